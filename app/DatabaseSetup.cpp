@@ -1,0 +1,123 @@
+#include "app/DatabaseSetup.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "platform/db/Quote.h"
+
+namespace {
+
+QString ReadResource(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("schema file missing: %1").arg(path));
+  return QString::fromUtf8(f.readAll());
+}
+
+QStringList ResourceFiles(const QString& folder) {
+  QStringList files = QDir(folder).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+  for (QString& f : files) f = folder + QLatin1Char('/') + f;
+  return files;
+}
+
+ConnectionParams AdminParams(const QString& connectionString, QString* adminString) {
+  const ConnectionParams p = ConnectionParams::Parse(connectionString);
+  QStringList pairs;
+  for (const char* key : {"Provider", "User ID", "Password", "Data Source"}) {
+    const QString k = QString::fromLatin1(key);
+    pairs << k + QLatin1Char('=') + QLatin1Char('"') + p.Value(k) + QLatin1Char('"');
+  }
+  pairs << QStringLiteral("Initial Catalog=postgres");
+  *adminString = pairs.join(QLatin1Char(';'));
+  return p;
+}
+
+}  // namespace
+
+bool IsPlainIdentifier(const QString& name) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+  return re.match(name).hasMatch();
+}
+
+QStringList SchemaStatements(DbEngine engine) {
+  const QString folder = engine == DbEngine::Postgres ? QStringLiteral(":/schema/postgres")
+                                                      : QStringLiteral(":/schema/sqlite");
+  QStringList out;
+  for (const QString& f : ResourceFiles(folder) + ResourceFiles(QStringLiteral(":/schema/seed")))
+    out += SplitSqlStatements(ReadResource(f));
+  return out;
+}
+
+void ApplySchema(Connection& connection) {
+  connection.EnsureOpen();
+  const QStringList statements = SchemaStatements(connection.Engine());
+  connection.BeginTrans();
+  try {
+    for (const QString& s : statements) {
+      try {
+        connection.Execute(s);
+      } catch (const DbError& e) {
+        throw DbError(e.Message() + QStringLiteral("\n  in: ") + s.left(200));
+      }
+    }
+    connection.CommitTrans();
+  } catch (...) {
+    try {
+      connection.RollbackTrans();
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
+bool HasSchema(Connection& connection) { return connection.GetTableInfo(QStringLiteral("InforCode")).exists; }
+
+void CreateSqliteDatabase(const QString& path) {
+  if (QFileInfo::exists(path)) throw DbError(QStringLiteral("数据库文件已存在：%1").arg(path));
+  Connection::CreateSqliteFile(path);
+  try {
+    Connection c;
+    c.SetConnectionString(QStringLiteral("Provider=QSQLITE;Data Source=\"") + path + QLatin1Char('"'));
+    c.Open();
+    ApplySchema(c);
+    c.Close();
+  } catch (...) {
+    QFile::remove(path);
+    throw;
+  }
+}
+
+void CreateEmptySqliteDatabase(const QString& path) {
+  if (QFileInfo::exists(path)) return;
+  Connection::CreateSqliteFile(path);
+}
+
+void CreatePostgresDatabase(const QString& connectionString, const QString& templateName) {
+  QString admin;
+  const ConnectionParams p = AdminParams(connectionString, &admin);
+  const QString name = p.Value(QStringLiteral("Initial Catalog"));
+  if (!IsPlainIdentifier(name)) throw DbError(QStringLiteral("数据库名不合法：%1").arg(name));
+  if (!templateName.isEmpty() && !IsPlainIdentifier(templateName))
+    throw DbError(QStringLiteral("数据库名不合法：%1").arg(templateName));
+  Connection c;
+  c.SetConnectionString(admin);
+  c.Open();
+  QString sql = QStringLiteral("create database ") + name + QStringLiteral(" encoding 'UTF8'");
+  if (!templateName.isEmpty()) sql += QStringLiteral(" template ") + templateName;
+  c.Execute(sql);
+  c.Close();
+}
+
+void DropPostgresDatabase(const QString& connectionString) {
+  QString admin;
+  const ConnectionParams p = AdminParams(connectionString, &admin);
+  const QString name = p.Value(QStringLiteral("Initial Catalog"));
+  if (!IsPlainIdentifier(name)) throw DbError(QStringLiteral("数据库名不合法：%1").arg(name));
+  Connection c;
+  c.SetConnectionString(admin);
+  c.Open();
+  c.Execute(QStringLiteral("drop database if exists ") + name + QStringLiteral(" with (force)"));
+  c.Close();
+}

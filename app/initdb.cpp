@@ -1,0 +1,53 @@
+// morvane-initdb: builds a station database with its tables and default rows.
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include "app/DatabaseSetup.h"
+
+namespace {
+int Usage() {
+  QTextStream(stderr) << "usage:\n"
+                         "  morvane-initdb --sqlite FILE          create FILE with the tables and default rows\n"
+                         "  morvane-initdb --empty-sqlite FILE    create an empty FILE (second local database)\n"
+                         "  morvane-initdb --connection STRING [--create-database]\n"
+                         "                                        build the tables and rows on PostgreSQL\n";
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  QTextStream out(stdout);
+  try {
+    if (args.size() == 2 && args[0] == QLatin1String("--sqlite")) {
+      CreateSqliteDatabase(args[1]);
+      out << "created " << args[1] << "\n";
+      return 0;
+    }
+    if (args.size() == 2 && args[0] == QLatin1String("--empty-sqlite")) {
+      CreateEmptySqliteDatabase(args[1]);
+      return 0;
+    }
+    if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("--connection")) {
+      if (args.size() == 3) {
+        if (args[2] != QLatin1String("--create-database")) return Usage();
+        CreatePostgresDatabase(args[1]);
+      }
+      Connection c;
+      c.SetConnectionString(args[1]);
+      c.Open();
+      if (HasSchema(c)) {
+        QTextStream(stderr) << "the database already holds the tables; nothing done\n";
+        return 1;
+      }
+      ApplySchema(c);
+      out << "tables and default rows created\n";
+      return 0;
+    }
+  } catch (const std::exception& e) {
+    QTextStream(stderr) << "morvane-initdb: " << ExceptionMessage(e) << "\n";
+    return 1;
+  }
+  return Usage();
+}

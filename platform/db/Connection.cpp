@@ -1,0 +1,426 @@
+#include "platform/db/Connection.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+QString ExceptionMessage(const std::exception& e) {
+  if (auto* d = dynamic_cast<const DbError*>(&e)) return d->Message();
+  if (auto* d = dynamic_cast<const DataSetError*>(&e)) return d->Message();
+  return QString::fromLocal8Bit(e.what());
+}
+
+// ---------------------------------------------------------------------------
+ConnectionParams ConnectionParams::Parse(const QString& connectionString) {
+  // Pairs are cut at semicolons outside double quotes, so a quoted value may hold one.
+  ConnectionParams p;
+  QStringList parts;
+  QString cur;
+  bool quoted = false;
+  for (QChar c : connectionString) {
+    if (c == QLatin1Char('"')) quoted = !quoted;
+    if (c == QLatin1Char(';') && !quoted) {
+      parts << cur;
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  parts << cur;
+  for (const QString& part : parts) {
+    const int eq = part.indexOf(QLatin1Char('='));
+    if (eq <= 0) continue;
+    const QString key = part.left(eq).trimmed().toLower();
+    QString value = part.mid(eq + 1).trimmed();
+    if (value.size() >= 2 && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
+                              (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''))))) {
+      value = value.mid(1, value.size() - 2);
+    }
+    if (!p.values_.contains(key)) p.values_.insert(key, value);
+  }
+  return p;
+}
+
+QString ConnectionParams::Value(const QString& key) const { return values_.value(key.toLower()); }
+bool ConnectionParams::Has(const QString& key) const { return values_.contains(key.toLower()); }
+
+int TableInfo::ColumnIndex(const QString& column) const {
+  for (int i = 0; i < columns.size(); ++i)
+    if (columns[i].compare(column, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+// ---------------------------------------------------------------------------
+namespace {
+
+QAtomicInt g_connectionCounter;
+
+// left(text, n) and right(text, n) by characters, as the original engines had them.
+int Utf8CharStart(const unsigned char* s, int bytes, int chars) {
+  int i = 0;
+  while (i < bytes && chars > 0) {
+    ++i;
+    while (i < bytes && (s[i] & 0xC0) == 0x80) ++i;
+    --chars;
+  }
+  return i;
+}
+
+int Utf8CharCount(const unsigned char* s, int bytes) {
+  int n = 0;
+  for (int i = 0; i < bytes; ++i)
+    if ((s[i] & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+void SqlLeft(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const auto* s = sqlite3_value_text(argv[0]);
+  const int bytes = sqlite3_value_bytes(argv[0]);
+  const sqlite3_int64 n = sqlite3_value_int64(argv[1]);
+  if (n <= 0) {
+    sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+    return;
+  }
+  const int end = Utf8CharStart(s, bytes, static_cast<int>(qMin<sqlite3_int64>(n, bytes)));
+  sqlite3_result_text(ctx, reinterpret_cast<const char*>(s), end, SQLITE_TRANSIENT);
+}
+
+void SqlRight(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const auto* s = sqlite3_value_text(argv[0]);
+  const int bytes = sqlite3_value_bytes(argv[0]);
+  const sqlite3_int64 n = sqlite3_value_int64(argv[1]);
+  const int total = Utf8CharCount(s, bytes);
+  if (n <= 0) {
+    sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+    return;
+  }
+  const int skip = n >= total ? 0 : total - static_cast<int>(n);
+  const int start = Utf8CharStart(s, bytes, skip);
+  sqlite3_result_text(ctx, reinterpret_cast<const char*>(s) + start, bytes - start, SQLITE_TRANSIENT);
+}
+
+void RegisterSqliteFunctions(sqlite3* h) {
+  sqlite3_create_function_v2(h, "left", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SqlLeft, nullptr,
+                             nullptr, nullptr);
+  sqlite3_create_function_v2(h, "right", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SqlRight, nullptr,
+                             nullptr, nullptr);
+}
+
+QString SqliteError(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
+
+void BindSqlite(sqlite3* h, sqlite3_stmt* st, const QVariantList& values) {
+  for (int i = 0; i < values.size(); ++i) {
+    const QVariant& v = values[i];
+    int rc = SQLITE_OK;
+    if (v.isNull()) {
+      rc = sqlite3_bind_null(st, i + 1);
+    } else {
+      switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+          rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+          break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+          rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+          break;
+        case QMetaType::QByteArray: {
+          const QByteArray b = v.toByteArray();
+          rc = sqlite3_bind_blob64(st, i + 1, b.constData(), static_cast<sqlite3_uint64>(b.size()),
+                                   SQLITE_TRANSIENT);
+          break;
+        }
+        default: {
+          const QByteArray t = v.toString().toUtf8();
+          rc = sqlite3_bind_text64(st, i + 1, t.constData(), static_cast<sqlite3_uint64>(t.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+      }
+    }
+    if (rc != SQLITE_OK) throw DbError(SqliteError(h));
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+Connection::Connection(QObject* parent)
+    : QObject(parent), name_(QStringLiteral("morvane_conn_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1))) {}
+
+Connection::~Connection() {
+  Close();
+  if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+}
+
+void Connection::SetConnectionString(const QString& connectionString) {
+  if (connectionString == connectionString_) return;
+  Close();
+  connectionString_ = connectionString;
+}
+
+QSqlDatabase Connection::Database() const { return QSqlDatabase::database(name_, false); }
+
+bool Connection::Connected() const { return QSqlDatabase::contains(name_) && Database().isOpen(); }
+
+sqlite3* Connection::SqliteHandle() const {
+  if (engine_ != DbEngine::Sqlite || !Connected()) return nullptr;
+  const QVariant v = Database().driver()->handle();
+  if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(v.constData());
+}
+
+void Connection::Open() {
+  if (Connected()) return;
+  const ConnectionParams p = ConnectionParams::Parse(connectionString_);
+  const QString provider = p.Provider().toUpper();
+  DbEngine engine = DbEngine::None;
+  if (provider == QLatin1String("QSQLITE")) {
+    engine = DbEngine::Sqlite;
+  } else if (provider == QLatin1String("QPSQL")) {
+    engine = DbEngine::Postgres;
+  } else {
+    throw DbError(QStringLiteral("未知的数据库提供者：%1").arg(p.Provider()));
+  }
+  if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+  QSqlDatabase db = QSqlDatabase::addDatabase(provider, name_);
+  if (!db.isValid()) throw DbError(QStringLiteral("数据库驱动 %1 不可用").arg(provider));
+  if (engine == DbEngine::Sqlite) {
+    const QString path = QDir::fromNativeSeparators(p.Value(QStringLiteral("Data Source")));
+    // The original engine refused a missing file; SQLite would quietly create an empty one.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+      throw DbError(QStringLiteral("找不到数据库文件“%1”").arg(path));
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+  } else {
+    QString host = p.Value(QStringLiteral("Data Source"));
+    int port = 5432;
+    const int comma = host.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+      bool ok = false;
+      const int n = host.mid(comma + 1).trimmed().toInt(&ok);
+      if (ok) port = n;
+      host = host.left(comma).trimmed();
+    }
+    db.setHostName(host);
+    db.setPort(port);
+    db.setDatabaseName(p.Value(QStringLiteral("Initial Catalog")));
+    db.setUserName(p.Value(QStringLiteral("User ID")));
+    db.setPassword(p.Value(QStringLiteral("Password")));
+    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+  }
+  if (!db.open()) {
+    const QString err = db.lastError().text();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+    throw DbError(err.isEmpty() ? QStringLiteral("无法连接数据库") : err);
+  }
+  engine_ = engine;
+  tableInfo_.clear();
+  inTransaction_ = false;
+  ApplySessionSettings();
+  emit opened();
+}
+
+void Connection::ApplySessionSettings() {
+  if (engine_ == DbEngine::Sqlite) {
+    if (sqlite3* h = SqliteHandle()) RegisterSqliteFunctions(h);
+  } else {
+    // Quotes are the only escape in a literal: QuotedStr relies on it.
+    QSqlQuery q(Database());
+    q.exec(QStringLiteral("set standard_conforming_strings = on"));
+    q.exec(QStringLiteral("set client_min_messages = warning"));
+  }
+}
+
+void Connection::Close() {
+  if (!QSqlDatabase::contains(name_)) return;
+  {
+    QSqlDatabase db = Database();
+    if (!db.isOpen()) return;
+    db.close();
+  }
+  inTransaction_ = false;
+  tableInfo_.clear();
+  emit closed();
+}
+
+void Connection::EnsureOpen() {
+  if (!Connected()) Open();
+}
+
+int Connection::Execute(const QString& sql) {
+  EnsureOpen();
+  const QString adapted = AdaptSql(sql, engine_);
+  if (engine_ == DbEngine::Sqlite) {
+    sqlite3* h = SqliteHandle();
+    const QByteArray utf8 = adapted.toUtf8();
+    const char* p = utf8.constData();
+    const char* end = p + utf8.size();
+    int changes = 0;
+    while (p < end) {
+      sqlite3_stmt* st = nullptr;
+      const char* tail = nullptr;
+      if (sqlite3_prepare_v2(h, p, static_cast<int>(end - p), &st, &tail) != SQLITE_OK)
+        throw DbError(SqliteError(h));
+      p = tail;
+      if (!st) continue;  // blanks or a comment
+      int rc;
+      while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      }
+      if (rc != SQLITE_DONE) {
+        const QString err = SqliteError(h);
+        sqlite3_finalize(st);
+        throw DbError(err);
+      }
+      changes = sqlite3_changes(h);
+      sqlite3_finalize(st);
+    }
+    return changes;
+  }
+  QSqlQuery q(Database());
+  if (!q.exec(adapted)) throw DbError(q.lastError().text());
+  return q.numRowsAffected();
+}
+
+StatementResult Connection::ExecuteBound(const QString& sql, const QVariantList& values, bool returnsId,
+                                         const QString& identityColumn) {
+  EnsureOpen();
+  StatementResult r;
+  if (engine_ == DbEngine::Sqlite) {
+    sqlite3* h = SqliteHandle();
+    sqlite3_stmt* st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &st, nullptr) != SQLITE_OK)
+      throw DbError(SqliteError(h));
+    try {
+      BindSqlite(h, st, values);
+    } catch (...) {
+      sqlite3_finalize(st);
+      throw;
+    }
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+      const QString err = SqliteError(h);
+      sqlite3_finalize(st);
+      throw DbError(err);
+    }
+    sqlite3_finalize(st);
+    r.rowsAffected = sqlite3_changes(h);
+    if (returnsId) r.insertedId = static_cast<qlonglong>(sqlite3_last_insert_rowid(h));
+    return r;
+  }
+  QString text = sql;
+  if (returnsId && !identityColumn.isEmpty())
+    text += QStringLiteral(" returning \"") + identityColumn + QLatin1Char('"');
+  QSqlQuery q(Database());
+  if (!q.prepare(text)) throw DbError(q.lastError().text());
+  for (const QVariant& v : values) q.addBindValue(v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : v);
+  if (!q.exec()) throw DbError(q.lastError().text());
+  r.rowsAffected = q.numRowsAffected();
+  if (returnsId && !identityColumn.isEmpty() && q.next()) r.insertedId = q.value(0);
+  return r;
+}
+
+void Connection::BeginTrans() {
+  Execute(QStringLiteral("begin"));
+  inTransaction_ = true;
+}
+
+void Connection::CommitTrans() {
+  Execute(QStringLiteral("commit"));
+  inTransaction_ = false;
+}
+
+void Connection::RollbackTrans() {
+  inTransaction_ = false;
+  Execute(QStringLiteral("rollback"));
+}
+
+TableInfo Connection::GetTableInfo(const QString& table) {
+  EnsureOpen();
+  const QString key = table.toLower();
+  auto it = tableInfo_.constFind(key);
+  if (it != tableInfo_.constEnd()) return *it;
+  TableInfo info;
+  info.name = table;
+  if (engine_ == DbEngine::Sqlite) {
+    sqlite3* h = SqliteHandle();
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "select name, type, pk from pragma_table_info(?1) order by cid";
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) throw DbError(SqliteError(h));
+    const QByteArray t = table.toUtf8();
+    sqlite3_bind_text(st, 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    QList<QPair<int, QString>> pk;
+    QString pkType;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+      const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+      const int pkPos = sqlite3_column_int(st, 2);
+      info.columns << name;
+      if (pkPos > 0) {
+        pk << qMakePair(pkPos, name);
+        pkType = type;
+      }
+    }
+    sqlite3_finalize(st);
+    std::sort(pk.begin(), pk.end());
+    for (const auto& p : pk) info.keyColumns << p.second;
+    // A single INTEGER PRIMARY KEY is SQLite's rowid: the identity of the table.
+    if (info.keyColumns.size() == 1 && pkType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+      info.identityColumn = info.keyColumns.first();
+  } else {
+    QSqlQuery q(Database());
+    q.prepare(QStringLiteral(
+        "select a.attname, (a.attidentity <> '') or coalesce(pg_get_expr(d.adbin, d.adrelid) like 'nextval%', false) "
+        "from pg_attribute a join pg_class c on c.oid = a.attrelid "
+        "left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
+        "where c.relname = lower(?) and c.relnamespace = current_schema()::regnamespace "
+        "and a.attnum > 0 and not a.attisdropped order by a.attnum"));
+    q.addBindValue(table);
+    if (!q.exec()) throw DbError(q.lastError().text());
+    while (q.next()) {
+      info.columns << q.value(0).toString();
+      if (q.value(1).toBool() && info.identityColumn.isEmpty()) info.identityColumn = q.value(0).toString();
+    }
+    QSqlQuery k(Database());
+    k.prepare(QStringLiteral(
+        "select a.attname from pg_index i join pg_class c on c.oid = i.indrelid "
+        "join pg_attribute a on a.attrelid = i.indrelid and a.attnum = any(i.indkey::int2[]) "
+        "where i.indisprimary and c.relname = lower(?) and c.relnamespace = current_schema()::regnamespace "
+        "order by array_position(i.indkey::int2[], a.attnum)"));
+    k.addBindValue(table);
+    if (!k.exec()) throw DbError(k.lastError().text());
+    while (k.next()) info.keyColumns << k.value(0).toString();
+  }
+  info.exists = !info.columns.isEmpty();
+  tableInfo_.insert(key, info);
+  return info;
+}
+
+void Connection::CreateSqliteFile(const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  sqlite3* h = nullptr;
+  const QByteArray p = QDir::toNativeSeparators(path).toUtf8();
+  const int rc = sqlite3_open_v2(p.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const QString err = h ? SqliteError(h) : QStringLiteral("out of memory");
+  if (h) sqlite3_close(h);
+  if (rc != SQLITE_OK) throw DbError(err);
+}

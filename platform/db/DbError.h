@@ -1,0 +1,29 @@
+#pragma once
+// The two kinds of data-access failure, as the original data-access layer told them apart:
+// DbError       the database refused a statement or cannot be reached (the provider's errors);
+// DataSetError  misuse of a dataset: unknown field, closed dataset, a field that cannot be written.
+// Routines that "show data-access errors" show DataSetErrors and let DbErrors pass.
+#include <QString>
+#include <stdexcept>
+
+class DbError : public std::runtime_error {
+ public:
+  explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+  QString Message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+class DataSetError : public std::runtime_error {
+ public:
+  explicit DataSetError(const QString& message)
+      : std::runtime_error(message.toStdString()), message_(message) {}
+  QString Message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+// The message of any exception the program may catch, for logs and message boxes.
+QString ExceptionMessage(const std::exception& e);

@@ -1,0 +1,759 @@
+#include "platform/db/Query.h"
+
+#include <sqlite3.h>
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+
+#include "platform/db/QueryModel.h"
+#include "platform/text/Convert.h"
+#include "platform/text/Format.h"
+
+namespace {
+
+FieldKind KindFromDeclType(const char* decl) {
+  if (!decl) return FieldKind::Text;
+  const QByteArray d = QByteArray(decl).toUpper();
+  if (d.contains("INT")) return FieldKind::Integer;
+  if (d.contains("CHAR") || d.contains("CLOB") || d.contains("TEXT")) return FieldKind::Text;
+  if (d.contains("BLOB") || d.contains("BYTEA")) return FieldKind::Blob;
+  if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.contains("NUM") || d.contains("DEC") ||
+      d.contains("MONEY"))
+    return FieldKind::Float;
+  return FieldKind::Text;
+}
+
+FieldKind KindFromSqliteValue(int type) {
+  switch (type) {
+    case SQLITE_INTEGER: return FieldKind::Integer;
+    case SQLITE_FLOAT: return FieldKind::Float;
+    case SQLITE_BLOB: return FieldKind::Blob;
+    default: return FieldKind::Text;
+  }
+}
+
+FieldKind KindFromMetaType(int id) {
+  switch (id) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      return FieldKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return FieldKind::Float;
+    case QMetaType::QByteArray:
+      return FieldKind::Blob;
+    default:
+      return FieldKind::Text;
+  }
+}
+
+QString QuoteIdent(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+const char* const kNoResultSet = "CommandText does not return a result set";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+Query::Query(Connection* connection, QObject* parent) : QObject(parent), connection_(connection) {}
+
+Query::~Query() = default;
+
+void Query::SetConnection(Connection* c) {
+  Close();
+  connection_ = c;
+}
+
+void Query::SetSQL(const QString& sql) {
+  Close();
+  sql_ = sql;
+}
+
+void Query::ClearSQL() { SetSQL(QString()); }
+
+void Query::AddSQL(const QString& line) {
+  Close();
+  if (!sql_.isEmpty()) sql_ += QLatin1Char('\n');
+  sql_ += line;
+}
+
+void Query::SetActive(bool on) {
+  if (on) Open();
+  else Close();
+}
+
+void Query::Close() {
+  if (state_ == DataSetState::Inactive) return;
+  if (model_) model_->BeginReset();
+  state_ = DataSetState::Inactive;
+  names_.clear();
+  kinds_.clear();
+  index_.clear();
+  store_.Reset(0);
+  current_ = -1;
+  eof_ = bof_ = true;
+  baseResolved_ = false;
+  baseColumns_.clear();
+  editBuffer_.clear();
+  if (model_) model_->EndReset();
+  emit afterClose();
+}
+
+void Query::Open() {
+  if (Active()) return;
+  if (!connection_) throw DataSetError(QStringLiteral("Missing Connection or ConnectionString"));
+  if (sql_.trimmed().isEmpty()) throw DataSetError(QStringLiteral("CommandText not set"));
+  connection_->EnsureOpen();
+  const QString sql = AdaptSql(sql_, connection_->Engine());
+  if (model_) model_->BeginReset();
+  try {
+    if (connection_->Engine() == DbEngine::Sqlite) FetchSqlite(sql);
+    else FetchPostgres(sql);
+  } catch (...) {
+    names_.clear();
+    kinds_.clear();
+    store_.Reset(0);
+    if (model_) model_->EndReset();
+    throw;
+  }
+  FinishOpen();
+  if (model_) model_->EndReset();
+  emit afterOpen();
+  emit afterScroll();
+}
+
+void Query::FetchSqlite(const QString& sql) {
+  sqlite3* h = connection_->SqliteHandle();
+  if (!h) throw DbError(QStringLiteral("数据库未连接"));
+  const QByteArray utf8 = sql.toUtf8();
+  sqlite3_stmt* st = nullptr;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &st, &tail) != SQLITE_OK)
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+  if (!st) throw DataSetError(QString::fromLatin1(kNoResultSet));
+  struct Finalizer {
+    sqlite3_stmt* s;
+    ~Finalizer() { sqlite3_finalize(s); }
+  } fin{st};
+  const int cols = sqlite3_column_count(st);
+  if (cols == 0) {
+    // The original layer ran such a statement and then complained.
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+    throw DataSetError(QString::fromLatin1(kNoResultSet));
+  }
+  names_.clear();
+  kinds_.assign(cols, FieldKind::Text);
+  std::vector<bool> declared(cols, false);
+  for (int c = 0; c < cols; ++c) {
+    names_ << QString::fromUtf8(sqlite3_column_name(st, c));
+    const char* decl = sqlite3_column_decltype(st, c);
+    if (decl) {
+      kinds_[c] = KindFromDeclType(decl);
+      declared[c] = true;
+    }
+  }
+  store_.Reset(cols);
+  bool first = true;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    store_.BeginRow();
+    for (int c = 0; c < cols; ++c) {
+      const int type = sqlite3_column_type(st, c);
+      if (first && !declared[c] && type != SQLITE_NULL) kinds_[c] = KindFromSqliteValue(type);
+      if (type == SQLITE_NULL) {
+        store_.AddNull();
+      } else if (type == SQLITE_BLOB) {
+        const void* b = sqlite3_column_blob(st, c);
+        store_.AddCell(static_cast<const char*>(b), static_cast<size_t>(sqlite3_column_bytes(st, c)));
+      } else {
+        const unsigned char* t = sqlite3_column_text(st, c);
+        store_.AddCell(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, c)));
+      }
+    }
+    first = false;
+  }
+  if (rc != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+void Query::FetchPostgres(const QString& sql) {
+  QSqlQuery q(connection_->Database());
+  q.setForwardOnly(true);
+  // Numbers as the server's exact text; AsString and AsFloat read them from there.
+  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  if (!q.exec(sql)) throw DbError(q.lastError().text());
+  if (!q.isSelect()) throw DataSetError(QString::fromLatin1(kNoResultSet));
+  const QSqlRecord rec = q.record();
+  const int cols = rec.count();
+  names_.clear();
+  kinds_.assign(cols, FieldKind::Text);
+  for (int c = 0; c < cols; ++c) {
+    names_ << rec.fieldName(c);
+    kinds_[c] = KindFromMetaType(rec.field(c).metaType().id());
+  }
+  store_.Reset(cols);
+  while (q.next()) {
+    store_.BeginRow();
+    for (int c = 0; c < cols; ++c) {
+      const QVariant v = q.value(c);
+      if (v.isNull()) {
+        store_.AddNull();
+      } else if (kinds_[c] == FieldKind::Blob) {
+        const QByteArray b = v.toByteArray();
+        store_.AddCell(b.constData(), static_cast<size_t>(b.size()));
+      } else {
+        const QByteArray t = v.toString().toUtf8();
+        store_.AddCell(t.constData(), static_cast<size_t>(t.size()));
+      }
+    }
+  }
+  if (q.lastError().isValid()) throw DbError(q.lastError().text());
+}
+
+void Query::FinishOpen() {
+  index_.clear();
+  for (int c = names_.size() - 1; c >= 0; --c) index_.insert(names_[c].toLower(), c);
+  store_.ShrinkToFit();
+  state_ = DataSetState::Browse;
+  current_ = store_.Rows() > 0 ? 0 : -1;
+  bof_ = true;
+  eof_ = store_.Rows() == 0;
+  baseResolved_ = false;
+  baseColumns_.clear();
+  editBuffer_.clear();
+}
+
+int Query::ExecSQL() {
+  if (!connection_) throw DataSetError(QStringLiteral("Missing Connection or ConnectionString"));
+  Close();
+  return connection_->Execute(sql_);
+}
+
+void Query::RequireActive(const char* what) const {
+  if (!Active()) throw DataSetError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(QLatin1String(what)));
+}
+
+void Query::RequireRow(const char* what) const {
+  RequireActive(what);
+  if (current_ < 0) throw DataSetError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(QLatin1String(what)));
+}
+
+// --- navigation -------------------------------------------------------------
+namespace {
+// Leaving a row that is being edited posts it when something was changed, else cancels.
+}
+
+void Query::MoveTo(int row) {
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
+    bool changed = false;
+    for (const auto& v : editBuffer_) changed = changed || v.has_value();
+    if (changed) Post();
+    else Cancel();
+  }
+  const int old = current_;
+  current_ = row;
+  if (model_ && old != current_) model_->NotifyCurrent(current_);
+  if (old != current_) emit afterScroll();
+}
+
+void Query::First() {
+  RequireActive("First");
+  MoveTo(store_.Rows() > 0 ? 0 : -1);
+  bof_ = true;
+  eof_ = store_.Rows() == 0;
+}
+
+void Query::Last() {
+  RequireActive("Last");
+  MoveTo(store_.Rows() - 1);
+  eof_ = true;
+  bof_ = store_.Rows() == 0;
+}
+
+void Query::Next() {
+  RequireActive("Next");
+  if (current_ + 1 < store_.Rows()) {
+    MoveTo(current_ + 1);
+    bof_ = false;
+    eof_ = false;
+  } else {
+    MoveTo(current_);
+    eof_ = true;
+  }
+}
+
+void Query::Prior() {
+  RequireActive("Prior");
+  if (current_ > 0) {
+    MoveTo(current_ - 1);
+    bof_ = false;
+    eof_ = false;
+  } else {
+    MoveTo(current_);
+    bof_ = true;
+  }
+}
+
+int Query::MoveBy(int distance) {
+  RequireActive("MoveBy");
+  if (store_.Rows() == 0) return 0;
+  const int target = qBound(0, current_ + distance, store_.Rows() - 1);
+  const int moved = target - current_;
+  MoveTo(target);
+  bof_ = distance < 0 && moved != distance;
+  eof_ = distance > 0 && moved != distance;
+  if (distance == 0) bof_ = eof_ = false;
+  return moved;
+}
+
+bool Query::Eof() const { return !Active() || eof_; }
+bool Query::Bof() const { return !Active() || bof_; }
+int Query::RecNo() const { return Active() && state_ != DataSetState::Insert ? current_ + 1 : 0; }
+int Query::RecordCount() const { return Active() ? store_.Rows() : 0; }
+bool Query::IsEmpty() const { return RecordCount() == 0 && state_ != DataSetState::Insert; }
+
+void Query::SetRecNo(int recNo) {
+  RequireActive("RecNo");
+  if (store_.Rows() == 0) return;
+  MoveTo(qBound(1, recNo, store_.Rows()) - 1);
+  bof_ = eof_ = false;
+}
+
+// --- fields -----------------------------------------------------------------
+Field Query::Fields(int index) {
+  RequireActive("Fields");
+  if (index < 0 || index >= FieldCount())
+    throw DataSetError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  return Field(this, index);
+}
+
+std::optional<Field> Query::FindField(const QString& name) {
+  auto it = index_.constFind(name.toLower());
+  if (it == index_.constEnd()) return std::nullopt;
+  return Field(this, *it);
+}
+
+Field Query::FieldByName(const QString& name) {
+  RequireActive("FieldByName");
+  auto f = FindField(name);
+  if (!f) throw DataSetError(QStringLiteral("Field '%1' not found").arg(name));
+  return *f;
+}
+
+FieldKind Query::FieldKindAt(int index) const { return kinds_[index]; }
+
+QString Query::CellText(int row, int col) const {
+  if (store_.IsNull(row, col)) return QString();
+  switch (kinds_[col]) {
+    case FieldKind::Float: {
+      double v = 0;
+      const QString t = store_.Text(row, col);
+      return TryStrToFloat(t, v) ? FloatToStr(v) : t;
+    }
+    case FieldKind::Integer: {
+      // An integer column of the file engine can still hold "5.0" or "5.5".
+      const QString t = store_.Text(row, col);
+      double v = 0;
+      if (t.contains(QLatin1Char('.')) && TryStrToFloat(t, v)) return FloatToStr(v);
+      return t;
+    }
+    default:
+      return store_.Text(row, col);
+  }
+}
+
+bool Query::CellIsNull(int row, int col) const { return store_.IsNull(row, col); }
+
+QVariant Query::StoredValue(int row, int col) const {
+  if (row < 0 || store_.IsNull(row, col)) return QVariant();
+  switch (kinds_[col]) {
+    case FieldKind::Integer: {
+      qint64 v = 0;
+      if (TryStrToInt64(store_.Text(row, col), v)) return QVariant(static_cast<qlonglong>(v));
+      return store_.Text(row, col);
+    }
+    case FieldKind::Float: {
+      double v = 0;
+      if (TryStrToFloat(store_.Text(row, col), v)) return v;
+      return store_.Text(row, col);
+    }
+    case FieldKind::Blob:
+      return store_.Bytes(row, col);
+    default:
+      return store_.Text(row, col);
+  }
+}
+
+QVariant Query::EditValue(int col) const {
+  if ((state_ == DataSetState::Edit || state_ == DataSetState::Insert) && col < static_cast<int>(editBuffer_.size()) &&
+      editBuffer_[col].has_value())
+    return *editBuffer_[col];
+  if (state_ == DataSetState::Insert) return QVariant();
+  return StoredValue(current_, col);
+}
+
+// --- locate -----------------------------------------------------------------
+bool Query::Locate(const QString& keyFields, const QVariantList& values, LocateOptions options) {
+  RequireActive("Locate");
+  const QStringList names = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  if (names.size() != values.size()) throw DataSetError(QStringLiteral("Locate: field and value counts differ"));
+  std::vector<int> cols;
+  for (const QString& n : names) cols.push_back(FieldByName(n.trimmed()).Index());
+  const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  for (int row = 0; row < store_.Rows(); ++row) {
+    bool match = true;
+    for (size_t k = 0; k < cols.size() && match; ++k) {
+      const int c = cols[k];
+      const QVariant& want = values[static_cast<int>(k)];
+      if (want.isNull()) {
+        match = store_.IsNull(row, c);
+        continue;
+      }
+      if (store_.IsNull(row, c)) {
+        match = false;
+        continue;
+      }
+      if (kinds_[c] == FieldKind::Integer || kinds_[c] == FieldKind::Float) {
+        double a = 0, b = 0;
+        if (TryStrToFloat(store_.Text(row, c), a) && TryStrToFloat(want.toString(), b)) {
+          match = a == b;
+          continue;
+        }
+      }
+      const QString cell = store_.Text(row, c);
+      const QString w = want.toString();
+      match = options.partialKey ? cell.startsWith(w, cs) : cell.compare(w, cs) == 0;
+    }
+    if (match) {
+      MoveTo(row);
+      bof_ = eof_ = false;
+      return true;
+    }
+  }
+  return false;
+}
+
+// --- editing ----------------------------------------------------------------
+void Query::ResolveBase() {
+  if (baseResolved_) return;
+  baseResolved_ = true;
+  base_ = TableInfo();
+  baseColumns_.assign(names_.size(), QString());
+  const auto shape = ParseSingleTableSelect(sql_);
+  if (!shape) return;
+  const TableInfo info = connection_->GetTableInfo(shape->table);
+  if (!info.exists) return;
+  // Expand the items to result fields; a count that disagrees means we misread the select.
+  std::vector<QString> columns;
+  for (const SelectItem& item : shape->items) {
+    if (item.star) {
+      for (const QString& c : info.columns) columns.push_back(c);
+    } else if (!item.column.isEmpty() && info.ColumnIndex(item.column) >= 0) {
+      columns.push_back(info.columns[info.ColumnIndex(item.column)]);
+    } else {
+      columns.push_back(QString());
+    }
+  }
+  if (columns.size() != static_cast<size_t>(names_.size())) return;
+  base_ = info;
+  baseColumns_ = columns;
+}
+
+QString Query::BaseTable() const {
+  const_cast<Query*>(this)->ResolveBase();
+  return base_.exists ? base_.name : QString();
+}
+
+QString Query::BaseColumn(int field) const {
+  const_cast<Query*>(this)->ResolveBase();
+  return field >= 0 && field < static_cast<int>(baseColumns_.size()) ? baseColumns_[field] : QString();
+}
+
+void Query::Edit() {
+  RequireActive("Edit");
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
+  if (store_.Rows() == 0) {
+    Append();
+    return;
+  }
+  editBuffer_.assign(names_.size(), std::nullopt);
+  state_ = DataSetState::Edit;
+}
+
+void Query::Append() {
+  RequireActive("Append");
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) MoveTo(current_);
+  editBuffer_.assign(names_.size(), std::nullopt);
+  rowBeforeInsert_ = current_;
+  state_ = DataSetState::Insert;
+  eof_ = bof_ = true;
+}
+
+void Query::Cancel() {
+  if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+  const bool wasInsert = state_ == DataSetState::Insert;
+  editBuffer_.clear();
+  state_ = DataSetState::Browse;
+  if (wasInsert) {
+    current_ = rowBeforeInsert_;
+    eof_ = store_.Rows() == 0;
+    bof_ = current_ <= 0;
+  }
+}
+
+void Query::SetEditValue(int col, const QVariant& v) {
+  if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+    throw DataSetError(QStringLiteral("Dataset not in edit or insert mode"));
+  ResolveBase();
+  if (baseColumns_.empty() || baseColumns_[col].isEmpty())
+    throw DataSetError(QStringLiteral("Field '%1' cannot be modified").arg(names_[col]));
+  if (!base_.identityColumn.isEmpty() && baseColumns_[col].compare(base_.identityColumn, Qt::CaseInsensitive) == 0)
+    throw DataSetError(QStringLiteral("Field '%1' cannot be modified").arg(names_[col]));
+  editBuffer_[col] = v;
+}
+
+namespace {
+// The value to bind for a field of the given kind.
+QVariant BindValue(const QVariant& v, FieldKind kind) {
+  if (v.isNull()) return QVariant();
+  switch (kind) {
+    case FieldKind::Integer: {
+      qint64 i = 0;
+      if (v.metaType().id() == QMetaType::Double) return v;
+      if (TryStrToInt64(v.toString().trimmed(), i)) return QVariant(static_cast<qlonglong>(i));
+      double d = 0;
+      if (TryStrToFloat(v.toString(), d)) return d;
+      throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+    }
+    case FieldKind::Float: {
+      double d = 0;
+      if (v.metaType().id() == QMetaType::Double) return v;
+      if (TryStrToFloat(v.toString(), d)) return d;
+      throw ConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+    }
+    case FieldKind::Blob:
+      return v.toByteArray();
+    default:
+      if (v.metaType().id() == QMetaType::Double) return FloatToStr(v.toDouble());
+      return v.toString();
+  }
+}
+
+QByteArray StoreBytes(const QVariant& v, FieldKind kind) {
+  if (kind == FieldKind::Blob) return v.toByteArray();
+  if (v.metaType().id() == QMetaType::Double) return FloatToStr(v.toDouble()).toUtf8();
+  return v.toString().toUtf8();
+}
+}  // namespace
+
+// The where clause that finds the current row in the base table: its primary
+// key when the select holds every key column, else every plain column's
+// original value (what the original layer did for tables without a key).
+QString Query::KeyWhere(QVariantList* vals) const {
+  const int n = FieldCount();
+  std::vector<int> keyFields;
+  bool keyed = !base_.keyColumns.isEmpty();
+  for (const QString& k : base_.keyColumns) {
+    int found = -1;
+    for (int c = 0; c < n && found < 0; ++c)
+      if (baseColumns_[c].compare(k, Qt::CaseInsensitive) == 0) found = c;
+    if (found < 0) keyed = false;
+    keyFields.push_back(found);
+  }
+  if (!keyed) {
+    keyFields.clear();
+    for (int c = 0; c < n; ++c)
+      if (!baseColumns_[c].isEmpty() && kinds_[c] != FieldKind::Blob) keyFields.push_back(c);
+  }
+  if (keyFields.empty()) throw DataSetError(QStringLiteral("Insufficient key column information for updating"));
+  QStringList conds;
+  for (int c : keyFields) {
+    const QVariant v = StoredValue(current_, c);
+    if (v.isNull()) {
+      conds << QuoteIdent(baseColumns_[c]) + QStringLiteral(" is null");
+    } else {
+      conds << QuoteIdent(baseColumns_[c]) + QStringLiteral("=?");
+      *vals << BindValue(v, kinds_[c]);
+    }
+  }
+  return conds.join(QStringLiteral(" and "));
+}
+
+void Query::Post() {
+  if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+  ResolveBase();
+  if (!base_.exists) throw DataSetError(QStringLiteral("Insufficient base table information for updating"));
+  const int n = FieldCount();
+  std::vector<QVariant> bound(n);
+  for (int c = 0; c < n; ++c)
+    if (editBuffer_[c].has_value()) bound[c] = BindValue(*editBuffer_[c], kinds_[c]);
+
+  if (state_ == DataSetState::Insert) {
+    QStringList cols, marks;
+    QVariantList vals;
+    for (int c = 0; c < n; ++c) {
+      if (!editBuffer_[c].has_value() || baseColumns_[c].isEmpty()) continue;
+      cols << QuoteIdent(baseColumns_[c]);
+      marks << QStringLiteral("?");
+      vals << bound[c];
+    }
+    QString sql = QStringLiteral("insert into ") + QuoteIdent(base_.name);
+    sql += cols.isEmpty() ? QStringLiteral(" default values")
+                          : QStringLiteral(" (") + cols.join(QLatin1Char(',')) + QStringLiteral(") values (") +
+                                marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    const bool wantId = !base_.identityColumn.isEmpty();
+    const StatementResult r = connection_->ExecuteBound(sql, vals, wantId, base_.identityColumn);
+    if (model_) model_->BeginInsertRow(store_.Rows());
+    store_.BeginRow();
+    for (int c = 0; c < n; ++c) {
+      if (wantId && baseColumns_[c].compare(base_.identityColumn, Qt::CaseInsensitive) == 0 && r.insertedId.isValid()) {
+        const QByteArray id = r.insertedId.toString().toUtf8();
+        store_.AddCell(id.constData(), static_cast<size_t>(id.size()));
+      } else if (editBuffer_[c].has_value() && !editBuffer_[c]->isNull()) {
+        const QByteArray b = StoreBytes(bound[c], kinds_[c]);
+        store_.AddCell(b.constData(), static_cast<size_t>(b.size()));
+      } else {
+        store_.AddNull();
+      }
+    }
+    if (model_) model_->EndInsertRow();
+    editBuffer_.clear();
+    state_ = DataSetState::Browse;
+    current_ = store_.Rows() - 1;
+    bof_ = eof_ = false;
+    if (model_) model_->NotifyCurrent(current_);
+    emit afterPost();
+    return;
+  }
+
+  // Edit: update the changed columns of the row found by its key.
+  QStringList sets;
+  QVariantList vals;
+  for (int c = 0; c < n; ++c) {
+    if (!editBuffer_[c].has_value()) continue;
+    sets << QuoteIdent(baseColumns_[c]) + QStringLiteral("=?");
+    vals << bound[c];
+  }
+  if (sets.isEmpty()) {
+    Cancel();
+    return;
+  }
+  QVariantList whereVals;
+  const QString where = KeyWhere(&whereVals);
+  const QString sql = QStringLiteral("update ") + QuoteIdent(base_.name) + QStringLiteral(" set ") +
+                      sets.join(QLatin1Char(',')) + QStringLiteral(" where ") + where;
+  const StatementResult r = connection_->ExecuteBound(sql, vals + whereVals);
+  if (r.rowsAffected == 0)
+    throw DbError(QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
+  for (int c = 0; c < n; ++c)
+    if (editBuffer_[c].has_value()) store_.SetCell(current_, c, StoreBytes(bound[c], kinds_[c]), bound[c].isNull());
+  editBuffer_.clear();
+  state_ = DataSetState::Browse;
+  if (model_) model_->NotifyRowChanged(current_);
+  emit afterPost();
+}
+
+void Query::Delete() {
+  RequireRow("Delete");
+  if (state_ == DataSetState::Insert) {
+    Cancel();
+    return;
+  }
+  if (state_ == DataSetState::Edit) Cancel();
+  ResolveBase();
+  if (!base_.exists) throw DataSetError(QStringLiteral("Insufficient base table information for updating"));
+  QVariantList vals;
+  const QString where = KeyWhere(&vals);
+  const QString sql = QStringLiteral("delete from ") + QuoteIdent(base_.name) + QStringLiteral(" where ") + where;
+  const StatementResult r = connection_->ExecuteBound(sql, vals);
+  if (r.rowsAffected == 0)
+    throw DbError(QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
+  if (model_) model_->BeginRemoveRow(current_);
+  store_.RemoveRow(current_);
+  if (model_) model_->EndRemoveRow();
+  if (current_ >= store_.Rows()) current_ = store_.Rows() - 1;
+  eof_ = store_.Rows() == 0;
+  bof_ = current_ <= 0;
+  if (model_) model_->NotifyCurrent(current_);
+  emit afterDelete();
+  emit afterScroll();
+}
+
+QueryModel* Query::Model() {
+  if (!model_) model_ = new QueryModel(this);
+  return model_;
+}
+
+// --- Field --------------------------------------------------------------------
+QString Field::FieldName() const { return query_->names_[index_]; }
+FieldKind Field::Kind() const { return query_->kinds_[index_]; }
+
+bool Field::IsNull() const { return query_->EditValue(index_).isNull(); }
+
+QString Field::AsString() const {
+  const Query* q = query_;
+  const bool editing = q->state_ == DataSetState::Edit || q->state_ == DataSetState::Insert;
+  if (!editing) {
+    if (q->current_ < 0) return QString();
+    return q->CellText(q->current_, index_);
+  }
+  const QVariant v = q->EditValue(index_);
+  if (v.isNull()) return QString();
+  if (v.metaType().id() == QMetaType::Double) return FloatToStr(v.toDouble());
+  if (v.metaType().id() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
+  return v.toString();
+}
+
+qint64 Field::AsLargeInt() const {
+  const QVariant v = query_->EditValue(index_);
+  if (v.isNull()) return 0;
+  if (v.metaType().id() == QMetaType::Double) return static_cast<qint64>(std::llround(v.toDouble()));
+  if (v.metaType().id() == QMetaType::LongLong) return v.toLongLong();
+  const QString t = v.toString();
+  qint64 i = 0;
+  if (TryStrToInt64(t, i)) return i;
+  double d = 0;
+  if ((Kind() == FieldKind::Float || Kind() == FieldKind::Integer) && TryStrToFloat(t, d))
+    return static_cast<qint64>(std::llround(d));
+  throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(t));
+}
+
+int Field::AsInteger() const { return static_cast<int>(AsLargeInt()); }
+
+double Field::AsFloat() const {
+  const QVariant v = query_->EditValue(index_);
+  if (v.isNull()) return 0;
+  if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::LongLong) return v.toDouble();
+  return StrToFloat(v.toString());
+}
+
+bool Field::AsBoolean() const {
+  const QVariant v = query_->EditValue(index_);
+  if (v.isNull()) return false;
+  const QString t = v.toString().trimmed();
+  if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+  if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+  return AsFloat() != 0;
+}
+
+QByteArray Field::AsBytes() const {
+  const QVariant v = query_->EditValue(index_);
+  if (v.isNull()) return QByteArray();
+  if (v.metaType().id() == QMetaType::QByteArray) return v.toByteArray();
+  return v.toString().toUtf8();
+}
+
+QVariant Field::Value() const { return query_->EditValue(index_); }
+
+void Field::SetAsString(const QString& v) { query_->SetEditValue(index_, v); }
+void Field::SetAsInteger(qint64 v) { query_->SetEditValue(index_, QVariant(static_cast<qlonglong>(v))); }
+void Field::SetAsFloat(double v) { query_->SetEditValue(index_, v); }
+void Field::SetAsBytes(const QByteArray& v) { query_->SetEditValue(index_, v); }
+void Field::SetValue(const QVariant& v) { query_->SetEditValue(index_, v.isValid() ? v : QVariant()); }
+void Field::Clear() { query_->SetEditValue(index_, QVariant()); }

@@ -1,0 +1,164 @@
+#pragma once
+// The dataset: SQL text run on a connection, its rows fetched whole to the
+// client (so RecordCount is exact), a current row, fields read by name or
+// alias, and edits written through to the one base table of the select.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/db/Connection.h"
+#include "platform/db/RowStore.h"
+
+class Query;
+class QueryModel;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+// A handle on one field of a dataset's current row (Delphi's TField).
+class Field {
+ public:
+  Field(Query* query, int index) : query_(query), index_(index) {}
+  QString FieldName() const;
+  int Index() const { return index_; }
+  FieldKind Kind() const;
+
+  bool IsNull() const;
+  // Numbers in Delphi's general form ("5", "12.34"), whatever the engine returned.
+  QString AsString() const;
+  int AsInteger() const;    // throws ConvertError on a text that is no whole number; null gives 0
+  qint64 AsLargeInt() const;
+  double AsFloat() const;   // null gives 0
+  bool AsBoolean() const;
+  QByteArray AsBytes() const;
+  QVariant Value() const;   // null QVariant for null
+
+  void SetAsString(const QString& v);
+  void SetAsInteger(qint64 v);
+  void SetAsFloat(double v);
+  void SetAsBytes(const QByteArray& v);
+  void SetValue(const QVariant& v);
+  void Clear();
+
+ private:
+  Query* query_;
+  int index_;
+};
+
+struct LocateOptions {
+  bool caseInsensitive = false;
+  bool partialKey = false;
+};
+
+class Query : public QObject {
+  Q_OBJECT
+ public:
+  explicit Query(Connection* connection = nullptr, QObject* parent = nullptr);
+  ~Query() override;
+
+  Connection* GetConnection() const { return connection_; }
+  void SetConnection(Connection* c);
+
+  // The SQL text (Delphi's SQL string list).
+  QString SQL() const { return sql_; }
+  void SetSQL(const QString& sql);
+  void ClearSQL();
+  void AddSQL(const QString& line);
+
+  // Runs the text and fetches every row; the dataset is then on its first row.
+  // Throws DbError when the database refuses it, DataSetError when it returns no rows set.
+  void Open();
+  // Runs a statement that returns no rows; returns the rows affected.
+  int ExecSQL();
+  void Close();
+  bool Active() const { return state_ != DataSetState::Inactive; }
+  void SetActive(bool on);
+  DataSetState State() const { return state_; }
+
+  // Navigation.
+  void First();
+  void Next();
+  void Prior();
+  void Last();
+  int MoveBy(int distance);
+  bool Eof() const;
+  bool Bof() const;
+  int RecNo() const;            // 1-based; 0 when empty
+  void SetRecNo(int recNo);
+  int RecordCount() const;
+  bool IsEmpty() const;
+  int CurrentRow() const { return current_; }  // 0-based, -1 when empty
+
+  // Fields.
+  int FieldCount() const { return static_cast<int>(names_.size()); }
+  Field Fields(int index);
+  Field FieldByName(const QString& name);  // case-insensitive; DataSetError when absent
+  std::optional<Field> FindField(const QString& name);
+  QStringList FieldNames() const { return names_; }
+  FieldKind FieldKindAt(int index) const;
+
+  // Moves to the first row whose fields (names separated by ';') hold the values.
+  bool Locate(const QString& keyFields, const QVariantList& values, LocateOptions options = {});
+
+  // Editing, written through to the base table by its key when posted.
+  void Edit();
+  void Append();
+  void Insert() { Append(); }
+  void Post();
+  void Cancel();
+  void Delete();
+  // The base table and the column behind each field, when the select allows edits.
+  QString BaseTable() const;
+  QString BaseColumn(int field) const;
+
+  // A table model for grids; it resets when the query reopens and follows the current row.
+  QueryModel* Model();
+
+  // Cell access for the model and fields (row is 0-based).
+  QString CellText(int row, int col) const;
+  bool CellIsNull(int row, int col) const;
+  size_t StoreMemoryBytes() const { return store_.MemoryBytes(); }
+
+ signals:
+  void afterOpen();
+  void afterClose();
+  void afterScroll();
+  void afterPost();
+  void afterDelete();
+
+ private:
+  friend class Field;
+  friend class QueryModel;
+  void RequireActive(const char* what) const;
+  void RequireRow(const char* what) const;
+  void FetchSqlite(const QString& sql);
+  void FetchPostgres(const QString& sql);
+  void FinishOpen();
+  void ResolveBase();
+  QVariant EditValue(int col) const;  // value of a field in the edit buffer or the row
+  void SetEditValue(int col, const QVariant& v);
+  void MoveTo(int row);
+  QString KeyWhere(QVariantList* vals) const;
+  QVariant StoredValue(int row, int col) const;
+
+  Connection* connection_ = nullptr;
+  QString sql_;
+  DataSetState state_ = DataSetState::Inactive;
+  QStringList names_;
+  std::vector<FieldKind> kinds_;
+  QHash<QString, int> index_;  // lower-case name -> field
+  RowStore store_;
+  int current_ = -1;
+  bool eof_ = true;
+  bool bof_ = true;
+  // Write-through.
+  bool baseResolved_ = false;
+  TableInfo base_;
+  std::vector<QString> baseColumns_;  // per field, empty when the field is no plain column
+  std::vector<std::optional<QVariant>> editBuffer_;
+  int rowBeforeInsert_ = -1;
+  QueryModel* model_ = nullptr;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// The table model a grid shows a dataset through. It reads the dataset's own
+// rows (no copy), resets when the dataset reopens, and keeps the grid's current
+// row and the dataset's current row in step in both directions.
+#include <QAbstractTableModel>
+
+class Query;
+
+class QueryModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit QueryModel(Query* query);
+  Query* GetQuery() const { return query_; }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+  // The dataset's current row (0-based, -1 when empty).
+  int CurrentRow() const;
+ public slots:
+  // A grid moved its current row: move the dataset there.
+  void SetCurrentRow(int row);
+ signals:
+  void currentRowChanged(int row);
+
+ private:
+  friend class Query;
+  void BeginReset() { beginResetModel(); }
+  void EndReset() { endResetModel(); }
+  void BeginInsertRow(int row) { beginInsertRows(QModelIndex(), row, row); }
+  void EndInsertRow() { endInsertRows(); }
+  void BeginRemoveRow(int row) { beginRemoveRows(QModelIndex(), row, row); }
+  void EndRemoveRow() { endRemoveRows(); }
+  void NotifyRowChanged(int row);
+  void NotifyCurrent(int row) { emit currentRowChanged(row); }
+  Query* query_;
+};

@@ -1,0 +1,10 @@
+#pragma once
+// The one routine through which every text value reaches SQL, and the number
+// formatters for values that are spliced as bare numbers.
+#include <QString>
+
+// 'text' with every single quote doubled, so a typed value can never end the literal.
+QString QuotedStr(const QString& text);
+// A number as SQL literal text, formatted from the number itself ("12.5", "-3", "0").
+QString SqlFloat(double value);
+QString SqlInt(qint64 value);

@@ -1,0 +1,47 @@
+#include "platform/shell/Clock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+QDateTime g_fixed;
+qint64 g_paused = 0;
+}  // namespace
+
+QDateTime Now() { return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime(); }
+
+QDate Today() { return Now().date(); }
+
+void Pause(int ms) {
+  if (ms <= 0) return;
+  if (g_fixed.isValid()) {
+    g_fixed = g_fixed.addMSecs(ms);
+    g_paused += ms;
+    return;
+  }
+  if (!QCoreApplication::instance()) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+    }
+    return;
+  }
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+namespace TestClock {
+void Set(const QDateTime& t) { g_fixed = t; }
+void Advance(qint64 ms) {
+  if (g_fixed.isValid()) g_fixed = g_fixed.addMSecs(ms);
+}
+bool IsFixed() { return g_fixed.isValid(); }
+qint64 PausedMs() { return g_paused; }
+void Reset() {
+  g_fixed = QDateTime();
+  g_paused = 0;
+}
+}  // namespace TestClock

@@ -1,0 +1,94 @@
+#pragma once
+// The shared unit: the global state of a running station and the routines
+// through which forms run SQL on the central database, log failures and move
+// the focus with the Enter key.
+#include <QString>
+#include <QStringList>
+#include <exception>
+
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/ui/PropertyAdapter.h"
+
+class QWidget;
+
+namespace mdPublic {
+
+// --- connection parameters and station identity (LocPara.ini) ---
+inline QString DbServerName, DbDatabaseName, DbUserName;
+inline QString DbPassword;  // plain, after DecryStrDES; never written anywhere
+inline QString DbType;      // "1" the server engine, anything else the file engine
+inline QString ThisSoftNo, ThisSoftName, ThisSoftType, ThisSoftUnit;
+inline int ThisSoftComm = 0;
+inline QString ContactWebsite, ContactFax, ContactPerson, ContactPhone;
+inline QString LocParaType;  // [DB] type, "1" or "2"
+inline QString PathVs;       // [DB] pathvs
+inline bool CenterConnected = false;
+inline QString VersionNo, VersionText;
+
+// --- the logged-in operator ---
+inline QString CurOpNo, CurOpName;
+inline QString CurOpPwd;  // the stored (hashed) form
+inline QString CurRights;
+inline bool LoggedIn = false;
+inline QString LoginMode;
+inline QString OrgName;
+
+// --- the shared list state ---
+inline QString DictTable, DictKeyField, DictWhere, DictOrderDir, DictOrderExtra, DictSelectSql;
+inline QStringList FieldCodes, FieldCaptions;
+
+// --- the lookup dialog's input and result ---
+inline QString LookupTable, LookupCodeField, LookupNameField, LookupMnemonicField, LookupSqlTail, LookupResult,
+    LookupAmount;
+
+// --- mirrors of the station switches of LocPara.ini [DB] ---
+inline QString UseCard1, UseCard2, UseBox1, UseBox2, UseInfrared, TwoWayWeighing, SkipFirstPrint, SkipSecondPrint,
+    AskPrint, BarrierDownWeight, StableTolerance, StableCount;
+
+// Every global back to its starting value (tests).
+void ResetGlobals();
+
+// Appends one entry to ErrorLog.txt in the program folder: an empty line, the
+// time, the routine label, the analysis and, when e is given, its message.
+// True when written; never throws.
+bool WriteErrorLog(const std::exception* e, const QString& label, const QString& analysis);
+
+// Opens the central connection with the string unless it is open already.
+// A failure is logged ("mdPublic=>ConnectDB") and gives false.
+bool ConnectDB(const QString& connectionString);
+
+// Runs a statement on DM->qryExec. A failure is logged and gives false; the user sees nothing.
+bool ExecSQLStr(const QString& sql);
+// Opens a select on DM->qryOpen; nullptr (logged) on failure.
+Query* SelectInfo(const QString& sql);
+// Opens a select on DM->qryOpenDs and returns DM->dsOpen; nullptr (logged) on failure.
+DataSource* SelectInfoDS(const QString& sql);
+
+// Open or run SQL on the given query. A data-access-layer error (DataSetError)
+// is shown in a plain message box and gives true; database errors (DbError)
+// and all others pass to the caller. False on success.
+bool OpenQueryOn(Query* query, const QString& sql);
+bool ExecQueryOn(Query* query, const QString& sql);
+
+// Whether DictTable has a row whose DictKeyField is the value; false on any error.
+bool KeyExists(const QString& value);
+// The trimmed name of a product (t_base_pd_t) or an employee (t_yzxm_t); a single
+// blank when there is no row, empty on an error.
+QString GetProductName(const QString& productNo);
+QString GetEmployeeName(const QString& employeeNo);
+
+// The Enter key as Tab on list and dialog forms (see platform/ui/EnterAsTab.h);
+// key is in/out, 0 when consumed.
+void EnterAsTab(QWidget* focused, QWidget* form, int& key, Qt::KeyboardModifiers shift);
+
+// The text read as a hexadecimal number ("1A" is 26); ConvertError otherwise.
+int HexToInt(const QString& text);
+
+// Properties by their original names (the screen layout applies these).
+using ::SetControlEnumProp;
+using ::SetControlIntProp;
+using ::SetControlObjectProp;
+using ::SetControlStrProp;
+
+}  // namespace mdPublic

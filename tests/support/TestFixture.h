@@ -1,0 +1,55 @@
+#pragma once
+// What every test of the system stands on: a temporary program folder with its
+// INI files, a fresh database on the engine the test run asks for (SQLite, or the
+// throwaway PostgreSQL that scripts/test starts), the central data module
+// connected to it, the message-box script, the modal host in test mode and a
+// fixed clock. Init() in the test's init(), Cleanup() in its cleanup().
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/ui/MessageBox.h"
+
+class TestFixture {
+ public:
+  // The engine of this run: MORVANE_TEST_ENGINE=postgres or sqlite (the default).
+  static DbEngine Engine();
+  static bool IsPostgres() { return Engine() == DbEngine::Postgres; }
+  // The clock every test starts at.
+  static QDateTime StartTime();
+
+  TestFixture();
+  ~TestFixture();
+
+  // Prepares the folder, the INI files and, with a database, a fresh one with
+  // DM connected to it. Skips the test (QSKIP) when the PostgreSQL half has no
+  // server and MORVANE_REQUIRE_PG is not set; fails it when it is set.
+  void Init(bool withDatabase = true);
+  void Cleanup();
+
+  QString Dir() const { return dir_ ? dir_->path() + QLatin1Char('/') : QString(); }
+  QString Path(const QString& relative) const;
+  // The central connection string of this test's database.
+  QString ConnectionString() const { return connectionString_; }
+  MessageBoxScript& Boxes() { return *boxes_; }
+
+  // Runs SQL straight on the test database (set-up of cases); throws DbError.
+  void Exec(const QString& sql);
+  // The first field of the first row as text, through a connection of its own.
+  QString Scalar(const QString& sql);
+
+ private:
+  bool initFailed_ = false;
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<MessageBoxScript> boxes_;
+  QString connectionString_;
+  QString pgDatabase_;
+};
+
+// A file's text decoded from GBK (ErrorLog.txt, INI files); empty when missing.
+QString ReadGbkFile(const QString& path);
+// Writes text as GBK with CR LF line ends.
+void WriteGbkFile(const QString& path, const QString& text);
