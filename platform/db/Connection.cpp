@@ -290,7 +290,7 @@ int Connection::Execute(const QString& sql) {
         sqlite3_finalize(st);
         throw DbError(err);
       }
-      changes = sqlite3_changes(h);
+      changes = sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(h);
       sqlite3_finalize(st);
     }
     return changes;
@@ -387,6 +387,8 @@ TableInfo Connection::GetTableInfo(const QString& table) {
     if (info.keyColumns.size() == 1 && pkType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
       info.identityColumn = info.keyColumns.first();
   } else {
+    // Unquoted names fold to lower case; the generated statements quote them as stored.
+    info.name = table.toLower();
     QSqlQuery q(Database());
     q.prepare(QStringLiteral(
         "select a.attname, (a.attidentity <> '') or coalesce(pg_get_expr(d.adbin, d.adrelid) like 'nextval%', false) "

@@ -252,17 +252,17 @@ std::optional<SelectShape> ParseSingleTableSelect(const QString& sql) {
 
 QStringList SplitSqlStatements(const QString& script) {
   QStringList out;
-  int start = 0;
-  bool solid = false;
+  int start = -1;  // first solid token of the statement being read
+  int end = 0;     // end of its last solid token
   for (const Token& t : Tokenize(script)) {
     if (t.kind == Token::Punct && script[t.start] == QLatin1Char(';')) {
-      if (solid) out << script.mid(start, t.start - start).trimmed();
-      start = t.start + 1;
-      solid = false;
+      if (start >= 0) out << script.mid(start, end - start);
+      start = -1;
     } else if (t.kind != Token::Space && t.kind != Token::Comment) {
-      solid = true;
+      if (start < 0) start = t.start;
+      end = t.start + t.length;
     }
   }
-  if (solid) out << script.mid(start).trimmed();
+  if (start >= 0) out << script.mid(start, end - start);
   return out;
 }

@@ -75,7 +75,13 @@ TestFixture::~TestFixture() { Cleanup(); }
 
 QString TestFixture::Path(const QString& relative) const { return Dir() + NativeRelativePath(relative); }
 
-void TestFixture::Init(bool withDatabase) {
+bool TestFixture::Init(bool withDatabase) {
+  bool ready = false;
+  InitInner(withDatabase, &ready);
+  return ready;
+}
+
+void TestFixture::InitInner(bool withDatabase, bool* ready) {
   Cleanup();
   mdPublic::ResetGlobals();
   TestClock::Reset();
@@ -134,6 +140,7 @@ void TestFixture::Init(bool withDatabase) {
       QFAIL(qPrintable(QStringLiteral("cannot connect the test database: ") +
                        ReadGbkFile(ProgramPath(QStringLiteral("ErrorLog.txt")))));
   }
+  *ready = true;
 }
 
 void TestFixture::Cleanup() {

@@ -26,8 +26,10 @@ class TestFixture {
 
   // Prepares the folder, the INI files and, with a database, a fresh one with
   // DM connected to it. Skips the test (QSKIP) when the PostgreSQL half has no
-  // server and MORVANE_REQUIRE_PG is not set; fails it when it is set.
-  void Init(bool withDatabase = true);
+  // server and MORVANE_REQUIRE_PG is not set; fails it when it is set. Returns
+  // false when the test was skipped or failed, so init() can stop there:
+  //   void init() { if (!fx.Init()) return; ... }
+  bool Init(bool withDatabase = true);
   void Cleanup();
 
   QString Dir() const { return dir_ ? dir_->path() + QLatin1Char('/') : QString(); }
@@ -42,7 +44,7 @@ class TestFixture {
   QString Scalar(const QString& sql);
 
  private:
-  bool initFailed_ = false;
+  void InitInner(bool withDatabase, bool* ready);
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<MessageBoxScript> boxes_;
   QString connectionString_;
