@@ -187,6 +187,13 @@ sqlite3* Connection::SqliteHandle() const {
   return *static_cast<sqlite3* const*>(v.constData());
 }
 
+pg_conn* Connection::PostgresHandle() const {
+  if (engine_ != DbEngine::Postgres || !Connected()) return nullptr;
+  const QVariant v = Database().driver()->handle();
+  if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0)) return nullptr;
+  return *static_cast<pg_conn* const*>(v.constData());
+}
+
 void Connection::Open() {
   if (Connected()) return;
   const ConnectionParams p = ConnectionParams::Parse(connectionString_);

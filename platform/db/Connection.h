@@ -16,6 +16,7 @@
 #include "platform/db/SqlDialect.h"
 
 struct sqlite3;
+struct pg_conn;
 
 // The parsed key=value pairs of a connection string; keys compare case-insensitively.
 class ConnectionParams {
@@ -66,6 +67,8 @@ class Connection : public QObject {
   QSqlDatabase Database() const;
   // The SQLite handle while an SQLite connection is open, else null.
   sqlite3* SqliteHandle() const;
+  // The libpq handle while a PostgreSQL connection is open, else null.
+  pg_conn* PostgresHandle() const;
 
   // Runs statements that return no rows; the SQL is adapted to the engine.
   // Returns the rows affected by the last statement. Throws DbError.

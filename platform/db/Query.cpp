@@ -1,5 +1,6 @@
 #include "platform/db/Query.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QSqlError>
@@ -182,38 +183,66 @@ void Query::FetchSqlite(const QString& sql) {
   if (rc != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
 }
 
+namespace {
+// Type numbers of the server's built-in types that the dataset tells apart.
+FieldKind KindFromPgType(Oid type) {
+  switch (type) {
+    case 20: case 21: case 23: case 26:  // int8, int2, int4, oid
+      return FieldKind::Integer;
+    case 700: case 701: case 1700: case 790:  // float4, float8, numeric, money
+      return FieldKind::Float;
+    case 17:  // bytea
+      return FieldKind::Blob;
+    default:
+      return FieldKind::Text;
+  }
+}
+
+QString PgError(PGconn* conn, const PGresult* r) {
+  QString msg = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
+  return msg.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : msg;
+}
+}  // namespace
+
+// The rows come straight from libpq as the server's UTF-8 text: no detour
+// through QVariant and QString for every cell of a large browser.
 void Query::FetchPostgres(const QString& sql) {
-  QSqlQuery q(connection_->Database());
-  q.setForwardOnly(true);
-  // Numbers as the server's exact text; AsString and AsFloat read them from there.
-  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-  if (!q.exec(sql)) throw DbError(q.lastError().text());
-  if (!q.isSelect()) throw DataSetError(QString::fromLatin1(kNoResultSet));
-  const QSqlRecord rec = q.record();
-  const int cols = rec.count();
+  PGconn* conn = connection_->PostgresHandle();
+  if (!conn) throw DbError(QStringLiteral("数据库未连接"));
+  PGresult* r = PQexec(conn, sql.toUtf8().constData());
+  struct Clear {
+    PGresult* r;
+    ~Clear() { PQclear(r); }
+  } clear{r};
+  const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+  if (status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY)
+    throw DataSetError(QString::fromLatin1(kNoResultSet));
+  if (status != PGRES_TUPLES_OK) throw DbError(PgError(conn, r));
+  const int cols = PQnfields(r);
+  const int rows = PQntuples(r);
   names_.clear();
   kinds_.assign(cols, FieldKind::Text);
   for (int c = 0; c < cols; ++c) {
-    names_ << rec.fieldName(c);
-    kinds_[c] = KindFromMetaType(rec.field(c).metaType().id());
+    names_ << QString::fromUtf8(PQfname(r, c));
+    kinds_[c] = KindFromPgType(PQftype(r, c));
   }
   store_.Reset(cols);
-  while (q.next()) {
+  store_.Reserve(rows);
+  for (int row = 0; row < rows; ++row) {
     store_.BeginRow();
     for (int c = 0; c < cols; ++c) {
-      const QVariant v = q.value(c);
-      if (v.isNull()) {
+      if (PQgetisnull(r, row, c)) {
         store_.AddNull();
       } else if (kinds_[c] == FieldKind::Blob) {
-        const QByteArray b = v.toByteArray();
-        store_.AddCell(b.constData(), static_cast<size_t>(b.size()));
+        size_t n = 0;
+        unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(r, row, c)), &n);
+        store_.AddCell(reinterpret_cast<const char*>(b), n);
+        PQfreemem(b);
       } else {
-        const QByteArray t = v.toString().toUtf8();
-        store_.AddCell(t.constData(), static_cast<size_t>(t.size()));
+        store_.AddCell(PQgetvalue(r, row, c), static_cast<size_t>(PQgetlength(r, row, c)));
       }
     }
   }
-  if (q.lastError().isValid()) throw DbError(q.lastError().text());
 }
 
 void Query::FinishOpen() {

@@ -18,6 +18,8 @@ class RowStore {
   int Columns() const { return columns_; }
   int Rows() const { return static_cast<int>(rows_.size()); }
 
+  // Room for rows that are about to come (the row index only).
+  void Reserve(int rows) { rows_.reserve(static_cast<size_t>(rows)); }
   // Appending a row: BeginRow, then exactly Columns() cells.
   void BeginRow() { rows_.push_back(static_cast<uint32_t>(cells_.size())); }
   void AddCell(const char* data, size_t length) {

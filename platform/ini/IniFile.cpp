@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <vector>
 
 #include "platform/text/Convert.h"
@@ -161,9 +160,7 @@ int FindKey(const Document& doc, int header, const QString& folded) {
 
 QString RequestedName(const QString& name) { return FoldAscii(TrimBlanks(name)); }
 
-bool HasLineBreak(const QString& s) {
-  return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
-}
+bool HasLineBreak(const QString& s) { return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r')); }
 
 }  // namespace
 

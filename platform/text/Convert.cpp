@@ -1,10 +1,11 @@
 #include "platform/text/Convert.h"
 
+#include <locale.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 
 #include "platform/shell/Clock.h"
 

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-
 #include <stdexcept>
 
 class ConvertError : public std::runtime_error {

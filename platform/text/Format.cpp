@@ -1,7 +1,6 @@
 #include "platform/text/Format.h"
 
 #include <QMetaType>
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -160,7 +159,8 @@ QString GeneralText(double v, int precision) {
     return s;
   }
   if (d.exponent <= 0) {
-    s += QStringLiteral("0.") + QString(-d.exponent, QLatin1Char('0')) + QString::fromLatin1(d.digits.c_str());
+    s +=
+        QStringLiteral("0.") + QString(-d.exponent, QLatin1Char('0')) + QString::fromLatin1(d.digits.c_str());
     return s;
   }
   s += IntegerDigits(d);
@@ -242,9 +242,7 @@ QString Pad(const QString& s, int width, bool left_justify) {
   return left_justify ? s.leftJustified(width) : s.rightJustified(width);
 }
 
-QString UnsignedText(quint64 value, int base) {
-  return QString::number(value, base).toUpper();
-}
+QString UnsignedText(quint64 value, int base) { return QString::number(value, base).toUpper(); }
 
 }  // namespace
 
@@ -399,9 +397,9 @@ struct FloatPattern {
   QString suffix;
   bool has_digits = false;
   bool thousands = false;
-  int min_integer = 0;    // '0' placeholders before the point
-  int min_decimals = 0;   // up to the last '0' after the point
-  int max_decimals = 0;   // all placeholders after the point
+  int min_integer = 0;   // '0' placeholders before the point
+  int min_decimals = 0;  // up to the last '0' after the point
+  int max_decimals = 0;  // all placeholders after the point
 };
 
 QStringList SplitSections(const QString& pattern) {
@@ -513,7 +511,7 @@ const QChar kDateSeparator = QLatin1Char('-');
 const QChar kTimeSeparator = QLatin1Char(':');
 
 QString MonthName(int month) {
-  static const char16_t* const names[] = {u"一月", u"二月", u"三月", u"四月", u"五月", u"六月",
+  static const char16_t* const names[] = {u"一月", u"二月", u"三月", u"四月", u"五月",   u"六月",
                                           u"七月", u"八月", u"九月", u"十月", u"十一月", u"十二月"};
   return QString::fromUtf16(names[month - 1]);
 }
@@ -550,17 +548,24 @@ void AppendDateTime(QString& out, const QString& fmt, const QDate& date, const Q
         break;
       case 'M':
         take_count();
-        if (count == 1) out += QString::number(date.month());
-        else if (count == 2) out += Number(date.month(), 2);
-        else out += MonthName(date.month());
+        if (count == 1)
+          out += QString::number(date.month());
+        else if (count == 2)
+          out += Number(date.month(), 2);
+        else
+          out += MonthName(date.month());
         break;
       case 'D':
         take_count();
-        if (count == 1) out += QString::number(date.day());
-        else if (count == 2) out += Number(date.day(), 2);
-        else if (count <= 4) out += DayName(date.dayOfWeek());
-        else AppendDateTime(out, count == 5 ? ShortDateFormat() : QStringLiteral("yyyy'年'm'月'd'日'"), date,
-                            time, depth + 1);
+        if (count == 1)
+          out += QString::number(date.day());
+        else if (count == 2)
+          out += Number(date.day(), 2);
+        else if (count <= 4)
+          out += DayName(date.dayOfWeek());
+        else
+          AppendDateTime(out, count == 5 ? ShortDateFormat() : QStringLiteral("yyyy'年'm'月'd'日'"), date,
+                         time, depth + 1);
         break;
       case 'H':
         take_count();

@@ -45,7 +45,7 @@ QString FormatDateTime(const QString& fmt, const QDate& d);
 // date "yyyy-mm-dd", long time "hh:nn:ss", date separator '-'.
 QString ShortDateFormat();
 QString LongTimeFormat();
-QString DateToStr(const QDate& d);                 // "2024-03-05"
-QString TimeToStr(const QTime& t);                 // "08:05:09"
+QString DateToStr(const QDate& d);  // "2024-03-05"
+QString TimeToStr(const QTime& t);  // "08:05:09"
 // "2024-03-05 08:05:09"; as in Delphi the time is left out when it is exactly midnight.
 QString DateTimeToStr(const QDateTime& dt);

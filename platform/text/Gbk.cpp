@@ -1,16 +1,14 @@
 #include "platform/text/Gbk.h"
 
-#include <QtEndian>
 #include <iconv.h>
 
+#include <QtEndian>
 #include <cerrno>
 
 namespace {
 
 // QString holds UTF-16 in the machine's byte order.
-const char* NativeUtf16() {
-  return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
-}
+const char* NativeUtf16() { return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE"; }
 
 // glibc's "GBK" module is code page 936 (CP936 is only an alias of it, with the same
 // single byte 0x80 for the euro sign).
@@ -59,8 +57,8 @@ QByteArray GbkConverter::Encode(const QString& s, bool* ok) {
   // Every UTF-16 unit becomes at most two GBK bytes.
   QByteArray out(s.size() * 2 + 4, Qt::Uninitialized);
   size_t len = 0;
-  if (!Run(cd, reinterpret_cast<const char*>(s.utf16()), size_t(s.size()) * 2, out.data(),
-           size_t(out.size()), &len)) {
+  if (!Run(cd, reinterpret_cast<const char*>(s.utf16()), size_t(s.size()) * 2, out.data(), size_t(out.size()),
+           &len)) {
     if (ok != nullptr) *ok = false;
     return QByteArray();
   }
@@ -79,8 +77,8 @@ QString GbkConverter::Decode(const QByteArray& b, bool* ok) {
   // Every GBK byte yields at most one UTF-16 unit.
   QString out(b.size() + 2, Qt::Uninitialized);
   size_t len = 0;
-  if (!Run(cd, b.constData(), size_t(b.size()), reinterpret_cast<char*>(out.data()),
-           size_t(out.size()) * 2, &len)) {
+  if (!Run(cd, b.constData(), size_t(b.size()), reinterpret_cast<char*>(out.data()), size_t(out.size()) * 2,
+           &len)) {
     if (ok != nullptr) *ok = false;
     return QString();
   }

@@ -5,11 +5,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QDebug>
 
 namespace {
 
@@ -51,6 +52,24 @@ void PostTab(QWidget* form, bool backwards = false) {
 }
 
 bool IsListOpen(QComboBox* combo) { return combo->view() && combo->view()->isVisible(); }
+
+bool IsInOpenComboList(QWidget* focused, QWidget* form) {
+  auto* combo = qobject_cast<QComboBox*>(OwningControl(focused));
+  return combo && IsListOpen(combo) && !IsExempt(focused, form);
+}
+
+// A form's default button (enabled and shown) is pressed by Enter before the form looks at
+// the key, so on such a form Enter presses the button instead of moving on. Controls that
+// keep Enter to themselves (a multi-line edit, an open list) still get it first, as Qt
+// delivers the key to them before the dialog; the filter leaves an open list's Enter to
+// EnterAsTabKey.
+bool HasActiveDefaultButton(QWidget* form) {
+  if (!qobject_cast<QDialog*>(form)) return false;
+  const QList<QPushButton*> buttons = form->findChildren<QPushButton*>();
+  for (QPushButton* b : buttons)
+    if (b->isDefault() && b->window() == form && b->isVisible() && b->isEnabled()) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -120,7 +139,6 @@ bool EnterAsTabFilter::IsOwnKeyTarget(QWidget* target) const {
   // A key press goes to the focused widget (or to the focused part of an open popup) first
   // and, while ignored, on to its parents: act on that first delivery only.
   QWidget* popup = QApplication::activePopupWidget();
-  qDebug() << "DBG popup" << popup << (popup ? popup->focusWidget() : nullptr) << (popup ? int(popup->windowType()) : -1);
   const bool first = target == QApplication::focusWidget() ||
                      (popup && (target == popup || target == popup->focusWidget()));
   if (!first) return false;
@@ -132,12 +150,23 @@ bool EnterAsTabFilter::IsOwnKeyTarget(QWidget* target) const {
 }
 
 bool EnterAsTabFilter::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress || !form_ || !watched->isWidgetType()) return false;
-  int key = static_cast<QKeyEvent*>(event)->key();
-  if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab && key != Qt::Key_Backtab)
+  const QEvent::Type type = event->type();
+  if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !form_ ||
+      !watched->isWidgetType())
     return false;
-  auto* target = static_cast<QWidget*>(watched); qDebug() << "DBG seen" << target << key << QApplication::focusWidget() << target->parentWidget() << (target->parentWidget() ? target->parentWidget()->parentWidget() : nullptr);
+  int key = static_cast<QKeyEvent*>(event)->key();
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (!enter && key != Qt::Key_Tab && key != Qt::Key_Backtab) return false;
+  auto* target = static_cast<QWidget*>(watched);
   if (!IsOwnKeyTarget(target)) return false;
-  qDebug() << "DBG filter" << target << key; EnterAsTabKey(target, form_, key); qDebug() << "DBG key out" << key;
+  if (type == QEvent::ShortcutOverride) {
+    // The open list of a combo box takes Enter already when it is offered as a shortcut and
+    // closes itself; hold it back (not accepted, so it comes as a key press) to handle it here.
+    if (!enter || !IsInOpenComboList(target, form_)) return false;
+    event->ignore();
+    return true;
+  }
+  if (enter && HasActiveDefaultButton(form_) && !IsInOpenComboList(target, form_)) return false;
+  EnterAsTabKey(target, form_, key);
   return key == 0 || key == Qt::Key_Space;
 }

@@ -31,7 +31,9 @@ void EnterAsTabKey(QWidget* focused, QWidget* form, int& key);
 
 // Applies EnterAsTabKey to the key presses of a form's controls (and of the open list of a
 // combo box in it), and swallows the key when it became 0 or Qt::Key_Space. Keys of another
-// window (a dialog opened from the form) are not the form's.
+// window (a dialog opened from the form) are not the form's. On a dialog with an enabled
+// default button, Enter presses that button instead (a default button takes Enter before the
+// form sees it), except in an open combo list.
 class EnterAsTabFilter : public QObject {
   Q_OBJECT
  public:

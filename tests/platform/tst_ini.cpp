@@ -61,27 +61,33 @@ void TstIni::chineseRoundTripIsGbkOnDisk() {
   QVERIFY(ini.WriteString(QStringLiteral("ThisSoft"), QStringLiteral("联系人"), QStringLiteral("张三")));
   QVERIFY(ini.WriteString(QStringLiteral("站点"), QStringLiteral("名称"), QStringLiteral("一号磅房")));
   QCOMPARE(Get(), Gbk(QStringLiteral("[ThisSoft]\r\n联系人=张三\r\n\r\n[站点]\r\n名称=一号磅房\r\n")));
-  QCOMPARE(ini.ReadString(QStringLiteral("ThisSoft"), QStringLiteral("联系人"), QString()), QStringLiteral("张三"));
-  QCOMPARE(ini.ReadString(QStringLiteral("站点"), QStringLiteral("名称"), QString()), QStringLiteral("一号磅房"));
+  QCOMPARE(ini.ReadString(QStringLiteral("ThisSoft"), QStringLiteral("联系人"), QString()),
+           QStringLiteral("张三"));
+  QCOMPARE(ini.ReadString(QStringLiteral("站点"), QStringLiteral("名称"), QString()),
+           QStringLiteral("一号磅房"));
   // The directory holds no leftover temporary file.
-  QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("LocPara.ini")});
+  QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+           QStringList{QStringLiteral("LocPara.ini")});
 }
 
 void TstIni::defaults() {
   IniFile ini(Path());
-  QCOMPARE(ini.ReadString(QStringLiteral("DB"), QStringLiteral("dbtype"), QStringLiteral("2")), QStringLiteral("2"));
+  QCOMPARE(ini.ReadString(QStringLiteral("DB"), QStringLiteral("dbtype"), QStringLiteral("2")),
+           QStringLiteral("2"));
   QCOMPARE(ini.ReadInteger(QStringLiteral("DB"), QStringLiteral("wdcs"), 10), 10);
   QCOMPARE(ini.ReadBool(QStringLiteral("DB"), QStringLiteral("kh"), true), true);
   QVERIFY(!QFile::exists(Path()));  // reading never creates the file
 
   Put("[DB]\r\npathvs=\r\n");
-  QCOMPARE(ini.ReadString(QStringLiteral("DB"), QStringLiteral("path"), QStringLiteral("x")), QStringLiteral("x"));
+  QCOMPARE(ini.ReadString(QStringLiteral("DB"), QStringLiteral("path"), QStringLiteral("x")),
+           QStringLiteral("x"));
   QCOMPARE(ini.ReadString(QStringLiteral("Other"), QStringLiteral("pathvs"), QStringLiteral("x")),
            QStringLiteral("x"));
   // An empty value is a value, not a missing key.
   QCOMPARE(ini.ReadString(QStringLiteral("DB"), QStringLiteral("pathvs"), QStringLiteral("x")), QString(""));
   // Windows drops trailing blanks of the default.
-  QCOMPARE(ini.ReadString(QStringLiteral("DB"), QStringLiteral("none"), QStringLiteral(" a  ")), QStringLiteral(" a"));
+  QCOMPARE(ini.ReadString(QStringLiteral("DB"), QStringLiteral("none"), QStringLiteral(" a  ")),
+           QStringLiteral(" a"));
 }
 
 void TstIni::readRules_data() {
@@ -90,32 +96,87 @@ void TstIni::readRules_data() {
   QTest::addColumn<QString>("key");
   QTest::addColumn<QString>("expected");  // "<default>" when the default comes back
   const QByteArray db = "[DB]\r\n";
-  QTest::newRow("names ignore ascii case") << db + "ServerName=srv\r\n" << "db" << "SERVERNAME" << "srv";
+  QTest::newRow("names ignore ascii case") << db + "ServerName=srv\r\n"
+                                           << "db"
+                                           << "SERVERNAME"
+                                           << "srv";
   QTest::newRow("blanks trimmed") << QByteArray(" [ DB ] \r\n \t ServerName \t=  srv one \t\r\n") << "DB"
                                   << "ServerName"
                                   << "srv one";
-  QTest::newRow("double quotes") << db + "k= \"  a b \" \r\n" << "DB" << "k" << "  a b ";
-  QTest::newRow("single quotes") << db + "k='x'\r\n" << "DB" << "k" << "x";
-  QTest::newRow("mismatched quotes kept") << db + "k=\"x'\r\n" << "DB" << "k" << "\"x'";
-  QTest::newRow("lone quote kept") << db + "k=\"\r\n" << "DB" << "k" << "\"";
-  QTest::newRow("inner quotes kept") << db + "k=a\"b\"\r\n" << "DB" << "k" << "a\"b\"";
-  QTest::newRow("equals in value") << db + "k=a=b\r\n" << "DB" << "k" << "a=b";
-  QTest::newRow("comment") << db + ";k=1\r\n" << "DB" << "k" << "<default>";
-  QTest::newRow("indented comment") << db + "  ;k=1\r\n" << "DB" << "k" << "<default>";
-  QTest::newRow("line without equals") << db + "k\r\n" << "DB" << "k" << "<default>";
-  QTest::newRow("key before any section") << QByteArray("k=1\r\n[DB]\r\n") << "DB" << "k" << "<default>";
-  QTest::newRow("key of the next section") << db + "[X]\r\nk=1\r\n" << "DB" << "k" << "<default>";
-  QTest::newRow("first section wins") << db + "k=1\r\n[db]\r\nk=2\r\nj=3\r\n" << "DB" << "k" << "1";
-  QTest::newRow("later duplicate section unseen") << db + "k=1\r\n[db]\r\nj=3\r\n" << "DB" << "j" << "<default>";
-  QTest::newRow("first key wins") << db + "k=1\r\nK=2\r\n" << "DB" << "k" << "1";
-  QTest::newRow("lf endings") << QByteArray("[DB]\nk=1\n") << "DB" << "k" << "1";
-  QTest::newRow("no final line end") << QByteArray("[DB]\r\nk=1") << "DB" << "k" << "1";
-  QTest::newRow("chinese names exact") << Gbk(QStringLiteral("[ThisSoft]\r\n网站=www\r\n")) << "thissoft"
-                                       << QStringLiteral("网站") << "www";
-  QTest::newRow("full-width letters not folded") << Gbk(QStringLiteral("[ＤＢ]\r\nk=1\r\n")) << QStringLiteral("ｄｂ")
-                                                 << "k" << "<default>";
-  QTest::newRow("undecodable line skipped") << db + "k=\xFF\xFF\r\nk=2\r\n" << "DB" << "k" << "2";
-  QTest::newRow("undecodable header ends section") << db + "[\xFF]\r\nk=2\r\n" << "DB" << "k" << "<default>";
+  QTest::newRow("double quotes") << db + "k= \"  a b \" \r\n"
+                                 << "DB"
+                                 << "k"
+                                 << "  a b ";
+  QTest::newRow("single quotes") << db + "k='x'\r\n"
+                                 << "DB"
+                                 << "k"
+                                 << "x";
+  QTest::newRow("mismatched quotes kept") << db + "k=\"x'\r\n"
+                                          << "DB"
+                                          << "k"
+                                          << "\"x'";
+  QTest::newRow("lone quote kept") << db + "k=\"\r\n"
+                                   << "DB"
+                                   << "k"
+                                   << "\"";
+  QTest::newRow("inner quotes kept") << db + "k=a\"b\"\r\n"
+                                     << "DB"
+                                     << "k"
+                                     << "a\"b\"";
+  QTest::newRow("equals in value") << db + "k=a=b\r\n"
+                                   << "DB"
+                                   << "k"
+                                   << "a=b";
+  QTest::newRow("comment") << db + ";k=1\r\n"
+                           << "DB"
+                           << "k"
+                           << "<default>";
+  QTest::newRow("indented comment") << db + "  ;k=1\r\n"
+                                    << "DB"
+                                    << "k"
+                                    << "<default>";
+  QTest::newRow("line without equals") << db + "k\r\n"
+                                       << "DB"
+                                       << "k"
+                                       << "<default>";
+  QTest::newRow("key before any section") << QByteArray("k=1\r\n[DB]\r\n") << "DB"
+                                          << "k"
+                                          << "<default>";
+  QTest::newRow("key of the next section") << db + "[X]\r\nk=1\r\n"
+                                           << "DB"
+                                           << "k"
+                                           << "<default>";
+  QTest::newRow("first section wins") << db + "k=1\r\n[db]\r\nk=2\r\nj=3\r\n"
+                                      << "DB"
+                                      << "k"
+                                      << "1";
+  QTest::newRow("later duplicate section unseen") << db + "k=1\r\n[db]\r\nj=3\r\n"
+                                                  << "DB"
+                                                  << "j"
+                                                  << "<default>";
+  QTest::newRow("first key wins") << db + "k=1\r\nK=2\r\n"
+                                  << "DB"
+                                  << "k"
+                                  << "1";
+  QTest::newRow("lf endings") << QByteArray("[DB]\nk=1\n") << "DB"
+                              << "k"
+                              << "1";
+  QTest::newRow("no final line end") << QByteArray("[DB]\r\nk=1") << "DB"
+                                     << "k"
+                                     << "1";
+  QTest::newRow("chinese names exact")
+      << Gbk(QStringLiteral("[ThisSoft]\r\n网站=www\r\n")) << "thissoft" << QStringLiteral("网站") << "www";
+  QTest::newRow("full-width letters not folded")
+      << Gbk(QStringLiteral("[ＤＢ]\r\nk=1\r\n")) << QStringLiteral("ｄｂ") << "k"
+      << "<default>";
+  QTest::newRow("undecodable line skipped") << db + "k=\xFF\xFF\r\nk=2\r\n"
+                                            << "DB"
+                                            << "k"
+                                            << "2";
+  QTest::newRow("undecodable header ends section") << db + "[\xFF]\r\nk=2\r\n"
+                                                   << "DB"
+                                                   << "k"
+                                                   << "<default>";
 }
 
 void TstIni::readRules() {
@@ -129,7 +190,7 @@ void TstIni::readRules() {
 
 void TstIni::readNumbers_data() {
   QTest::addColumn<QByteArray>("value");
-  QTest::addColumn<int>("integer");  // with default -1
+  QTest::addColumn<int>("integer");   // with default -1
   QTest::addColumn<bool>("boolean");  // with default true
   QTest::newRow("zero") << QByteArray("0") << 0 << false;
   QTest::newRow("one") << QByteArray("1") << 1 << true;
@@ -167,33 +228,49 @@ void TstIni::writeEdits_data() {
       "[X]\r\n"
       "bad=\xFF\xFF\r\n";
   QTest::newRow("replace keeps key spelling and other lines")
-      << busy << "db" << "servername" << "new"
-      << QByteArray("; station settings\r\n[DB]\r\n  ServerName = new\r\n; the engine\r\ndbtype=1\r\nodd line\r\n"
-                    "\r\n[X]\r\nbad=\xFF\xFF\r\n");
+      << busy << "db"
+      << "servername"
+      << "new"
+      << QByteArray(
+             "; station settings\r\n[DB]\r\n  ServerName = new\r\n; the engine\r\ndbtype=1\r\nodd line\r\n"
+             "\r\n[X]\r\nbad=\xFF\xFF\r\n");
   QTest::newRow("new key after the last key of its section")
-      << busy << "DB" << "path" << "C:\\a"
-      << QByteArray("; station settings\r\n[DB]\r\n  ServerName = old  \r\n; the engine\r\ndbtype=1\r\n"
-                    "path=C:\\a\r\nodd line\r\n\r\n[X]\r\nbad=\xFF\xFF\r\n");
-  QTest::newRow("new section at the end") << busy << "pdfile" << "maxfilesize" << "120"
-                                          << busy + "\r\n[pdfile]\r\nmaxfilesize=120\r\n";
-  QTest::newRow("empty file") << QByteArray() << "DB" << "k" << "v" << QByteArray("[DB]\r\nk=v\r\n");
-  QTest::newRow("section without keys") << QByteArray("[DB]\r\n; nothing yet\r\n[Y]\r\n") << "DB" << "k" << "v"
-                                        << QByteArray("[DB]\r\nk=v\r\n; nothing yet\r\n[Y]\r\n");
-  QTest::newRow("lf file stays lf") << QByteArray("[DB]\nk=1\n") << "DB" << "j" << "2"
-                                    << QByteArray("[DB]\nk=1\nj=2\n");
-  QTest::newRow("last line without ending") << QByteArray("[DB]\r\nk=1") << "DB" << "j" << "2"
-                                            << QByteArray("[DB]\r\nk=1\r\nj=2\r\n");
-  QTest::newRow("replace on last line without ending")
-      << QByteArray("[DB]\r\nk=1") << "DB" << "k" << "22" << QByteArray("[DB]\r\nk=22");
-  QTest::newRow("blank last line not doubled") << QByteArray("[DB]\r\nk=1\r\n\r\n") << "Y" << "j" << "2"
-                                               << QByteArray("[DB]\r\nk=1\r\n\r\n[Y]\r\nj=2\r\n");
-  QTest::newRow("quoted value replaced") << QByteArray("[DB]\r\nk=\"a\"\r\n") << "DB" << "k" << "b"
-                                         << QByteArray("[DB]\r\nk=b\r\n");
+      << busy << "DB"
+      << "path"
+      << "C:\\a"
+      << QByteArray(
+             "; station settings\r\n[DB]\r\n  ServerName = old  \r\n; the engine\r\ndbtype=1\r\n"
+             "path=C:\\a\r\nodd line\r\n\r\n[X]\r\nbad=\xFF\xFF\r\n");
+  QTest::newRow("new section at the end") << busy << "pdfile"
+                                          << "maxfilesize"
+                                          << "120" << busy + "\r\n[pdfile]\r\nmaxfilesize=120\r\n";
+  QTest::newRow("empty file") << QByteArray() << "DB"
+                              << "k"
+                              << "v" << QByteArray("[DB]\r\nk=v\r\n");
+  QTest::newRow("section without keys") << QByteArray("[DB]\r\n; nothing yet\r\n[Y]\r\n") << "DB"
+                                        << "k"
+                                        << "v" << QByteArray("[DB]\r\nk=v\r\n; nothing yet\r\n[Y]\r\n");
+  QTest::newRow("lf file stays lf") << QByteArray("[DB]\nk=1\n") << "DB"
+                                    << "j"
+                                    << "2" << QByteArray("[DB]\nk=1\nj=2\n");
+  QTest::newRow("last line without ending") << QByteArray("[DB]\r\nk=1") << "DB"
+                                            << "j"
+                                            << "2" << QByteArray("[DB]\r\nk=1\r\nj=2\r\n");
+  QTest::newRow("replace on last line without ending") << QByteArray("[DB]\r\nk=1") << "DB"
+                                                       << "k"
+                                                       << "22" << QByteArray("[DB]\r\nk=22");
+  QTest::newRow("blank last line not doubled") << QByteArray("[DB]\r\nk=1\r\n\r\n") << "Y"
+                                               << "j"
+                                               << "2" << QByteArray("[DB]\r\nk=1\r\n\r\n[Y]\r\nj=2\r\n");
+  QTest::newRow("quoted value replaced") << QByteArray("[DB]\r\nk=\"a\"\r\n") << "DB"
+                                         << "k"
+                                         << "b" << QByteArray("[DB]\r\nk=b\r\n");
   QTest::newRow("chinese key found") << Gbk(QStringLiteral("[ThisSoft]\r\n传真=1\r\n")) << "ThisSoft"
                                      << QStringLiteral("传真") << QStringLiteral("二")
                                      << Gbk(QStringLiteral("[ThisSoft]\r\n传真=二\r\n"));
-  QTest::newRow("first of duplicate sections")
-      << QByteArray("[A]\r\nk=1\r\n[a]\r\nk=2\r\n") << "A" << "k" << "3" << QByteArray("[A]\r\nk=3\r\n[a]\r\nk=2\r\n");
+  QTest::newRow("first of duplicate sections") << QByteArray("[A]\r\nk=1\r\n[a]\r\nk=2\r\n") << "A"
+                                               << "k"
+                                               << "3" << QByteArray("[A]\r\nk=3\r\n[a]\r\nk=2\r\n");
 }
 
 void TstIni::writeEdits() {
@@ -213,12 +290,21 @@ void TstIni::failedWriteLeavesFileAlone_data() {
   QTest::addColumn<QString>("section");
   QTest::addColumn<QString>("key");
   QTest::addColumn<QString>("value");
-  QTest::newRow("value not in gbk") << "DB" << "k" << QStringLiteral("a😀");
+  QTest::newRow("value not in gbk") << "DB"
+                                    << "k" << QStringLiteral("a😀");
   QTest::newRow("key not in gbk") << "DB" << QStringLiteral("😀") << "1";
-  QTest::newRow("line break in value") << "DB" << "k" << "a\r\nb=c";
-  QTest::newRow("equals in key") << "DB" << "a=b" << "1";
-  QTest::newRow("empty key") << "DB" << "" << "1";
-  QTest::newRow("empty section") << " " << "k" << "1";
+  QTest::newRow("line break in value") << "DB"
+                                       << "k"
+                                       << "a\r\nb=c";
+  QTest::newRow("equals in key") << "DB"
+                                 << "a=b"
+                                 << "1";
+  QTest::newRow("empty key") << "DB"
+                             << ""
+                             << "1";
+  QTest::newRow("empty section") << " "
+                                 << "k"
+                                 << "1";
 }
 
 void TstIni::failedWriteLeavesFileAlone() {
@@ -242,7 +328,8 @@ void TstIni::failedWriteLeavesFileAlone() {
 void TstIni::everyCallReadsTheFile() {
   IniFile a(Path());
   IniFile b(Path());
-  QCOMPARE(b.ReadString(QStringLiteral("DB"), QStringLiteral("k"), QStringLiteral("none")), QStringLiteral("none"));
+  QCOMPARE(b.ReadString(QStringLiteral("DB"), QStringLiteral("k"), QStringLiteral("none")),
+           QStringLiteral("none"));
   QVERIFY(a.WriteInteger(QStringLiteral("DB"), QStringLiteral("k"), 5));
   QCOMPARE(b.ReadInteger(QStringLiteral("DB"), QStringLiteral("k"), 0), 5);
   Put("[DB]\r\nk=7\r\n");  // changed behind both objects' backs

@@ -48,8 +48,14 @@ void TstText::gbkRoundTrip_data() {
   QTest::newRow("empty") << QString() << QByteArray();
   QTest::newRow("chinese") << QStringLiteral("中文") << QByteArray("\xD6\xD0\xCE\xC4");
   QTest::newRow("mixed") << QStringLiteral("登陆IP：1.2.3.4")
-                         << QByteArray("\xB5\xC7\xC2\xBD" "IP\xA3\xBA" "1.2.3.4");
-  QTest::newRow("euro is one byte") << QStringLiteral("€5") << QByteArray("\x80" "5");
+                         << QByteArray(
+                                "\xB5\xC7\xC2\xBD"
+                                "IP\xA3\xBA"
+                                "1.2.3.4");
+  QTest::newRow("euro is one byte") << QStringLiteral("€5")
+                                    << QByteArray(
+                                           "\x80"
+                                           "5");
   QTest::newRow("gbk extension") << QStringLiteral("丂") << QByteArray("\x81\x40");
 }
 
@@ -301,11 +307,14 @@ void TstText::formatRejectsBadArguments_data() {
   QTest::addColumn<QVariantList>("args");
   QTest::addColumn<QString>("message");
   QTest::newRow("missing") << "%s %d" << QVariantList{"a"} << "No argument for format '%d'";
-  QTest::newRow("float for d") << "%d" << QVariantList{1.5} << "Format '%d' invalid or incompatible with argument";
-  QTest::newRow("number for s") << "%s" << QVariantList{5} << "Format '%s' invalid or incompatible with argument";
+  QTest::newRow("float for d") << "%d" << QVariantList{1.5}
+                               << "Format '%d' invalid or incompatible with argument";
+  QTest::newRow("number for s") << "%s" << QVariantList{5}
+                                << "Format '%s' invalid or incompatible with argument";
   QTest::newRow("text for f") << "%.2f" << QVariantList{"1"}
                               << "Format '%.2f' invalid or incompatible with argument";
-  QTest::newRow("unknown type") << "%k" << QVariantList{1} << "Format '%k' invalid or incompatible with argument";
+  QTest::newRow("unknown type") << "%k" << QVariantList{1}
+                                << "Format '%k' invalid or incompatible with argument";
 }
 
 void TstText::formatRejectsBadArguments() {
@@ -375,19 +384,31 @@ void TstText::formatDateTime_data() {
   QTest::addColumn<QString>("fmt");
   QTest::addColumn<QString>("expected");
   // The moment is 2024-03-05 (a Tuesday) 08:07:09.045.
-  QTest::newRow("stored form") << "yyyy-mm-dd hh:mm:ss" << "2024-03-05 08:07:09";
-  QTest::newRow("14 digits") << "yyyymmddhhnnss" << "20240305080709";
-  QTest::newRow("short numbers") << "yy-m-d h:n:s" << "24-3-5 8:7:9";
-  QTest::newRow("m after h is minutes") << "hh:mm" << "08:07";
-  QTest::newRow("m after h across literal") << "hh 'x' mm" << "08 x 07";
-  QTest::newRow("m without h is month") << "mm:ss" << "03:09";
-  QTest::newRow("milliseconds") << "zzz|z" << "045|45";
-  QTest::newRow("quoted chinese") << QStringLiteral("yyyy'年'mm'月'dd'日'") << QStringLiteral("2024年03月05日");
-  QTest::newRow("double quotes") << "\"hh\"hh" << "hh08";
-  QTest::newRow("separators") << "yyyy/mm/dd" << "2024-03-05";
+  QTest::newRow("stored form") << "yyyy-mm-dd hh:mm:ss"
+                               << "2024-03-05 08:07:09";
+  QTest::newRow("14 digits") << "yyyymmddhhnnss"
+                             << "20240305080709";
+  QTest::newRow("short numbers") << "yy-m-d h:n:s"
+                                 << "24-3-5 8:7:9";
+  QTest::newRow("m after h is minutes") << "hh:mm"
+                                        << "08:07";
+  QTest::newRow("m after h across literal") << "hh 'x' mm"
+                                            << "08 x 07";
+  QTest::newRow("m without h is month") << "mm:ss"
+                                        << "03:09";
+  QTest::newRow("milliseconds") << "zzz|z"
+                                << "045|45";
+  QTest::newRow("quoted chinese") << QStringLiteral("yyyy'年'mm'月'dd'日'")
+                                  << QStringLiteral("2024年03月05日");
+  QTest::newRow("double quotes") << "\"hh\"hh"
+                                 << "hh08";
+  QTest::newRow("separators") << "yyyy/mm/dd"
+                              << "2024-03-05";
   QTest::newRow("names") << "mmm dddd" << QStringLiteral("三月 星期二");
-  QTest::newRow("c") << "c" << "2024-03-05 08:07:09";
-  QTest::newRow("ddddd and tt") << "ddddd tt" << "2024-03-05 08:07:09";
+  QTest::newRow("c") << "c"
+                     << "2024-03-05 08:07:09";
+  QTest::newRow("ddddd and tt") << "ddddd tt"
+                                << "2024-03-05 08:07:09";
 }
 
 void TstText::formatDateTime() {
@@ -399,7 +420,8 @@ void TstText::formatDateTime() {
 void TstText::dateTexts() {
   QCOMPARE(DateToStr(QDate(2024, 3, 5)), QStringLiteral("2024-03-05"));
   QCOMPARE(TimeToStr(QTime(8, 7, 9)), QStringLiteral("08:07:09"));
-  QCOMPARE(DateTimeToStr(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59))), QStringLiteral("2024-03-05 23:59:59"));
+  QCOMPARE(DateTimeToStr(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59))),
+           QStringLiteral("2024-03-05 23:59:59"));
   // Delphi leaves out a midnight time.
   QCOMPARE(DateTimeToStr(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), QStringLiteral("2024-03-05"));
   QCOMPARE(FormatDateTime(QStringLiteral("yyyy-mm-dd"), QDate(2024, 12, 31)), QStringLiteral("2024-12-31"));

@@ -356,10 +356,24 @@ void tst_ui::nestedModalForms() {
 
 namespace {
 
+// Counts the Enter presses that reach the form itself, i.e. that were not swallowed.
+class EntryDialog : public QDialog {
+ public:
+  int entersReached = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ++entersReached;
+    QDialog::keyPressEvent(e);
+  }
+};
+
 // A data-entry form with one control of each kind, in tab order.
 struct EntryForm {
-  QDialog form;
+  EntryDialog form;
   QStandardItemModel model{2, 2};
+  QPushButton* ok = nullptr;
+  int okPressed = 0;
   EntryForm() {
     int y = 0;
     auto place = [&](QWidget* w, const char* name) {
@@ -380,6 +394,9 @@ struct EntryForm {
     place(new QLineEdit(&form), "exempt")->setProperty(kNoEnterAsTab, true);
     place(new QSpinBox(&form), "spin");
     static_cast<QLineEdit*>(place(new QLineEdit(&form), "masked"))->setInputMask(QStringLiteral("9999"));
+    ok = static_cast<QPushButton*>(place(new QPushButton(QStringLiteral("确定"), &form), "ok"));
+    ok->setAutoDefault(false);
+    QObject::connect(ok, &QPushButton::clicked, [this] { ++okPressed; });
     form.resize(240, y + 60);
     EnterAsTabFilter::Install(&form);
     EnterAsTabFilter::Install(&form);  // a second install must not double the moves
@@ -397,36 +414,49 @@ QString FocusName() {
 void tst_ui::enterMovesFocus_data() {
   QTest::addColumn<QString>("start");
   QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("defaultButton");  // the form's OK button: "", "enabled", "disabled"
   QTest::addColumn<QString>("focusAfter");
-  QTest::newRow("line edit") << "edit" << int(Qt::Key_Return) << "combo";
-  QTest::newRow("keypad enter") << "edit" << int(Qt::Key_Enter) << "combo";
-  QTest::newRow("check box") << "check" << int(Qt::Key_Return) << "radio";
-  QTest::newRow("radio button") << "radio" << int(Qt::Key_Return) << "table";
-  QTest::newRow("tab leaves grid") << "table" << int(Qt::Key_Tab) << "exempt";
-  QTest::newRow("shift tab leaves grid") << "table" << int(Qt::Key_Backtab) << "radio";
-  QTest::newRow("enter in grid") << "table" << int(Qt::Key_Return) << "table";
-  QTest::newRow("exempt edit") << "exempt" << int(Qt::Key_Return) << "exempt";
-  QTest::newRow("spin box") << "spin" << int(Qt::Key_Return) << "spin";
-  QTest::newRow("masked edit") << "masked" << int(Qt::Key_Return) << "edit";
+  QTest::addColumn<bool>("reachesForm");  // Enter was not swallowed
+  const int enter = Qt::Key_Return;
+  QTest::newRow("line edit") << "edit" << enter << "" << "combo" << false;
+  QTest::newRow("keypad enter") << "edit" << int(Qt::Key_Enter) << "" << "combo" << false;
+  QTest::newRow("check box") << "check" << enter << "" << "radio" << false;
+  QTest::newRow("radio button") << "radio" << enter << "" << "table" << false;
+  QTest::newRow("masked edit") << "masked" << enter << "" << "ok" << false;
+  QTest::newRow("tab leaves grid") << "table" << int(Qt::Key_Tab) << "" << "exempt" << false;
+  QTest::newRow("shift tab leaves grid") << "table" << int(Qt::Key_Backtab) << "" << "radio" << false;
+  QTest::newRow("enter in grid") << "table" << enter << "" << "table" << true;
+  QTest::newRow("exempt edit") << "exempt" << enter << "" << "exempt" << true;
+  QTest::newRow("spin box") << "spin" << enter << "" << "spin" << true;
+  // A default button takes Enter before the form moves the focus; a disabled one does not.
+  QTest::newRow("default button") << "edit" << enter << "enabled" << "edit" << true;
+  QTest::newRow("default button, check box") << "check" << enter << "enabled" << "check" << true;
+  QTest::newRow("disabled default button") << "edit" << enter << "disabled" << "combo" << false;
 }
 
 void tst_ui::enterMovesFocus() {
   QFETCH(QString, start);
   QFETCH(int, key);
+  QFETCH(QString, defaultButton);
   QFETCH(QString, focusAfter);
+  QFETCH(bool, reachesForm);
   EntryForm f;
+  f.ok->setDefault(!defaultButton.isEmpty());
+  f.ok->setEnabled(defaultButton != QLatin1String("disabled"));
   f.form.show();
   QVERIFY(QTest::qWaitForWindowActive(&f.form));
   auto* check = static_cast<QCheckBox*>(f.Child(QStringLiteral("check")));
   f.Child(start)->setFocus();
   QCOMPARE(FocusName(), start);
   const Qt::KeyboardModifiers modifiers = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+  // Through the window, as the keyboard delivers it: shortcut override first, then the press.
+  QTest::keyClick(f.form.windowHandle(), Qt::Key(key), modifiers);
   QCoreApplication::processEvents();
   QCOMPARE(FocusName(), focusAfter);
   QVERIFY(!check->isChecked());
   QVERIFY(!check->isDown());
-  QVERIFY(f.form.isVisible());
+  QCOMPARE(f.form.entersReached, reachesForm ? 1 : 0);
+  QCOMPARE(f.okPressed, reachesForm && defaultButton == QLatin1String("enabled") ? 1 : 0);
 }
 
 void tst_ui::comboFirstEnterOpensListSecondMovesOn() {
@@ -437,7 +467,7 @@ void tst_ui::comboFirstEnterOpensListSecondMovesOn() {
   combo->setFocus();
   QCOMPARE(combo->currentIndex(), -1);
 
-  QTest::keyClick(combo, Qt::Key_Return);
+  QTest::keyClick(f.form.windowHandle(), Qt::Key_Return);
   QCoreApplication::processEvents();
   QCOMPARE(combo->currentIndex(), 0);
   QVERIFY(combo->view()->isVisible());
@@ -446,15 +476,25 @@ void tst_ui::comboFirstEnterOpensListSecondMovesOn() {
   QWidget* popup = QApplication::activePopupWidget();
   QVERIFY(popup);
   combo->view()->setCurrentIndex(combo->model()->index(2, 0));
-  qDebug() << "DBG popup" << popup << popup->focusWidget() << QApplication::focusWidget();
-  QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Return);
+  QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
   QCoreApplication::processEvents();
-  qDebug() << "DBG after" << QApplication::focusWidget() << QApplication::activePopupWidget();
-  QCoreApplication::processEvents();
-  qDebug() << "DBG after2" << QApplication::focusWidget() << QApplication::activePopupWidget();
   QVERIFY(!combo->view()->isVisible());
   QCOMPARE(combo->currentIndex(), 2);
   QCOMPARE(FocusName(), QStringLiteral("check"));
+
+  // An open list keeps Enter from the form's default button.
+  f.ok->setDefault(true);
+  combo->setFocus();
+  combo->showPopup();
+  QCoreApplication::processEvents();
+  QVERIFY(QApplication::activePopupWidget());
+  combo->view()->setCurrentIndex(combo->model()->index(1, 0));
+  QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  QVERIFY(!combo->view()->isVisible());
+  QCOMPARE(combo->currentIndex(), 1);
+  QCOMPARE(FocusName(), QStringLiteral("check"));
+  QCOMPARE(f.okPressed, 0);
 }
 
 void tst_ui::childDialogKeepsItsKeys() {
@@ -467,7 +507,7 @@ void tst_ui::childDialogKeepsItsKeys() {
   child.show();
   QVERIFY(QTest::qWaitForWindowActive(&child));
   first->setFocus();
-  QTest::keyClick(first, Qt::Key_Return);
+  QTest::keyClick(child.windowHandle(), Qt::Key_Return);
   QCoreApplication::processEvents();
   QCOMPARE(QApplication::focusWidget(), first);
 }

@@ -1,0 +1,238 @@
+// LocPara.ini: the connection and station keys that start-up and the connection
+// dialog read and write, and the connection strings built from them.
+#include <QFile>
+#include <QtTest>
+
+#include "platform/cipher/StringCipher.h"
+#include "platform/db/Connection.h"
+#include "platform/ini/IniFile.h"
+#include "platform/text/Convert.h"
+#include "platform/text/Gbk.h"
+#include "shell/LocPara.h"
+#include "shell/mdPublic.h"
+#include "tests/support/TestFixture.h"
+
+namespace {
+
+// The out values of ReadLocPara in one place.
+struct LocParaValues {
+  QString server, database, user, password, softName, softType, softNo, softUnit;
+  int softComm = -1;
+};
+
+LocParaValues Read() {
+  LocParaValues v;
+  ReadLocPara(v.server, v.database, v.user, v.password, v.softName, v.softType, v.softNo, v.softUnit, v.softComm);
+  return v;
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TstLocPara : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { fixture_.Init(false); }
+  void cleanup() { fixture_.Cleanup(); }
+
+  void defaultsWithoutFile();
+  void softComm_data();
+  void softComm();
+  void dbType_data();
+  void dbType();
+  void writeThenRead_data();
+  void writeThenRead();
+  void stationKeysIntoGlobals();
+  void contactKeys();
+  void fileEnginePassword();
+  void connectionStringsParseBack_data();
+  void connectionStringsParseBack();
+
+ private:
+  TestFixture fixture_;
+};
+
+void TstLocPara::defaultsWithoutFile() {
+  QFile::remove(LocParaPath());
+  QVERIFY(!QFile::exists(LocParaPath()));
+  mdPublic::DbType = QStringLiteral("x");
+  mdPublic::ContactWebsite = mdPublic::ContactFax = mdPublic::ContactPerson = mdPublic::ContactPhone =
+      QStringLiteral("x");
+
+  LocParaValues v;
+  v.server = v.database = v.user = v.password = v.softName = v.softType = v.softNo = v.softUnit = QStringLiteral("x");
+  v.softComm = 99;
+  ReadLocPara(v.server, v.database, v.user, v.password, v.softName, v.softType, v.softNo, v.softUnit, v.softComm);
+  for (const QString* s : {&v.server, &v.database, &v.user, &v.password, &v.softName, &v.softType, &v.softNo,
+                           &v.softUnit, &mdPublic::ContactWebsite, &mdPublic::ContactFax, &mdPublic::ContactPerson,
+                           &mdPublic::ContactPhone})
+    QCOMPARE(*s, QString());
+  QCOMPARE(v.softComm, 0);
+  QCOMPARE(mdPublic::DbType, QStringLiteral("2"));
+  QVERIFY(!QFile::exists(LocParaPath()));  // reading creates nothing
+}
+
+void TstLocPara::softComm_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<bool>("valid");
+  QTest::addColumn<int>("expected");
+  QTest::newRow("missing reads 0") << "[ThisSoft]\nSoftNo=1\n" << true << 0;
+  QTest::newRow("number") << "[ThisSoft]\nSoftComm=7\n" << true << 7;
+  QTest::newRow("negative") << "[ThisSoft]\nSoftComm=-1\n" << true << -1;
+  QTest::newRow("present but empty") << "[ThisSoft]\nSoftComm=\n" << false << 0;
+  QTest::newRow("letters") << "[ThisSoft]\nSoftComm=abc\n" << false << 0;
+  QTest::newRow("fraction") << "[ThisSoft]\nSoftComm=1.5\n" << false << 0;
+}
+
+void TstLocPara::softComm() {
+  QFETCH(QString, file);
+  QFETCH(bool, valid);
+  QFETCH(int, expected);
+  WriteGbkFile(LocParaPath(), file);
+  if (valid) {
+    QCOMPARE(Read().softComm, expected);
+  } else {
+    QVERIFY_THROWS_EXCEPTION(ConvertError, Read());
+  }
+}
+
+void TstLocPara::dbType_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("missing") << "[DB]\nServerName=s\n" << "2";
+  QTest::newRow("server") << "[DB]\ndbtype=1\n" << "1";
+  QTest::newRow("zero stays zero") << "[DB]\ndbtype=0\n" << "0";
+  QTest::newRow("other text") << "[DB]\ndbtype=abc\n" << "abc";
+  QTest::newRow("present but empty") << "[DB]\ndbtype=\n" << "";
+}
+
+void TstLocPara::dbType() {
+  QFETCH(QString, file);
+  QFETCH(QString, expected);
+  WriteGbkFile(LocParaPath(), file);
+  Read();
+  QCOMPARE(mdPublic::DbType, expected);
+}
+
+void TstLocPara::writeThenRead_data() {
+  QTest::addColumn<QString>("server");
+  QTest::addColumn<QString>("database");
+  QTest::addColumn<QString>("user");
+  QTest::addColumn<QString>("password");
+  QTest::newRow("chinese") << QStringLiteral("服务器\\实例") << QStringLiteral("称重库") << QStringLiteral("管理员")
+                           << QStringLiteral("密码123");
+  QTest::newRow("password with separators") << "db.example,5433" << "morvane" << "sa" << "a;b=c'd";
+  // Blanks around an INI value are dropped on reading; inside the stored form they survive.
+  QTest::newRow("password with outer blanks") << "h" << "d" << "u" << QStringLiteral("  空 格  ");
+  QTest::newRow("empty password") << "h" << "d" << "u" << "";
+}
+
+void TstLocPara::writeThenRead() {
+  QFETCH(QString, server);
+  QFETCH(QString, database);
+  QFETCH(QString, user);
+  QFETCH(QString, password);
+  mdPublic::DbServerName = QStringLiteral("keep");
+  mdPublic::DbPassword = QStringLiteral("keep");
+
+  WriteLocParaDB(server, database, user, password);
+  QCOMPARE(mdPublic::DbServerName, QStringLiteral("keep"));  // the globals are not touched
+  QCOMPARE(mdPublic::DbPassword, QStringLiteral("keep"));
+
+  const LocParaValues v = Read();
+  QCOMPARE(v.server, server);
+  QCOMPARE(v.database, database);
+  QCOMPARE(v.user, user);
+  QCOMPARE(v.password, password);
+  QCOMPARE(v.softNo, QStringLiteral("1"));  // the station keys the file held stay
+  QCOMPARE(v.softName, QStringLiteral("1号称重站"));
+
+  const QString stored = IniFile(LocParaPath()).ReadString(QStringLiteral("DB"), QStringLiteral("Password"), QString());
+  QCOMPARE(DecryStrDES(stored), password);
+  if (!password.isEmpty()) {
+    QVERIFY(!stored.isEmpty());
+    QVERIFY(stored != password);
+    QVERIFY(!ReadBytes(LocParaPath()).contains(ToGbk(password.trimmed())));
+  }
+}
+
+void TstLocPara::stationKeysIntoGlobals() {
+  WriteGbkFile(LocParaPath(),
+               QStringLiteral("[DB]\nServerName=srv\nDatabaseName=库\nUserName=u\nPassword=%1\ndbtype=1\n"
+                              "[ThisSoft]\nSoftNo=7\nSoftName=北站\nSoftType=0003\nSoftUnit=2\nSoftComm=3\n")
+                   .arg(EncryStrDES(QStringLiteral("pw"))));
+  ReadLocParaIntoGlobals();
+  using namespace mdPublic;
+  QCOMPARE(DbServerName, QStringLiteral("srv"));
+  QCOMPARE(DbDatabaseName, QStringLiteral("库"));
+  QCOMPARE(DbUserName, QStringLiteral("u"));
+  QCOMPARE(DbPassword, QStringLiteral("pw"));
+  QCOMPARE(DbType, QStringLiteral("1"));
+  QCOMPARE(ThisSoftNo, QStringLiteral("7"));
+  QCOMPARE(ThisSoftName, QStringLiteral("北站"));
+  QCOMPARE(ThisSoftType, QStringLiteral("0003"));
+  QCOMPARE(ThisSoftUnit, QStringLiteral("2"));
+  QCOMPARE(ThisSoftComm, 3);
+}
+
+void TstLocPara::contactKeys() {
+  WriteGbkFile(LocParaPath(), QStringLiteral("[ThisSoft]\nSoftNo=1\n网站=www.称重.cn\n传真=0571-8888\n"
+                                             "联系人=王五\n联系电话=138 0000 0000\n"));
+  QVERIFY(ReadBytes(LocParaPath()).contains(ToGbk(QStringLiteral("联系人=王五\r\n"))));
+  Read();
+  QCOMPARE(mdPublic::ContactWebsite, QStringLiteral("www.称重.cn"));
+  QCOMPARE(mdPublic::ContactFax, QStringLiteral("0571-8888"));
+  QCOMPARE(mdPublic::ContactPerson, QStringLiteral("王五"));
+  QCOMPARE(mdPublic::ContactPhone, QStringLiteral("138 0000 0000"));
+}
+
+void TstLocPara::fileEnginePassword() {
+  QVERIFY(!IniFile(LocParaPath()).ValueExists(QStringLiteral("DB"), QStringLiteral("LocDBPassword")));
+  QCOMPARE(FileEnginePassword(), QStringLiteral("qzwkmq"));
+  QVERIFY(IniFile(LocParaPath())
+              .WriteString(QStringLiteral("DB"), QStringLiteral("LocDBPassword"), EncryStrDES(QStringLiteral("秘密"))));
+  QCOMPARE(FileEnginePassword(), QStringLiteral("秘密"));
+}
+
+void TstLocPara::connectionStringsParseBack_data() {
+  QTest::addColumn<QString>("server");
+  QTest::addColumn<QString>("database");
+  QTest::addColumn<QString>("user");
+  QTest::addColumn<QString>("password");
+  QTest::newRow("plain") << "127.0.0.1,5432" << "morvane" << "sa" << "secret";
+  QTest::newRow("semicolon in password") << "host" << "db" << "sa" << "a;b";
+  QTest::newRow("semicolon and equals everywhere") << "h;x" << "d=b" << "u;=" << "p=1;Initial Catalog=evil";
+  QTest::newRow("outer blanks") << "host" << "db" << " sa" << " pw ";
+  QTest::newRow("leading single quote") << "host" << "db" << "sa" << "'quoted'";
+  QTest::newRow("chinese") << "主机" << "称重库" << "管理员" << "密码;一";
+  QTest::newRow("empty password") << "host" << "db" << "sa" << "";
+}
+
+void TstLocPara::connectionStringsParseBack() {
+  QFETCH(QString, server);
+  QFETCH(QString, database);
+  QFETCH(QString, user);
+  QFETCH(QString, password);
+
+  const ConnectionParams p = ConnectionParams::Parse(ServerConnectionString(server, database, user, password));
+  QCOMPARE(p.Provider(), QStringLiteral("QPSQL"));
+  QCOMPARE(p.Value(QStringLiteral("Data Source")), server);
+  QCOMPARE(p.Value(QStringLiteral("Initial Catalog")), database);
+  QCOMPARE(p.Value(QStringLiteral("User ID")), user);
+  QCOMPARE(p.Value(QStringLiteral("Password")), password);
+
+  // The file engine's string, with the server name standing in for a file path.
+  const QString file = QStringLiteral("/srv/") + server + QStringLiteral("/LocDB.db");
+  const ConnectionParams f = ConnectionParams::Parse(FileConnectionString(file, password));
+  QCOMPARE(f.Provider(), QStringLiteral("QSQLITE"));
+  QCOMPARE(f.Value(QStringLiteral("Data Source")), file);
+  QCOMPARE(f.Value(QStringLiteral("Database Password")), password);
+}
+
+QTEST_MAIN(TstLocPara)
+#include "tst_locpara.moc"

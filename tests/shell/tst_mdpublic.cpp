@@ -1,0 +1,525 @@
+// The shared routines of mdPublic: the error log, the central connection, the
+// logged and the shown ways of running SQL, and the small lookups built on them.
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include "platform/db/Quote.h"
+#include "platform/shell/Clock.h"
+#include "platform/text/Convert.h"
+#include "platform/text/Gbk.h"
+#include "shell/UnitDM.h"
+#include "shell/mdPublic.h"
+#include "tests/support/TestFixture.h"
+
+using namespace mdPublic;
+
+namespace {
+
+QByteArray Gbk(const QString& s) {
+  bool ok = false;
+  const QByteArray b = ToGbk(s, &ok);
+  Q_ASSERT(ok);
+  return b;
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One entry as the log must hold it, up to and including the analysis line.
+QString EntryHead(const QString& time, const QString& label, const QString& analysis) {
+  return QStringLiteral("\r\n[出错时间]\r\n") + time + QStringLiteral("\r\n[出错函数]\r\n") + label +
+         QStringLiteral("\r\n[错误分析]\r\n") + analysis + QStringLiteral("\r\n");
+}
+
+enum class Outcome { Success, Box, DbFailure };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+
+class TstMdPublic : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { fixture_.Init(); }
+  void cleanup() { fixture_.Cleanup(); }
+
+  void errorLogEntry_data();
+  void errorLogEntry();
+  void errorLogAppends();
+  void errorLogUnwritableGivesFalse();
+
+  void connectDbKeepsOpenConnection();
+  void connectDbFailureIsLogged();
+
+  void execSqlStrRuns();
+  void selectInfoStartsOnFirstRow();
+  void selectInfoDsHandsOutSharedSource();
+  void loggedFailures_data();
+  void loggedFailures();
+
+  void openAndExecQueryOn_data();
+  void openAndExecQueryOn();
+
+  void scalarQuery_data();
+  void scalarQuery();
+  void scalarQueryErrorsPass();
+
+  void keyExists_data();
+  void keyExists();
+
+  void nameLookups_data();
+  void nameLookups();
+
+  void hexToInt_data();
+  void hexToInt();
+
+  void quotesRoundTrip_data();
+  void quotesRoundTrip();
+
+ private:
+  QString LogPath() const { return fixture_.Path(QStringLiteral("ErrorLog.txt")); }
+  // Checks that the log holds exactly one entry with that label and analysis and an
+  // exception message.
+  void VerifySingleFailureEntry(const QString& label, const QString& analysis);
+
+  TestFixture fixture_;
+};
+
+void TstMdPublic::VerifySingleFailureEntry(const QString& label, const QString& analysis) {
+  const QString text = ReadGbkFile(LogPath());
+  const QString head = EntryHead(QStringLiteral("2026-12-13 08:00:00"), label, analysis);
+  QVERIFY2(text.startsWith(head), qPrintable(text));
+  QCOMPARE(text.count(QStringLiteral("[出错时间]")), 1);
+  const QString rest = text.mid(head.size());
+  const QString mark = QStringLiteral("[异常信息]\r\n");
+  QVERIFY2(rest.startsWith(mark), qPrintable(text));
+  const QString message = rest.mid(mark.size());
+  QVERIFY2(message.size() > 2 && message.endsWith(QStringLiteral("\r\n")), qPrintable(text));
+}
+
+// --- the error log ----------------------------------------------------------
+
+void TstMdPublic::errorLogEntry_data() {
+  QTest::addColumn<QDateTime>("time");
+  QTest::addColumn<QString>("label");
+  QTest::addColumn<QString>("analysis");
+  QTest::addColumn<int>("exceptionKind");  // 0 none, 1 DbError, 2 a plain std::exception
+  QTest::addColumn<QByteArray>("expected");
+
+  const QDateTime start = TestFixture::StartTime();
+  const QString t = QStringLiteral("2026-12-13 08:00:00");
+  QTest::newRow("no exception") << start << "mdPublic=>ConnectDB" << "无法连接服务器" << 0
+                                << Gbk(EntryHead(t, QStringLiteral("mdPublic=>ConnectDB"),
+                                                 QStringLiteral("无法连接服务器")));
+  QTest::newRow("database error") << start << "mdPublic=>ExecSQLStr" << "分析" << 1
+                                  << Gbk(EntryHead(t, QStringLiteral("mdPublic=>ExecSQLStr"), QStringLiteral("分析")) +
+                                         QStringLiteral("[异常信息]\r\n表不存在\r\n"));
+  QTest::newRow("other exception") << start << "x" << "y" << 2
+                                   << Gbk(EntryHead(t, QStringLiteral("x"), QStringLiteral("y")) +
+                                          QStringLiteral("[异常信息]\r\nplain failure\r\n"));
+  QTest::newRow("afternoon, 24-hour clock")
+      << QDateTime(QDate(2026, 1, 2), QTime(20, 5, 9)) << "l" << "a" << 0
+      << Gbk(EntryHead(QStringLiteral("2026-01-02 20:05:09"), QStringLiteral("l"), QStringLiteral("a")));
+  QTest::newRow("statement over several lines")
+      << start << "mdPublic=>SelectInfo" << "公用选择查询函数执行异常：select *\r\nfrom t" << 0
+      << Gbk(EntryHead(t, QStringLiteral("mdPublic=>SelectInfo"),
+                       QStringLiteral("公用选择查询函数执行异常：select *\r\nfrom t")));
+  // A character GBK cannot hold must not cost the entry.
+  QTest::newRow("character outside GBK")
+      << start << "l" << QString::fromUtf8("x\xF0\x9F\x98\x80") << 0
+      << Gbk(EntryHead(t, QStringLiteral("l"), QStringLiteral("x\\u{1f600}")));
+}
+
+void TstMdPublic::errorLogEntry() {
+  QFETCH(QDateTime, time);
+  QFETCH(QString, label);
+  QFETCH(QString, analysis);
+  QFETCH(int, exceptionKind);
+  QFETCH(QByteArray, expected);
+
+  TestClock::Set(time);
+  const DbError dbError(QStringLiteral("表不存在"));
+  const std::runtime_error plain("plain failure");
+  const std::exception* e = exceptionKind == 1 ? static_cast<const std::exception*>(&dbError)
+                            : exceptionKind == 2 ? static_cast<const std::exception*>(&plain)
+                                                 : nullptr;
+  QVERIFY(!QFile::exists(LogPath()));
+  QVERIFY(WriteErrorLog(e, label, analysis));
+  // The file is created and begins with the entry's empty line.
+  QCOMPARE(ReadBytes(LogPath()), expected);
+}
+
+void TstMdPublic::errorLogAppends() {
+  const QByteArray earlier = Gbk(QStringLiteral("早先的记录\r\n"));
+  {
+    QFile f(LogPath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(earlier);
+  }
+  const QString t = QStringLiteral("2026-12-13 08:00:00");
+  QVERIFY(WriteErrorLog(nullptr, QStringLiteral("一"), QStringLiteral("甲")));
+  TestClock::Advance(61 * 1000);
+  QVERIFY(WriteErrorLog(nullptr, QStringLiteral("二"), QStringLiteral("乙")));
+  QCOMPARE(ReadBytes(LogPath()),
+           earlier + Gbk(EntryHead(t, QStringLiteral("一"), QStringLiteral("甲"))) +
+               Gbk(EntryHead(QStringLiteral("2026-12-13 08:01:01"), QStringLiteral("二"), QStringLiteral("乙"))));
+}
+
+void TstMdPublic::errorLogUnwritableGivesFalse() {
+  QVERIFY(QDir().mkpath(LogPath()));  // a folder where the file should be
+  const DbError e(QStringLiteral("x"));
+  bool written = true;
+  QVERIFY_THROWS_NO_EXCEPTION(written = WriteErrorLog(&e, QStringLiteral("l"), QStringLiteral("a")));
+  QVERIFY(!written);
+}
+
+// --- ConnectDB ----------------------------------------------------------------
+
+void TstMdPublic::connectDbKeepsOpenConnection() {
+  const QString before = DM->mainConnect->ConnectionString();
+  QVERIFY(DM->mainConnect->Connected());
+  for (const QString& s : {QString(), QStringLiteral("Provider=QSQLITE;Data Source=") + fixture_.Path("nowhere.db"),
+                           QStringLiteral("nonsense")}) {
+    QVERIFY(ConnectDB(s));
+    QCOMPARE(DM->mainConnect->ConnectionString(), before);
+    QVERIFY(DM->mainConnect->Connected());
+  }
+  QVERIFY(!QFile::exists(LogPath()));
+}
+
+void TstMdPublic::connectDbFailureIsLogged() {
+  DM->mainConnect->Close();
+  const QString missing = fixture_.Path(QStringLiteral("LocDB/missing.db"));
+  const QString bad = QStringLiteral("Provider=QSQLITE;Data Source=") + missing;
+  QVERIFY(!ConnectDB(bad));
+  QVERIFY(!DM->mainConnect->Connected());
+  QCOMPARE(DM->mainConnect->ConnectionString(), bad);  // keeps the string that failed
+  QVERIFY(!QFile::exists(missing));
+  VerifySingleFailureEntry(QStringLiteral("mdPublic=>ConnectDB"), QStringLiteral("无法连接服务器"));
+  if (QTest::currentTestFailed()) return;
+  QVERIFY(fixture_.Boxes().Records().isEmpty());
+
+  QVERIFY(ConnectDB(fixture_.ConnectionString()));
+  QVERIFY(DM->mainConnect->Connected());
+}
+
+// --- the logged routines ------------------------------------------------------
+
+void TstMdPublic::execSqlStrRuns() {
+  const QString sql = QStringLiteral("update InforCode set Infor='3' where Code='0404'");
+  QVERIFY(ExecSQLStr(sql));
+  QCOMPARE(DM->qryExec->SQL(), sql);
+  QCOMPARE(fixture_.Scalar(QStringLiteral("select Infor from InforCode where Code='0404'")), QStringLiteral("3"));
+  // An update that meets no row is no failure.
+  QVERIFY(ExecSQLStr(QStringLiteral("update InforCode set Infor='3' where Code='9999'")));
+  QVERIFY(!QFile::exists(LogPath()));
+}
+
+void TstMdPublic::selectInfoStartsOnFirstRow() {
+  const QString sql = QStringLiteral("select Code, Infor from InforCode where Code in ('0401','0402','0403') order by Code");
+  Query* q = SelectInfo(sql);
+  QCOMPARE(q, DM->qryOpen);
+  QVERIFY(q->Active());
+  QCOMPARE(q->RecordCount(), 3);
+  QCOMPARE(q->RecNo(), 1);
+  QCOMPARE(q->FieldByName(QStringLiteral("Code")).AsString(), QStringLiteral("0401"));
+
+  // The same statement again runs it afresh, back on the first row.
+  q->Last();
+  QVERIFY(ExecSQLStr(QStringLiteral("update InforCode set Infor='改' where Code='0401'")));
+  q = SelectInfo(sql);
+  QCOMPARE(q, DM->qryOpen);
+  QCOMPARE(q->RecNo(), 1);
+  QVERIFY(!q->Eof());
+  QCOMPARE(q->FieldByName(QStringLiteral("Infor")).AsString(), QStringLiteral("改"));
+
+  q = SelectInfo(QStringLiteral("select * from InforCode where Code='9999'"));
+  QCOMPARE(q, DM->qryOpen);
+  QVERIFY(q->Active());
+  QVERIFY(q->Eof());
+  QCOMPARE(q->RecordCount(), 0);
+  QVERIFY(!QFile::exists(LogPath()));
+}
+
+void TstMdPublic::selectInfoDsHandsOutSharedSource() {
+  DataSource* ds = SelectInfoDS(QStringLiteral("select cID, cBanCi from Dict_BanCi order by cID"));
+  QCOMPARE(ds, DM->dsOpen);
+  QCOMPARE(ds->DataSet(), DM->qryOpenDs);
+  QVERIFY(DM->qryOpenDs->Active());
+  QVERIFY(DM->qryOpenDs->RecordCount() > 0);
+  QCOMPARE(DM->qryOpenDs->RecNo(), 1);
+  QCOMPARE(DM->qryOpenDs->FieldByName(QStringLiteral("cID")).AsString(),
+           fixture_.Scalar(QStringLiteral("select min(cID) from Dict_BanCi")));
+}
+
+void TstMdPublic::loggedFailures_data() {
+  QTest::addColumn<QString>("routine");
+  QTest::addColumn<QString>("sql");
+  QTest::addColumn<QString>("label");
+  QTest::addColumn<QString>("analysis");
+
+  const QString exec = QStringLiteral("公用执行非SELECT类SQL语句函数执行异常");
+  const QString select = QStringLiteral("公用选择查询函数执行异常：");
+  auto row = [&](const char* name, const QString& routine, const QString& sql, const QString& analysis) {
+    QTest::newRow(name) << routine << sql << QStringLiteral("mdPublic=>") + routine << analysis + sql;
+  };
+  row("exec: syntax", "ExecSQLStr", "updat InforCode set Infor='1'", exec);
+  row("exec: missing table", "ExecSQLStr", "update NoSuchTable set a='1'", exec);
+  row("exec: statement over two lines", "ExecSQLStr", "update InforCode\r\nset NoSuchColumn='1'", exec);
+  row("select: missing table", "SelectInfo", "select * from NoSuchTable", select);
+  row("select: no rows set", "SelectInfo", "update InforCode set Infor=Infor where Code='0401'", select);
+  row("select ds: missing column", "SelectInfoDS", "select NoSuchColumn from InforCode", select);
+  row("select ds: syntax", "SelectInfoDS", "selec * from InforCode", select);
+}
+
+void TstMdPublic::loggedFailures() {
+  QFETCH(QString, routine);
+  QFETCH(QString, sql);
+  QFETCH(QString, label);
+  QFETCH(QString, analysis);
+
+  // Each shared query holds an earlier result, which the failure must not leave standing.
+  QVERIFY(SelectInfo(QStringLiteral("select * from InforCode")));
+  QVERIFY(SelectInfoDS(QStringLiteral("select * from InforCode")));
+
+  if (routine == QLatin1String("ExecSQLStr")) {
+    QVERIFY(!ExecSQLStr(sql));
+  } else if (routine == QLatin1String("SelectInfo")) {
+    QCOMPARE(SelectInfo(sql), nullptr);
+    QVERIFY(!DM->qryOpen->Active());
+  } else {
+    QCOMPARE(SelectInfoDS(sql), nullptr);
+    QVERIFY(!DM->qryOpenDs->Active());
+  }
+  VerifySingleFailureEntry(label, analysis);
+  if (QTest::currentTestFailed()) return;
+  QVERIFY(fixture_.Boxes().Records().isEmpty());
+}
+
+// --- the shown routines -------------------------------------------------------
+
+void TstMdPublic::openAndExecQueryOn_data() {
+  QTest::addColumn<bool>("exec");
+  QTest::addColumn<bool>("connected");
+  QTest::addColumn<QString>("sql");
+  QTest::addColumn<Outcome>("outcome");
+  QTest::addColumn<QString>("boxText");
+
+  const QString update = QStringLiteral("update InforCode set Infor='9' where Code='0404'");
+  const QString noRows = QStringLiteral("CommandText does not return a result set");
+  const QString noConnection = QStringLiteral("Missing Connection or ConnectionString");
+  QTest::newRow("open select") << false << true << "select Infor from InforCode where Code='0404'"
+                               << Outcome::Success << QString();
+  QTest::newRow("exec update") << true << true << update << Outcome::Success << QString();
+  QTest::newRow("open update: no rows set") << false << true << update << Outcome::Box << noRows;
+  QTest::newRow("open without connection") << false << false << "select Infor from InforCode" << Outcome::Box
+                                           << noConnection;
+  QTest::newRow("exec without connection") << true << false << update << Outcome::Box << noConnection;
+  QTest::newRow("open bad sql") << false << true << "select * from NoSuchTable" << Outcome::DbFailure << QString();
+  QTest::newRow("exec bad sql") << true << true << "update NoSuchTable set a='1'" << Outcome::DbFailure << QString();
+}
+
+void TstMdPublic::openAndExecQueryOn() {
+  QFETCH(bool, exec);
+  QFETCH(bool, connected);
+  QFETCH(QString, sql);
+  QFETCH(Outcome, outcome);
+  QFETCH(QString, boxText);
+
+  Query lone(nullptr);
+  Query* q = connected ? DM->adqedit : &lone;
+  q->SetSQL(QStringLiteral("select Code from InforCode"));
+  if (connected) q->Open();
+
+  bool reported = false;
+  bool dbError = false;
+  try {
+    reported = exec ? ExecQueryOn(q, sql) : OpenQueryOn(q, sql);
+  } catch (const DbError&) {
+    dbError = true;
+  }
+  QCOMPARE(q->SQL(), sql);  // the statement is the query's only text
+  QCOMPARE(dbError, outcome == Outcome::DbFailure);
+  QCOMPARE(reported, outcome == Outcome::Box);
+  if (outcome == Outcome::Box) {
+    QCOMPARE(fixture_.Boxes().Records().size(), 1);
+    const MessageBoxRecord& box = fixture_.Boxes().Records().first();
+    QCOMPARE(box.text, boxText);
+    QCOMPARE(box.icon, MsgIcon::None);
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+  } else {
+    QVERIFY(fixture_.Boxes().Records().isEmpty());
+  }
+  if (outcome == Outcome::Success) {
+    if (exec) {
+      QCOMPARE(fixture_.Scalar(QStringLiteral("select Infor from InforCode where Code='0404'")), QStringLiteral("9"));
+    } else {
+      QVERIFY(q->Active());
+      QCOMPARE(q->FieldByName(QStringLiteral("Infor")).AsString(),
+               fixture_.Scalar(QStringLiteral("select Infor from InforCode where Code='0404'")));
+    }
+  }
+  QVERIFY(!QFile::exists(LogPath()));  // these routines log nothing
+}
+
+// --- ScalarQuery --------------------------------------------------------------
+
+void TstMdPublic::scalarQuery_data() {
+  QTest::addColumn<QString>("sql");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("one value") << "select Infor from InforCode where Code='0401'"
+                             << QStringLiteral("过称单");
+  QTest::newRow("first of several fields") << "select Code, Infor from InforCode where Code='0404'"
+                                           << QStringLiteral("0404");
+  QTest::newRow("first of several rows") << "select Code from InforCode where Code in ('0402','0401') order by Code"
+                                         << QStringLiteral("0401");
+  QTest::newRow("no row") << "select Infor from InforCode where Code='9999'" << QString();
+  QTest::newRow("null") << "select max(Infor) from InforCode where Code='9999'" << QString();
+  QTest::newRow("count") << "select count(*) from ZY_SYSINFO where VIEWKEY in ('1','2','3','5')"
+                         << QStringLiteral("4");
+}
+
+void TstMdPublic::scalarQuery() {
+  QFETCH(QString, sql);
+  QFETCH(QString, expected);
+  // The data set holds something else beforehand.
+  DM->adqRead->SetSQL(QStringLiteral("select cBanCi from Dict_BanCi"));
+  DM->adqRead->Open();
+  QCOMPARE(DM->ScalarQuery(DM->adqRead, sql), expected);
+  QVERIFY(!DM->adqRead->Active());
+}
+
+void TstMdPublic::scalarQueryErrorsPass() {
+  QVERIFY_THROWS_EXCEPTION(DbError, DM->ScalarQuery(DM->adqRead, QStringLiteral("select * from NoSuchTable")));
+  QVERIFY(!DM->adqRead->Active());
+  QVERIFY_THROWS_EXCEPTION(DataSetError,
+                           DM->ScalarQuery(DM->adqRead, QStringLiteral("update InforCode set Infor=Infor")));
+  QVERIFY(!DM->adqRead->Active());
+  QVERIFY(fixture_.Boxes().Records().isEmpty());
+  QVERIFY(!QFile::exists(LogPath()));
+}
+
+// --- lookups --------------------------------------------------------------------
+
+void TstMdPublic::keyExists_data() {
+  QTest::addColumn<QString>("table");
+  QTest::addColumn<QString>("keyField");
+  QTest::addColumn<QString>("value");
+  QTest::addColumn<bool>("expected");
+  QTest::newRow("present") << "InforCode" << "Code" << "0401" << true;
+  QTest::newRow("absent") << "InforCode" << "Code" << "9999" << false;
+  QTest::newRow("quote inside") << "InforCode" << "Code" << "04'01" << false;
+  QTest::newRow("quote that would widen the where") << "InforCode" << "Code" << "x' or '1'='1" << false;
+  QTest::newRow("missing table") << "NoSuchTable" << "Code" << "0401" << false;
+  QTest::newRow("missing field") << "InforCode" << "NoSuchField" << "0401" << false;
+}
+
+void TstMdPublic::keyExists() {
+  QFETCH(QString, table);
+  QFETCH(QString, keyField);
+  QFETCH(QString, value);
+  QFETCH(bool, expected);
+  DictTable = table;
+  DictKeyField = keyField;
+  bool found = !expected;
+  QVERIFY_THROWS_NO_EXCEPTION(found = KeyExists(value));
+  QCOMPARE(found, expected);
+  QVERIFY(fixture_.Boxes().Records().isEmpty());
+  QVERIFY(!QFile::exists(LogPath()));
+}
+
+void TstMdPublic::nameLookups_data() {
+  QTest::addColumn<bool>("employee");
+  QTest::addColumn<bool>("withTables");
+  QTest::addColumn<QString>("number");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("product: trimmed name") << false << true << "P01" << QStringLiteral("苹果");
+  QTest::newRow("product: quote in number") << false << true << "P'02" << QStringLiteral("梨");
+  QTest::newRow("product: no row") << false << true << "P99" << QStringLiteral(" ");
+  QTest::newRow("product: no table") << false << false << "P01" << QString();
+  QTest::newRow("employee: trimmed name") << true << true << "E01" << QStringLiteral("张三");
+  QTest::newRow("employee: no row") << true << true << "E99" << QStringLiteral(" ");
+  QTest::newRow("employee: no table") << true << false << "E01" << QString();
+}
+
+void TstMdPublic::nameLookups() {
+  QFETCH(bool, employee);
+  QFETCH(bool, withTables);
+  QFETCH(QString, number);
+  QFETCH(QString, expected);
+  if (withTables) {
+    fixture_.Exec(QStringLiteral("create table t_base_pd_t (产品编号 text, 产品名称 text)"));
+    fixture_.Exec(QStringLiteral("insert into t_base_pd_t values ('P01', '  苹果  ')"));
+    fixture_.Exec(QStringLiteral("insert into t_base_pd_t values ('P''02', '梨')"));
+    fixture_.Exec(QStringLiteral("create table t_yzxm_t (员工编号 text, 姓名 text)"));
+    fixture_.Exec(QStringLiteral("insert into t_yzxm_t values ('E01', ' 张三 ')"));
+  }
+  QString name = QStringLiteral("unset");
+  QVERIFY_THROWS_NO_EXCEPTION(name = employee ? GetEmployeeName(number) : GetProductName(number));
+  QCOMPARE(name, expected);
+  QVERIFY(fixture_.Boxes().Records().isEmpty());
+}
+
+// --- HexToInt -------------------------------------------------------------------
+
+void TstMdPublic::hexToInt_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("valid");
+  QTest::addColumn<int>("expected");
+  QTest::newRow("1A") << "1A" << true << 26;
+  QTest::newRow("ff") << "ff" << true << 255;
+  QTest::newRow("0") << "0" << true << 0;
+  QTest::newRow("7FFFFFFF") << "7FFFFFFF" << true << 2147483647;
+  QTest::newRow("empty") << "" << false << 0;
+  QTest::newRow("G1") << "G1" << false << 0;
+  QTest::newRow("inner blank") << "1 A" << false << 0;
+  QTest::newRow("sign") << "-1" << false << 0;
+}
+
+void TstMdPublic::hexToInt() {
+  QFETCH(QString, text);
+  QFETCH(bool, valid);
+  QFETCH(int, expected);
+  if (valid) {
+    QCOMPARE(HexToInt(text), expected);
+  } else {
+    QVERIFY_THROWS_EXCEPTION(ConvertError, HexToInt(text));
+  }
+}
+
+// --- quotes in values -----------------------------------------------------------
+
+void TstMdPublic::quotesRoundTrip_data() {
+  QTest::addColumn<QString>("value");
+  QTest::newRow("one quote") << "O'Brien";
+  QTest::newRow("only quotes") << "'''";
+  QTest::newRow("backslash before quote") << "a\\'b\\";
+  QTest::newRow("statement tail") << "x'); delete from InforCode; --";
+  QTest::newRow("chinese and double quotes") << QStringLiteral("单位'名称\"双\"");
+}
+
+void TstMdPublic::quotesRoundTrip() {
+  QFETCH(QString, value);
+  const QString rows = fixture_.Scalar(QStringLiteral("select count(*) from InforCode"));
+  QVERIFY(ExecSQLStr(QStringLiteral("update InforCode set Infor=") + QuotedStr(value) +
+                     QStringLiteral(" where Code='0302'")));
+  QCOMPARE(fixture_.Scalar(QStringLiteral("select Infor from InforCode where Code='0302'")), value);
+  QCOMPARE(fixture_.Scalar(QStringLiteral("select count(*) from InforCode")), rows);
+
+  Query* q = SelectInfo(QStringLiteral("select Code from InforCode where Infor=") + QuotedStr(value));
+  QVERIFY(q);
+  QCOMPARE(q->RecordCount(), 1);
+  QCOMPARE(q->FieldByName(QStringLiteral("Code")).AsString(), QStringLiteral("0302"));
+
+  DictTable = QStringLiteral("InforCode");
+  DictKeyField = QStringLiteral("Infor");
+  QVERIFY(KeyExists(value));
+  QVERIFY(!QFile::exists(LogPath()));
+}
+
+QTEST_MAIN(TstMdPublic)
+#include "tst_mdpublic.moc"
