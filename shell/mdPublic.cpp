@@ -207,6 +207,20 @@ void EnterAsTab(QWidget* focused, QWidget* form, int& key, Qt::KeyboardModifiers
   EnterAsTabKey(focused, form, key);
 }
 
+bool AddOperateLog(const QString& typeCode, const QString& remark, const QString& ticketNo) {
+  Q_UNUSED(typeCode)
+  // SoftNo is a number column: spliced from the parsed number, and an empty or
+  // unreadable station number leaves the statement without a value, so the
+  // insert fails and is logged, as it always did without a station number.
+  qint64 softNo = 0;
+  const QString soft = TryStrToInt64(ThisSoftNo.trimmed(), softNo) ? SqlInt(softNo) : QString();
+  return ExecSQLStr(QStringLiteral("insert into OperateLog(OpNo,TypeNo,DealTime,Remark,SoftNo,AccountNo)values(") +
+                    QuotedStr(CurOpNo) + QLatin1Char(',') + QuotedStr(GbkLeftBytes(remark, 4)) + QLatin1Char(',') +
+                    QuotedStr(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now())) + QLatin1Char(',') +
+                    QuotedStr(remark) + QLatin1Char(',') + soft + QLatin1Char(',') + QuotedStr(ticketNo) +
+                    QLatin1Char(')'));
+}
+
 int HexToInt(const QString& text) { return HexToIntStrict(text); }
 
 }  // namespace mdPublic

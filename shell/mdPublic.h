@@ -82,6 +82,12 @@ QString GetEmployeeName(const QString& employeeNo);
 // key is in/out, 0 when consumed.
 void EnterAsTab(QWidget* focused, QWidget* form, int& key, Qt::KeyboardModifiers shift);
 
+// Writes one OperateLog row: the operator, the first four GBK bytes of the remark
+// (whole characters only), the time, the remark, the station and the ticket
+// number. The type code is not stored. A failure is logged by ExecSQLStr and
+// reported only through the result.
+bool AddOperateLog(const QString& typeCode, const QString& remark, const QString& ticketNo);
+
 // The text read as a hexadecimal number ("1A" is 26); ConvertError otherwise.
 int HexToInt(const QString& text);
 

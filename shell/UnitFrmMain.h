@@ -1,0 +1,74 @@
+#pragma once
+// The main window: the MDI frame with the menu, the tool bar and the status
+// bar; it runs the login, applies the operator's rights and opens every form.
+#include <QMainWindow>
+#include <QMap>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMdiArea;
+class QTimer;
+class QToolButton;
+class QUdpSocket;
+
+class TFrmMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TFrmMain(QWidget* parent = nullptr);
+  ~TFrmMain() override;
+
+  // The creation steps: first login, rights, organisation name, status bar and
+  // caption. False when the first login failed: the program must end.
+  bool FormCreate();
+  // Enables the menu entries and tool buttons the operator's rights allow and
+  // takes the captions in use from the menu-rights table.
+  void ApplyRights();
+
+  // The six panels of the status bar `mainSB`.
+  void SetPanelText(int panel, const QString& text);
+  QString PanelText(int panel) const;
+  int PanelWidth(int panel) const;
+
+  QMdiArea* MdiArea() const { return mdiArea_; }
+  // Menu entries by their rights code ("B1", "D18", ...) and tool buttons by name.
+  QAction* MenuEntry(const QString& code) const;
+  QToolButton* ToolButton(const QString& name) const;
+  // Open MDI children, the desktop included.
+  int MdiChildCount() const;
+
+  // Commands (menu entries, tool buttons and the commands no entry invokes).
+  void Relogin();
+  void Logout();
+  void OpenOperators();
+  void OpenOperationLog();
+  void OpenHelp();
+  void OpenFormModal(const QString& className);
+
+  QTimer* Timer1() const { return timer1_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void BuildMenu();
+  void BuildToolBar();
+  void BuildStatusBar();
+  void AddEntry(QMenu* menu, const QString& code, const QString& caption, const QString& key,
+                std::function<void()> command, bool hidden = false);
+  bool CanCloseQuery();
+  void CloseCompanion();
+  void ResizePanels();
+  QMdiArea* mdiArea_ = nullptr;
+  QMap<QString, QAction*> entries_;
+  QMap<QString, QToolButton*> toolButtons_;
+  QLabel* panels_[6] = {};
+  QTimer* timer1_ = nullptr;
+  QUdpSocket* udp_ = nullptr;
+};
+
+// The one main window.
+extern TFrmMain* FrmMain;
