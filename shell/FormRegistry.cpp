@@ -21,6 +21,7 @@ class TPlaceholderForm : public QDialog {
  public:
   TPlaceholderForm(const QString& className, QWidget* parent) : QDialog(parent) {
     setObjectName(className);
+    setProperty("formClassName", className);
     setWindowTitle(QStringLiteral("Morvane"));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("该功能尚未提供。"), this);

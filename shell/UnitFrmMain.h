@@ -9,6 +9,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMdiArea;
+class QMdiSubWindow;
 class QTimer;
 class QToolButton;
 class QUdpSocket;
@@ -47,6 +48,10 @@ class TFrmMain : public QMainWindow {
   void OpenFormModal(const QString& className);
 
   QTimer* Timer1() const { return timer1_; }
+  // Adds the desktop window as the borderless, maximised MDI child behind every other.
+  QMdiSubWindow* AddDesktop(QWidget* desktop);
+  // Maximises the desktop when no MDI child is maximised (the original did this on paint).
+  void KeepDesktopMaximised();
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -68,6 +73,7 @@ class TFrmMain : public QMainWindow {
   QLabel* panels_[6] = {};
   QTimer* timer1_ = nullptr;
   QUdpSocket* udp_ = nullptr;
+  QMdiSubWindow* desktop_ = nullptr;
 };
 
 // The one main window.

@@ -41,6 +41,7 @@ void ResetGlobals() {
   LoggedIn = false;
   LoginMode.clear();
   OrgName.clear();
+  ReportMode.clear();
   DictTable.clear();
   DictKeyField.clear();
   DictWhere.clear();
@@ -59,6 +60,7 @@ void ResetGlobals() {
   for (QString* s : {&UseCard1, &UseCard2, &UseBox1, &UseBox2, &UseInfrared, &TwoWayWeighing, &SkipFirstPrint,
                      &SkipSecondPrint, &AskPrint, &BarrierDownWeight, &StableTolerance, &StableCount})
     s->clear();
+  for (QString* s : {&InTime1, &OutTime1, &InTime2, &OutTime2}) s->clear();
 }
 
 namespace {

@@ -33,6 +33,8 @@ inline QString CurRights;
 inline bool LoggedIn = false;
 inline QString LoginMode;
 inline QString OrgName;
+// "1" designing reports, "2" running them: set before the report manager opens.
+inline QString ReportMode;
 
 // --- the shared list state ---
 inline QString DictTable, DictKeyField, DictWhere, DictOrderDir, DictOrderExtra, DictSelectSql;
@@ -45,6 +47,10 @@ inline QString LookupTable, LookupCodeField, LookupNameField, LookupMnemonicFiel
 // --- mirrors of the station switches of LocPara.ini [DB] ---
 inline QString UseCard1, UseCard2, UseBox1, UseBox2, UseInfrared, TwoWayWeighing, SkipFirstPrint, SkipSecondPrint,
     AskPrint, BarrierDownWeight, StableTolerance, StableCount;
+
+// --- ConfigFile.ini [DataFormat] intime, outime, intime2, outime2 (the serial setup form's
+// internal read-in and read-out times of the two indicators; filled and written by dmpas) ---
+inline QString InTime1, OutTime1, InTime2, OutTime2;
 
 // Every global back to its starting value (tests).
 void ResetGlobals();

@@ -55,6 +55,7 @@ int EscapeResult(MsgButtons buttons) {
   if (results.contains(IDCANCEL)) return IDCANCEL;
   if (results.contains(IDNO)) return IDNO;
   if (results.contains(IDABORT)) return IDABORT;
+  if (results.contains(IDYES)) return IDYES;
   return IDOK;
 }
 
@@ -108,6 +109,7 @@ int Show(const MessageBoxRecord& record, QWidget* parent) {
 QList<int> ButtonResults(MsgButtons buttons) {
   switch (buttons) {
     case MsgButtons::Ok: return {IDOK};
+    case MsgButtons::Yes: return {IDYES};
     case MsgButtons::OkCancel: return {IDOK, IDCANCEL};
     case MsgButtons::YesNo: return {IDYES, IDNO};
     case MsgButtons::YesNoCancel: return {IDYES, IDNO, IDCANCEL};

@@ -13,7 +13,8 @@
 class QWidget;
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+// Yes: a single 是 button, as the original's information dialogs with mbYes.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore, Yes };
 enum class MsgDlgType { Warning, Error, Information, Confirmation, Custom };
 
 // Button results. A box closed with Escape or its close box gives IDCANCEL when it has a

@@ -11,8 +11,15 @@ QHash<QString, ModalHook> g_hooks;
 bool g_testMode = false;
 QStringList g_shown;
 
+// The form's class name; a stand-in form (a placeholder for a form not built
+// yet) names the class it stands for in its "formClassName" property.
+QString FormClassName(const QDialog* form) {
+  const QVariant stated = form->property("formClassName");
+  return stated.isValid() ? stated.toString() : QString::fromLatin1(form->metaObject()->className());
+}
+
 ModalHook HookFor(const QDialog* form) {
-  const QString className = QString::fromLatin1(form->metaObject()->className());
+  const QString className = FormClassName(form);
   auto it = g_hooks.constFind(className);
   if (it == g_hooks.constEnd() && !form->objectName().isEmpty())
     it = g_hooks.constFind(form->objectName());
@@ -56,7 +63,7 @@ int RunHooked(QDialog* form, const ModalHook& hook) {
 
 int ShowModal(QDialog* form) {
   if (!form) return QDialog::Rejected;
-  g_shown.append(QString::fromLatin1(form->metaObject()->className()));
+  g_shown.append(FormClassName(form));
   if (const ModalHook hook = HookFor(form)) return RunHooked(form, hook);
   if (g_testMode) {
     form->reject();

@@ -17,6 +17,8 @@ using ModalHook = std::function<void(QDialog*)>;
 
 // Hook for forms whose class name (metaObject()->className(), e.g. "Tfwczyw") or, failing
 // that, objectName is key. A form the hook leaves open is closed with reject().
+// Hooks and the record of shown forms go by class name; a stand-in form names the
+// class it stands for in the dynamic property "formClassName".
 void SetModalHook(const QString& key, ModalHook hook);
 void ClearModalHooks();
 

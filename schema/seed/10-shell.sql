@@ -117,7 +117,7 @@ insert into InforCode (Code, Infor) values ('5106', '1');
 insert into InforCode (Code, Infor) values ('5107', '1');
 insert into InforCode (Code, Infor) values ('5108', '1');
 insert into InforCode (Code, Infor) values ('5110', '1');
-insert into InforCode (Code, Infor) values ('5111', '');
+insert into InforCode (Code, Infor) values ('5111', 'desktop.png');
 insert into InforCode (Code, Infor) values ('6001', '2');
 insert into InforCode (Code, Infor) values ('6002', '8');
 

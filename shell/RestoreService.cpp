@@ -1,0 +1,136 @@
+#include "shell/RestoreService.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QVersionNumber>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Quote.h"
+#include "shell/LocPara.h"
+
+RestoreService::~RestoreService() = default;
+
+namespace {
+
+// The database name goes into "create database" and onto the restore tool's command line, so
+// only plain identifiers are accepted. The same rule as the set-up tool's IsPlainIdentifier,
+// which lives in the set-up library that the shell does not link.
+bool IsPlainDatabaseName(const QString& name) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+  return re.match(name).hasMatch();
+}
+
+// pg_restore from the PATH, else the newest one of the installed server versions.
+QString RestoreTool() {
+  const QString onPath = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+  if (!onPath.isEmpty()) return onPath;
+  QString best;
+  QVersionNumber bestVersion;
+  const QDir root(QStringLiteral("/usr/lib/postgresql"));
+  for (const QString& v : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QString tool = root.filePath(v + QStringLiteral("/bin/pg_restore"));
+    const QVersionNumber version = QVersionNumber::fromString(v);
+    if (QFileInfo(tool).isExecutable() && (best.isEmpty() || version > bestVersion)) {
+      best = tool;
+      bestVersion = version;
+    }
+  }
+  return best;
+}
+
+// "host[,port]" as the connection strings write it.
+void SplitServer(const QString& server, QString* host, QString* port) {
+  const int comma = server.indexOf(QLatin1Char(','));
+  *host = (comma >= 0 ? server.left(comma) : server).trimmed();
+  *port = comma >= 0 ? server.mid(comma + 1).trimmed() : QString();
+}
+
+// Creates the database through the server's administrative database when it is missing.
+// The name is quoted so that it keeps its case, as pg_restore and the connection string
+// spell it.
+void EnsureDatabase(const QString& server, const QString& user, const QString& password, const QString& database) {
+  Connection admin;
+  admin.SetConnectionString(ServerConnectionString(server, QStringLiteral("postgres"), user, password));
+  admin.Open();
+  Query exists(&admin);
+  exists.SetSQL(QStringLiteral("select 1 from pg_database where datname=") + QuotedStr(database));
+  exists.Open();
+  const bool missing = exists.IsEmpty();
+  exists.Close();
+  if (missing)
+    admin.Execute(QStringLiteral("create database \"") + database +
+                  QStringLiteral("\" template template0 encoding 'UTF8'"));
+  admin.Close();
+}
+
+class PgRestore : public RestoreService {
+ public:
+  bool Restore(const QString& server, const QString& user, const QString& password, const QString& database,
+               const QString& backupFile, QString* error) override {
+    auto fail = [error](const QString& why) {
+      if (error) *error = why;
+      return false;
+    };
+    if (!IsPlainDatabaseName(database)) return fail(QStringLiteral("数据库名不合法：%1").arg(database));
+    if (!QFileInfo(backupFile).isFile()) return fail(QStringLiteral("找不到备份文件“%1”").arg(backupFile));
+    const QString tool = RestoreTool();
+    if (tool.isEmpty()) return fail(QStringLiteral("找不到数据库恢复程序 pg_restore"));
+
+    try {
+      EnsureDatabase(server, user, password, database);
+    } catch (const std::exception& e) {
+      return fail(ExceptionMessage(e));
+    }
+
+    QString host, port;
+    SplitServer(server, &host, &port);
+    QStringList args{QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+                     QStringLiteral("--no-password")};
+    if (!host.isEmpty()) args << QStringLiteral("--host") << host;
+    if (!port.isEmpty()) args << QStringLiteral("--port") << port;
+    if (!user.isEmpty()) args << QStringLiteral("--username") << user;
+    args << QStringLiteral("--dbname") << database << backupFile;
+
+    // The password reaches the child through its environment only.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (password.isEmpty())
+      env.remove(QStringLiteral("PGPASSWORD"));
+    else
+      env.insert(QStringLiteral("PGPASSWORD"), password);
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProgram(tool);
+    process.setArguments(args);
+    process.start();
+    if (!process.waitForStarted()) return fail(QStringLiteral("无法启动 pg_restore：%1").arg(process.errorString()));
+    process.closeWriteChannel();
+    // A restore takes as long as it takes; the server connection times out by itself.
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+      // The tool's last words say what went wrong; a long run of errors is cut from the front.
+      const QString output = QString::fromLocal8Bit(process.readAllStandardError()).trimmed().right(2000);
+      return fail(QStringLiteral("pg_restore 失败（%1）：%2").arg(process.exitCode()).arg(output));
+    }
+    return true;
+  }
+};
+
+RestoreService* g_testService = nullptr;
+
+}  // namespace
+
+RestoreService& PostgresRestoreService() {
+  static PgRestore service;
+  return service;
+}
+
+RestoreService& CurrentRestoreService() { return g_testService ? *g_testService : PostgresRestoreService(); }
+
+void SetRestoreServiceForTests(RestoreService* service) { g_testService = service; }

@@ -1,0 +1,18 @@
+#include "shell/ShellForms.h"
+
+#include "shell/FormRegistry.h"
+#include "shell/UnitFrmConnect.h"
+#include "shell/UnitFrmThisOperator.h"
+#include "shell/UnitFrmThisPara.h"
+#include "shell/UnitRptLog.h"
+#include "shell/about.h"
+#include "shell/desk.h"
+
+void RegisterShellForms() {
+  RegisterForm(QStringLiteral("TFrmConnect"), [](QWidget* p) { return new TFrmConnect(p); });
+  RegisterForm(QStringLiteral("TFrmThisPara"), [](QWidget* p) { return new TFrmThisPara(p); });
+  RegisterForm(QStringLiteral("TfrmThisOperator"), [](QWidget* p) { return new TfrmThisOperator(p); });
+  RegisterForm(QStringLiteral("TrptLog"), [](QWidget* p) { return new TrptLog(p); });
+  RegisterForm(QStringLiteral("Tfmdesk"), [](QWidget* p) { return new Tfmdesk(p); });
+  RegisterForm(QStringLiteral("TFm_about"), [](QWidget* p) { return new TFm_about(p); });
+}

@@ -1,0 +1,39 @@
+#include "shell/Startup.h"
+
+#include <QApplication>
+
+#include "shell/UnitDM.h"
+#include "shell/UnitFrmInit.h"
+#include "shell/UnitFrmMain.h"
+#include "shell/UnitWorkFlow.h"
+#include "shell/dmpas.h"
+
+int RunStation(QApplication& app) {
+  DM = new TDM(&app);
+
+  // Owned by the application, never the main window; its activation runs the start-up steps.
+  frmInit = new TfrmInit();
+  frmInit->ShowAndInit();
+  if (frmInit->EndRequested()) {
+    delete frmInit;
+    return 0;
+  }
+  frmInit->repaint();
+
+  dmFrm = new TdmFrm(&app);
+
+  auto* main = new TFrmMain();
+  if (!main->FormCreate()) {
+    delete main;
+    delete frmInit;
+    return 0;
+  }
+  main->showMaximized();
+  main->AddDesktop(new TFrmWorkFlow());
+
+  frmInit->hide();
+  const int rc = app.exec();
+  delete main;
+  delete frmInit;
+  return rc;
+}

@@ -1,0 +1,102 @@
+#include "shell/UnitFrmConnect.h"
+
+#include "platform/ui/EnterAsTab.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/LocPara.h"
+#include "shell/RestoreService.h"
+#include "shell/UnitDM.h"
+#include "shell/mdPublic.h"
+#include "ui_UnitFrmConnect.h"
+
+TFrmConnect::TFrmConnect(QWidget* parent) : QDialog(parent), ui(new Ui::TFrmConnect) {
+  ui->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  // Enter moves between the fields; none of the buttons is a default button (autoDefault is
+  // off in the form file), which would take Enter first.
+  EnterAsTabFilter::Install(this);
+  connect(ui->Button1, &QPushButton::clicked, this, &TFrmConnect::Button1Click);
+  connect(ui->Button2, &QPushButton::clicked, this, &TFrmConnect::Button2Click);
+  connect(ui->Button3, &QPushButton::clicked, this, &TFrmConnect::Button3Click);
+  connect(ui->Button5, &QPushButton::clicked, this, &TFrmConnect::Button5Click);
+  FormCreate();
+}
+
+TFrmConnect::~TFrmConnect() { delete ui; }
+
+void TFrmConnect::FormCreate() {
+  ui->edtServerName->setText(mdPublic::DbServerName);
+  ui->edtDatabaseName->setText(mdPublic::DbDatabaseName);
+  ui->edtUserName->setText(mdPublic::DbUserName);
+  ui->edtPassword->setText(mdPublic::DbPassword);
+}
+
+void TFrmConnect::Button1Click() {
+  const QString server = ui->edtServerName->text();
+  const QString database = ui->edtDatabaseName->text();
+  const QString user = ui->edtUserName->text();
+  const QString password = ui->edtPassword->text();
+  // The test always uses the server engine, whatever [DB] dbtype says; the connection
+  // globals stay as they are.
+  if (mdPublic::ConnectDB(ServerConnectionString(server, database, user, password))) {
+    WriteLocParaDB(server, database, user, password);
+    mdPublic::CenterConnected = true;
+    MessageBox(QStringLiteral("连接成功!"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
+  } else {
+    MessageBox(QStringLiteral("连接失败!"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
+  }
+}
+
+void TFrmConnect::Button2Click() { close(); }
+
+void TFrmConnect::Button5Click() {
+  ui->Edit3->setText(
+      GetOpenFileName(this, QString(), QString(), QStringLiteral("备份文件(*.bak)|*.bak|全部文件(*.*)|*.*")));
+}
+
+void TFrmConnect::Button3Click() {
+  if (ui->Edit3->text().isEmpty()) {
+    MessageBox(QStringLiteral("请输入已经备份的文件名！"), QString(), MsgButtons::Ok, MsgIcon::Error);
+    return;
+  }
+  if (ui->Edit4->text().isEmpty()) {
+    MessageBox(QStringLiteral("请输入将要恢复的数据库名！"), QString(), MsgButtons::Ok, MsgIcon::Error);
+    return;
+  }
+  const QString backupFile = ui->Edit3->text();
+  const QString database = ui->Edit4->text().trimmed();
+  const QString server = ui->edtServerName->text();
+  const QString user = ui->edtUserName->text();
+  const QString password = ui->edtPassword->text();
+  ui->Label7->setText(QStringLiteral("正在恢复数据库，请稍候..."));
+  ui->Label7->repaint();
+
+  const QString failed = QStringLiteral("数据库恢复失败！");
+  QString error;
+  if (!CurrentRestoreService().Restore(server, user, password, database, backupFile, &error)) {
+    mdPublic::WriteErrorLog(nullptr, QStringLiteral("UnitFrmConnect=>Button3Click"),
+                            QStringLiteral("数据库恢复失败：") + error);
+    MessageBox(failed, QString(), MsgButtons::Ok, MsgIcon::Error);
+  } else {
+    try {
+      // Switch the station to the restored database.
+      const QString connectionString = ServerConnectionString(server, database, user, password);
+      mdPublic::CenterConnected = false;
+      if (DM->mainConnect->Connected()) {
+        DM->mainConnect->Close();
+        DM->mainConnect->SetConnectionString(connectionString);
+        DM->mainConnect->Open();
+      }
+      if (mdPublic::ConnectDB(connectionString)) {
+        WriteLocParaDB(server, database, user, password);
+        mdPublic::CenterConnected = true;
+      }
+      ReadLocParaIntoGlobals();
+      MessageBox(QStringLiteral("数据库恢复成功！"), QString(), MsgButtons::Ok, MsgIcon::Information);
+    } catch (const std::exception& e) {
+      mdPublic::WriteErrorLog(&e, QStringLiteral("UnitFrmConnect=>Button3Click"), failed);
+      MessageBox(failed, QString(), MsgButtons::Ok, MsgIcon::Error);
+    }
+  }
+  ui->Label7->clear();
+}

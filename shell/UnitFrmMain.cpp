@@ -1,0 +1,396 @@
+#include "shell/UnitFrmMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+#include "platform/db/Quote.h"
+#include "platform/shell/Clock.h"
+#include "platform/shell/DesktopServices.h"
+#include "platform/shell/ProgramDir.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalHost.h"
+#include "shell/FormRegistry.h"
+#include "shell/Rights.h"
+#include "shell/UnitDM.h"
+#include "shell/UnitFrmLogin.h"
+#include "shell/mdPublic.h"
+
+TFrmMain* FrmMain = nullptr;
+
+namespace {
+const char* const kWeekdays[] = {"星期天", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
+
+QString WeekdayName(const QDate& d) { return QString::fromUtf8(kWeekdays[d.dayOfWeek() % 7]); }
+}  // namespace
+
+TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("FrmMain"));
+  setWindowTitle(QStringLiteral("Morvane"));
+  mdiArea_ = new QMdiArea(this);
+  mdiArea_->setObjectName(QStringLiteral("mdiArea"));
+  mdiArea_->setBackground(Qt::white);
+  setCentralWidget(mdiArea_);
+  connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { KeepDesktopMaximised(); });
+  BuildMenu();
+  BuildToolBar();
+  BuildStatusBar();
+
+  timer1_ = new QTimer(this);
+  timer1_->setObjectName(QStringLiteral("Timer1"));
+  timer1_->setInterval(1000);
+  connect(timer1_, &QTimer::timeout, this, [this] { OpenFormModal(QStringLiteral("Tfmweight_check_des")); });
+
+  // Datagrams that arrive are read and discarded; without the right to bind the
+  // ports the endpoint simply stays closed.
+  udp_ = new QUdpSocket(this);
+  udp_->setObjectName(QStringLiteral("CUDP"));
+  if (udp_->bind(QHostAddress::Any, 7)) {
+    connect(udp_, &QUdpSocket::readyRead, this, [this] {
+      while (udp_->hasPendingDatagrams()) udp_->receiveDatagram();
+    });
+  }
+  FrmMain = this;
+}
+
+TFrmMain::~TFrmMain() {
+  if (FrmMain == this) FrmMain = nullptr;
+}
+
+// --- menu and tool bar -------------------------------------------------------
+void TFrmMain::AddEntry(QMenu* menu, const QString& code, const QString& caption, const QString& key,
+                        std::function<void()> command, bool hidden) {
+  QAction* a = menu->addAction(caption);
+  a->setObjectName(code);
+  if (!key.isEmpty()) a->setShortcut(QKeySequence(key));
+  a->setVisible(!hidden);
+  connect(a, &QAction::triggered, this, [command] { command(); });
+  entries_.insert(code, a);
+}
+
+void TFrmMain::BuildMenu() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+  auto top = [&](const QString& code, const QString& caption) {
+    QMenu* m = bar->addMenu(caption);
+    m->setObjectName(code + QStringLiteral("_menu"));
+    m->menuAction()->setObjectName(code);
+    entries_.insert(code, m->menuAction());
+    return m;
+  };
+  auto modal = [this](const char* cls) { return [this, cls] { OpenFormModal(QString::fromLatin1(cls)); }; };
+  auto report = [this](const char* mode) {
+    return [this, mode] {
+      mdPublic::ReportMode = QString::fromLatin1(mode);
+      OpenFormModal(QStringLiteral("TF_Main"));
+    };
+  };
+
+  QMenu* a = top(QStringLiteral("A"), QStringLiteral("[登录]"));
+  AddEntry(a, QStringLiteral("A1"), QStringLiteral("[登录]"), QStringLiteral("F7"), [this] { Relogin(); });
+  AddEntry(a, QStringLiteral("A3"), QStringLiteral("[注消]"), QString(), [this] { Logout(); });
+  a->addSeparator();
+  AddEntry(a, QStringLiteral("A5"), QStringLiteral("[退出]"), QStringLiteral("F8"), [this] { close(); });
+
+  QMenu* b = top(QStringLiteral("B"), QStringLiteral("[称重管理]"));
+  AddEntry(b, QStringLiteral("B1"), QStringLiteral("称重"), QStringLiteral("F2"), modal("Tfwczyw"));
+  AddEntry(b, QStringLiteral("B3"), QStringLiteral("称重记录查詢"), QStringLiteral("F3"), modal("Tfmunitfhdxxbf"));
+  AddEntry(b, QStringLiteral("B4"), QStringLiteral("二次稱重記錄查詢"), QString(), modal("Tfmunitfhdxxbf_wc"), true);
+  AddEntry(b, QStringLiteral("B5"), QStringLiteral("统计报表查询(F4)"), QStringLiteral("F4"), report("2"));
+  b->addSeparator();
+  AddEntry(b, QStringLiteral("B7"), QStringLiteral("卡号和计划设置"), QString(), modal("Tfmunitjhgl"));
+
+  QMenu* c = top(QStringLiteral("C"), QStringLiteral("[基本信息设置 ]"));
+  AddEntry(c, QStringLiteral("C17"), QStringLiteral("省市简称设置"), QString(), modal("Tssjcsz"));
+  AddEntry(c, QStringLiteral("C18"), QStringLiteral("供货单位设置"), QString(), modal("Tfmghdw"));
+  AddEntry(c, QStringLiteral("C2"), QStringLiteral("货运单位设置"), QString(), modal("Tfmhwdw"));
+  AddEntry(c, QStringLiteral("C3"), QStringLiteral("代理单位设置"), QString(), modal("Tfmunithydw"));
+  AddEntry(c, QStringLiteral("C4"), QStringLiteral("收货单位设置"), QString(), modal("Tfmunitthdw"));
+  AddEntry(c, QStringLiteral("C6"), QStringLiteral("货物名称设置"), QString(), modal("Tfmunitywlx"));
+  AddEntry(c, QStringLiteral("C7"), QStringLiteral("业务类别设置"), QString(), modal("Tfmunithwmc"));
+  AddEntry(c, QStringLiteral("C9"), QStringLiteral("货位设置"), QString(), modal("Tfmunithwxx"));
+  AddEntry(c, QStringLiteral("C10"), QStringLiteral("船名设置"), QString(), modal("Tfmunitcmxx"), true);
+  AddEntry(c, QStringLiteral("C12"), QStringLiteral("驾驶员设置"), QString(), modal("Tfmunitjsy"));
+  AddEntry(c, QStringLiteral("C13"), QStringLiteral("发货员设置"), QString(), modal("Tfmunitfhry"));
+  AddEntry(c, QStringLiteral("C14"), QStringLiteral("收货员设置"), QString(), modal("Tfmunitshry"));
+  AddEntry(c, QStringLiteral("C16"), QStringLiteral("皮重信息设置"), QString(), modal("Tfmunitpizong"), true);
+
+  QMenu* d = top(QStringLiteral("D"), QStringLiteral("[系統设置]"));
+  AddEntry(d, QStringLiteral("D18"), QStringLiteral("用戶和权限设置"), QString(), [this] { OpenOperators(); });
+  AddEntry(d, QStringLiteral("D3"), QStringLiteral("串口设置"), QString(), modal("Tcomsetupfrm"));
+  AddEntry(d, QStringLiteral("D4"), QStringLiteral("系统参数设置"), QString(), modal("TfmSystemSet"));
+  AddEntry(d, QStringLiteral("D6"), QStringLiteral("菜单名称和字段名称设置"), QString(), modal("TFRMENU"));
+  AddEntry(d, QStringLiteral("D2"), QStringLiteral("数据库处理设置"), QString(), modal("TFrdatabase"), true);
+  AddEntry(d, QStringLiteral("D8"), QStringLiteral("称重界面设置"), QString(), modal("Tfmweight_check_des"));
+  AddEntry(d, QStringLiteral("D9"), QStringLiteral("报表设置"), QString(), report("1"));
+  AddEntry(d, QStringLiteral("D11"), QStringLiteral("操作日志查询"), QString(), [this] { OpenOperationLog(); });
+  AddEntry(d, QStringLiteral("D7"), QStringLiteral("语音设置"), QString(), modal("Tfmyyhc"));
+  d->addSeparator();
+  AddEntry(d, QStringLiteral("D5"), QStringLiteral("桌面背景设置"), QStringLiteral("F6"), modal("Tfmdesk"));
+
+  QMenu* f = top(QStringLiteral("F"), QStringLiteral("[帮助]"));
+  AddEntry(f, QStringLiteral("E2"), QStringLiteral("操作手册(F1)"), QStringLiteral("F1"), [this] { OpenHelp(); });
+  AddEntry(f, QStringLiteral("E4"), QStringLiteral("关于"), QString(), modal("TFm_about"));
+}
+
+void TFrmMain::BuildToolBar() {
+  QToolBar* tb = addToolBar(QStringLiteral("suiImagePanel1"));
+  tb->setObjectName(QStringLiteral("suiImagePanel1"));
+  tb->setMovable(false);
+  tb->setFixedHeight(73);
+  tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  struct Button {
+    const char* name;
+    const char* caption;
+    const char* entry;
+    QStyle::StandardPixmap icon;
+  };
+  static const Button buttons[] = {
+      {"ToolButton17", "登录", "A1", QStyle::SP_DialogOkButton},
+      {"ToolButton15", "注消", "A3", QStyle::SP_DialogCancelButton},
+      {"ToolButton9", "称重(F2)", "B1", QStyle::SP_ComputerIcon},
+      {"ToolButton11", "称重查询(F3)", "B3", QStyle::SP_FileDialogContentsView},
+      {"ToolButton12", "报表查询(F4)", "B5", QStyle::SP_FileDialogDetailedView},
+      {"ToolButton10", "桌面背景设置(F6)", "D5", QStyle::SP_DesktopIcon},
+      {"ToolButton14", "操作手册(F1)", "E2", QStyle::SP_DialogHelpButton},
+      {"ToolButton1", "退出系统", "A5", QStyle::SP_DialogCloseButton},
+  };
+  for (const Button& b : buttons) {
+    auto* tbtn = new QToolButton(tb);
+    tbtn->setObjectName(QString::fromLatin1(b.name));
+    tbtn->setText(QString::fromUtf8(b.caption));
+    tbtn->setIcon(style()->standardIcon(b.icon));
+    tbtn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tbtn->setFixedHeight(64);
+    const QString entry = QString::fromLatin1(b.entry);
+    // A tool button clicks its menu entry, which does nothing while disabled.
+    connect(tbtn, &QToolButton::clicked, this, [this, entry] {
+      QAction* a = entries_.value(entry);
+      if (a && a->isEnabled()) a->trigger();
+    });
+    tb->addWidget(tbtn);
+    toolButtons_.insert(tbtn->objectName(), tbtn);
+  }
+}
+
+void TFrmMain::BuildStatusBar() {
+  QStatusBar* sb = statusBar();
+  sb->setObjectName(QStringLiteral("mainSB"));
+  for (int i = 0; i < 6; ++i) {
+    panels_[i] = new QLabel(sb);
+    panels_[i]->setObjectName(QStringLiteral("mainSB_%1").arg(i));
+    panels_[i]->setFrameShape(QFrame::Panel);
+    panels_[i]->setFrameShadow(QFrame::Sunken);
+    sb->addWidget(panels_[i]);
+  }
+  panels_[5]->setFixedWidth(50);
+}
+
+QAction* TFrmMain::MenuEntry(const QString& code) const { return entries_.value(code); }
+QToolButton* TFrmMain::ToolButton(const QString& name) const { return toolButtons_.value(name); }
+
+void TFrmMain::SetPanelText(int panel, const QString& text) {
+  if (panel >= 0 && panel < 6) panels_[panel]->setText(text);
+}
+QString TFrmMain::PanelText(int panel) const { return panel >= 0 && panel < 6 ? panels_[panel]->text() : QString(); }
+int TFrmMain::PanelWidth(int panel) const { return panel >= 0 && panel < 6 ? panels_[panel]->width() : 0; }
+
+int TFrmMain::MdiChildCount() const { return mdiArea_->subWindowList().size(); }
+
+// --- creation ---------------------------------------------------------------------
+bool TFrmMain::FormCreate() {
+  using namespace mdPublic;
+  {
+    TFrmLogin login(this);
+    ShowModal(&login);
+    // A failed first login ends the program here: nothing more of the creation runs.
+    if (!login.LoginOK) return false;
+  }
+  ApplyRights();
+  // The short date and time formats are the program's own ("yyyy-mm-dd", "hh:nn:ss");
+  // the operating system's locale is left alone.
+  OpenQueryOn(DM->adqRead, QStringLiteral("select * from InforCode where Code='0302'"));
+  if (DM->adqRead->IsEmpty()) {
+    MessageBox(QStringLiteral("用户名称尚未录入！"), QString(), MsgButtons::Ok, MsgIcon::Error);
+    OrgName = QStringLiteral("Morvane");
+    ExecQueryOn(DM->adqedit, QStringLiteral("insert into InforCode(Code,Infor) values('0302','Morvane')"));
+  } else {
+    OrgName = DM->adqRead->FieldByName(QStringLiteral("Infor")).AsString();
+  }
+  const int w = width();
+  const QString today = FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now());
+  const int widths[] = {w * 30 / 100, w * 20 / 100, w * 10 / 100, w * 8 / 100, w * 30 / 100};
+  for (int i = 0; i < 5; ++i) panels_[i]->setFixedWidth(qMax(0, widths[i]));
+  SetPanelText(0, QStringLiteral("用户:") + OrgName);
+  SetPanelText(1, QStringLiteral("操作人员：") + CurOpName);
+  SetPanelText(2, QStringLiteral("日期：") + today);
+  SetPanelText(3, VersionText);
+  SetPanelText(4, QString());
+  SetPanelText(5, QString());
+  setWindowTitle(OrgName);
+  return true;
+}
+
+void TFrmMain::ApplyRights() {
+  auto enable = [this](const QString& code, const char* button = nullptr) {
+    const bool on = MenuRightAllowed(code);
+    if (QAction* a = entries_.value(code)) a->setEnabled(on);
+    if (button)
+      if (QToolButton* b = toolButtons_.value(QString::fromLatin1(button))) b->setEnabled(on);
+  };
+  enable(QStringLiteral("A"));
+  enable(QStringLiteral("A1"));
+  enable(QStringLiteral("A3"), "ToolButton15");
+  enable(QStringLiteral("B"));
+  enable(QStringLiteral("B1"), "ToolButton9");
+  enable(QStringLiteral("B3"), "ToolButton11");
+  enable(QStringLiteral("B4"));
+  enable(QStringLiteral("B5"), "ToolButton12");
+  for (const char* code : {"B7", "C", "C2", "C3", "C4", "C6", "C7", "C9", "C10", "C18", "C12", "C13", "C14", "C17",
+                           "D", "D2", "D3", "D4", "D5", "D6", "D7"})
+    enable(QString::fromLatin1(code));
+  enable(QStringLiteral("D5"), "ToolButton10");
+  for (const char* code : {"D18", "D8", "D9", "E2", "E4"}) enable(QString::fromLatin1(code));
+
+  for (const char* code : {"B", "C18", "C2", "C3", "C4", "C6", "C7", "C9", "C10", "C12", "C13", "C14", "D8", "B7"}) {
+    QAction* a = entries_.value(QString::fromLatin1(code));
+    try {
+      mdPublic::OpenQueryOn(DM->adqRead, QStringLiteral("select 现用名称 from t_meun_t  where 操作员代码='0000' and  代码=") +
+                                   QuotedStr(QString::fromLatin1(code)));
+      if (a && DM->adqRead->Active() && DM->adqRead->RecordCount() == 1)
+        a->setText(DM->adqRead->Fields(0).AsString());
+    } catch (const std::exception&) {
+      // The designed caption stays.
+    }
+  }
+}
+
+// --- resize and the desktop ----------------------------------------------------------
+void TFrmMain::ResizePanels() {
+  using namespace mdPublic;
+  const int w = width();
+  panels_[0]->setFixedWidth(w * 30 / 100);
+  panels_[1]->setFixedWidth(w * 20 / 100);
+  panels_[2]->setFixedWidth(w * 20 / 100);
+  panels_[3]->setFixedWidth(w * 20 / 100);
+  const QDate today = Today();
+  SetPanelText(0, OrgName);
+  SetPanelText(1, QStringLiteral("工作人员：") + CurOpName);
+  SetPanelText(2, QStringLiteral("日期：") + FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now()));
+  SetPanelText(3, VersionText);
+  SetPanelText(5, FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now()) + QLatin1Char('(') + WeekdayName(today) +
+                      QLatin1Char(')'));
+  setWindowTitle(OrgName);
+}
+
+void TFrmMain::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  ResizePanels();
+  KeepDesktopMaximised();
+}
+
+void TFrmMain::paintEvent(QPaintEvent* e) {
+  QMainWindow::paintEvent(e);
+  KeepDesktopMaximised();
+}
+
+QMdiSubWindow* TFrmMain::AddDesktop(QWidget* desktop) {
+  desktop_ = mdiArea_->addSubWindow(desktop, Qt::FramelessWindowHint);
+  desktop_->setObjectName(QStringLiteral("FrmWorkFlowWindow"));
+  desktop_->showMaximized();
+  return desktop_;
+}
+
+void TFrmMain::KeepDesktopMaximised() {
+  if (!desktop_ || desktop_->isMaximized()) return;
+  for (QMdiSubWindow* w : mdiArea_->subWindowList())
+    if (w->isMaximized()) return;
+  setUpdatesEnabled(false);
+  desktop_->showMaximized();
+  setUpdatesEnabled(true);
+}
+
+// --- commands ----------------------------------------------------------------------
+void TFrmMain::OpenFormModal(const QString& className) { ShowModalForm(className, this); }
+
+void TFrmMain::OpenOperators() {
+  QDialog* form = CreateForm(QStringLiteral("TFrmOperator"), nullptr);
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  QMdiSubWindow* sub = mdiArea_->addSubWindow(form);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  connect(form, &QDialog::finished, sub, &QMdiSubWindow::close);
+  sub->show();
+}
+
+void TFrmMain::OpenOperationLog() {
+  // Created anew by each command and left open beside the main window.
+  QDialog* form = CreateForm(QStringLiteral("TrptLog"), this);
+  form->setWindowFlag(Qt::Window);
+  form->setModal(false);
+  form->show();
+}
+
+void TFrmMain::OpenHelp() {
+  OpenDocument(QDir::currentPath() + QStringLiteral("/操作手册.chm"));
+}
+
+void TFrmMain::Relogin() {
+  using namespace mdPublic;
+  if (MdiChildCount() > 1) {
+    MessageDlg(QStringLiteral("对不起，请您先关闭所有子窗口！"), MsgDlgType::Information, MsgButtons::Yes);
+    return;
+  }
+  LoginMode = QStringLiteral("2");
+  LoggedIn = false;
+  TFrmLogin login(this);
+  do {
+    ShowModal(&login);
+  } while (!LoggedIn);
+  ApplyRights();
+}
+
+void TFrmMain::Logout() {
+  if (MdiChildCount() > 1) {
+    MessageDlg(QStringLiteral("对不起，请您先关闭所有子窗口！"), MsgDlgType::Information, MsgButtons::Yes);
+    return;
+  }
+  for (const char* code : {"B", "C", "D"}) entries_.value(QString::fromLatin1(code))->setEnabled(false);
+  for (const char* name : {"ToolButton9", "ToolButton11", "ToolButton12"})
+    toolButtons_.value(QString::fromLatin1(name))->setEnabled(false);
+}
+
+// --- closing -----------------------------------------------------------------------
+void TFrmMain::CloseCompanion() {
+  CloseWindowByTitle(QDir::toNativeSeparators(ProgramDir()) + QStringLiteral("Tolvern.exe"));
+}
+
+bool TFrmMain::CanCloseQuery() {
+  CloseCompanion();
+  if (MdiChildCount() > 1) {
+    ShowMessage(QStringLiteral("还有子窗口没有关闭，请关闭所有子窗口!"));
+    return false;
+  }
+  return MessageDlg(QStringLiteral("您确定退出系统吗？"), MsgDlgType::Confirmation, MsgButtons::YesNo) == IDYES;
+}
+
+void TFrmMain::closeEvent(QCloseEvent* e) {
+  if (!CanCloseQuery()) {
+    e->ignore();
+    return;
+  }
+  CloseCompanion();
+  e->accept();
+  QApplication::quit();
+}

@@ -1,0 +1,98 @@
+#include "shell/UnitFrmThisOperator.h"
+
+#include <QKeyEvent>
+
+#include "platform/cipher/PasswordHash.h"
+#include "platform/db/Quote.h"
+#include "platform/ui/EnterAsTab.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/mdPublic.h"
+#include "ui_UnitFrmThisOperator.h"
+
+using namespace mdPublic;
+
+namespace {
+
+// Blanks and control characters off both ends, and nothing else: a full-width blank
+// (U+3000) counts as a character of a name or a password.
+QString TrimBlanksAndControls(const QString& s) {
+  qsizetype begin = 0;
+  qsizetype end = s.size();
+  while (begin < end && s.at(begin).unicode() <= 0x20) ++begin;
+  while (end > begin && s.at(end - 1).unicode() <= 0x20) --end;
+  return s.mid(begin, end - begin);
+}
+
+// A warning with the single button 是.
+void Warn(const QString& text) { MessageDlg(text, MsgDlgType::Warning, MsgButtons::Yes); }
+
+}  // namespace
+
+TfrmThisOperator::TfrmThisOperator(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmThisOperator) {
+  ui->setupUi(this);
+  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  EnterAsTabFilter::Install(this);
+  // Enter on the focused 确认 presses it, as Enter reaches it from the last field.
+  ui->Button1->installEventFilter(this);
+  connect(ui->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  FormCreate();
+}
+
+TfrmThisOperator::~TfrmThisOperator() { delete ui; }
+
+void TfrmThisOperator::FormCreate() {
+  ui->edtNo->setText(CurOpNo);
+  ui->edtName->setText(CurOpName);
+}
+
+bool TfrmThisOperator::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui->Button1 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      ui->Button1->click();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfrmThisOperator::Button1Click() {
+  try {
+    if (!VerifyPassword(ui->edtOldPwd->text(), CurOpPwd)) {
+      Warn(QStringLiteral("原口令输入不正确，当前用户信息不能修改!"));
+      ui->edtOldPwd->setFocus();
+      return;
+    }
+    if (TrimBlanksAndControls(ui->edtName->text()).isEmpty()) {
+      Warn(QStringLiteral("用户名称不能为空，请输入!"));
+      ui->edtName->setFocus();
+      return;
+    }
+    const QString pwd = TrimBlanksAndControls(ui->edtPwd->text());
+    if (pwd.isEmpty()) {
+      Warn(QStringLiteral("用户口令不能为空，请输入!"));
+      ui->edtPwd->setFocus();
+      return;
+    }
+    if (pwd != TrimBlanksAndControls(ui->edtPwdAgain->text())) {
+      Warn(QStringLiteral("两次输入口令不一致，请重新输入!"));
+      ui->edtPwd->clear();
+      ui->edtPwdAgain->clear();
+      ui->edtPwd->setFocus();
+      return;
+    }
+    const QString stored = HashPassword(pwd);
+    // No hash (no random salt to be had) must never replace a working password.
+    if (stored.isEmpty()) return;
+    if (!ExecSQLStr(QStringLiteral("update Operator set OpName =") + QuotedStr(ui->edtName->text()) +
+                    QStringLiteral(",OpPwd = ") + QuotedStr(stored) + QStringLiteral(" where OpNo=") +
+                    QuotedStr(ui->edtNo->text())))
+      return;
+    CurOpPwd = stored;
+    AddOperateLog(QStringLiteral("0414"), QString(), QString());
+    ShowMessage(QStringLiteral("用户口令修改成功!"));
+    accept();
+  } catch (...) {
+    // Any other failure ends the command silently.
+  }
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The desktop: the borderless MDI child that fills the main window behind every
+// other window and shows the background picture chosen as InforCode 5111. It
+// also carries the title-strip and left-border pictures other forms copy into
+// their own headers.
+#include <QDialog>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+namespace Ui {
+class TFrmWorkFlow;
+}
+
+// Reads a picture file with its type chosen by the extension: bmp, ico, jpg/jpeg
+// and png (metafiles, wmf/emf, cannot be read here and count as unknown). On
+// failure the image is left alone and *error gets the message to show:
+//   empty path or a folder  Cannot open file "<path>". 系统找不到指定的文件。
+//   other extension         Unknown picture file extension (.xyz)
+//   missing file            Cannot open file "<path>". 系统找不到指定的文件。
+//   unreadable file         Cannot open file "<path>". 拒绝访问。
+//   bad content             Picture file "<path>" is not a valid PNG image.
+bool ReadPictureFile(const QString& path, QImage* image, QString* error);
+
+// Shows an error that ends a handler, the way the program reports an unhandled
+// error: the message, the application's title, the error icon and OK.
+void ShowErrorMessage(const QString& message);
+
+// The folder of the desktop pictures (program folder + "glyph/").
+QString GlyphDir();
+// Whether name can be stored as a desktop picture: a bare file name inside the
+// picture folder (not empty, no path separator, not "." or "..").
+bool IsGlyphFileName(const QString& name);
+
+class TFrmWorkFlow : public QDialog {
+  Q_OBJECT
+ public:
+  // Runs FormCreate. Becomes FrmWorkFlow when no desktop is registered yet.
+  explicit TFrmWorkFlow(QWidget* parent = nullptr);
+  ~TFrmWorkFlow() override;
+
+  // Shows the picture stored as InforCode 5111 (a file of the picture folder);
+  // without that row the default picture stays.
+  void FormCreate();
+
+  // Shows the picture file stretched over the desktop. On failure shows the
+  // error message, keeps the current picture and gives false.
+  bool LoadPicture(const QString& path);
+
+  QPixmap Picture() const;
+  QPixmap TitlePicture() const;
+  QPixmap LeftPicture() const;
+  // The pictures the form is built with.
+  static QPixmap DefaultPicture();
+  static QPixmap DefaultTitlePicture();
+  static QPixmap DefaultLeftPicture();
+
+  Ui::TFrmWorkFlow* ui;
+
+ public slots:
+  // The desktop lives as long as the program: Escape or a close request leaves it open.
+  void reject() override {}
+};
+
+// The one desktop of the running program; null until it is created.
+extern TFrmWorkFlow* FrmWorkFlow;

@@ -1,0 +1,71 @@
+#pragma once
+// The second data module: the station's serial device settings (ConfigFile.ini in the
+// program folder) held in one program-wide record, and the application title.
+//
+// Six devices: block 1 and 2 the weighing indicators, 3 and 4 the card readers, 5 and 6
+// the I/O control boxes. Blocks 5 and 6 use only Port and Protocl; Decimal is held in
+// block 1 only (both indicators use it).
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+
+struct TPortBlock {
+  QString Port;              // device name as offered by the setup form, "\\.\COM1"...; empty: not configured
+  QString Protocl;           // "baud,parity,data bits,stop bits", e.g. "4800,Even,7,1"
+  QString TimeOut;           // read interval in ms, a whole number as text
+  quint8 ReadNum = 0;        // stable-reading count (kept for the setup form)
+  quint8 Decimal = 0;        // decimals of the shown weight (block 1)
+  quint8 ReceiveNumber = 0;  // least number of buffered bytes
+  quint8 StartTag = 0;       // code of the frame's start-marker byte
+  quint8 SpaceNumber = 0;    // bytes skipped after the start marker
+  quint8 ValidNumber = 0;    // number of weight bytes
+  bool Serial = false;       // digit order of an ASCII weight: true as sent, false reversed
+  quint8 StoreFormat = 0;    // 0 ASCII digits, 1 packed BCD
+};
+
+struct TjlNodeStruct {
+  QString gybbh1;  // number of scale or indicator 1
+  QString gybbh2;  // number of scale or indicator 2
+  TPortBlock Blocks[6];
+
+  // Block by device number, 1 to 6.
+  TPortBlock& Block(int number) { return Blocks[number - 1]; }
+  const TPortBlock& Block(int number) const { return Blocks[number - 1]; }
+};
+
+// The record also goes by this name in the weighing screen's code.
+using TPortSettings = TjlNodeStruct;
+
+// The one record, empty at program start; filled by LoadPortSettings.
+extern TjlNodeStruct PortSettings;
+
+// The text a Port, Protocl or TimeOut holds when its key is missing; it is written back
+// as it is, so the next load reports it again.
+inline constexpr char kNotSetValue[] = "####";
+
+// Reads ConfigFile.ini into PortSettings and mdPublic::InTime1/OutTime1/InTime2/OutTime2.
+// Missing keys and numbers that are no whole number take their defaults; every Port,
+// Protocl and TimeOut that holds "####" shows its "请设置..." box (caption "提示", OK) at
+// once, in the order of reading. Never stops early; never writes the file.
+void LoadPortSettings();
+// Writes PortSettings and the four time texts back, key by key, in the file's fixed
+// order. [SysSet] Decimal is not written (the system parameters form owns it). False
+// when a key could not be written; the remaining keys are still tried.
+bool SavePortSettings();
+// Sets the application title (QGuiApplication display name) to the organisation name of
+// InforCode 0302 ("Morvane" when there is no row or the read fails), six blanks and
+// today's date "yyyy-mm-dd".
+void LoadSystemSettings();
+
+class TdmFrm : public QObject {
+  Q_OBJECT
+ public:
+  // Runs DataModuleCreate.
+  explicit TdmFrm(QObject* parent = nullptr);
+
+  // Loads the port settings, then sets the application title.
+  void DataModuleCreate();
+};
+
+// The one instance, created by the program body after the start-up steps.
+extern TdmFrm* dmFrm;

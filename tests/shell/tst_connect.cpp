@@ -1,0 +1,365 @@
+// The connection settings dialog (test and store, choose a backup, restore and switch the
+// station) and the restore service behind it.
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "app/DatabaseSetup.h"
+#include "platform/cipher/StringCipher.h"
+#include "platform/ini/IniFile.h"
+#include "platform/shell/ProgramDir.h"
+#include "platform/ui/FileDialog.h"
+#include "shell/LocPara.h"
+#include "shell/RestoreService.h"
+#include "shell/UnitDM.h"
+#include "shell/UnitFrmConnect.h"
+#include "shell/mdPublic.h"
+#include "tests/support/TestFixture.h"
+
+namespace {
+
+// A control of the form by its name; a missing one ends the run, since every test needs it.
+template <typename T>
+T* Control(QWidget& form, const char* name) {
+  T* w = form.findChild<T*>(QString::fromLatin1(name));
+  if (!w) qFatal("the form has no %s", name);
+  return w;
+}
+
+QString LocParaDb(const QString& key) { return IniFile(LocParaPath()).ReadString(QStringLiteral("DB"), key, QString()); }
+
+QString ErrorLog() { return ReadGbkFile(ProgramPath(QStringLiteral("ErrorLog.txt"))); }
+
+// Records the calls instead of restoring anything.
+class RecordingRestore : public RestoreService {
+ public:
+  bool Restore(const QString&, const QString&, const QString&, const QString& database, const QString&,
+               QString*) override {
+    calls << database;
+    return true;
+  }
+  QStringList calls;
+};
+
+// The fixture's connection string with another database.
+QString WithDatabase(const QString& connectionString, const QString& database) {
+  const ConnectionParams p = ConnectionParams::Parse(connectionString);
+  return ServerConnectionString(p.Value(QStringLiteral("Data Source")), database, p.Value(QStringLiteral("User ID")),
+                                p.Value(QStringLiteral("Password")));
+}
+
+QString PgTool(const QString& name) {
+  const QString onPath = QStandardPaths::findExecutable(name);
+  if (!onPath.isEmpty()) return onPath;
+  const QStringList found = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  return found.isEmpty() ? QString() : QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(found.last(), name);
+}
+
+}  // namespace
+
+class TstConnect : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    if (!fx_.Init()) return;
+  }
+  void cleanup() {
+    SetFileDialogHandler(nullptr);
+    SetRestoreServiceForTests(nullptr);
+    fx_.Cleanup();
+  }
+
+  void createShowsGlobals();
+  void testWhileConnectedStoresTyped();
+  void failingTestReportsAndStoresNothing();
+  void enterMovesToNextField();
+  void chooseBackupFile_data();
+  void chooseBackupFile();
+  void qtFileFilter_data();
+  void qtFileFilter();
+  void restoreNeedsBothFields_data();
+  void restoreNeedsBothFields();
+  void restoreServiceRefusesBeforeRunning_data();
+  void restoreServiceRefusesBeforeRunning();
+  void restoreWithBadNameChangesNothing();
+  void restoreSwitchesStation_data();
+  void restoreSwitchesStation();
+
+ private:
+  TestFixture fx_;
+};
+
+void TstConnect::createShowsGlobals() {
+  mdPublic::DbServerName = QStringLiteral("db.example,5433");
+  mdPublic::DbDatabaseName = QStringLiteral("称重库");
+  mdPublic::DbUserName = QStringLiteral("sa");
+  mdPublic::DbPassword = QStringLiteral("明文密码");
+  TFrmConnect form;
+  QCOMPARE(form.windowTitle(), QStringLiteral("数据库连接设置"));
+  QCOMPARE(Control<QLineEdit>(form, "edtServerName")->text(), mdPublic::DbServerName);
+  QCOMPARE(Control<QLineEdit>(form, "edtDatabaseName")->text(), mdPublic::DbDatabaseName);
+  QCOMPARE(Control<QLineEdit>(form, "edtUserName")->text(), mdPublic::DbUserName);
+  QCOMPARE(Control<QLineEdit>(form, "edtPassword")->text(), mdPublic::DbPassword);
+  QCOMPARE(Control<QLineEdit>(form, "edtPassword")->echoMode(), QLineEdit::Password);
+}
+
+void TstConnect::testWhileConnectedStoresTyped() {
+  // An open central connection counts as success: the typed settings are stored untested.
+  const QString before = DM->mainConnect->ConnectionString();
+  mdPublic::DbServerName = QStringLiteral("keep");
+  TFrmConnect form;
+  Control<QLineEdit>(form, "edtServerName")->setText(QStringLiteral("srv,5433"));
+  Control<QLineEdit>(form, "edtDatabaseName")->setText(QStringLiteral("称重库"));
+  Control<QLineEdit>(form, "edtUserName")->setText(QStringLiteral("sa"));
+  Control<QLineEdit>(form, "edtPassword")->setText(QStringLiteral("秘密pw;1"));
+  QTest::mouseClick(Control<QPushButton>(form, "Button1"), Qt::LeftButton);
+
+  QCOMPARE(fx_.Boxes().Records().size(), 1);
+  const MessageBoxRecord box = fx_.Boxes().Records().first();
+  QCOMPARE(box.text, QStringLiteral("连接成功!"));
+  QCOMPARE(box.caption, QStringLiteral("提示"));
+  QCOMPARE(box.icon, MsgIcon::Information);
+  QCOMPARE(LocParaDb(QStringLiteral("ServerName")), QStringLiteral("srv,5433"));
+  QCOMPARE(LocParaDb(QStringLiteral("DatabaseName")), QStringLiteral("称重库"));
+  QCOMPARE(LocParaDb(QStringLiteral("UserName")), QStringLiteral("sa"));
+  const QString stored = LocParaDb(QStringLiteral("Password"));
+  QCOMPARE(DecryStrDES(stored), QStringLiteral("秘密pw;1"));
+  QVERIFY(!ReadGbkFile(LocParaPath()).contains(QStringLiteral("秘密pw")));
+  QVERIFY(mdPublic::CenterConnected);
+  QCOMPARE(mdPublic::DbServerName, QStringLiteral("keep"));  // the globals stay
+  QCOMPARE(DM->mainConnect->ConnectionString(), before);
+  QVERIFY(DM->mainConnect->Connected());
+}
+
+void TstConnect::failingTestReportsAndStoresNothing() {
+  const QString serverBefore = LocParaDb(QStringLiteral("ServerName"));
+  const QString passwordBefore = LocParaDb(QStringLiteral("Password"));
+  DM->mainConnect->Close();
+  TFrmConnect form;
+  Control<QLineEdit>(form, "edtServerName")->setText(QStringLiteral("127.0.0.1,1"));
+  Control<QLineEdit>(form, "edtDatabaseName")->setText(QStringLiteral("nodb"));
+  Control<QLineEdit>(form, "edtUserName")->setText(QStringLiteral("nobody"));
+  Control<QLineEdit>(form, "edtPassword")->setText(QStringLiteral("pw-never-logged-42"));
+  QTest::mouseClick(Control<QPushButton>(form, "Button1"), Qt::LeftButton);
+
+  QCOMPARE(fx_.Boxes().Texts(), QStringList{QStringLiteral("连接失败!")});
+  QCOMPARE(fx_.Boxes().Records().first().caption, QStringLiteral("提示"));
+  QCOMPARE(fx_.Boxes().Records().first().icon, MsgIcon::Information);
+  const QString log = ErrorLog();
+  QVERIFY(log.contains(QStringLiteral("mdPublic=>ConnectDB")));
+  QVERIFY(log.contains(QStringLiteral("无法连接服务器")));
+  QVERIFY(!log.contains(QStringLiteral("pw-never-logged-42")));
+  QCOMPARE(LocParaDb(QStringLiteral("ServerName")), serverBefore);
+  QCOMPARE(LocParaDb(QStringLiteral("Password")), passwordBefore);
+  QVERIFY(!mdPublic::CenterConnected);
+}
+
+void TstConnect::enterMovesToNextField() {
+  TFrmConnect form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  Control<QLineEdit>(form, "edtServerName")->setFocus();
+  QTest::keyClick(Control<QLineEdit>(form, "edtServerName"), Qt::Key_Return);
+  QTRY_COMPARE(QApplication::focusWidget(), Control<QLineEdit>(form, "edtDatabaseName"));
+  QVERIFY(fx_.Boxes().Records().isEmpty());  // Enter pressed no button
+}
+
+void TstConnect::chooseBackupFile_data() {
+  QTest::addColumn<QString>("answer");
+  QTest::newRow("chosen") << "/srv/backup/morvane.bak";
+  QTest::newRow("cancelled empties the field") << "";
+}
+
+void TstConnect::chooseBackupFile() {
+  QFETCH(QString, answer);
+  FileDialogRequest asked;
+  SetFileDialogHandler([&](const FileDialogRequest& r) {
+    asked = r;
+    return answer;
+  });
+  TFrmConnect form;
+  Control<QLineEdit>(form, "Edit3")->setText(QStringLiteral("old.bak"));
+  QTest::mouseClick(Control<QPushButton>(form, "Button5"), Qt::LeftButton);
+  QCOMPARE(Control<QLineEdit>(form, "Edit3")->text(), answer);
+  QCOMPARE(asked.kind, FileDialogRequest::Kind::Open);
+  QCOMPARE(asked.filter, QStringLiteral("备份文件(*.bak)|*.bak|全部文件(*.*)|*.*"));
+}
+
+void TstConnect::qtFileFilter_data() {
+  QTest::addColumn<QString>("original");
+  QTest::addColumn<QString>("qt");
+  QTest::newRow("backup") << QStringLiteral("备份文件(*.bak)|*.bak|全部文件(*.*)|*.*")
+                          << QStringLiteral("备份文件(*.bak) (*.bak);;全部文件(*.*) (*)");
+  QTest::newRow("several patterns") << QStringLiteral("图片|*.jpg;*.bmp") << QStringLiteral("图片 (*.jpg *.bmp)");
+  QTest::newRow("unpaired description dropped") << "Text|*.txt|Other" << "Text (*.txt)";
+  QTest::newRow("empty") << "" << "";
+}
+
+void TstConnect::qtFileFilter() {
+  QFETCH(QString, original);
+  QFETCH(QString, qt);
+  QCOMPARE(QtFileFilter(original), qt);
+}
+
+void TstConnect::restoreNeedsBothFields_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QString>("database");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("no file") << "" << "newdb" << QStringLiteral("请输入已经备份的文件名！");
+  QTest::newRow("no file, no database") << "" << "" << QStringLiteral("请输入已经备份的文件名！");
+  QTest::newRow("no database") << "a.bak" << "" << QStringLiteral("请输入将要恢复的数据库名！");
+}
+
+void TstConnect::restoreNeedsBothFields() {
+  QFETCH(QString, file);
+  QFETCH(QString, database);
+  QFETCH(QString, message);
+  RecordingRestore fake;
+  SetRestoreServiceForTests(&fake);
+  TFrmConnect form;
+  Control<QLineEdit>(form, "Edit3")->setText(file);
+  Control<QLineEdit>(form, "Edit4")->setText(database);
+  QTest::mouseClick(Control<QPushButton>(form, "Button3"), Qt::LeftButton);
+  QCOMPARE(fx_.Boxes().Texts(), QStringList{message});
+  QCOMPARE(fx_.Boxes().Records().first().caption, QString());
+  QCOMPARE(fx_.Boxes().Records().first().icon, MsgIcon::Error);
+  QVERIFY(fake.calls.isEmpty());
+  QCOMPARE(Control<QLabel>(form, "Label7")->text(), QString());
+}
+
+void TstConnect::restoreServiceRefusesBeforeRunning_data() {
+  QTest::addColumn<QString>("database");
+  QTest::addColumn<bool>("fileExists");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("statement in the name") << "x;drop" << true << QStringLiteral("数据库名不合法");
+  QTest::newRow("blank inside") << "a b" << true << QStringLiteral("数据库名不合法");
+  QTest::newRow("leading digit") << "1abc" << true << QStringLiteral("数据库名不合法");
+  QTest::newRow("quote") << "a\"b" << true << QStringLiteral("数据库名不合法");
+  QTest::newRow("empty") << "" << true << QStringLiteral("数据库名不合法");
+  QTest::newRow("missing file") << "good_name" << false << QStringLiteral("找不到备份文件");
+}
+
+void TstConnect::restoreServiceRefusesBeforeRunning() {
+  QFETCH(QString, database);
+  QFETCH(bool, fileExists);
+  QFETCH(QString, reason);
+  const QString file = fx_.Path(QStringLiteral("backup.bak"));
+  if (fileExists) {
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not an archive");
+  }
+  // Nothing can be reached on port 1, so a refusal that names the reason shows that the
+  // service stopped before it tried the server or the tool.
+  QString error;
+  QVERIFY(!PostgresRestoreService().Restore(QStringLiteral("127.0.0.1,1"), QStringLiteral("u"), QStringLiteral("p"),
+                                            database, file, &error));
+  QVERIFY2(error.startsWith(reason), qPrintable(error));
+}
+
+void TstConnect::restoreWithBadNameChangesNothing() {
+  const QString before = DM->mainConnect->ConnectionString();
+  const QString databaseBefore = LocParaDb(QStringLiteral("DatabaseName"));
+  const QString file = fx_.Path(QStringLiteral("backup.bak"));
+  QFile f(file);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.close();
+  TFrmConnect form;
+  Control<QLineEdit>(form, "Edit3")->setText(file);
+  Control<QLineEdit>(form, "Edit4")->setText(QStringLiteral("x;drop"));
+  QTest::mouseClick(Control<QPushButton>(form, "Button3"), Qt::LeftButton);
+  QCOMPARE(fx_.Boxes().Texts(), QStringList{QStringLiteral("数据库恢复失败！")});
+  QCOMPARE(fx_.Boxes().Records().first().icon, MsgIcon::Error);
+  QCOMPARE(fx_.Boxes().Records().first().caption, QString());
+  QCOMPARE(LocParaDb(QStringLiteral("DatabaseName")), databaseBefore);
+  QCOMPARE(DM->mainConnect->ConnectionString(), before);
+  QVERIFY(DM->mainConnect->Connected());
+  QCOMPARE(Control<QLabel>(form, "Label7")->text(), QString());
+}
+
+void TstConnect::restoreSwitchesStation_data() {
+  QTest::addColumn<bool>("targetExists");
+  QTest::newRow("into a new database") << false;
+  QTest::newRow("over an existing database") << true;
+}
+
+void TstConnect::restoreSwitchesStation() {
+  QFETCH(bool, targetExists);
+  if (!TestFixture::IsPostgres()) QSKIP("the restore needs the server engine");
+  const QString pgDump = PgTool(QStringLiteral("pg_dump"));
+  QVERIFY2(!pgDump.isEmpty(), "pg_dump not found");
+
+  // A backup of the test database holding a row that only the backup has.
+  fx_.Exec(QStringLiteral("insert into Units (UnitNo, UnitName) values (77, '备份里的单位')"));
+  const ConnectionParams p = ConnectionParams::Parse(fx_.ConnectionString());
+  const QString server = p.Value(QStringLiteral("Data Source"));
+  const QString host = server.section(QLatin1Char(','), 0, 0);
+  const QString port = server.section(QLatin1Char(','), 1, 1);
+  const QString user = p.Value(QStringLiteral("User ID"));
+  const QString password = p.Value(QStringLiteral("Password"));
+  const QString backup = fx_.Path(QStringLiteral("morvane.bak"));
+  QProcess dump;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("PGPASSWORD"), password);
+  dump.setProcessEnvironment(env);
+  dump.start(pgDump, {QStringLiteral("-Fc"), QStringLiteral("-h"), host, QStringLiteral("-p"), port,
+                      QStringLiteral("-U"), user, QStringLiteral("-f"), backup,
+                      p.Value(QStringLiteral("Initial Catalog"))});
+  QVERIFY(dump.waitForFinished(60000));
+  QVERIFY2(dump.exitCode() == 0, dump.readAllStandardError().constData());
+
+  const QString target = QStringLiteral("morvane_r_%1").arg(QCoreApplication::applicationPid());
+  const QString targetConnection = WithDatabase(fx_.ConnectionString(), target);
+  struct DropTarget {
+    QString connection;
+    ~DropTarget() {
+      try {
+        DropPostgresDatabase(connection);
+      } catch (...) {
+      }
+    }
+  } dropTarget{targetConnection};
+  DropPostgresDatabase(targetConnection);
+  if (targetExists) {
+    // A database with the tables but without the backup's row: the restore replaces them.
+    CreatePostgresDatabase(targetConnection);
+    Connection c;
+    c.SetConnectionString(targetConnection);
+    c.Open();
+    ApplySchema(c);
+  }
+
+  TFrmConnect form;
+  Control<QLineEdit>(form, "edtServerName")->setText(server);
+  Control<QLineEdit>(form, "edtDatabaseName")->setText(p.Value(QStringLiteral("Initial Catalog")));
+  Control<QLineEdit>(form, "edtUserName")->setText(user);
+  Control<QLineEdit>(form, "edtPassword")->setText(password);
+  Control<QLineEdit>(form, "Edit3")->setText(backup);
+  Control<QLineEdit>(form, "Edit4")->setText(QLatin1Char(' ') + target);
+  QTest::mouseClick(Control<QPushButton>(form, "Button3"), Qt::LeftButton);
+
+  QVERIFY2(fx_.Boxes().Texts() == QStringList{QStringLiteral("数据库恢复成功！")}, qPrintable(ErrorLog()));
+  QCOMPARE(fx_.Boxes().Records().first().icon, MsgIcon::Information);
+  QCOMPARE(fx_.Boxes().Records().first().caption, QString());
+  QCOMPARE(LocParaDb(QStringLiteral("DatabaseName")), target);
+  QCOMPARE(mdPublic::DbDatabaseName, target);
+  QCOMPARE(mdPublic::DbServerName, server);
+  QVERIFY(mdPublic::CenterConnected);
+  QVERIFY(DM->mainConnect->Connected());
+  QCOMPARE(ConnectionParams::Parse(DM->mainConnect->ConnectionString()).Value(QStringLiteral("Initial Catalog")),
+           target);
+  // The station works on the restored database at once.
+  Query* q = mdPublic::SelectInfo(QStringLiteral("select UnitName from Units where UnitNo=77"));
+  QVERIFY(q && !q->Eof());
+  QCOMPARE(q->FieldByName(QStringLiteral("UnitName")).AsString(), QStringLiteral("备份里的单位"));
+  QCOMPARE(Control<QLabel>(form, "Label7")->text(), QString());
+  DM->mainConnect->Close();
+}
+
+QTEST_MAIN(TstConnect)
+#include "tst_connect.moc"

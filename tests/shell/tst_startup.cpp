@@ -1,0 +1,146 @@
+// The start-up steps of the initialisation window: the roads by which start-up
+// connects, asks, goes on offline or ends.
+#include <QtTest>
+
+#include "platform/ini/IniFile.h"
+#include "platform/ui/ModalHost.h"
+#include "shell/LocPara.h"
+#include "shell/UnitDM.h"
+#include "shell/UnitFrmInit.h"
+#include "shell/mdPublic.h"
+#include "tests/support/TestFixture.h"
+
+class TestStartup : public QObject {
+  Q_OBJECT
+  TestFixture fx;
+
+  // Start-up begins with the central connection closed.
+  void CloseCentral() {
+    DM->mainConnect->Close();
+    DM->mainConnect->SetConnectionString(QString());
+  }
+  IniFile LocPara() { return IniFile(LocParaPath()); }
+  QString ErrorLog() { return ReadGbkFile(fx.Path("ErrorLog.txt")); }
+
+ private slots:
+  void init() {
+    if (!fx.Init()) return;
+    CloseCentral();
+  }
+  void cleanup() { fx.Cleanup(); }
+
+  void workingStationConnects() {
+    if (!TestFixture::IsPostgres()) {
+      // A file-engine station with the server keys filled reaches its file directly.
+      IniFile ini = LocPara();
+      ini.WriteString("DB", "ServerName", "localhost");
+      ini.WriteString("DB", "DatabaseName", "morvane");
+      ini.WriteString("DB", "UserName", "morvane");
+    }
+    TfrmInit w;
+    w.ShowAndInit();
+    QVERIFY(!w.EndRequested());
+    QVERIFY(mdPublic::CenterConnected);
+    QVERIFY(DM->mainConnect->Connected());
+    QVERIFY(DM->LocConnect->Connected());
+    QCOMPARE(ModalFormsShown(), QStringList());
+    QCOMPARE(fx.Boxes().Records().size(), 0);
+    QCOMPARE(w.Progress(), 80);
+    QCOMPARE(w.VersionLabel(), QStringLiteral(" Vv4.05"));
+    QCOMPARE(mdPublic::VersionText, QStringLiteral("版本号：V4.05"));
+    QCOMPARE(mdPublic::ThisSoftNo, QStringLiteral("1"));
+  }
+
+  void noParameterFile() {
+    if (TestFixture::IsPostgres()) QSKIP("the file engine's road");
+    QFile::remove(LocParaPath());
+    TfrmInit w;
+    w.ShowAndInit();
+    // The connection dialog first, then the file database of the program folder,
+    // then the station dialog and its message.
+    QCOMPARE(ModalFormsShown(), (QStringList{"TFrmConnect", "TFrmThisPara"}));
+    QVERIFY(mdPublic::CenterConnected);
+    QCOMPARE(mdPublic::DbType, QStringLiteral("2"));
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"本系统参数设置不正确，请稍后设置！"});
+    QVERIFY(!w.EndRequested());
+  }
+
+  void unreachableServer_data() {
+    QTest::addColumn<int>("check");    // answer to "check the settings?"
+    QTest::addColumn<int>("offline");  // answer to "run offline?"
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<QStringList>("forms");
+    QTest::newRow("no, yes: offline") << int(IDNO) << int(IDYES) << false << QStringList{};
+    QTest::newRow("no, no: ends") << int(IDNO) << int(IDNO) << true << QStringList{};
+    QTest::newRow("yes, yes: dialog, offline") << int(IDYES) << int(IDYES) << false << QStringList{"TFrmConnect"};
+  }
+  void unreachableServer() {
+    QFETCH(int, check);
+    QFETCH(int, offline);
+    QFETCH(bool, ends);
+    QFETCH(QStringList, forms);
+    IniFile ini = LocPara();
+    ini.WriteString("DB", "dbtype", "1");
+    ini.WriteString("DB", "ServerName", "127.0.0.1,1");
+    ini.WriteString("DB", "DatabaseName", "morvane");
+    ini.WriteString("DB", "UserName", "morvane");
+    fx.Boxes().Answer(check);
+    fx.Boxes().Answer(offline);
+    TfrmInit w;
+    w.ShowAndInit();
+    QCOMPARE(w.EndRequested(), ends);
+    QVERIFY(!mdPublic::CenterConnected);
+    QCOMPARE(ModalFormsShown(), forms);
+    const auto& boxes = fx.Boxes().Records();
+    QVERIFY(boxes.size() >= 2);
+    QCOMPARE(boxes[0].text, QStringLiteral("无法连接中心数据库，您确定检查数据库的连接配置吗？"));
+    QCOMPARE(boxes[0].caption, QStringLiteral("询问"));
+    QCOMPARE(boxes[1].text, QStringLiteral("无法连接中心服务器，您确定脱机运行吗？"));
+    QVERIFY(ErrorLog().contains("mdPublic=>ConnectDB"));
+    QCOMPARE(w.Progress(), ends ? 0 : 80);
+  }
+
+  void badStartupValuesEndWithLogEntry_data() {
+    QTest::addColumn<QString>("softComm");
+    QTest::addColumn<bool>("removeSecondDb");
+    QTest::newRow("SoftComm not a number") << "abc" << false;
+    QTest::newRow("SoftComm empty") << "" << false;
+    QTest::newRow("second local database missing") << "1" << true;
+  }
+  void badStartupValuesEndWithLogEntry() {
+    QFETCH(QString, softComm);
+    QFETCH(bool, removeSecondDb);
+    IniFile ini = LocPara();
+    ini.WriteString("ThisSoft", "SoftComm", softComm);
+    if (!TestFixture::IsPostgres()) {
+      ini.WriteString("DB", "ServerName", "x");
+      ini.WriteString("DB", "DatabaseName", "x");
+      ini.WriteString("DB", "UserName", "x");
+    }
+    if (removeSecondDb) QFile::remove(fx.Path("DBAccessStandradWeight/bangdan.db"));
+    TfrmInit w;
+    w.ShowAndInit();
+    QVERIFY(w.EndRequested());
+    QCOMPARE(fx.Boxes().Records().size(), 0);  // nothing on the screen
+    const QString log = ErrorLog();
+    QVERIFY(log.contains("[出错函数]\r\nmdPublic->PubInit\r\n[错误分析]\r\n系统初始化数据库连接异常\r\n[异常信息]"));
+  }
+
+  void missingStationNumber() {
+    IniFile ini = LocPara();
+    ini.WriteString("ThisSoft", "SoftNo", "");
+    if (!TestFixture::IsPostgres()) {
+      ini.WriteString("DB", "ServerName", "x");
+      ini.WriteString("DB", "DatabaseName", "x");
+      ini.WriteString("DB", "UserName", "x");
+    }
+    TfrmInit w;
+    w.ShowAndInit();
+    QCOMPARE(ModalFormsShown(), QStringList{"TFrmThisPara"});
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"本系统参数设置不正确，请稍后设置！"});
+    QVERIFY(!w.EndRequested());
+  }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
