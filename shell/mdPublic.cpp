@@ -1,6 +1,9 @@
 #include "shell/mdPublic.h"
 
 #include <QFile>
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 #include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
@@ -221,6 +224,86 @@ bool AddOperateLog(const QString& typeCode, const QString& remark, const QString
                     QuotedStr(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now())) + QLatin1Char(',') +
                     QuotedStr(remark) + QLatin1Char(',') + soft + QLatin1Char(',') + QuotedStr(ticketNo) +
                     QLatin1Char(')'));
+}
+
+namespace {
+// The list position of a dict_sz row: the leading whole number of xh.
+qint64 ListPosition(const QString& xh) {
+  qint64 n = 0;
+  int i = 0;
+  const QString t = xh.trimmed();
+  while (i < t.size() && t[i].isDigit()) n = n * 10 + t[i++].digitValue();
+  return i == 0 ? std::numeric_limits<qint64>::max() : n;
+}
+}  // namespace
+
+bool LoadVisibleFields(const QString& table) {
+  OpenQueryOn(DM->adqRead, QStringLiteral("select jdywmc,jdzwmc,xh from dict_sz  where bz='√' and bm=") +
+                               QuotedStr(table) + QStringLiteral(" order by xh"));
+  struct Row {
+    qint64 position;
+    QString code, caption;
+  };
+  std::vector<Row> rows;
+  Query* q = DM->adqRead;
+  if (q->Active()) {
+    for (q->First(); !q->Eof(); q->Next())
+      rows.push_back({ListPosition(q->FieldByName(QStringLiteral("xh")).AsString()),
+                      q->FieldByName(QStringLiteral("jdywmc")).AsString().trimmed(),
+                      q->FieldByName(QStringLiteral("jdzwmc")).AsString().trimmed()});
+  }
+  // "order by xh" sorts the text, which puts 10 before 2: a list keeps its order
+  // past the ninth column only when sorted by the number.
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.position < b.position; });
+  FieldCodes.clear();
+  FieldCaptions.clear();
+  for (const Row& r : rows) {
+    FieldCodes << r.code;
+    FieldCaptions << r.caption;
+  }
+  return true;
+}
+
+namespace {
+QString CaptionColumns() {
+  QString joined;
+  for (int i = 0; i < FieldCodes.size(); ++i)
+    joined += FieldCodes[i] + QStringLiteral(" as ") + FieldCaptions.value(i) + QLatin1Char(',');
+  joined.chop(1);
+  return joined;
+}
+
+void OpenCaptionSelect(Query* query) {
+  try {
+    OpenQueryOn(query, DictSelectSql);
+  } catch (...) {
+    query->Close();
+  }
+}
+}  // namespace
+
+void BuildCaptionSelect(Query* query) {
+  DictSelectSql = QStringLiteral("select ") + CaptionColumns() + QStringLiteral(" from ") + DictTable +
+                  QStringLiteral(" order by ") + DictKeyField + DictOrderExtra + DictOrderDir;
+  OpenCaptionSelect(query);
+}
+
+void BuildCaptionSelectWhere(Query* query) {
+  DictSelectSql = QStringLiteral("select ") + CaptionColumns() + QStringLiteral(" from ") + DictTable +
+                  QLatin1Char(' ') + DictWhere + QStringLiteral(" order by ") + DictKeyField + DictOrderDir;
+  OpenCaptionSelect(query);
+}
+
+void LookupCaptions() {
+  try {
+    for (QString* field : {&LookupCodeField, &LookupNameField, &LookupMnemonicField}) {
+      OpenQueryOn(DM->adqRead, QStringLiteral("select jdzwmc from dict_sz where jdywmc=") + QuotedStr(*field) +
+                                   QStringLiteral(" and  bm=") + QuotedStr(LookupTable) + QLatin1Char(' '));
+      if (DM->adqRead->Active() && !DM->adqRead->IsEmpty()) *field = DM->adqRead->Fields(0).AsString().trimmed();
+    }
+  } catch (...) {
+    // The remaining fields keep their names.
+  }
 }
 
 int HexToInt(const QString& text) { return HexToIntStrict(text); }

@@ -94,6 +94,20 @@ void EnterAsTab(QWidget* focused, QWidget* form, int& key, Qt::KeyboardModifiers
 // reported only through the result.
 bool AddOperateLog(const QString& typeCode, const QString& remark, const QString& ticketNo);
 
+// --- the caption dictionary dict_sz and the shared list state ---
+// Reloads FieldCodes and FieldCaptions with the shown columns of the table in
+// list order. Returns true; a failure of the query passes to the caller.
+bool LoadVisibleFields(const QString& table);
+// Builds "select <code> as <caption>,... from DictTable order by DictKeyField
+// DictOrderExtra DictOrderDir" into DictSelectSql and opens it on the query
+// (OpenQueryOn); anything else that fails is swallowed and leaves the query closed.
+void BuildCaptionSelect(Query* query);
+// The same with DictWhere after the table and without DictOrderExtra.
+void BuildCaptionSelectWhere(Query* query);
+// Replaces LookupCodeField, LookupNameField and LookupMnemonicField (column names
+// of LookupTable) by their captions; a column without a caption keeps its name.
+void LookupCaptions();
+
 // The text read as a hexadecimal number ("1A" is 26); ConvertError otherwise.
 int HexToInt(const QString& text);
 
