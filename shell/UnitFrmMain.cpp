@@ -72,10 +72,11 @@ TFrmMain::~TFrmMain() {
 // --- menu and tool bar -------------------------------------------------------
 void TFrmMain::AddEntry(QMenu* menu, const QString& code, const QString& caption, const QString& key,
                         std::function<void()> command, bool hidden) {
-  QAction* a = menu->addAction(caption);
+  // A hidden entry is kept out of the menu rather than made invisible: an
+  // invisible action also reads as disabled, and its rights state must stay.
+  QAction* a = hidden ? new QAction(caption, this) : menu->addAction(caption);
   a->setObjectName(code);
   if (!key.isEmpty()) a->setShortcut(QKeySequence(key));
-  a->setVisible(!hidden);
   connect(a, &QAction::triggered, this, [command] { command(); });
   entries_.insert(code, a);
 }
