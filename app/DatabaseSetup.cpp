@@ -27,7 +27,7 @@ ConnectionParams AdminParams(const QString& connectionString, QString* adminStri
   QStringList pairs;
   for (const char* key : {"Provider", "User ID", "Password", "Data Source"}) {
     const QString k = QString::fromLatin1(key);
-    pairs << k + QLatin1Char('=') + QLatin1Char('"') + p.Value(k) + QLatin1Char('"');
+    pairs << k + QLatin1Char('=') + ConnectionParams::QuoteValue(p.Value(k));
   }
   pairs << QStringLiteral("Initial Catalog=postgres");
   *adminString = pairs.join(QLatin1Char(';'));
@@ -35,11 +35,6 @@ ConnectionParams AdminParams(const QString& connectionString, QString* adminStri
 }
 
 }  // namespace
-
-bool IsPlainIdentifier(const QString& name) {
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-  return re.match(name).hasMatch();
-}
 
 QStringList SchemaStatements(DbEngine engine) {
   const QString folder = engine == DbEngine::Postgres ? QStringLiteral(":/schema/postgres")
@@ -79,7 +74,7 @@ void CreateSqliteDatabase(const QString& path) {
   Connection::CreateSqliteFile(path);
   try {
     Connection c;
-    c.SetConnectionString(QStringLiteral("Provider=QSQLITE;Data Source=\"") + path + QLatin1Char('"'));
+    c.SetConnectionString(QStringLiteral("Provider=QSQLITE;Data Source=") + ConnectionParams::QuoteValue(path));
     c.Open();
     ApplySchema(c);
     c.Close();

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "platform/db/Connection.h"
+#include "platform/db/Quote.h"
 
 // The statements that build a database on the engine, DDL first, then the seed.
 QStringList SchemaStatements(DbEngine engine);
@@ -29,6 +30,3 @@ void CreateEmptySqliteDatabase(const QString& path);
 // The name must be a plain identifier.
 void CreatePostgresDatabase(const QString& connectionString, const QString& templateName = QString());
 void DropPostgresDatabase(const QString& connectionString);
-
-// A plain SQL identifier: a letter or underscore, then letters, digits, underscores.
-bool IsPlainIdentifier(const QString& name);

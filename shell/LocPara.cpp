@@ -1,6 +1,7 @@
 #include "shell/LocPara.h"
 
 #include "platform/cipher/StringCipher.h"
+#include "platform/db/Connection.h"
 #include "platform/ini/IniFile.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/text/Convert.h"
@@ -46,13 +47,7 @@ void WriteLocParaDB(const QString& serverName, const QString& databaseName, cons
 }
 
 namespace {
-// A value inside a connection string must not end its pair or start another.
-QString ConnValue(const QString& v) {
-  if (v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('"')) || v.startsWith(QLatin1Char('\'')) ||
-      v != v.trimmed())
-    return QLatin1Char('"') + QString(v).remove(QLatin1Char('"')) + QLatin1Char('"');
-  return v;
-}
+QString ConnValue(const QString& v) { return ConnectionParams::QuoteValue(v); }
 }  // namespace
 
 QString ServerConnectionString(const QString& serverName, const QString& databaseName, const QString& userName,

@@ -17,14 +17,6 @@ RestoreService::~RestoreService() = default;
 
 namespace {
 
-// The database name goes into "create database" and onto the restore tool's command line, so
-// only plain identifiers are accepted. The same rule as the set-up tool's IsPlainIdentifier,
-// which lives in the set-up library that the shell does not link.
-bool IsPlainDatabaseName(const QString& name) {
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-  return re.match(name).hasMatch();
-}
-
 // pg_restore from the PATH, else the newest one of the installed server versions.
 QString RestoreTool() {
   const QString onPath = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
@@ -76,7 +68,8 @@ class PgRestore : public RestoreService {
       if (error) *error = why;
       return false;
     };
-    if (!IsPlainDatabaseName(database)) return fail(QStringLiteral("数据库名不合法：%1").arg(database));
+    // The name goes into "create database" and onto the restore tool's command line.
+    if (!IsPlainIdentifier(database)) return fail(QStringLiteral("数据库名不合法：%1").arg(database));
     if (!QFileInfo(backupFile).isFile()) return fail(QStringLiteral("找不到备份文件“%1”").arg(backupFile));
     const QString tool = RestoreTool();
     if (tool.isEmpty()) return fail(QStringLiteral("找不到数据库恢复程序 pg_restore"));

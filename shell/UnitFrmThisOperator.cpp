@@ -1,5 +1,9 @@
 #include "shell/UnitFrmThisOperator.h"
 
+#include "platform/ini/IniFile.h"
+#include "shell/LocPara.h"
+#include "shell/UnitFrmLogin.h"
+
 #include <QKeyEvent>
 
 #include "platform/cipher/PasswordHash.h"
@@ -84,10 +88,17 @@ void TfrmThisOperator::Button1Click() {
     const QString stored = HashPassword(pwd);
     // No hash (no random salt to be had) must never replace a working password.
     if (stored.isEmpty()) return;
-    if (!ExecSQLStr(QStringLiteral("update Operator set OpName =") + QuotedStr(ui->edtName->text()) +
-                    QStringLiteral(",OpPwd = ") + QuotedStr(stored) + QStringLiteral(" where OpNo=") +
-                    QuotedStr(ui->edtNo->text())))
+    if (ui->edtNo->text() == UnitFrmLogin::kAdminName) {
+      // The built-in account has no Operator row: its password lives in the
+      // station's setting, so the change is stored there (an update of the table
+      // would change nothing and still report success).
+      if (!IniFile(LocParaPath()).WriteString(QStringLiteral("Login"), QStringLiteral("AdminPassword"), stored))
+        return;
+    } else if (!ExecSQLStr(QStringLiteral("update Operator set OpName =") + QuotedStr(ui->edtName->text()) +
+                           QStringLiteral(",OpPwd = ") + QuotedStr(stored) + QStringLiteral(" where OpNo=") +
+                           QuotedStr(ui->edtNo->text()))) {
       return;
+    }
     CurOpPwd = stored;
     AddOperateLog(QStringLiteral("0414"), QString(), QString());
     ShowMessage(QStringLiteral("用户口令修改成功!"));

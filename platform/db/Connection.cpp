@@ -20,33 +20,57 @@ QString ExceptionMessage(const std::exception& e) {
 
 // ---------------------------------------------------------------------------
 ConnectionParams ConnectionParams::Parse(const QString& connectionString) {
-  // Pairs are cut at semicolons outside double quotes, so a quoted value may hold one.
+  // key=value pairs cut at semicolons. A value may stand in double or single
+  // quotes, inside which a semicolon is text and a doubled quote is one quote.
   ConnectionParams p;
-  QStringList parts;
-  QString cur;
-  bool quoted = false;
-  for (QChar c : connectionString) {
-    if (c == QLatin1Char('"')) quoted = !quoted;
-    if (c == QLatin1Char(';') && !quoted) {
-      parts << cur;
-      cur.clear();
+  const QString& s = connectionString;
+  const int n = s.size();
+  int i = 0;
+  while (i < n) {
+    const int eq = s.indexOf(QLatin1Char('='), i);
+    const int semi = s.indexOf(QLatin1Char(';'), i);
+    if (eq < 0 || (semi >= 0 && semi < eq)) {  // a piece without '=': skip it
+      if (semi < 0) break;
+      i = semi + 1;
+      continue;
+    }
+    const QString key = s.mid(i, eq - i).trimmed().toLower();
+    int j = eq + 1;
+    while (j < n && s[j] == QLatin1Char(' ')) ++j;
+    QString value;
+    if (j < n && (s[j] == QLatin1Char('"') || s[j] == QLatin1Char('\''))) {
+      const QChar q = s[j++];
+      while (j < n) {
+        if (s[j] == q) {
+          if (j + 1 < n && s[j + 1] == q) {
+            value += q;
+            j += 2;
+            continue;
+          }
+          ++j;
+          break;
+        }
+        value += s[j++];
+      }
+      const int next = s.indexOf(QLatin1Char(';'), j);
+      i = next < 0 ? n : next + 1;
     } else {
-      cur += c;
+      const int next = s.indexOf(QLatin1Char(';'), j);
+      value = s.mid(j, (next < 0 ? n : next) - j).trimmed();
+      i = next < 0 ? n : next + 1;
     }
-  }
-  parts << cur;
-  for (const QString& part : parts) {
-    const int eq = part.indexOf(QLatin1Char('='));
-    if (eq <= 0) continue;
-    const QString key = part.left(eq).trimmed().toLower();
-    QString value = part.mid(eq + 1).trimmed();
-    if (value.size() >= 2 && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
-                              (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''))))) {
-      value = value.mid(1, value.size() - 2);
-    }
-    if (!p.values_.contains(key)) p.values_.insert(key, value);
+    if (!key.isEmpty() && !p.values_.contains(key)) p.values_.insert(key, value);
   }
   return p;
+}
+
+QString ConnectionParams::QuoteValue(const QString& value) {
+  if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')) && !value.startsWith(QLatin1Char('\'')) &&
+      value == value.trimmed())
+    return value;
+  QString out = value;
+  out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
 QString ConnectionParams::Value(const QString& key) const { return values_.value(key.toLower()); }

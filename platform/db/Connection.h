@@ -25,6 +25,9 @@ class ConnectionParams {
   QString Value(const QString& key) const;
   bool Has(const QString& key) const;
   QString Provider() const { return Value(QStringLiteral("Provider")); }
+  // A value as it must stand in a connection string so that Parse gives it back
+  // unchanged (quoted when it holds a semicolon, a quote or outer blanks).
+  static QString QuoteValue(const QString& value);
 
  private:
   QHash<QString, QString> values_;  // lower-case key -> value

@@ -468,6 +468,26 @@ bool Query::Locate(const QString& keyFields, const QVariantList& values, LocateO
   return false;
 }
 
+// --- client-side sort ---------------------------------------------------------
+void Query::SortBy(int field, bool ascending) {
+  RequireActive("SortBy");
+  if (field < 0 || field >= FieldCount())
+    throw DataSetError(QStringLiteral("List index out of bounds (%1)").arg(field));
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) MoveTo(current_);  // posts or cancels
+  if (store_.Rows() == 0) return;
+  const bool numeric = kinds_[field] == FieldKind::Integer || kinds_[field] == FieldKind::Float;
+  if (model_) model_->BeginLayoutChange();
+  const std::vector<int> order = store_.SortRows(field, numeric, ascending);
+  std::vector<int> newPosition(order.size());
+  for (size_t i = 0; i < order.size(); ++i) newPosition[order[i]] = static_cast<int>(i);
+  if (current_ >= 0) current_ = newPosition[current_];
+  bof_ = eof_ = false;
+  if (model_) {
+    model_->EndLayoutChange(newPosition);
+    model_->NotifyCurrent(current_);
+  }
+}
+
 // --- editing ----------------------------------------------------------------
 void Query::ResolveBase() {
   if (baseResolved_) return;

@@ -103,6 +103,13 @@ class Query : public QObject {
   // Moves to the first row whose fields (names separated by ';') hold the values.
   bool Locate(const QString& keyFields, const QVariantList& values, LocateOptions options = {});
 
+  // Reorders the fetched rows by one field, on the client (a grid's click on a heading):
+  // number fields by value, others as text compared case-insensitively for ASCII letters
+  // (as the database compares), nulls smallest, equal values in their previous order.
+  // A pending edit is posted first; the current record stays current (its RecNo may
+  // change). The model signals a layout change. Reopening brings back the SQL order.
+  void SortBy(int field, bool ascending = true);
+
   // Editing, written through to the base table by its key when posted.
   void Edit();
   void Append();

@@ -48,3 +48,24 @@ void QueryModel::NotifyRowChanged(int row) {
   if (row < 0) return;
   emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
+
+void QueryModel::sort(int column, Qt::SortOrder order) {
+  if (!query_->Active() || column < 0 || column >= query_->FieldCount()) return;
+  query_->SortBy(column, order == Qt::AscendingOrder);
+}
+
+void QueryModel::BeginLayoutChange() {
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void QueryModel::EndLayoutChange(const std::vector<int>& newPosition) {
+  const QModelIndexList from = persistentIndexList();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& i : from) {
+    const bool inRange = i.row() >= 0 && i.row() < static_cast<int>(newPosition.size());
+    to << (inRange ? index(newPosition[i.row()], i.column()) : QModelIndex());
+  }
+  changePersistentIndexList(from, to);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}

@@ -3,6 +3,7 @@
 // rows (no copy), resets when the dataset reopens, and keeps the grid's current
 // row and the dataset's current row in step in both directions.
 #include <QAbstractTableModel>
+#include <vector>
 
 class Query;
 
@@ -16,6 +17,8 @@ class QueryModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  // Sorts the dataset's rows by the column (Query::SortBy).
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
   // The dataset's current row (0-based, -1 when empty).
   int CurrentRow() const;
@@ -34,6 +37,9 @@ class QueryModel : public QAbstractTableModel {
   void BeginRemoveRow(int row) { beginRemoveRows(QModelIndex(), row, row); }
   void EndRemoveRow() { endRemoveRows(); }
   void NotifyRowChanged(int row);
+  void BeginLayoutChange();
+  // newPosition[old row] is the row's new position; moves the views' persistent indexes.
+  void EndLayoutChange(const std::vector<int>& newPosition);
   void NotifyCurrent(int row) { emit currentRowChanged(row); }
   Query* query_;
 };

@@ -1,5 +1,6 @@
 #include "platform/db/Quote.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 QString QuotedStr(const QString& text) {
@@ -23,3 +24,8 @@ QString SqlFloat(double value) {
 }
 
 QString SqlInt(qint64 value) { return QString::number(value); }
+
+bool IsPlainIdentifier(const QString& name) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+  return re.match(name).hasMatch();
+}

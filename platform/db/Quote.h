@@ -8,3 +8,8 @@ QString QuotedStr(const QString& text);
 // A number as SQL literal text, formatted from the number itself ("12.5", "-3", "0").
 QString SqlFloat(double value);
 QString SqlInt(qint64 value);
+
+// A plain SQL identifier: a letter or underscore, then letters, digits and
+// underscores (at most 63 characters). Names that reach SQL or a command line
+// without quoting (database names) must be such identifiers.
+bool IsPlainIdentifier(const QString& name);

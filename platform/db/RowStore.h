@@ -37,6 +37,13 @@ class RowStore {
   // Replace one cell (edits); the old bytes stay in the arena until the next reset.
   void SetCell(int row, int col, const QByteArray& bytes, bool isNull);
   void RemoveRow(int row);
+  // Reorders the rows by one column; only the row index moves, no cell is copied.
+  // numeric: cells compare as numbers (a cell that is no number after every number);
+  // otherwise as text, byte by byte with ASCII letters folded to lower case, which is
+  // code point order with the database's case-insensitive comparison of Latin letters.
+  // Nulls are the smallest value. Equal cells keep their order. Returns, for each new
+  // position, the row's old position.
+  std::vector<int> SortRows(int col, bool numeric, bool ascending);
   // Give back what the growth of the vectors reserved beyond the fetched rows.
   void ShrinkToFit();
 

@@ -4,27 +4,56 @@
 // captions of a caption select); a click on a heading sorts the rows; a
 // multi-row selection (for commands on several rows) is kept apart from the
 // current row.
+//
+// Keys: Enter (Return or keypad Enter) on a row emits rowActivated; the grid takes
+// it itself, so Enter-as-Tab never moves the focus out of a grid (it leaves table
+// views alone on Enter) and a dialog's default button does not fire. Tab stays with
+// Enter-as-Tab, which moves the focus out of the grid on a form that installs it.
+#include <QHash>
 #include <QList>
+#include <QString>
 #include <QTableView>
 
 class DataSource;
 class Query;
+class QueryModel;
+class QIdentityProxyModel;
 
 class TDBGrid : public QTableView {
   Q_OBJECT
  public:
+  // A column of a grid that shows chosen fields (the original grid's Columns).
+  struct Column {
+    QString fieldName;  // the dataset's field (case-insensitive)
+    QString title;      // the heading; empty: the field name
+    int width = 0;      // pixels; 0: the grid's default
+  };
+
   explicit TDBGrid(QWidget* parent = nullptr);
 
   void SetDataSource(DataSource* source);
   void SetDataSet(Query* dataSet);
   Query* DataSet() const { return dataSet_; }
+  // The dataset's own model (model() is the grid's heading layer over it).
+  QueryModel* DataModel() const;
 
-  // Rows of the multi-row selection (0-based dataset rows), in ascending order.
+  // Shows only these fields, in this order, under these titles; every other field of
+  // the dataset is hidden. An empty list shows every field under its name. Applied
+  // again whenever the dataset reopens.
+  void SetColumns(const QList<Column>& columns);
+  QList<Column> Columns() const { return columns_; }
+
+  // Rows of the multi-row selection (0-based dataset rows), in ascending order;
+  // empty while MultiSelect is off.
   QList<int> SelectedRows() const;
   void SetMultiSelect(bool on);
   bool MultiSelect() const;
-  // Sorting by a click on a heading (on by default).
+  // Sorting by a click on a heading (on by default). A second click on the same
+  // heading reverses the order; reopening the dataset forgets it.
   void SetTitleSort(bool on);
+  bool TitleSort() const { return titleSort_; }
+  // Sorts as a click on the heading of the model column would (also when title sort is off).
+  void SortByColumn(int column, bool ascending);
 
  signals:
   // A double click or Enter on a row (the original grid's OnDblClick / Enter).
@@ -35,6 +64,20 @@ class TDBGrid : public QTableView {
 
  private:
   void Bind();
+  void Unbind();
+  void ApplyColumns();
+  void FollowDataSet(int row);
+  void ViewRowChanged(const QModelIndex& current);
+  void HeadingClicked(int section);
+  int FirstShownColumn() const;
+
   Query* dataSet_ = nullptr;
+  QIdentityProxyModel* headings_ = nullptr;
+  QList<Column> columns_;
+  QHash<QString, QString> titles_;  // lower-case field name -> title
   bool titleSort_ = true;
+  bool following_ = false;  // the grid is moving to the dataset's row
+  int sortSection_ = -1;
+  bool sortAscending_ = true;
+  QList<QMetaObject::Connection> bindings_;
 };

@@ -211,6 +211,7 @@ void TstLocPara::connectionStringsParseBack_data() {
   QTest::newRow("leading single quote") << "host" << "db" << "sa" << "'quoted'";
   QTest::newRow("chinese") << "主机" << "称重库" << "管理员" << "密码;一";
   QTest::newRow("empty password") << "host" << "db" << "sa" << "";
+  QTest::newRow("double quotes") << "host" << "db" << "sa" << "a\"b;\"\"c\"";
 }
 
 void TstLocPara::connectionStringsParseBack() {

@@ -7,6 +7,7 @@
 #include "platform/cipher/PasswordHash.h"
 #include "platform/db/Quote.h"
 #include "platform/ui/ModalHost.h"
+#include "shell/UnitFrmLogin.h"
 #include "shell/UnitFrmThisOperator.h"
 #include "shell/mdPublic.h"
 #include "tests/support/TestFixture.h"
@@ -64,6 +65,7 @@ class TstOwnPassword : public QObject {
   void success_data();
   void success();
   void enterMovesOnAndConfirms();
+  void builtInAccountChangesItsSetting();
 
  private:
   QString Stored(const QString& column) {
@@ -235,3 +237,21 @@ void TstOwnPassword::enterMovesOnAndConfirms() {
 
 QTEST_MAIN(TstOwnPassword)
 #include "tst_ownpassword.moc"
+
+// The built-in account has no Operator row: its new password goes to the
+// station's setting, and the next login checks against it.
+void TstOwnPassword::builtInAccountChangesItsSetting() {
+  CurOpNo = QStringLiteral("admin");
+  CurOpName = QStringLiteral("admin");
+  CurOpPwd = UnitFrmLogin::AdminPasswordStored();
+  TfrmThisOperator f;
+  const OwnUi ui(&f);
+  ui.edtOldPwd->setText(QStringLiteral("Quilt"));
+  ui.edtPwd->setText(QStringLiteral("new9"));
+  ui.edtPwdAgain->setText(QStringLiteral("new9"));
+  f.Button1Click();
+  QCOMPARE(fx.Boxes().Texts(), QStringList{QStringLiteral("用户口令修改成功!")});
+  QVERIFY(UnitFrmLogin::AdminPasswordMatches(QStringLiteral("new9")));
+  QVERIFY(!UnitFrmLogin::AdminPasswordMatches(QStringLiteral("Quilt")));
+  QVERIFY(!ReadGbkFile(fx.Path("LocPara.ini")).contains(QStringLiteral("new9")));
+}

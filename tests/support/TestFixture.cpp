@@ -31,7 +31,7 @@ QString WithCatalog(const QString& conn, const QString& catalog) {
   QStringList pairs;
   for (const char* key : {"Provider", "User ID", "Password", "Data Source"}) {
     const QString k = QString::fromLatin1(key);
-    pairs << k + QStringLiteral("=\"") + p.Value(k) + QLatin1Char('"');
+    pairs << k + QLatin1Char('=') + ConnectionParams::QuoteValue(p.Value(k));
   }
   pairs << QStringLiteral("Initial Catalog=") + catalog;
   return pairs.join(QLatin1Char(';'));
@@ -95,7 +95,7 @@ void TestFixture::InitInner(bool withDatabase, bool* ready) {
   QDir(dir_->path()).mkpath(QStringLiteral("DBAccessStandradWeight"));
 
   const bool pg = IsPostgres();
-  if (pg && PgAdminString().isEmpty()) {
+  if (withDatabase && pg && PgAdminString().isEmpty()) {
     if (qEnvironmentVariableIntValue("MORVANE_REQUIRE_PG") == 1)
       QFAIL("the PostgreSQL half of the tests has no server (MORVANE_PG_CONN is not set)");
     QSKIP("no PostgreSQL server for this run (MORVANE_PG_CONN is not set)");

@@ -1,0 +1,223 @@
+#include "platform/ui/DBGrid.h"
+
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QSet>
+#include <algorithm>
+
+#include "platform/db/DataSource.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/QueryModel.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+// The dataset's model as the grid shows it: the same rows and columns, with the
+// grid's own titles over the fields it names. One per grid, so two grids on one
+// dataset can title it differently.
+class HeadingModel : public QIdentityProxyModel {
+ public:
+  HeadingModel(const QHash<QString, QString>* titles, QObject* parent)
+      : QIdentityProxyModel(parent), titles_(titles) {}
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    const QVariant value = QIdentityProxyModel::headerData(section, orientation, role);
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return value;
+    const auto it = titles_->constFind(value.toString().toLower());
+    return it != titles_->constEnd() && !it->isEmpty() ? QVariant(*it) : value;
+  }
+
+ private:
+  const QHash<QString, QString>* titles_;
+};
+
+}  // namespace
+
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  headings_ = new HeadingModel(&titles_, this);
+  setModel(headings_);
+  horizontalHeader()->setSectionsClickable(true);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBGrid::HeadingClicked);
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current, const QModelIndex&) { ViewRowChanged(current); });
+  connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (index.isValid()) emit rowActivated(index.row());
+  });
+  // After the view and its headings have taken in a reopened dataset (they connected first).
+  connect(headings_, &QAbstractItemModel::modelReset, this, [this] {
+    sortSection_ = -1;
+    horizontalHeader()->setSortIndicatorShown(false);
+    ApplyColumns();
+    if (DataModel()) FollowDataSet(DataModel()->CurrentRow());
+  });
+}
+
+void TDBGrid::SetDataSource(DataSource* source) { SetDataSet(source ? source->DataSet() : nullptr); }
+
+void TDBGrid::SetDataSet(Query* dataSet) {
+  if (dataSet == dataSet_ && dataSet) return;
+  Unbind();
+  dataSet_ = dataSet;
+  // Resets the headings model, which applies the columns and follows the new dataset's row.
+  headings_->setSourceModel(dataSet ? dataSet->Model() : nullptr);
+  Bind();
+  if (DataModel()) FollowDataSet(DataModel()->CurrentRow());
+}
+
+QueryModel* TDBGrid::DataModel() const { return dataSet_ ? dataSet_->Model() : nullptr; }
+
+void TDBGrid::Bind() {
+  if (!dataSet_) return;
+  bindings_ << connect(dataSet_->Model(), &QueryModel::currentRowChanged, this, &TDBGrid::FollowDataSet);
+  bindings_ << connect(dataSet_, &QObject::destroyed, this, [this] {
+    bindings_.clear();
+    dataSet_ = nullptr;
+  });
+}
+
+void TDBGrid::Unbind() {
+  for (const QMetaObject::Connection& c : bindings_) disconnect(c);
+  bindings_.clear();
+}
+
+void TDBGrid::SetColumns(const QList<Column>& columns) {
+  columns_ = columns;
+  titles_.clear();
+  for (const Column& c : columns_)
+    if (!c.title.isEmpty()) titles_.insert(c.fieldName.toLower(), c.title);
+  ApplyColumns();
+  const int n = headings_->columnCount();
+  if (n > 0) emit headings_->headerDataChanged(Qt::Horizontal, 0, n - 1);
+}
+
+void TDBGrid::ApplyColumns() {
+  QHeaderView* header = horizontalHeader();
+  const int n = headings_->columnCount();
+  if (columns_.isEmpty()) {
+    for (int logical = 0; logical < n; ++logical) {
+      header->moveSection(header->visualIndex(logical), logical);
+      setColumnHidden(logical, false);
+    }
+    return;
+  }
+  const QStringList names = dataSet_ && dataSet_->Active() ? dataSet_->FieldNames() : QStringList();
+  QList<bool> shown(n, false);
+  int visual = 0;
+  for (const Column& c : columns_) {
+    int logical = -1;
+    for (int i = 0; i < names.size() && i < n && logical < 0; ++i)
+      if (names[i].compare(c.fieldName, Qt::CaseInsensitive) == 0) logical = i;
+    if (logical < 0 || shown[logical]) continue;
+    shown[logical] = true;
+    header->moveSection(header->visualIndex(logical), visual++);
+    if (c.width > 0) setColumnWidth(logical, c.width);
+  }
+  for (int logical = 0; logical < n; ++logical) setColumnHidden(logical, !shown[logical]);
+}
+
+int TDBGrid::FirstShownColumn() const {
+  const QHeaderView* header = horizontalHeader();
+  for (int visual = 0; visual < header->count(); ++visual) {
+    const int logical = header->logicalIndex(visual);
+    if (!isColumnHidden(logical)) return logical;
+  }
+  return -1;
+}
+
+// The dataset moved (or reopened): the grid's current row follows. A multi-row
+// selection is left as it is; without one the current row is the selected row.
+void TDBGrid::FollowDataSet(int row) {
+  QItemSelectionModel* selection = selectionModel();
+  if (!selection) return;
+  following_ = true;
+  if (row < 0 || row >= headings_->rowCount()) {
+    selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    if (!MultiSelect()) selection->clearSelection();
+  } else {
+    const QModelIndex here = currentIndex();
+    int column = here.isValid() && !isColumnHidden(here.column()) ? here.column() : FirstShownColumn();
+    if (column < 0) column = 0;
+    const QModelIndex target = headings_->index(row, column);
+    if (target.isValid()) {
+      selection->setCurrentIndex(
+          target, MultiSelect() ? QItemSelectionModel::NoUpdate
+                                : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      scrollTo(target);
+    }
+  }
+  following_ = false;
+}
+
+// The user moved the grid's current row: the dataset follows. When it cannot (an
+// edit of the row it leaves fails to post) the error is shown and the grid goes
+// back to the dataset's row.
+void TDBGrid::ViewRowChanged(const QModelIndex& current) {
+  if (following_ || !dataSet_ || !current.isValid()) return;
+  try {
+    DataModel()->SetCurrentRow(current.row());
+  } catch (const std::exception& e) {
+    ShowMessage(ExceptionMessage(e));
+  }
+  if (dataSet_->Active() && dataSet_->CurrentRow() != current.row())
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (DataModel()) FollowDataSet(DataModel()->CurrentRow());
+        },
+        Qt::QueuedConnection);
+}
+
+QList<int> TDBGrid::SelectedRows() const {
+  if (!MultiSelect() || !selectionModel()) return {};
+  QSet<int> rows;
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    for (int row = range.top(); row <= range.bottom(); ++row) rows.insert(row);
+  QList<int> sorted(rows.begin(), rows.end());
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
+}
+
+void TDBGrid::SetMultiSelect(bool on) {
+  if (on == MultiSelect()) return;
+  setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+  if (selectionModel()) selectionModel()->clearSelection();
+  if (!on && DataModel()) FollowDataSet(DataModel()->CurrentRow());
+}
+
+bool TDBGrid::MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
+
+void TDBGrid::SetTitleSort(bool on) { titleSort_ = on; }
+
+void TDBGrid::HeadingClicked(int section) {
+  if (!titleSort_) return;
+  SortByColumn(section, section == sortSection_ ? !sortAscending_ : true);
+}
+
+void TDBGrid::SortByColumn(int column, bool ascending) {
+  if (!dataSet_ || !dataSet_->Active() || column < 0 || column >= dataSet_->FieldCount()) return;
+  try {
+    dataSet_->SortBy(column, ascending);
+  } catch (const std::exception& e) {
+    ShowMessage(ExceptionMessage(e));
+    return;
+  }
+  sortSection_ = column;
+  sortAscending_ = ascending;
+  horizontalHeader()->setSortIndicatorShown(true);
+  horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* e) {
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+    emit rowActivated(currentIndex().row());
+    e->accept();
+    return;
+  }
+  QTableView::keyPressEvent(e);
+}

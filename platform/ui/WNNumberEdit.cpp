@@ -1,0 +1,452 @@
+#include "platform/ui/WNNumberEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMetaType>
+#include <QMouseEvent>
+#include <QTimer>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/ui/EnterAsTab.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+// Significant digits kept when a value becomes text: what an 80-bit float holds reliably.
+constexpr int kPrecision = 18;
+// Characters after the selection that take part in judging a typed key.
+constexpr int kJudgedTail = 500;
+
+const QChar kMinus = QLatin1Char('-');
+
+// A decimal number: 0.d1d2d3... x 10^exponent, no trailing zeros; zero has no digits.
+struct Decimal {
+  bool negative = false;
+  std::string digits;
+  int exponent = 0;
+};
+
+void StripTrailingZeros(Decimal& d) {
+  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+  if (d.digits.empty()) {
+    d.exponent = 0;
+    d.negative = false;
+  }
+}
+
+// Keeps n significant digits, rounding half away from zero.
+void RoundToDigits(Decimal& d, int n) {
+  if (int(d.digits.size()) <= n) return;
+  if (n < 0) {
+    d.digits.clear();
+    StripTrailingZeros(d);
+    return;
+  }
+  const bool up = d.digits[size_t(n)] >= '5';
+  d.digits.resize(size_t(n));
+  if (up) {
+    int i = n - 1;
+    while (i >= 0 && d.digits[size_t(i)] == '9') --i;
+    if (i < 0) {
+      d.digits = "1";
+      d.exponent += 1;
+    } else {
+      d.digits[size_t(i)]++;
+      d.digits.resize(size_t(i) + 1);
+    }
+  }
+  StripTrailingZeros(d);
+}
+
+// v with kPrecision significant digits.
+Decimal ToDecimal(long double v) {
+  Decimal d;
+  if (v == 0) return d;
+  d.negative = std::signbit(v);
+  char buf[80];
+  // Far more digits than kept, so the half-away rounding below sees the true digits. Only
+  // the digits and the exponent are read, so the C library's locale does not matter.
+  std::snprintf(buf, sizeof buf, "%.30Le", std::fabs(v));
+  const char* p = buf;
+  for (; *p != 'e' && *p != 'E' && *p != '\0'; ++p) {
+    if (*p >= '0' && *p <= '9') d.digits.push_back(*p);
+  }
+  d.exponent = (*p != '\0' ? std::atoi(p + 1) : 0) + 1;
+  StripTrailingZeros(d);
+  RoundToDigits(d, kPrecision);
+  return d;
+}
+
+char DigitAt(const Decimal& d, int index) {
+  return index >= 0 && index < int(d.digits.size()) ? d.digits[size_t(index)] : '0';
+}
+
+QString NonFiniteText(long double v) {
+  if (std::isnan(v)) return QStringLiteral("NAN");
+  return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+// Shortest general form: up to kPrecision significant digits, no trailing zeros; exponent
+// form ("1E-5", "1.5E20") below 1E-4 or with more than kPrecision integer digits.
+QString GeneralText(long double v, QChar separator) {
+  if (!std::isfinite(v)) return NonFiniteText(v);
+  const Decimal d = ToDecimal(v);
+  if (d.digits.empty()) return QStringLiteral("0");
+  QString s;
+  if (d.negative) s += kMinus;
+  const int n = int(d.digits.size());
+  if (d.exponent > kPrecision || d.exponent < -3) {
+    s += QLatin1Char(d.digits[0]);
+    if (n > 1) s += separator + QString::fromLatin1(d.digits.c_str() + 1);
+    s += QLatin1Char('E') + QString::number(d.exponent - 1);
+    return s;
+  }
+  if (d.exponent <= 0) {
+    return s + QLatin1Char('0') + separator + QString(-d.exponent, QLatin1Char('0')) +
+           QString::fromLatin1(d.digits.c_str());
+  }
+  for (int i = 0; i < d.exponent; ++i) s += QLatin1Char(DigitAt(d, i));
+  if (n > d.exponent) s += separator + QString::fromLatin1(d.digits.c_str() + d.exponent);
+  return s;
+}
+
+// Fixed-point form with `decimals` decimals, halves away from zero; a value with more integer
+// digits than kPrecision has no fixed form and gets the general one.
+QString FixedPointText(long double v, int decimals, QChar separator) {
+  if (!std::isfinite(v)) return NonFiniteText(v);
+  Decimal d = ToDecimal(v);
+  if (d.exponent > kPrecision) return GeneralText(v, separator);
+  RoundToDigits(d, d.exponent + decimals);
+  QString s;
+  if (d.negative) s += kMinus;
+  if (d.exponent <= 0) {
+    s += QLatin1Char('0');
+  } else {
+    for (int i = 0; i < d.exponent; ++i) s += QLatin1Char(DigitAt(d, i));
+  }
+  if (decimals > 0) {
+    s += separator;
+    for (int k = 0; k < decimals; ++k) s += QLatin1Char(DigitAt(d, d.exponent + k));
+  }
+  return s;
+}
+
+bool IsAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Blanks, an optional sign, digits with an optional decimal separator (at least one digit),
+// an optional exponent ("1.5E-3"), blanks. A value beyond the range of long double is not a
+// number.
+bool TryTextToExtended(const QString& text, QChar separator, long double& out) {
+  int i = 0;
+  int end = text.size();
+  while (i < end && text.at(i) == QLatin1Char(' ')) ++i;
+  while (end > i && text.at(end - 1) == QLatin1Char(' ')) --end;
+  std::string ascii;
+  bool negative = false;
+  if (i < end && (text.at(i) == kMinus || text.at(i) == QLatin1Char('+'))) {
+    negative = text.at(i) == kMinus;
+    ++i;
+  }
+  int mantissaDigits = 0;
+  for (; i < end && IsAsciiDigit(text.at(i)); ++i, ++mantissaDigits) {
+    ascii.push_back(char(text.at(i).unicode()));
+  }
+  if (i < end && text.at(i) == separator) {
+    ascii.push_back('.');
+    for (++i; i < end && IsAsciiDigit(text.at(i)); ++i, ++mantissaDigits) {
+      ascii.push_back(char(text.at(i).unicode()));
+    }
+  }
+  if (mantissaDigits == 0) return false;
+  if (i < end && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
+    ascii.push_back('e');
+    ++i;
+    if (i < end && (text.at(i) == kMinus || text.at(i) == QLatin1Char('+'))) {
+      ascii.push_back(char(text.at(i).unicode()));
+      ++i;
+    }
+    int exponentDigits = 0;
+    for (; i < end && IsAsciiDigit(text.at(i)); ++i, ++exponentDigits) {
+      ascii.push_back(char(text.at(i).unicode()));
+    }
+    if (exponentDigits == 0) return false;
+  }
+  if (i != end) return false;
+  long double value = 0;
+  const auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+  if (result.ec != std::errc() || result.ptr != ascii.data() + ascii.size()) return false;
+  out = negative ? -value : value;
+  return true;
+}
+
+// Properties set by name (settings, form descriptions) arrive as double or int.
+void RegisterValueConversions() {
+  static const bool registered = [] {
+    QMetaType::registerConverter<double, long double>();
+    QMetaType::registerConverter<int, long double>();
+    QMetaType::registerConverter<long double, double>();
+    return true;
+  }();
+  Q_UNUSED(registered);
+}
+
+bool IsLeaving(const QFocusEvent* event) {
+  // Another window coming to the front or a popup menu opening is not leaving the control.
+  return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+TWNNumberEdit::TWNNumberEdit(QWidget* parent)
+    // The program's number formats always use ".", whatever the system locale says.
+    : QLineEdit(parent), separator_(QLatin1Char('.')) {
+  RegisterValueConversions();
+  setProperty(kNoEnterAsTab, true);
+  setAcceptDrops(false);  // a drop would bypass the paste check
+  setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  setValue(0);
+}
+
+void TWNNumberEdit::setAutoFormat(bool on) {
+  if (on == autoFormat_) return;
+  autoFormat_ = on;
+  long double value = 0;
+  if (!TryTextToExtended(text(), separator_, value)) value = Value();
+  setValue(value);
+}
+
+void TWNNumberEdit::setDigits(quint8 digits) {
+  if (digits == digits_) return;
+  digits_ = quint8(qMin<int>(digits, kMaxDigits));
+  setValue(Value());
+}
+
+long double TWNNumberEdit::Value() const {
+  QString t = text();
+  if (t.isEmpty() || t == QString(kMinus) || t == QString(separator_)) t = QStringLiteral("0");
+  long double value = 0;
+  if (!TryTextToExtended(t, separator_, value)) value = min_;
+  if (value < min_) return min_;
+  if (value > max_) return max_;
+  return value;
+}
+
+void TWNNumberEdit::setValue(long double value) {
+  if (value > max_) {
+    if (!errorMessage_.isEmpty()) ShowMessage(errorMessage_);
+    value = max_;
+  }
+  if (value < min_) {
+    if (!errorMessage_.isEmpty()) ShowMessage(errorMessage_);
+    value = min_;
+  }
+  const QString fixed = FixedText(value);
+  if (autoFormat_) {
+    setText(fixed);
+    return;
+  }
+  long double rounded = value;
+  TryTextToExtended(fixed, separator_, rounded);
+  setText(GeneralText(rounded, separator_));
+}
+
+void TWNNumberEdit::setMin(long double min) {
+  if (min == min_) return;
+  if (min > max_) {
+    ShowMessage(QStringLiteral("最小值不能够大于最大值!"));
+  } else {
+    min_ = min;
+  }
+  setValue(Value());
+}
+
+void TWNNumberEdit::setMax(long double max) {
+  if (max == max_) return;
+  if (max < min_) {
+    ShowMessage(QStringLiteral("最大值不能够小于最小值!"));
+  } else {
+    max_ = max;
+  }
+  setValue(Value());
+}
+
+QString TWNNumberEdit::FixedText(long double value) const {
+  return FixedPointText(value, digits_, separator_);
+}
+
+bool TWNNumberEdit::IsNumberText(const QString& text) const {
+  long double ignored = 0;
+  return TryTextToExtended(text, separator_, ignored);
+}
+
+void TWNNumberEdit::Beep() { QApplication::beep(); }
+
+void TWNNumberEdit::PasteFromClipboard() {
+  if (isReadOnly()) return;
+  if (!IsNumberText(QGuiApplication::clipboard()->text())) {
+    Beep();
+    return;
+  }
+  paste();
+}
+
+QMenu* TWNNumberEdit::CreateContextMenu() {
+  QMenu* menu = createStandardContextMenu();
+  // The standard entry pastes unchecked; put one that checks in its place.
+  const QString pasteLabel = QLineEdit::tr("&Paste");
+  for (QAction* standard : menu->actions()) {
+    if (standard->text().section(QLatin1Char('\t'), 0, 0) != pasteLabel) continue;
+    auto* checked = new QAction(standard->icon(), standard->text(), menu);
+    checked->setEnabled(standard->isEnabled());
+    connect(checked, &QAction::triggered, this, &TWNNumberEdit::PasteFromClipboard);
+    menu->insertAction(standard, checked);
+    menu->removeAction(standard);
+    break;
+  }
+  return menu;
+}
+
+void TWNNumberEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = CreateContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+void TWNNumberEdit::mouseReleaseEvent(QMouseEvent* event) {
+  // The middle button pastes the selection clipboard where the platform has one.
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (event->button() == Qt::MiddleButton && !isReadOnly() && clipboard->supportsSelection() &&
+      !IsNumberText(clipboard->text(QClipboard::Selection))) {
+    Beep();
+    event->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(event);
+}
+
+void TWNNumberEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+    PasteFromClipboard();
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_Escape) {
+    setValue(entryValue_);
+    selectAll();
+    QLineEdit::keyPressEvent(event);  // unhandled by the line edit: goes on to the dialog
+    return;
+  }
+  // Only keys that would put a printable character into the text are judged; control keys,
+  // navigation and shortcuts work as in any line edit.
+  const QString typed = event->text();
+  const Qt::KeyboardModifiers chord =
+      event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const bool printable = !typed.isEmpty() && typed.at(0).unicode() >= 32 && typed.at(0).unicode() != 127;
+  const bool insertsText =
+      printable && (chord == Qt::NoModifier || chord == (Qt::ControlModifier | Qt::AltModifier));
+  if (!insertsText || isReadOnly()) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  if (typed.size() == 1) {
+    TypeCharacter(typed.at(0), event);
+  } else {
+    for (const QChar c : typed) TypeCharacter(c, nullptr);
+  }
+  event->accept();
+}
+
+void TWNNumberEdit::inputMethodEvent(QInputMethodEvent* event) {
+  // Committed text is typed character by character through the same rules.
+  if (isReadOnly() || event->commitString().isEmpty()) {
+    QLineEdit::inputMethodEvent(event);
+    return;
+  }
+  for (const QChar c : event->commitString()) TypeCharacter(c, nullptr);
+  event->accept();
+}
+
+void TWNNumberEdit::TypeCharacter(QChar key, QKeyEvent* event) {
+  const QString s = text();
+  const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+  const int length = hasSelectedText() ? selectionLength() : 0;
+  const QString before = s.left(start);
+  const QString after = s.mid(start + length);
+  const QString rest = before + after;  // the text once the selection is gone
+
+  if (!IsAsciiDigit(key) && key != separator_ && key != kMinus) return;
+  if (key == separator_ && rest.contains(separator_)) return;
+  if (key == kMinus && rest.contains(kMinus)) return;
+  if (key == kMinus && min_ >= 0) return;
+  if (key == separator_ && digits_ == 0) return;
+
+  const QString result = before + key + after.left(kJudgedTail);
+  const int point = result.indexOf(separator_);
+  if (point >= 0 && result.size() - point - 1 > digits_) return;
+  if (key == kMinus && !result.startsWith(kMinus)) return;
+
+  // A lone sign or separator becomes a number at once, with the zero to type over selected.
+  if (result == QString(kMinus)) {
+    setText(QString(kMinus) + QLatin1Char('0'));
+    setSelection(1, 1);
+    return;
+  }
+  if (result == QString(separator_)) {
+    setText(QLatin1Char('0') + QString(separator_) + QLatin1Char('0'));
+    setSelection(2, 1);
+    return;
+  }
+  if (event) {
+    QLineEdit::keyPressEvent(event);
+  } else {
+    insert(QString(key));
+  }
+}
+
+void TWNNumberEdit::focusInEvent(QFocusEvent* event) {
+  // Coming back to the window (or from a popup) to this same control is not a new entry.
+  const bool newEntry = event->reason() != Qt::PopupFocusReason &&
+                        (event->reason() != Qt::ActiveWindowFocusReason || !entered_);
+  if (newEntry) entryValue_ = Value();
+  entered_ = true;
+  QLineEdit::focusInEvent(event);
+}
+
+void TWNNumberEdit::focusOutEvent(QFocusEvent* event) {
+  const QString t = text();
+  QLineEdit::focusOutEvent(event);
+  if (!IsLeaving(event)) return;
+  entered_ = false;
+
+  long double number = 0;
+  if (!TryTextToExtended(t, separator_, number) || number < min_ || number > max_) {
+    RefuseExit();
+    return;
+  }
+  setText(FixedText(Value()));
+  long double shown = number;
+  TryTextToExtended(text(), separator_, shown);
+  setValue(shown);
+}
+
+void TWNNumberEdit::RefuseExit() {
+  if (!errorMessage_.isEmpty()) ShowMessage(errorMessage_);
+  setValue(entryValue_);
+  selectAll();
+  // Queued: the focus is still on its way to the other control, and taking it back from
+  // inside this focus change would start another one.
+  QTimer::singleShot(0, this, [this] {
+    if (!isVisible() || !isEnabled() || hasFocus()) return;
+    setFocus(Qt::OtherFocusReason);
+    selectAll();  // the line edit drops the selection when it gets the focus back
+  });
+}

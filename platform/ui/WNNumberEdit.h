@@ -1,0 +1,110 @@
+#pragma once
+// A single-line edit for decimal numbers between a lower and an upper bound with a fixed
+// number of decimals, as the packing-check settings dialogs use for weights and tolerances.
+//
+// - Typing: only digits, one decimal separator (none with Digits 0, no more decimals than
+//   Digits) and one leading minus sign (none while Min is 0 or more) get in; each key is
+//   judged on the text with the selection already removed. A lone minus becomes "-0" and a
+//   lone separator "0.0", with the digit to overwrite selected. Control keys (Backspace,
+//   Enter, Tab, shortcuts) work as in any line edit.
+// - Esc brings back the value the edit had when it got the focus and selects all the text.
+// - Paste (shortcut, context menu, middle button) goes ahead only when the clipboard text is a
+//   number; otherwise it beeps and nothing changes. Bounds and decimals are left to leaving.
+// - Leaving it (the focus moving to another control of the window): a text that is not a
+//   number or lies outside Min..Max shows ErrorMessage (when set), brings back the entry value,
+//   selects all and takes the focus back; otherwise the text is rewritten with Digits decimals.
+//   Switching to another window or opening a popup menu is not leaving.
+//
+// The decimal separator is fixed when the edit is created; the program's own number formats
+// use "." whatever the system locale says, so it is ".". Values are long double, wide enough
+// for 18 significant digits. Messages are plain boxes (ShowMessage). The edit carries
+// kNoEnterAsTab: Enter is left to the edit and its dialog.
+#include <QLineEdit>
+#include <QString>
+
+class QMenu;
+
+class TWNNumberEdit : public QLineEdit {
+  Q_OBJECT
+  // True: the text always shows Digits decimals ("12.50"); false: the value rounded to Digits
+  // decimals in its shortest form ("12.5").
+  Q_PROPERTY(bool AutoFormat READ AutoFormat WRITE setAutoFormat)
+  // Number of decimals, at most 18.
+  Q_PROPERTY(quint8 Digits READ Digits WRITE setDigits)
+  // The number in the text; writing it formats the text.
+  Q_PROPERTY(long double Value READ Value WRITE setValue STORED false)
+  Q_PROPERTY(long double Min READ Min WRITE setMin)
+  Q_PROPERTY(long double Max READ Max WRITE setMax)
+  // Shown whenever a value is out of range or an entry is refused; empty shows nothing.
+  Q_PROPERTY(QString ErrorMessage READ ErrorMessage WRITE setErrorMessage)
+
+ public:
+  static constexpr int kMaxDigits = 18;
+
+  explicit TWNNumberEdit(QWidget* parent = nullptr);
+
+  bool AutoFormat() const { return autoFormat_; }
+  // A change rewrites the current text, read as a number, as Value.
+  void setAutoFormat(bool on);
+
+  quint8 Digits() const { return digits_; }
+  // Above 18 becomes 18; the text is rewritten.
+  void setDigits(quint8 digits);
+
+  // The text as a number: empty, "-" or the separator alone read as 0, any other text that is
+  // not a number as Min; then clamped into Min..Max without a message.
+  long double Value() const;
+  // Out of range: ErrorMessage (when set), then the nearest bound is taken. The text becomes
+  // the value with Digits decimals (shortest form when AutoFormat is off).
+  void setValue(long double value);
+
+  long double Min() const { return min_; }
+  // Above Max: "最小值不能够大于最大值!" and Min stays. The text is clamped and rewritten.
+  void setMin(long double min);
+  long double Max() const { return max_; }
+  // Below Min: "最大值不能够小于最小值!" and Max stays. The text is clamped and rewritten.
+  void setMax(long double max);
+
+  QString ErrorMessage() const { return errorMessage_; }
+  void setErrorMessage(const QString& message) { errorMessage_ = message; }
+
+  // The decimal separator this edit works with (fixed at creation).
+  QChar DecimalSeparator() const { return separator_; }
+
+  // The line edit's standard context menu with its Paste entry checked like the paste key.
+  // The caller owns the menu.
+  QMenu* CreateContextMenu();
+
+  // Pastes the clipboard text when it is a number; otherwise beeps and changes nothing.
+  void PasteFromClipboard();
+
+ protected:
+  // The refusal sound of a paste; tests count it.
+  virtual void Beep();
+
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  // Handles one typed character the way keyPressEvent does; `event` is the key that carries
+  // it (passed on to the line edit when the character is let in).
+  void TypeCharacter(QChar key, QKeyEvent* event);
+  bool IsNumberText(const QString& text) const;
+  // The text of `value` with Digits decimals.
+  QString FixedText(long double value) const;
+  // Leaving with an entry that cannot stay: message, entry value back, focus back.
+  void RefuseExit();
+
+  bool autoFormat_ = true;
+  quint8 digits_ = 1;
+  long double min_ = 0;
+  long double max_ = 99999999.99L;
+  QString errorMessage_;
+  QChar separator_;
+  long double entryValue_ = 0;  // the value when the focus came in; Esc and refused exits
+  bool entered_ = false;        // has the focus since it came in (window switches aside)
+};

@@ -1,0 +1,94 @@
+#include "shell/unitfind.h"
+
+#include <QPushButton>
+
+#include "platform/db/Quote.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/UnitDM.h"
+#include "shell/mdPublic.h"
+#include "ui_unitfind.h"
+
+using namespace mdPublic;
+
+Tunit_find::Tunit_find(QWidget* parent) : QDialog(parent), ui(new Ui::Tunit_find) {
+  ui->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  ui->sc_colm->setVisible(false);
+  ui->sc_con->clear();
+  ui->sc_con->addItems(MatchModes());
+  ui->sc_con->setCurrentIndex(0);
+  connect(ui->sc_col, qOverload<int>(&QComboBox::activated), this, &Tunit_find::sc_colSelect);
+  connect(ui->suiButton1, &QPushButton::clicked, this, [this] { suiButton1Click(); });
+  connect(ui->suiButton2, &QPushButton::clicked, this, [this] { suiButton2Click(); });
+  FormCreate();
+}
+
+Tunit_find::~Tunit_find() { delete ui; }
+
+const QStringList& Tunit_find::MatchModes() {
+  static const QStringList modes{QStringLiteral("与项目内任何部分匹配"), QStringLiteral("匹配整个项目"),
+                                 QStringLiteral("从项目开始匹配"), QStringLiteral("从尾部开始匹配")};
+  return modes;
+}
+
+void Tunit_find::FormCreate() {
+  ui->sc_colm->clear();
+  ui->sc_col->clear();
+  ui->sc_colm->addItems(FieldCodes);
+  ui->sc_col->addItems(FieldCaptions);
+  ui->sc_colm->setCurrentIndex(FieldCodes.isEmpty() ? -1 : 0);
+  ui->sc_col->setCurrentIndex(FieldCaptions.isEmpty() ? -1 : 0);
+}
+
+void Tunit_find::sc_colSelect(int index) {
+  if (index >= 0 && index < ui->sc_colm->count()) ui->sc_colm->setCurrentIndex(index);
+}
+
+QString Tunit_find::MatchCondition(const QString& column, const QString& text, const QString& mode) {
+  const QStringList& modes = MatchModes();
+  if (mode.isEmpty() || mode == modes[0])
+    return QStringLiteral(" where ") + column + QStringLiteral(" like ") +
+           QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
+  if (mode == modes[1]) return QStringLiteral(" where ") + column + QStringLiteral(" = ") + QuotedStr(text);
+  // The two names are the ones the operators have always known: "从项目开始匹配" finds the
+  // values that end with the text and "从尾部开始匹配" those that begin with it.
+  if (mode == modes[2])
+    return QStringLiteral(" where ") + column + QStringLiteral(" like ") + QuotedStr(QLatin1Char('%') + text);
+  if (mode == modes[3])
+    return QStringLiteral(" where ") + column + QStringLiteral(" like ") + QuotedStr(text + QLatin1Char('%'));
+  return QString();
+}
+
+QString Tunit_find::FindStatement(const QStringList& codes, const QStringList& captions, const QString& table,
+                                  const QString& column, const QString& text, const QString& mode) {
+  QString joined;
+  for (int i = 0; i < codes.size(); ++i)
+    joined += codes[i] + QStringLiteral(" as ") + captions.value(i) + QLatin1Char(',');
+  joined.chop(1);
+  return QStringLiteral("select ") + joined + QStringLiteral(" from ") + table + QLatin1Char(' ') +
+         MatchCondition(column, text, mode);
+}
+
+void Tunit_find::suiButton1Click() {
+  if (ui->sc_text->currentText().trimmed().isEmpty()) {
+    MessageDlg(QStringLiteral("对不起,请输入查询内容!"), MsgDlgType::Warning, MsgButtons::Yes);
+    return;
+  }
+  if (ui->sc_col->currentText().trimmed().isEmpty()) {
+    MessageDlg(QStringLiteral("对不起,请输入查询所在项目!"), MsgDlgType::Warning, MsgButtons::Yes);
+    return;
+  }
+  try {
+    const QString sql =
+        FindStatement(FieldCodes, FieldCaptions, DictTable, ui->sc_colm->currentText().trimmed(),
+                      ui->sc_text->currentText().trimmed(), ui->sc_con->currentText().trimmed());
+    Query* q = DM->qryOpenDs;
+    OpenQueryOn(q, sql);
+    if (q->Active() && q->IsEmpty())
+      MessageDlg(QStringLiteral("对不起，没有查到资料！"), MsgDlgType::Information, MsgButtons::Yes);
+  } catch (...) {
+    // A statement the database refuses leaves the list as the query holds it then.
+  }
+}
+
+void Tunit_find::suiButton2Click() { close(); }

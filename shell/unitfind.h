@@ -1,0 +1,48 @@
+#pragma once
+// The find dialog of the list forms: the operator picks one of the list's shown columns by
+// its caption, types a text and how it must match, and the shared list query DM->qryOpenDs
+// is reopened on the rows of DictTable that match, so the opener's grid shows only those.
+// The opener sets DictTable and loads FieldCodes/FieldCaptions (LoadVisibleFields) first.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+namespace Ui {
+class Tunit_find;
+}
+
+class Tunit_find : public QDialog {
+  Q_OBJECT
+ public:
+  // Runs FormCreate.
+  explicit Tunit_find(QWidget* parent = nullptr);
+  ~Tunit_find() override;
+
+  // The match modes, in the order the list offers them.
+  static const QStringList& MatchModes();
+
+  // Fills the caption list (sc_col) and its hidden twin of column names (sc_colm) from
+  // FieldCaptions and FieldCodes and shows the first entry of each.
+  void FormCreate();
+  // A caption chosen from the list selects the column name at the same position.
+  void sc_colSelect(int index);
+  // 查找: checks the text and the column, reopens DM->qryOpenDs with the matching rows and
+  // says so when there are none. The dialog stays open.
+  void suiButton1Click();
+  // 關閉.
+  void suiButton2Click();
+
+  // The condition for a column, a text and a match mode (all trimmed by the caller):
+  //  ""/"与项目内任何部分匹配"  where col like '%text%'
+  //  "匹配整个项目"            where col = 'text'
+  //  "从项目开始匹配"          where col like '%text'   (values that END with the text)
+  //  "从尾部开始匹配"          where col like 'text%'   (values that BEGIN with the text)
+  //  anything else            no condition: every row.
+  // The pattern is quoted whole; a typed % or _ stays a wildcard.
+  static QString MatchCondition(const QString& column, const QString& text, const QString& mode);
+  // "select <code> as <caption>,... from <table> " followed by MatchCondition.
+  static QString FindStatement(const QStringList& codes, const QStringList& captions, const QString& table,
+                               const QString& column, const QString& text, const QString& mode);
+
+  Ui::Tunit_find* ui;
+};

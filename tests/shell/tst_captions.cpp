@@ -1,0 +1,231 @@
+// The caption dictionary and the list statements built from it, on both engines:
+// the statement texts, where-clauses that open without rows, a table without shown
+// columns, the list order past the ninth column, caption lookup, renaming a caption
+// under a grid, and the default captions of every table.
+#include <QtTest>
+#include <algorithm>
+
+#include "platform/db/Query.h"
+#include "platform/db/Quote.h"
+#include "platform/ui/DBGrid.h"
+#include "shell/UnitDM.h"
+#include "shell/mdPublic.h"
+#include "tests/support/TestFixture.h"
+
+using namespace mdPublic;
+
+namespace {
+
+QStringList Headings(const TDBGrid& grid) {
+  QStringList headings;
+  for (int c = 0; c < grid.model()->columnCount(); ++c)
+    headings << grid.model()->headerData(c, Qt::Horizontal).toString();
+  return headings;
+}
+
+}  // namespace
+
+class TstCaptions : public QObject {
+  Q_OBJECT
+  TestFixture fx;
+
+  // dict_sz rows of the test table tc: (column, caption, xh, shown).
+  void AddCaption(const QString& column, const QString& caption, int xh, bool shown = true) {
+    fx.Exec(
+        QStringLiteral(
+            "insert into dict_sz (bm, jdywmc, jdzwmc, xh, bz, zwm, tzm, lb) values ('tc', %1, %2, %3, %4, "
+            "'', '', '')")
+            .arg(QuotedStr(column), QuotedStr(caption), QuotedStr(QString::number(xh)),
+                 QuotedStr(shown ? QStringLiteral("√") : QStringLiteral("×"))));
+  }
+
+ private slots:
+  void init() {
+    if (!fx.Init()) return;
+    ResetGlobals();
+  }
+  void cleanup() { fx.Cleanup(); }
+
+  void selectTexts_data();
+  void selectTexts();
+  void whereOneEqualsTwoOpensWithoutRows();
+  void noShownColumnLeavesListClosed();
+  void listOrderPastNinthColumn();
+  void lookupCaptions();
+  void renamedCaptionRenamesHeadings();
+  void everyTableOpensUnderItsCaptions();
+};
+
+void TstCaptions::selectTexts_data() {
+  QTest::addColumn<bool>("withWhere");
+  QTest::addColumn<QString>("where");
+  QTest::addColumn<QString>("extra");
+  QTest::addColumn<QString>("dir");
+  QTest::addColumn<QString>("sql");
+  QTest::newRow("where, plain") << true << ""
+                                << ""
+                                << ""
+                                << "select bm as 编码,ghdw as 供货单位 from Dict_DWName  order by bm";
+  QTest::newRow("where ignores the extra order")
+      << true << " where bm='1'"
+      << ",ghdw"
+      << "  DESC"
+      << "select bm as 编码,ghdw as 供货单位 from Dict_DWName  where "
+         "bm='1' order by bm  DESC";
+  QTest::newRow("extra order and direction")
+      << false << " where bm='1'"
+      << ",ghdw"
+      << "  DESC"
+      << "select bm as 编码,ghdw as 供货单位 from Dict_DWName order by "
+         "bm,ghdw  DESC";
+}
+
+void TstCaptions::selectTexts() {
+  QFETCH(bool, withWhere);
+  QFETCH(QString, where);
+  QFETCH(QString, extra);
+  QFETCH(QString, dir);
+  QFETCH(QString, sql);
+  FieldCodes = {"bm", "ghdw"};
+  FieldCaptions = {"编码", "供货单位"};
+  DictTable = "Dict_DWName";
+  DictKeyField = "bm";
+  DictWhere = where;
+  DictOrderExtra = extra;
+  DictOrderDir = dir;
+  fx.Exec("create table Dict_DWName (bm text, ghdw text)");
+  fx.Exec("insert into Dict_DWName (bm, ghdw) values ('1', '华北钢厂')");
+  if (withWhere)
+    BuildCaptionSelectWhere(DM->qryOpenDs);
+  else
+    BuildCaptionSelect(DM->qryOpenDs);
+  QCOMPARE(DictSelectSql, sql);
+  QVERIFY(DM->qryOpenDs->Active());
+  QCOMPARE(DM->qryOpenDs->FieldByName("供货单位").AsString(), QStringLiteral("华北钢厂"));
+}
+
+void TstCaptions::whereOneEqualsTwoOpensWithoutRows() {
+  QVERIFY(fx.Scalar("select count(*) from Dict_BanCi").toInt() > 0);
+  DictTable = "Dict_BanCi";
+  DictKeyField = "cID";
+  DictWhere = "  where 1=2";
+  LoadVisibleFields(DictTable);
+  BuildCaptionSelectWhere(DM->qryOpenDs);
+  QVERIFY(DM->qryOpenDs->Active());
+  QCOMPARE(DM->qryOpenDs->FieldNames(), (QStringList{"编码", "班次"}));
+  QCOMPARE(DM->qryOpenDs->RecordCount(), 0);
+}
+
+void TstCaptions::noShownColumnLeavesListClosed() {
+  fx.Exec("update dict_sz set bz='×' where bm='Dict_BanCi'");
+  DictTable = "Dict_BanCi";
+  DictKeyField = "cID";
+  QVERIFY(LoadVisibleFields(DictTable));
+  QVERIFY(FieldCodes.isEmpty());
+  for (bool withWhere : {true, false}) {
+    DM->qryOpenDs->SetSQL("select * from Dict_BanCi");
+    DM->qryOpenDs->Open();
+    if (withWhere)
+      BuildCaptionSelectWhere(DM->qryOpenDs);
+    else
+      BuildCaptionSelect(DM->qryOpenDs);
+    QVERIFY(DictSelectSql.startsWith("select  from Dict_BanCi"));
+    // PostgreSQL accepts a select without columns, where the original engine refused it.
+    if (TestFixture::IsPostgres()) QEXPECT_FAIL("", "an empty select list opens on PostgreSQL", Continue);
+    QVERIFY(!DM->qryOpenDs->Active());
+  }
+  QVERIFY(fx.Boxes().Records().isEmpty());
+}
+
+void TstCaptions::listOrderPastNinthColumn() {
+  // Inserted out of order; 3 and 11 hidden.
+  for (int xh : {12, 2, 10, 1, 11, 9, 3, 4, 5, 6, 7, 8})
+    AddCaption(QStringLiteral("c%1").arg(xh), QStringLiteral("字段%1").arg(xh), xh, xh != 3 && xh != 11);
+  QVERIFY(LoadVisibleFields("tc"));
+  QCOMPARE(FieldCodes, (QStringList{"c1", "c2", "c4", "c5", "c6", "c7", "c8", "c9", "c10", "c12"}));
+  QCOMPARE(FieldCaptions.size(), FieldCodes.size());
+  QCOMPARE(FieldCaptions.last(), QStringLiteral("字段12"));
+}
+
+void TstCaptions::lookupCaptions() {
+  AddCaption("code", "编码", 1);
+  AddCaption("name", "名称", 2, false);  // hidden columns have captions too
+  LookupTable = "tc";
+  LookupCodeField = "code";
+  LookupNameField = "name";
+  LookupMnemonicField = "zjf";  // no row: keeps its name
+  LookupCaptions();
+  QCOMPARE((QStringList{LookupCodeField, LookupNameField, LookupMnemonicField}),
+           (QStringList{"编码", "名称", "zjf"}));
+}
+
+void TstCaptions::renamedCaptionRenamesHeadings() {
+  fx.Exec("create table tc (code text, name text)");
+  fx.Exec("insert into tc (code, name) values ('01', '钢材')");
+  AddCaption("code", "编码", 1);
+  AddCaption("name", "名称", 2);
+  TDBGrid grid;
+  grid.SetDataSource(DM->dsOpen);
+  DictTable = "tc";
+  DictKeyField = "code";
+  LoadVisibleFields(DictTable);
+  BuildCaptionSelect(DM->qryOpenDs);
+  QCOMPARE(Headings(grid), (QStringList{"编码", "名称"}));
+
+  fx.Exec("update dict_sz set jdzwmc='品名' where bm='tc' and jdywmc='name'");
+  LoadVisibleFields(DictTable);
+  BuildCaptionSelect(DM->qryOpenDs);
+  QCOMPARE(Headings(grid), (QStringList{"编码", "品名"}));
+  QCOMPARE(DM->qryOpenDs->FieldByName("品名").AsString(), QStringLiteral("钢材"));
+  QCOMPARE(grid.currentIndex().row(), 0);
+}
+
+// Each table of the dictionary: one row per column of the table, positions 1..n,
+// distinct captions, and a caption select of all its columns opens on this engine.
+void TstCaptions::everyTableOpensUnderItsCaptions() {
+  Query tables(DM->mainConnect);
+  tables.SetSQL("select distinct bm from dict_sz order by bm");
+  tables.Open();
+  QVERIFY(tables.RecordCount() >= 14);
+  Query rows(DM->mainConnect);
+  for (; !tables.Eof(); tables.Next()) {
+    const QString table = tables.Fields(0).AsString();
+    rows.SetSQL("select jdywmc, jdzwmc, xh from dict_sz where bm=" + QuotedStr(table));
+    rows.Open();
+    struct Row {
+      int xh;
+      QString code, caption;
+    };
+    std::vector<Row> all;
+    for (; !rows.Eof(); rows.Next())
+      all.push_back({rows.Fields(2).AsInteger(), rows.Fields(0).AsString(), rows.Fields(1).AsString()});
+    std::sort(all.begin(), all.end(), [](const Row& a, const Row& b) { return a.xh < b.xh; });
+    QStringList codes, captions;
+    for (size_t i = 0; i < all.size(); ++i) {
+      QVERIFY2(all[i].xh == static_cast<int>(i) + 1, qPrintable(table + ": positions do not run 1, 2, 3..."));
+      codes << all[i].code.toLower();
+      captions << all[i].caption;
+    }
+    QStringList columns = DM->mainConnect->GetTableInfo(table).columns;
+    for (QString& c : columns) c = c.toLower();
+    QStringList sortedCodes = codes;
+    sortedCodes.sort();
+    columns.sort();
+    QVERIFY2(sortedCodes == columns,
+             qPrintable(table + ": captions do not cover exactly the table's columns"));
+    QVERIFY2(captions.removeDuplicates() == 0, qPrintable(table + ": a caption appears twice"));
+
+    FieldCodes = codes;
+    FieldCaptions = captions;
+    DictTable = table;
+    DictKeyField = codes.first();
+    DictWhere = "  where 1=2";
+    BuildCaptionSelectWhere(DM->qryOpenDs);
+    QVERIFY2(DM->qryOpenDs->Active(), qPrintable(DictSelectSql));
+    QCOMPARE(DM->qryOpenDs->FieldNames(), captions);
+  }
+  QVERIFY(fx.Boxes().Records().isEmpty());
+}
+
+QTEST_MAIN(TstCaptions)
+#include "tst_captions.moc"
