@@ -7,6 +7,7 @@
 #include "shell/UnitRptLog.h"
 #include "shell/about.h"
 #include "shell/desk.h"
+#include "shell/unitbrush.h"
 
 void RegisterShellForms() {
   RegisterForm(QStringLiteral("TFrmConnect"), [](QWidget* p) { return new TFrmConnect(p); });
@@ -15,4 +16,5 @@ void RegisterShellForms() {
   RegisterForm(QStringLiteral("TrptLog"), [](QWidget* p) { return new TrptLog(p); });
   RegisterForm(QStringLiteral("Tfmdesk"), [](QWidget* p) { return new Tfmdesk(p); });
   RegisterForm(QStringLiteral("TFm_about"), [](QWidget* p) { return new TFm_about(p); });
+  RegisterForm(QStringLiteral("Tfmbrush"), [](QWidget* p) { return new Tfmbrush(p); });
 }

@@ -274,6 +274,13 @@ QString CaptionColumns() {
 }
 
 void OpenCaptionSelect(Query* query) {
+  // A table with no shown column gives "select  from ...": the file engine
+  // refuses it, the server would open a list without columns. Either way the
+  // list stays closed.
+  if (FieldCodes.isEmpty()) {
+    query->Close();
+    return;
+  }
   try {
     OpenQueryOn(query, DictSelectSql);
   } catch (...) {

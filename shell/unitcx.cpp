@@ -171,12 +171,12 @@ Tfmunitcx::Tfmunitcx(QWidget* parent) : QDialog(parent), ui(new Ui::Tfmunitcx) {
   connect(editGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.isValid()) suiButton1Click();
   });
-  connect(editGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& current) {
-            // Handled once the view has settled: posting the row left may reset the model.
-            QMetaObject::invokeMethod(
-                this, [this, row = current.row()] { EditRowChanged(row); }, Qt::QueuedConnection);
-          });
+  connect(editGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    // Handled once the view has settled (posting the row left may reset the model), for the
+    // row the view is on by then.
+    QMetaObject::invokeMethod(
+        this, [this] { EditRowChanged(ui->editGrid->currentIndex().row()); }, Qt::QueuedConnection);
+  });
   ui->gridPages->setCurrentWidget(ui->selectPage);
 
   connect(ui->suiButton1, &QPushButton::clicked, this, [this] { suiButton1Click(); });
@@ -211,11 +211,16 @@ void Tfmunitcx::FormCreate() {
     QStringList items;
     for (const Column& c : columns)
       items << QStringLiteral("  ") + c.code + QStringLiteral("  as  ") + c.caption;
-    OpenQueryOn(ADOQuery1, QStringLiteral("select ") + items.join(QLatin1Char(',')) +
-                               QStringLiteral(" from ") + LookupTable + LookupSqlTail);
+    // A table without a shown column would give "select  from ...", which the file engine
+    // refuses and the server opens as rows without columns: either way nothing to list.
+    if (items.isEmpty())
+      ADOQuery1->Close();
+    else
+      OpenQueryOn(ADOQuery1, QStringLiteral("select ") + items.join(QLatin1Char(',')) +
+                                 QStringLiteral(" from ") + LookupTable + LookupSqlTail);
   } catch (const std::exception& e) {
-    // A select the database refuses (a table without a shown column gives one without
-    // columns) is told as the other list errors are; the list stays empty.
+    // A select the database refuses (an unknown table, a tail it cannot read) is told; the
+    // list stays empty.
     ShowError(e);
   }
   ui->Label1->setText(LookupCodeField);

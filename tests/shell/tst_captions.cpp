@@ -130,8 +130,6 @@ void TstCaptions::noShownColumnLeavesListClosed() {
     else
       BuildCaptionSelect(DM->qryOpenDs);
     QVERIFY(DictSelectSql.startsWith("select  from Dict_BanCi"));
-    // PostgreSQL accepts a select without columns, where the original engine refused it.
-    if (TestFixture::IsPostgres()) QEXPECT_FAIL("", "an empty select list opens on PostgreSQL", Continue);
     QVERIFY(!DM->qryOpenDs->Active());
   }
   QVERIFY(fx.Boxes().Records().isEmpty());

@@ -144,14 +144,21 @@ void TstLookup::listsShownColumnsUnderCaptions() {
   QCOMPARE(f.ui->Label3->text(), QStringLiteral("助记符"));
   QVERIFY(fx.Boxes().Records().isEmpty());
 
-  // A table without a shown column gives a select without columns: SQLite refuses it (told,
-  // nothing listed), PostgreSQL lists rows of no columns. Either way nothing can be picked.
+  // A table without a shown column lists nothing, on either engine; nothing can be picked.
   fx.Exec(QStringLiteral("update dict_sz set bz='×' where bm='Dict_DWName'"));
   Tfmunitcx empty;
-  QCOMPARE(empty.ADOQuery1->FieldCount(), 0);
-  QCOMPARE(fx.Boxes().Records().size(), TestFixture::IsPostgres() ? 0 : 1);
+  QVERIFY(!empty.ADOQuery1->Active());
   empty.suiButton1Click();
   QCOMPARE(empty.result(), 0);
+  QVERIFY(fx.Boxes().Records().isEmpty());
+
+  // A select the database refuses is told, and the list stays empty.
+  Prepare(QStringLiteral("Dict_DWName"), QStringLiteral("bm"), QStringLiteral("ghdw"), QStringLiteral("zjf"),
+          QStringLiteral(" where nosuchcolumn=1"));
+  fx.Exec(QStringLiteral("update dict_sz set bz='√' where bm='Dict_DWName'"));
+  Tfmunitcx refused;
+  QVERIFY(!refused.ADOQuery1->Active());
+  QCOMPARE(fx.Boxes().Records().size(), 1);
 }
 
 void TstLookup::sqlTailFollowsTheTable_data() {
