@@ -8,6 +8,8 @@
 #include "shell/about.h"
 #include "shell/desk.h"
 #include "shell/unitbrush.h"
+#include "shell/unitcx.h"
+#include "shell/unitfind.h"
 
 void RegisterShellForms() {
   RegisterForm(QStringLiteral("TFrmConnect"), [](QWidget* p) { return new TFrmConnect(p); });
@@ -17,4 +19,6 @@ void RegisterShellForms() {
   RegisterForm(QStringLiteral("Tfmdesk"), [](QWidget* p) { return new Tfmdesk(p); });
   RegisterForm(QStringLiteral("TFm_about"), [](QWidget* p) { return new TFm_about(p); });
   RegisterForm(QStringLiteral("Tfmbrush"), [](QWidget* p) { return new Tfmbrush(p); });
+  RegisterForm(QStringLiteral("Tunit_find"), [](QWidget* p) { return new Tunit_find(p); });
+  RegisterForm(QStringLiteral("Tfmunitcx"), [](QWidget* p) { return new Tfmunitcx(p); });
 }

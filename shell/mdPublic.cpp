@@ -226,16 +226,13 @@ bool AddOperateLog(const QString& typeCode, const QString& remark, const QString
                     QLatin1Char(')'));
 }
 
-namespace {
-// The list position of a dict_sz row: the leading whole number of xh.
-qint64 ListPosition(const QString& xh) {
+qint64 DictListPosition(const QString& xh) {
   qint64 n = 0;
   int i = 0;
   const QString t = xh.trimmed();
   while (i < t.size() && t[i].isDigit()) n = n * 10 + t[i++].digitValue();
   return i == 0 ? std::numeric_limits<qint64>::max() : n;
 }
-}  // namespace
 
 bool LoadVisibleFields(const QString& table) {
   OpenQueryOn(DM->adqRead, QStringLiteral("select jdywmc,jdzwmc,xh from dict_sz  where bz='√' and bm=") +
@@ -248,7 +245,7 @@ bool LoadVisibleFields(const QString& table) {
   Query* q = DM->adqRead;
   if (q->Active()) {
     for (q->First(); !q->Eof(); q->Next())
-      rows.push_back({ListPosition(q->FieldByName(QStringLiteral("xh")).AsString()),
+      rows.push_back({DictListPosition(q->FieldByName(QStringLiteral("xh")).AsString()),
                       q->FieldByName(QStringLiteral("jdywmc")).AsString().trimmed(),
                       q->FieldByName(QStringLiteral("jdzwmc")).AsString().trimmed()});
   }

@@ -50,16 +50,6 @@ bool SameTable(const QString& a, const char16_t* b) {
   return a.trimmed().compare(QString::fromUtf16(b), Qt::CaseInsensitive) == 0;
 }
 
-// A list position of dict_sz.xh as a number: "order by xh" sorts the text, which would put
-// column 10 before column 2 (the lists of the list forms are ordered the same way).
-qint64 ListPosition(const QString& xh) {
-  qint64 n = 0;
-  int i = 0;
-  const QString t = xh.trimmed();
-  while (i < t.size() && t[i].isDigit()) n = n * 10 + t[i++].digitValue();
-  return i == 0 ? std::numeric_limits<qint64>::max() : n;
-}
-
 // A plain message box with an error's text (a row the database refused).
 void ShowError(const std::exception& e) { ShowMessage(ExceptionMessage(e)); }
 
@@ -202,7 +192,7 @@ void Tfmunitcx::FormCreate() {
     std::vector<Column> columns;
     if (r->Active()) {
       for (r->First(); !r->Eof(); r->Next())
-        columns.push_back({ListPosition(r->FieldByName(QStringLiteral("xh")).AsString()),
+        columns.push_back({mdPublic::DictListPosition(r->FieldByName(QStringLiteral("xh")).AsString()),
                            r->FieldByName(QStringLiteral("jdywmc")).AsString().trimmed(),
                            r->FieldByName(QStringLiteral("jdzwmc")).AsString().trimmed()});
     }
