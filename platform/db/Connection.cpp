@@ -105,35 +105,34 @@ int Utf8CharCount(const unsigned char* s, int bytes) {
   return n;
 }
 
-void SqlLeft(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// left()/right() of a null is null; a count of 0 or less gives an empty text.
+bool NullOrEmptyResult(sqlite3_context* ctx, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
     sqlite3_result_null(ctx);
-    return;
+    return true;
   }
+  if (sqlite3_value_int64(argv[1]) <= 0) {
+    sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+    return true;
+  }
+  return false;
+}
+
+void SqlLeft(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (NullOrEmptyResult(ctx, argv)) return;
   const auto* s = sqlite3_value_text(argv[0]);
   const int bytes = sqlite3_value_bytes(argv[0]);
   const sqlite3_int64 n = sqlite3_value_int64(argv[1]);
-  if (n <= 0) {
-    sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
-    return;
-  }
   const int end = Utf8CharStart(s, bytes, static_cast<int>(qMin<sqlite3_int64>(n, bytes)));
   sqlite3_result_text(ctx, reinterpret_cast<const char*>(s), end, SQLITE_TRANSIENT);
 }
 
 void SqlRight(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-    sqlite3_result_null(ctx);
-    return;
-  }
+  if (NullOrEmptyResult(ctx, argv)) return;
   const auto* s = sqlite3_value_text(argv[0]);
   const int bytes = sqlite3_value_bytes(argv[0]);
   const sqlite3_int64 n = sqlite3_value_int64(argv[1]);
   const int total = Utf8CharCount(s, bytes);
-  if (n <= 0) {
-    sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
-    return;
-  }
   const int skip = n >= total ? 0 : total - static_cast<int>(n);
   const int start = Utf8CharStart(s, bytes, skip);
   sqlite3_result_text(ctx, reinterpret_cast<const char*>(s) + start, bytes - start, SQLITE_TRANSIENT);

@@ -7,21 +7,11 @@
 #include <string>
 
 #include "platform/text/Convert.h"
+#include "platform/text/DecimalDigits.h"
 
 namespace {
 
-// A decimal number: 0.d1d2d3... x 10^exponent (the digits carry no trailing zeros;
-// zero has no digits).
-struct Decimal {
-  bool negative = false;
-  std::string digits;
-  int exponent = 0;
-};
-
-void StripTrailingZeros(Decimal& d) {
-  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
-  if (d.digits.empty()) d.exponent = 0;
-}
+using namespace decimal_digits;
 
 // The shortest decimal that reads back as v: the number as the user sees it.
 Decimal ShortestDecimal(double v) {
@@ -39,32 +29,6 @@ Decimal ShortestDecimal(double v) {
   StripTrailingZeros(d);
   return d;
 }
-
-// Keeps n significant digits, rounding half away from zero.
-void RoundToDigits(Decimal& d, int n) {
-  if (int(d.digits.size()) <= n) return;
-  if (n < 0) {
-    d.digits.clear();
-    d.exponent = 0;
-    return;
-  }
-  const bool up = d.digits[size_t(n)] >= '5';
-  d.digits.resize(size_t(n));
-  if (up) {
-    int i = n - 1;
-    while (i >= 0 && d.digits[size_t(i)] == '9') --i;
-    if (i < 0) {
-      d.digits = "1";
-      d.exponent += 1;
-    } else {
-      d.digits[size_t(i)]++;
-      d.digits.resize(size_t(i) + 1);
-    }
-  }
-  StripTrailingZeros(d);
-}
-
-void RoundToDecimals(Decimal& d, int decimals) { RoundToDigits(d, d.exponent + decimals); }
 
 // The value as shown with 15 significant digits, the base of every rounding.
 Decimal Displayed(double v) {

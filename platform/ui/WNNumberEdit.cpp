@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/text/DecimalDigits.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/MessageBox.h"
 
@@ -28,43 +29,11 @@ constexpr int kJudgedTail = 500;
 
 const QChar kMinus = QLatin1Char('-');
 
-// A decimal number: 0.d1d2d3... x 10^exponent, no trailing zeros; zero has no digits.
-struct Decimal {
-  bool negative = false;
-  std::string digits;
-  int exponent = 0;
-};
+using namespace decimal_digits;
 
-void StripTrailingZeros(Decimal& d) {
-  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
-  if (d.digits.empty()) {
-    d.exponent = 0;
-    d.negative = false;
-  }
-}
-
-// Keeps n significant digits, rounding half away from zero.
-void RoundToDigits(Decimal& d, int n) {
-  if (int(d.digits.size()) <= n) return;
-  if (n < 0) {
-    d.digits.clear();
-    StripTrailingZeros(d);
-    return;
-  }
-  const bool up = d.digits[size_t(n)] >= '5';
-  d.digits.resize(size_t(n));
-  if (up) {
-    int i = n - 1;
-    while (i >= 0 && d.digits[size_t(i)] == '9') --i;
-    if (i < 0) {
-      d.digits = "1";
-      d.exponent += 1;
-    } else {
-      d.digits[size_t(i)]++;
-      d.digits.resize(size_t(i) + 1);
-    }
-  }
-  StripTrailingZeros(d);
+// A value that rounds to zero is shown without a sign ("0.0", not "-0.0").
+void DropSignOfZero(Decimal& d) {
+  if (d.digits.empty()) d.negative = false;
 }
 
 // v with kPrecision significant digits.
@@ -83,6 +52,7 @@ Decimal ToDecimal(long double v) {
   d.exponent = (*p != '\0' ? std::atoi(p + 1) : 0) + 1;
   StripTrailingZeros(d);
   RoundToDigits(d, kPrecision);
+  DropSignOfZero(d);
   return d;
 }
 
@@ -125,7 +95,8 @@ QString FixedPointText(long double v, int decimals, QChar separator) {
   if (!std::isfinite(v)) return NonFiniteText(v);
   Decimal d = ToDecimal(v);
   if (d.exponent > kPrecision) return GeneralText(v, separator);
-  RoundToDigits(d, d.exponent + decimals);
+  RoundToDecimals(d, decimals);
+  DropSignOfZero(d);
   QString s;
   if (d.negative) s += kMinus;
   if (d.exponent <= 0) {
