@@ -1,7 +1,7 @@
 #pragma once
-// Restoring a database backup on the central server. The real service runs PostgreSQL's own
-// restore tool (pg_restore, custom-format archives as pg_dump -Fc writes them); tests put a
-// fake in its place.
+// Backing up and restoring a database on the central server. The real services run
+// PostgreSQL's own tools (pg_dump -Fc writes a custom-format archive, pg_restore reads it back)
+// with an argument list, never through a shell; tests put fakes in their place.
 #include <QString>
 
 class RestoreService {
@@ -21,5 +21,22 @@ RestoreService& CurrentRestoreService();
 // nullptr returns to the real service. The caller keeps ownership.
 void SetRestoreServiceForTests(RestoreService* service);
 
-// The real service, for tests that want to call it directly.
+class BackupService {
+ public:
+  virtual ~BackupService();
+  // Writes a backup of database on server ("host[,port]") to backupFile, replacing the file
+  // only when the whole backup has been written. The database must be a plain identifier;
+  // otherwise nothing is run. True on success; on failure *error (when given) says why and
+  // the file is as it was. The password never appears in a command line, a log or the error.
+  virtual bool Backup(const QString& server, const QString& user, const QString& password, const QString& database,
+                      const QString& backupFile, QString* error) = 0;
+};
+
+// The service in use: the real one unless a test has set another.
+BackupService& CurrentBackupService();
+// nullptr returns to the real service. The caller keeps ownership.
+void SetBackupServiceForTests(BackupService* service);
+
+// The real services, for tests that want to call them directly.
 RestoreService& PostgresRestoreService();
+BackupService& PostgresBackupService();

@@ -2,6 +2,7 @@
 
 #include "shell/FormRegistry.h"
 #include "shell/UnitFrmConnect.h"
+#include "shell/UnitFrmOperator.h"
 #include "shell/UnitFrmThisOperator.h"
 #include "shell/UnitFrmThisPara.h"
 #include "shell/UnitRptLog.h"
@@ -12,6 +13,7 @@
 #include "shell/unitfind.h"
 
 void RegisterShellForms() {
+  RegisterForm(QStringLiteral("TFrmOperator"), [](QWidget* p) { return new TFrmOperator(p); });
   RegisterForm(QStringLiteral("TFrmConnect"), [](QWidget* p) { return new TFrmConnect(p); });
   RegisterForm(QStringLiteral("TFrmThisPara"), [](QWidget* p) { return new TFrmThisPara(p); });
   RegisterForm(QStringLiteral("TfrmThisOperator"), [](QWidget* p) { return new TfrmThisOperator(p); });

@@ -13,3 +13,9 @@ QString SqlInt(qint64 value);
 // underscores (at most 63 characters). Names that reach SQL or a command line
 // without quoting (database names) must be such identifiers.
 bool IsPlainIdentifier(const QString& name);
+
+// A caption that can stand as an unquoted column alias ("select ghdw as 供货单位") on both
+// engines: letters, digits, underscores and Chinese characters, not starting with a digit,
+// not an SQL keyword of either engine (compared without regard to case), and at most 63
+// bytes in UTF-8, beyond which PostgreSQL would cut the alias short.
+bool IsValidCaption(const QString& caption);

@@ -1,0 +1,454 @@
+#include "shell/UnitSystemSet.h"
+
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QTabBar>
+
+#include "platform/db/DbError.h"
+#include "platform/db/Quote.h"
+#include "platform/ini/IniFile.h"
+#include "platform/shell/ProgramDir.h"
+#include "platform/text/Convert.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/LocPara.h"
+#include "shell/UnitDM.h"
+#include "shell/UnitFrmMain.h"
+#include "shell/UnitWorkFlow.h"
+#include "shell/mdPublic.h"
+#include "ui_UnitSystemSet.h"
+
+// --- TextSpinEdit ------------------------------------------------------------------------
+
+TextSpinEdit::TextSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {}
+
+void TextSpinEdit::setText(const QString& text) { lineEdit()->setText(text); }
+
+void TextSpinEdit::stepBy(int steps) {
+  lineEdit()->setText(QString::number(qint64(StrToInt64Def(text().trimmed(), 0)) + steps));
+}
+
+QValidator::State TextSpinEdit::validate(QString&, int&) const { return QValidator::Acceptable; }
+
+QAbstractSpinBox::StepEnabled TextSpinEdit::stepEnabled() const {
+  return isReadOnly() ? StepNone : (StepUpEnabled | StepDownEnabled);
+}
+
+// --- RadioChoice -------------------------------------------------------------------------
+
+RadioChoice::RadioChoice(QObject* owner, const QList<QPair<QRadioButton*, QString>>& options)
+    : group_(new QButtonGroup(owner)), options_(options) {
+  for (const auto& option : options_) group_->addButton(option.first);
+}
+
+void RadioChoice::Show(const QString& value) {
+  for (const auto& option : options_) {
+    if (option.second == value) {
+      option.first->setChecked(true);
+      return;
+    }
+  }
+  Unchoose();
+}
+
+QString RadioChoice::Chosen() const {
+  for (const auto& option : options_)
+    if (option.first->isChecked()) return option.second;
+  return QString();
+}
+
+void RadioChoice::Unchoose(QRadioButton* b) {
+  // An exclusive group keeps its chosen button; only a non-exclusive one lets it go.
+  group_->setExclusive(false);
+  for (const auto& option : options_)
+    if (!b || option.first == b) option.first->setChecked(false);
+  group_->setExclusive(true);
+}
+
+// --- TfmSystemSet ------------------------------------------------------------------------
+
+namespace {
+
+const QString kDb = QStringLiteral("DB");
+// Marks the place of counter '5' among the parameter codes.
+const QString kCounter = QStringLiteral("counter 5");
+
+// The parameters in the order the form reads them, and in the order it writes them.
+const QStringList kLoadOrder = {
+    "0401", "0402", "0403", "0810", "0404", "0405", "0406", "0407", "0408", "0409", "0410", "0411", "0412",
+    "0413", "0414", "0415", "0416", "0417", "0418", "5002", "5005", "5007", "5008", "5009", "5010", kCounter,
+    "5101", "5102", "5100", "5103", "5104", "5105", "5106", "5107", "5108", "5110", "6001", "6002"};
+const QStringList kSaveOrder = {
+    "0401", "0402", "0403",   "0810", "0404", "0405", "0406", "0407", "0408", "0409", "0410", "0411", "0412",
+    "0413", "0414", "0415",   "0416", "0417", "0418", "5002", "5005", "5007", "5008", "5009", "5010", "5110",
+    "6001", "6002", kCounter, "5100", "5101", "5102", "5103", "5104", "5105", "5106", "5107", "5108"};
+
+// Blanks and control characters off both ends (Delphi's Trim).
+QString TrimBlanks(const QString& s) {
+  int begin = 0, end = s.size();
+  while (begin < end && s.at(begin).unicode() <= ' ') ++begin;
+  while (end > begin && s.at(end - 1).unicode() <= ' ') --end;
+  return s.mid(begin, end - begin);
+}
+
+// The station switches of LocPara.ini [DB] with their check boxes and their globals, in the
+// order they are read and written.
+struct IniSwitch {
+  const char* key;
+  QCheckBox* box;
+  QString* global;
+};
+
+std::vector<IniSwitch> StationSwitches(Ui::TfmSystemSet* ui) {
+  using namespace mdPublic;
+  return {{"kh", ui->chk_k, &UseCard1},
+          {"kzx1", ui->chk_kzx1, &UseBox1},
+          {"kzx2", ui->chk_kzx2, &UseBox2},
+          {"hw", ui->chk_hw, &UseInfrared},
+          {"sx", ui->chk_sx, &UseCard2},
+          {"sxgb", ui->chk_sxgb, &TwoWayWeighing},
+          {"kyc", ui->CHK_DYC, &SkipFirstPrint},
+          {"kec", ui->CHK_DEC, &SkipSecondPrint},
+          {"showprint", ui->chk_printshow, &AskPrint}};
+}
+
+}  // namespace
+
+TfmSystemSet::TfmSystemSet(QWidget* parent) : QDialog(parent), ui(new Ui::TfmSystemSet) {
+  ui->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  // Design texts of the spin edits (their text is no designer property).
+  ui->sd_cs->setText(QStringLiteral("5"));
+  ui->sp_wdsj->setText(QStringLiteral("5"));
+  ui->sp_ykz->setText(QStringLiteral("10"));
+  ui->sp_ykl->setText(QStringLiteral("2"));
+  // These pages show and save their values, but nothing on them can be changed; their tabs
+  // can still be opened.
+  ui->TabSheet2->setEnabled(false);
+  ui->TabSheet3->setEnabled(false);
+  ui->PageControl1->tabBar()->setTabEnabled(1, true);
+  ui->PageControl1->tabBar()->setTabEnabled(2, true);
+  ui->PageControl1->setCurrentIndex(0);
+
+  ui->DBGrid1->SetColumns({{QStringLiteral("cID"), QStringLiteral("编码"), 0},
+                           {QStringLiteral("cBanCi"), QStringLiteral("班次"), 0}});
+  ui->DBGrid2->SetColumns({{QStringLiteral("cID"), QStringLiteral("编码"), 0},
+                           {QStringLiteral("cflag"), QStringLiteral("记录标记"), 0},
+                           {QStringLiteral("Memo"), QStringLiteral("说明"), 0}});
+
+  BindSettings();
+
+  connect(ui->BitBtn2, &QPushButton::clicked, this, &TfmSystemSet::suitempBitBtn2Click);
+  connect(ui->BitBtn1, &QPushButton::clicked, this, &TfmSystemSet::suitempBitBtn1Click);
+  connect(ui->Button3, &QPushButton::clicked, this, &TfmSystemSet::Button3Click);
+  // The rules run whenever a button becomes chosen or the box changes, by hand or by loading.
+  const auto onChosen = [this](QRadioButton* b, void (TfmSystemSet::*rule)()) {
+    connect(b, &QRadioButton::toggled, this, [this, rule](bool on) {
+      if (on) (this->*rule)();
+    });
+  };
+  onChosen(ui->rb_wdh, &TfmSystemSet::rb_wdhClick);
+  onChosen(ui->rb_sglr, &TfmSystemSet::rb_sglrClick);
+  onChosen(ui->rb_zdcs, &TfmSystemSet::rb_zdcsClick);
+  onChosen(ui->srb_zdms, &TfmSystemSet::srb_zdmsClick);
+  onChosen(ui->srb_ptms, &TfmSystemSet::srb_ptmsClick);
+  onChosen(ui->srb_zlms, &TfmSystemSet::srb_zlmsClick);
+  connect(ui->ck_sswr, &QCheckBox::toggled, this, &TfmSystemSet::ck_sswrClick);
+}
+
+TfmSystemSet::~TfmSystemSet() { delete ui; }
+
+RadioChoice* TfmSystemSet::AddChoice(const QString& code,
+                                     const QList<QPair<QRadioButton*, QString>>& options) {
+  ownedChoices_.push_back(std::make_unique<RadioChoice>(this, options));
+  choices_.insert(code, ownedChoices_.back().get());
+  return ownedChoices_.back().get();
+}
+
+RadioChoice* TfmSystemSet::Choice(const QString& code) const { return choices_.value(code); }
+
+void TfmSystemSet::BindSettings() {
+  const auto text = [](QLineEdit* e) {
+    return Binding{[e](const QString& v) { e->setText(v); }, [e] { return e->text(); }};
+  };
+  const auto comboText = [](QComboBox* c) {
+    return Binding{[c](const QString& v) {
+                     const int i = c->findText(v);
+                     if (i >= 0)
+                       c->setCurrentIndex(i);
+                     else
+                       c->setEditText(v);
+                   },
+                   [c] { return c->currentText(); }};
+  };
+  const auto spinText = [](TextSpinEdit* s) {
+    return Binding{[s](const QString& v) { s->setText(v); }, [s] { return s->text(); }};
+  };
+  // Ticked on '1', unticked on anything else; stored as '1' or the off value.
+  const auto tick = [](QCheckBox* b, const QString& off) {
+    return Binding{[b](const QString& v) { b->setChecked(v == QLatin1String("1")); },
+                   [b, off] { return b->isChecked() ? QStringLiteral("1") : off; }};
+  };
+  // One button per value; no button chosen writes nothing.
+  const auto choice = [](RadioChoice* c) {
+    return Binding{[c](const QString& v) { c->Show(v); }, [c] { return c->Chosen(); }};
+  };
+  // Two options: the first on '1', the second on anything else.
+  const auto twoWay = [](RadioChoice* c) {
+    return Binding{
+        [c](const QString& v) {
+          c->Show(v == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("2"));
+        },
+        [c] { return c->Chosen() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("2"); }};
+  };
+  const QString off2 = QStringLiteral("2"), off0 = QStringLiteral("0");
+  Ui::TfmSystemSet* u = ui;
+
+  settings_.insert("0401", comboText(u->ed_bdlj));
+  settings_.insert("0402", text(u->ed_jld));
+  settings_.insert("0403", twoWay(AddChoice("0403", {{u->rb_kg, "1"}, {u->rb_t, "2"}})));
+  settings_.insert("0810", twoWay(AddChoice("0810", {{u->srb_kg, "1"}, {u->srb_t, "2"}})));
+  settings_.insert("0404", comboText(u->cm_xs));
+  settings_.insert("0405", text(u->ed_ph));
+  settings_.insert("0406", comboText(u->cm_cs));
+  settings_.insert("0407", spinText(u->sd_cs));
+  settings_.insert("0408", tick(u->ck_qp, off2));
+  settings_.insert("0409", tick(u->ck_cz, off2));
+  settings_.insert("0410", choice(AddChoice("0410", {{u->rb_sg, "1"},
+                                                     {u->rb_jz, "2"},
+                                                     {u->rb_mz, "3"},
+                                                     {u->rb_js, "4"},
+                                                     {u->rb_hw, "5"},
+                                                     {u->rb_hwjs, "6"}})));
+  settings_.insert("0411", comboText(u->cm_djxs));
+  settings_.insert("0412", tick(u->ck_sswr, off2));
+  settings_.insert("0413", choice(AddChoice("0413", {{u->rb_y, "0"}, {u->rb_j, "1"}, {u->rb_f, "2"}})));
+  settings_.insert("0414",
+                   choice(AddChoice("0414", {{u->rb_wdh, "1"}, {u->rb_sglr, "2"}, {u->rb_zdcs, "3"}})));
+  settings_.insert("0415", choice(AddChoice("0415", {{u->rb_nyr, "1"}, {u->rb_jhdz, "2"}})));
+  settings_.insert("0416", text(u->ed_jh));
+  settings_.insert("0417", tick(u->Cbck1, off0));
+  settings_.insert("0418", tick(u->Cbck2, off0));
+  settings_.insert("5002", choice(AddChoice("5002", {{u->RBqy1, "1"}, {u->RBqy2, "2"}, {u->RBqy3, "3"}})));
+  settings_.insert("5005", choice(AddChoice("5005", {{u->Rbwc1, "1"}, {u->Rbwc2, "2"}, {u->Rbwc3, "3"}})));
+  settings_.insert("5007", text(u->Ed_z));
+  settings_.insert("5008", text(u->Ed_k));
+  settings_.insert("5009", choice(AddChoice("5009", {{u->Rbtqy1, "1"}, {u->Rbtqy2, "2"}})));
+  settings_.insert("5010", choice(AddChoice("5010", {{u->Rbfs1, "1"}, {u->Rbfs2, "2"}})));
+  settings_.insert("5100",
+                   choice(AddChoice("5100", {{u->rb_sykl, "1"}, {u->rb_sykz, "2"}, {u->rb_qbsy, "3"}})));
+  settings_.insert("5101", text(u->sp_qbd));
+  settings_.insert("5102", spinText(u->sp_wdsj));
+  settings_.insert("5103", spinText(u->sp_ykz));
+  settings_.insert("5104", spinText(u->sp_ykl));
+  settings_.insert("5105",
+                   choice(AddChoice("5105", {{u->srb_ptms, "1"}, {u->srb_zdms, "2"}, {u->srb_zlms, "3"}})));
+  settings_.insert("5106", tick(u->ck_kjm, off0));
+  settings_.insert("5107", tick(u->ck_xllb, off0));
+  settings_.insert("5108", tick(u->ck_lspzts, off0));
+  settings_.insert("5110", tick(u->chk_print, off2));
+  settings_.insert("6001", text(u->Edit1));
+  settings_.insert("6002", text(u->Edit2));
+  // The station's database engine (LocPara.ini, not InforCode).
+  AddChoice(QStringLiteral("dbtype"), {{u->rb_sql, "1"}, {u->rb_acces, "2"}});
+}
+
+void TfmSystemSet::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+// --- loading -----------------------------------------------------------------------------
+
+void TfmSystemSet::FormShow() {
+  ui->PageControl1->setTabVisible(ui->PageControl1->indexOf(ui->TabSheet4), false);
+  try {
+    LoadOrgName();
+    for (const QString& code : kLoadOrder) {
+      if (code == kCounter) {
+        LoadCounter();
+        continue;
+      }
+      LoadSetting(code);
+      if (code == QLatin1String("0401") && ui->ed_bdlj->currentText().isEmpty())
+        ui->ed_bdlj->setCurrentIndex(ui->ed_bdlj->findText(QStringLiteral("过称单")));
+    }
+    LoadLocPara();
+  } catch (const std::exception& e) {
+    // A database failure ends the loading where it happened, as an unhandled error would.
+    ShowErrorMessage(ExceptionMessage(e));
+  }
+}
+
+void TfmSystemSet::LoadOrgName() {
+  Query* q = DM->adqRead;
+  mdPublic::OpenQueryOn(q, QStringLiteral("select * from InforCode where Code='0302'"));
+  if (q->Active() && !q->IsEmpty()) {
+    ui->edtUser->setText(q->FieldByName(QStringLiteral("Infor")).AsString());
+    return;
+  }
+  MessageBox(QStringLiteral("用户名称尚未录入！"), QString(), MsgButtons::Ok, MsgIcon::Error);
+  ui->edtUser->clear();
+  mdPublic::ExecQueryOn(DM->adqedit, QStringLiteral("insert into InforCode(Code,Infor) values('0302',") +
+                                         QuotedStr(kSystemSetDefaultOrgName) + QLatin1Char(')'));
+}
+
+void TfmSystemSet::LoadSetting(const QString& code) {
+  Query* q = DM->adqRead;
+  mdPublic::OpenQueryOn(q, QStringLiteral("select Infor from InforCode where code=") + QuotedStr(code));
+  // A missing row leaves the control as designed.
+  if (!q->Active() || q->IsEmpty()) return;
+  settings_.value(code).load(q->FieldByName(QStringLiteral("Infor")).AsString());
+}
+
+void TfmSystemSet::LoadCounter() {
+  Query* q = DM->adqRead;
+  mdPublic::OpenQueryOn(q, QStringLiteral("select * from ZY_SYSINFO where VIEWKEY='5'"));
+  if (!q->Active() || q->IsEmpty()) return;
+  ui->edi_beg->setText(q->FieldByName(QStringLiteral("beg")).AsString());
+  ui->edi_end->setText(q->FieldByName(QStringLiteral("en")).AsString());
+  ui->edi_now->setText(q->FieldByName(QStringLiteral("KEYVALUES")).AsString());
+}
+
+void TfmSystemSet::LoadLocPara() {
+  using namespace mdPublic;
+  const IniFile ini(LocParaPath());
+  if (ini.ReadString(kDb, QStringLiteral("dbtype"), QString()) == QLatin1String("1"))
+    ui->rb_sql->setChecked(true);
+  else
+    ui->rb_acces->setChecked(true);
+  const std::vector<IniSwitch> switches = StationSwitches(ui);
+  for (const IniSwitch& s : switches)
+    if (ini.ReadString(kDb, QLatin1String(s.key), QStringLiteral("0")) == QLatin1String("1"))
+      s.box->setChecked(true);
+  ui->sp_lgd->setText(ini.ReadString(kDb, QStringLiteral("hwrg"), QStringLiteral("1")));
+  ui->ed_wdwc->setText(ini.ReadString(kDb, QStringLiteral("wdwc"), QStringLiteral("0.05")));
+  ui->ed_wdcs->setText(ini.ReadString(kDb, QStringLiteral("wdcs"), QStringLiteral("10")));
+  BarrierDownWeight = TrimBlanks(ui->sp_lgd->text());
+  StableTolerance = TrimBlanks(ui->ed_wdwc->text());
+  StableCount = TrimBlanks(ui->ed_wdcs->text());
+}
+
+// --- saving ------------------------------------------------------------------------------
+
+void TfmSystemSet::suitempBitBtn2Click() {
+  try {
+    // The weight decimals must be a whole number before anything is written.
+    const int decimals = StrToInt(ui->cm_xs->currentText());
+    IniFile(ProgramPath(QStringLiteral("ConfigFile.ini")))
+        .WriteInteger(QStringLiteral("SysSet"), QStringLiteral("Decimal"), decimals);
+    SaveLocPara();
+    SaveOrgName();
+    for (const QString& code : kSaveOrder) {
+      if (code == kCounter) {
+        SaveCounter();
+        continue;
+      }
+      SaveSetting(code);
+      // Without generated ticket numbers there is no base number.
+      if (code == QLatin1String("0416") && !ui->rb_zdcs->isChecked())
+        mdPublic::ExecQueryOn(DM->adqedit, QStringLiteral("update inforCode set infor='' where code='0416'"));
+    }
+  } catch (const std::exception& e) {
+    // What was written before the failing step stays; there is no closing message.
+    ShowErrorMessage(ExceptionMessage(e));
+    return;
+  }
+  MessageBox(QStringLiteral("保存完毕！"), QString(), MsgButtons::Ok, MsgIcon::Information);
+}
+
+void TfmSystemSet::SaveLocPara() {
+  using namespace mdPublic;
+  IniFile ini(LocParaPath());
+  ini.WriteString(kDb, QStringLiteral("dbtype"),
+                  ui->rb_sql->isChecked() ? QStringLiteral("1") : QStringLiteral("2"));
+  const std::vector<IniSwitch> switches = StationSwitches(ui);
+  for (const IniSwitch& s : switches) {
+    *s.global = s.box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    ini.WriteString(kDb, QLatin1String(s.key), *s.global);
+  }
+  BarrierDownWeight = TrimBlanks(ui->sp_lgd->text());
+  ini.WriteString(kDb, QStringLiteral("hwrg"), BarrierDownWeight);
+  StableTolerance = TrimBlanks(ui->ed_wdwc->text());
+  ini.WriteString(kDb, QStringLiteral("wdwc"), StableTolerance);
+  StableCount = TrimBlanks(ui->ed_wdcs->text());
+  ini.WriteString(kDb, QStringLiteral("wdcs"), StableCount);
+}
+
+void TfmSystemSet::SaveOrgName() {
+  using namespace mdPublic;
+  const QString name = ui->edtUser->text();
+  if (name != OrgName)
+    ExecQueryOn(DM->adqedit, QStringLiteral("update inforCode set infor=") + QuotedStr(name) +
+                                 QStringLiteral(" where code='0302'"));
+  OrgName = name;
+  // The bare name, as the main window shows it after a resize.
+  if (FrmMain) {
+    FrmMain->setWindowTitle(OrgName);
+    FrmMain->SetPanelText(0, OrgName);
+  }
+}
+
+void TfmSystemSet::SaveSetting(const QString& code) {
+  const QString value = settings_.value(code).value();
+  // A choice group with no button chosen leaves its row as it is.
+  if (value.isNull()) return;
+  mdPublic::ExecQueryOn(DM->adqedit, QStringLiteral("update inforCode set infor=") + QuotedStr(value) +
+                                         QStringLiteral(" where code=") + QuotedStr(code));
+}
+
+void TfmSystemSet::SaveCounter() {
+  mdPublic::ExecQueryOn(
+      DM->adqedit, QStringLiteral("UPDATE ZY_SYSINFO   set en=") +
+                       QuotedStr(TrimBlanks(ui->edi_end->text())) + QStringLiteral(",beg=") +
+                       QuotedStr(TrimBlanks(ui->edi_beg->text())) + QStringLiteral(", KEYVALUES=") +
+                       QuotedStr(TrimBlanks(ui->edi_now->text())) + QStringLiteral("  where VIEWKEY='5'"));
+}
+
+void TfmSystemSet::suitempBitBtn1Click() { close(); }
+
+// --- click rules -------------------------------------------------------------------------
+
+void TfmSystemSet::DisableNumbering() {
+  ui->rb_nyr->setEnabled(false);
+  ui->rb_jhdz->setEnabled(false);
+  ui->ed_jh->setEnabled(false);
+  ui->ed_jh->clear();
+  Choice(QStringLiteral("0415"))->Unchoose();
+}
+
+void TfmSystemSet::rb_wdhClick() { DisableNumbering(); }
+
+void TfmSystemSet::rb_sglrClick() { DisableNumbering(); }
+
+void TfmSystemSet::rb_zdcsClick() {
+  ui->rb_nyr->setEnabled(true);
+  ui->rb_jhdz->setEnabled(true);
+  ui->ed_jh->setEnabled(true);
+  ui->rb_nyr->setChecked(true);
+}
+
+void TfmSystemSet::ck_sswrClick() {
+  const bool on = ui->ck_sswr->isChecked();
+  ui->rb_y->setEnabled(on);
+  ui->rb_j->setEnabled(on);
+  ui->rb_f->setEnabled(on);
+  if (on)
+    ui->rb_j->setChecked(true);
+  else
+    Choice(QStringLiteral("0413"))->Unchoose();
+}
+
+void TfmSystemSet::srb_zdmsClick() { ui->grpAutoWeigh->setEnabled(true); }
+
+void TfmSystemSet::srb_ptmsClick() { ui->grpAutoWeigh->setEnabled(false); }
+
+void TfmSystemSet::srb_zlmsClick() { ui->grpAutoWeigh->setEnabled(false); }
+
+void TfmSystemSet::Button3Click() {
+  // A cancelled dialog gives an empty name, which empties the field.
+  ui->ed_bdlj->setEditText(
+      GetOpenFileName(this, QString(), QString(),
+                      QStringLiteral("磅单文件(*.rmf)|*.rmf|excel文件(*.csv)|*.csv|全部文件(*.*)|*.*")));
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The system parameters form: the editor of the site-wide settings (InforCode rows and the
+// running counter '5' of ZY_SYSINFO), the station switches of LocPara.ini [DB] and the
+// weight decimals of ConfigFile.ini [SysSet]. Everything is loaded when the form is shown
+// and written back, all at once, by 确定.
+#include <QAbstractSpinBox>
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QButtonGroup;
+class QRadioButton;
+
+namespace Ui {
+class TfmSystemSet;
+}
+
+// A spin edit that keeps its text exactly as loaded or typed, as the original's spin edits
+// did: the arrows step the whole number the text holds (a text that is none counts as 0).
+class TextSpinEdit : public QAbstractSpinBox {
+  Q_OBJECT
+ public:
+  explicit TextSpinEdit(QWidget* parent = nullptr);
+  void setText(const QString& text);
+  void stepBy(int steps) override;
+  QValidator::State validate(QString& input, int& pos) const override;
+
+ protected:
+  StepEnabled stepEnabled() const override;
+};
+
+// Radio buttons that stand for the values of one stored setting. Unlike plain Qt radio
+// buttons the group can show no choice at all, for a stored value outside its values.
+class RadioChoice {
+ public:
+  // The buttons with their values, in order; the group's button group is owned by owner.
+  RadioChoice(QObject* owner, const QList<QPair<QRadioButton*, QString>>& options);
+
+  // Chooses the button whose value is value; any other value leaves no button chosen.
+  void Show(const QString& value);
+  // The value of the chosen button; a null text when no button is chosen.
+  QString Chosen() const;
+  // Unchooses one button, or every button when b is null.
+  void Unchoose(QRadioButton* b = nullptr);
+  QButtonGroup* Group() const { return group_; }
+
+ private:
+  QButtonGroup* group_;
+  QList<QPair<QRadioButton*, QString>> options_;
+};
+
+// The name the form stores for a missing organisation name row (0302).
+inline const QString kSystemSetDefaultOrgName = QStringLiteral("Morvane");
+
+class TfmSystemSet : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfmSystemSet(QWidget* parent = nullptr);
+  ~TfmSystemSet() override;
+
+  Ui::TfmSystemSet* ui;
+
+  // Loads every setting into its control (the click rules run as the controls change).
+  void FormShow();
+  // 确定: writes every setting back; the form stays open.
+  void suitempBitBtn2Click();
+  // 取消: closes without saving.
+  void suitempBitBtn1Click();
+
+  // Click rules of the ticket number handling, the rounding and the weighing mode.
+  void rb_wdhClick();
+  void rb_sglrClick();
+  void rb_zdcsClick();
+  void ck_sswrClick();
+  void srb_zdmsClick();
+  void srb_ptmsClick();
+  void srb_zlmsClick();
+  // The hidden 查找--- button: a ticket template file name into ed_bdlj.
+  void Button3Click();
+
+  // The radio group bound to an InforCode code (0403, 0410, 5105, ...), or to "dbtype".
+  RadioChoice* Choice(const QString& code) const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // How one InforCode row is shown and stored: load puts a stored value into the control;
+  // value gives the text to store, a null text when nothing is to be written.
+  struct Binding {
+    std::function<void(const QString&)> load;
+    std::function<QString()> value;
+  };
+  void BindSettings();
+  RadioChoice* AddChoice(const QString& code, const QList<QPair<QRadioButton*, QString>>& options);
+  void LoadOrgName();
+  void LoadSetting(const QString& code);
+  void LoadCounter();
+  void LoadLocPara();
+  void SaveLocPara();
+  void SaveOrgName();
+  void SaveSetting(const QString& code);
+  void SaveCounter();
+  // The number handling's options off: disabled, emptied and unchosen.
+  void DisableNumbering();
+
+  QHash<QString, Binding> settings_;
+  QHash<QString, RadioChoice*> choices_;
+  std::vector<std::unique_ptr<RadioChoice>> ownedChoices_;
+};

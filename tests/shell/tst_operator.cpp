@@ -1,0 +1,338 @@
+// The operators and rights form: numbering, adding with the template rights, changing with or
+// without a new password, the reset password, removing, and what it refuses.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "platform/cipher/PasswordHash.h"
+#include "platform/db/Query.h"
+#include "platform/db/Quote.h"
+#include "platform/ini/IniFile.h"
+#include "shell/LocPara.h"
+#include "shell/UnitFrmOperator.h"
+#include "shell/mdPublic.h"
+#include "tests/support/TestFixture.h"
+#include "ui_UnitFrmOperator.h"
+
+using namespace mdPublic;
+using UnitFrmOperator::NextOperatorNo;
+
+using OptionalNo = std::optional<QString>;
+Q_DECLARE_METATYPE(OptionalNo)
+
+class TstOperator : public QObject {
+  Q_OBJECT
+  TestFixture fx;
+
+  QString Scalar(const QString& sql) { return fx.Scalar(sql); }
+  QString Rows(const char* table, const QString& no, const QString& extra = QString()) {
+    return Scalar(QStringLiteral("select count(*) from %1 where 操作员代码=%2%3")
+                      .arg(QLatin1String(table), QuotedStr(no), extra));
+  }
+  QString Allowed(const char* table, const QString& no, const QString& code) {
+    return Scalar(QStringLiteral("select 允许 from %1 where 操作员代码=%2 and 代码=%3")
+                      .arg(QLatin1String(table), QuotedStr(no), QuotedStr(code)));
+  }
+  // Operator "0003" 张三 with password "old1" and two rights rows of each kind.
+  void AddZhang() {
+    fx.Exec(
+        QStringLiteral("insert into Operator (OpNo, OpName, OpPwd, CreateTime) values ('0003', '张三', %1, "
+                       "'2026-01-01')")
+            .arg(QuotedStr(HashPassword(QStringLiteral("old1"), 1))));
+    for (const char* code : {"B1", "C2"})
+      fx.Exec(QStringLiteral(
+                  "insert into t_meun_t (允许, 菜单名称, 代码, 操作员代码, 现用名称) values ('√', 'x', "
+                  "'%1', '0003', 'x')")
+                  .arg(QLatin1String(code)));
+    for (const char* code : {"101", "107"})
+      fx.Exec(
+          QStringLiteral("insert into t_meun_gn_t (允许, 功能名称, 代码, 操作员代码, 现用名称) values ('√', "
+                         "'x', '%1', '0003', 'x')")
+              .arg(QLatin1String(code)));
+  }
+  static void Select(TFrmOperator& f, const QString& no) {
+    for (int i = 0; i < f.ui->treeUser->topLevelItemCount(); ++i)
+      if (f.ui->treeUser->topLevelItem(i)->text(0).startsWith(QStringLiteral("[ ") + no))
+        f.ui->treeUser->setCurrentItem(f.ui->treeUser->topLevelItem(i));
+    f.treeUserClick();
+  }
+  static void Toggle(TFrmOperator& f, Query* rights, const QString& code) {
+    QVERIFY(rights->Locate(QStringLiteral("代码"), {code}));
+    rights == f.ADOQuery1 ? f.DBGrid2DblClick() : f.DBGrid3DblClick();
+  }
+  static void Type(TFrmOperator& f, const QString& name, const QString& pwd, const QString& again) {
+    f.ui->edtName->setText(name);
+    f.ui->edtPassword->setText(pwd);
+    f.ui->edtPassword2->setText(again);
+  }
+
+ private slots:
+  void init() {
+    if (!fx.Init()) return;
+    ThisSoftNo = QStringLiteral("1");
+    CurOpNo = QStringLiteral("0000");
+    CurOpName = QStringLiteral("系统管理员");
+    fx.Exec(QStringLiteral("delete from OperateLog"));
+  }
+  void cleanup() { fx.Cleanup(); }
+
+  void nextOperatorNo_data() {
+    QTest::addColumn<OptionalNo>("maxNo");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("after 0009") << OptionalNo("0009") << QStringList{"0000", "0009"} << "0010";
+    QTest::newRow("first after the administrator") << OptionalNo("0000") << QStringList{"0000"} << "0001";
+    QTest::newRow("no row") << OptionalNo() << QStringList{} << "0001";
+    // The rule would give "0000", the administrator's number.
+    QTest::newRow("empty table: null maximum") << OptionalNo("") << QStringList{} << "0001";
+    QTest::newRow("unreadable maximum") << OptionalNo("abc") << QStringList{"0000", "0003", "abc"} << "0004";
+    // The rule would give "10000", which breaks the four digits: the lowest free number instead.
+    QTest::newRow("after 9999") << OptionalNo("9999") << QStringList{"0000", "0001", "9999"} << "0002";
+    QTest::newRow("candidate in use") << OptionalNo("5") << QStringList{"0000", "5", "0006"} << "0007";
+    QStringList all;
+    for (int n = 0; n <= 9999; ++n) all << QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+    QTest::newRow("all taken") << OptionalNo("9999") << all << "";
+  }
+  void nextOperatorNo() {
+    QFETCH(OptionalNo, maxNo);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, next);
+    QCOMPARE(NextOperatorNo(maxNo, existing), next);
+  }
+
+  void creation() {
+    AddZhang();
+    QMdiArea area;
+    TFrmOperator* f = new TFrmOperator;
+    QMdiSubWindow* sub = area.addSubWindow(f);
+    area.show();
+    sub->show();
+    QTRY_VERIFY(sub->isMaximized());
+    QCOMPARE(f->ui->treeUser->topLevelItemCount(), 2);
+    QCOMPARE(f->ui->treeUser->topLevelItem(1)->text(0), QStringLiteral("[ 0003 ] 张三"));
+    QCOMPARE(f->ui->PageControl1->currentWidget(), f->ui->tsUser);
+    QVERIFY(!f->ui->PageControl1->isTabVisible(f->ui->PageControl1->indexOf(f->ui->tsPopedom)));
+    QCOMPARE(f->ui->cmbSoft->count(), 1);
+    QCOMPARE(f->ui->cbinit->text(), QStringLiteral("口令初始化(270613)"));
+    QVERIFY(!f->ADOQuery1->Active());
+    // A selected operator's password is never shown.
+    Select(*f, QStringLiteral("0003"));
+    QCOMPARE(f->ui->edtNo->text(), QStringLiteral("0003"));
+    QCOMPARE(f->ui->edtName->text(), QStringLiteral("张三"));
+    QVERIFY(f->ui->edtPassword->text().isEmpty());
+    QCOMPARE(f->ADOQuery1->RecordCount(), 2);
+    QCOMPARE(f->ADOQuery2->RecordCount(), 2);
+  }
+
+  void addCopiesTemplateWithToggles() {
+    const QString menuRows = Rows("t_meun_t", QStringLiteral("0000"));
+    const QString functionRows = Rows("t_meun_gn_t", QStringLiteral("0000"));
+    TFrmOperator f;
+    f.suiButton3Click();
+    Toggle(f, f.ADOQuery1, QStringLiteral("B1"));
+    Toggle(f, f.ADOQuery2, QStringLiteral("101"));
+    Toggle(f, f.ADOQuery2, QStringLiteral("107"));
+    Toggle(f, f.ADOQuery2, QStringLiteral("107"));  // back again
+    QCOMPARE(f.ShownAllowed(f.ADOQuery2), QStringLiteral("√"));
+    QVERIFY(f.ADOQuery2->Locate(QStringLiteral("代码"), {QStringLiteral("101")}));
+    QCOMPARE(f.ShownAllowed(f.ADOQuery2), QStringLiteral("×"));
+    Type(f, QStringLiteral("李四"), QStringLiteral("abc"), QStringLiteral("abc"));
+    f.suiButton4Click();
+
+    QCOMPARE(fx.Boxes().Texts(), QStringList());
+    QCOMPARE(f.ui->edtNo->text(), QStringLiteral("0001"));
+    QCOMPARE(Scalar("select OpName from Operator where OpNo='0001'"), QStringLiteral("李四"));
+    QCOMPARE(Scalar("select CreateTime from Operator where OpNo='0001'"), QStringLiteral("2026-12-13"));
+    QVERIFY(VerifyPassword(QStringLiteral("abc"), Scalar("select OpPwd from Operator where OpNo='0001'")));
+    QCOMPARE(Rows("t_meun_t", QStringLiteral("0001")), menuRows);
+    QCOMPARE(Rows("t_meun_gn_t", QStringLiteral("0001")), functionRows);
+    QCOMPARE(Allowed("t_meun_t", QStringLiteral("0001"), QStringLiteral("B1")), QStringLiteral("×"));
+    QCOMPARE(Allowed("t_meun_gn_t", QStringLiteral("0001"), QStringLiteral("101")), QStringLiteral("×"));
+    QCOMPARE(Allowed("t_meun_gn_t", QStringLiteral("0001"), QStringLiteral("107")), QStringLiteral("√"));
+    QCOMPARE(Rows("t_meun_t", QStringLiteral("0001"), QStringLiteral(" and 允许='×'")), QStringLiteral("1"));
+    QCOMPARE(Scalar("select 现用名称 from t_meun_t where 操作员代码='0001' and 代码='B1'"),
+             QStringLiteral("称重"));
+    // The administrator's own rows, shown as the template, are left as they were.
+    QCOMPARE(Allowed("t_meun_t", QStringLiteral("0000"), QStringLiteral("B1")), QStringLiteral("√"));
+    QCOMPARE(Allowed("t_meun_gn_t", QStringLiteral("0000"), QStringLiteral("101")), QStringLiteral("√"));
+    QCOMPARE(Scalar("select count(*) from OperateLog"), QStringLiteral("1"));
+    QCOMPARE(Scalar("select OpNo || '|' || TypeNo || '|' || Remark from OperateLog"),
+             QStringLiteral("0000||"));
+    QCOMPARE(f.ui->treeUser->currentItem()->text(0), QStringLiteral("[ 0001 ] 李四"));
+
+    // The form now edits the new operator: a toggle writes his row at once, a second save changes him.
+    Toggle(f, f.ADOQuery2, QStringLiteral("102"));
+    QCOMPARE(Allowed("t_meun_gn_t", QStringLiteral("0001"), QStringLiteral("102")), QStringLiteral("×"));
+    QCOMPARE(Allowed("t_meun_gn_t", QStringLiteral("0000"), QStringLiteral("102")), QStringLiteral("√"));
+    f.suiButton4Click();
+    QCOMPARE(Scalar("select count(*) from Operator"), QStringLiteral("2"));
+    QCOMPARE(Scalar("select count(*) from OperateLog"), QStringLiteral("2"));
+  }
+
+  void saveRightAfterOpeningCreatesNothing() {
+    TFrmOperator f;
+    Type(f, QStringLiteral("王五"), QStringLiteral("abc"), QStringLiteral("abc"));
+    f.suiButton4Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{QStringLiteral("先增加用户再设置权限。")});
+    QCOMPARE(Scalar("select count(*) from Operator"), QStringLiteral("1"));
+    QCOMPARE(Scalar("select count(*) from OperateLog"), QStringLiteral("0"));
+  }
+
+  void saveRefusals_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("pwd");
+    QTest::addColumn<QString>("again");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("emptied");  // both password fields emptied
+    QTest::newRow("blank name") << " "
+                                << "abc"
+                                << "abc"
+                                << "单位名称不能为空，请输入!" << false;
+    QTest::newRow("no password") << "王五"
+                                 << " "
+                                 << " "
+                                 << "用户口令不能为空，请输入!" << false;
+    QTest::newRow("confirmation differs") << "王五"
+                                          << "abc"
+                                          << "abd"
+                                          << "两次输入口令不一致，请重新输入!" << true;
+  }
+  void saveRefusals() {
+    QFETCH(QString, name);
+    QFETCH(QString, pwd);
+    QFETCH(QString, again);
+    QFETCH(QString, message);
+    QFETCH(bool, emptied);
+    TFrmOperator f;
+    f.suiButton3Click();
+    Type(f, name, pwd, again);
+    f.suiButton4Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{message});
+    QCOMPARE(fx.Boxes().Records()[0].buttons, MsgButtons::Yes);
+    QCOMPARE(f.ui->edtPassword->text().isEmpty() && f.ui->edtPassword2->text().isEmpty(), emptied);
+    QCOMPARE(Scalar("select count(*) from Operator"), QStringLiteral("1"));
+  }
+
+  void resetPassword_data() {
+    QTest::addColumn<QString>("setting");  // the station's reset password, empty: none
+    QTest::addColumn<QString>("resetTo");
+    QTest::newRow("default") << ""
+                             << "270613";
+    QTest::newRow("station's own") << "k7-reset"
+                                   << "k7-reset";
+  }
+  void resetPassword() {
+    QFETCH(QString, setting);
+    QFETCH(QString, resetTo);
+    if (!setting.isEmpty())
+      IniFile(LocParaPath())
+          .WriteString(QStringLiteral("Login"), QStringLiteral("ResetPassword"), HashPassword(setting, 1));
+    AddZhang();
+    TFrmOperator f;
+    QCOMPARE(f.ui->cbinit->text(),
+             setting.isEmpty() ? QStringLiteral("口令初始化(270613)") : QStringLiteral("口令初始化"));
+    // A new operator, and an existing one, each reset; the password fields are not looked at.
+    f.suiButton3Click();
+    f.ui->cbinit->click();
+    QVERIFY(!f.ui->edtPassword->isEnabled());
+    f.ui->edtName->setText(QStringLiteral("赵六"));
+    f.suiButton4Click();
+    Select(f, QStringLiteral("0003"));
+    f.ui->edtPassword->setText(QStringLiteral("ignored"));
+    f.suiButton4Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList());
+    for (const char* no : {"0004", "0003"}) {
+      const QString stored =
+          Scalar(QStringLiteral("select OpPwd from Operator where OpNo='%1'").arg(QLatin1String(no)));
+      QVERIFY2(VerifyPassword(resetTo, stored), no);
+      QVERIFY(!stored.contains(resetTo));
+    }
+    QCOMPARE(Scalar("select count(*) from OperateLog where Remark='密码初始化' and TypeNo='密码'"),
+             QStringLiteral("2"));
+  }
+
+  void change_data() {
+    QTest::addColumn<QString>("pwd");
+    QTest::addColumn<QString>("verifies");
+    QTest::newRow("password left empty keeps the hash") << ""
+                                                        << "old1";
+    QTest::newRow("typed password sets a new hash") << " new1 "
+                                                    << "new1";
+  }
+  void change() {
+    QFETCH(QString, pwd);
+    QFETCH(QString, verifies);
+    AddZhang();
+    const QString before = Scalar("select OpPwd from Operator where OpNo='0003'");
+    TFrmOperator f;
+    Select(f, QStringLiteral("0003"));
+    Toggle(f, f.ADOQuery1, QStringLiteral("C2"));
+    QCOMPARE(Allowed("t_meun_t", QStringLiteral("0003"), QStringLiteral("C2")), QStringLiteral("×"));
+    Type(f, QStringLiteral("张三丰"), pwd, pwd);
+    f.suiButton4Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList());
+    const QString after = Scalar("select OpPwd from Operator where OpNo='0003'");
+    QVERIFY(VerifyPassword(verifies, after));
+    QCOMPARE(after == before, pwd.isEmpty());
+    QCOMPARE(Scalar("select OpName from Operator where OpNo='0003'"), QStringLiteral("张三丰"));
+    QCOMPARE(Allowed("t_meun_t", QStringLiteral("0003"), QStringLiteral("C2")), QStringLiteral("×"));
+    QCOMPARE(Allowed("t_meun_t", QStringLiteral("0003"), QStringLiteral("B1")), QStringLiteral("√"));
+    QCOMPARE(Scalar("select count(*) from OperateLog where TypeNo='' and Remark=''"), QStringLiteral("1"));
+    QCOMPARE(f.ui->treeUser->topLevelItem(1)->text(0), QStringLiteral("[ 0003 ] 张三丰"));
+  }
+
+  void deleteRefusals_data() {
+    QTest::addColumn<QString>("select");  // operator to select, empty: none
+    QTest::addColumn<QString>("loggedIn");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("none selected") << ""
+                                   << "0000"
+                                   << "请先选中要删除的用户！";
+    QTest::newRow("administrator") << "0000"
+                                   << "0003"
+                                   << "系统管理员用户不能删除！";
+    QTest::newRow("logged in") << "0003"
+                               << "0003"
+                               << "当前用户正处在活动中，不能删除！";
+    QTest::newRow("answered no") << "0003"
+                                 << "0000"
+                                 << "您确定删除 张三 用户吗？";
+  }
+  void deleteRefusals() {
+    QFETCH(QString, select);
+    QFETCH(QString, loggedIn);
+    QFETCH(QString, message);
+    AddZhang();
+    CurOpNo = loggedIn;
+    TFrmOperator f;
+    if (!select.isEmpty()) Select(f, select);
+    if (message.startsWith(QStringLiteral("您确定"))) fx.Boxes().Answer(IDNO);
+    f.suiButton1Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{message});
+    QCOMPARE(Scalar("select count(*) from Operator"), QStringLiteral("2"));
+    QCOMPARE(Rows("t_meun_t", QStringLiteral("0003")), QStringLiteral("2"));
+    QCOMPARE(Scalar("select count(*) from OperateLog"), QStringLiteral("0"));
+  }
+
+  void deleteRemovesRightsAndLogs() {
+    AddZhang();
+    TFrmOperator f;
+    Select(f, QStringLiteral("0003"));
+    fx.Boxes().Answer(IDYES);
+    f.suiButton1Click();
+    QCOMPARE(Scalar("select count(*) from Operator where OpNo='0003'"), QStringLiteral("0"));
+    QCOMPARE(Rows("t_meun_t", QStringLiteral("0003")), QStringLiteral("0"));
+    QCOMPARE(Rows("t_meun_gn_t", QStringLiteral("0003")), QStringLiteral("0"));
+    QCOMPARE(Scalar("select OpNo || '|' || TypeNo || '|' || Remark from OperateLog"),
+             QStringLiteral("0000|编号|编号：0003；姓名：张三"));
+    QCOMPARE(f.ui->treeUser->topLevelItemCount(), 1);
+    QVERIFY(f.ui->edtNo->text().isEmpty() && f.ui->edtName->text().isEmpty());
+  }
+};
+
+QTEST_MAIN(TstOperator)
+#include "tst_operator.moc"
