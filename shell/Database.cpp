@@ -1,5 +1,9 @@
 #include "shell/Database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,9 +13,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -36,8 +37,10 @@ QString EnginePath(const QString& path) { return QDir::fromNativeSeparators(path
 // Whether two paths name one file: the same device and inode when both exist (links and
 // different spellings of one path included), else the same absolute path.
 bool SameFile(const QString& a, const QString& b) {
-  struct stat sa {}, sb {};
-  if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+  struct stat sa {
+  }, sb{};
+  if (::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+      ::stat(QFile::encodeName(b).constData(), &sb) == 0)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
@@ -84,7 +87,8 @@ bool CompactSqliteFile(const QString& file, QString* error) {
     QTemporaryFile reserve(info.absolutePath() + QStringLiteral("/~CPXXXXXX.db"));
     reserve.setAutoRemove(false);
     if (!reserve.open())
-      return fail(QStringLiteral("无法在“%1”中建立临时文件：%2").arg(info.absolutePath(), reserve.errorString()));
+      return fail(
+          QStringLiteral("无法在“%1”中建立临时文件：%2").arg(info.absolutePath(), reserve.errorString()));
     copy = reserve.fileName();
   }
   auto removeCopy = [&copy] {
@@ -101,7 +105,8 @@ bool CompactSqliteFile(const QString& file, QString* error) {
     lock.Open();
     // A database in WAL mode keeps committed pages in a file beside it, which would then
     // belong to the replaced file.
-    if (FirstValue(lock, QStringLiteral("pragma journal_mode")).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+    if (FirstValue(lock, QStringLiteral("pragma journal_mode"))
+            .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
       throw DbError(QStringLiteral("数据库处于WAL日志模式，不能压缩"));
     // No writer gets in between the copy and the rename (readers still do).
     Run(lock, QStringLiteral("begin immediate"));
@@ -116,13 +121,15 @@ bool CompactSqliteFile(const QString& file, QString* error) {
     check.Open();
     const QString verdict = FirstValue(check, QStringLiteral("pragma integrity_check"));
     check.Close();
-    if (verdict != QLatin1String("ok")) throw DbError(QStringLiteral("压缩后的数据库检查未通过：%1").arg(verdict));
+    if (verdict != QLatin1String("ok"))
+      throw DbError(QStringLiteral("压缩后的数据库检查未通过：%1").arg(verdict));
 
     QFile::setPermissions(copy, QFile::permissions(path));
     // The copy must be on the disk before it takes the file's name.
     if (!SyncPath(copy, false)) throw DbError(QStringLiteral("无法写入临时文件“%1”").arg(copy));
     if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0)
-      throw DbError(QStringLiteral("无法替换数据库文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+      throw DbError(
+          QStringLiteral("无法替换数据库文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     SyncPath(info.absolutePath(), true);
   } catch (const std::exception& e) {
     source.Close();
@@ -163,18 +170,21 @@ TFrdatabase::TFrdatabase(QWidget* parent) : QDialog(parent), ui(new Ui::TFrdatab
 TFrdatabase::~TFrdatabase() { delete ui; }
 
 void TFrdatabase::FormCreate() {
-  ui->Edit8->setText(IniFile(LocParaPath()).ReadString(QStringLiteral("DB"), QStringLiteral("path"), QString()));
+  ui->Edit8->setText(
+      IniFile(LocParaPath()).ReadString(QStringLiteral("DB"), QStringLiteral("path"), QString()));
 }
 
 void TFrdatabase::suiButton3Click() { DM->mainConnect->Close(); }
 
 void TFrdatabase::suiButton59Click() {
-  ui->Edit8->setText(GetOpenFileName(this, QString(), QString(),
-                                     QStringLiteral("磅单文件(*.*)|*.*|excel文件(*.csv)|*.csv|txt文件(*.txt)|*.txt")));
+  ui->Edit8->setText(
+      GetOpenFileName(this, QString(), QString(),
+                      QStringLiteral("磅单文件(*.*)|*.*|excel文件(*.csv)|*.csv|txt文件(*.txt)|*.txt")));
 }
 
 QString TFrdatabase::CompactionFile() {
-  const QString path = IniFile(LocParaPath()).ReadString(QStringLiteral("DB"), QStringLiteral("path"), QString());
+  const QString path =
+      IniFile(LocParaPath()).ReadString(QStringLiteral("DB"), QStringLiteral("path"), QString());
   return path.isEmpty() ? ProgramPath(QStringLiteral("LocDB\\LocDB.db")) : path;
 }
 
@@ -197,8 +207,8 @@ void TFrdatabase::suiButton6Click() {
   ADOConnection1->Close();
   const QString file = CompactionFile();
   if (FileHeldOpen(file)) {
-    MessageBox(QStringLiteral("数据库正在使用，不能压缩！请先断开数据库联结。"), QStringLiteral("提示"), MsgButtons::Ok,
-               MsgIcon::Warning);
+    MessageBox(QStringLiteral("数据库正在使用，不能压缩！请先断开数据库联结。"), QStringLiteral("提示"),
+               MsgButtons::Ok, MsgIcon::Warning);
     return;
   }
   QString error;
@@ -207,7 +217,8 @@ void TFrdatabase::suiButton6Click() {
   } else {
     mdPublic::WriteErrorLog(nullptr, QStringLiteral("Database=>CompactDatabase"),
                             QStringLiteral("压缩数据库失败：") + error);
-    MessageBox(QStringLiteral("压缩数据库失败：") + error, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Error);
+    MessageBox(QStringLiteral("压缩数据库失败：") + error, QStringLiteral("提示"), MsgButtons::Ok,
+               MsgIcon::Error);
   }
 }
 
@@ -225,8 +236,8 @@ void TFrdatabase::suiButton4Click() {
       DbType == QLatin1String("1") ? QString() : FileConnectionString(path, FileEnginePassword());
   if (ConnectDB(connectionString)) {
     CenterConnected = true;
-  } else if (MessageBox(QStringLiteral("无法连接中心数据库，您确定检查数据库的连接配置吗？"), QStringLiteral("询问"),
-                        MsgButtons::YesNo, MsgIcon::None) == IDYES) {
+  } else if (MessageBox(QStringLiteral("无法连接中心数据库，您确定检查数据库的连接配置吗？"),
+                        QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::None) == IDYES) {
     ShowModalForm(QStringLiteral("TFrmConnect"), this);
   }
 }

@@ -93,7 +93,8 @@ QStringList ServerArgs(const QString& server, const QString& user) {
 // Creates the database through the server's administrative database when it is missing.
 // The name is quoted so that it keeps its case, as pg_restore and the connection string
 // spell it.
-void EnsureDatabase(const QString& server, const QString& user, const QString& password, const QString& database) {
+void EnsureDatabase(const QString& server, const QString& user, const QString& password,
+                    const QString& database) {
   Connection admin;
   admin.SetConnectionString(ServerConnectionString(server, QStringLiteral("postgres"), user, password));
   admin.Open();
@@ -155,7 +156,8 @@ class PgDump : public BackupService {
     // failed backup never leaves half an archive under the file's name.
     const QFileInfo target(backupFile);
     QTemporaryFile part(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
-    if (!part.open()) return fail(QStringLiteral("无法写入“%1”：%2").arg(target.absolutePath(), part.errorString()));
+    if (!part.open())
+      return fail(QStringLiteral("无法写入“%1”：%2").arg(target.absolutePath(), part.errorString()));
     part.close();
 
     QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--file"), part.fileName()};
@@ -163,7 +165,8 @@ class PgDump : public BackupService {
     if (!RunTool(tool, args, password, error)) return false;
     if (std::rename(QFile::encodeName(part.fileName()).constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-      return fail(QStringLiteral("无法写入备份文件“%1”：%2").arg(backupFile, QString::fromLocal8Bit(std::strerror(errno))));
+      return fail(QStringLiteral("无法写入备份文件“%1”：%2")
+                      .arg(backupFile, QString::fromLocal8Bit(std::strerror(errno))));
     return true;
   }
 };

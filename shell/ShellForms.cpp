@@ -6,6 +6,7 @@
 #include "shell/UnitFrmThisOperator.h"
 #include "shell/UnitFrmThisPara.h"
 #include "shell/UnitRptLog.h"
+#include "shell/UnitSystemSet.h"
 #include "shell/about.h"
 #include "shell/desk.h"
 #include "shell/unitbrush.h"
@@ -14,6 +15,7 @@
 
 void RegisterShellForms() {
   RegisterForm(QStringLiteral("TFrmOperator"), [](QWidget* p) { return new TFrmOperator(p); });
+  RegisterForm(QStringLiteral("TfmSystemSet"), [](QWidget* p) { return new TfmSystemSet(p); });
   RegisterForm(QStringLiteral("TFrmConnect"), [](QWidget* p) { return new TFrmConnect(p); });
   RegisterForm(QStringLiteral("TFrmThisPara"), [](QWidget* p) { return new TFrmThisPara(p); });
   RegisterForm(QStringLiteral("TfrmThisOperator"), [](QWidget* p) { return new TfrmThisOperator(p); });

@@ -75,7 +75,8 @@ void TfmSysDataBase::Button2Click() {
     ok = false;
   }
   if (ok)
-    ok = CurrentRestoreService().Restore(central.server, central.user, central.password, database, backupFile, &error);
+    ok = CurrentRestoreService().Restore(central.server, central.user, central.password, database, backupFile,
+                                         &error);
   if (ok) {
     MessageBox(QStringLiteral("数据库恢复成功！"), QString(), MsgButtons::Ok, MsgIcon::Information);
   } else {

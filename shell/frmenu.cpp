@@ -77,9 +77,11 @@ const TFRMENU::Coupling* TFRMENU::FindCoupling(const QString& field) {
 void TFRMENU::OpenFieldList() {
   // xh holds whole numbers as text: ordered by its length first, a list keeps its numeric
   // order past the ninth field, as every list of the table shows it.
-  OpenQueryOn(ADOQuery1,
-              QStringLiteral("select jdywmc as 项目名称,jdzwmc as 现用名称 ,  tzm as 跳转名称 from dict_sz where  bm = ") +
-                  QuotedStr(ui->cmb2->currentText()) + QStringLiteral("  order by length(xh),xh"));
+  OpenQueryOn(
+      ADOQuery1,
+      QStringLiteral(
+          "select jdywmc as 项目名称,jdzwmc as 现用名称 ,  tzm as 跳转名称 from dict_sz where  bm = ") +
+          QuotedStr(ui->cmb2->currentText()) + QStringLiteral("  order by length(xh),xh"));
 }
 
 void TFRMENU::OpenMenuList(const QString& sql) {
@@ -153,8 +155,8 @@ void TFRMENU::suiButton1Click() {
   try {
     ExecQueryOn(DM->adqedit, QStringLiteral("update dict_sz set bz='√' ,jdzwmc=") + QuotedStr(caption) +
                                  QStringLiteral(",tzm=") + QuotedStr(ui->Edit7->text()) +
-                                 QStringLiteral(" where jdywmc=") + QuotedStr(field) + QStringLiteral(" and  bm = ") +
-                                 QuotedStr(table));
+                                 QStringLiteral(" where jdywmc=") + QuotedStr(field) +
+                                 QStringLiteral(" and  bm = ") + QuotedStr(table));
     OpenFieldList();
     if (table != kWeighingRecord) return;
     if (const Coupling* c = FindCoupling(field)) {
@@ -163,7 +165,8 @@ void TFRMENU::suiButton1Click() {
                                    QStringLiteral(" and  bm = ") + QuotedStr(QLatin1String(c->dictionary)));
       // No operator named: the entry takes the caption in the rows of every operator.
       ExecQueryOn(DM->adqedit, QStringLiteral("update t_meun_t set 现用名称=") +
-                                   QuotedStr(caption + QStringLiteral("设置")) + QStringLiteral(" where 菜单名称=") +
+                                   QuotedStr(caption + QStringLiteral("设置")) +
+                                   QStringLiteral(" where 菜单名称=") +
                                    QuotedStr(QString::fromUtf16(c->menu)));
     }
     MenuChanged();

@@ -43,24 +43,24 @@ const QSet<QString>& SqlKeywords() {
         "abort", "action", "add", "after", "all", "alter", "always", "analyze", "and", "as", "asc", "attach",
         "autoincrement", "before", "begin", "between", "by", "cascade", "case", "cast", "check", "collate",
         "column", "commit", "conflict", "constraint", "create", "cross", "current", "current_date",
-        "current_time", "current_timestamp", "database", "default", "deferrable", "deferred", "delete", "desc",
-        "detach", "distinct", "do", "drop", "each", "else", "end", "escape", "except", "exclude", "exclusive",
-        "exists", "explain", "fail", "filter", "first", "following", "for", "foreign", "from", "full",
-        "generated", "glob", "group", "groups", "having", "if", "ignore", "immediate", "in", "index", "indexed",
-        "initially", "inner", "insert", "instead", "intersect", "into", "is", "isnull", "join", "key", "last",
-        "left", "like", "limit", "match", "materialized", "natural", "no", "not", "nothing", "notnull", "null",
-        "nulls", "of", "offset", "on", "or", "order", "others", "outer", "over", "partition", "plan", "pragma",
-        "preceding", "primary", "query", "raise", "range", "recursive", "references", "regexp", "reindex",
-        "release", "rename", "replace", "restrict", "returning", "right", "rollback", "row", "rows", "savepoint",
-        "select", "set", "table", "temp", "temporary", "then", "ties", "to", "transaction", "trigger",
-        "unbounded", "union", "unique", "update", "using", "vacuum", "values", "view", "virtual", "when", "where",
-        "window", "with", "without",
+        "current_time", "current_timestamp", "database", "default", "deferrable", "deferred", "delete",
+        "desc", "detach", "distinct", "do", "drop", "each", "else", "end", "escape", "except", "exclude",
+        "exclusive", "exists", "explain", "fail", "filter", "first", "following", "for", "foreign", "from",
+        "full", "generated", "glob", "group", "groups", "having", "if", "ignore", "immediate", "in", "index",
+        "indexed", "initially", "inner", "insert", "instead", "intersect", "into", "is", "isnull", "join",
+        "key", "last", "left", "like", "limit", "match", "materialized", "natural", "no", "not", "nothing",
+        "notnull", "null", "nulls", "of", "offset", "on", "or", "order", "others", "outer", "over",
+        "partition", "plan", "pragma", "preceding", "primary", "query", "raise", "range", "recursive",
+        "references", "regexp", "reindex", "release", "rename", "replace", "restrict", "returning", "right",
+        "rollback", "row", "rows", "savepoint", "select", "set", "table", "temp", "temporary", "then", "ties",
+        "to", "transaction", "trigger", "unbounded", "union", "unique", "update", "using", "vacuum", "values",
+        "view", "virtual", "when", "where", "window", "with", "without",
         // PostgreSQL reserved words not listed above
-        "analyse", "any", "array", "asymmetric", "authorization", "binary", "both", "collation", "concurrently",
-        "current_catalog", "current_role", "current_schema", "current_user", "false", "fetch", "freeze", "grant",
-        "ilike", "lateral", "leading", "localtime", "localtimestamp", "only", "overlaps", "placing",
-        "session_user", "similar", "some", "symmetric", "tablesample", "trailing", "true", "user", "variadic",
-        "verbose",
+        "analyse", "any", "array", "asymmetric", "authorization", "binary", "both", "collation",
+        "concurrently", "current_catalog", "current_role", "current_schema", "current_user", "false", "fetch",
+        "freeze", "grant", "ilike", "lateral", "leading", "localtime", "localtimestamp", "only", "overlaps",
+        "placing", "session_user", "similar", "some", "symmetric", "tablesample", "trailing", "true", "user",
+        "variadic", "verbose",
         // the row limit the dialect step rewrites
         "top"};
     QSet<QString> s;
@@ -71,10 +71,10 @@ const QSet<QString>& SqlKeywords() {
 }
 
 bool IsChineseCharacter(char32_t c) {
-  return (c >= 0x4E00 && c <= 0x9FFF)      // CJK unified ideographs
-         || (c >= 0x3400 && c <= 0x4DBF)   // extension A
-         || (c >= 0x20000 && c <= 0x2EBEF) // extensions B to F
-         || (c >= 0xF900 && c <= 0xFAFF);  // compatibility ideographs
+  return (c >= 0x4E00 && c <= 0x9FFF)       // CJK unified ideographs
+         || (c >= 0x3400 && c <= 0x4DBF)    // extension A
+         || (c >= 0x20000 && c <= 0x2EBEF)  // extensions B to F
+         || (c >= 0xF900 && c <= 0xFAFF);   // compatibility ideographs
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ void MakeSqliteFile(const QString& path) {
   c.Open();
   c.Execute("create table t (id integer primary key, name text, pad text)");
   c.Execute(
-      "insert into t (id, name, pad) with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+      "insert into t (id, name, pad) with recursive n(i) as (select 1 union all select i + 1 from n where i "
+      "< 3000) "
       "select i, '行' || i, hex(randomblob(200)) from n");
   c.Execute("delete from t where id % 2 = 0");
 }
@@ -61,7 +62,9 @@ QStringList LeftoverCopies(const QString& folder) {
   return QDir(folder).entryList({QStringLiteral("~CP*")}, QDir::Files | QDir::Hidden);
 }
 
-QString LocParaDb(const QString& key) { return IniFile(LocParaPath()).ReadString(QStringLiteral("DB"), key, QString()); }
+QString LocParaDb(const QString& key) {
+  return IniFile(LocParaPath()).ReadString(QStringLiteral("DB"), key, QString());
+}
 
 void SetLocParaPath(const QString& path) {
   IniFile(LocParaPath()).WriteString(QStringLiteral("DB"), QStringLiteral("path"), path);
@@ -140,9 +143,12 @@ void TstDatabase::compactionRefusedWhileOpen_data() {
   QTest::addColumn<QString>("pathInIni");  // relative to the program folder; empty: [DB] path empty
   QTest::addColumn<QString>("heldAs");     // how the holding connection spells the file
   QTest::addColumn<bool>("central");       // held by the central connection, else by the second
-  QTest::newRow("default file, central connection") << "" << "LocDB/LocDB.db" << true;
-  QTest::newRow("file of [DB] path, second local connection") << "data/station.db" << "data/station.db" << false;
-  QTest::newRow("spelled another way") << "data/station.db" << "data/../data/./station.db" << true;
+  QTest::newRow("default file, central connection") << ""
+                                                    << "LocDB/LocDB.db" << true;
+  QTest::newRow("file of [DB] path, second local connection") << "data/station.db"
+                                                              << "data/station.db" << false;
+  QTest::newRow("spelled another way") << "data/station.db"
+                                       << "data/../data/./station.db" << true;
 }
 
 void TstDatabase::compactionRefusedWhileOpen() {
@@ -247,7 +253,8 @@ void TstDatabase::failingCompaction() {
   QVERIFY(Bytes(file) == before);
   QCOMPARE(QFile::exists(file), kind != QLatin1String("missing"));
   QCOMPARE(LeftoverCopies(folder), QStringList());
-  QVERIFY(ReadGbkFile(ProgramPath(QStringLiteral("ErrorLog.txt"))).contains(QStringLiteral("Database=>CompactDatabase")));
+  QVERIFY(ReadGbkFile(ProgramPath(QStringLiteral("ErrorLog.txt")))
+              .contains(QStringLiteral("Database=>CompactDatabase")));
 }
 
 void TstDatabase::storePath_data() {
@@ -285,7 +292,8 @@ void TstDatabase::storePath() {
   if (connected) {
     QCOMPARE(fx.Boxes().Records().size(), 0);
   } else {
-    QCOMPARE(fx.Boxes().Texts(), QStringList{QStringLiteral("无法连接中心数据库，您确定检查数据库的连接配置吗？")});
+    QCOMPARE(fx.Boxes().Texts(),
+             QStringList{QStringLiteral("无法连接中心数据库，您确定检查数据库的连接配置吗？")});
     QCOMPARE(fx.Boxes().Records().first().caption, QStringLiteral("询问"));
     QCOMPARE(fx.Boxes().Records().first().buttons, MsgButtons::YesNo);
   }
@@ -310,12 +318,18 @@ void TstDatabase::restoreRefusedOrRun_data() {
   QTest::addColumn<QString>("message");
   QTest::addColumn<bool>("restored");
   const bool pg = TestFixture::IsPostgres();
-  QTest::newRow("no file") << "" << "newdb" << QStringLiteral("请输入已经备份的文件名！") << false;
-  QTest::newRow("no database") << "a.bak" << "" << QStringLiteral("请输入将要恢复的数据库名！") << false;
-  QTest::newRow("the database in use") << "a.bak" << "*" << QStringLiteral("数据库恢复失败！") << false;
+  QTest::newRow("no file") << ""
+                           << "newdb" << QStringLiteral("请输入已经备份的文件名！") << false;
+  QTest::newRow("no database") << "a.bak"
+                               << "" << QStringLiteral("请输入将要恢复的数据库名！") << false;
+  QTest::newRow("the database in use") << "a.bak"
+                                       << "*" << QStringLiteral("数据库恢复失败！") << false;
   // Only a central database on the server can be restored into.
-  QTest::newRow("another database")
-      << "a.bak" << " newdb" << (pg ? QStringLiteral("数据库恢复成功！") : QStringLiteral("数据库恢复失败！")) << pg;
+  QTest::newRow("another database") << "a.bak"
+                                    << " newdb"
+                                    << (pg ? QStringLiteral("数据库恢复成功！")
+                                           : QStringLiteral("数据库恢复失败！"))
+                                    << pg;
 }
 
 void TstDatabase::restoreRefusedOrRun() {
@@ -362,9 +376,9 @@ void TstDatabase::backupRestoreRoundTrip() {
 
   const QString target = QStringLiteral("morvane_rt_%1").arg(QCoreApplication::applicationPid());
   const ConnectionParams p = ConnectionParams::Parse(fx.ConnectionString());
-  const QString targetConnection = ServerConnectionString(p.Value(QStringLiteral("Data Source")), target,
-                                                          p.Value(QStringLiteral("User ID")),
-                                                          p.Value(QStringLiteral("Password")));
+  const QString targetConnection =
+      ServerConnectionString(p.Value(QStringLiteral("Data Source")), target,
+                             p.Value(QStringLiteral("User ID")), p.Value(QStringLiteral("Password")));
   struct DropTarget {
     QString connection;
     ~DropTarget() {

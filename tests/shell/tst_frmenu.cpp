@@ -20,8 +20,9 @@
 
 namespace {
 
-const QString kRefused =
-    QStringLiteral("字段名称只能由汉字、字母、数字和下划线组成，不能以数字开头，也不能是SQL保留字（最长21个汉字或63个字母）！");
+const QString kRefused = QStringLiteral(
+    "字段名称只能由汉字、字母、数字和下划线组成，不能以数字开头，也不能是SQL保留字（最长21个汉字或63个字母）"
+    "！");
 
 // The weighing record's fields in list order, and the field that is no coupling.
 const QStringList kRecordFields{"bdh", "pm", "ghdw", "thdw", "ph", "hw", "ywlb", "shy", "jsy", "fhy", "gh"};
@@ -103,7 +104,8 @@ class TstFrmenu : public QObject {
     }
     // A second operator with copies of the administrator's menu rows.
     fx.Exec(
-        "insert into t_meun_t (允许, 菜单名称, 代码, 操作员代码, 现用名称) select 允许, 菜单名称, 代码, '0001', 现用名称 "
+        "insert into t_meun_t (允许, 菜单名称, 代码, 操作员代码, 现用名称) select 允许, 菜单名称, 代码, "
+        "'0001', 现用名称 "
         "from t_meun_t where 操作员代码='0000'");
   }
   void cleanup() {
@@ -164,16 +166,56 @@ void TstFrmenu::captionCoupledToDictionaryAndMenu_data() {
   QTest::addColumn<QString>("column");
   QTest::addColumn<QString>("menu");
   QTest::addColumn<QString>("code");
-  QTest::newRow("pm") << "pm" << "Dict_HWName" << "pm" << "货物名称设置" << "C6";
-  QTest::newRow("ghdw") << "ghdw" << "Dict_DWName" << "ghdw" << "供货单位设置" << "C18";
-  QTest::newRow("thdw") << "thdw" << "Dict_THName" << "thdw" << "收货单位设置" << "C4";
-  QTest::newRow("ph: the carrier's yhdw") << "ph" << "Dict_WHName" << "yhdw" << "货运单位设置" << "C2";
-  QTest::newRow("hw") << "hw" << "Dict_CWName" << "hw" << "货位设置" << "C9";
-  QTest::newRow("ywlb") << "ywlb" << "DICT_YWLX" << "ywlb" << "业务类别设置" << "C7";
-  QTest::newRow("shy") << "shy" << "Dict_shry" << "zxbz" << "收货员设置" << "C14";
-  QTest::newRow("jsy") << "jsy" << "Dict_Car" << "zxbz" << "驾驶员设置" << "C12";
-  QTest::newRow("fhy") << "fhy" << "Dict_FHRY" << "fhr" << "发货员设置" << "C13";
-  QTest::newRow("gh") << "gh" << "Dict_DLSName" << "dwmc" << "代理单位设置" << "C3";
+  QTest::newRow("pm") << "pm"
+                      << "Dict_HWName"
+                      << "pm"
+                      << "货物名称设置"
+                      << "C6";
+  QTest::newRow("ghdw") << "ghdw"
+                        << "Dict_DWName"
+                        << "ghdw"
+                        << "供货单位设置"
+                        << "C18";
+  QTest::newRow("thdw") << "thdw"
+                        << "Dict_THName"
+                        << "thdw"
+                        << "收货单位设置"
+                        << "C4";
+  QTest::newRow("ph: the carrier's yhdw") << "ph"
+                                          << "Dict_WHName"
+                                          << "yhdw"
+                                          << "货运单位设置"
+                                          << "C2";
+  QTest::newRow("hw") << "hw"
+                      << "Dict_CWName"
+                      << "hw"
+                      << "货位设置"
+                      << "C9";
+  QTest::newRow("ywlb") << "ywlb"
+                        << "DICT_YWLX"
+                        << "ywlb"
+                        << "业务类别设置"
+                        << "C7";
+  QTest::newRow("shy") << "shy"
+                       << "Dict_shry"
+                       << "zxbz"
+                       << "收货员设置"
+                       << "C14";
+  QTest::newRow("jsy") << "jsy"
+                       << "Dict_Car"
+                       << "zxbz"
+                       << "驾驶员设置"
+                       << "C12";
+  QTest::newRow("fhy") << "fhy"
+                       << "Dict_FHRY"
+                       << "fhr"
+                       << "发货员设置"
+                       << "C13";
+  QTest::newRow("gh") << "gh"
+                      << "Dict_DLSName"
+                      << "dwmc"
+                      << "代理单位设置"
+                      << "C3";
 }
 
 void TstFrmenu::captionCoupledToDictionaryAndMenu() {
@@ -202,7 +244,8 @@ void TstFrmenu::captionCoupledToDictionaryAndMenu() {
            QStringLiteral("新的名称/old/√"));
   QCOMPARE(fx.Scalar("select count(*) from dict_sz where jdzwmc='新的名称'"), QStringLiteral("2"));
   // Every operator's row of the entry, and no other row.
-  QCOMPARE(fx.Scalar("select count(*) from t_meun_t where 现用名称='新的名称设置' and 菜单名称=" + QuotedStr(menu)),
+  QCOMPARE(fx.Scalar("select count(*) from t_meun_t where 现用名称='新的名称设置' and 菜单名称=" +
+                     QuotedStr(menu)),
            QStringLiteral("2"));
   QCOMPARE(fx.Scalar("select count(*) from t_meun_t where 现用名称='新的名称设置'"), QStringLiteral("2"));
   QCOMPARE(main.MenuEntry(code)->text(), QStringLiteral("新的名称设置"));
@@ -210,7 +253,8 @@ void TstFrmenu::captionCoupledToDictionaryAndMenu() {
   QVERIFY(form->ADOQuery1->Locate(QStringLiteral("项目名称"), {field}));
   QCOMPARE(form->ADOQuery1->FieldByName(QStringLiteral("现用名称")).AsString(), QStringLiteral("新的名称"));
   QVERIFY(form->ADOQuery5->Locate(QStringLiteral("菜单名称"), {menu}));
-  QCOMPARE(form->ADOQuery5->FieldByName(QStringLiteral("现用名称")).AsString(), QStringLiteral("新的名称设置"));
+  QCOMPARE(form->ADOQuery5->FieldByName(QStringLiteral("现用名称")).AsString(),
+           QStringLiteral("新的名称设置"));
 }
 
 void TstFrmenu::captionOnDictionaryListNotCoupled() {
@@ -222,7 +266,8 @@ void TstFrmenu::captionOnDictionaryListNotCoupled() {
   form->suiButton1Click();
   QCOMPARE(fx.Scalar("select jdzwmc || '/' || bz from dict_sz where bm='Dict_HWName' and jdywmc='pm'"),
            QStringLiteral("品名/√"));
-  QCOMPARE(fx.Scalar("select jdzwmc from dict_sz where bm='DICT_CZJL' and jdywmc='pm'"), QStringLiteral("字段pm"));
+  QCOMPARE(fx.Scalar("select jdzwmc from dict_sz where bm='DICT_CZJL' and jdywmc='pm'"),
+           QStringLiteral("字段pm"));
   QCOMPARE(Snapshot("t_meun_t", "序号"), menusBefore);
 }
 
@@ -269,12 +314,14 @@ void TstFrmenu::menuRenameForEveryOperator() {
   // Menu captions are no aliases: anything goes, a quote included.
   form->ui->Edit6->setText(QStringLiteral("商品'名称(设置)"));
   form->suiButton2Click();
-  QCOMPARE(fx.Scalar("select count(*) from t_meun_t where 菜单名称='货物名称设置' and 现用名称='商品''名称(设置)'"),
+  QCOMPARE(fx.Scalar(
+               "select count(*) from t_meun_t where 菜单名称='货物名称设置' and 现用名称='商品''名称(设置)'"),
            QStringLiteral("2"));
   QCOMPARE(fx.Scalar("select count(*) from t_meun_t where 现用名称='商品''名称(设置)'"), QStringLiteral("2"));
   QCOMPARE(main.MenuEntry("C6")->text(), QStringLiteral("商品'名称(设置)"));
   QVERIFY(form->ADOQuery5->Locate(QStringLiteral("菜单名称"), {QStringLiteral("货物名称设置")}));
-  QCOMPARE(form->ADOQuery5->FieldByName(QStringLiteral("现用名称")).AsString(), QStringLiteral("商品'名称(设置)"));
+  QCOMPARE(form->ADOQuery5->FieldByName(QStringLiteral("现用名称")).AsString(),
+           QStringLiteral("商品'名称(设置)"));
 }
 
 void TstFrmenu::validCaption_data() {
