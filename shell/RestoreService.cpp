@@ -93,8 +93,7 @@ QStringList ServerArgs(const QString& server, const QString& user) {
 // Creates the database through the server's administrative database when it is missing.
 // The name is quoted so that it keeps its case, as pg_restore and the connection string
 // spell it.
-void EnsureDatabase(const QString& server, const QString& user, const QString& password,
-                    const QString& database) {
+void EnsureDatabase(const QString& server, const QString& user, const QString& password, const QString& database) {
   Connection admin;
   admin.SetConnectionString(ServerConnectionString(server, QStringLiteral("postgres"), user, password));
   admin.Open();

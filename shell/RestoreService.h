@@ -12,8 +12,8 @@ class RestoreService {
   // underscores, not starting with a digit) and the file must exist; otherwise nothing is run.
   // True on success; on failure *error (when given) says why. The password never appears in
   // a command line, a log or the error text.
-  virtual bool Restore(const QString& server, const QString& user, const QString& password,
-                       const QString& database, const QString& backupFile, QString* error) = 0;
+  virtual bool Restore(const QString& server, const QString& user, const QString& password, const QString& database,
+                       const QString& backupFile, QString* error) = 0;
 };
 
 // The service in use: the real one unless a test has set another.

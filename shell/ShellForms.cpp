@@ -1,6 +1,8 @@
 #include "shell/ShellForms.h"
 
 #include "shell/FormRegistry.h"
+#include "shell/Database.h"
+#include "shell/SysDataBase.h"
 #include "shell/UnitFrmConnect.h"
 #include "shell/UnitFrmOperator.h"
 #include "shell/UnitFrmThisOperator.h"
@@ -9,6 +11,7 @@
 #include "shell/UnitSystemSet.h"
 #include "shell/about.h"
 #include "shell/desk.h"
+#include "shell/frmenu.h"
 #include "shell/unitbrush.h"
 #include "shell/unitcx.h"
 #include "shell/unitfind.h"
@@ -16,6 +19,9 @@
 void RegisterShellForms() {
   RegisterForm(QStringLiteral("TFrmOperator"), [](QWidget* p) { return new TFrmOperator(p); });
   RegisterForm(QStringLiteral("TfmSystemSet"), [](QWidget* p) { return new TfmSystemSet(p); });
+  RegisterForm(QStringLiteral("TFRMENU"), [](QWidget* p) { return new TFRMENU(p); });
+  RegisterForm(QStringLiteral("TFrdatabase"), [](QWidget* p) { return new TFrdatabase(p); });
+  RegisterForm(QStringLiteral("TfmSysDataBase"), [](QWidget* p) { return new TfmSysDataBase(p); });
   RegisterForm(QStringLiteral("TFrmConnect"), [](QWidget* p) { return new TFrmConnect(p); });
   RegisterForm(QStringLiteral("TFrmThisPara"), [](QWidget* p) { return new TFrmThisPara(p); });
   RegisterForm(QStringLiteral("TfrmThisOperator"), [](QWidget* p) { return new TfrmThisOperator(p); });
