@@ -9,6 +9,7 @@
 #include "platform/shell/DesktopServices.h"
 #include "platform/ui/ModalHost.h"
 #include "shell/FormRegistry.h"
+#include "shell/ShellForms.h"
 #include "shell/UnitDM.h"
 #include "shell/UnitFrmLogin.h"
 #include "shell/UnitFrmMain.h"
@@ -239,6 +240,20 @@ class TestMainWindow : public QObject {
     w.MenuEntry("D9")->trigger();
     QCOMPARE(mdPublic::ReportMode, QStringLiteral("1"));
     QCOMPARE(ModalFormsShown().mid(1), (QStringList{"Tfwczyw", "TF_Main", "TF_Main"}));
+  }
+
+  void administrationEntriesOpenTheirForms() {
+    RegisterShellForms();
+    SetModalHook("TFrmLogin", LoginAs("系统管理员", "0000"));
+    TFrmMain w;
+    QVERIFY(w.FormCreate());
+    for (const char* code : {"D4", "D6", "D2", "D5", "E4"}) w.MenuEntry(code)->trigger();
+    QCOMPARE(ModalFormsShown().mid(1), (QStringList{"TfmSystemSet", "TFRMENU", "TFrdatabase", "Tfmdesk", "TFm_about"}));
+    w.MenuEntry("D18")->trigger();
+    QCOMPARE(w.MdiChildCount(), 1);
+    QCOMPARE(QString(w.MdiArea()->subWindowList().first()->widget()->metaObject()->className()),
+             QStringLiteral("TFrmOperator"));
+    ClearFormRegistry();
   }
 };
 
