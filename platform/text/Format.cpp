@@ -134,12 +134,12 @@ QString GeneralText(double v, int precision) {
 
 // ---- Format --------------------------------------------------------------
 
-[[noreturn]] void ThrowInvalidFormat(const QString& spec) {
-  throw ConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(spec));
+[[noreturn]] void ThrowInvalidFormat(const QString& specifier) {
+  throw ConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(specifier));
 }
 
-[[noreturn]] void ThrowMissingArgument(const QString& spec) {
-  throw ConvertError(QStringLiteral("No argument for format '%1'").arg(spec));
+[[noreturn]] void ThrowMissingArgument(const QString& specifier) {
+  throw ConvertError(QStringLiteral("No argument for format '%1'").arg(specifier));
 }
 
 // Whole-number argument; `bits` is 64 for 64-bit types, else 32.
