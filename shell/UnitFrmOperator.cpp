@@ -94,16 +94,6 @@ const QString kAllowed = QStringLiteral("√");
 const QString kDenied = QStringLiteral("×");
 const QString kAdministratorNo = QStringLiteral("0000");
 
-// Blanks and control characters off both ends, and nothing else: a full-width blank (U+3000)
-// counts as a character of a name or a password.
-QString TrimBlanksAndControls(const QString& s) {
-  qsizetype begin = 0;
-  qsizetype end = s.size();
-  while (begin < end && s.at(begin).unicode() <= 0x20) ++begin;
-  while (end > begin && s.at(end - 1).unicode() <= 0x20) --end;
-  return s.mid(begin, end - begin);
-}
-
 // A warning with the single button 是.
 void Warn(const QString& text) { MessageDlg(text, MsgDlgType::Warning, MsgButtons::Yes); }
 void Inform(const QString& text) { MessageDlg(text, MsgDlgType::Information, MsgButtons::Yes); }
@@ -359,7 +349,7 @@ void TFrmOperator::DBGrid3DblClick() { ToggleAllowed(ADOQuery2); }
 
 void TFrmOperator::suiButton4Click() {
   try {
-    const bool isNew = TrimBlanksAndControls(ui->edtNo->text()).isEmpty();
+    const bool isNew = Trim(ui->edtNo->text()).isEmpty();
     // A new operator is added only with the rights rows he is to have: without them he could
     // never log in.
     if (isNew && !(showingTemplate_ && ADOQuery1->Active() && !ADOQuery1->IsEmpty())) {
@@ -367,7 +357,7 @@ void TFrmOperator::suiButton4Click() {
       ui->suiButton3->setFocus();
       return;
     }
-    if (TrimBlanksAndControls(ui->edtName->text()).isEmpty()) {
+    if (Trim(ui->edtName->text()).isEmpty()) {
       Warn(QStringLiteral("单位名称不能为空，请输入!"));
       ui->edtName->setFocus();
       return;
@@ -379,8 +369,8 @@ void TFrmOperator::suiButton4Click() {
       stored = ResetPasswordStored();
       remark = QStringLiteral("密码初始化");
     } else {
-      const QString pwd = TrimBlanksAndControls(ui->edtPassword->text());
-      const QString again = TrimBlanksAndControls(ui->edtPassword2->text());
+      const QString pwd = Trim(ui->edtPassword->text());
+      const QString again = Trim(ui->edtPassword2->text());
       if (pwd.isEmpty() && (isNew || !again.isEmpty())) {
         Warn(QStringLiteral("用户口令不能为空，请输入!"));
         ui->edtPassword->setFocus();
@@ -497,7 +487,7 @@ bool TFrmOperator::SaveExistingOperator(const QString& name, const QString& stor
 void TFrmOperator::suiButton1Click() {
   const QString number = ui->edtNo->text();
   const QString name = ui->edtName->text();
-  if (TrimBlanksAndControls(number).isEmpty()) {
+  if (Trim(number).isEmpty()) {
     Inform(QStringLiteral("请先选中要删除的用户！"));
     return;
   }

@@ -1,5 +1,6 @@
 #include "shell/UnitFrmThisOperator.h"
 
+#include "platform/text/Format.h"
 #include "platform/ini/IniFile.h"
 #include "shell/LocPara.h"
 #include "shell/UnitFrmLogin.h"
@@ -16,16 +17,6 @@
 using namespace mdPublic;
 
 namespace {
-
-// Blanks and control characters off both ends, and nothing else: a full-width blank
-// (U+3000) counts as a character of a name or a password.
-QString TrimBlanksAndControls(const QString& s) {
-  qsizetype begin = 0;
-  qsizetype end = s.size();
-  while (begin < end && s.at(begin).unicode() <= 0x20) ++begin;
-  while (end > begin && s.at(end - 1).unicode() <= 0x20) --end;
-  return s.mid(begin, end - begin);
-}
 
 // A warning with the single button 是.
 void Warn(const QString& text) { MessageDlg(text, MsgDlgType::Warning, MsgButtons::Yes); }
@@ -67,18 +58,18 @@ void TfrmThisOperator::Button1Click() {
       ui->edtOldPwd->setFocus();
       return;
     }
-    if (TrimBlanksAndControls(ui->edtName->text()).isEmpty()) {
+    if (Trim(ui->edtName->text()).isEmpty()) {
       Warn(QStringLiteral("用户名称不能为空，请输入!"));
       ui->edtName->setFocus();
       return;
     }
-    const QString pwd = TrimBlanksAndControls(ui->edtPwd->text());
+    const QString pwd = Trim(ui->edtPwd->text());
     if (pwd.isEmpty()) {
       Warn(QStringLiteral("用户口令不能为空，请输入!"));
       ui->edtPwd->setFocus();
       return;
     }
-    if (pwd != TrimBlanksAndControls(ui->edtPwdAgain->text())) {
+    if (pwd != Trim(ui->edtPwdAgain->text())) {
       Warn(QStringLiteral("两次输入口令不一致，请重新输入!"));
       ui->edtPwd->clear();
       ui->edtPwdAgain->clear();

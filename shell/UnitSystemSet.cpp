@@ -5,6 +5,7 @@
 #include <QShowEvent>
 #include <QTabBar>
 
+#include "platform/text/Format.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Quote.h"
 #include "platform/ini/IniFile.h"
@@ -83,14 +84,6 @@ const QStringList kSaveOrder = {
     "0401", "0402", "0403",   "0810", "0404", "0405", "0406", "0407", "0408", "0409", "0410", "0411", "0412",
     "0413", "0414", "0415",   "0416", "0417", "0418", "5002", "5005", "5007", "5008", "5009", "5010", "5110",
     "6001", "6002", kCounter, "5100", "5101", "5102", "5103", "5104", "5105", "5106", "5107", "5108"};
-
-// Blanks and control characters off both ends (Delphi's Trim).
-QString TrimBlanks(const QString& s) {
-  int begin = 0, end = s.size();
-  while (begin < end && s.at(begin).unicode() <= ' ') ++begin;
-  while (end > begin && s.at(end - 1).unicode() <= ' ') --end;
-  return s.mid(begin, end - begin);
-}
 
 // The station switches of LocPara.ini [DB] with their check boxes and their globals, in the
 // order they are read and written.
@@ -325,9 +318,9 @@ void TfmSystemSet::LoadLocPara() {
   ui->sp_lgd->setText(ini.ReadString(kDb, QStringLiteral("hwrg"), QStringLiteral("1")));
   ui->ed_wdwc->setText(ini.ReadString(kDb, QStringLiteral("wdwc"), QStringLiteral("0.05")));
   ui->ed_wdcs->setText(ini.ReadString(kDb, QStringLiteral("wdcs"), QStringLiteral("10")));
-  BarrierDownWeight = TrimBlanks(ui->sp_lgd->text());
-  StableTolerance = TrimBlanks(ui->ed_wdwc->text());
-  StableCount = TrimBlanks(ui->ed_wdcs->text());
+  BarrierDownWeight = Trim(ui->sp_lgd->text());
+  StableTolerance = Trim(ui->ed_wdwc->text());
+  StableCount = Trim(ui->ed_wdcs->text());
 }
 
 // --- saving ------------------------------------------------------------------------------
@@ -368,11 +361,11 @@ void TfmSystemSet::SaveLocPara() {
     *s.global = s.box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     ini.WriteString(kDb, QLatin1String(s.key), *s.global);
   }
-  BarrierDownWeight = TrimBlanks(ui->sp_lgd->text());
+  BarrierDownWeight = Trim(ui->sp_lgd->text());
   ini.WriteString(kDb, QStringLiteral("hwrg"), BarrierDownWeight);
-  StableTolerance = TrimBlanks(ui->ed_wdwc->text());
+  StableTolerance = Trim(ui->ed_wdwc->text());
   ini.WriteString(kDb, QStringLiteral("wdwc"), StableTolerance);
-  StableCount = TrimBlanks(ui->ed_wdcs->text());
+  StableCount = Trim(ui->ed_wdcs->text());
   ini.WriteString(kDb, QStringLiteral("wdcs"), StableCount);
 }
 
@@ -401,9 +394,9 @@ void TfmSystemSet::SaveSetting(const QString& code) {
 void TfmSystemSet::SaveCounter() {
   mdPublic::ExecQueryOn(
       DM->adqedit, QStringLiteral("UPDATE ZY_SYSINFO   set en=") +
-                       QuotedStr(TrimBlanks(ui->edi_end->text())) + QStringLiteral(",beg=") +
-                       QuotedStr(TrimBlanks(ui->edi_beg->text())) + QStringLiteral(", KEYVALUES=") +
-                       QuotedStr(TrimBlanks(ui->edi_now->text())) + QStringLiteral("  where VIEWKEY='5'"));
+                       QuotedStr(Trim(ui->edi_end->text())) + QStringLiteral(",beg=") +
+                       QuotedStr(Trim(ui->edi_beg->text())) + QStringLiteral(", KEYVALUES=") +
+                       QuotedStr(Trim(ui->edi_now->text())) + QStringLiteral("  where VIEWKEY='5'"));
 }
 
 void TfmSystemSet::suitempBitBtn1Click() { close(); }

@@ -192,7 +192,7 @@ QString NameOf(const QString& sql, const QString& column) {
     OpenQueryOn(DM->adqRead, sql);
     if (!DM->adqRead->Active()) return QString();
     if (DM->adqRead->IsEmpty()) return QStringLiteral(" ");
-    return DM->adqRead->FieldByName(column).AsString().trimmed();
+    return Trim(DM->adqRead->FieldByName(column).AsString());
   } catch (...) {
     return QString();
   }
@@ -246,8 +246,8 @@ bool LoadVisibleFields(const QString& table) {
   if (q->Active()) {
     for (q->First(); !q->Eof(); q->Next())
       rows.push_back({DictListPosition(q->FieldByName(QStringLiteral("xh")).AsString()),
-                      q->FieldByName(QStringLiteral("jdywmc")).AsString().trimmed(),
-                      q->FieldByName(QStringLiteral("jdzwmc")).AsString().trimmed()});
+                      Trim(q->FieldByName(QStringLiteral("jdywmc")).AsString()),
+                      Trim(q->FieldByName(QStringLiteral("jdzwmc")).AsString())});
   }
   // "order by xh" sorts the text, which puts 10 before 2: a list keeps its order
   // past the ninth column only when sorted by the number.
@@ -303,7 +303,7 @@ void LookupCaptions() {
     for (QString* field : {&LookupCodeField, &LookupNameField, &LookupMnemonicField}) {
       OpenQueryOn(DM->adqRead, QStringLiteral("select jdzwmc from dict_sz where jdywmc=") + QuotedStr(*field) +
                                    QStringLiteral(" and  bm=") + QuotedStr(LookupTable) + QLatin1Char(' '));
-      if (DM->adqRead->Active() && !DM->adqRead->IsEmpty()) *field = DM->adqRead->Fields(0).AsString().trimmed();
+      if (DM->adqRead->Active() && !DM->adqRead->IsEmpty()) *field = Trim(DM->adqRead->Fields(0).AsString());
     }
   } catch (...) {
     // The remaining fields keep their names.

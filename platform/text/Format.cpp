@@ -604,3 +604,11 @@ QString TimeToStr(const QTime& t) {
 }
 
 QString DateTimeToStr(const QDateTime& dt) { return FormatDateTime(QStringLiteral("c"), dt); }
+
+QString Trim(const QString& s) {
+  qsizetype begin = 0;
+  qsizetype end = s.size();
+  while (begin < end && s.at(begin).unicode() <= 0x20) ++begin;
+  while (end > begin && s.at(end - 1).unicode() <= 0x20) --end;
+  return s.mid(begin, end - begin);
+}

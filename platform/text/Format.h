@@ -49,3 +49,7 @@ QString DateToStr(const QDate& d);  // "2024-03-05"
 QString TimeToStr(const QTime& t);  // "08:05:09"
 // "2024-03-05 08:05:09"; as in Delphi the time is left out when it is exactly midnight.
 QString DateTimeToStr(const QDateTime& dt);
+
+// Blanks and control characters off both ends, and nothing else (Delphi's Trim):
+// a full-width blank (U+3000) stays, as it is a character of a name or a password.
+QString Trim(const QString& s);
