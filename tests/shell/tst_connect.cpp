@@ -315,15 +315,7 @@ void TstConnect::restoreSwitchesStation() {
 
   const QString target = QStringLiteral("morvane_r_%1").arg(QCoreApplication::applicationPid());
   const QString targetConnection = WithDatabase(fx_.ConnectionString(), target);
-  struct DropTarget {
-    QString connection;
-    ~DropTarget() {
-      try {
-        DropPostgresDatabase(connection);
-      } catch (...) {
-      }
-    }
-  } dropTarget{targetConnection};
+  const DropDatabaseOnExit dropTarget{targetConnection};
   DropPostgresDatabase(targetConnection);
   if (targetExists) {
     // A database with the tables but without the backup's row: the restore replaces them.

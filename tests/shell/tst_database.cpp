@@ -379,15 +379,7 @@ void TstDatabase::backupRestoreRoundTrip() {
   const QString targetConnection =
       ServerConnectionString(p.Value(QStringLiteral("Data Source")), target,
                              p.Value(QStringLiteral("User ID")), p.Value(QStringLiteral("Password")));
-  struct DropTarget {
-    QString connection;
-    ~DropTarget() {
-      try {
-        DropPostgresDatabase(connection);
-      } catch (...) {
-      }
-    }
-  } dropTarget{targetConnection};
+  const DropDatabaseOnExit dropTarget{targetConnection};
   DropPostgresDatabase(targetConnection);
 
   form.ui->Edit3->setText(backup);

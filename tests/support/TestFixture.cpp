@@ -193,3 +193,10 @@ void WriteGbkFile(const QString& path, const QString& text) {
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   f.write(ToGbk(t));
 }
+
+DropDatabaseOnExit::~DropDatabaseOnExit() {
+  try {
+    DropPostgresDatabase(connection);
+  } catch (...) {
+  }
+}

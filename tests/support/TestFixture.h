@@ -55,3 +55,10 @@ class TestFixture {
 QString ReadGbkFile(const QString& path);
 // Writes text as GBK with CR LF line ends.
 void WriteGbkFile(const QString& path, const QString& text);
+
+// Drops the PostgreSQL database of a connection string when it goes out of scope
+// (tests that make databases of their own); errors are ignored.
+struct DropDatabaseOnExit {
+  QString connection;
+  ~DropDatabaseOnExit();
+};
