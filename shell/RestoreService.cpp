@@ -15,6 +15,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
+#include "platform/ui/MessageBox.h"
 #include "shell/LocPara.h"
 
 RestoreService::~RestoreService() = default;
@@ -192,3 +193,15 @@ BackupService& PostgresBackupService() {
 BackupService& CurrentBackupService() { return g_testBackup ? *g_testBackup : PostgresBackupService(); }
 
 void SetBackupServiceForTests(BackupService* service) { g_testBackup = service; }
+
+bool RestoreInputComplete(const QString& backupFile, const QString& database) {
+  if (backupFile.isEmpty()) {
+    MessageBox(QStringLiteral("请输入已经备份的文件名！"), QString(), MsgButtons::Ok, MsgIcon::Error);
+    return false;
+  }
+  if (database.isEmpty()) {
+    MessageBox(QStringLiteral("请输入将要恢复的数据库名！"), QString(), MsgButtons::Ok, MsgIcon::Error);
+    return false;
+  }
+  return true;
+}

@@ -40,3 +40,7 @@ void SetBackupServiceForTests(BackupService* service);
 // The real services, for tests that want to call them directly.
 RestoreService& PostgresRestoreService();
 BackupService& PostgresBackupService();
+
+// The two entries every restore needs, as the restore commands check them: an empty
+// backup file or target database is refused with its message (error icon, no caption).
+bool RestoreInputComplete(const QString& backupFile, const QString& database);

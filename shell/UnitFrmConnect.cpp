@@ -55,14 +55,7 @@ void TFrmConnect::Button5Click() {
 }
 
 void TFrmConnect::Button3Click() {
-  if (ui->Edit3->text().isEmpty()) {
-    MessageBox(QStringLiteral("请输入已经备份的文件名！"), QString(), MsgButtons::Ok, MsgIcon::Error);
-    return;
-  }
-  if (ui->Edit4->text().isEmpty()) {
-    MessageBox(QStringLiteral("请输入将要恢复的数据库名！"), QString(), MsgButtons::Ok, MsgIcon::Error);
-    return;
-  }
+  if (!RestoreInputComplete(ui->Edit3->text(), ui->Edit4->text())) return;
   const QString backupFile = ui->Edit3->text();
   const QString database = ui->Edit4->text().trimmed();
   const QString server = ui->edtServerName->text();
