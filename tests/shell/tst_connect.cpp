@@ -22,28 +22,11 @@
 
 namespace {
 
-// A control of the form by its name; a missing one ends the run, since every test needs it.
-template <typename T>
-T* Control(QWidget& form, const char* name) {
-  T* w = form.findChild<T*>(QString::fromLatin1(name));
-  if (!w) qFatal("the form has no %s", name);
-  return w;
-}
 
 QString LocParaDb(const QString& key) { return IniFile(LocParaPath()).ReadString(QStringLiteral("DB"), key, QString()); }
 
 QString ErrorLog() { return ReadGbkFile(ProgramPath(QStringLiteral("ErrorLog.txt"))); }
 
-// Records the calls instead of restoring anything.
-class RecordingRestore : public RestoreService {
- public:
-  bool Restore(const QString&, const QString&, const QString&, const QString& database, const QString&,
-               QString*) override {
-    calls << database;
-    return true;
-  }
-  QStringList calls;
-};
 
 // The fixture's connection string with another database.
 QString WithDatabase(const QString& connectionString, const QString& database) {

@@ -70,15 +70,6 @@ void SetLocParaPath(const QString& path) {
   IniFile(LocParaPath()).WriteString(QStringLiteral("DB"), QStringLiteral("path"), path);
 }
 
-class RecordingRestore : public RestoreService {
- public:
-  bool Restore(const QString&, const QString&, const QString&, const QString& database, const QString&,
-               QString*) override {
-    calls << database;
-    return true;
-  }
-  QStringList calls;
-};
 
 }  // namespace
 

@@ -16,12 +16,6 @@
 
 namespace {
 
-template <typename T>
-T* Control(QWidget& form, const QString& name) {
-  T* w = form.findChild<T*>(name);
-  if (!w) qFatal("the form has no %s", qPrintable(name));
-  return w;
-}
 
 // What a control shows, in one vocabulary for every kind of control.
 QString Shown(QWidget& form, const QString& name) {

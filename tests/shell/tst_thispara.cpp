@@ -12,13 +12,6 @@
 
 namespace {
 
-// A control of the form by its name; a missing one ends the run, since every test needs it.
-template <typename T>
-T* Control(QWidget& form, const char* name) {
-  T* w = form.findChild<T*>(QString::fromLatin1(name));
-  if (!w) qFatal("the form has no %s", name);
-  return w;
-}
 
 QString ErrorLog() { return ReadGbkFile(ProgramPath(QStringLiteral("ErrorLog.txt"))); }
 

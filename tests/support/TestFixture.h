@@ -6,12 +6,15 @@
 // fixed clock. Init() in the test's init(), Cleanup() in its cleanup().
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <QWidget>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/MessageBox.h"
+#include "shell/RestoreService.h"
 
 class TestFixture {
  public:
@@ -61,4 +64,23 @@ void WriteGbkFile(const QString& path, const QString& text);
 struct DropDatabaseOnExit {
   QString connection;
   ~DropDatabaseOnExit();
+};
+
+// A control of a form by its name; a missing one ends the run, since the test needs it.
+template <typename T>
+T* Control(QWidget& form, const QString& name) {
+  T* w = form.findChild<T*>(name);
+  if (!w) qFatal("the form has no %s", qPrintable(name));
+  return w;
+}
+
+// A restore service that records the databases it is asked for instead of restoring.
+class RecordingRestore : public RestoreService {
+ public:
+  bool Restore(const QString&, const QString&, const QString&, const QString& database, const QString&,
+               QString*) override {
+    calls << database;
+    return true;
+  }
+  QStringList calls;
 };
