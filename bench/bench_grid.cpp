@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -48,6 +49,25 @@ void Fill(Connection& c, int rows) {
   c.CommitTrans();
 }
 
+// A connection of the plain loop's own, on the same database: the dataset's connection
+// keeps its engine handle to itself.
+QSqlDatabase PlainDatabase(const QString& connectionString) {
+  const ConnectionParams p = ConnectionParams::Parse(connectionString);
+  QSqlDatabase db = QSqlDatabase::addDatabase(p.Provider().toUpper(), QStringLiteral("bench_plain"));
+  if (p.Provider().compare(QLatin1String("QPSQL"), Qt::CaseInsensitive) == 0) {
+    const ServerAddress a = ServerAddress::Parse(p.Value(QStringLiteral("Data Source")));
+    db.setHostName(a.host);
+    db.setPort(a.port);
+    db.setDatabaseName(p.Value(QStringLiteral("Initial Catalog")));
+    db.setUserName(p.Value(QStringLiteral("User ID")));
+    db.setPassword(p.Value(QStringLiteral("Password")));
+  } else {
+    db.setDatabaseName(p.Value(QStringLiteral("Data Source")));
+  }
+  if (!db.open()) throw DbError(db.lastError().text());
+  return db;
+}
+
 QString CaptionSelect() {
   QStringList items;
   for (int i = 0; i < kColumns; ++i) items << QStringLiteral("c%1 as 字段%1").arg(i);
@@ -77,6 +97,7 @@ int main(int argc, char** argv) {
   c.Open();
   if (!pg.isEmpty()) c.Execute(QStringLiteral("drop table if exists big"));
   Fill(c, rows);
+  const QSqlDatabase plain = PlainDatabase(c.ConnectionString());
   const QString sql = CaptionSelect();
   out << "engine: " << (pg.isEmpty() ? "sqlite" : "postgres") << ", " << rows << " rows x " << kColumns
       << " columns\n";
@@ -105,7 +126,7 @@ int main(int argc, char** argv) {
     {  // a plain forward-only loop
       QElapsedTimer t;
       t.start();
-      QSqlQuery q(c.Database());
+      QSqlQuery q(plain);
       q.setForwardOnly(true);
       q.exec(sql);
       const int n = q.record().count();

@@ -1,5 +1,6 @@
 #include "shell/UnitFrmConnect.h"
 
+#include "platform/db/Connection.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -36,6 +37,13 @@ void TFrmConnect::Button1Click() {
   const QString database = ui->edtDatabaseName->text();
   const QString user = ui->edtUserName->text();
   const QString password = ui->edtPassword->text();
+  // A server address the connection cannot use is refused before anything is tested or stored.
+  try {
+    ServerAddress::Parse(server);
+  } catch (const DbError& e) {
+    MessageBox(e.Message(), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
+    return;
+  }
   // The test always uses the server engine, whatever [DB] dbtype says; the connection
   // globals stay as they are.
   if (mdPublic::ConnectDB(ServerConnectionString(server, database, user, password))) {

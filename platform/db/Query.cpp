@@ -110,6 +110,7 @@ void Query::Open() {
   if (Active()) return;
   if (!connection_) throw DataSetError(QStringLiteral("Missing Connection or ConnectionString"));
   if (sql_.trimmed().isEmpty()) throw DataSetError(QStringLiteral("CommandText not set"));
+  RequireSingleStatement(sql_);
   connection_->EnsureOpen();
   const QString sql = AdaptSql(sql_, connection_->Engine());
   if (model_) model_->BeginReset();

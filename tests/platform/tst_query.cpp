@@ -255,6 +255,48 @@ class TestQuery : public QObject {
     q.Close();
     QCOMPARE(m->rowCount(), 0);
   }
+
+  // One call runs one statement on both engines: a second statement in the text is refused
+  // before anything runs, whichever way the text is run. A NUL after a statement is refused
+  // too (the file engine used to loop on it for ever).
+  void oneStatementPerCall_data() {
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<QString>("sql");
+    const QString stacked = QStringLiteral("select top 1 code from tq; delete from tq");
+    const QString nul = QStringLiteral("delete from tq where code='A01';") + QChar(0) + QStringLiteral("delete from tq");
+    for (const char* via : {"Query::Open", "Query::ExecSQL", "Connection::Execute"}) {
+      QTest::addRow("%s, stacked select", via) << via << stacked;
+      QTest::addRow("%s, stacked delete", via) << via << QStringLiteral("update tq set n=9 where 1=2; delete from tq");
+      QTest::addRow("%s, NUL after the statement", via) << via << nul;
+    }
+  }
+  void oneStatementPerCall() {
+    QFETCH(QString, via);
+    QFETCH(QString, sql);
+    Query q(DM->mainConnect);
+    q.SetSQL(sql);
+    if (via == QLatin1String("Query::Open")) QVERIFY_THROWS_EXCEPTION(DbError, q.Open());
+    else if (via == QLatin1String("Query::ExecSQL")) QVERIFY_THROWS_EXCEPTION(DbError, q.ExecSQL());
+    else QVERIFY_THROWS_EXCEPTION(DbError, DM->mainConnect->Execute(sql));
+    QCOMPARE(fx.Scalar("select count(*) from tq"), QStringLiteral("3"));
+    QVERIFY(!q.Active());
+  }
+
+  // A statement followed by blanks, a comment and one semicolon runs; "top N" and "top (N)"
+  // limit their own select.
+  void oneStatementWithItsTrailers() {
+    Query q(DM->mainConnect);
+    q.SetSQL("select top 1 code from tq order by lsh; -- the first\n");
+    q.Open();
+    QCOMPARE(q.RecordCount(), 1);
+    QCOMPARE(q.Fields(0).AsString(), QStringLiteral("A01"));
+    q.SetSQL("select top (2) code from tq where code in (select top 2 code from tq order by lsh desc) order by lsh");
+    q.Open();
+    QCOMPARE(q.RecordCount(), 2);
+    QCOMPARE(q.Fields(0).AsString(), QStringLiteral("a02"));
+    QCOMPARE(DM->mainConnect->Execute("update tq set n = n + 1 where code = 'B01' ;  /* done */"), 1);
+    QCOMPARE(fx.Scalar("select n from tq where code = 'B01'"), QStringLiteral("4"));
+  }
 };
 
 QTEST_MAIN(TestQuery)

@@ -202,15 +202,16 @@ class TstBrush : public QObject {
   // A move that fails half-way is undone: no row keeps a letter mark.
   void failedMoveIsRolledBack() {
     AddFields({1, 2, 3});
-    if (TestFixture::IsPostgres())
+    if (TestFixture::IsPostgres()) {
       fx.Exec(
           "create function refuse_move() returns trigger language plpgsql as $$ begin "
-          "if new.xh = '2' and old.xh = '3u' then raise exception 'refused'; end if; return new; end $$; "
-          "create trigger refuse_move before update on dict_sz for each row execute function refuse_move()");
-    else
+          "if new.xh = '2' and old.xh = '3u' then raise exception 'refused'; end if; return new; end $$");
+      fx.Exec("create trigger refuse_move before update on dict_sz for each row execute function refuse_move()");
+    } else {
       fx.Exec(
           "create trigger refuse_move before update on dict_sz when new.xh = '2' and old.xh = '3u' "
           "begin select raise(abort, 'refused'); end");
+    }
     Open("tb", "f1");
     QVERIFY(form->ADOQuery1->Locate("jdywmc", {"f3"}));
     QTest::mouseClick(form->ui->BitBtn1, Qt::LeftButton);

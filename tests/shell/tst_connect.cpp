@@ -60,6 +60,8 @@ class TstConnect : public QObject {
   void createShowsGlobals();
   void testWhileConnectedStoresTyped();
   void failingTestReportsAndStoresNothing();
+  void badServerAddressRefusedBeforeStoring_data();
+  void badServerAddressRefusedBeforeStoring();
   void enterMovesToNextField();
   void chooseBackupFile_data();
   void chooseBackupFile();
@@ -140,6 +142,38 @@ void TstConnect::failingTestReportsAndStoresNothing() {
   QCOMPARE(LocParaDb(QStringLiteral("ServerName")), serverBefore);
   QCOMPARE(LocParaDb(QStringLiteral("Password")), passwordBefore);
   QVERIFY(!mdPublic::CenterConnected);
+}
+
+void TstConnect::badServerAddressRefusedBeforeStoring_data() {
+  QTest::addColumn<QString>("server");
+  QTest::addColumn<bool>("connected");  // the central connection open (a test that counts as passed)
+  QTest::newRow("letter in the port, connected") << "127.0.0.1,32l39" << true;
+  QTest::newRow("letter in the port, not connected") << "127.0.0.1,32l39" << false;
+  QTest::newRow("host:port") << "127.0.0.1:5432" << true;
+}
+
+void TstConnect::badServerAddressRefusedBeforeStoring() {
+  QFETCH(QString, server);
+  QFETCH(bool, connected);
+  const QString iniBefore = ReadGbkFile(LocParaPath());
+  if (!connected) DM->mainConnect->Close();
+  const QString connectionBefore = DM->mainConnect->ConnectionString();
+  TFrmConnect form;
+  Control<QLineEdit>(form, "edtServerName")->setText(server);
+  Control<QLineEdit>(form, "edtDatabaseName")->setText(QStringLiteral("称重库"));
+  Control<QLineEdit>(form, "edtUserName")->setText(QStringLiteral("sa"));
+  Control<QLineEdit>(form, "edtPassword")->setText(QStringLiteral("pw"));
+  QTest::mouseClick(Control<QPushButton>(form, "Button1"), Qt::LeftButton);
+
+  QCOMPARE(fx_.Boxes().Records().size(), 1);
+  const MessageBoxRecord box = fx_.Boxes().Records().first();
+  QVERIFY2(box.text.contains(server) && box.text.contains(QStringLiteral("“服务器,端口”")), qPrintable(box.text));
+  QCOMPARE(box.caption, QStringLiteral("提示"));
+  QCOMPARE(box.icon, MsgIcon::Warning);
+  QCOMPARE(ReadGbkFile(LocParaPath()), iniBefore);
+  QVERIFY(!mdPublic::CenterConnected);
+  QCOMPARE(DM->mainConnect->ConnectionString(), connectionBefore);
+  QCOMPARE(DM->mainConnect->Connected(), connected);
 }
 
 void TstConnect::enterMovesToNextField() {
