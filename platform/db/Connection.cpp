@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 #include <QAtomicInt>
 #include <QDir>
@@ -181,7 +181,8 @@ void RegisterSqliteFunctions(sqlite3* h) {
 
 QString SqliteError(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
 
-bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+// Another connection (another program) holds the lock the statement needs.
+bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY; }
 
 // Milliseconds of a clock that only moves forward: the test clock while a test has fixed
 // it, else the steady clock (a change of the system time does not stretch a wait).
