@@ -1,6 +1,8 @@
 #include "shell/mdPublic.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -84,15 +86,110 @@ QByteArray LogLineBytes(const QString& line) {
   return bytes;
 }
 
+// A column name that marks its value as a secret.
+const QString kSecretColumn = QStringLiteral(R"([\w.]*(?:pwd|password|密码|口令)\w*)");
+
+QRegularExpression SecretRegex(const QString& pattern) {
+  return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption |
+                                         QRegularExpression::UseUnicodePropertiesOption);
+}
+
+// The spans of the values of an insert's value list, from the opening parenthesis at start to
+// its closing one (or the end of a text cut short). Quotes and nested parentheses are skipped.
+QList<QPair<int, int>> ValueSpans(const QString& text, int start) {
+  QList<QPair<int, int>> spans;
+  int depth = 0, from = start;
+  bool quoted = false;
+  int i = start;
+  for (; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (quoted) {
+      if (c == QLatin1Char('\'')) quoted = false;  // a doubled quote reopens at once
+      continue;
+    }
+    if (c == QLatin1Char('\'')) {
+      quoted = true;
+    } else if (c == QLatin1Char('(')) {
+      ++depth;
+    } else if (c == QLatin1Char(')')) {
+      if (depth == 0) break;
+      --depth;
+    } else if (c == QLatin1Char(',') && depth == 0) {
+      spans.append({from, i});
+      from = i + 1;
+    }
+  }
+  spans.append({from, i});
+  return spans;
+}
+
+// The values an insert gives to its password columns.
+QString MaskInsertValues(const QString& text) {
+  static const QRegularExpression insert =
+      SecretRegex(QStringLiteral(R"(insert\s+into\s+[^\s(]+\s*\(([^)]*)\)\s*values\s*\()"));
+  static const QRegularExpression secret = SecretRegex(QStringLiteral("^") + kSecretColumn + QStringLiteral("$"));
+  QString out;
+  int copied = 0;
+  auto it = insert.globalMatch(text);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.capturedStart() < copied) continue;
+    const QStringList columns = m.captured(1).split(QLatin1Char(','));
+    const QList<QPair<int, int>> spans = ValueSpans(text, m.capturedEnd());
+    for (int i = 0; i < columns.size() && i < spans.size(); ++i) {
+      if (!secret.match(columns[i].trimmed()).hasMatch()) continue;
+      int from = spans[i].first, to = spans[i].second;
+      while (from < to && text[from].isSpace()) ++from;
+      while (to > from && text[to - 1].isSpace()) --to;
+      if (from == to) continue;  // no value (a text cut short)
+      out += text.mid(copied, from - copied);
+      out += text[from] == QLatin1Char('\'') ? QStringLiteral("'***'") : QStringLiteral("***");
+      copied = to;
+    }
+  }
+  return out + text.mid(copied);
+}
+
+// The statement excerpts of a database message ("LINE 1: ...", as PostgreSQL quotes the
+// statement around an error) that may hold a secret. An excerpt may begin in the middle of
+// a value, with nothing left to tell which column it belongs to, so one that holds a
+// password column's name or a "$" (every stored hash has them) is masked whole.
+QString MaskStatementExcerpts(const QString& text) {
+  static const QRegularExpression excerpt(QStringLiteral(R"(^LINE \d+: (.*)$)"),
+                                          QRegularExpression::MultilineOption);
+  static const QRegularExpression risky = SecretRegex(QStringLiteral(R"(\$|pwd|password|密码|口令)"));
+  QString out;
+  int copied = 0;
+  auto it = excerpt.globalMatch(text);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch m = it.next();
+    if (!risky.match(m.captured(1)).hasMatch()) continue;
+    out += text.mid(copied, m.capturedStart(1) - copied) + QStringLiteral("***");
+    copied = m.capturedEnd(1);
+  }
+  return out + text.mid(copied);
+}
+
 }  // namespace
+
+QString MaskSecrets(const QString& text) {
+  static const QRegularExpression compared = SecretRegex(
+      QStringLiteral(R"((\b)") + kSecretColumn + QStringLiteral(R"(\s*(?:=|<>|!=)\s*)'(?:[^']|'')*'?)"));
+  static const QRegularExpression hash = SecretRegex(QStringLiteral(R"(pbkdf2-sha256\$[A-Za-z0-9+/=$]*)"));
+  QString out = MaskStatementExcerpts(text);
+  out = MaskInsertValues(out);
+  out.replace(compared, QStringLiteral("\\1'***'"));
+  out.replace(hash, QStringLiteral("***"));
+  return out;
+}
 
 bool WriteErrorLog(const std::exception* e, const QString& label, const QString& analysis) {
   try {
     QFile f(ProgramPath(QStringLiteral("ErrorLog.txt")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
     QStringList lines{QString(), QStringLiteral("[出错时间]"), FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now()),
-                      QStringLiteral("[出错函数]"), label, QStringLiteral("[错误分析]"), analysis};
-    if (e) lines << QStringLiteral("[异常信息]") << ExceptionMessage(*e);
+                      QStringLiteral("[出错函数]"), label, QStringLiteral("[错误分析]"), MaskSecrets(analysis)};
+    if (e) lines << QStringLiteral("[异常信息]") << MaskSecrets(ExceptionMessage(*e));
     for (const QString& line : lines) {
       const QByteArray bytes = LogLineBytes(line) + "\r\n";
       if (f.write(bytes) != bytes.size() || !f.flush()) return false;

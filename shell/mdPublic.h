@@ -56,9 +56,16 @@ inline QString InTime1, OutTime1, InTime2, OutTime2;
 void ResetGlobals();
 
 // Appends one entry to ErrorLog.txt in the program folder: an empty line, the
-// time, the routine label, the analysis and, when e is given, its message.
-// True when written; never throws.
+// time, the routine label, the analysis and, when e is given, its message, the
+// last two with their secrets masked (MaskSecrets). True when written; never throws.
 bool WriteErrorLog(const std::exception* e, const QString& label, const QString& analysis);
+
+// The text with every secret replaced by ***, for the error log, which keeps failed
+// statements and database messages (these may quote the statement): the value given to
+// a password column (a column whose name holds "pwd", "password", 密码 or 口令, in any
+// letter case) in a comparison or assignment ("OpPwd = '...'") or in the value list of an
+// insert, and every stored password hash ("pbkdf2-sha256$..."), wherever it stands.
+QString MaskSecrets(const QString& text);
 
 // Opens the central connection with the string unless it is open already.
 // A failure is logged ("mdPublic=>ConnectDB") and gives false.
