@@ -19,6 +19,14 @@
 
 namespace mdPublic {
 
+namespace {
+// The dict_sz rows already written to the error log in this run.
+QSet<QString>& LoggedCaptionRows() {
+  static QSet<QString> rows;
+  return rows;
+}
+}  // namespace
+
 void ResetGlobals() {
   DbServerName.clear();
   DbDatabaseName.clear();
@@ -66,6 +74,7 @@ void ResetGlobals() {
                      &SkipSecondPrint, &AskPrint, &BarrierDownWeight, &StableTolerance, &StableCount})
     s->clear();
   for (QString* s : {&InTime1, &OutTime1, &InTime2, &OutTime2}) s->clear();
+  LoggedCaptionRows().clear();
 }
 
 namespace {
@@ -331,7 +340,22 @@ qint64 DictListPosition(const QString& xh) {
   return i == 0 ? std::numeric_limits<qint64>::max() : n;
 }
 
-bool LoadVisibleFields(const QString& table) {
+namespace {
+
+// Whether a dict_sz row may reach SQL; a row that may not is logged, once per run.
+bool CaptionRowUsable(const QString& label, const QString& table, const QString& code, const QString& caption) {
+  if (IsValidCaption(code) && IsValidCaption(caption)) return true;
+  const QString row = QStringLiteral("bm=%1 jdywmc=%2 jdzwmc=%3").arg(table, code, caption);
+  if (!LoggedCaptionRows().contains(row)) {
+    LoggedCaptionRows().insert(row);
+    WriteErrorLog(nullptr, label, QStringLiteral("字段名称设置不能用于SQL语句，已略过：") + row);
+  }
+  return false;
+}
+
+}  // namespace
+
+void ReadVisibleFields(const QString& table, QStringList* codes, QStringList* captions) {
   OpenQueryOn(DM->adqRead, QStringLiteral("select jdywmc,jdzwmc,xh from dict_sz  where bz='√' and bm=") +
                                QuotedStr(table) + QStringLiteral(" order by xh"));
   struct Row {
@@ -341,32 +365,38 @@ bool LoadVisibleFields(const QString& table) {
   std::vector<Row> rows;
   Query* q = DM->adqRead;
   if (q->Active()) {
-    for (q->First(); !q->Eof(); q->Next())
-      rows.push_back({DictListPosition(q->FieldByName(QStringLiteral("xh")).AsString()),
-                      Trim(q->FieldByName(QStringLiteral("jdywmc")).AsString()),
-                      Trim(q->FieldByName(QStringLiteral("jdzwmc")).AsString())});
+    for (q->First(); !q->Eof(); q->Next()) {
+      Row row{DictListPosition(q->FieldByName(QStringLiteral("xh")).AsString()),
+              Trim(q->FieldByName(QStringLiteral("jdywmc")).AsString()),
+              Trim(q->FieldByName(QStringLiteral("jdzwmc")).AsString())};
+      if (CaptionRowUsable(QStringLiteral("mdPublic=>LoadVisibleFields"), table, row.code, row.caption))
+        rows.push_back(std::move(row));
+    }
   }
   // "order by xh" sorts the text, which puts 10 before 2: a list keeps its order
   // past the ninth column only when sorted by the number.
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.position < b.position; });
-  FieldCodes.clear();
-  FieldCaptions.clear();
+  codes->clear();
+  captions->clear();
   for (const Row& r : rows) {
-    FieldCodes << r.code;
-    FieldCaptions << r.caption;
+    *codes << r.code;
+    *captions << r.caption;
   }
+}
+
+bool LoadVisibleFields(const QString& table) {
+  ReadVisibleFields(table, &FieldCodes, &FieldCaptions);
   return true;
 }
 
-namespace {
-QString CaptionColumns() {
+QString CaptionSelectList(const QStringList& codes, const QStringList& captions) {
   QString joined;
-  for (int i = 0; i < FieldCodes.size(); ++i)
-    joined += FieldCodes[i] + QStringLiteral(" as ") + FieldCaptions.value(i) + QLatin1Char(',');
+  for (int i = 0; i < codes.size(); ++i) joined += codes[i] + QStringLiteral(" as ") + captions.value(i) + QLatin1Char(',');
   joined.chop(1);
   return joined;
 }
 
+namespace {
 void OpenCaptionSelect(Query* query) {
   // A table with no shown column gives "select  from ...": the file engine
   // refuses it, the server would open a list without columns. Either way the
@@ -384,13 +414,13 @@ void OpenCaptionSelect(Query* query) {
 }  // namespace
 
 void BuildCaptionSelect(Query* query) {
-  DictSelectSql = QStringLiteral("select ") + CaptionColumns() + QStringLiteral(" from ") + DictTable +
+  DictSelectSql = QStringLiteral("select ") + CaptionSelectList(FieldCodes, FieldCaptions) + QStringLiteral(" from ") + DictTable +
                   QStringLiteral(" order by ") + DictKeyField + DictOrderExtra + DictOrderDir;
   OpenCaptionSelect(query);
 }
 
 void BuildCaptionSelectWhere(Query* query) {
-  DictSelectSql = QStringLiteral("select ") + CaptionColumns() + QStringLiteral(" from ") + DictTable +
+  DictSelectSql = QStringLiteral("select ") + CaptionSelectList(FieldCodes, FieldCaptions) + QStringLiteral(" from ") + DictTable +
                   QLatin1Char(' ') + DictWhere + QStringLiteral(" order by ") + DictKeyField + DictOrderDir;
   OpenCaptionSelect(query);
 }
@@ -400,7 +430,9 @@ void LookupCaptions() {
     for (QString* field : {&LookupCodeField, &LookupNameField, &LookupMnemonicField}) {
       OpenQueryOn(DM->adqRead, QStringLiteral("select jdzwmc from dict_sz where jdywmc=") + QuotedStr(*field) +
                                    QStringLiteral(" and  bm=") + QuotedStr(LookupTable) + QLatin1Char(' '));
-      if (DM->adqRead->Active() && !DM->adqRead->IsEmpty()) *field = Trim(DM->adqRead->Fields(0).AsString());
+      if (!DM->adqRead->Active() || DM->adqRead->IsEmpty()) continue;
+      const QString caption = Trim(DM->adqRead->Fields(0).AsString());
+      if (CaptionRowUsable(QStringLiteral("mdPublic=>LookupCaptions"), LookupTable, *field, caption)) *field = caption;
     }
   } catch (...) {
     // The remaining fields keep their names.
