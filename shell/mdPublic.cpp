@@ -320,9 +320,9 @@ void EnterAsTab(QWidget* focused, QWidget* form, int& key, Qt::KeyboardModifiers
 
 bool AddOperateLog(const QString& typeCode, const QString& remark, const QString& ticketNo) {
   Q_UNUSED(typeCode)
-  // SoftNo is a number column: spliced from the parsed number, and an empty or
-  // unreadable station number leaves the statement without a value, so the
-  // insert fails and is logged, as it always did without a station number.
+  // SoftNo is a number column: spliced from the parsed number. An empty or
+  // unreadable station number leaves the statement without a value, so the insert
+  // fails and is logged: a log row must name the station it comes from.
   qint64 softNo = 0;
   const QString soft = TryStrToInt64(ThisSoftNo.trimmed(), softNo) ? SqlInt(softNo) : QString();
   return ExecSQLStr(QStringLiteral("insert into OperateLog(OpNo,TypeNo,DealTime,Remark,SoftNo,AccountNo)values(") +
