@@ -41,8 +41,9 @@ class TFrdatabase : public QDialog {
 
   // Compacts and checks the file into a copy beside it and puts the copy in the file's place
   // (CompactSqliteFile of platform/db). True when the file was replaced; otherwise the file
-  // is as it was and *error (when given) says why. The file engine needs no password; it is
-  // taken for the original interface.
+  // is as it was and *error (when given) says why. The file engine needs no password; the
+  // parameter is there so that a caller passes the station's file password whichever engine
+  // the file is for.
   bool CompactDatabase(const QString& file, const QString& password, QString* error = nullptr);
 
   // The file database of the station: [DB] path, or LocDB/LocDB.db of the program folder

@@ -25,5 +25,6 @@ QString ServerConnectionString(const QString& serverName, const QString& databas
                                const QString& password);
 QString FileConnectionString(const QString& file, const QString& databasePassword);
 // The file engine's database password: LocPara.ini [DB] LocDBPassword (enciphered),
-// the original built-in value when the key is missing. SQLite does not use it.
+// the built-in default when the key is missing, so a station without the key still
+// opens its file. SQLite does not use it.
 QString FileEnginePassword();

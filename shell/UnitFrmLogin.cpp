@@ -14,7 +14,6 @@
 #include "platform/ui/MessageBox.h"
 #include "shell/LocPara.h"
 #include "shell/Rights.h"
-#include "shell/UnitFrmMain.h"
 #include "shell/mdPublic.h"
 #include "ui_UnitFrmLogin.h"
 
@@ -187,7 +186,6 @@ void TFrmLogin::suitempBitBtn1Click() {
   if (CurOpNo == kAdminName) {
     if (AdminPasswordMatches(typed)) {
       LoginOK = true;
-      ShowOperatorOnMain();
       LoggedIn = true;
       CurRights = FixedRightsList();
     } else {
@@ -195,7 +193,7 @@ void TFrmLogin::suitempBitBtn1Click() {
                  MsgIcon::None);
       LoginOK = false;
     }
-    ApplyRightsAndClose();
+    FinishCheck();
     return;
   }
 
@@ -207,7 +205,7 @@ void TFrmLogin::suitempBitBtn1Click() {
       MessageBox(QStringLiteral("操作员口令输入错误！"), QStringLiteral("提示"), MsgButtons::Ok,
                  MsgIcon::None);
       LoginOK = false;
-      ApplyRightsAndClose();
+      FinishCheck();
     } else {
       MessageBox(QStringLiteral("操作员口令输入错误，请重新输入！"), QStringLiteral("提示"), MsgButtons::Ok,
                  MsgIcon::None);
@@ -234,19 +232,14 @@ void TFrmLogin::suitempBitBtn1Click() {
     CurRights = rights;
   }
   LoginOK = true;
-  ShowOperatorOnMain();
   LoggedIn = true;
   AddOperateLog(QStringLiteral("0401"), QStringLiteral("登陆IP：") + LoginIPAddress(), QString());
-  ApplyRightsAndClose();
+  FinishCheck();
 }
 
 void TFrmLogin::suitempBitBtn2Click() { reject(); }
 
-void TFrmLogin::ApplyRightsAndClose() {
-  if (FrmMain) FrmMain->ApplyRights();
+void TFrmLogin::FinishCheck() {
+  emit loginChecked(LoginOK);
   done(LoginOK ? QDialog::Accepted : QDialog::Rejected);
-}
-
-void TFrmLogin::ShowOperatorOnMain() {
-  if (FrmMain) FrmMain->SetPanelText(1, QStringLiteral("工作人员：") + CurOpName);
 }

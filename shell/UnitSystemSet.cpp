@@ -15,7 +15,6 @@
 #include "platform/ui/MessageBox.h"
 #include "shell/LocPara.h"
 #include "shell/UnitDM.h"
-#include "shell/UnitFrmMain.h"
 #include "shell/UnitWorkFlow.h"
 #include "shell/mdPublic.h"
 #include "ui_UnitSystemSet.h"
@@ -376,11 +375,7 @@ void TfmSystemSet::SaveOrgName() {
     ExecQueryOn(DM->adqedit, QStringLiteral("update inforCode set infor=") + QuotedStr(name) +
                                  QStringLiteral(" where code='0302'"));
   OrgName = name;
-  // The bare name, as the main window shows it after a resize.
-  if (FrmMain) {
-    FrmMain->setWindowTitle(OrgName);
-    FrmMain->SetPanelText(0, OrgName);
-  }
+  emit organisationNameSaved(OrgName);
 }
 
 void TfmSystemSet::SaveSetting(const QString& code) {

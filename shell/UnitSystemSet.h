@@ -20,8 +20,9 @@ namespace Ui {
 class TfmSystemSet;
 }
 
-// A spin edit that keeps its text exactly as loaded or typed, as the original's spin edits
-// did: the arrows step the whole number the text holds (a text that is none counts as 0).
+// A spin edit that keeps its text exactly as loaded or typed, so a stored setting is saved
+// back unchanged even when it is no number: the arrows step the whole number the text
+// holds (a text that is none counts as 0).
 class TextSpinEdit : public QAbstractSpinBox {
   Q_OBJECT
  public:
@@ -85,6 +86,11 @@ class TfmSystemSet : public QDialog {
 
   // The radio group bound to an InforCode code (0403, 0410, 5105, ...), or to "dbtype".
   RadioChoice* Choice(const QString& code) const;
+
+ signals:
+  // 确定 has taken the organisation name (row 0302, and the global OrgName), whether or not
+  // it changed: the main window shows it as its caption and in its first status panel.
+  void organisationNameSaved(const QString& name);
 
  protected:
   void showEvent(QShowEvent* event) override;

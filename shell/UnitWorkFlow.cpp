@@ -1,7 +1,6 @@
 #include "shell/UnitWorkFlow.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImageReader>
 
 #include "platform/db/DbError.h"
@@ -30,7 +29,7 @@ QByteArray ReaderFormat(const QString& extension) {
 }
 
 QString CannotOpen(const QString& path, const QString& reason) {
-  return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+  return QStringLiteral("无法打开文件“%1”。%2").arg(path, reason);
 }
 
 const QString kNotFound = QStringLiteral("系统找不到指定的文件。");
@@ -51,7 +50,7 @@ bool ReadPictureFile(const QString& path, QImage* image, QString* error) {
   const QString extension = dot < 0 ? QString() : name.mid(dot + 1);
   const QByteArray format = ReaderFormat(extension);
   if (format.isEmpty()) {
-    *error = QStringLiteral("Unknown picture file extension (.%1)").arg(extension);
+    *error = QStringLiteral("未知的图片文件扩展名（.%1）。").arg(extension);
     return false;
   }
   if (!info.exists()) {
@@ -66,16 +65,12 @@ bool ReadPictureFile(const QString& path, QImage* image, QString* error) {
   reader.setDecideFormatFromContent(false);
   QImage read = reader.read();
   if (read.isNull()) {
-    *error = QStringLiteral("Picture file \"%1\" is not a valid %2 image.")
+    *error = QStringLiteral("图片文件“%1”不是有效的 %2 图片。")
                  .arg(path, QString::fromLatin1(format).toUpper());
     return false;
   }
   *image = std::move(read);
   return true;
-}
-
-void ShowErrorMessage(const QString& message) {
-  MessageBox(message, QGuiApplication::applicationDisplayName(), MsgButtons::Ok, MsgIcon::Error);
 }
 
 QString GlyphDir() { return ProgramPath(QStringLiteral("glyph/")); }

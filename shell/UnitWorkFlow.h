@@ -15,16 +15,12 @@ class TFrmWorkFlow;
 // Reads a picture file with its type chosen by the extension: bmp, ico, jpg/jpeg
 // and png (metafiles, wmf/emf, cannot be read here and count as unknown). On
 // failure the image is left alone and *error gets the message to show:
-//   empty path or a folder  Cannot open file "<path>". 系统找不到指定的文件。
-//   other extension         Unknown picture file extension (.xyz)
-//   missing file            Cannot open file "<path>". 系统找不到指定的文件。
-//   unreadable file         Cannot open file "<path>". 拒绝访问。
-//   bad content             Picture file "<path>" is not a valid PNG image.
+//   empty path or a folder  无法打开文件“<path>”。系统找不到指定的文件。
+//   other extension         未知的图片文件扩展名（.xyz）。
+//   missing file            无法打开文件“<path>”。系统找不到指定的文件。
+//   unreadable file         无法打开文件“<path>”。拒绝访问。
+//   bad content             图片文件“<path>”不是有效的 PNG 图片。
 bool ReadPictureFile(const QString& path, QImage* image, QString* error);
-
-// Shows an error that ends a handler, the way the program reports an unhandled
-// error: the message, the application's title, the error icon and OK.
-void ShowErrorMessage(const QString& message);
 
 // The folder of the desktop pictures (program folder + "glyph/").
 QString GlyphDir();

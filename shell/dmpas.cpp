@@ -1,6 +1,5 @@
 #include "shell/dmpas.h"
 
-#include <QGuiApplication>
 #include <exception>
 
 #include "platform/ini/IniFile.h"
@@ -149,8 +148,7 @@ void LoadSystemSettings() {
     } catch (const std::exception&) {
     }
   }
-  QGuiApplication::setApplicationDisplayName(org + QStringLiteral("      ") +
-                                             FormatDateTime(QStringLiteral("yyyy-mm-dd"), Today()));
+  SetApplicationTitle(org + QStringLiteral("      ") + FormatDateTime(QStringLiteral("yyyy-mm-dd"), Today()));
 }
 
 TdmFrm::TdmFrm(QObject* parent) : QObject(parent) {

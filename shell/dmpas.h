@@ -52,9 +52,9 @@ void LoadPortSettings();
 // order. [SysSet] Decimal is not written (the system parameters form owns it). False
 // when a key could not be written; the remaining keys are still tried.
 bool SavePortSettings();
-// Sets the application title (QGuiApplication display name) to the organisation name of
+// Sets the application title (ApplicationTitle, platform/ui) to the organisation name of
 // InforCode 0302 ("Morvane" when there is no row or the read fails), six blanks and
-// today's date "yyyy-mm-dd".
+// today's date "yyyy-mm-dd". Window titles stay exactly their captions.
 void LoadSystemSettings();
 
 class TdmFrm : public QObject {

@@ -8,7 +8,6 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/UnitDM.h"
-#include "shell/UnitFrmMain.h"
 #include "shell/mdPublic.h"
 #include "ui_frmenu.h"
 
@@ -26,7 +25,8 @@ constexpr TFRMENU::Coupling kCouplings[] = {
 
 const QString kWeighingRecord = QStringLiteral("DICT_CZJL");
 
-// What the original program did with an exception nobody caught: show its message.
+// An error that ends a command is shown with its message in a plain box: the user learns
+// what the database refused, and the form stays open to try again.
 void ShowError(const std::exception& e) { ShowMessage(ExceptionMessage(e)); }
 
 QString Trimmed(Query* q, const QString& field) { return q->FieldByName(field).AsString().trimmed(); }
@@ -199,5 +199,5 @@ void TFRMENU::suiButton2Click() {
 void TFRMENU::MenuChanged() {
   OpenMenuList(QStringLiteral("select * from t_meun_t where  操作员代码='0000'"));
   // The main menu takes its captions from operator 0000's rows.
-  if (FrmMain) FrmMain->ApplyRights();
+  emit menuCaptionsChanged();
 }

@@ -54,6 +54,10 @@ class TFRMENU : public QDialog {
  protected:
   void showEvent(QShowEvent* e) override;
 
+ signals:
+  // A menu caption was saved: the main window takes the captions in use again.
+  void menuCaptionsChanged();
+
  private:
   void OpenFieldList();
   void OpenMenuList(const QString& sql);

@@ -24,7 +24,8 @@ QString ListSql() {
          QLatin1String(kNumericOrder);
 }
 
-// What the original program did with an exception nobody caught: show its message.
+// An error that ends a command is shown with its message in a plain box: the user learns
+// what the database refused, and the form stays open to try again.
 void ShowError(const std::exception& e) { ShowMessage(ExceptionMessage(e)); }
 
 }  // namespace

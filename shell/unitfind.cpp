@@ -61,12 +61,8 @@ QString Tunit_find::MatchCondition(const QString& column, const QString& text, c
 
 QString Tunit_find::FindStatement(const QStringList& codes, const QStringList& captions, const QString& table,
                                   const QString& column, const QString& text, const QString& mode) {
-  QString joined;
-  for (int i = 0; i < codes.size(); ++i)
-    joined += codes[i] + QStringLiteral(" as ") + captions.value(i) + QLatin1Char(',');
-  joined.chop(1);
-  return QStringLiteral("select ") + joined + QStringLiteral(" from ") + table + QLatin1Char(' ') +
-         MatchCondition(column, text, mode);
+  return QStringLiteral("select ") + CaptionSelectList(codes, captions) + QStringLiteral(" from ") + table +
+         QLatin1Char(' ') + MatchCondition(column, text, mode);
 }
 
 void Tunit_find::suiButton1Click() {

@@ -121,7 +121,8 @@ namespace {
 
 QAtomicInt g_connectionCounter;
 
-// left(text, n) and right(text, n) by characters, as the original engines had them.
+// left(text, n) and right(text, n) by characters, not bytes, so that they give the same
+// text as the server's left() and right() for Chinese text.
 int Utf8CharStart(const unsigned char* s, int bytes, int chars) {
   int i = 0;
   while (i < bytes && chars > 0) {
@@ -290,7 +291,8 @@ void Connection::Open() {
   if (!db.isValid()) throw DbError(QStringLiteral("数据库驱动 %1 不可用").arg(provider));
   if (engine == DbEngine::Sqlite) {
     const QString path = QDir::fromNativeSeparators(p.Value(QStringLiteral("Data Source")));
-    // The original engine refused a missing file; SQLite would quietly create an empty one.
+    // A missing file is an error: SQLite would quietly create an empty one, and the station
+    // would run on a database without its tables.
     if (path.isEmpty() || !QFileInfo(path).isFile())
       throw DbError(QStringLiteral("找不到数据库文件“%1”").arg(path));
     db.setDatabaseName(path);

@@ -1,10 +1,11 @@
 #pragma once
-// A database connection opened from a connection string in the original
-// key=value form:
+// A database connection opened from a connection string in the key=value form that
+// LocPara.ini's settings are turned into:
 //   Provider=QPSQL;User ID=<user>;Password=<pw>;Initial Catalog=<db>;Data Source=<host>[,<port>]
 //   Provider=QSQLITE;Data Source=<file>
 // A connection that is closed opens again on its next use with the string it
-// was last given, as the original connection did when a dataset was opened.
+// was last given, so a station that started offline reaches the database as soon
+// as it can be reached again.
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
@@ -110,7 +111,7 @@ class Connection : public QObject {
   TableInfo GetTableInfo(const QString& table);
 
   // Creates an SQLite database file for the set-up tool (the connection itself
-  // refuses a missing file, as the original engine did). A new file is readable and
+  // refuses a missing file). A new file is readable and
   // writable by its owner only (it holds password hashes); an existing file keeps its mode.
   static void CreateSqliteFile(const QString& path);
 

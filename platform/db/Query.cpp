@@ -145,7 +145,8 @@ void Query::FetchSqlite(const QString& sql) {
   } fin{st};
   const int cols = sqlite3_column_count(st);
   if (cols == 0) {
-    // The original layer ran such a statement and then complained.
+    // A statement without a result is still run (its change stays) and then refused as no
+    // select, so a caller that opens it by mistake is told and loses nothing.
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
     throw DataSetError(QString::fromLatin1(kNoResultSet));
@@ -604,7 +605,7 @@ QByteArray StoreBytes(const QVariant& v, FieldKind kind) {
 
 // The where clause that finds the current row in the base table: its primary
 // key when the select holds every key column, else every plain column's
-// original value (what the original layer did for tables without a key).
+// value as read (a table without a key has nothing else to find its row by).
 QString Query::KeyWhere(QVariantList* vals) const {
   const int n = FieldCount();
   std::vector<int> keyFields;

@@ -41,7 +41,8 @@ class IniFile {
   QStringList ReadSections() const;
   // Key names of a section in file order (each name once).
   QStringList ReadSection(const QString& section) const;
-  // As in Delphi: a section exists when it holds at least one key.
+  // A section exists when it holds at least one key: an empty section reads like a
+  // missing one everywhere else (no keys, every default).
   bool SectionExists(const QString& section) const;
   bool ValueExists(const QString& section, const QString& key) const;
 

@@ -22,7 +22,7 @@ class QIdentityProxyModel;
 class TDBGrid : public QTableView {
   Q_OBJECT
  public:
-  // A column of a grid that shows chosen fields (the original grid's Columns).
+  // A column of a grid that shows chosen fields, in the order given.
   struct Column {
     QString fieldName;  // the dataset's field (case-insensitive)
     QString title;      // the heading; empty: the field name
@@ -56,7 +56,7 @@ class TDBGrid : public QTableView {
   void SortByColumn(int column, bool ascending);
 
  signals:
-  // A double click or Enter on a row (the original grid's OnDblClick / Enter).
+  // A double click or Enter on a row: the forms take it as choosing the row.
   void rowActivated(int row);
 
  protected:

@@ -347,7 +347,7 @@ void TstIni::sectionsAndKeys() {
   QCOMPARE(ini.ReadSection(QStringLiteral("db")), (QStringList{"ServerName", "dbtype"}));
   QCOMPARE(ini.ReadSection(QStringLiteral("none")), QStringList());
   QVERIFY(ini.SectionExists(QStringLiteral("thissoft")));
-  QVERIFY(!ini.SectionExists(QStringLiteral("Empty")));  // no keys: Delphi says it does not exist
+  QVERIFY(!ini.SectionExists(QStringLiteral("Empty")));  // no keys: it does not exist
   QVERIFY(!ini.SectionExists(QStringLiteral("none")));
   QVERIFY(ini.ValueExists(QStringLiteral("DB"), QStringLiteral("DBTYPE")));
   QVERIFY(!ini.ValueExists(QStringLiteral("DB"), QStringLiteral("c")));

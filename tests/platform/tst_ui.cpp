@@ -67,7 +67,6 @@ class tst_ui : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase();
   void cleanup();
 
   void scriptAnswersAndRecords();
@@ -95,7 +94,6 @@ class tst_ui : public QObject {
   void nonWidgetComponents();
 };
 
-void tst_ui::initTestCase() { QGuiApplication::setApplicationDisplayName(QStringLiteral("Morvane")); }
 
 void tst_ui::cleanup() {
   SetMessageBoxHandler(nullptr);
@@ -131,7 +129,7 @@ void tst_ui::scriptAnswersAndRecords() {
     QCOMPARE(r[0].buttons, MsgButtons::YesNo);
     QCOMPARE(r[1].caption, QStringLiteral("提示"));
     QCOMPARE(r[2].defaultButton, IDNO);
-    QCOMPARE(r[4].caption, QStringLiteral("Morvane"));
+    QCOMPARE(r[4].caption, QStringLiteral("Morvane"));  // the application's title
     QCOMPARE(r[4].icon, MsgIcon::None);
     QCOMPARE(r[4].buttons, MsgButtons::Ok);
     QCOMPARE(script.Texts().last(), QStringLiteral("已保存"));

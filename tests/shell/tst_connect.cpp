@@ -208,7 +208,7 @@ void TstConnect::chooseBackupFile() {
 }
 
 void TstConnect::qtFileFilter_data() {
-  QTest::addColumn<QString>("original");
+  QTest::addColumn<QString>("filter");
   QTest::addColumn<QString>("qt");
   QTest::newRow("backup") << QStringLiteral("备份文件(*.bak)|*.bak|全部文件(*.*)|*.*")
                           << QStringLiteral("备份文件(*.bak) (*.bak);;全部文件(*.*) (*)");
@@ -218,9 +218,9 @@ void TstConnect::qtFileFilter_data() {
 }
 
 void TstConnect::qtFileFilter() {
-  QFETCH(QString, original);
+  QFETCH(QString, filter);
   QFETCH(QString, qt);
-  QCOMPARE(QtFileFilter(original), qt);
+  QCOMPARE(QtFileFilter(filter), qt);
 }
 
 void TstConnect::restoreNeedsBothFields_data() {

@@ -43,7 +43,7 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
 }
 
 QString NotFound(const QString& path) {
-  return QStringLiteral("Cannot open file \"%1\". 系统找不到指定的文件。").arg(path);
+  return QStringLiteral("无法打开文件“%1”。系统找不到指定的文件。").arg(path);
 }
 
 QColor CornerColour(const QPixmap& p) { return p.toImage().pixelColor(0, 0); }
@@ -135,16 +135,16 @@ void TstDesktop::desktopFallsBack_data() {
                                          << "" << NotFound(QStringLiteral("%1glyph/"));
   QTest::newRow("metafile") << "logo.wmf"
                             << "glyph/logo.wmf"
-                            << "Unknown picture file extension (.wmf)";
+                            << "未知的图片文件扩展名（.wmf）。";
   QTest::newRow("no extension") << "logo"
                                 << "glyph/logo"
-                                << "Unknown picture file extension (.)";
+                                << "未知的图片文件扩展名（.）。";
   QTest::newRow("name leading out of the folder")
       << "../bg.png"
       << "bg.png" << NotFound(QStringLiteral("%1glyph/../bg.png"));
   QTest::newRow("not a picture") << "bad.png"
                                  << "glyph/bad.png"
-                                 << "Picture file \"%1glyph/bad.png\" is not a valid PNG image.";
+                                 << "图片文件“%1glyph/bad.png”不是有效的 PNG 图片。";
 }
 
 void TstDesktop::desktopFallsBack() {
@@ -183,14 +183,14 @@ void TstDesktop::pictureTypes_data() {
   QTest::newRow("jpg") << "a.jpg" << QByteArray("jpeg") << "";
   QTest::newRow("jpeg") << "a.jpeg" << QByteArray("jpeg") << "";
   QTest::newRow("ico") << "a.ico" << QByteArray("ico") << "";
-  QTest::newRow("emf") << "a.emf" << QByteArray("") << "Unknown picture file extension (.emf)";
+  QTest::newRow("emf") << "a.emf" << QByteArray("") << "未知的图片文件扩展名（.emf）。";
   QTest::newRow("gif is no type here")
-      << "a.gif" << QByteArray("png") << "Unknown picture file extension (.gif)";
+      << "a.gif" << QByteArray("png") << "未知的图片文件扩展名（.gif）。";
   QTest::newRow("unknown extension of a missing file")
-      << "a.xyz" << QByteArray("-") << "Unknown picture file extension (.xyz)";
+      << "a.xyz" << QByteArray("-") << "未知的图片文件扩展名（.xyz）。";
   QTest::newRow("missing png") << "a.png" << QByteArray("-") << NotFound(QStringLiteral("%1"));
   QTest::newRow("type by extension, not content")
-      << "a.jpg" << QByteArray("png") << "Picture file \"%1\" is not a valid JPEG image.";
+      << "a.jpg" << QByteArray("png") << "图片文件“%1”不是有效的 JPEG 图片。";
   QTest::newRow("empty path") << "" << QByteArray("-") << NotFound(QString());
 }
 
@@ -322,7 +322,7 @@ void TstDesktop::deskUnreadableEntryKeepsLastChoice() {
   Click(desk, QStringLiteral("sub"));
   Click(desk, QStringLiteral("notes.txt"));
   QCOMPARE(fx.Boxes().Texts(), (QStringList{NotFound(Glyph(QStringLiteral("sub"))),
-                                            QStringLiteral("Unknown picture file extension (.txt)")}));
+                                            QStringLiteral("未知的图片文件扩展名（.txt）。")}));
   QCOMPARE(Child<QLineEdit>(&desk, "Edit2")->text(), QStringLiteral("a.png"));
   QCOMPARE(Child<QLineEdit>(&desk, "Edit1")->text(), Glyph(QStringLiteral("a.png")));
 

@@ -226,6 +226,7 @@ void TstFrmenu::captionCoupledToDictionaryAndMenu() {
   QFETCH(QString, code);
   TFrmMain main;  // the main menu takes the new caption at once
   Open();
+  main.ConnectForm(form.get());
   ClickField(field);
   QCOMPARE(form->ui->Edit3->text(), QStringLiteral("字段") + field);
   QCOMPARE(form->ui->Edit7->text(), QStringLiteral("old"));
@@ -307,6 +308,7 @@ void TstFrmenu::saveThatStoresNothing() {
 void TstFrmenu::menuRenameForEveryOperator() {
   TFrmMain main;
   Open();
+  main.ConnectForm(form.get());
   QVERIFY(form->ADOQuery5->Locate(QStringLiteral("菜单名称"), {QStringLiteral("货物名称设置")}));
   form->suiDBGrid2CellClick();
   QCOMPARE(form->ui->Edit5->text(), QStringLiteral("货物名称设置"));

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "platform/db/Query.h"
+#include "platform/db/Quote.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
@@ -35,6 +36,7 @@ class TstLookup : public QObject {
   }
 
   void listsShownColumnsUnderCaptions();
+  void invalidCaptionRowLeftOut();
   void sqlTailFollowsTheTable_data();
   void sqlTailFollowsTheTable();
   void search_data();
@@ -159,6 +161,26 @@ void TstLookup::listsShownColumnsUnderCaptions() {
   Tfmunitcx refused;
   QVERIFY(!refused.ADOQuery1->Active());
   QCOMPARE(fx.Boxes().Records().size(), 1);
+}
+
+// The dialog lists through the shared loader of dict_sz: a row whose caption could not stand
+// in the select is left out (and logged), and the opener's shared list state stays.
+void TstLookup::invalidCaptionRowLeftOut() {
+  fx.Exec(QStringLiteral("update dict_sz set bz='√', jdzwmc=") +
+          QuotedStr(QStringLiteral("x from Dict_DWName; drop table Dict_CWName --")) +
+          QStringLiteral(" where bm='Dict_DWName' and jdywmc='bz'"));
+  FieldCodes = QStringList{"opener"};
+  FieldCaptions = QStringList{"打开者"};
+  Prepare(QStringLiteral("Dict_DWName"), QStringLiteral("bm"), QStringLiteral("ghdw"), QStringLiteral("zjf"));
+  Tfmunitcx f;
+  QCOMPARE(f.ADOQuery1->FieldNames(), (QStringList{"编码", "供货单位", "助记符"}));
+  QCOMPARE(f.ADOQuery1->RecordCount(), 4);
+  QVERIFY(fx.Boxes().Records().isEmpty());
+  QCOMPARE(Count(QStringLiteral("Dict_CWName")), QStringLiteral("1"));
+  QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt"))
+              .contains(QStringLiteral("已略过：bm=Dict_DWName jdywmc=bz jdzwmc=x from Dict_DWName; drop table")));
+  QCOMPARE(FieldCodes, QStringList{"opener"});
+  QCOMPARE(FieldCaptions, QStringList{"打开者"});
 }
 
 void TstLookup::sqlTailFollowsTheTable_data() {

@@ -9,6 +9,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/text/Gbk.h"
+#include "platform/ui/MessageBox.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "tests/support/TestFixture.h"
@@ -161,7 +162,10 @@ class TstPortSettings : public QObject {
     if (!fx.Init()) return;
     PortSettings = TjlNodeStruct();
   }
-  void cleanup() { fx.Cleanup(); }
+  void cleanup() {
+    SetApplicationTitle(QStringLiteral("Morvane"));
+    fx.Cleanup();
+  }
 
   void load_data();
   void load();
@@ -360,24 +364,27 @@ void TstPortSettings::systemTitle() {
   QFETCH(QString, setup);
   QFETCH(QString, title);
   fx.Exec(setup);
-  QGuiApplication::setApplicationDisplayName(QStringLiteral("stale"));
+  SetApplicationTitle(QStringLiteral("stale"));
 
   LoadSystemSettings();
 
-  QCOMPARE(QGuiApplication::applicationDisplayName(), title);
+  QCOMPARE(ApplicationTitle(), title);
+  // Qt's display name stays unset (it follows the application name), so the platform
+  // appends nothing to the window titles.
+  QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
   QCOMPARE(fx.Boxes().Records().size(), 0);
 }
 
 void TstPortSettings::dataModuleLoadsBoth() {
   WriteGbkFile(ConfigPath(), QStringLiteral("[SysPort]\nPort=\\\\.\\COM2\nProtocl=4800,Even,7,1\n"));
   fx.Exec("update InforCode set Infor=" + QuotedStr("某公司") + " where Code='0302'");
-  QGuiApplication::setApplicationDisplayName(QStringLiteral("stale"));
+  SetApplicationTitle(QStringLiteral("stale"));
 
   TdmFrm module;
 
   QCOMPARE(PortSettings.Block(1).Port, QStringLiteral("\\\\.\\COM2"));
   QCOMPARE(fx.Boxes().Records().size(), 14);
-  QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("某公司      2026-12-13"));
+  QCOMPARE(ApplicationTitle(), QStringLiteral("某公司      2026-12-13"));
 }
 
 QTEST_MAIN(TstPortSettings)

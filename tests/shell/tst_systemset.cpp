@@ -262,6 +262,7 @@ class TestSystemSet : public QObject {
     TFrmMain main;
     main.setWindowTitle("old");
     TfmSystemSet form;
+    main.ConnectForm(&form);
     form.FormShow();
     QCOMPARE(form.ui->edtUser->text(), shown);
     if (rowExists) {
