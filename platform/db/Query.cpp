@@ -3,10 +3,6 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <cmath>
 
 #include "platform/db/QueryModel.h"
