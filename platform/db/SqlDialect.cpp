@@ -304,21 +304,43 @@ std::optional<SelectShape> ParseSingleTableSelect(const QString& sql) {
   };
   auto isName = [&](size_t i) { return i < toks.size() && (toks[i].kind == Token::Word || toks[i].kind == Token::Quoted); };
 
+  // An aggregate function called in the select's own items (not in a sub-select).
+  static const char* const kAggregates[] = {"count", "sum",        "avg",        "min",      "max",
+                                            "total", "group_concat", "string_agg", "array_agg"};
+  auto isAggregateCall = [&](size_t k) {
+    if (!isPunct(k + 1, '(')) return false;
+    for (const char* w : kAggregates)
+      if (isWord(k, w)) return true;
+    return false;
+  };
+
+  SelectShape shape;
   size_t i = 0;
   if (!isWord(i, "select")) return std::nullopt;
   ++i;
-  if (isWord(i, "distinct") || isWord(i, "all")) ++i;
+  if (isWord(i, "distinct")) {
+    shape.readOnly = true;
+    ++i;
+  } else if (isWord(i, "all")) {
+    ++i;
+  }
   if (isWord(i, "top") && i + 1 < toks.size() && toks[i + 1].kind == Token::Number) i += 2;
 
   // Items up to the "from" at depth 0.
-  SelectShape shape;
   std::vector<std::pair<size_t, size_t>> ranges;  // [begin, end) per item
   size_t itemStart = i;
   int depth = 0;
+  std::vector<bool> subSelect;  // per open parenthesis: does a sub-select start there
   for (; i < toks.size(); ++i) {
-    if (isPunct(i, '(')) ++depth;
-    else if (isPunct(i, ')')) --depth;
-    else if (depth == 0 && isPunct(i, ',')) {
+    if (isPunct(i, '(')) {
+      ++depth;
+      subSelect.push_back(isWord(i + 1, "select"));
+    } else if (isPunct(i, ')')) {
+      --depth;
+      if (!subSelect.empty()) subSelect.pop_back();
+    } else if (isAggregateCall(i) && std::find(subSelect.begin(), subSelect.end(), true) == subSelect.end()) {
+      shape.readOnly = true;
+    } else if (depth == 0 && isPunct(i, ',')) {
       ranges.push_back({itemStart, i});
       itemStart = i + 1;
     } else if (depth == 0 && isWord(i, "from")) {
@@ -377,6 +399,14 @@ std::optional<SelectShape> ParseSingleTableSelect(const QString& sql) {
   }
   if (i < toks.size() && !isFollower(i) && !isPunct(i, ';')) return std::nullopt;
   if (isWord(i, "union")) return std::nullopt;
+  // The clauses after the table, outside parentheses: grouping makes the rows read-only.
+  depth = 0;
+  for (; i < toks.size(); ++i) {
+    if (isPunct(i, '(')) ++depth;
+    else if (isPunct(i, ')')) --depth;
+    else if (depth == 0 && (isWord(i, "group") || isWord(i, "having"))) shape.readOnly = true;
+    else if (depth == 0 && isWord(i, "union")) return std::nullopt;
+  }
   return shape;
 }
 

@@ -38,6 +38,9 @@ struct SelectShape {
   QString table;
   QString tableAlias;
   std::vector<SelectItem> items;
+  // distinct, group by, having or an aggregate among the items: a result row may
+  // stand for several table rows, so the rows cannot be written back.
+  bool readOnly = false;
 };
 // Nothing when the statement is no select over a single table (joins, unions, sub-selects in from).
 std::optional<SelectShape> ParseSingleTableSelect(const QString& sql);

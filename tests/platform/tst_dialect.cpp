@@ -141,11 +141,36 @@ class TestDialect : public QObject {
     }
   }
 
+  // Rows that may stand for several table rows cannot be written back.
+  void readOnlyShape_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("plain") << "select bm, ghdw from Dict_DWName where bm='01' order by bm" << false;
+    QTest::newRow("top") << "select top 1 bm from Dict_DWName order by bm desc" << false;
+    QTest::newRow("aggregate in a sub-select") << "select bm from t where n=(select max(n) from t)" << false;
+    QTest::newRow("sub-select item") << "select bm, (select count(*) from u where u.bm=t.bm) as c from t" << false;
+    QTest::newRow("column named like a function") << "select max, count from t" << false;
+    QTest::newRow("distinct") << "select distinct bm from t" << true;
+    QTest::newRow("distinct top") << "select distinct top 5 bm from t" << true;
+    QTest::newRow("group by") << "select bm, sum(n) as s from t group by bm" << true;
+    QTest::newRow("having") << "select bm from t group by bm having count(*) > 1" << true;
+    QTest::newRow("aggregate") << "select bm, max(n) from t" << true;
+    QTest::newRow("aggregate in an expression") << "select bm, 1 + COUNT (*) as c from t" << true;
+  }
+  void readOnlyShape() {
+    QFETCH(QString, sql);
+    QFETCH(bool, readOnly);
+    const auto s = ParseSingleTableSelect(sql);
+    QVERIFY(s.has_value());
+    QCOMPARE(s->readOnly, readOnly);
+  }
+
   void notSingleTable_data() {
     QTest::addColumn<QString>("sql");
     QTest::newRow("join") << "select a from t inner join u on t.x=u.x";
     QTest::newRow("comma join") << "select a from t, u";
     QTest::newRow("union") << "select a from t union select a from u";
+    QTest::newRow("union after where") << "select a from t where a>1 union all select a from u";
     QTest::newRow("sub-select in from") << "select a from (select a from t) x";
     QTest::newRow("no select") << "update t set a=1";
   }
