@@ -21,7 +21,14 @@ namespace {
 // Built once per test process, copied (SQLite) or cloned (PostgreSQL) per test.
 QString g_sqliteTemplate;
 std::unique_ptr<QTemporaryDir> g_templateDir;
+// The process's own template database on the server: parallel test processes never
+// share one, so none waits for another's or drops it under it. The last fixture to end
+// drops it.
 QString g_pgTemplate;
+// One connection to the server's "postgres" database creates and drops the databases of
+// the whole process.
+std::unique_ptr<Connection> g_admin;
+int g_fixtures = 0;
 int g_counter = 0;
 
 QString PgAdminString() { return qEnvironmentVariable("MORVANE_PG_CONN"); }
@@ -37,6 +44,31 @@ QString WithCatalog(const QString& conn, const QString& catalog) {
   return pairs.join(QLatin1Char(';'));
 }
 
+// A database name of this process; only digits are added to a fixed word, so it needs no quoting.
+QString NewDatabaseName(const char* kind) {
+  return QStringLiteral("morvane_%1_%2_%3")
+      .arg(QLatin1String(kind))
+      .arg(QCoreApplication::applicationPid())
+      .arg(++g_counter);
+}
+
+Connection& Admin() {
+  if (!g_admin) {
+    g_admin = std::make_unique<Connection>();
+    g_admin->SetConnectionString(WithCatalog(PgAdminString(), QStringLiteral("postgres")));
+  }
+  g_admin->EnsureOpen();
+  return *g_admin;
+}
+
+void DropDatabase(const QString& name) {
+  Admin().Execute(QStringLiteral("drop database if exists ") + name + QStringLiteral(" with (force)"));
+}
+
+void CloneTemplate(const QString& name) {
+  Admin().Execute(QStringLiteral("create database ") + name + QStringLiteral(" template ") + g_pgTemplate);
+}
+
 void EnsureSqliteTemplate() {
   if (!g_sqliteTemplate.isEmpty()) return;
   g_templateDir = std::make_unique<QTemporaryDir>();
@@ -47,17 +79,35 @@ void EnsureSqliteTemplate() {
 void EnsurePgTemplate() {
   if (!g_pgTemplate.isEmpty()) return;
   const QString name = QStringLiteral("morvane_tpl_%1").arg(QCoreApplication::applicationPid());
-  const QString conn = WithCatalog(PgAdminString(), name);
-  DropPostgresDatabase(conn);
-  CreatePostgresDatabase(conn);
+  DropDatabase(name);
+  Admin().Execute(QStringLiteral("create database ") + name + QStringLiteral(" encoding 'UTF8'"));
   {
     Connection c;
-    c.SetConnectionString(conn);
+    c.SetConnectionString(WithCatalog(PgAdminString(), name));
     c.Open();
     ApplySchema(c);
     c.Close();
   }
   g_pgTemplate = name;
+}
+
+// The end of the last fixture of the process: its template goes, with the admin connection.
+void ReleaseServer() {
+  if (!g_pgTemplate.isEmpty()) {
+    try {
+      DropDatabase(g_pgTemplate);
+    } catch (...) {
+      // The server went away first; the run that started it removes its cluster.
+    }
+    g_pgTemplate.clear();
+  }
+  g_admin.reset();
+}
+
+void SetSessionReadOnly(Connection* c, bool readOnly) {
+  if (!c || !c->Connected()) return;
+  c->Execute(readOnly ? QStringLiteral("set default_transaction_read_only = on")
+                      : QStringLiteral("set default_transaction_read_only = off"));
 }
 
 }  // namespace
@@ -70,8 +120,27 @@ DbEngine TestFixture::Engine() {
 
 QDateTime TestFixture::StartTime() { return QDateTime(QDate(2026, 12, 13), QTime(8, 0, 0)); }
 
-TestFixture::TestFixture() = default;
-TestFixture::~TestFixture() { Cleanup(); }
+TestFixture::TestFixture() { ++g_fixtures; }
+
+TestFixture::~TestFixture() {
+  Cleanup();
+  if (!sharedDatabase_.isEmpty()) {
+    try {
+      DropDatabase(sharedDatabase_);
+    } catch (...) {
+      // As above: without the server there is nothing left to drop.
+    }
+  }
+  if (--g_fixtures == 0) ReleaseServer();
+}
+
+void TestFixture::ReadOnlyFunctions(const QStringList& functions) {
+  for (const QString& f : functions) readOnlyFunctions_.insert(f);
+}
+
+void TestFixture::FunctionsWithoutDatabase(const QStringList& functions) {
+  for (const QString& f : functions) functionsWithoutDatabase_.insert(f);
+}
 
 QString TestFixture::Path(const QString& relative) const { return Dir() + NativeRelativePath(relative); }
 
@@ -94,6 +163,8 @@ void TestFixture::InitInner(bool withDatabase, bool* ready) {
   QDir(dir_->path()).mkpath(QStringLiteral("LocDB"));
   QDir(dir_->path()).mkpath(QStringLiteral("DBAccessStandradWeight"));
 
+  const QString function = QString::fromLatin1(QTest::currentTestFunction());
+  if (functionsWithoutDatabase_.contains(function)) withDatabase = false;
   const bool pg = IsPostgres();
   if (withDatabase && pg && PgAdminString().isEmpty()) {
     if (qEnvironmentVariableIntValue("MORVANE_REQUIRE_PG") == 1)
@@ -117,11 +188,27 @@ void TestFixture::InitInner(bool withDatabase, bool* ready) {
     try {
       if (pg) {
         EnsurePgTemplate();
-        pgDatabase_ = QStringLiteral("morvane_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_counter);
-        connectionString_ = WithCatalog(PgAdminString(), pgDatabase_);
-        CreatePostgresDatabase(connectionString_, g_pgTemplate);
+        QString database;
+        if (readOnlyFunctions_.contains(function)) {
+          if (sharedDatabase_.isEmpty()) {
+            const QString name = NewDatabaseName("s");
+            CloneTemplate(name);
+            sharedDatabase_ = name;
+            sharedHasSetUp_ = false;
+            // Read-only for every session from the start; SetUp() lifts it for its writes.
+            Admin().Execute(QStringLiteral("alter database ") + name +
+                            QStringLiteral(" set default_transaction_read_only = on"));
+          }
+          shared_ = true;
+          database = sharedDatabase_;
+        } else {
+          pgDatabase_ = NewDatabaseName("t");
+          CloneTemplate(pgDatabase_);
+          database = pgDatabase_;
+        }
+        connectionString_ = WithCatalog(PgAdminString(), database);
         const ConnectionParams p = ConnectionParams::Parse(connectionString_);
-        WriteLocParaDB(p.Value(QStringLiteral("Data Source")), pgDatabase_, p.Value(QStringLiteral("User ID")),
+        WriteLocParaDB(p.Value(QStringLiteral("Data Source")), database, p.Value(QStringLiteral("User ID")),
                        p.Value(QStringLiteral("Password")));
         ini.WriteString(QStringLiteral("DB"), QStringLiteral("dbtype"), QStringLiteral("1"));
       } else {
@@ -143,16 +230,59 @@ void TestFixture::InitInner(bool withDatabase, bool* ready) {
   *ready = true;
 }
 
+void TestFixture::SetUp(const std::function<void()>& writes) {
+  if (!shared_) {
+    writes();
+    return;
+  }
+  if (sharedHasSetUp_) return;
+  MakeSharedReadOnly(false);
+  try {
+    writes();
+  } catch (...) {
+    sharedSetUpFailed_ = true;
+    throw;
+  }
+  if (QTest::currentTestFailed()) {
+    sharedSetUpFailed_ = true;
+    return;
+  }
+  MakeSharedReadOnly(true);
+  sharedHasSetUp_ = true;
+}
+
+void TestFixture::MakeSharedReadOnly(bool readOnly) {
+  Admin().Execute(QStringLiteral("alter database ") + sharedDatabase_ +
+                  (readOnly ? QStringLiteral(" set default_transaction_read_only = on")
+                            : QStringLiteral(" reset default_transaction_read_only")));
+  // Sessions already open keep what they started with.
+  if (DM) SetSessionReadOnly(DM->mainConnect, readOnly);
+  SetSessionReadOnly(side_.get(), readOnly);
+}
+
 void TestFixture::Cleanup() {
   delete DM;
   DM = nullptr;
+  side_.reset();
   if (!pgDatabase_.isEmpty()) {
     try {
-      DropPostgresDatabase(connectionString_);
+      DropDatabase(pgDatabase_);
     } catch (...) {
+      // A server that went away has nothing left to drop.
     }
     pgDatabase_.clear();
   }
+  if (sharedSetUpFailed_) {
+    // Half a set-up must not reach the next shared row: that row starts on a new database.
+    try {
+      DropDatabase(sharedDatabase_);
+    } catch (...) {
+    }
+    sharedDatabase_.clear();
+    sharedHasSetUp_ = false;
+    sharedSetUpFailed_ = false;
+  }
+  shared_ = false;
   connectionString_.clear();
   boxes_.reset();
   SetMessageBoxHandler(nullptr);
@@ -164,17 +294,32 @@ void TestFixture::Cleanup() {
   dir_.reset();
 }
 
+Connection& TestFixture::Side() {
+  if (!side_) {
+    side_ = std::make_unique<Connection>();
+    side_->SetConnectionString(connectionString_);
+  }
+  if (!side_->Connected()) {
+    side_->Open();
+    // The set-up of a test needs no durability: without a sync per statement SQLite writes
+    // as fast as the server does.
+    if (side_->Engine() == DbEngine::Sqlite) side_->Execute(QStringLiteral("pragma synchronous = off"));
+  }
+  return *side_;
+}
+
 void TestFixture::Exec(const QString& sql) {
-  Connection c;
-  c.SetConnectionString(connectionString_);
-  c.Open();
-  c.Execute(sql);
+  try {
+    Side().Execute(sql);
+  } catch (const DbError& e) {
+    if (!shared_) throw;
+    throw DbError(e.Message() + QStringLiteral(" (the test function is declared read-only: its rows share one "
+                                               "database, which it must not write outside SetUp)"));
+  }
 }
 
 QString TestFixture::Scalar(const QString& sql) {
-  Connection c;
-  c.SetConnectionString(connectionString_);
-  Query q(&c);
+  Query q(&Side());
   q.SetSQL(sql);
   q.Open();
   return q.IsEmpty() ? QString() : q.Fields(0).AsString();
