@@ -7,7 +7,6 @@
 
 #include "app/DatabaseSetup.h"
 #include "platform/cipher/StringCipher.h"
-#include "platform/ini/IniFile.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/text/Gbk.h"
@@ -54,6 +53,9 @@ QString NewDatabaseName(const char* kind) {
 
 Connection& Admin() {
   if (!g_admin) {
+    // The throwaway server speaks no SSL on loopback; asking first costs every
+    // connection a round trip.
+    if (!qEnvironmentVariableIsSet("PGSSLMODE")) qputenv("PGSSLMODE", "disable");
     g_admin = std::make_unique<Connection>();
     g_admin->SetConnectionString(WithCatalog(PgAdminString(), QStringLiteral("postgres")));
   }
@@ -104,6 +106,13 @@ void ReleaseServer() {
   g_admin.reset();
 }
 
+// LocPara.ini with these keys in [DB] and a working station in [ThisSoft].
+void WriteStationIni(const QStringList& dbKeys) {
+  WriteGbkFile(LocParaPath(), QStringLiteral("[DB]\n") + dbKeys.join(QLatin1Char('\n')) +
+                                  QStringLiteral("\n\n[ThisSoft]\nSoftNo=1\nSoftName=1号称重站\nSoftType=0003\n"
+                                                 "SoftUnit=1\nSoftComm=1\n"));
+}
+
 void SetSessionReadOnly(Connection* c, bool readOnly) {
   if (!c || !c->Connected()) return;
   c->Execute(readOnly ? QStringLiteral("set default_transaction_read_only = on")
@@ -124,6 +133,7 @@ TestFixture::TestFixture() { ++g_fixtures; }
 
 TestFixture::~TestFixture() {
   Cleanup();
+  side_.reset();
   if (!sharedDatabase_.isEmpty()) {
     try {
       DropDatabase(sharedDatabase_);
@@ -172,17 +182,10 @@ void TestFixture::InitInner(bool withDatabase, bool* ready) {
     QSKIP("no PostgreSQL server for this run (MORVANE_PG_CONN is not set)");
   }
 
-  // LocPara.ini of a working station on the engine of this run.
-  IniFile ini(LocParaPath());
-  ini.WriteString(QStringLiteral("DB"), QStringLiteral("type"), QStringLiteral("1"));
-  ini.WriteString(QStringLiteral("ThisSoft"), QStringLiteral("SoftNo"), QStringLiteral("1"));
-  ini.WriteString(QStringLiteral("ThisSoft"), QStringLiteral("SoftName"), QStringLiteral("1号称重站"));
-  ini.WriteString(QStringLiteral("ThisSoft"), QStringLiteral("SoftType"), QStringLiteral("0003"));
-  ini.WriteString(QStringLiteral("ThisSoft"), QStringLiteral("SoftUnit"), QStringLiteral("1"));
-  ini.WriteString(QStringLiteral("ThisSoft"), QStringLiteral("SoftComm"), QStringLiteral("1"));
-  if (!pg) {
-    ini.WriteString(QStringLiteral("DB"), QStringLiteral("dbtype"), QStringLiteral("2"));
-  }
+  // LocPara.ini of a working station on the engine of this run, written whole once the
+  // database is known (a key-by-key write syncs the file every time).
+  QStringList dbKeys{QStringLiteral("type=1")};
+  if (!pg) dbKeys << QStringLiteral("dbtype=2");
 
   if (withDatabase) {
     try {
@@ -208,9 +211,11 @@ void TestFixture::InitInner(bool withDatabase, bool* ready) {
         }
         connectionString_ = WithCatalog(PgAdminString(), database);
         const ConnectionParams p = ConnectionParams::Parse(connectionString_);
-        WriteLocParaDB(p.Value(QStringLiteral("Data Source")), database, p.Value(QStringLiteral("User ID")),
-                       p.Value(QStringLiteral("Password")));
-        ini.WriteString(QStringLiteral("DB"), QStringLiteral("dbtype"), QStringLiteral("1"));
+        dbKeys << QStringLiteral("ServerName=") + p.Value(QStringLiteral("Data Source"))
+               << QStringLiteral("DatabaseName=") + database
+               << QStringLiteral("UserName=") + p.Value(QStringLiteral("User ID"))
+               << QStringLiteral("Password=") + EncryStrDES(p.Value(QStringLiteral("Password")))
+               << QStringLiteral("dbtype=1");
       } else {
         EnsureSqliteTemplate();
         const QString file = Path(QStringLiteral("LocDB/LocDB.db"));
@@ -220,8 +225,12 @@ void TestFixture::InitInner(bool withDatabase, bool* ready) {
       }
       CreateEmptySqliteDatabase(Path(QStringLiteral("DBAccessStandradWeight/bangdan.db")));
     } catch (const std::exception& e) {
+      WriteStationIni(dbKeys);
       QFAIL(qPrintable(QStringLiteral("test database: ") + ExceptionMessage(e)));
     }
+  }
+  WriteStationIni(dbKeys);
+  if (withDatabase) {
     DM = new TDM();
     if (!mdPublic::ConnectDB(connectionString_))
       QFAIL(qPrintable(QStringLiteral("cannot connect the test database: ") +
@@ -261,9 +270,19 @@ void TestFixture::MakeSharedReadOnly(bool readOnly) {
 }
 
 void TestFixture::Cleanup() {
+  // The program logs a refused statement and goes on, so a row that wrote on the shared
+  // database could still pass: its error log tells.
+  QString refusedWrite;
+  if (shared_ && dir_) {
+    const QString log = ReadGbkFile(Path(QStringLiteral("ErrorLog.txt")));
+    if (log.contains(QLatin1String("read-only transaction"))) refusedWrite = log;
+  }
   delete DM;
   DM = nullptr;
-  side_.reset();
+  // The side connection to the shared database serves its next rows as well.
+  if (side_ && (sharedDatabase_.isEmpty() || sharedSetUpFailed_ ||
+                side_->ConnectionString() != WithCatalog(PgAdminString(), sharedDatabase_)))
+    side_.reset();
   if (!pgDatabase_.isEmpty()) {
     try {
       DropDatabase(pgDatabase_);
@@ -292,9 +311,13 @@ void TestFixture::Cleanup() {
   mdPublic::ResetGlobals();
   SetProgramDir(QString());
   dir_.reset();
+  if (!refusedWrite.isEmpty())
+    QFAIL(qPrintable(QStringLiteral("the test function is declared read-only, but the program wrote:\n") +
+                     refusedWrite));
 }
 
 Connection& TestFixture::Side() {
+  if (side_ && side_->ConnectionString() != connectionString_) side_.reset();
   if (!side_) {
     side_ = std::make_unique<Connection>();
     side_->SetConnectionString(connectionString_);
