@@ -67,8 +67,38 @@ void DropDatabase(const QString& name) {
   Admin().Execute(QStringLiteral("drop database if exists ") + name + QStringLiteral(" with (force)"));
 }
 
+// Databases a test has finished with. Their server sessions end a moment after the test
+// closed them, and a drop that finds one still there waits a tenth of a second for it; so
+// each goes when the next one is retired, and the last ones when the process ends.
+QStringList g_retired;
+
+void DropRetired(int keep) {
+  while (g_retired.size() > keep) {
+    const QString name = g_retired.takeFirst();
+    try {
+      DropDatabase(name);
+    } catch (...) {
+      // A server that went away has nothing left to drop.
+    }
+  }
+}
+
+void Retire(const QString& name) {
+  DropRetired(0);
+  g_retired << name;
+}
+
 void CloneTemplate(const QString& name) {
-  Admin().Execute(QStringLiteral("create database ") + name + QStringLiteral(" template ") + g_pgTemplate);
+  // Copying the files of the small template is many times faster than logging every page
+  // of it, which servers from version 15 on do unless told otherwise.
+  static const bool fileCopy = [] {
+    Query q(&Admin());
+    q.SetSQL(QStringLiteral("select current_setting('server_version_num')"));
+    q.Open();
+    return q.Fields(0).AsInteger() >= 150000;
+  }();
+  Admin().Execute(QStringLiteral("create database ") + name + QStringLiteral(" template ") + g_pgTemplate +
+                  (fileCopy ? QStringLiteral(" strategy file_copy") : QString()));
 }
 
 void EnsureSqliteTemplate() {
@@ -95,6 +125,7 @@ void EnsurePgTemplate() {
 
 // The end of the last fixture of the process: its template goes, with the admin connection.
 void ReleaseServer() {
+  DropRetired(0);
   if (!g_pgTemplate.isEmpty()) {
     try {
       DropDatabase(g_pgTemplate);
@@ -134,13 +165,7 @@ TestFixture::TestFixture() { ++g_fixtures; }
 TestFixture::~TestFixture() {
   Cleanup();
   side_.reset();
-  if (!sharedDatabase_.isEmpty()) {
-    try {
-      DropDatabase(sharedDatabase_);
-    } catch (...) {
-      // As above: without the server there is nothing left to drop.
-    }
-  }
+  if (!sharedDatabase_.isEmpty()) Retire(sharedDatabase_);
   if (--g_fixtures == 0) ReleaseServer();
 }
 
@@ -284,19 +309,12 @@ void TestFixture::Cleanup() {
                 side_->ConnectionString() != WithCatalog(PgAdminString(), sharedDatabase_)))
     side_.reset();
   if (!pgDatabase_.isEmpty()) {
-    try {
-      DropDatabase(pgDatabase_);
-    } catch (...) {
-      // A server that went away has nothing left to drop.
-    }
+    Retire(pgDatabase_);
     pgDatabase_.clear();
   }
   if (sharedSetUpFailed_) {
     // Half a set-up must not reach the next shared row: that row starts on a new database.
-    try {
-      DropDatabase(sharedDatabase_);
-    } catch (...) {
-    }
+    Retire(sharedDatabase_);
     sharedDatabase_.clear();
     sharedHasSetUp_ = false;
     sharedSetUpFailed_ = false;
