@@ -265,6 +265,7 @@ void TestFixture::InitInner(bool withDatabase, bool* ready) {
 }
 
 void TestFixture::SetUp(const std::function<void()>& writes) {
+  if (connectionString_.isEmpty()) return;  // a row without database
   if (!shared_) {
     writes();
     return;
@@ -300,7 +301,9 @@ void TestFixture::Cleanup() {
   QString refusedWrite;
   if (shared_ && dir_) {
     const QString log = ReadGbkFile(Path(QStringLiteral("ErrorLog.txt")));
-    if (log.contains(QLatin1String("read-only transaction"))) refusedWrite = log;
+    // The server's refusal, by its code (25006) where the message carries it, else by its words.
+    if (log.contains(QLatin1String("(25006)")) || log.contains(QLatin1String("read-only transaction")))
+      refusedWrite = log;
   }
   delete DM;
   DM = nullptr;

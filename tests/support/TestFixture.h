@@ -55,8 +55,9 @@ class TestFixture {
 
   // Runs the database writes that every row of the test needs (call it in init(), after
   // Init()). On a row's own database they always run; on the shared read-only database
-  // only for its first row, after which the database turns read-only. So the set-up must
-  // be the same for every row and must do nothing but write rows; set globals outside it.
+  // only for its first row, after which the database turns read-only; without a database
+  // never. So the set-up must be the same for every row and must do nothing but write
+  // rows; set globals outside it.
   void SetUp(const std::function<void()>& writes);
   // Whether this row runs on the shared read-only database.
   bool SharedReadOnly() const { return shared_; }
