@@ -88,18 +88,23 @@ void Retire(const QString& name) {
   g_retired << name;
 }
 
-void CloneTemplate(const QString& name) {
-  // Copying the files of the small template is many times faster than logging every page
-  // of it, which servers from version 15 on do unless told otherwise.
+// A new database as a copy of the template database (the server's own template1 when empty).
+void CreateDatabase(const QString& name, const QString& templateName) {
+  // Copying the files of a small template is many times faster than logging every page of
+  // it, which servers from version 15 on do unless told otherwise.
   static const bool fileCopy = [] {
     Query q(&Admin());
     q.SetSQL(QStringLiteral("select current_setting('server_version_num')"));
     q.Open();
     return q.Fields(0).AsInteger() >= 150000;
   }();
-  Admin().Execute(QStringLiteral("create database ") + name + QStringLiteral(" template ") + g_pgTemplate +
-                  (fileCopy ? QStringLiteral(" strategy file_copy") : QString()));
+  QString sql = QStringLiteral("create database ") + name + QStringLiteral(" encoding 'UTF8'");
+  if (!templateName.isEmpty()) sql += QStringLiteral(" template ") + templateName;
+  if (fileCopy) sql += QStringLiteral(" strategy file_copy");
+  Admin().Execute(sql);
 }
+
+void CloneTemplate(const QString& name) { CreateDatabase(name, g_pgTemplate); }
 
 void EnsureSqliteTemplate() {
   if (!g_sqliteTemplate.isEmpty()) return;
@@ -112,7 +117,7 @@ void EnsurePgTemplate() {
   if (!g_pgTemplate.isEmpty()) return;
   const QString name = QStringLiteral("morvane_tpl_%1").arg(QCoreApplication::applicationPid());
   DropDatabase(name);
-  Admin().Execute(QStringLiteral("create database ") + name + QStringLiteral(" encoding 'UTF8'"));
+  CreateDatabase(name, QString());
   {
     Connection c;
     c.SetConnectionString(WithCatalog(PgAdminString(), name));
