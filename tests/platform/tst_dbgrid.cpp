@@ -49,15 +49,21 @@ class TestDBGrid : public QObject {
   TDBGrid* grid = nullptr;
 
  private slots:
+  void initTestCase() {
+    fx.ReadOnlyFunctions({"currentRowBothWays", "headingsAndColumns", "sortByHeading",
+                          "selectedRowsApartFromCurrentRow", "rowActivatedAndEnterAsTab"});
+  }
   void init() {
     if (!fx.Init()) return;
-    const char* text = TestFixture::IsPostgres() ? "citext" : "text collate nocase";
-    fx.Exec(QStringLiteral("create table tg (id int primary key, code %1, qty numeric, name %1)").arg(text));
-    // Codes differ in letter case, quantities sort differently as text, one of each is null.
-    fx.Exec("insert into tg (id, code, qty, name) values (1, 'B', 5, '乙')");
-    fx.Exec("insert into tg (id, code, qty, name) values (2, 'A', null, '甲')");
-    fx.Exec("insert into tg (id, code, qty, name) values (3, 'c', 12.5, '丙')");
-    fx.Exec("insert into tg (id, code, qty, name) values (4, 'a2', 2, null)");
+    fx.SetUp([this] {
+      const char* text = TestFixture::IsPostgres() ? "citext" : "text collate nocase";
+      fx.Exec(QStringLiteral("create table tg (id int primary key, code %1, qty numeric, name %1)").arg(text));
+      // Codes differ in letter case, quantities sort differently as text, one of each is null.
+      fx.Exec("insert into tg (id, code, qty, name) values (1, 'B', 5, '乙')");
+      fx.Exec("insert into tg (id, code, qty, name) values (2, 'A', null, '甲')");
+      fx.Exec("insert into tg (id, code, qty, name) values (3, 'c', 12.5, '丙')");
+      fx.Exec("insert into tg (id, code, qty, name) values (4, 'a2', 2, null)");
+    });
     q = new Query(DM->mainConnect);
     q->SetSQL("select id, code as 编码, qty as 数量, name as 名称 from tg order by id");
     q->Open();

@@ -33,9 +33,13 @@ class TestQuery : public QObject {
   }
 
  private slots:
+  void initTestCase() {
+    fx.ReadOnlyFunctions({"navigationAndCounts", "fieldsAndNumbers", "textComparesCaseInsensitively",
+                          "dialectRunsOnBothEngines", "locate", "reopensClosedConnection"});
+  }
   void init() {
     if (!fx.Init()) return;
-    CreateTable();
+    fx.SetUp([this] { CreateTable(); });
   }
   void cleanup() { fx.Cleanup(); }
 

@@ -14,6 +14,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextEdit>
+#include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -264,8 +265,11 @@ void tst_ui::boxFromWorkerThreadRunsOnUiThread() {
   std::unique_ptr<QThread> worker(QThread::create([&] {
     result = MessageBox(QStringLiteral("w"), QString(), MsgButtons::YesNo, MsgIcon::None);
   }));
+  // The worker waits for the answer from this thread: run its events until the worker ends.
+  QSignalSpy finished(worker.get(), &QThread::finished);
   worker->start();
-  QTRY_VERIFY(worker->isFinished());
+  QVERIFY(finished.wait());
+  worker->wait();
   QCOMPARE(result, IDYES);
   QCOMPARE(handlerThread, QCoreApplication::instance()->thread());
 }

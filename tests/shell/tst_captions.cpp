@@ -40,6 +40,9 @@ class TstCaptions : public QObject {
   }
 
  private slots:
+  void initTestCase() {
+    fx.ReadOnlyFunctions({"whereOneEqualsTwoOpensWithoutRows", "everyTableOpensUnderItsCaptions"});
+  }
   void init() {
     if (!fx.Init()) return;
     ResetGlobals();

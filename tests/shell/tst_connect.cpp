@@ -48,6 +48,10 @@ class TstConnect : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    fx_.ReadOnlyFunctions({"enterMovesToNextField", "chooseBackupFile", "restoreNeedsBothFields"});
+    fx_.FunctionsWithoutDatabase({"qtFileFilter", "restoreServiceRefusesBeforeRunning"});
+  }
   void init() {
     if (!fx_.Init()) return;
   }

@@ -118,6 +118,13 @@ class TstDatabase : public QObject {
   }
 
  private slots:
+  // The file engine's maintenance and the restore through a stand-in write nothing to the
+  // station's database.
+  void initTestCase() {
+    fx.ReadOnlyFunctions({"createShowsPathAndOpensMaintenance", "compactionRefusedWhileOpen", "compactionOfClosedFile",
+                          "closeCompactReconnect", "failingCompaction", "storePath", "storePathRefusedWhileConnected",
+                          "restoreRefusedOrRun"});
+  }
   void init() {
     if (!fx.Init()) return;
   }

@@ -54,6 +54,7 @@ class TstDesktop : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { fx.ReadOnlyFunctions({"deskListsFolder", "deskCloses", "aboutBoxTexts"}); }
   void init() {
     if (!fx.Init()) return;
   }

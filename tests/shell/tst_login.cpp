@@ -81,6 +81,7 @@ class TstLogin : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { fx.FunctionsWithoutDatabase({"menuRightAllowed", "fixedListAllowsEveryTestedMenu"}); }
   void init() {
     if (!fx.Init()) return;
     UnitFrmLogin::ResetGlobals();

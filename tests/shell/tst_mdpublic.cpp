@@ -44,6 +44,11 @@ class TstMdPublic : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    fixture_.ReadOnlyFunctions({"connectDbKeepsOpenConnection", "connectDbFailureIsLogged",
+                                "selectInfoDsHandsOutSharedSource", "scalarQuery", "keyExists"});
+    fixture_.FunctionsWithoutDatabase({"errorLogEntry", "errorLogAppends", "errorLogUnwritableGivesFalse", "hexToInt"});
+  }
   void init() { fixture_.Init(); }
   void cleanup() { fixture_.Cleanup(); }
 

@@ -55,6 +55,10 @@ class TstOpLog : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    fx.ReadOnlyFunctions({"viewerTakesDesktopPictures", "closeHides"});
+    fx.FunctionsWithoutDatabase({"searchCondition"});
+  }
   void init() {
     if (!fx.Init()) return;
     ThisSoftNo = QStringLiteral("1");

@@ -158,6 +158,11 @@ class TstPortSettings : public QObject {
   Q_OBJECT
 
  private slots:
+  // The port settings live in ConfigFile.ini alone.
+  void initTestCase() {
+    fx.FunctionsWithoutDatabase({"load", "boxesAreCaptionedNotice", "saveAfterEmptyLoadAsksAgain",
+                                 "saveWritesEveryKeyInOrder", "saveKeepsDecimalAndForeignKeys"});
+  }
   void init() {
     if (!fx.Init()) return;
     PortSettings = TjlNodeStruct();

@@ -14,6 +14,10 @@ class TstSchema : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    fixture_.ReadOnlyFunctions({"parameterRows", "counterRows", "administrator", "menuRights", "functionRights",
+                                "freeStationSystem", "shifts"});
+  }
   void init() { fixture_.Init(); }
   void cleanup() { fixture_.Cleanup(); }
 
