@@ -62,6 +62,10 @@ void TrptLog::FormCreate() {
         ui->cmb1->addItem(q->FieldByName(QStringLiteral("OpNo")).AsString());
         q->Next();
       }
+    } else {
+      // SelectInfo has logged why.
+      mdPublic::ShowDatabaseReadError(QStringLiteral("TrptLog=>FormCreate"), nullptr,
+                                      QStringLiteral("操作员名单没有读出。"));
     }
   } catch (...) {
     // The lists stay as far as they were filled.
@@ -104,7 +108,13 @@ void TrptLog::btnSearchClick() {
             "select OpNo as 操作员,  DealTime as 登录时间 ,TypeNo as 说明,AccountNo as 磅单号   from  "
             "OperateLog   ") +
         condition + QStringLiteral(" order by DealTime"));
-    if (!ds || !ds->DataSet()) return;
+    if (!ds) {
+      // SelectInfoDS has logged why and left the shared dataset closed: the grid shows no rows.
+      mdPublic::ShowDatabaseReadError(QStringLiteral("TrptLog=>btnSearchClick"), nullptr,
+                                      QStringLiteral("操作日志没有读出。"));
+      return;
+    }
+    if (!ds->DataSet()) return;
     QueryModel* model = ds->DataSet()->Model();
     if (ui->DBGrid1->model() != model) {
       ui->DBGrid1->setModel(model);
