@@ -7,6 +7,7 @@
 #include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
+#include "platform/ui/DBGrid.h"
 #include "shell/UnitWorkFlow.h"
 #include "shell/mdPublic.h"
 #include "ui_UnitRptLog.h"
@@ -15,7 +16,7 @@ namespace {
 
 struct GridColumn {
   const char16_t* caption;
-  int width;  // 0: the grid's default
+  int width;  // the least width; 0: the grid's default
 };
 constexpr GridColumn kColumns[] = {{u"操作员", 100}, {u"登录时间", 150}, {u"说明", 0}, {u"磅单号", 0}};
 
@@ -123,7 +124,7 @@ void TrptLog::btnSearchClick() {
     }
     ApplyColumns();
   } catch (...) {
-    // The viewer shows no message; the grid shows what the dataset holds.
+    // Binding the grid failed; it shows what the dataset holds.
   }
 }
 
@@ -132,13 +133,13 @@ void TrptLog::Button3Click() { hide(); }
 void TrptLog::ApplyColumns() {
   QAbstractItemModel* model = ui->DBGrid1->model();
   if (!model) return;
-  QHeaderView* header = ui->DBGrid1->horizontalHeader();
   for (int section = 0; section < model->columnCount(); ++section) {
     const QString caption = model->headerData(section, Qt::Horizontal).toString();
     int width = -1;
     for (const GridColumn& c : kColumns)
       if (caption == QString::fromUtf16(c.caption)) width = c.width;
     ui->DBGrid1->setColumnHidden(section, width < 0);
-    if (width > 0) header->resizeSection(section, width);
+    // The designed width at least, wider when the heading or a cell needs it.
+    if (width >= 0) FitColumn(ui->DBGrid1, section, width);
   }
 }
