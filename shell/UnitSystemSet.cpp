@@ -255,6 +255,7 @@ void TfmSystemSet::showEvent(QShowEvent* event) {
 
 void TfmSystemSet::FormShow() {
   ui->PageControl1->setTabVisible(ui->PageControl1->indexOf(ui->TabSheet4), false);
+  databaseRead_ = false;
   try {
     LoadOrgName();
     for (const QString& code : kLoadOrder) {
@@ -266,11 +267,13 @@ void TfmSystemSet::FormShow() {
       if (code == QLatin1String("0401") && ui->ed_bdlj->currentText().isEmpty())
         ui->ed_bdlj->setCurrentIndex(ui->ed_bdlj->findText(QStringLiteral("过称单")));
     }
-    LoadLocPara();
+    databaseRead_ = true;
   } catch (const std::exception& e) {
-    // A database failure ends the loading where it happened, as an unhandled error would.
-    ShowErrorMessage(ExceptionMessage(e));
+    // A database failure ends the loading of the database values where it happened.
+    mdPublic::ShowDatabaseReadError(QStringLiteral("TfmSystemSet=>FormShow"), &e,
+                                    QStringLiteral("数据库中的系统参数没有读出，按“确定”只保存本站参数（LocPara.ini）。"));
   }
+  LoadLocPara();
 }
 
 void TfmSystemSet::LoadOrgName() {
@@ -325,6 +328,15 @@ void TfmSystemSet::LoadLocPara() {
 // --- saving ------------------------------------------------------------------------------
 
 void TfmSystemSet::suitempBitBtn2Click() {
+  if (!databaseRead_) {
+    // The controls of the database values (and of the weight decimals, which come from the
+    // database) show their design defaults: only LocPara.ini's own settings, as loaded from
+    // it and changed here, are written.
+    SaveLocPara();
+    MessageBox(QStringLiteral("数据库中的系统参数没有读出，没有保存；只保存了本站参数（LocPara.ini）。"), QString(),
+               MsgButtons::Ok, MsgIcon::Warning);
+    return;
+  }
   try {
     // The weight decimals must be a whole number before anything is written.
     const int decimals = StrToInt(ui->cm_xs->currentText());

@@ -66,9 +66,14 @@ class TfmSystemSet : public QDialog {
 
   Ui::TfmSystemSet* ui;
 
-  // Loads every setting into its control (the click rules run as the controls change).
+  // Loads every setting into its control (the click rules run as the controls change). The
+  // station's own settings come from LocPara.ini whatever the database does; a failed read of
+  // the database is told (ShowDatabaseReadError) and leaves the form without its values.
   void FormShow();
-  // 确定: writes every setting back; the form stays open.
+  // 确定: writes every setting back; the form stays open. After a failed read of the database
+  // only the station's own settings are written, and a warning says why: the other controls
+  // hold their design defaults, which must not replace what the database and ConfigFile.ini
+  // hold.
   void suitempBitBtn2Click();
   // 取消: closes without saving.
   void suitempBitBtn1Click();
@@ -115,6 +120,8 @@ class TfmSystemSet : public QDialog {
   // The number handling's options off: disabled, emptied and unchosen.
   void DisableNumbering();
 
+  // Whether the last FormShow read every database value.
+  bool databaseRead_ = false;
   QHash<QString, Binding> settings_;
   QHash<QString, RadioChoice*> choices_;
   std::vector<std::unique_ptr<RadioChoice>> ownedChoices_;

@@ -111,7 +111,8 @@ void TFrmWorkFlow::FormCreate() {
     }
     LoadPicture(GlyphDir() + name);
   } catch (const std::exception& e) {
-    ShowErrorMessage(ExceptionMessage(e));
+    mdPublic::ShowDatabaseReadError(QStringLiteral("TFrmWorkFlow=>FormCreate"), &e,
+                                    QStringLiteral("桌面图片的设置没有读出。"));
   }
 }
 

@@ -36,7 +36,8 @@ class TFrmWorkFlow : public QDialog {
   ~TFrmWorkFlow() override;
 
   // Shows the picture stored as InforCode 5111 (a file of the picture folder);
-  // without that row the default picture stays.
+  // without that row, or when it cannot be read (told by ShowDatabaseReadError), the
+  // default picture stays.
   void FormCreate();
 
   // Shows the picture file stretched over the desktop. On failure shows the

@@ -210,6 +210,21 @@ bool WriteErrorLog(const std::exception* e, const QString& label, const QString&
   }
 }
 
+QString DatabaseReadErrorText(const QString& consequence) {
+  QString text = QStringLiteral("无法读取数据库。");
+  if (!consequence.isEmpty()) text += QLatin1Char('\n') + consequence;
+  return text + QStringLiteral("\n请检查数据库连接，原因已记入错误日志 ErrorLog.txt。");
+}
+
+void ShowDatabaseReadError(const QString& label, const std::exception* e, const QString& consequence) {
+  if (e) {
+    QString analysis = QStringLiteral("无法读取数据库");
+    if (!consequence.isEmpty()) analysis += QStringLiteral("：") + consequence;
+    WriteErrorLog(e, label, analysis);
+  }
+  MessageDlg(DatabaseReadErrorText(consequence), MsgDlgType::Error, MsgButtons::Ok);
+}
+
 bool ConnectDB(const QString& connectionString) {
   try {
     if (!DM->mainConnect->Connected()) {

@@ -67,6 +67,15 @@ bool WriteErrorLog(const std::exception* e, const QString& label, const QString&
 // insert, and every stored password hash ("pbkdf2-sha256$..."), wherever it stands.
 QString MaskSecrets(const QString& text);
 
+// The one way a form tells that a read of the database failed (the server is down, the
+// file is gone, a statement was refused): a Chinese error box saying that the database could
+// not be read, with the line consequence (what the form leaves out, e.g. that it saves
+// nothing) when given. The driver's own text never reaches the box: with e it goes to the
+// error log under the label; a null e means it is logged already (SelectInfo logs its own).
+void ShowDatabaseReadError(const QString& label, const std::exception* e, const QString& consequence = QString());
+// The box's text for a consequence (tests compare against it).
+QString DatabaseReadErrorText(const QString& consequence = QString());
+
 // Opens the central connection with the string unless it is open already.
 // A failure is logged ("mdPublic=>ConnectDB") and gives false.
 bool ConnectDB(const QString& connectionString);

@@ -58,8 +58,9 @@ void Tfmbrush::FormCreate() {
     if (OpenQueryOn(ADOQuery1, ListSql())) return;
     ui->suiPanel1->setText(QStringLiteral("共") + QString::number(ADOQuery1->RecordCount()) +
                            QStringLiteral("条"));
-  } catch (...) {
-    // The panel keeps its text.
+  } catch (const std::exception& e) {
+    // The list stays closed, so nothing on it can be flipped or moved; the panel keeps its text.
+    ShowDatabaseReadError(QStringLiteral("Tfmbrush=>FormCreate"), &e, QStringLiteral("字段列表没有读出。"));
   }
 }
 

@@ -179,6 +179,7 @@ Tfmunitcx::Tfmunitcx(QWidget* parent) : QDialog(parent), ui(new Ui::Tfmunitcx) {
 Tfmunitcx::~Tfmunitcx() { delete ui; }
 
 void Tfmunitcx::FormCreate() {
+  bool read = false;
   try {
     QStringList codes, captions;
     ReadVisibleFields(LookupTable, &codes, &captions);
@@ -189,10 +190,12 @@ void Tfmunitcx::FormCreate() {
     else
       OpenQueryOn(ADOQuery1, QStringLiteral("select ") + CaptionSelectList(codes, captions) +
                                  QStringLiteral(" from ") + LookupTable + LookupSqlTail);
+    read = true;
   } catch (const std::exception& e) {
-    // A select the database refuses (an unknown table, a tail it cannot read) is told; the
-    // list stays empty.
-    ShowError(e);
+    // A database that cannot be reached, or a select it refuses (an unknown table, a tail it
+    // cannot read), is told; the list stays empty.
+    ShowDatabaseReadError(QStringLiteral("Tfmunitcx=>FormCreate"), &e,
+                          QStringLiteral("列表没有读出，不能选择、插入、保存或删除。"));
   }
   ui->Label1->setText(LookupCodeField);
   ui->Label2->setText(LookupNameField);
@@ -208,9 +211,10 @@ void Tfmunitcx::FormCreate() {
       return false;
     }
   };
-  mayInsert_ = allowed(LookupEdit::Insert);
-  maySave_ = allowed(LookupEdit::Save);
-  mayDelete_ = allowed(LookupEdit::Delete);
+  // Nothing is written to a table whose rows were never read (nor its rights asked for).
+  mayInsert_ = read && allowed(LookupEdit::Insert);
+  maySave_ = read && allowed(LookupEdit::Save);
+  mayDelete_ = read && allowed(LookupEdit::Delete);
   ui->suiButton5->setEnabled(mayInsert_);
   ui->suiButton6->setEnabled(maySave_);
   ui->suiButton7->setEnabled(mayDelete_);

@@ -82,8 +82,10 @@ void Tunit_find::suiButton1Click() {
     OpenQueryOn(q, sql);
     if (q->Active() && q->IsEmpty())
       MessageDlg(QStringLiteral("对不起，没有查到资料！"), MsgDlgType::Information, MsgButtons::Yes);
-  } catch (...) {
-    // A statement the database refuses leaves the list as the query holds it then.
+  } catch (const std::exception& e) {
+    // A database that cannot be reached, or a statement it refuses, is told; the list shows
+    // what the query holds then (nothing: it was closed before the search).
+    ShowDatabaseReadError(QStringLiteral("Tunit_find=>suiButton1Click"), &e, QStringLiteral("查询没有完成。"));
   }
 }
 

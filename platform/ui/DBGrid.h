@@ -19,6 +19,11 @@ class Query;
 class QueryModel;
 class QIdentityProxyModel;
 
+// Sets the width of a model column of a table view to what its heading and its cells need,
+// at least minimum (0: the header's default section size), so that no text is cut short.
+// The cells looked at are those the header's resize precision takes in (1000 rows).
+void FitColumn(QTableView* view, int logical, int minimum);
+
 class TDBGrid : public QTableView {
   Q_OBJECT
  public:
@@ -39,7 +44,8 @@ class TDBGrid : public QTableView {
 
   // Shows only these fields, in this order, under these titles; every other field of
   // the dataset is hidden. An empty list shows every field under its name. Applied
-  // again whenever the dataset reopens.
+  // again whenever the dataset reopens, and then every shown column is as wide as its
+  // heading and its text need (FitColumn), never narrower than its designed width.
   void SetColumns(const QList<Column>& columns);
   QList<Column> Columns() const { return columns_; }
 

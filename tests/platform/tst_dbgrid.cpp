@@ -121,6 +121,34 @@ class TestDBGrid : public QObject {
     QCOMPARE(grid->horizontalHeader()->visualIndex(3), 3);
   }
 
+  // After a load every shown column is as wide as its text needs, never narrower than
+  // designed; a reload with shorter texts goes back to the designed width.
+  void columnsFitTheirText() {
+    const QString longName = QStringLiteral("一个很长很长的品名，比设计的宽度宽得多");
+    const int name = 3, code = 1;
+    grid->SetColumns({{"名称", "品名", 40}, {"编码", QString(), 300}});
+    QCOMPARE(grid->columnWidth(code), 300);
+    const int designedName = grid->columnWidth(name);
+    QVERIFY(designedName >= 40);
+    QVERIFY(designedName < grid->fontMetrics().horizontalAdvance(longName));
+
+    fx.Exec("update tg set name='" + longName + "' where id=3");
+    q->Close();
+    q->Open();
+    QVERIFY(grid->columnWidth(name) > grid->fontMetrics().horizontalAdvance(longName));
+    QCOMPARE(grid->columnWidth(code), 300);
+
+    // Every field shown: each fits as well.
+    grid->SetColumns({});
+    QVERIFY(grid->columnWidth(name) > grid->fontMetrics().horizontalAdvance(longName));
+
+    fx.Exec("update tg set name='丙' where id=3");
+    grid->SetColumns({{"名称", "品名", 40}, {"编码", QString(), 300}});
+    q->Close();
+    q->Open();
+    QCOMPARE(grid->columnWidth(name), designedName);
+  }
+
   void sortByHeading_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("clicks");

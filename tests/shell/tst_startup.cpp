@@ -126,6 +126,42 @@ class TestStartup : public QObject {
     QVERIFY(log.contains("[出错函数]\r\nmdPublic->PubInit\r\n[错误分析]\r\n系统初始化数据库连接异常\r\n[异常信息]"));
   }
 
+  // A station number that files the operation log under no station is logged at start-up;
+  // start-up goes on, and nothing shows on the screen.
+  void stationNumberNamesNoStation_data() {
+    QTest::addColumn<QString>("softNo");
+    QTest::addColumn<QString>("logged");  // empty: no entry
+    QTest::newRow("a station of SoftSystem") << "1" << "";
+    QTest::newRow("no such station") << "7" << "LocPara.ini [ThisSoft] SoftNo=7 在 SoftSystem 表中没有这个站点";
+    QTest::newRow("not a number") << "1 or 1=1"
+                                  << "LocPara.ini [ThisSoft] SoftNo=1 or 1=1 不是站点编号";
+  }
+  void stationNumberNamesNoStation() {
+    QFETCH(QString, softNo);
+    QFETCH(QString, logged);
+    IniFile ini = LocPara();
+    ini.WriteString("ThisSoft", "SoftNo", softNo);
+    if (!TestFixture::IsPostgres()) {
+      ini.WriteString("DB", "ServerName", "x");
+      ini.WriteString("DB", "DatabaseName", "x");
+      ini.WriteString("DB", "UserName", "x");
+    }
+    TfrmInit w;
+    w.ShowAndInit();
+    QVERIFY(!w.EndRequested());
+    QVERIFY(mdPublic::CenterConnected);
+    QCOMPARE(mdPublic::ThisSoftNo, softNo);
+    QCOMPARE(fx.Boxes().Records().size(), 0);
+    QCOMPARE(ModalFormsShown(), QStringList());
+    const QString log = ErrorLog();
+    if (logged.isEmpty()) {
+      QCOMPARE(log, QString());
+    } else {
+      QCOMPARE(log.count("[出错时间]"), 1);
+      QVERIFY2(log.contains("[出错函数]\r\nmdPublic->PubInit\r\n[错误分析]\r\n" + logged), qPrintable(log));
+    }
+  }
+
   void missingStationNumber() {
     IniFile ini = LocPara();
     ini.WriteString("ThisSoft", "SoftNo", "");

@@ -11,6 +11,7 @@
 #include "shell/UnitFrmMain.h"
 #include "shell/UnitSystemSet.h"
 #include "shell/mdPublic.h"
+#include "tests/support/Outage.h"
 #include "tests/support/TestFixture.h"
 #include "ui_UnitSystemSet.h"
 
@@ -561,6 +562,68 @@ class TestSystemSet : public QObject {
     QCOMPARE(Shown(form, chosen), QStringLiteral("chosen"));
     form.suitempBitBtn2Click();
     QCOMPARE(LocPara("dbtype"), saved);
+  }
+
+  // The database cannot be read when the form opens. LocPara.ini's own settings show as
+  // stored; 确定 writes them and nothing else: no design default goes into LocPara.ini,
+  // ConfigFile.ini or the database (also when it is back by then), and a warning says why.
+  void unreadDatabaseKeepsStoredSettings_data() {
+    QTest::addColumn<bool>("backBeforeSave");
+    QTest::newRow("still down at 确定") << false;
+    QTest::newRow("back before 确定") << true;
+  }
+  void unreadDatabaseKeepsStoredSettings() {
+    QFETCH(bool, backBeforeSave);
+    IniFile ini(LocParaPath());
+    ini.WriteString("DB", "dbtype", "1");
+    ini.WriteString("DB", "wdwc", "0.05");
+    ini.WriteString("DB", "kh", "1");
+    const QString config = ProgramPath("ConfigFile.ini");
+    IniFile(config).WriteString("SysSet", "Decimal", "3");
+    SetInfor("0302", "测试单位");
+    SetInfor("5101", "7");
+    SetInfor("0404", "3");
+
+    CentralOutage outage(fx);
+    TfmSystemSet form;
+    form.FormShow();
+    QCOMPARE(fx.Boxes().Texts(),
+             QStringList{mdPublic::DatabaseReadErrorText(
+                 "数据库中的系统参数没有读出，按“确定”只保存本站参数（LocPara.ini）。")});
+    QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Error);
+    // The driver's own text is in the error log.
+    const QString log = ReadGbkFile(fx.Path("ErrorLog.txt"));
+    QVERIFY2(log.contains("[出错函数]\r\nTfmSystemSet=>FormShow\r\n[错误分析]\r\n无法读取数据库"), qPrintable(log));
+    QVERIFY2(log.contains("[异常信息]"), qPrintable(log));
+    QCOMPARE(Shown(form, "rb_sql"), QStringLiteral("chosen"));
+    QCOMPARE(form.ui->ed_wdwc->text(), QStringLiteral("0.05"));
+    QCOMPARE(Shown(form, "chk_k"), QStringLiteral("ticked"));
+
+    form.ui->ed_wdcs->setText("12");  // a station setting changed by the operator
+    if (backBeforeSave) outage.Restore();
+    fx.Boxes().Reset();
+    form.suitempBitBtn2Click();
+    QCOMPARE(fx.Boxes().Texts(),
+             QStringList{"数据库中的系统参数没有读出，没有保存；只保存了本站参数（LocPara.ini）。"});
+    QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Warning);
+    QCOMPARE(LocPara("dbtype"), QStringLiteral("1"));
+    QCOMPARE(LocPara("wdwc"), QStringLiteral("0.05"));
+    QCOMPARE(LocPara("kh"), QStringLiteral("1"));
+    QCOMPARE(LocPara("wdcs"), QStringLiteral("12"));
+    QCOMPARE(mdPublic::StableCount, QStringLiteral("12"));
+    QCOMPARE(IniFile(config).ReadString("SysSet", "Decimal", ""), QStringLiteral("3"));
+    QCOMPARE(Infor("0302"), QStringLiteral("测试单位"));
+    QCOMPARE(Infor("5101"), QStringLiteral("7"));
+    QCOMPARE(Infor("0404"), QStringLiteral("3"));
+    QCOMPARE(mdPublic::OrgName, QStringLiteral("Morvane"));
+
+    // Shown again once the database is back, the form reads it and saves everything.
+    outage.Restore();
+    fx.Boxes().Reset();
+    form.FormShow();
+    QCOMPARE(form.ui->edtUser->text(), QStringLiteral("测试单位"));
+    form.suitempBitBtn2Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"保存完毕！"});
   }
 
   void decimals_data() {

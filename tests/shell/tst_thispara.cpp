@@ -201,6 +201,8 @@ void TstThisPara::failingListIsEmpty() {
   QCOMPARE(Control<QComboBox>(form, "cmbSoft")->currentText(), QStringLiteral("1号称重站"));
   QCOMPARE(Control<QLineEdit>(form, "edtType")->text(), QStringLiteral("称重站"));
   QVERIFY(ErrorLog().contains(QStringLiteral("mdPublic=>SelectInfo")));
+  // Said in words, the driver's text left to the error log.
+  QCOMPARE(fx_.Boxes().Texts(), QStringList{mdPublic::DatabaseReadErrorText(QStringLiteral("工作系统列表没有读出。"))});
 }
 
 QTEST_MAIN(TstThisPara)
