@@ -67,7 +67,9 @@ class TfmSystemSet : public QDialog {
 
   // Loads every setting into its control (the click rules run as the controls change).
   void FormShow();
-  // 确定: writes every setting back; the form stays open.
+  // 确定: writes every setting back; the form stays open. A settings file that could not
+  // be written (ConfigFile.ini, LocPara.ini) is reported by name instead of 保存完毕！; the
+  // database settings are still saved.
   void suitempBitBtn2Click();
   // 取消: closes without saving.
   void suitempBitBtn1Click();
@@ -102,7 +104,8 @@ class TfmSystemSet : public QDialog {
   void LoadSetting(const QString& code);
   void LoadCounter();
   void LoadLocPara();
-  void SaveLocPara();
+  // False with *error when LocPara.ini was not written.
+  bool SaveLocPara(QString* error);
   void SaveOrgName();
   void SaveSetting(const QString& code);
   void SaveCounter();

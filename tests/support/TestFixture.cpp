@@ -6,10 +6,12 @@
 #include <QTest>
 
 #include "app/DatabaseSetup.h"
+#include "platform/cipher/PasswordHash.h"
 #include "platform/cipher/StringCipher.h"
 #include "platform/ini/IniFile.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/ProgramDir.h"
+#include "platform/shell/RegularFile.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/ModalHost.h"
 #include "shell/LocPara.h"
@@ -101,8 +103,14 @@ void TestFixture::InitInner(bool withDatabase, bool* ready) {
     QSKIP("no PostgreSQL server for this run (MORVANE_PG_CONN is not set)");
   }
 
+  // Forms hash the passwords they store; the full count would make every such test slow.
+  // Hashes carry their count, so verifying is the same.
+  SetPasswordHashIterationsForTests(1000);
+  // A working station has its site key.
+  if (!CreateSiteKey()) QFAIL("cannot create the site key of the test folder");
+
   // LocPara.ini of a working station on the engine of this run.
-  IniFile ini(LocParaPath());
+  IniFile ini = LocParaIni();
   ini.WriteString(QStringLiteral("DB"), QStringLiteral("type"), QStringLiteral("1"));
   ini.WriteString(QStringLiteral("ThisSoft"), QStringLiteral("SoftNo"), QStringLiteral("1"));
   ini.WriteString(QStringLiteral("ThisSoft"), QStringLiteral("SoftName"), QStringLiteral("1号称重站"));
@@ -156,6 +164,8 @@ void TestFixture::Cleanup() {
   connectionString_.clear();
   boxes_.reset();
   SetMessageBoxHandler(nullptr);
+  SetFileReadFault(nullptr);
+  SetPasswordHashIterationsForTests(0);
   ResetModalHost();
   SetModalTestMode(true);
   TestClock::Reset();
