@@ -99,7 +99,8 @@ bool AddOperateLog(const QString& typeCode, const QString& remark, const QString
 // list order. Returns true; a failure of the query passes to the caller.
 bool LoadVisibleFields(const QString& table);
 // The list position of a dict_sz row: the leading whole number of its xh, so that
-// lists sort 2 before 10 ("order by xh" sorts the text). No number sorts last.
+// lists sort 2 before 10 ("order by xh" sorts the text). No number, or one too large
+// for 64 bits, sorts last.
 qint64 DictListPosition(const QString& xh);
 // Builds "select <code> as <caption>,... from DictTable order by DictKeyField
 // DictOrderExtra DictOrderDir" into DictSelectSql and opens it on the query
