@@ -173,8 +173,9 @@ class TestStartup : public QObject {
       ini.WriteString("DB", "ServerName", "x");
       ini.WriteString("DB", "DatabaseName", "x");
       ini.WriteString("DB", "UserName", "x");
-      ini.WriteString("DB", "Password", EncryStrDES("site pw"));
     }
+    // (The test server takes any password; the point is the stored one.)
+    ini.WriteString("DB", "Password", EncryStrDES("site pw"));
     const QString stored = ini.ReadString("DB", "Password", QString());
     QVERIFY(!stored.isEmpty());
     QVERIFY(QFile::remove(SiteKeyPath()));
