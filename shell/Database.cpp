@@ -56,7 +56,7 @@ TFrdatabase::~TFrdatabase() { delete ui; }
 
 void TFrdatabase::FormCreate() {
   ui->Edit8->setText(
-      IniFile(LocParaPath()).ReadString(QStringLiteral("DB"), QStringLiteral("path"), QString()));
+      LocParaIni().ReadString(QStringLiteral("DB"), QStringLiteral("path"), QString()));
 }
 
 void TFrdatabase::suiButton3Click() { DM->mainConnect->Close(); }
@@ -69,7 +69,7 @@ void TFrdatabase::suiButton59Click() {
 
 QString TFrdatabase::CompactionFile() {
   const QString path =
-      IniFile(LocParaPath()).ReadString(QStringLiteral("DB"), QStringLiteral("path"), QString());
+      LocParaIni().ReadString(QStringLiteral("DB"), QStringLiteral("path"), QString());
   return path.isEmpty() ? ProgramPath(QStringLiteral("LocDB\\LocDB.db")) : path;
 }
 
@@ -115,7 +115,13 @@ void TFrdatabase::suiButton4Click() {
   }
   const QString path = ui->Edit8->text();
   // Stored before the test, so a path that fails is kept too.
-  IniFile(LocParaPath()).WriteString(QStringLiteral("DB"), QStringLiteral("path"), path);
+  IniFile ini = LocParaIni();
+  if (!ini.WriteString(QStringLiteral("DB"), QStringLiteral("path"), path)) {
+    WriteErrorLog(nullptr, QStringLiteral("Database=>suiButton4Click"),
+                  QStringLiteral("数据库路径没有保存：") + ini.ErrorString());
+    MessageBox(QStringLiteral("数据库路径没有保存：\n") + ini.ErrorString(), QStringLiteral("提示"), MsgButtons::Ok,
+               MsgIcon::Warning);
+  }
   // A server station has no file to connect to: its string stays empty and the test fails.
   const QString connectionString =
       DbType == QLatin1String("1") ? QString() : FileConnectionString(path, FileEnginePassword());

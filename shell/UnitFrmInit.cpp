@@ -94,7 +94,7 @@ void TfrmInit::SetProgress(int value) {
 
 void TfrmInit::PubInit() {
   using namespace mdPublic;
-  const IniFile ini(LocParaPath());
+  const IniSnapshot ini = LocParaIni().Load();
   const QString path = ini.ReadString(QStringLiteral("DB"), QStringLiteral("path"), QString());
   LocParaType = ini.ReadString(QStringLiteral("DB"), QStringLiteral("type"), QStringLiteral("1"));
   PathVs = ini.ReadString(QStringLiteral("DB"), QStringLiteral("pathvs"), QString());

@@ -20,12 +20,16 @@ void ResetGlobals();
 // The built-in account: its number and name. It has no Operator row; its password lives in
 // LocPara.ini [Login] AdminPassword as a HashPassword() hash. While that key is missing or
 // empty the built-in default kAdminDefaultPassword is in force, so a new station can be
-// logged into before anyone has set a password.
+// logged into before anyone has set a password — but only in a file that was read whole:
+// while LocPara.ini exists and cannot be read, or holds a line that is not GBK, the account
+// cannot log in at all.
 inline const QString kAdminName = QStringLiteral("admin");
 inline const QString kAdminDefaultPassword = QStringLiteral("Quilt");
-// Whether typed is the built-in account's password, exactly as typed.
-bool AdminPasswordMatches(const QString& typed);
-// The built-in account's password in stored form: the setting, or a fresh hash of the default.
+// Whether typed is the built-in account's password, exactly as typed. False with *problem
+// (Chinese, naming the file) when the setting cannot be read; *problem is empty otherwise.
+bool AdminPasswordMatches(const QString& typed, QString* problem = nullptr);
+// The built-in account's password in stored form: the setting, or a fresh hash of the
+// default; empty (verifies nothing) when the setting cannot be read.
 QString AdminPasswordStored();
 
 // The machine's address for the login's operation-log row: the first IPv4 address of an

@@ -38,7 +38,7 @@ bool IsFourDigits(const QString& no) {
 QString FourDigits(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
 
 QString ResetPasswordSetting() {
-  return IniFile(LocParaPath())
+  return LocParaIni()
       .ReadString(QStringLiteral("Login"), QStringLiteral("ResetPassword"), QString());
 }
 

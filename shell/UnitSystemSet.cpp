@@ -308,7 +308,7 @@ void TfmSystemSet::LoadCounter() {
 
 void TfmSystemSet::LoadLocPara() {
   using namespace mdPublic;
-  const IniFile ini(LocParaPath());
+  const IniSnapshot ini = LocParaIni().Load();
   if (ini.ReadString(kDb, QStringLiteral("dbtype"), QString()) == QLatin1String("1"))
     ui->rb_sql->setChecked(true);
   else
@@ -332,17 +332,27 @@ void TfmSystemSet::suitempBitBtn2Click() {
     // The controls of the database values (and of the weight decimals, which come from the
     // database) show their design defaults: only LocPara.ini's own settings, as loaded from
     // it and changed here, are written.
-    SaveLocPara();
+    QString error;
+    if (!SaveLocPara(&error)) {
+      mdPublic::WriteErrorLog(nullptr, QStringLiteral("TfmSystemSet=>suitempBitBtn2Click"),
+                              QStringLiteral("设置没有保存：") + error);
+      MessageBox(QStringLiteral("数据库中的系统参数没有读出，没有保存；本站参数也没有保存：\n") + error, QString(),
+                 MsgButtons::Ok, MsgIcon::Warning);
+      return;
+    }
     MessageBox(QStringLiteral("数据库中的系统参数没有读出，没有保存；只保存了本站参数（LocPara.ini）。"), QString(),
                MsgButtons::Ok, MsgIcon::Warning);
     return;
   }
+  QStringList notSaved;  // settings files that were not written, with the reason
   try {
     // The weight decimals must be a whole number before anything is written.
     const int decimals = StrToInt(ui->cm_xs->currentText());
-    IniFile(ProgramPath(QStringLiteral("ConfigFile.ini")))
-        .WriteInteger(QStringLiteral("SysSet"), QStringLiteral("Decimal"), decimals);
-    SaveLocPara();
+    IniFile config(ProgramPath(QStringLiteral("ConfigFile.ini")));
+    if (!config.WriteInteger(QStringLiteral("SysSet"), QStringLiteral("Decimal"), decimals))
+      notSaved << config.ErrorString();
+    QString error;
+    if (!SaveLocPara(&error)) notSaved << error;
     SaveOrgName();
     for (const QString& code : kSaveOrder) {
       if (code == kCounter) {
@@ -359,25 +369,36 @@ void TfmSystemSet::suitempBitBtn2Click() {
     ShowErrorMessage(ExceptionMessage(e));
     return;
   }
+  if (!notSaved.isEmpty()) {
+    for (const QString& why : notSaved)
+      mdPublic::WriteErrorLog(nullptr, QStringLiteral("TfmSystemSet=>suitempBitBtn2Click"),
+                              QStringLiteral("设置没有保存：") + why);
+    MessageBox(QStringLiteral("以下设置没有保存：\n") + notSaved.join(QLatin1Char('\n')), QString(), MsgButtons::Ok,
+               MsgIcon::Warning);
+    return;
+  }
   MessageBox(QStringLiteral("保存完毕！"), QString(), MsgButtons::Ok, MsgIcon::Information);
 }
 
-void TfmSystemSet::SaveLocPara() {
+bool TfmSystemSet::SaveLocPara(QString* error) {
   using namespace mdPublic;
-  IniFile ini(LocParaPath());
-  ini.WriteString(kDb, QStringLiteral("dbtype"),
-                  ui->rb_sql->isChecked() ? QStringLiteral("1") : QStringLiteral("2"));
+  QList<IniValue> values{
+      {kDb, QStringLiteral("dbtype"), ui->rb_sql->isChecked() ? QStringLiteral("1") : QStringLiteral("2")}};
   const std::vector<IniSwitch> switches = StationSwitches(ui);
   for (const IniSwitch& s : switches) {
     *s.global = s.box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    ini.WriteString(kDb, QLatin1String(s.key), *s.global);
+    values.append({kDb, QLatin1String(s.key), *s.global});
   }
   BarrierDownWeight = Trim(ui->sp_lgd->text());
-  ini.WriteString(kDb, QStringLiteral("hwrg"), BarrierDownWeight);
+  values.append({kDb, QStringLiteral("hwrg"), BarrierDownWeight});
   StableTolerance = Trim(ui->ed_wdwc->text());
-  ini.WriteString(kDb, QStringLiteral("wdwc"), StableTolerance);
+  values.append({kDb, QStringLiteral("wdwc"), StableTolerance});
   StableCount = Trim(ui->ed_wdcs->text());
-  ini.WriteString(kDb, QStringLiteral("wdcs"), StableCount);
+  values.append({kDb, QStringLiteral("wdcs"), StableCount});
+  IniFile ini = LocParaIni();
+  if (ini.WriteValues(values)) return true;
+  *error = ini.ErrorString();
+  return false;
 }
 
 void TfmSystemSet::SaveOrgName() {

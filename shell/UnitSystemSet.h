@@ -73,7 +73,8 @@ class TfmSystemSet : public QDialog {
   // 确定: writes every setting back; the form stays open. After a failed read of the database
   // only the station's own settings are written, and a warning says why: the other controls
   // hold their design defaults, which must not replace what the database and ConfigFile.ini
-  // hold.
+  // hold. A settings file that could not be written (ConfigFile.ini, LocPara.ini) is reported
+  // by name instead of 保存完毕！; the database settings are still saved.
   void suitempBitBtn2Click();
   // 取消: closes without saving.
   void suitempBitBtn1Click();
@@ -113,7 +114,8 @@ class TfmSystemSet : public QDialog {
   void LoadSetting(const QString& code);
   void LoadCounter();
   void LoadLocPara();
-  void SaveLocPara();
+  // False with *error when LocPara.ini was not written.
+  bool SaveLocPara(QString* error);
   void SaveOrgName();
   void SaveSetting(const QString& code);
   void SaveCounter();

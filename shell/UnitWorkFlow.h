@@ -12,13 +12,21 @@ namespace Ui {
 class TFrmWorkFlow;
 }
 
+// Larger than any picture file the desktop can show (the image reader's memory limit
+// is 256 MB of decoded pixels, and an uncompressed BMP is about that size).
+inline constexpr qint64 kMaxPictureFileBytes = 256LL * 1024 * 1024;
+
 // Reads a picture file with its type chosen by the extension: bmp, ico, jpg/jpeg
-// and png (metafiles, wmf/emf, cannot be read here and count as unknown). On
-// failure the image is left alone and *error gets the message to show:
+// and png (metafiles, wmf/emf, cannot be read here and count as unknown). Only a
+// regular file is read. On failure the image is left alone and *error gets the
+// message to show:
 //   empty path or a folder  无法打开文件“<path>”。系统找不到指定的文件。
 //   other extension         未知的图片文件扩展名（.xyz）。
-//   missing file            无法打开文件“<path>”。系统找不到指定的文件。
+//   missing file, or a FIFO or device
+//                           无法打开文件“<path>”。系统找不到指定的文件。
 //   unreadable file         无法打开文件“<path>”。拒绝访问。
+//   file over kMaxPictureFileBytes, or more pixels than the image reader may allocate
+//                           图片文件“<path>”太大（30000×30000 像素），无法显示。
 //   bad content             图片文件“<path>”不是有效的 PNG 图片。
 bool ReadPictureFile(const QString& path, QImage* image, QString* error);
 

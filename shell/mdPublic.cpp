@@ -195,7 +195,9 @@ QString MaskSecrets(const QString& text) {
 bool WriteErrorLog(const std::exception* e, const QString& label, const QString& analysis) {
   try {
     QFile f(ProgramPath(QStringLiteral("ErrorLog.txt")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    // The log may quote statements and settings: a new one is the owner's alone (an existing
+    // one keeps its mode).
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner)) return false;
     QStringList lines{QString(), QStringLiteral("[出错时间]"), FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now()),
                       QStringLiteral("[出错函数]"), label, QStringLiteral("[错误分析]"), MaskSecrets(analysis)};
     if (e) lines << QStringLiteral("[异常信息]") << MaskSecrets(ExceptionMessage(*e));
@@ -351,8 +353,14 @@ qint64 DictListPosition(const QString& xh) {
   qint64 n = 0;
   int i = 0;
   const QString t = xh.trimmed();
-  while (i < t.size() && t[i].isDigit()) n = n * 10 + t[i++].digitValue();
-  return i == 0 ? std::numeric_limits<qint64>::max() : n;
+  constexpr qint64 kLast = std::numeric_limits<qint64>::max();
+  while (i < t.size() && t[i].isDigit()) {
+    const int digit = t[i++].digitValue();
+    // A number past the range sorts last, with the entries that have none.
+    if (n > (kLast - digit) / 10) return kLast;
+    n = n * 10 + digit;
+  }
+  return i == 0 ? kLast : n;
 }
 
 namespace {

@@ -123,7 +123,8 @@ bool LoadVisibleFields(const QString& table);
 // "code as caption,..." of parallel lists, the select list of a caption select.
 QString CaptionSelectList(const QStringList& codes, const QStringList& captions);
 // The list position of a dict_sz row: the leading whole number of its xh, so that
-// lists sort 2 before 10 ("order by xh" sorts the text). No number sorts last.
+// lists sort 2 before 10 ("order by xh" sorts the text). No number, or one too large
+// for 64 bits, sorts last.
 qint64 DictListPosition(const QString& xh);
 // Builds "select <code> as <caption>,... from DictTable order by DictKeyField
 // DictOrderExtra DictOrderDir" into DictSelectSql and opens it on the query

@@ -1,5 +1,7 @@
 #include "shell/unitbrush.h"
 
+#include <limits>
+
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
@@ -123,7 +125,10 @@ void Tfmbrush::MoveField(bool up) {
         DM->adqbrush->FieldByName(QStringLiteral("xh")).AsString().trimmed() == n)
       return;  // already first (last)
 
-    const QString other = QString::number(StrToInt64(n) + (up ? -1 : 1));
+    const qint64 position = StrToInt64(n);
+    // No neighbour number exists past either end of the range: nothing to change places with.
+    if (position == (up ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max())) return;
+    const QString other = QString::number(position + (up ? -1 : 1));
     const QString movingMark = n + (up ? QStringLiteral("u") : QStringLiteral("d"));
     const QString otherMark = n + (up ? QStringLiteral("d") : QStringLiteral("u"));
     auto update = [&](const QString& to, const QString& from) {

@@ -66,6 +66,8 @@ class TstConnect : public QObject {
   void failingTestReportsAndStoresNothing();
   void badServerAddressRefusedBeforeStoring_data();
   void badServerAddressRefusedBeforeStoring();
+  void keyFailureIsNoSuccess_data();
+  void keyFailureIsNoSuccess();
   void enterMovesToNextField();
   void chooseBackupFile_data();
   void chooseBackupFile();
@@ -178,6 +180,60 @@ void TstConnect::badServerAddressRefusedBeforeStoring() {
   QVERIFY(!mdPublic::CenterConnected);
   QCOMPARE(DM->mainConnect->ConnectionString(), connectionBefore);
   QCOMPARE(DM->mainConnect->Connected(), connected);
+}
+
+void TstConnect::keyFailureIsNoSuccess_data() {
+  QTest::addColumn<bool>("passwordStored");
+  QTest::addColumn<QString>("key");  // "-" no key file, "other" another site's key, else the content
+  QTest::newRow("stored, key missing") << true << "-";
+  QTest::newRow("stored, key empty") << true << "";
+  QTest::newRow("stored, key short") << true << QString::fromLatin1(QByteArray(32, 'k').toBase64());
+  QTest::newRow("stored, wrong key") << true << "other";
+  QTest::newRow("none stored, key empty") << false << "";
+  QTest::newRow("none stored, key short") << false << QString::fromLatin1(QByteArray(32, 'k').toBase64());
+}
+
+void TstConnect::keyFailureIsNoSuccess() {
+  QFETCH(bool, passwordStored);
+  QFETCH(QString, key);
+  const QString keyFile = SiteKeyPath();
+  if (passwordStored) {
+    QVERIFY(WriteLocParaDB(QStringLiteral("srv"), QStringLiteral("db"), QStringLiteral("u"), QStringLiteral("site pw")));
+  } else {
+    QVERIFY(LocParaIni().DeleteKey(QStringLiteral("DB"), QStringLiteral("Password")));
+  }
+  QFile::remove(keyFile);
+  if (key == QLatin1String("other")) {
+    QTemporaryDir otherSite;
+    SetProgramDir(otherSite.path());
+    QVERIFY(CreateSiteKey());
+    QVERIFY(QFile::copy(SiteKeyPath(), keyFile));
+    SetProgramDir(fx_.Dir());
+  } else if (key != QLatin1String("-")) {
+    QFile f(keyFile);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(key.toLatin1());
+  }
+  ForgetSiteKey();
+  const QByteArray before = ReadGbkFile(LocParaPath()).toUtf8();
+
+  // The central connection is open, so the test itself succeeds; storing must not.
+  TFrmConnect form;
+  Control<QLineEdit>(form, "edtServerName")->setText(QStringLiteral("srv2"));
+  Control<QLineEdit>(form, "edtDatabaseName")->setText(QStringLiteral("db2"));
+  Control<QLineEdit>(form, "edtUserName")->setText(QStringLiteral("u2"));
+  Control<QLineEdit>(form, "edtPassword")->setText(QStringLiteral("typed pw"));
+  QTest::mouseClick(Control<QPushButton>(form, "Button1"), Qt::LeftButton);
+
+  QCOMPARE(fx_.Boxes().Records().size(), 1);
+  const MessageBoxRecord box = fx_.Boxes().Records().first();
+  QVERIFY(!box.text.contains(QStringLiteral("成功")));
+  QVERIFY2(box.text.contains(keyFile), qPrintable(box.text));
+  QCOMPARE(box.icon, MsgIcon::Warning);
+  QVERIFY(ErrorLog().contains(keyFile));
+  QVERIFY(!ErrorLog().contains(QStringLiteral("typed pw")));
+  QCOMPARE(ReadGbkFile(LocParaPath()).toUtf8(), before);
+  if (key == QLatin1String("-")) QVERIFY(!QFile::exists(keyFile));  // no new key over the site's password
 }
 
 void TstConnect::enterMovesToNextField() {

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QtTest>
 
+#include <limits>
+
+#include <sys/stat.h>
+
 #include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Convert.h"
@@ -56,6 +60,7 @@ class TstMdPublic : public QObject {
   void errorLogEntry();
   void errorLogAppends();
   void errorLogUnwritableGivesFalse();
+  void errorLogIsOwnerOnly();
 
   void connectDbKeepsOpenConnection();
   void connectDbFailureIsLogged();
@@ -88,6 +93,9 @@ class TstMdPublic : public QObject {
 
   void quotesRoundTrip_data();
   void quotesRoundTrip();
+
+  void dictListPosition_data();
+  void dictListPosition();
 
  private:
   QString LogPath() const { return fixture_.Path(QStringLiteral("ErrorLog.txt")); }
@@ -184,6 +192,21 @@ void TstMdPublic::errorLogUnwritableGivesFalse() {
   bool written = true;
   QVERIFY_THROWS_NO_EXCEPTION(written = WriteErrorLog(&e, QStringLiteral("l"), QStringLiteral("a")));
   QVERIFY(!written);
+}
+
+void TstMdPublic::errorLogIsOwnerOnly() {
+  const auto mode = [this] {
+    struct stat st {};
+    return ::stat(QFile::encodeName(LogPath()).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+  };
+  const mode_t umaskNow = ::umask(022);
+  QVERIFY(WriteErrorLog(nullptr, QStringLiteral("l"), QStringLiteral("a")));
+  ::umask(umaskNow);
+  QCOMPARE(mode(), 0600);
+  // An existing log keeps the mode it was given.
+  QVERIFY(QFile::setPermissions(LogPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  QVERIFY(WriteErrorLog(nullptr, QStringLiteral("l"), QStringLiteral("b")));
+  QCOMPARE(mode(), 0640);
 }
 
 // --- ConnectDB ----------------------------------------------------------------
@@ -595,6 +618,30 @@ void TstMdPublic::quotesRoundTrip() {
   DictKeyField = QStringLiteral("Infor");
   QVERIFY(KeyExists(value));
   QVERIFY(!QFile::exists(LogPath()));
+}
+
+// --- list positions -----------------------------------------------------------------
+
+void TstMdPublic::dictListPosition_data() {
+  QTest::addColumn<QString>("xh");
+  QTest::addColumn<qint64>("position");
+  constexpr qint64 kLast = std::numeric_limits<qint64>::max();
+  QTest::newRow("number") << "12" << qint64(12);
+  QTest::newRow("blanks") << " 7 " << qint64(7);
+  QTest::newRow("leading number") << "3a" << qint64(3);
+  QTest::newRow("empty") << "" << kLast;
+  QTest::newRow("no number") << "x1" << kLast;
+  QTest::newRow("largest") << "9223372036854775806" << qint64(9223372036854775806LL);
+  // Past 64 bits: sorts last instead of wrapping round to a small or negative number.
+  QTest::newRow("one past the range") << "9223372036854775808" << kLast;
+  QTest::newRow("20 digits") << "18446744073709551617" << kLast;
+  QTest::newRow("many digits") << QString(40, QLatin1Char('9')) << kLast;
+}
+
+void TstMdPublic::dictListPosition() {
+  QFETCH(QString, xh);
+  QFETCH(qint64, position);
+  QCOMPARE(DictListPosition(xh), position);
 }
 
 QTEST_MAIN(TstMdPublic)

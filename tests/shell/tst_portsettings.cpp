@@ -8,6 +8,7 @@
 #include "platform/db/Quote.h"
 #include "platform/ini/IniFile.h"
 #include "platform/shell/ProgramDir.h"
+#include "platform/shell/RegularFile.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/dmpas.h"
@@ -178,6 +179,7 @@ class TstPortSettings : public QObject {
   void saveAfterEmptyLoadAsksAgain();
   void saveWritesEveryKeyInOrder();
   void saveKeepsDecimalAndForeignKeys();
+  void unreadableFileIsReportedAndKept();
   void systemTitle_data();
   void systemTitle();
   void dataModuleLoadsBoth();
@@ -334,6 +336,29 @@ void TstPortSettings::saveWritesEveryKeyInOrder() {
   LoadPortSettings();
   QCOMPARE(fx.Boxes().Texts(), QStringList());
   QCOMPARE(Dump(), saved);
+}
+
+// A ConfigFile.ini that exists but cannot be read: the load says so once (its ports are
+// unknown, not unset) and a save never replaces the file.
+void TstPortSettings::unreadableFileIsReportedAndKept() {
+  WriteGbkFile(ConfigPath(), FileText({{"SysPort", "Port", "COM1"}, {"SysPort", "Port2", "COM2"}}));
+  const QByteArray before = ReadBytes(ConfigPath());
+  // Stands for a file without read permission or a process out of file handles, also as root.
+  SetFileReadFault([](const QString& path, QString* error) {
+    *error = QStringLiteral("Too many open files");
+    return path == ConfigPath();
+  });
+  LoadPortSettings();
+  QCOMPARE(fx.Boxes().Records().size(), 1);
+  QVERIFY(fx.Boxes().Texts().first().contains(ConfigPath()));
+  QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Warning);
+  QVERIFY(ReadGbkFile(ProgramPath("ErrorLog.txt")).contains(ConfigPath()));
+
+  QString error;
+  QVERIFY(!SavePortSettings(&error));
+  QVERIFY(error.contains(ConfigPath()));
+  SetFileReadFault(nullptr);
+  QCOMPARE(ReadBytes(ConfigPath()), before);
 }
 
 void TstPortSettings::saveKeepsDecimalAndForeignKeys() {

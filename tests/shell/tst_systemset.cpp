@@ -7,6 +7,7 @@
 #include "platform/db/Quote.h"
 #include "platform/ini/IniFile.h"
 #include "platform/shell/ProgramDir.h"
+#include "platform/shell/RegularFile.h"
 #include "shell/LocPara.h"
 #include "shell/UnitFrmMain.h"
 #include "shell/UnitSystemSet.h"
@@ -659,6 +660,43 @@ class TestSystemSet : public QObject {
       QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Error);
       QVERIFY(LastBox().contains(typed.isEmpty() ? QStringLiteral("''") : typed));
     }
+  }
+
+  // A settings file that exists but cannot be read is never replaced by the form's values, and
+  // the save says which file it did not write instead of 保存完毕！.
+  void unreadableSettingsFileIsKept_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("LocPara.ini") << "LocPara.ini";
+    QTest::newRow("ConfigFile.ini") << "ConfigFile.ini";
+  }
+  void unreadableSettingsFileIsKept() {
+    QFETCH(QString, file);
+    const QString path = ProgramPath(file);
+    IniFile(ProgramPath("ConfigFile.ini")).WriteString("SysPort", "Port", "COM2");
+    const QByteArray before = [&] {
+      QFile f(path);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(!before.isEmpty());
+    // Stands for a file without read permission or a process out of file handles, also as root.
+    SetFileReadFault([path](const QString& p, QString* error) {
+      *error = QStringLiteral("Too many open files");
+      return p == path;
+    });
+    TfmSystemSet form;
+    form.FormShow();
+    form.ui->Edit2->setText("9");
+    form.suitempBitBtn2Click();
+    SetFileReadFault(nullptr);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QVERIFY(!fx.Boxes().Texts().contains(QStringLiteral("保存完毕！")));
+    QVERIFY2(LastBox().contains(path), qPrintable(LastBox()));
+    QCOMPARE(fx.Boxes().Records().last().icon, MsgIcon::Warning);
+    QVERIFY(ReadGbkFile(ProgramPath("ErrorLog.txt")).contains(path));
+    // The database settings are saved all the same.
+    QCOMPARE(Infor("6002"), QStringLiteral("9"));
   }
 
   void failingStatementEndsSave() {

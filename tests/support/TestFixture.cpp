@@ -6,9 +6,11 @@
 #include <QTest>
 
 #include "app/DatabaseSetup.h"
+#include "platform/cipher/PasswordHash.h"
 #include "platform/cipher/StringCipher.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/ProgramDir.h"
+#include "platform/shell/RegularFile.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/ModalHost.h"
 #include "shell/LocPara.h"
@@ -212,6 +214,12 @@ void TestFixture::InitInner(bool withDatabase, bool* ready) {
     QSKIP("no PostgreSQL server for this run (MORVANE_PG_CONN is not set)");
   }
 
+  // Forms hash the passwords they store; the full count would make every such test slow.
+  // Hashes carry their count, so verifying is the same.
+  SetPasswordHashIterationsForTests(1000);
+  // A working station has its site key.
+  if (!CreateSiteKey()) QFAIL("cannot create the site key of the test folder");
+
   // LocPara.ini of a working station on the engine of this run, written whole once the
   // database is known (a key-by-key write syncs the file every time).
   QStringList dbKeys{QStringLiteral("type=1")};
@@ -331,6 +339,8 @@ void TestFixture::Cleanup() {
   connectionString_.clear();
   boxes_.reset();
   SetMessageBoxHandler(nullptr);
+  SetFileReadFault(nullptr);
+  SetPasswordHashIterationsForTests(0);
   ResetModalHost();
   SetModalTestMode(true);
   TestClock::Reset();

@@ -3,7 +3,9 @@
 // INI files, a fresh database on the engine the test run asks for (SQLite, or the
 // throwaway PostgreSQL that scripts/test starts), the central data module
 // connected to it, the message-box script, the modal host in test mode and a
-// fixed clock. Init() in the test's init(), Cleanup() in its cleanup().
+// fixed clock; the folder has its site key, and new password hashes take 1000
+// iterations. Init() in the test's init(), Cleanup() in its cleanup() (which also
+// removes a file-read fault a test installed).
 //
 // On PostgreSQL a fresh database costs a clone of the template, so rows that only read
 // can share one: a test names its read-only functions (ReadOnlyFunctions) and puts the
