@@ -225,7 +225,7 @@ void TstDesktop::pictureTypes_data() {
   // Special and unreadable files: a FIFO would hang the reader, so it is no file to read.
   QTest::newRow("fifo") << "a.png" << QByteArray("fifo") << NotFound(QStringLiteral("%1"));
   QTest::newRow("read fails") << "a.png" << QByteArray("fault")
-                              << QStringLiteral("Cannot open file \"%1\". 拒绝访问。");
+                              << QStringLiteral("无法打开文件“%1”。拒绝访问。");
   QTest::newRow("more pixels than the reader may take")
       << "a.png" << QByteArray("huge") << QStringLiteral("图片文件“%1”太大（30000×30000 像素），无法显示。");
 }
