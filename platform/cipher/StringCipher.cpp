@@ -83,19 +83,6 @@ SiteKeyStatus ReadKey(const QString& path, QByteArray* key, QString* error) {
   return SiteKeyStatus::kOk;
 }
 
-bool WriteAll(int fd, const QByteArray& bytes) {
-  const char* p = bytes.constData();
-  size_t left = size_t(bytes.size());
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= size_t(n);
-  }
-  return true;
-}
-
 // Write a fresh key to a temporary file beside path, then link it into place. link() never
 // replaces an existing file, so when two stations' programs (or two processes on one station)
 // race, exactly one key wins and the others read it. 0 = created, 1 = someone else's file is

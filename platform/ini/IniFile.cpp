@@ -155,19 +155,6 @@ std::shared_ptr<const Document> LoadDocument(const QString& path) {
 
 QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-bool WriteAll(int fd, const QByteArray& bytes) {
-  const char* p = bytes.constData();
-  size_t left = size_t(bytes.size());
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= size_t(n);
-  }
-  return true;
-}
-
 // Writes bytes to a new file beside the target and renames it over the target. An existing
 // target keeps its mode; a new one gets newMode (less the umask).
 bool SaveBytes(const QString& path, const QByteArray& bytes, mode_t newMode, QString* error) {

@@ -110,3 +110,16 @@ FileReadResult ReadRegularFile(const QString& path, qint64 maxBytes) {
   r.bytes = std::move(bytes);
   return r;
 }
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+  const char* p = bytes.constData();
+  size_t left = size_t(bytes.size());
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= size_t(n);
+  }
+  return true;
+}

@@ -26,6 +26,10 @@ struct FileReadResult {
 // maxBytes bytes.
 FileReadResult ReadRegularFile(const QString& path, qint64 maxBytes);
 
+// Writes every byte to the open file descriptor, going on after interrupted and short
+// writes. False when the system refuses a write (disk full, I/O error).
+bool WriteAll(int fd, const QByteArray& bytes);
+
 // Test seam: a file that exists but cannot be read, also for a test that runs as root. While a
 // fault is installed, ReadRegularFile asks it first; when it returns true (filling *error) an
 // existing file reads as kFailed. nullptr removes it.
