@@ -670,7 +670,7 @@ QVariant Query::Bound(const QVariant& v, int col) const {
 
 // The where clause that finds the current row in the base table: its primary
 // key when the select holds every key column, else every plain column's
-// original value. The latter may match several rows; RunRowWrite refuses that.
+// value as read. The latter may match several rows; RunRowWrite refuses that.
 QString Query::KeyWhere(QVariantList* vals) const {
   const int n = FieldCount();
   std::vector<int> keyFields;
