@@ -13,10 +13,12 @@
 // Writing changes only what it must: the value of an existing key is replaced in its
 // line (keeping the key's spelling), a new key goes after the last key of its section, a
 // new section is appended at the end after an empty line; every other line stays byte
-// for byte. New lines end in the file's own line ending (CR LF for a new file). The file
-// is replaced through a temporary file in the same folder, so a crash never leaves half
-// a file. Write failures (a value GBK cannot hold, a line break in a name or value, an
-// unwritable file) return false and leave the file unchanged; nothing throws.
+// for byte. A value with outer blanks or wholly enclosed in matching quotes is written in
+// double quotes, so that it reads back as it was written. New lines end in the file's
+// own line ending (CR LF for a new file). The file is replaced through a temporary file in
+// the same folder, so a crash never leaves half a file. Write failures (a value GBK cannot
+// hold, a line break in a name or value, an unwritable file) return false and leave the
+// file unchanged; nothing throws. IniDocument.h holds the rules on bytes in memory.
 #include <QString>
 #include <QStringList>
 
