@@ -219,7 +219,9 @@ double RoundHalfAway(double v, int decimals) {
   if (d.digits.empty()) return 0.0;
   const std::string text = (d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.exponent);
   double out = 0;
-  std::from_chars(text.data(), text.data() + text.size(), out);
+  // Only the largest doubles fail here, their 15 digits rounding past the range; they have
+  // no decimals to round, so they stay as they are.
+  if (std::from_chars(text.data(), text.data() + text.size(), out).ec != std::errc()) return v;
   return out;
 }
 

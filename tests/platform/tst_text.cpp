@@ -1,5 +1,6 @@
 // GBK codec, Delphi-style number parsing and formatting, and date texts.
 #include <QtTest>
+#include <limits>
 
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
@@ -371,6 +372,9 @@ void TstText::roundHalfAway_data() {
   QTest::newRow("-0.5") << -0.5 << 0 << -1.0;
   QTest::newRow("0.4") << 0.4 << 0 << 0.0;
   QTest::newRow("tens") << 125.0 << -1 << 130.0;
+  QTest::newRow("largest double") << std::numeric_limits<double>::max() << 0 << std::numeric_limits<double>::max();
+  QTest::newRow("most negative double") << -std::numeric_limits<double>::max() << 2
+                                        << -std::numeric_limits<double>::max();
 }
 
 void TstText::roundHalfAway() {
