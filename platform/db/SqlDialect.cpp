@@ -9,6 +9,7 @@ struct Token {
   enum Kind { Word, Number, Literal, Quoted, Comment, Space, Punct } kind;
   int start;
   int length;
+  bool open = false;  // a literal or quoted name without its closing quote
 };
 
 bool IsWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c.unicode() > 127; }
@@ -26,6 +27,7 @@ std::vector<Token> Tokenize(const QString& s) {
       out.push_back({Token::Space, start, i - start});
     } else if (c == QLatin1Char('\'')) {
       ++i;
+      bool open = true;
       while (i < n) {
         if (s[i] == QLatin1Char('\'')) {
           if (i + 1 < n && s[i + 1] == QLatin1Char('\'')) {
@@ -33,17 +35,19 @@ std::vector<Token> Tokenize(const QString& s) {
             continue;
           }
           ++i;
+          open = false;
           break;
         }
         ++i;
       }
-      out.push_back({Token::Literal, start, i - start});
+      out.push_back({Token::Literal, start, i - start, open});
     } else if (c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
       const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
       ++i;
       while (i < n && s[i] != close) ++i;
+      const bool open = i >= n;
       if (i < n) ++i;
-      out.push_back({Token::Quoted, start, i - start});
+      out.push_back({Token::Quoted, start, i - start, open});
     } else if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
       while (i < n && s[i] != QLatin1Char('\n')) ++i;
       out.push_back({Token::Comment, start, i - start});
@@ -90,8 +94,23 @@ QString AdaptSql(const QString& sql, DbEngine engine) {
   // Limits waiting for the closing parenthesis of their depth (or the statement's end).
   std::vector<std::pair<int, QString>> pendingLimits;  // depth, number
   int depth = 0;
+  // Where the statement read so far ends: after its last token other than blanks and
+  // comments, so that a limit never lands in a trailing comment, nor in a literal left
+  // open at the end of the text (it goes before it).
+  int statementEnd = 0;
+  auto endStatement = [&]() {
+    for (const auto& p : pendingLimits) edits.push_back({statementEnd, 0, QStringLiteral(" limit ") + p.second});
+    pendingLimits.clear();
+    depth = 0;
+  };
   for (size_t i = 0; i < toks.size(); ++i) {
     const Token& t = toks[i];
+    if (t.kind == Token::Space || t.kind == Token::Comment) continue;
+    if (t.kind == Token::Punct && sql[t.start] == QLatin1Char(';')) {
+      endStatement();
+      continue;
+    }
+    statementEnd = t.open ? t.start : t.start + t.length;
     if (t.kind == Token::Punct) {
       const QChar c = sql[t.start];
       if (c == QLatin1Char('(')) {
@@ -135,12 +154,7 @@ QString AdaptSql(const QString& sql, DbEngine engine) {
       }
     }
   }
-  if (!pendingLimits.empty()) {
-    // Statement end: before a trailing semicolon and blanks.
-    int endPos = sql.size();
-    while (endPos > 0 && (sql[endPos - 1].isSpace() || sql[endPos - 1] == QLatin1Char(';'))) --endPos;
-    for (const auto& p : pendingLimits) edits.push_back({endPos, 0, QStringLiteral(" limit ") + p.second});
-  }
+  endStatement();
   if (edits.empty()) return sql;
   std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.pos < b.pos; });
   QString out;

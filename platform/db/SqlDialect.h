@@ -8,7 +8,8 @@
 enum class DbEngine { None, Sqlite, Postgres };
 
 // "select [distinct] top N ..." becomes "select [distinct] ... limit N" (inside a
-// parenthesised sub-select the limit goes before its closing parenthesis);
+// parenthesised sub-select the limit goes before its closing parenthesis, otherwise at
+// the end of its own statement, before a trailing comment or semicolon);
 // on SQLite, calls of left( and right( are quoted as function names, because
 // SQLite reads LEFT and RIGHT as join words. String literals, quoted names and
 // comments are never touched.

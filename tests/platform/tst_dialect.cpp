@@ -28,6 +28,15 @@ class TestDialect : public QObject {
     QTest::newRow("literals untouched") << "select 'select top 1 left(' as x from t where y='a''left(b'"
                                         << "select 'select top 1 left(' as x from t where y='a''left(b'"
                                         << "select 'select top 1 left(' as x from t where y='a''left(b'";
+    QTest::newRow("limit before a trailing comment")
+        << "select top 1 a from t -- the newest" << "select a from t limit 1 -- the newest"
+        << "select a from t limit 1 -- the newest";
+    QTest::newRow("limit stays with its statement")
+        << "select top 1 a from t; delete from u" << "select a from t limit 1; delete from u"
+        << "select a from t limit 1; delete from u";
+    QTest::newRow("open literal at the end kept whole")
+        << "select top 2 a from t where b = 'abc " << "select a from t where b =  limit 2'abc "
+        << "select a from t where b =  limit 2'abc ";
     QTest::newRow("colon is no placeholder") << "select ':a' , b from t where c=':x'"
                                              << "select ':a' , b from t where c=':x'"
                                              << "select ':a' , b from t where c=':x'";
