@@ -257,7 +257,8 @@ QString Format(const QString& fmt, const QVariantList& args) {
         qint64 v = 0;
         int bits = 0;
         if (!IntegerArgument(a, v, bits)) ThrowInvalidFormat(spec_text());
-        return int(v);
+        // Capped as a written number is, so that no argument asks for gigabytes of blanks.
+        return int(qBound(-(qint64(1) << 20), v, qint64(1) << 20));
       }
       if (i >= n || fmt.at(i).unicode() < '0' || fmt.at(i).unicode() > '9') return -1;
       int v = 0;

@@ -28,6 +28,7 @@ class TstText : public QObject {
   void floatToStr();
   void format_data();
   void format();
+  void formatCapsWidths();
   void formatRejectsBadArguments_data();
   void formatRejectsBadArguments();
   void formatFloat_data();
@@ -301,6 +302,14 @@ void TstText::format() {
   QFETCH(QVariantList, args);
   QFETCH(QString, expected);
   QCOMPARE(Format(fmt, args), expected);
+}
+
+void TstText::formatCapsWidths() {
+  // A width or precision taken from an argument is capped as a written one is.
+  const QString written = Format(QStringLiteral("%99999999d"), {5});
+  QCOMPARE(written.size(), 1 << 20);
+  QCOMPARE(Format(QStringLiteral("%*d"), {1 << 24, 5}), written);
+  QCOMPARE(Format(QStringLiteral("%.*d"), {qint64(1) << 40, 5}).size(), 1 << 20);
 }
 
 void TstText::formatRejectsBadArguments_data() {
