@@ -161,10 +161,12 @@ QString AdaptSql(const QString& sql, DbEngine engine) {
   out.reserve(sql.size() + 16);
   int pos = 0;
   for (const Edit& e : edits) {
-    if (e.pos < pos) continue;
-    out += QStringView(sql).mid(pos, e.pos - pos);
+    if (e.pos < pos && e.removeLength > 0) continue;
+    // A limit whose statement ends inside the removed "top N " goes right after it.
+    const int at = qMax(e.pos, pos);
+    out += QStringView(sql).mid(pos, at - pos);
     out += e.insert;
-    pos = e.pos + e.removeLength;
+    pos = at + e.removeLength;
   }
   out += QStringView(sql).mid(pos);
   return out;

@@ -37,6 +37,8 @@ class TestDialect : public QObject {
     QTest::newRow("open literal at the end kept whole")
         << "select top 2 a from t where b = 'abc " << "select a from t where b =  limit 2'abc "
         << "select a from t where b =  limit 2'abc ";
+    QTest::newRow("nothing but top before the semicolon")
+        << "select top 3 ; select 1" << "select  limit 3; select 1" << "select  limit 3; select 1";
     QTest::newRow("colon is no placeholder") << "select ':a' , b from t where c=':x'"
                                              << "select ':a' , b from t where c=':x'"
                                              << "select ':a' , b from t where c=':x'";
