@@ -1,0 +1,127 @@
+// The SQL dialect step: on both engines it never changes a string literal, a quoted name
+// or a comment, running it twice gives what running it once gave, and adapting a script
+// gives the statements that adapting each of its statements gives. The statement
+// splitter and the select-shape reader take any text.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "FuzzCheck.h"
+#include "platform/db/SqlDialect.h"
+
+using fuzz::Shown;
+
+namespace {
+
+// The pieces of SQL text that the dialect step must leave alone, found by the lexical
+// rules of the engines: 'literals' (a doubled quote inside), "names", [names], `names`,
+// -- comments to the end of the line and /* comments */. Unterminated ones run to the end.
+struct Protected {
+  QStringList literals;
+  QStringList names;
+  QStringList comments;
+};
+
+Protected Scan(const QString& s) {
+  Protected p;
+  const int n = int(s.size());
+  int i = 0;
+  while (i < n) {
+    const QChar c = s.at(i);
+    const int start = i;
+    if (c == QLatin1Char('\'')) {
+      ++i;
+      while (i < n) {
+        if (s.at(i) == QLatin1Char('\'')) {
+          if (i + 1 < n && s.at(i + 1) == QLatin1Char('\'')) {
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        ++i;
+      }
+      p.literals << s.mid(start, i - start);
+    } else if (c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
+      const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+      ++i;
+      while (i < n && s.at(i) != close) ++i;
+      if (i < n) ++i;
+      p.names << s.mid(start, i - start);
+    } else if (c == QLatin1Char('-') && i + 1 < n && s.at(i + 1) == QLatin1Char('-')) {
+      while (i < n && s.at(i) != QLatin1Char('\n')) ++i;
+      p.comments << s.mid(start, i - start);
+    } else if (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
+      i += 2;
+      while (i + 1 < n && !(s.at(i) == QLatin1Char('*') && s.at(i + 1) == QLatin1Char('/'))) ++i;
+      i = qMin(n, i + 2);
+      p.comments << s.mid(start, i - start);
+    } else {
+      ++i;
+    }
+  }
+  return p;
+}
+
+// The function names that the SQLite step quotes.
+QStringList WithoutQuotedFunctions(QStringList names) {
+  names.removeAll(QStringLiteral("\"left\""));
+  names.removeAll(QStringLiteral("\"right\""));
+  return names;
+}
+
+void CheckEngine(const QString& sql, DbEngine engine) {
+  const QString out = AdaptSql(sql, engine);
+  const auto context = [&]() { return Shown(sql) + QStringLiteral("\n -> ") + Shown(out); };
+  const Protected before = Scan(sql);
+  const Protected after = Scan(out);
+  FUZZ_CHECK(after.literals == before.literals, QStringLiteral("literal changed: ") + context());
+  FUZZ_CHECK(after.comments == before.comments, QStringLiteral("comment changed: ") + context());
+  if (engine == DbEngine::Sqlite) {
+    FUZZ_CHECK(WithoutQuotedFunctions(after.names) == WithoutQuotedFunctions(before.names),
+               QStringLiteral("quoted name changed: ") + context());
+  } else {
+    FUZZ_CHECK(after.names == before.names, QStringLiteral("quoted name changed: ") + context());
+  }
+
+  FUZZ_CHECK(AdaptSql(out, engine) == out, QStringLiteral("not idempotent: ") + context() + QStringLiteral("\n -> ") +
+                                               Shown(AdaptSql(out, engine)));
+
+  const bool may_change = sql.contains(QLatin1String("top"), Qt::CaseInsensitive) ||
+                          (engine == DbEngine::Sqlite && (sql.contains(QLatin1String("left"), Qt::CaseInsensitive) ||
+                                                          sql.contains(QLatin1String("right"), Qt::CaseInsensitive)));
+  FUZZ_CHECK(may_change || out == sql, QStringLiteral("changed without cause: ") + context());
+
+  // Each statement keeps its own limit.
+  QStringList each;
+  for (const QString& statement : SplitSqlStatements(sql)) each << AdaptSql(statement, engine);
+  const QStringList whole = SplitSqlStatements(out);
+  FUZZ_CHECK(whole == each, QStringLiteral("statements differ: ") + context() + QStringLiteral("\n each: ") +
+                                Shown(each.join(QStringLiteral(" | "))));
+}
+
+void CheckSplit(const QString& sql) {
+  const QStringList statements = SplitSqlStatements(sql);
+  QStringList literals;
+  for (const QString& s : statements) {
+    FUZZ_CHECK(!s.trimmed().isEmpty(), Shown(sql));
+    FUZZ_CHECK(sql.contains(s), Shown(sql) + QStringLiteral(" gave ") + Shown(s));
+    FUZZ_CHECK(SplitSqlStatements(s) == QStringList{s}, Shown(sql) + QStringLiteral(" gave ") + Shown(s));
+    literals += Scan(s).literals;
+  }
+  FUZZ_CHECK(literals == Scan(sql).literals, QStringLiteral("a literal was cut: ") + Shown(sql));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QString sql = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+  CheckEngine(sql, DbEngine::Sqlite);
+  CheckEngine(sql, DbEngine::Postgres);
+  CheckSplit(sql);
+  if (const auto shape = ParseSingleTableSelect(sql)) {
+    FUZZ_CHECK(!shape->items.empty(), Shown(sql));
+  }
+  return 0;
+}
