@@ -90,6 +90,16 @@ QString AdaptSql(const QString& sql, DbEngine engine) {
     return i;
   };
 
+  // "top N" at token j (N a whole number): the index of N's token, else 0.
+  auto topNumberAt = [&](size_t j, qlonglong& n) -> size_t {
+    if (!isWord(j, "top")) return 0;
+    const size_t k = nextSolid(j);
+    if (k >= toks.size() || toks[k].kind != Token::Number) return 0;
+    bool ok = false;
+    n = text(toks[k]).toLongLong(&ok);
+    return ok ? k : 0;
+  };
+
   std::vector<Edit> edits;
   // Limits waiting for the closing parenthesis of their depth (or the statement's end).
   std::vector<std::pair<int, QString>> pendingLimits;  // depth, number
@@ -132,20 +142,20 @@ QString AdaptSql(const QString& sql, DbEngine engine) {
     if (isWord(i, "select")) {
       size_t j = nextSolid(i);
       if (isWord(j, "distinct")) j = nextSolid(j);
-      if (isWord(j, "top")) {
-        const size_t k = nextSolid(j);
-        if (k < toks.size() && toks[k].kind == Token::Number) {
-          bool ok = false;
-          const qlonglong n = text(toks[k]).toLongLong(&ok);
-          if (ok) {
-            // Remove "top N" and the blanks after it.
-            size_t after = k + 1;
-            while (after < toks.size() && toks[after].kind == Token::Space) ++after;
-            const int endPos = after < toks.size() ? toks[after].start : sql.size();
-            edits.push_back({toks[j].start, endPos - toks[j].start, QString()});
-            pendingLimits.push_back({depth, QString::number(n)});
-          }
-        }
+      qlonglong n = 0;
+      const size_t k = topNumberAt(j, n);
+      // A second "top N" after the first is no statement either engine reads: left as
+      // written, so that adapting the text again changes nothing.
+      size_t m = nextSolid(k);
+      if (isWord(m, "distinct")) m = nextSolid(m);
+      qlonglong again = 0;
+      if (k != 0 && topNumberAt(m, again) == 0) {
+        // Remove "top N" and the blanks after it.
+        size_t after = k + 1;
+        while (after < toks.size() && toks[after].kind == Token::Space) ++after;
+        const int endPos = after < toks.size() ? toks[after].start : sql.size();
+        edits.push_back({toks[j].start, endPos - toks[j].start, QString()});
+        pendingLimits.push_back({depth, QString::number(n)});
       }
     } else if (engine == DbEngine::Sqlite && (isWord(i, "left") || isWord(i, "right"))) {
       const size_t j = nextSolid(i);

@@ -39,6 +39,11 @@ class TestDialect : public QObject {
         << "select a from t where b =  limit 2'abc ";
     QTest::newRow("nothing but top before the semicolon")
         << "select top 3 ; select 1" << "select  limit 3; select 1" << "select  limit 3; select 1";
+    QTest::newRow("second top left as written")
+        << "select top 2 top 3 a from t" << "select top 2 top 3 a from t" << "select top 2 top 3 a from t";
+    QTest::newRow("top after distinct after top left as written")
+        << "select top 1 distinct top 2 a from t" << "select top 1 distinct top 2 a from t"
+        << "select top 1 distinct top 2 a from t";
     QTest::newRow("colon is no placeholder") << "select ':a' , b from t where c=':x'"
                                              << "select ':a' , b from t where c=':x'"
                                              << "select ':a' , b from t where c=':x'";
