@@ -22,6 +22,15 @@ QStringList ResourceFiles(const QString& folder) {
   return files;
 }
 
+// A database name as PostgreSQL must see it to keep its letter case: between double quotes,
+// inner double quotes doubled. Unquoted, "WeighSite2" would be created as weighsite2 while
+// connections ask for WeighSite2.
+QString QuotedIdentifier(const QString& name) {
+  QString inner = name;
+  inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
 ConnectionParams AdminParams(const QString& connectionString, QString* adminString) {
   const ConnectionParams p = ConnectionParams::Parse(connectionString);
   QStringList pairs;
@@ -47,7 +56,11 @@ QStringList SchemaStatements(DbEngine engine) {
 
 void ApplySchema(Connection& connection) {
   connection.EnsureOpen();
-  const QStringList statements = SchemaStatements(connection.Engine());
+  ApplyStatements(connection, SchemaStatements(connection.Engine()));
+}
+
+void ApplyStatements(Connection& connection, const QStringList& statements) {
+  connection.EnsureOpen();
   connection.BeginTrans();
   try {
     for (const QString& s : statements) {
@@ -99,8 +112,8 @@ void CreatePostgresDatabase(const QString& connectionString, const QString& temp
   Connection c;
   c.SetConnectionString(admin);
   c.Open();
-  QString sql = QStringLiteral("create database ") + name + QStringLiteral(" encoding 'UTF8'");
-  if (!templateName.isEmpty()) sql += QStringLiteral(" template ") + templateName;
+  QString sql = QStringLiteral("create database ") + QuotedIdentifier(name) + QStringLiteral(" encoding 'UTF8'");
+  if (!templateName.isEmpty()) sql += QStringLiteral(" template ") + QuotedIdentifier(templateName);
   c.Execute(sql);
   c.Close();
 }
@@ -113,6 +126,31 @@ void DropPostgresDatabase(const QString& connectionString) {
   Connection c;
   c.SetConnectionString(admin);
   c.Open();
-  c.Execute(QStringLiteral("drop database if exists ") + name + QStringLiteral(" with (force)"));
+  c.Execute(QStringLiteral("drop database if exists ") + QuotedIdentifier(name) + QStringLiteral(" with (force)"));
   c.Close();
+}
+
+void BuildPostgresDatabase(const QString& connectionString, bool createDatabase, const QStringList& statements) {
+  if (createDatabase) CreatePostgresDatabase(connectionString);
+  try {
+    Connection c;
+    c.SetConnectionString(connectionString);
+    c.Open();
+    if (HasSchema(c)) throw DbError(QStringLiteral("the database already holds the tables; nothing done"));
+    if (statements.isEmpty())
+      ApplySchema(c);
+    else
+      ApplyStatements(c, statements);
+    c.Close();
+  } catch (...) {
+    // What this run created goes again; a database that was there before is never dropped.
+    if (createDatabase) {
+      try {
+        DropPostgresDatabase(connectionString);
+      } catch (...) {
+        // The error that stopped the run is the one to report.
+      }
+    }
+    throw;
+  }
 }

@@ -14,6 +14,8 @@ QStringList SchemaStatements(DbEngine engine);
 // Runs them on an open, empty database in one transaction; throws DbError
 // (naming the failing statement) and leaves the database as it was.
 void ApplySchema(Connection& connection);
+// The same for any list of statements.
+void ApplyStatements(Connection& connection, const QStringList& statements);
 
 // Whether the database already holds the system's tables.
 bool HasSchema(Connection& connection);
@@ -27,6 +29,14 @@ void CreateEmptySqliteDatabase(const QString& path);
 
 // On PostgreSQL: creates the database named by the connection string's Initial
 // Catalog (optionally from a template) through the server's "postgres" database.
-// The name must be a plain identifier.
+// The name must be a plain identifier; it is used as given, letter case included.
 void CreatePostgresDatabase(const QString& connectionString, const QString& templateName = QString());
 void DropPostgresDatabase(const QString& connectionString);
+
+// morvane-initdb --connection: builds the tables and default rows (or the given
+// statements) on the database of the connection string. With createDatabase the
+// database is created first and dropped again when a later step fails, so a failed
+// run leaves nothing behind. Throws DbError, also when the database already holds
+// the tables.
+void BuildPostgresDatabase(const QString& connectionString, bool createDatabase,
+                           const QStringList& statements = QStringList());

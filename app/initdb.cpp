@@ -10,7 +10,15 @@ int Usage() {
                          "  morvane-initdb --sqlite FILE          create FILE with the tables and default rows\n"
                          "  morvane-initdb --empty-sqlite FILE    create an empty FILE (second local database)\n"
                          "  morvane-initdb --connection STRING [--create-database]\n"
-                         "                                        build the tables and rows on PostgreSQL\n";
+                         "                                        build the tables and rows on PostgreSQL\n"
+                         "\n"
+                         "STRING: Provider=QPSQL;User ID=...;Password=...;Initial Catalog=<db>;"
+                         "Data Source=<host>[,<port>]\n"
+                         "  The database name is used as written, letter case included. A value that\n"
+                         "  holds ';' or '\"', or starts or ends with a blank, must stand in double quotes,\n"
+                         "  with a '\"' inside doubled:  Password=\"pa;ss\"\"word\"\n"
+                         "  --create-database creates the database first and removes it again when a\n"
+                         "  later step fails.\n";
   return 2;
 }
 }  // namespace
@@ -30,18 +38,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("--connection")) {
-      if (args.size() == 3) {
-        if (args[2] != QLatin1String("--create-database")) return Usage();
-        CreatePostgresDatabase(args[1]);
-      }
-      Connection c;
-      c.SetConnectionString(args[1]);
-      c.Open();
-      if (HasSchema(c)) {
-        QTextStream(stderr) << "the database already holds the tables; nothing done\n";
-        return 1;
-      }
-      ApplySchema(c);
+      if (args.size() == 3 && args[2] != QLatin1String("--create-database")) return Usage();
+      BuildPostgresDatabase(args[1], args.size() == 3);
       out << "tables and default rows created\n";
       return 0;
     }

@@ -1,12 +1,10 @@
 // The station program.
-#include <QApplication>
-
 #include "shell/ShellForms.h"
+#include "shell/StationApplication.h"
 #include "shell/Startup.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName(QStringLiteral("Morvane"));
+  StationApplication app(argc, argv);
   RegisterShellForms();
   return RunStation(app);
 }

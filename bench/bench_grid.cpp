@@ -1,11 +1,15 @@
 // Opens a caption select of 100,000 rows x 60 columns through the dataset and
 // its grid model, and the same select through a plain forward-only QSqlQuery
-// loop, and prints both times, their ratio and the memory the fetched rows take.
+// loop, and prints both times, their ratio, the memory the fetched rows take and
+// how far the resident size rose above it while the dataset opened. Exits 0 when
+// the targets are met (ratio at most 1.5, rows memory within the budget).
 //   bench_grid [rows] [--postgres "<connection string>"]
 #include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -48,6 +52,41 @@ void Fill(Connection& c, int rows) {
   c.CommitTrans();
 }
 
+// A connection of the plain loop's own, on the same database: the dataset's connection
+// keeps its engine handle to itself.
+QSqlDatabase PlainDatabase(const QString& connectionString) {
+  const ConnectionParams p = ConnectionParams::Parse(connectionString);
+  QSqlDatabase db = QSqlDatabase::addDatabase(p.Provider().toUpper(), QStringLiteral("bench_plain"));
+  if (p.Provider().compare(QLatin1String("QPSQL"), Qt::CaseInsensitive) == 0) {
+    const ServerAddress a = ServerAddress::Parse(p.Value(QStringLiteral("Data Source")));
+    db.setHostName(a.host);
+    db.setPort(a.port);
+    db.setDatabaseName(p.Value(QStringLiteral("Initial Catalog")));
+    db.setUserName(p.Value(QStringLiteral("User ID")));
+    db.setPassword(p.Value(QStringLiteral("Password")));
+  } else {
+    db.setDatabaseName(p.Value(QStringLiteral("Data Source")));
+  }
+  if (!db.open()) throw DbError(db.lastError().text());
+  return db;
+}
+
+// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when unreadable.
+qint64 StatusKiB(const char* key) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray prefix = QByteArray(key) + ':';
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+// Starts a new peak of the resident size (VmHWM); false when the kernel refuses.
+bool ResetPeakResident() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
 QString CaptionSelect() {
   QStringList items;
   for (int i = 0; i < kColumns; ++i) items << QStringLiteral("c%1 as 字段%1").arg(i);
@@ -77,14 +116,19 @@ int main(int argc, char** argv) {
   c.Open();
   if (!pg.isEmpty()) c.Execute(QStringLiteral("drop table if exists big"));
   Fill(c, rows);
+  const QSqlDatabase plain = PlainDatabase(c.ConnectionString());
   const QString sql = CaptionSelect();
   out << "engine: " << (pg.isEmpty() ? "sqlite" : "postgres") << ", " << rows << " rows x " << kColumns
       << " columns\n";
 
   qint64 best[2] = {INT64_MAX, INT64_MAX};
+  qint64 firstOpen = 0;  // the dataset's first round: no memory of an earlier store to refill
   size_t memory = 0, textBytes = 0;
+  qint64 peakGrowth = -1;  // KiB
   for (int round = 0; round < 3; ++round) {
     {  // through the dataset and the grid model
+      const bool peakKnown = ResetPeakResident();
+      const qint64 before = StatusKiB("VmRSS");
       QElapsedTimer t;
       t.start();
       Query q(&c);
@@ -95,6 +139,9 @@ int main(int argc, char** argv) {
       for (int r = 0; r < std::min(40, m->rowCount()); ++r)
         for (int col = 0; col < m->columnCount(); ++col) m->data(m->index(r, col));
       best[0] = std::min(best[0], t.nsecsElapsed());
+      if (round == 0) firstOpen = t.nsecsElapsed();
+      const qint64 peak = StatusKiB("VmHWM");
+      if (peakKnown && before >= 0 && peak >= 0) peakGrowth = std::max(peakGrowth, peak - before);
       memory = q.StoreMemoryBytes();
       if (round == 0) {
         textBytes = 0;
@@ -105,7 +152,7 @@ int main(int argc, char** argv) {
     {  // a plain forward-only loop
       QElapsedTimer t;
       t.start();
-      QSqlQuery q(c.Database());
+      QSqlQuery q(plain);
       q.setForwardOnly(true);
       q.exec(sql);
       const int n = q.record().count();
@@ -119,10 +166,14 @@ int main(int argc, char** argv) {
   const size_t cells = static_cast<size_t>(rows) * kColumns;
   const double ratio = double(best[0]) / double(best[1]);
   const size_t budget = 2 * textBytes + 8 * cells;
-  out << "dataset + model: " << QString::number(best[0] / 1e6, 'f', 1) << " ms\n";
+  out << "dataset + model: " << QString::number(best[0] / 1e6, 'f', 1) << " ms (first open "
+      << QString::number(firstOpen / 1e6, 'f', 1) << " ms)\n";
   out << "plain QSqlQuery: " << QString::number(best[1] / 1e6, 'f', 1) << " ms\n";
   out << "ratio: " << QString::number(ratio, 'f', 2) << "\n";
   out << "rows memory: " << memory / 1024 << " KiB (text " << textBytes / 1024 << " KiB, " << cells
       << " cells; budget 2 x text + 8 B/cell = " << budget / 1024 << " KiB)\n";
+  out << "peak resident growth while opening: ";
+  if (peakGrowth >= 0) out << peakGrowth << " KiB\n";
+  else out << "unknown (no /proc/self/clear_refs)\n";
   return ratio <= 1.5 && memory <= budget ? 0 : 1;
 }

@@ -1,12 +1,16 @@
 // The SQL dialect step: on both engines it never changes a string literal, a quoted name
 // or a comment, running it twice gives what running it once gave, and adapting a script
-// gives the statements that adapting each of its statements gives. The statement
+// gives the statements that adapting each of its statements gives. It refuses (DbError)
+// only a text with a top and a union, intersect or except, and then one of its
+// statements is refused too. The statement
 // splitter and the select-shape reader take any text.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 #include "FuzzCheck.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlDialect.h"
 
 using fuzz::Shown;
@@ -71,8 +75,28 @@ QStringList WithoutQuotedFunctions(QStringList names) {
   return names;
 }
 
+// The adapted text, or nothing when the step refuses it.
+std::optional<QString> Adapt(const QString& sql, DbEngine engine) {
+  try {
+    return AdaptSql(sql, engine);
+  } catch (const DbError&) {
+    return std::nullopt;
+  }
+}
+
+bool HasWord(const QString& sql, const char* word) { return sql.contains(QLatin1String(word), Qt::CaseInsensitive); }
+
 void CheckEngine(const QString& sql, DbEngine engine) {
-  const QString out = AdaptSql(sql, engine);
+  const std::optional<QString> adapted = Adapt(sql, engine);
+  if (!adapted) {
+    FUZZ_CHECK(HasWord(sql, "top") && (HasWord(sql, "union") || HasWord(sql, "intersect") || HasWord(sql, "except")),
+               QStringLiteral("refused without a top in a compound select: ") + Shown(sql));
+    bool statement_refused = false;
+    for (const QString& statement : SplitSqlStatements(sql)) statement_refused |= !Adapt(statement, engine);
+    FUZZ_CHECK(statement_refused, QStringLiteral("refused, but none of its statements is: ") + Shown(sql));
+    return;
+  }
+  const QString out = *adapted;
   const auto context = [&]() { return Shown(sql) + QStringLiteral("\n -> ") + Shown(out); };
   const Protected before = Scan(sql);
   const Protected after = Scan(out);
@@ -85,8 +109,9 @@ void CheckEngine(const QString& sql, DbEngine engine) {
     FUZZ_CHECK(after.names == before.names, QStringLiteral("quoted name changed: ") + context());
   }
 
-  FUZZ_CHECK(AdaptSql(out, engine) == out, QStringLiteral("not idempotent: ") + context() + QStringLiteral("\n -> ") +
-                                               Shown(AdaptSql(out, engine)));
+  const std::optional<QString> again = Adapt(out, engine);
+  FUZZ_CHECK(again == out, QStringLiteral("not idempotent: ") + context() + QStringLiteral("\n -> ") +
+                               (again ? Shown(*again) : QStringLiteral("refused")));
 
   const bool may_change = sql.contains(QLatin1String("top"), Qt::CaseInsensitive) ||
                           (engine == DbEngine::Sqlite && (sql.contains(QLatin1String("left"), Qt::CaseInsensitive) ||
@@ -95,7 +120,12 @@ void CheckEngine(const QString& sql, DbEngine engine) {
 
   // Each statement keeps its own limit.
   QStringList each;
-  for (const QString& statement : SplitSqlStatements(sql)) each << AdaptSql(statement, engine);
+  for (const QString& statement : SplitSqlStatements(sql)) {
+    const std::optional<QString> one = Adapt(statement, engine);
+    FUZZ_CHECK(one.has_value(), QStringLiteral("a statement refused alone: ") + Shown(statement) +
+                                    QStringLiteral(" of ") + Shown(sql));
+    each << *one;
+  }
   const QStringList whole = SplitSqlStatements(out);
   FUZZ_CHECK(whole == each, QStringLiteral("statements differ: ") + context() + QStringLiteral("\n each: ") +
                                 Shown(each.join(QStringLiteral(" | "))));

@@ -1,22 +1,13 @@
 #include "shell/Database.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Quote.h"
+#include "platform/db/SqliteCompaction.h"
 #include "platform/ini/IniFile.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/ui/FileDialog.h"
@@ -45,113 +36,7 @@ bool SameFile(const QString& a, const QString& b) {
   return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
-// Flushes a file or folder to the disk; false when it could not.
-bool SyncPath(const QString& path, bool folder) {
-  const int fd = ::open(QFile::encodeName(path).constData(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
-QString SqlErrorText(const QSqlQuery& q) { return q.lastError().text(); }
-
-// Runs one statement on the connection's own session, as written (no dialect step: the
-// statements here are SQLite's own). Throws DbError.
-void Run(Connection& c, const QString& sql) {
-  QSqlQuery q(c.Database());
-  if (!q.exec(sql)) throw DbError(SqlErrorText(q));
-}
-
-QString FirstValue(Connection& c, const QString& sql) {
-  QSqlQuery q(c.Database());
-  if (!q.exec(sql)) throw DbError(SqlErrorText(q));
-  return q.next() ? q.value(0).toString() : QString();
-}
-
 }  // namespace
-
-bool CompactSqliteFile(const QString& file, QString* error) {
-  auto fail = [error](const QString& why) {
-    if (error) *error = why;
-    return false;
-  };
-  const QString path = EnginePath(file);
-  const QFileInfo info(path);
-  if (path.isEmpty() || !info.isFile()) return fail(QStringLiteral("找不到数据库文件“%1”").arg(path));
-
-  // The copy's name is taken in the file's own folder, so that the rename stays on one file
-  // system and is atomic; the file is made empty, as VACUUM INTO wants it.
-  QString copy;
-  {
-    QTemporaryFile reserve(info.absolutePath() + QStringLiteral("/~CPXXXXXX.db"));
-    reserve.setAutoRemove(false);
-    if (!reserve.open())
-      return fail(
-          QStringLiteral("无法在“%1”中建立临时文件：%2").arg(info.absolutePath(), reserve.errorString()));
-    copy = reserve.fileName();
-  }
-  auto removeCopy = [&copy] {
-    QFile::remove(copy);
-    QFile::remove(copy + QStringLiteral("-journal"));
-  };
-
-  Connection lock;    // holds the write lock on the original from the copy to the rename
-  Connection source;  // reads the original into the copy
-  Connection check;   // checks the copy
-  bool locked = false;
-  try {
-    lock.SetConnectionString(FileConnectionString(path, QString()));
-    lock.Open();
-    // A database in WAL mode keeps committed pages in a file beside it, which would then
-    // belong to the replaced file.
-    if (FirstValue(lock, QStringLiteral("pragma journal_mode"))
-            .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-      throw DbError(QStringLiteral("数据库处于WAL日志模式，不能压缩"));
-    // No writer gets in between the copy and the rename (readers still do).
-    Run(lock, QStringLiteral("begin immediate"));
-    locked = true;
-
-    source.SetConnectionString(FileConnectionString(path, QString()));
-    source.Open();
-    Run(source, QStringLiteral("vacuum into ") + QuotedStr(copy));
-    source.Close();
-
-    check.SetConnectionString(FileConnectionString(copy, QString()));
-    check.Open();
-    const QString verdict = FirstValue(check, QStringLiteral("pragma integrity_check"));
-    check.Close();
-    if (verdict != QLatin1String("ok"))
-      throw DbError(QStringLiteral("压缩后的数据库检查未通过：%1").arg(verdict));
-
-    QFile::setPermissions(copy, QFile::permissions(path));
-    // The copy must be on the disk before it takes the file's name.
-    if (!SyncPath(copy, false)) throw DbError(QStringLiteral("无法写入临时文件“%1”").arg(copy));
-    if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0)
-      throw DbError(
-          QStringLiteral("无法替换数据库文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno))));
-    SyncPath(info.absolutePath(), true);
-  } catch (const std::exception& e) {
-    source.Close();
-    check.Close();
-    if (locked) {
-      try {
-        Run(lock, QStringLiteral("rollback"));
-      } catch (const std::exception&) {
-      }
-    }
-    lock.Close();
-    removeCopy();
-    return fail(ExceptionMessage(e));
-  }
-  // Nothing was written through the lock; it ends on the replaced file.
-  try {
-    Run(lock, QStringLiteral("rollback"));
-  } catch (const std::exception&) {
-  }
-  lock.Close();
-  return true;
-}
 
 // --- the form ---------------------------------------------------------------------------
 
@@ -171,7 +56,7 @@ TFrdatabase::~TFrdatabase() { delete ui; }
 
 void TFrdatabase::FormCreate() {
   ui->Edit8->setText(
-      IniFile(LocParaPath()).ReadString(QStringLiteral("DB"), QStringLiteral("path"), QString()));
+      LocParaIni().ReadString(QStringLiteral("DB"), QStringLiteral("path"), QString()));
 }
 
 void TFrdatabase::suiButton3Click() { DM->mainConnect->Close(); }
@@ -184,7 +69,7 @@ void TFrdatabase::suiButton59Click() {
 
 QString TFrdatabase::CompactionFile() {
   const QString path =
-      IniFile(LocParaPath()).ReadString(QStringLiteral("DB"), QStringLiteral("path"), QString());
+      LocParaIni().ReadString(QStringLiteral("DB"), QStringLiteral("path"), QString());
   return path.isEmpty() ? ProgramPath(QStringLiteral("LocDB\\LocDB.db")) : path;
 }
 
@@ -230,7 +115,13 @@ void TFrdatabase::suiButton4Click() {
   }
   const QString path = ui->Edit8->text();
   // Stored before the test, so a path that fails is kept too.
-  IniFile(LocParaPath()).WriteString(QStringLiteral("DB"), QStringLiteral("path"), path);
+  IniFile ini = LocParaIni();
+  if (!ini.WriteString(QStringLiteral("DB"), QStringLiteral("path"), path)) {
+    WriteErrorLog(nullptr, QStringLiteral("Database=>suiButton4Click"),
+                  QStringLiteral("数据库路径没有保存：") + ini.ErrorString());
+    MessageBox(QStringLiteral("数据库路径没有保存：\n") + ini.ErrorString(), QStringLiteral("提示"), MsgButtons::Ok,
+               MsgIcon::Warning);
+  }
   // A server station has no file to connect to: its string stays empty and the test fails.
   const QString connectionString =
       DbType == QLatin1String("1") ? QString() : FileConnectionString(path, FileEnginePassword());

@@ -39,9 +39,11 @@ class TFrdatabase : public QDialog {
   // Opens the maintenance form modally.
   void suiButton5Click();
 
-  // Compacts and checks the file into a copy beside it and puts the copy in the file's place.
-  // True when the file was replaced; otherwise the file is as it was and *error (when given)
-  // says why. The file engine needs no password; it is taken for the original interface.
+  // Compacts and checks the file into a copy beside it and puts the copy in the file's place
+  // (CompactSqliteFile of platform/db). True when the file was replaced; otherwise the file
+  // is as it was and *error (when given) says why. The file engine needs no password; the
+  // parameter is there so that a caller passes the station's file password whichever engine
+  // the file is for.
   bool CompactDatabase(const QString& file, const QString& password, QString* error = nullptr);
 
   // The file database of the station: [DB] path, or LocDB/LocDB.db of the program folder
@@ -50,9 +52,3 @@ class TFrdatabase : public QDialog {
   // Whether the central or the second local connection is open on that file.
   static bool FileHeldOpen(const QString& file);
 };
-
-// Compacts an SQLite database file: VACUUM INTO a new file in the same folder while a write
-// lock on the original keeps every writer out, PRAGMA integrity_check on the copy, then the
-// copy renamed over the original (atomic), so the file is either the old one or the complete
-// compacted one. True when replaced; otherwise *error says why and the file is untouched.
-bool CompactSqliteFile(const QString& file, QString* error);

@@ -2,23 +2,61 @@
 
 #include "platform/cipher/StringCipher.h"
 #include "platform/db/Connection.h"
-#include "platform/ini/IniFile.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/text/Convert.h"
+#include "platform/ui/MessageBox.h"
 #include "shell/mdPublic.h"
 
 QString LocParaPath() { return ProgramPath(QStringLiteral("LocPara.ini")); }
 
+IniFile LocParaIni() { return IniFile(LocParaPath(), IniNewFileMode::kOwnerOnly); }
+
+namespace {
+
+const QString kDb = QStringLiteral("DB");
+const QString kPassword = QStringLiteral("Password");
+
+// What is wrong with the site key, in Chinese, naming the key file; *detail gets the cipher's own
+// reason for the error log. With a usable key the key is not the one the text was stored with.
+QString KeyProblemText(QString* detail) {
+  const QString key = SiteKeyPath();
+  const QString copy = QStringLiteral("请从本站点的其他工作站复制 morvane.key 到程序文件夹。");
+  switch (SiteKeyState(detail)) {
+    case SiteKeyStatus::kMissing:
+      return QStringLiteral("站点密钥文件 %1 不存在。").arg(key) + copy;
+    case SiteKeyStatus::kUnreadable:
+      return QStringLiteral("站点密钥文件 %1 无法读取。").arg(key);
+    case SiteKeyStatus::kMalformed:
+      return QStringLiteral("站点密钥文件 %1 不是有效的密钥文件。").arg(key) + copy;
+    case SiteKeyStatus::kOk:
+      break;
+  }
+  detail->clear();
+  return QStringLiteral("站点密钥文件 %1 不是保存口令时所用的密钥，或口令已损坏。").arg(key) + copy;
+}
+
+QString WithDetail(const QString& text, const QString& detail) {
+  return detail.isEmpty() ? text : text + QLatin1Char('\n') + detail;
+}
+
+}  // namespace
+
 void ReadLocPara(QString& serverName, QString& databaseName, QString& userName, QString& password, QString& softName,
-                 QString& softType, QString& softNo, QString& softUnit, int& softComm) {
-  const IniFile ini(LocParaPath());
-  const QString db = QStringLiteral("DB");
+                 QString& softType, QString& softNo, QString& softUnit, int& softComm, QStringList* problems) {
+  const IniSnapshot ini = LocParaIni().Load();
   const QString ts = QStringLiteral("ThisSoft");
-  serverName = ini.ReadString(db, QStringLiteral("ServerName"), QString());
-  databaseName = ini.ReadString(db, QStringLiteral("DatabaseName"), QString());
-  userName = ini.ReadString(db, QStringLiteral("UserName"), QString());
-  password = DecryStrDES(ini.ReadString(db, QStringLiteral("Password"), QString()));
-  mdPublic::DbType = ini.ReadString(db, QStringLiteral("dbtype"), QStringLiteral("2"));
+  if (ini.Status() == IniLoadStatus::kUnreadable && problems) *problems << ini.ErrorString();
+  serverName = ini.ReadString(kDb, QStringLiteral("ServerName"), QString());
+  databaseName = ini.ReadString(kDb, QStringLiteral("DatabaseName"), QString());
+  userName = ini.ReadString(kDb, QStringLiteral("UserName"), QString());
+  bool deciphered = false;
+  password = DecryStrDES(ini.ReadString(kDb, kPassword, QString()), &deciphered);
+  if (!deciphered && problems) {
+    QString detail;
+    const QString key = KeyProblemText(&detail);
+    *problems << WithDetail(QStringLiteral("LocPara.ini 中保存的数据库口令无法解密：") + key, detail);
+  }
+  mdPublic::DbType = ini.ReadString(kDb, QStringLiteral("dbtype"), QStringLiteral("2"));
   softNo = ini.ReadString(ts, QStringLiteral("SoftNo"), QString());
   softName = ini.ReadString(ts, QStringLiteral("SoftName"), QString());
   softType = ini.ReadString(ts, QStringLiteral("SoftType"), QString());
@@ -30,20 +68,64 @@ void ReadLocPara(QString& serverName, QString& databaseName, QString& userName, 
   mdPublic::ContactPhone = ini.ReadString(ts, QStringLiteral("联系电话"), QString());
 }
 
-void ReadLocParaIntoGlobals() {
+bool ReadLocParaIntoGlobals() {
   using namespace mdPublic;
+  QStringList problems;
   ReadLocPara(DbServerName, DbDatabaseName, DbUserName, DbPassword, ThisSoftName, ThisSoftType, ThisSoftNo,
-              ThisSoftUnit, ThisSoftComm);
+              ThisSoftUnit, ThisSoftComm, &problems);
+  for (const QString& problem : problems) {
+    WriteErrorLog(nullptr, QStringLiteral("LocPara=>ReadLocPara"), problem);
+    MessageBox(problem, QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+  }
+  return problems.isEmpty();
 }
 
-void WriteLocParaDB(const QString& serverName, const QString& databaseName, const QString& userName,
-                    const QString& password) {
-  IniFile ini(LocParaPath());
-  const QString db = QStringLiteral("DB");
-  ini.WriteString(db, QStringLiteral("ServerName"), serverName);
-  ini.WriteString(db, QStringLiteral("DatabaseName"), databaseName);
-  ini.WriteString(db, QStringLiteral("UserName"), userName);
-  ini.WriteString(db, QStringLiteral("Password"), EncryStrDES(password));
+bool WriteLocParaDB(const QString& serverName, const QString& databaseName, const QString& userName,
+                    const QString& password, QString* error) {
+  QString why;
+  const bool ok = [&] {
+    IniFile ini = LocParaIni();
+    const IniSnapshot now = ini.Load();
+    if (now.Status() == IniLoadStatus::kUnreadable) {
+      why = now.ErrorString();
+      return false;
+    }
+    const QString stored = now.ReadString(kDb, kPassword, QString());
+    QString detail;
+    if (stored.trimmed().isEmpty()) {
+      // Nothing is stored under any key yet: this station may start the site's key.
+      if (SiteKeyState() == SiteKeyStatus::kMissing && !password.isEmpty() && !CreateSiteKey(&detail)) {
+        why = QStringLiteral("无法创建站点密钥文件 %1：%2").arg(SiteKeyPath(), detail);
+        return false;
+      }
+    } else {
+      bool deciphered = false;
+      DecryStrDES(stored, &deciphered);
+      if (!deciphered) {
+        const QString key = KeyProblemText(&detail);
+        why = WithDetail(QStringLiteral("LocPara.ini 中保存的数据库口令无法解密，为免覆盖它，连接设置没有保存：") + key,
+                         detail);
+        return false;
+      }
+    }
+    bool enciphered = false;
+    const QString cipherText = EncryStrDES(password, &enciphered);
+    if (!enciphered) {
+      const QString key = KeyProblemText(&detail);
+      why = WithDetail(QStringLiteral("数据库口令无法加密，连接设置没有保存：") + key, detail);
+      return false;
+    }
+    if (!ini.WriteValues({{kDb, QStringLiteral("ServerName"), serverName},
+                          {kDb, QStringLiteral("DatabaseName"), databaseName},
+                          {kDb, QStringLiteral("UserName"), userName},
+                          {kDb, kPassword, cipherText}})) {
+      why = ini.ErrorString();
+      return false;
+    }
+    return true;
+  }();
+  if (error) *error = why;
+  return ok;
 }
 
 namespace {
@@ -63,8 +145,8 @@ QString FileConnectionString(const QString& file, const QString& databasePasswor
 }
 
 QString FileEnginePassword() {
-  const IniFile ini(LocParaPath());
+  const IniSnapshot ini = LocParaIni().Load();
   const QString key = QStringLiteral("LocDBPassword");
-  if (!ini.ValueExists(QStringLiteral("DB"), key)) return QStringLiteral("qzwkmq");
-  return DecryStrDES(ini.ReadString(QStringLiteral("DB"), key, QString()));
+  if (!ini.ValueExists(kDb, key)) return QStringLiteral("qzwkmq");
+  return DecryStrDES(ini.ReadString(kDb, key, QString()));
 }

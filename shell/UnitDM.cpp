@@ -5,6 +5,9 @@ TDM* DM = nullptr;
 TDM::TDM(QObject* parent) : QObject(parent) {
   mainConnect = new Connection(this);
   mainConnect->setObjectName(QStringLiteral("mainConnect"));
+  // A station's file database must be one of this system: a foreign or empty file would
+  // otherwise count as connected and fail every login and form.
+  mainConnect->SetRequiredTables({QStringLiteral("Operator"), QStringLiteral("InforCode")});
   LocConnect = new Connection(this);
   LocConnect->setObjectName(QStringLiteral("LocConnect"));
   auto make = [this](const char* name) {

@@ -1,5 +1,6 @@
 #include "shell/UnitFrmConnect.h"
 
+#include "platform/db/Connection.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -36,18 +37,35 @@ void TFrmConnect::Button1Click() {
   const QString database = ui->edtDatabaseName->text();
   const QString user = ui->edtUserName->text();
   const QString password = ui->edtPassword->text();
+  // A server address the connection cannot use is refused before anything is tested or stored.
+  try {
+    ServerAddress::Parse(server);
+  } catch (const DbError& e) {
+    MessageBox(e.Message(), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
+    return;
+  }
   // The test always uses the server engine, whatever [DB] dbtype says; the connection
   // globals stay as they are.
   if (mdPublic::ConnectDB(ServerConnectionString(server, database, user, password))) {
-    WriteLocParaDB(server, database, user, password);
     mdPublic::CenterConnected = true;
-    MessageBox(QStringLiteral("连接成功!"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
+    if (StoreSettings(server, database, user, password, QStringLiteral("UnitFrmConnect=>Button1Click"),
+                      QStringLiteral("数据库已连接，但连接设置没有保存：")))
+      MessageBox(QStringLiteral("连接成功!"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
   } else {
     MessageBox(QStringLiteral("连接失败!"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
   }
 }
 
 void TFrmConnect::Button2Click() { close(); }
+
+bool TFrmConnect::StoreSettings(const QString& server, const QString& database, const QString& user,
+                                const QString& password, const QString& label, const QString& lead) {
+  QString error;
+  if (WriteLocParaDB(server, database, user, password, &error)) return true;
+  mdPublic::WriteErrorLog(nullptr, label, QStringLiteral("连接设置没有保存：") + error);
+  MessageBox(lead + QLatin1Char('\n') + error, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
+  return false;
+}
 
 void TFrmConnect::Button5Click() {
   ui->Edit3->setText(
@@ -80,12 +98,15 @@ void TFrmConnect::Button3Click() {
         DM->mainConnect->SetConnectionString(connectionString);
         DM->mainConnect->Open();
       }
+      bool stored = true;
       if (mdPublic::ConnectDB(connectionString)) {
-        WriteLocParaDB(server, database, user, password);
         mdPublic::CenterConnected = true;
+        stored = StoreSettings(server, database, user, password, QStringLiteral("UnitFrmConnect=>Button3Click"),
+                               QStringLiteral("数据库恢复成功，但连接设置没有保存："));
       }
       ReadLocParaIntoGlobals();
-      MessageBox(QStringLiteral("数据库恢复成功！"), QString(), MsgButtons::Ok, MsgIcon::Information);
+      if (stored)
+        MessageBox(QStringLiteral("数据库恢复成功！"), QString(), MsgButtons::Ok, MsgIcon::Information);
     } catch (const std::exception& e) {
       mdPublic::WriteErrorLog(&e, QStringLiteral("UnitFrmConnect=>Button3Click"), failed);
       MessageBox(failed, QString(), MsgButtons::Ok, MsgIcon::Error);

@@ -20,7 +20,8 @@ class TFrmConnect : public QDialog {
   // The four fields take the connection globals (the plain password).
   void FormCreate();
   // Test and store: opens the central connection with the typed settings (an open connection
-  // counts as success) and, on success, writes them to LocPara.ini.
+  // counts as success) and, on success, writes them to LocPara.ini. Success is reported only
+  // when they were stored; otherwise the box says why not (see WriteLocParaDB).
   void Button1Click();
   // Close.
   void Button2Click();
@@ -28,4 +29,9 @@ class TFrmConnect : public QDialog {
   void Button3Click();
   // Choose the backup file; cancelling empties Edit3.
   void Button5Click();
+
+ private:
+  // WriteLocParaDB; a failure goes into the error log under label and is shown after lead.
+  bool StoreSettings(const QString& server, const QString& database, const QString& user, const QString& password,
+                     const QString& label, const QString& lead);
 };

@@ -5,8 +5,10 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "platform/db/Quote.h"
 #include "platform/ini/IniFile.h"
 #include "platform/shell/ProgramDir.h"
+#include "platform/text/Convert.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/FormRegistry.h"
 #include "shell/LocPara.h"
@@ -29,6 +31,24 @@ QPixmap StartupPicture() {
   for (int x = 20; x < 227; x += 30) p.drawLine(x, 118, x + 14, 118);
   p.fillRect(QRect(20, 120, 207, 10), QColor(0x60, 0x70, 0x90));
   return pm;
+}
+
+// The station number of LocPara.ini [ThisSoft] files this station's operation-log rows; one
+// that is no number, or names no station system (SoftSystem), files them under no station.
+// Nothing stops for it, but whoever installs the station finds it in the error log.
+void LogUnknownStationNumber() {
+  using namespace mdPublic;
+  const QString label = QStringLiteral("mdPublic->PubInit");
+  const QString setting = QStringLiteral("LocPara.ini [ThisSoft] SoftNo=") + ThisSoftNo;
+  qint64 number = 0;
+  if (!TryStrToInt64(ThisSoftNo.trimmed(), number)) {
+    WriteErrorLog(nullptr, label, setting + QStringLiteral(" 不是站点编号（应为 SoftSystem 表中的整数编号）"));
+    return;
+  }
+  // A failed read is in the error log from SelectInfo.
+  Query* q = SelectInfo(QStringLiteral("select SoftNo from SoftSystem where SoftNo=") + SqlInt(number));
+  if (q && q->IsEmpty())
+    WriteErrorLog(nullptr, label, setting + QStringLiteral(" 在 SoftSystem 表中没有这个站点，操作日志记不到本站名下"));
 }
 }  // namespace
 
@@ -74,7 +94,7 @@ void TfrmInit::SetProgress(int value) {
 
 void TfrmInit::PubInit() {
   using namespace mdPublic;
-  const IniFile ini(LocParaPath());
+  const IniSnapshot ini = LocParaIni().Load();
   const QString path = ini.ReadString(QStringLiteral("DB"), QStringLiteral("path"), QString());
   LocParaType = ini.ReadString(QStringLiteral("DB"), QStringLiteral("type"), QStringLiteral("1"));
   PathVs = ini.ReadString(QStringLiteral("DB"), QStringLiteral("pathvs"), QString());
@@ -119,6 +139,7 @@ void TfrmInit::PubInit() {
       if (ThisSoftNo.isEmpty())
         MessageDlg(QStringLiteral("本系统参数设置不正确，请稍后设置！"), MsgDlgType::Information, MsgButtons::Yes);
     }
+    if (CenterConnected && !ThisSoftNo.isEmpty()) LogUnknownStationNumber();
     SetProgress(40);
     SetProgress(80);
   } catch (const std::exception& e) {

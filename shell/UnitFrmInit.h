@@ -15,7 +15,9 @@ class TfrmInit : public QDialog {
 
   // Shows the window; its activation runs PubInit to the end before this returns.
   void ShowAndInit();
-  // The start-up steps. Afterwards EndRequested() tells whether the program must end.
+  // The start-up steps. Afterwards EndRequested() tells whether the program must end. With
+  // the central database open, a station number ([ThisSoft] SoftNo) that is no number or
+  // names no SoftSystem row is written to the error log; start-up goes on.
   void PubInit();
   bool EndRequested() const { return endRequested_; }
 

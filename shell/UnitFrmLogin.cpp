@@ -9,12 +9,10 @@
 
 #include "platform/cipher/PasswordHash.h"
 #include "platform/db/Quote.h"
-#include "platform/ini/IniFile.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/LocPara.h"
 #include "shell/Rights.h"
-#include "shell/UnitFrmMain.h"
 #include "shell/mdPublic.h"
 #include "ui_UnitFrmLogin.h"
 
@@ -28,9 +26,21 @@ void ResetGlobals() { WrongPasswordCount = 0; }
 
 namespace {
 
-QString AdminPasswordSetting() {
-  return IniFile(LocParaPath())
-      .ReadString(QStringLiteral("Login"), QStringLiteral("AdminPassword"), QString());
+// The stored AdminPassword, read only from a file that was read whole: with a file that could
+// not be read, or a line that could not be decoded (it may be the key or its section header),
+// the changed password might not be seen, and the default must not come back in its place.
+bool AdminPasswordSetting(QString* stored, QString* problem) {
+  const IniSnapshot ini = LocParaIni().Load();
+  if (ini.Status() == IniLoadStatus::kUnreadable) {
+    *problem = ini.ErrorString();
+    return false;
+  }
+  if (!ini.FullyDecoded()) {
+    *problem = QStringLiteral("设置文件 %1 中有不是 GBK 编码的行，无法确认其中的 admin 口令设置。").arg(LocParaPath());
+    return false;
+  }
+  *stored = ini.ReadString(QStringLiteral("Login"), QStringLiteral("AdminPassword"), QString());
+  return true;
 }
 
 // Compares without an early exit, so the time taken does not tell how much of the text was right.
@@ -49,13 +59,19 @@ bool ConstantTimeEquals(const QString& a, const QString& b) {
 
 }  // namespace
 
-bool AdminPasswordMatches(const QString& typed) {
-  const QString stored = AdminPasswordSetting();
+bool AdminPasswordMatches(const QString& typed, QString* problem) {
+  QString stored, why;
+  if (!AdminPasswordSetting(&stored, &why)) {
+    if (problem) *problem = why;
+    return false;
+  }
+  if (problem) problem->clear();
   return stored.isEmpty() ? ConstantTimeEquals(typed, kAdminDefaultPassword) : VerifyPassword(typed, stored);
 }
 
 QString AdminPasswordStored() {
-  const QString stored = AdminPasswordSetting();
+  QString stored, why;
+  if (!AdminPasswordSetting(&stored, &why)) return QString();
   return stored.isEmpty() ? HashPassword(kAdminDefaultPassword) : stored;
 }
 
@@ -185,17 +201,22 @@ void TFrmLogin::suitempBitBtn1Click() {
   const QString typed = ui->edtPass->text();
 
   if (CurOpNo == kAdminName) {
-    if (AdminPasswordMatches(typed)) {
+    QString problem;
+    if (AdminPasswordMatches(typed, &problem)) {
       LoginOK = true;
-      ShowOperatorOnMain();
       LoggedIn = true;
       CurRights = FixedRightsList();
+    } else if (!problem.isEmpty()) {
+      WriteErrorLog(nullptr, QStringLiteral("TLogIN_FORM.BitBtn1Click"), QStringLiteral("admin 不能登录：") + problem);
+      MessageBox(QStringLiteral("内置账户 admin 的口令设置无法读取，不能登录：\n") + problem, QStringLiteral("提示"),
+                 MsgButtons::Ok, MsgIcon::Warning);
+      LoginOK = false;
     } else {
       MessageBox(QStringLiteral("操作员口令输入错误！"), QStringLiteral("提示"), MsgButtons::Ok,
                  MsgIcon::None);
       LoginOK = false;
     }
-    ApplyRightsAndClose();
+    FinishCheck();
     return;
   }
 
@@ -207,7 +228,7 @@ void TFrmLogin::suitempBitBtn1Click() {
       MessageBox(QStringLiteral("操作员口令输入错误！"), QStringLiteral("提示"), MsgButtons::Ok,
                  MsgIcon::None);
       LoginOK = false;
-      ApplyRightsAndClose();
+      FinishCheck();
     } else {
       MessageBox(QStringLiteral("操作员口令输入错误，请重新输入！"), QStringLiteral("提示"), MsgButtons::Ok,
                  MsgIcon::None);
@@ -234,19 +255,14 @@ void TFrmLogin::suitempBitBtn1Click() {
     CurRights = rights;
   }
   LoginOK = true;
-  ShowOperatorOnMain();
   LoggedIn = true;
   AddOperateLog(QStringLiteral("0401"), QStringLiteral("登陆IP：") + LoginIPAddress(), QString());
-  ApplyRightsAndClose();
+  FinishCheck();
 }
 
 void TFrmLogin::suitempBitBtn2Click() { reject(); }
 
-void TFrmLogin::ApplyRightsAndClose() {
-  if (FrmMain) FrmMain->ApplyRights();
+void TFrmLogin::FinishCheck() {
+  emit loginChecked(LoginOK);
   done(LoginOK ? QDialog::Accepted : QDialog::Rejected);
-}
-
-void TFrmLogin::ShowOperatorOnMain() {
-  if (FrmMain) FrmMain->SetPanelText(1, QStringLiteral("工作人员：") + CurOpName);
 }

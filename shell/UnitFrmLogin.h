@@ -1,7 +1,8 @@
 #pragma once
 // The login dialog: picks an operator from the Operator table (or the built-in account
 // "admin"), checks the password, builds the menu rights string and fills the logged-in
-// state of mdPublic. The main window runs it at start-up and for a re-login.
+// state of mdPublic. The main window runs it at start-up and for a re-login and acts on
+// loginChecked; the dialog itself knows no main window.
 #include <QDialog>
 #include <QString>
 
@@ -18,12 +19,17 @@ void ResetGlobals();
 
 // The built-in account: its number and name. It has no Operator row; its password lives in
 // LocPara.ini [Login] AdminPassword as a HashPassword() hash. While that key is missing or
-// empty the original password is in force.
+// empty the built-in default kAdminDefaultPassword is in force, so a new station can be
+// logged into before anyone has set a password — but only in a file that was read whole:
+// while LocPara.ini exists and cannot be read, or holds a line that is not GBK, the account
+// cannot log in at all.
 inline const QString kAdminName = QStringLiteral("admin");
 inline const QString kAdminDefaultPassword = QStringLiteral("Quilt");
-// Whether typed is the built-in account's password, exactly as typed.
-bool AdminPasswordMatches(const QString& typed);
-// The built-in account's password in stored form: the setting, or a fresh hash of the default.
+// Whether typed is the built-in account's password, exactly as typed. False with *problem
+// (Chinese, naming the file) when the setting cannot be read; *problem is empty otherwise.
+bool AdminPasswordMatches(const QString& typed, QString* problem = nullptr);
+// The built-in account's password in stored form: the setting, or a fresh hash of the
+// default; empty (verifies nothing) when the setting cannot be read.
 QString AdminPasswordStored();
 
 // The machine's address for the login's operation-log row: the first IPv4 address of an
@@ -53,6 +59,13 @@ class TFrmLogin : public QDialog {
   // 退出: closes the dialog.
   void suitempBitBtn2Click();
 
+ signals:
+  // Emitted whenever the check of 确定 closes the dialog (a successful login, or the end of
+  // the tries): loggedIn tells which. The main window applies the rights and, after a login,
+  // shows the operator.
+  void loginChecked(bool loggedIn);
+
+ public:
   Ui::TFrmLogin* ui;
 
  protected:
@@ -60,8 +73,6 @@ class TFrmLogin : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The main window (when there is one) re-applies the rights; the dialog closes.
-  void ApplyRightsAndClose();
-  // The operator's name into the main window's status bar (when there is one).
-  void ShowOperatorOnMain();
+  // Reports the check (loginChecked) and closes the dialog.
+  void FinishCheck();
 };

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
+#include <memory>
 
 #include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
@@ -24,8 +25,11 @@
 #include "platform/ui/ModalHost.h"
 #include "shell/FormRegistry.h"
 #include "shell/Rights.h"
+#include "shell/StationApplication.h"
 #include "shell/UnitDM.h"
 #include "shell/UnitFrmLogin.h"
+#include "shell/UnitSystemSet.h"
+#include "shell/frmenu.h"
 #include "shell/mdPublic.h"
 
 TFrmMain* FrmMain = nullptr;
@@ -194,9 +198,28 @@ void TFrmMain::BuildStatusBar() {
     panels_[i]->setObjectName(QStringLiteral("mainSB_%1").arg(i));
     panels_[i]->setFrameShape(QFrame::Panel);
     panels_[i]->setFrameShadow(QFrame::Sunken);
-    sb->addWidget(panels_[i]);
+    // Panel 4 takes whatever the others leave, so the last panel always fits.
+    sb->addWidget(panels_[i], i == 4 ? 1 : 0);
   }
-  panels_[5]->setFixedWidth(50);
+  panels_[4]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  panels_[4]->setMinimumWidth(0);
+  panels_[5]->setFixedWidth(kLastPanelMinWidth);
+}
+
+int TFrmMain::LastPanelWidth() const {
+  // Wide enough for the date and weekday it shows after every resize.
+  const QString widest = FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now()) + QStringLiteral("(星期一)");
+  const int text = panels_[5]->fontMetrics().horizontalAdvance(widest);
+  return qMax(kLastPanelMinWidth, text + 2 * panels_[5]->frameWidth() + 8);
+}
+
+void TFrmMain::SetPanelWidths(const int (&percent)[4]) {
+  // The shares are taken of the width the last panel leaves; the rest goes to panel 4. A
+  // share of the whole width would push the last panel past the right edge.
+  const int last = LastPanelWidth();
+  panels_[5]->setFixedWidth(last);
+  const int shared = qMax(0, width() - last);
+  for (int i = 0; i < 4; ++i) panels_[i]->setFixedWidth(shared * percent[i] / 100);
 }
 
 QAction* TFrmMain::MenuEntry(const QString& code) const { return entries_.value(code); }
@@ -212,13 +235,25 @@ int TFrmMain::MdiChildCount() const { return mdiArea_->subWindowList().size(); }
 
 // --- creation ---------------------------------------------------------------------
 bool TFrmMain::FormCreate() {
-  using namespace mdPublic;
   {
     TFrmLogin login(this);
+    ConnectLogin(&login);
     ShowModal(&login);
     // A failed first login ends the program here: nothing more of the creation runs.
     if (!login.LoginOK) return false;
   }
+  try {
+    CreateAfterLogin();
+  } catch (const std::exception& e) {
+    // A station running offline cannot read its settings: the error is reported as every
+    // unhandled one is, and the window opens with what was set before it.
+    HandleException(e, QStringLiteral("TFrmMain=>FormCreate"));
+  }
+  return true;
+}
+
+void TFrmMain::CreateAfterLogin() {
+  using namespace mdPublic;
   ApplyRights();
   // The short date and time formats are the program's own ("yyyy-mm-dd", "hh:nn:ss");
   // the operating system's locale is left alone.
@@ -230,18 +265,27 @@ bool TFrmMain::FormCreate() {
   } else {
     OrgName = DM->adqRead->FieldByName(QStringLiteral("Infor")).AsString();
   }
-  const int w = width();
-  const QString today = FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now());
-  const int widths[] = {w * 30 / 100, w * 20 / 100, w * 10 / 100, w * 8 / 100, w * 30 / 100};
-  for (int i = 0; i < 5; ++i) panels_[i]->setFixedWidth(qMax(0, widths[i]));
+  SetPanelWidths({30, 20, 10, 8});
   SetPanelText(0, QStringLiteral("用户:") + OrgName);
   SetPanelText(1, QStringLiteral("操作人员：") + CurOpName);
-  SetPanelText(2, QStringLiteral("日期：") + today);
+  SetPanelText(2, QStringLiteral("日期：") + FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now()));
   SetPanelText(3, VersionText);
   SetPanelText(4, QString());
   SetPanelText(5, QString());
   setWindowTitle(OrgName);
-  return true;
+}
+
+void TFrmMain::ConnectLogin(TFrmLogin* login) {
+  connect(login, &TFrmLogin::loginChecked, this, [this](bool loggedIn) {
+    if (loggedIn) SetPanelText(1, QStringLiteral("工作人员：") + mdPublic::CurOpName);
+    ApplyRights();
+  });
+}
+
+void TFrmMain::ShowOrgName(const QString& name) {
+  // The bare name, as after a resize.
+  setWindowTitle(name);
+  SetPanelText(0, name);
 }
 
 void TFrmMain::ApplyRights() {
@@ -281,11 +325,7 @@ void TFrmMain::ApplyRights() {
 // --- resize and the desktop ----------------------------------------------------------
 void TFrmMain::ResizePanels() {
   using namespace mdPublic;
-  const int w = width();
-  panels_[0]->setFixedWidth(w * 30 / 100);
-  panels_[1]->setFixedWidth(w * 20 / 100);
-  panels_[2]->setFixedWidth(w * 20 / 100);
-  panels_[3]->setFixedWidth(w * 20 / 100);
+  SetPanelWidths({30, 20, 20, 20});
   const QDate today = Today();
   SetPanelText(0, OrgName);
   SetPanelText(1, QStringLiteral("工作人员：") + CurOpName);
@@ -324,7 +364,19 @@ void TFrmMain::KeepDesktopMaximised() {
 }
 
 // --- commands ----------------------------------------------------------------------
-void TFrmMain::OpenFormModal(const QString& className) { ShowModalForm(className, this); }
+void TFrmMain::ConnectForm(QDialog* form) {
+  // Forms that change what the main window shows say so; the main window shows it.
+  if (auto* systemSet = qobject_cast<TfmSystemSet*>(form))
+    connect(systemSet, &TfmSystemSet::organisationNameSaved, this, &TFrmMain::ShowOrgName);
+  if (auto* captions = qobject_cast<TFRMENU*>(form))
+    connect(captions, &TFRMENU::menuCaptionsChanged, this, &TFrmMain::ApplyRights);
+}
+
+void TFrmMain::OpenFormModal(const QString& className) {
+  std::unique_ptr<QDialog> form(CreateForm(className, this));
+  ConnectForm(form.get());
+  ShowModal(form.get());
+}
 
 void TFrmMain::OpenOperators() {
   QDialog* form = CreateForm(QStringLiteral("TFrmOperator"), nullptr);
@@ -356,6 +408,7 @@ void TFrmMain::Relogin() {
   LoginMode = QStringLiteral("2");
   LoggedIn = false;
   TFrmLogin login(this);
+  ConnectLogin(&login);
   do {
     ShowModal(&login);
   } while (!LoggedIn);

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QAction;
+class QDialog;
 class QLabel;
 class QMenu;
 class QMdiArea;
@@ -13,6 +14,7 @@ class QMdiSubWindow;
 class QTimer;
 class QToolButton;
 class QUdpSocket;
+class TFrmLogin;
 
 class TFrmMain : public QMainWindow {
   Q_OBJECT
@@ -21,7 +23,9 @@ class TFrmMain : public QMainWindow {
   ~TFrmMain() override;
 
   // The creation steps: first login, rights, organisation name, status bar and
-  // caption. False when the first login failed: the program must end.
+  // caption. False when the first login failed: the program must end. An error after
+  // the login (no database to read) is handled as every unhandled error
+  // (HandleException) and leaves the window to open as far as it was set up.
   bool FormCreate();
   // Enables the menu entries and tool buttons the operator's rights allow and
   // takes the captions in use from the menu-rights table.
@@ -39,18 +43,27 @@ class TFrmMain : public QMainWindow {
   // Open MDI children, the desktop included.
   int MdiChildCount() const;
 
+  // The organisation name as the window's caption and in the first status panel (after
+  // the system parameters form saved it).
+  void ShowOrgName(const QString& name);
+
   // Commands (menu entries, tool buttons and the commands no entry invokes).
   void Relogin();
   void Logout();
   void OpenOperators();
   void OpenOperationLog();
   void OpenHelp();
+  // Creates the form of that class, shows it modally and frees it.
   void OpenFormModal(const QString& className);
+  // Lets the main window act on what a form it opens reports: a saved organisation name
+  // (TfmSystemSet), changed menu captions (TFRMENU). The forms know no main window.
+  void ConnectForm(QDialog* form);
 
   QTimer* Timer1() const { return timer1_; }
   // Adds the desktop window as the borderless, maximised MDI child behind every other.
   QMdiSubWindow* AddDesktop(QWidget* desktop);
-  // Maximises the desktop when no MDI child is maximised (the original did this on paint).
+  // Maximises the desktop when no MDI child is maximised (checked on every paint), so the
+  // desktop fills the client area again as soon as no maximised child covers it.
   void KeepDesktopMaximised();
 
  protected:
@@ -67,6 +80,14 @@ class TFrmMain : public QMainWindow {
   bool CanCloseQuery();
   void CloseCompanion();
   void ResizePanels();
+  // Creation after a successful first login; throws what the database throws.
+  void CreateAfterLogin();
+  // The main window takes the rights and the operator's name from every check of the dialog.
+  void ConnectLogin(TFrmLogin* login);
+  // Panels 0 to 3 take these percentages of the width the last panel leaves.
+  void SetPanelWidths(const int (&percent)[4]);
+  int LastPanelWidth() const;
+  static constexpr int kLastPanelMinWidth = 50;
   QMdiArea* mdiArea_ = nullptr;
   QMap<QString, QAction*> entries_;
   QMap<QString, QToolButton*> toolButtons_;

@@ -38,7 +38,7 @@ bool IsFourDigits(const QString& no) {
 QString FourDigits(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
 
 QString ResetPasswordSetting() {
-  return IniFile(LocParaPath())
+  return LocParaIni()
       .ReadString(QStringLiteral("Login"), QStringLiteral("ResetPassword"), QString());
 }
 
@@ -174,10 +174,25 @@ void TFrmOperator::FormCreate() {
     ui->TitleImg->setPixmap(FrmWorkFlow->TitlePicture());
     ui->LeftImg->setPixmap(FrmWorkFlow->LeftPicture());
   }
-  LoadOperatorTree();
-
   ui->cmbSoft->clear();
   ui->Cmb1->clear();
+  ui->cmbRole->blockSignals(true);
+  ui->cmbRole->clear();
+  ui->cmbRoleData->clear();
+  ui->cmbRole->blockSignals(false);
+  // The per-station role page is kept but nothing ever shows it.
+  ui->PageControl1->setTabVisible(ui->PageControl1->indexOf(ui->tsPopedom), false);
+  ui->PageControl1->setCurrentWidget(ui->tsUser);
+  ui->PageControl2->setCurrentWidget(ui->tsMenuRights);
+
+  if (!LoadOperatorTree()) {
+    // Nothing more is read: each try would wait for the database again.
+    for (QPushButton* b : {ui->suiButton3, ui->suiButton4, ui->suiButton1}) b->setEnabled(false);
+    ShowDatabaseReadError(QStringLiteral("TFrmOperator=>FormCreate"), nullptr,
+                          QStringLiteral("操作员名单没有读出，不能添加、保存或删除操作员；请在数据库恢复后重新打开本窗口。"));
+    return;
+  }
+
   try {
     if (Query* q = SelectInfo(QStringLiteral("select * from SoftSystem order by SoftNo"))) {
       for (; !q->Eof(); q->Next()) {
@@ -190,8 +205,6 @@ void TFrmOperator::FormCreate() {
     // The station list stays as far as it was filled.
   }
   ui->cmbRole->blockSignals(true);
-  ui->cmbRole->clear();
-  ui->cmbRoleData->clear();
   try {
     if (Query* q = SelectInfo(QStringLiteral("select * from Role "))) {
       for (; !q->Eof(); q->Next()) {
@@ -205,11 +218,6 @@ void TFrmOperator::FormCreate() {
   }
   ui->cmbRole->setCurrentIndex(-1);
   ui->cmbRole->blockSignals(false);
-
-  // The per-station role page is kept but nothing ever shows it.
-  ui->PageControl1->setTabVisible(ui->PageControl1->indexOf(ui->tsPopedom), false);
-  ui->PageControl1->setCurrentWidget(ui->tsUser);
-  ui->PageControl2->setCurrentWidget(ui->tsMenuRights);
 }
 
 void TFrmOperator::showEvent(QShowEvent* e) {
@@ -222,10 +230,10 @@ void TFrmOperator::showEvent(QShowEvent* e) {
         sub, [sub] { sub->showMaximized(); }, Qt::QueuedConnection);
 }
 
-void TFrmOperator::LoadOperatorTree() {
+bool TFrmOperator::LoadOperatorTree() {
   ui->treeUser->clear();
   Query* q = SelectInfo(QStringLiteral("Select * from Operator order by OpNo"));
-  if (!q) return;
+  if (!q) return false;
   for (; !q->Eof(); q->Next()) {
     const QString no = q->FieldByName(QStringLiteral("OpNo")).AsString();
     const QString name = q->FieldByName(QStringLiteral("OpName")).AsString();
@@ -235,6 +243,7 @@ void TFrmOperator::LoadOperatorTree() {
     node->setData(0, Qt::UserRole + 1, name);
   }
   if (ui->treeUser->topLevelItemCount() > 0) ui->treeUser->expandItem(ui->treeUser->topLevelItem(0));
+  return true;
 }
 
 void TFrmOperator::SelectNode(const QString& opNo) {

@@ -46,10 +46,12 @@ class TFrmOperator : public QDialog {
   ~TFrmOperator() override;
 
   // Copies the desktop's pictures, loads the operator tree and the station list of the
-  // (never shown) role page, and shows the user page.
+  // (never shown) role page, and shows the user page. A tree that cannot be read is told
+  // (ShowDatabaseReadError) and leaves 添加, 保存 and 刪除 disabled: an empty list is no list.
   void FormCreate();
-  // One node per operator, "[ OpNo ] OpName", in number order.
-  void LoadOperatorTree();
+  // One node per operator, "[ OpNo ] OpName", in number order. False when the operators
+  // could not be read (logged by SelectInfo); the tree is empty then.
+  bool LoadOperatorTree();
 
   // A click in the tree: shows the selected operator (the password fields stay empty: the
   // stored hash cannot be shown) and his menu and function rights.

@@ -83,8 +83,13 @@ void TfrmThisOperator::Button1Click() {
       // The built-in account has no Operator row: its password lives in the
       // station's setting, so the change is stored there (an update of the table
       // would change nothing and still report success).
-      if (!IniFile(LocParaPath()).WriteString(QStringLiteral("Login"), QStringLiteral("AdminPassword"), stored))
+      IniFile ini = LocParaIni();
+      if (!ini.WriteString(QStringLiteral("Login"), QStringLiteral("AdminPassword"), stored)) {
+        WriteErrorLog(nullptr, QStringLiteral("TfrmThisOperator=>Button1Click"),
+                      QStringLiteral("admin 口令没有保存：") + ini.ErrorString());
+        Warn(QStringLiteral("用户口令没有修改：\n") + ini.ErrorString());
         return;
+      }
     } else if (!ExecSQLStr(QStringLiteral("update Operator set OpName =") + QuotedStr(ui->edtName->text()) +
                            QStringLiteral(",OpPwd = ") + QuotedStr(stored) + QStringLiteral(" where OpNo=") +
                            QuotedStr(ui->edtNo->text()))) {

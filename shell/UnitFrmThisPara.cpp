@@ -78,6 +78,10 @@ void TFrmThisPara::FormCreate() {
           ui->cmb1->addItem(joined.join(QLatin1Char(',')));
           q->Next();
         }
+      } else {
+        // SelectInfo has logged why.
+        ShowDatabaseReadError(QStringLiteral("TFrmThisPara=>FormCreate"), nullptr,
+                              QStringLiteral("工作系统列表没有读出。"));
       }
     } catch (...) {
       // A failing list is simply empty (or as far as it got).

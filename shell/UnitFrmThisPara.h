@@ -17,7 +17,7 @@ class TFrmThisPara : public QDialog {
   Ui::TFrmThisPara* ui;
 
   // Lists the free weighing-station systems and shows the station's own port, name, type and
-  // unit. Query errors leave the list empty.
+  // unit. A list that cannot be read is told (ShowDatabaseReadError) and stays empty.
   void FormCreate();
   // A system chosen in cmbSoft: its number, unit number and type number, unit name and type
   // name come from the joined text at the same position in cmb1; no choice empties them.

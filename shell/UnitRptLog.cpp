@@ -7,6 +7,7 @@
 #include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
+#include "platform/ui/DBGrid.h"
 #include "shell/UnitWorkFlow.h"
 #include "shell/mdPublic.h"
 #include "ui_UnitRptLog.h"
@@ -15,7 +16,7 @@ namespace {
 
 struct GridColumn {
   const char16_t* caption;
-  int width;  // 0: the grid's default
+  int width;  // the least width; 0: the grid's default
 };
 constexpr GridColumn kColumns[] = {{u"操作员", 100}, {u"登录时间", 150}, {u"说明", 0}, {u"磅单号", 0}};
 
@@ -62,6 +63,10 @@ void TrptLog::FormCreate() {
         ui->cmb1->addItem(q->FieldByName(QStringLiteral("OpNo")).AsString());
         q->Next();
       }
+    } else {
+      // SelectInfo has logged why.
+      mdPublic::ShowDatabaseReadError(QStringLiteral("TrptLog=>FormCreate"), nullptr,
+                                      QStringLiteral("操作员名单没有读出。"));
     }
   } catch (...) {
     // The lists stay as far as they were filled.
@@ -104,7 +109,13 @@ void TrptLog::btnSearchClick() {
             "select OpNo as 操作员,  DealTime as 登录时间 ,TypeNo as 说明,AccountNo as 磅单号   from  "
             "OperateLog   ") +
         condition + QStringLiteral(" order by DealTime"));
-    if (!ds || !ds->DataSet()) return;
+    if (!ds) {
+      // SelectInfoDS has logged why and left the shared dataset closed: the grid shows no rows.
+      mdPublic::ShowDatabaseReadError(QStringLiteral("TrptLog=>btnSearchClick"), nullptr,
+                                      QStringLiteral("操作日志没有读出。"));
+      return;
+    }
+    if (!ds->DataSet()) return;
     QueryModel* model = ds->DataSet()->Model();
     if (ui->DBGrid1->model() != model) {
       ui->DBGrid1->setModel(model);
@@ -113,7 +124,7 @@ void TrptLog::btnSearchClick() {
     }
     ApplyColumns();
   } catch (...) {
-    // The viewer shows no message; the grid shows what the dataset holds.
+    // Binding the grid failed; it shows what the dataset holds.
   }
 }
 
@@ -122,13 +133,13 @@ void TrptLog::Button3Click() { hide(); }
 void TrptLog::ApplyColumns() {
   QAbstractItemModel* model = ui->DBGrid1->model();
   if (!model) return;
-  QHeaderView* header = ui->DBGrid1->horizontalHeader();
   for (int section = 0; section < model->columnCount(); ++section) {
     const QString caption = model->headerData(section, Qt::Horizontal).toString();
     int width = -1;
     for (const GridColumn& c : kColumns)
       if (caption == QString::fromUtf16(c.caption)) width = c.width;
     ui->DBGrid1->setColumnHidden(section, width < 0);
-    if (width > 0) header->resizeSection(section, width);
+    // The designed width at least, wider when the heading or a cell needs it.
+    if (width >= 0) FitColumn(ui->DBGrid1, section, width);
   }
 }

@@ -23,7 +23,8 @@ class TrptLog : public QDialog {
   // fills the operator lists (names in cmbOperator, numbers in cmb1).
   void FormCreate();
   // Lists the rows of the range (start date to the end of the end date), of the
-  // chosen operator when one is chosen, ordered by time. Shows nothing on failure.
+  // chosen operator when one is chosen, ordered by time. A failed read is told
+  // (ShowDatabaseReadError), as is one of the operator lists when the form is created.
   void btnSearchClick();
   // Hides the window.
   void Button3Click();

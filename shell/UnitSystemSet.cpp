@@ -15,7 +15,6 @@
 #include "platform/ui/MessageBox.h"
 #include "shell/LocPara.h"
 #include "shell/UnitDM.h"
-#include "shell/UnitFrmMain.h"
 #include "shell/UnitWorkFlow.h"
 #include "shell/mdPublic.h"
 #include "ui_UnitSystemSet.h"
@@ -256,6 +255,7 @@ void TfmSystemSet::showEvent(QShowEvent* event) {
 
 void TfmSystemSet::FormShow() {
   ui->PageControl1->setTabVisible(ui->PageControl1->indexOf(ui->TabSheet4), false);
+  databaseRead_ = false;
   try {
     LoadOrgName();
     for (const QString& code : kLoadOrder) {
@@ -267,11 +267,13 @@ void TfmSystemSet::FormShow() {
       if (code == QLatin1String("0401") && ui->ed_bdlj->currentText().isEmpty())
         ui->ed_bdlj->setCurrentIndex(ui->ed_bdlj->findText(QStringLiteral("过称单")));
     }
-    LoadLocPara();
+    databaseRead_ = true;
   } catch (const std::exception& e) {
-    // A database failure ends the loading where it happened, as an unhandled error would.
-    ShowErrorMessage(ExceptionMessage(e));
+    // A database failure ends the loading of the database values where it happened.
+    mdPublic::ShowDatabaseReadError(QStringLiteral("TfmSystemSet=>FormShow"), &e,
+                                    QStringLiteral("数据库中的系统参数没有读出，按“确定”只保存本站参数（LocPara.ini）。"));
   }
+  LoadLocPara();
 }
 
 void TfmSystemSet::LoadOrgName() {
@@ -306,7 +308,7 @@ void TfmSystemSet::LoadCounter() {
 
 void TfmSystemSet::LoadLocPara() {
   using namespace mdPublic;
-  const IniFile ini(LocParaPath());
+  const IniSnapshot ini = LocParaIni().Load();
   if (ini.ReadString(kDb, QStringLiteral("dbtype"), QString()) == QLatin1String("1"))
     ui->rb_sql->setChecked(true);
   else
@@ -326,12 +328,31 @@ void TfmSystemSet::LoadLocPara() {
 // --- saving ------------------------------------------------------------------------------
 
 void TfmSystemSet::suitempBitBtn2Click() {
+  if (!databaseRead_) {
+    // The controls of the database values (and of the weight decimals, which come from the
+    // database) show their design defaults: only LocPara.ini's own settings, as loaded from
+    // it and changed here, are written.
+    QString error;
+    if (!SaveLocPara(&error)) {
+      mdPublic::WriteErrorLog(nullptr, QStringLiteral("TfmSystemSet=>suitempBitBtn2Click"),
+                              QStringLiteral("设置没有保存：") + error);
+      MessageBox(QStringLiteral("数据库中的系统参数没有读出，没有保存；本站参数也没有保存：\n") + error, QString(),
+                 MsgButtons::Ok, MsgIcon::Warning);
+      return;
+    }
+    MessageBox(QStringLiteral("数据库中的系统参数没有读出，没有保存；只保存了本站参数（LocPara.ini）。"), QString(),
+               MsgButtons::Ok, MsgIcon::Warning);
+    return;
+  }
+  QStringList notSaved;  // settings files that were not written, with the reason
   try {
     // The weight decimals must be a whole number before anything is written.
     const int decimals = StrToInt(ui->cm_xs->currentText());
-    IniFile(ProgramPath(QStringLiteral("ConfigFile.ini")))
-        .WriteInteger(QStringLiteral("SysSet"), QStringLiteral("Decimal"), decimals);
-    SaveLocPara();
+    IniFile config(ProgramPath(QStringLiteral("ConfigFile.ini")));
+    if (!config.WriteInteger(QStringLiteral("SysSet"), QStringLiteral("Decimal"), decimals))
+      notSaved << config.ErrorString();
+    QString error;
+    if (!SaveLocPara(&error)) notSaved << error;
     SaveOrgName();
     for (const QString& code : kSaveOrder) {
       if (code == kCounter) {
@@ -348,25 +369,36 @@ void TfmSystemSet::suitempBitBtn2Click() {
     ShowErrorMessage(ExceptionMessage(e));
     return;
   }
+  if (!notSaved.isEmpty()) {
+    for (const QString& why : notSaved)
+      mdPublic::WriteErrorLog(nullptr, QStringLiteral("TfmSystemSet=>suitempBitBtn2Click"),
+                              QStringLiteral("设置没有保存：") + why);
+    MessageBox(QStringLiteral("以下设置没有保存：\n") + notSaved.join(QLatin1Char('\n')), QString(), MsgButtons::Ok,
+               MsgIcon::Warning);
+    return;
+  }
   MessageBox(QStringLiteral("保存完毕！"), QString(), MsgButtons::Ok, MsgIcon::Information);
 }
 
-void TfmSystemSet::SaveLocPara() {
+bool TfmSystemSet::SaveLocPara(QString* error) {
   using namespace mdPublic;
-  IniFile ini(LocParaPath());
-  ini.WriteString(kDb, QStringLiteral("dbtype"),
-                  ui->rb_sql->isChecked() ? QStringLiteral("1") : QStringLiteral("2"));
+  QList<IniValue> values{
+      {kDb, QStringLiteral("dbtype"), ui->rb_sql->isChecked() ? QStringLiteral("1") : QStringLiteral("2")}};
   const std::vector<IniSwitch> switches = StationSwitches(ui);
   for (const IniSwitch& s : switches) {
     *s.global = s.box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    ini.WriteString(kDb, QLatin1String(s.key), *s.global);
+    values.append({kDb, QLatin1String(s.key), *s.global});
   }
   BarrierDownWeight = Trim(ui->sp_lgd->text());
-  ini.WriteString(kDb, QStringLiteral("hwrg"), BarrierDownWeight);
+  values.append({kDb, QStringLiteral("hwrg"), BarrierDownWeight});
   StableTolerance = Trim(ui->ed_wdwc->text());
-  ini.WriteString(kDb, QStringLiteral("wdwc"), StableTolerance);
+  values.append({kDb, QStringLiteral("wdwc"), StableTolerance});
   StableCount = Trim(ui->ed_wdcs->text());
-  ini.WriteString(kDb, QStringLiteral("wdcs"), StableCount);
+  values.append({kDb, QStringLiteral("wdcs"), StableCount});
+  IniFile ini = LocParaIni();
+  if (ini.WriteValues(values)) return true;
+  *error = ini.ErrorString();
+  return false;
 }
 
 void TfmSystemSet::SaveOrgName() {
@@ -376,11 +408,7 @@ void TfmSystemSet::SaveOrgName() {
     ExecQueryOn(DM->adqedit, QStringLiteral("update inforCode set infor=") + QuotedStr(name) +
                                  QStringLiteral(" where code='0302'"));
   OrgName = name;
-  // The bare name, as the main window shows it after a resize.
-  if (FrmMain) {
-    FrmMain->setWindowTitle(OrgName);
-    FrmMain->SetPanelText(0, OrgName);
-  }
+  emit organisationNameSaved(OrgName);
 }
 
 void TfmSystemSet::SaveSetting(const QString& code) {

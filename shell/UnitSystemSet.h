@@ -20,8 +20,9 @@ namespace Ui {
 class TfmSystemSet;
 }
 
-// A spin edit that keeps its text exactly as loaded or typed, as the original's spin edits
-// did: the arrows step the whole number the text holds (a text that is none counts as 0).
+// A spin edit that keeps its text exactly as loaded or typed, so a stored setting is saved
+// back unchanged even when it is no number: the arrows step the whole number the text
+// holds (a text that is none counts as 0).
 class TextSpinEdit : public QAbstractSpinBox {
   Q_OBJECT
  public:
@@ -65,9 +66,15 @@ class TfmSystemSet : public QDialog {
 
   Ui::TfmSystemSet* ui;
 
-  // Loads every setting into its control (the click rules run as the controls change).
+  // Loads every setting into its control (the click rules run as the controls change). The
+  // station's own settings come from LocPara.ini whatever the database does; a failed read of
+  // the database is told (ShowDatabaseReadError) and leaves the form without its values.
   void FormShow();
-  // 确定: writes every setting back; the form stays open.
+  // 确定: writes every setting back; the form stays open. After a failed read of the database
+  // only the station's own settings are written, and a warning says why: the other controls
+  // hold their design defaults, which must not replace what the database and ConfigFile.ini
+  // hold. A settings file that could not be written (ConfigFile.ini, LocPara.ini) is reported
+  // by name instead of 保存完毕！; the database settings are still saved.
   void suitempBitBtn2Click();
   // 取消: closes without saving.
   void suitempBitBtn1Click();
@@ -86,6 +93,11 @@ class TfmSystemSet : public QDialog {
   // The radio group bound to an InforCode code (0403, 0410, 5105, ...), or to "dbtype".
   RadioChoice* Choice(const QString& code) const;
 
+ signals:
+  // 确定 has taken the organisation name (row 0302, and the global OrgName), whether or not
+  // it changed: the main window shows it as its caption and in its first status panel.
+  void organisationNameSaved(const QString& name);
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -102,13 +114,16 @@ class TfmSystemSet : public QDialog {
   void LoadSetting(const QString& code);
   void LoadCounter();
   void LoadLocPara();
-  void SaveLocPara();
+  // False with *error when LocPara.ini was not written.
+  bool SaveLocPara(QString* error);
   void SaveOrgName();
   void SaveSetting(const QString& code);
   void SaveCounter();
   // The number handling's options off: disabled, emptied and unchosen.
   void DisableNumbering();
 
+  // Whether the last FormShow read every database value.
+  bool databaseRead_ = false;
   QHash<QString, Binding> settings_;
   QHash<QString, RadioChoice*> choices_;
   std::vector<std::unique_ptr<RadioChoice>> ownedChoices_;

@@ -1,11 +1,12 @@
 #include "shell/UnitWorkFlow.h"
 
+#include <QBuffer>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImageReader>
 
 #include "platform/db/DbError.h"
 #include "platform/shell/ProgramDir.h"
+#include "platform/shell/RegularFile.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
@@ -30,10 +31,23 @@ QByteArray ReaderFormat(const QString& extension) {
 }
 
 QString CannotOpen(const QString& path, const QString& reason) {
-  return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+  return QStringLiteral("无法打开文件“%1”。%2").arg(path, reason);
 }
 
 const QString kNotFound = QStringLiteral("系统找不到指定的文件。");
+
+// Bytes the decoded picture takes at most, or -1 when the reader cannot tell before decoding.
+qint64 DecodedBytes(QImageReader& reader) {
+  const QSize size = reader.size();
+  if (!size.isValid()) return -1;
+  const QImage::Format format = reader.imageFormat();
+  const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+  return (qint64(size.width()) * bits + 7) / 8 * size.height();
+}
+
+QString TooLarge(const QString& path, const QString& what) {
+  return QStringLiteral("图片文件“%1”太大（%2），无法显示。").arg(path, what);
+}
 
 }  // namespace
 
@@ -51,31 +65,44 @@ bool ReadPictureFile(const QString& path, QImage* image, QString* error) {
   const QString extension = dot < 0 ? QString() : name.mid(dot + 1);
   const QByteArray format = ReaderFormat(extension);
   if (format.isEmpty()) {
-    *error = QStringLiteral("Unknown picture file extension (.%1)").arg(extension);
+    *error = QStringLiteral("未知的图片文件扩展名（.%1）。").arg(extension);
     return false;
   }
-  if (!info.exists()) {
-    *error = CannotOpen(path, kNotFound);
-    return false;
+  // A FIFO or device is never read (a FIFO would hang the reader); it counts as no file.
+  FileReadResult file = ReadRegularFile(path, kMaxPictureFileBytes);
+  switch (file.status) {
+    case FileReadStatus::kRead:
+      break;
+    case FileReadStatus::kMissing:
+    case FileReadStatus::kNotRegular:
+      *error = CannotOpen(path, kNotFound);
+      return false;
+    case FileReadStatus::kTooLarge:
+      *error = TooLarge(path, QStringLiteral("文件超过 %1 MB").arg(kMaxPictureFileBytes >> 20));
+      return false;
+    case FileReadStatus::kFailed:
+      *error = CannotOpen(path, QStringLiteral("拒绝访问。"));
+      return false;
   }
-  if (!info.isReadable()) {
-    *error = CannotOpen(path, QStringLiteral("拒绝访问。"));
-    return false;
-  }
-  QImageReader reader(path, format);
+  QBuffer buffer(&file.bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
   reader.setDecideFormatFromContent(false);
+  // The reader refuses pictures past its memory limit; say so rather than call them damaged.
+  const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+  if (limit > 0 && DecodedBytes(reader) > limit) {
+    const QSize size = reader.size();
+    *error = TooLarge(path, QStringLiteral("%1×%2 像素").arg(size.width()).arg(size.height()));
+    return false;
+  }
   QImage read = reader.read();
   if (read.isNull()) {
-    *error = QStringLiteral("Picture file \"%1\" is not a valid %2 image.")
+    *error = QStringLiteral("图片文件“%1”不是有效的 %2 图片。")
                  .arg(path, QString::fromLatin1(format).toUpper());
     return false;
   }
   *image = std::move(read);
   return true;
-}
-
-void ShowErrorMessage(const QString& message) {
-  MessageBox(message, QGuiApplication::applicationDisplayName(), MsgButtons::Ok, MsgIcon::Error);
 }
 
 QString GlyphDir() { return ProgramPath(QStringLiteral("glyph/")); }
@@ -116,7 +143,8 @@ void TFrmWorkFlow::FormCreate() {
     }
     LoadPicture(GlyphDir() + name);
   } catch (const std::exception& e) {
-    ShowErrorMessage(ExceptionMessage(e));
+    mdPublic::ShowDatabaseReadError(QStringLiteral("TFrmWorkFlow=>FormCreate"), &e,
+                                    QStringLiteral("桌面图片的设置没有读出。"));
   }
 }
 

@@ -12,19 +12,23 @@ namespace Ui {
 class TFrmWorkFlow;
 }
 
-// Reads a picture file with its type chosen by the extension: bmp, ico, jpg/jpeg
-// and png (metafiles, wmf/emf, cannot be read here and count as unknown). On
-// failure the image is left alone and *error gets the message to show:
-//   empty path or a folder  Cannot open file "<path>". 系统找不到指定的文件。
-//   other extension         Unknown picture file extension (.xyz)
-//   missing file            Cannot open file "<path>". 系统找不到指定的文件。
-//   unreadable file         Cannot open file "<path>". 拒绝访问。
-//   bad content             Picture file "<path>" is not a valid PNG image.
-bool ReadPictureFile(const QString& path, QImage* image, QString* error);
+// Larger than any picture file the desktop can show (the image reader's memory limit
+// is 256 MB of decoded pixels, and an uncompressed BMP is about that size).
+inline constexpr qint64 kMaxPictureFileBytes = 256LL * 1024 * 1024;
 
-// Shows an error that ends a handler, the way the program reports an unhandled
-// error: the message, the application's title, the error icon and OK.
-void ShowErrorMessage(const QString& message);
+// Reads a picture file with its type chosen by the extension: bmp, ico, jpg/jpeg
+// and png (metafiles, wmf/emf, cannot be read here and count as unknown). Only a
+// regular file is read. On failure the image is left alone and *error gets the
+// message to show:
+//   empty path or a folder  无法打开文件“<path>”。系统找不到指定的文件。
+//   other extension         未知的图片文件扩展名（.xyz）。
+//   missing file, or a FIFO or device
+//                           无法打开文件“<path>”。系统找不到指定的文件。
+//   unreadable file         无法打开文件“<path>”。拒绝访问。
+//   file over kMaxPictureFileBytes, or more pixels than the image reader may allocate
+//                           图片文件“<path>”太大（30000×30000 像素），无法显示。
+//   bad content             图片文件“<path>”不是有效的 PNG 图片。
+bool ReadPictureFile(const QString& path, QImage* image, QString* error);
 
 // The folder of the desktop pictures (program folder + "glyph/").
 QString GlyphDir();
@@ -40,7 +44,8 @@ class TFrmWorkFlow : public QDialog {
   ~TFrmWorkFlow() override;
 
   // Shows the picture stored as InforCode 5111 (a file of the picture folder);
-  // without that row the default picture stays.
+  // without that row, or when it cannot be read (told by ShowDatabaseReadError), the
+  // default picture stays.
   void FormCreate();
 
   // Shows the picture file stretched over the desktop. On failure shows the

@@ -1,6 +1,5 @@
 #include "shell/dmpas.h"
 
-#include <QGuiApplication>
 #include <exception>
 
 #include "platform/ini/IniFile.h"
@@ -29,18 +28,21 @@ QString Key(const char* name, int block) {
   return block == 1 ? key : key + QString::number(block);
 }
 
+// Off while the file could not be read: its keys are unknown rather than not set.
+bool g_askIfNotSet = true;
+
 // The value is looked at, not whether the key exists: a "####" written back by a save
 // asks again at the next load.
 void AskIfNotSet(const QString& value, const QString& message) {
-  if (value == kNotSet) MessageBox(message, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::None);
+  if (g_askIfNotSet && value == kNotSet) MessageBox(message, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::None);
 }
 
 // A whole number kept in one byte: only its low eight bits survive.
-quint8 ReadByte(const IniFile& ini, const QString& section, const QString& key, int def) {
+quint8 ReadByte(const IniSnapshot& ini, const QString& section, const QString& key, int def) {
   return static_cast<quint8>(ini.ReadInteger(section, key, def) & 0xFF);
 }
 
-void ReadPortAndProtocol(const IniFile& ini, TPortBlock& b, int block) {
+void ReadPortAndProtocol(const IniSnapshot& ini, TPortBlock& b, int block) {
   b.Port = ini.ReadString(kSysPort, Key("Port", block), kNotSet);
   AskIfNotSet(b.Port, QStringLiteral("请设置端口名称!"));
   if (block == 1) {
@@ -53,7 +55,7 @@ void ReadPortAndProtocol(const IniFile& ini, TPortBlock& b, int block) {
 
 // Port, protocol, read interval, stable count and frame format of an indicator or card
 // reader (blocks 1 to 4); block 1 also carries the four time texts.
-void ReadDeviceBlock(const IniFile& ini, int block) {
+void ReadDeviceBlock(const IniSnapshot& ini, int block) {
   TPortBlock& b = PortSettings.Block(block);
   ReadPortAndProtocol(ini, b, block);
   b.TimeOut = ini.ReadString(kSysPort, Key("TimeOut", block), kNotSet);
@@ -73,24 +75,18 @@ void ReadDeviceBlock(const IniFile& ini, int block) {
   b.Serial = ini.ReadBool(kDataFormat, Key("Serial", block), true);
 }
 
-// Collects the outcome of a run of writes: one failed key does not stop the others.
+// Collects the keys of a save, written in one go at the end.
 class Writer {
  public:
-  explicit Writer(IniFile& ini) : ini_(ini) {}
-  void Text(const QString& section, const QString& key, const QString& value) {
-    ok_ = ini_.WriteString(section, key, value) && ok_;
-  }
-  void Number(const QString& section, const QString& key, quint8 value) {
-    ok_ = ini_.WriteInteger(section, key, value) && ok_;
-  }
+  void Text(const QString& section, const QString& key, const QString& value) { values_.append({section, key, value}); }
+  void Number(const QString& section, const QString& key, quint8 value) { Text(section, key, QString::number(value)); }
   void Flag(const QString& section, const QString& key, bool value) {
-    ok_ = ini_.WriteBool(section, key, value) && ok_;
+    Text(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
   }
-  bool Ok() const { return ok_; }
+  const QList<IniValue>& Values() const { return values_; }
 
  private:
-  IniFile& ini_;
-  bool ok_ = true;
+  QList<IniValue> values_;
 };
 
 void WriteDeviceBlock(Writer& w, int block) {
@@ -110,15 +106,20 @@ void WriteDeviceBlock(Writer& w, int block) {
 }  // namespace
 
 void LoadPortSettings() {
-  const IniFile ini(ConfigFilePath());
+  const IniSnapshot ini = IniFile(ConfigFilePath()).Load();
+  g_askIfNotSet = ini.Status() != IniLoadStatus::kUnreadable;
+  if (!g_askIfNotSet) {
+    mdPublic::WriteErrorLog(nullptr, QStringLiteral("dmFrm=>LoadPortSettings"), ini.ErrorString());
+    MessageBox(QStringLiteral("串口设置无法读取：\n") + ini.ErrorString(), QStringLiteral("提示"), MsgButtons::Ok,
+               MsgIcon::Warning);
+  }
   PortSettings.Block(1).Decimal = ReadByte(ini, kSysSet, QStringLiteral("Decimal"), 3);
   for (int block = 1; block <= 4; ++block) ReadDeviceBlock(ini, block);
   for (int block = 5; block <= 6; ++block) ReadPortAndProtocol(ini, PortSettings.Block(block), block);
 }
 
-bool SavePortSettings() {
-  IniFile ini(ConfigFilePath());
-  Writer w(ini);
+bool SavePortSettings(QString* error) {
+  Writer w;
   w.Text(kSysPort, QStringLiteral("gybbh1"), PortSettings.gybbh1);
   w.Text(kSysPort, QStringLiteral("gybbh2"), PortSettings.gybbh2);
   WriteDeviceBlock(w, 1);
@@ -133,7 +134,10 @@ bool SavePortSettings() {
     w.Text(kSysPort, Key("Port", block), PortSettings.Block(block).Port);
     w.Text(kSysPort, Key("Protocl", block), PortSettings.Block(block).Protocl);
   }
-  return w.Ok();
+  IniFile ini(ConfigFilePath());
+  const bool ok = ini.WriteValues(w.Values());
+  if (error) *error = ini.ErrorString();
+  return ok;
 }
 
 void LoadSystemSettings() {
@@ -149,8 +153,7 @@ void LoadSystemSettings() {
     } catch (const std::exception&) {
     }
   }
-  QGuiApplication::setApplicationDisplayName(org + QStringLiteral("      ") +
-                                             FormatDateTime(QStringLiteral("yyyy-mm-dd"), Today()));
+  SetApplicationTitle(org + QStringLiteral("      ") + FormatDateTime(QStringLiteral("yyyy-mm-dd"), Today()));
 }
 
 TdmFrm::TdmFrm(QObject* parent) : QObject(parent) {

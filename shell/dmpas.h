@@ -43,18 +43,21 @@ extern TjlNodeStruct PortSettings;
 // as it is, so the next load reports it again.
 inline constexpr char kNotSetValue[] = "####";
 
-// Reads ConfigFile.ini into PortSettings and mdPublic::InTime1/OutTime1/InTime2/OutTime2.
+// Reads ConfigFile.ini (once) into PortSettings and mdPublic::InTime1/OutTime1/InTime2/OutTime2.
 // Missing keys and numbers that are no whole number take their defaults; every Port,
 // Protocl and TimeOut that holds "####" shows its "请设置..." box (caption "提示", OK) at
-// once, in the order of reading. Never stops early; never writes the file.
+// once, in the order of reading. A file that exists but cannot be read gives the defaults
+// too, with one warning box and an error-log entry instead of the "请设置..." boxes. Never
+// stops early; never writes the file.
 void LoadPortSettings();
-// Writes PortSettings and the four time texts back, key by key, in the file's fixed
-// order. [SysSet] Decimal is not written (the system parameters form owns it). False
-// when a key could not be written; the remaining keys are still tried.
-bool SavePortSettings();
-// Sets the application title (QGuiApplication display name) to the organisation name of
+// Writes PortSettings and the four time texts back, in the file's fixed key order, in one
+// save. [SysSet] Decimal is not written (the system parameters form owns it). False, with
+// *error, when a key could not be written (the remaining keys are still written) or the
+// file was not written at all (a file that cannot be read is never written).
+bool SavePortSettings(QString* error = nullptr);
+// Sets the application title (ApplicationTitle, platform/ui) to the organisation name of
 // InforCode 0302 ("Morvane" when there is no row or the read fails), six blanks and
-// today's date "yyyy-mm-dd".
+// today's date "yyyy-mm-dd". Window titles stay exactly their captions.
 void LoadSystemSettings();
 
 class TdmFrm : public QObject {

@@ -8,7 +8,6 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/UnitDM.h"
-#include "shell/UnitFrmMain.h"
 #include "shell/mdPublic.h"
 #include "ui_frmenu.h"
 
@@ -26,7 +25,8 @@ constexpr TFRMENU::Coupling kCouplings[] = {
 
 const QString kWeighingRecord = QStringLiteral("DICT_CZJL");
 
-// What the original program did with an exception nobody caught: show its message.
+// An error that ends a command is shown with its message in a plain box: the user learns
+// what the database refused, and the form stays open to try again.
 void ShowError(const std::exception& e) { ShowMessage(ExceptionMessage(e)); }
 
 QString Trimmed(Query* q, const QString& field) { return q->FieldByName(field).AsString().trimmed(); }
@@ -92,8 +92,10 @@ void TFRMENU::OpenMenuList(const QString& sql) {
 void TFRMENU::FormShow() {
   ui->cmbbm->clear();
   ui->cmb2->clear();
+  bool read = false;
   try {
     if (Query* q = SelectInfo(QStringLiteral("select * from dict_sz where zwm<>''"))) {
+      read = true;
       for (; !q->Eof(); q->Next()) {
         ui->cmbbm->addItem(q->FieldByName(QStringLiteral("zwm")).AsString());
         ui->cmb2->addItem(q->FieldByName(QStringLiteral("bm")).AsString());
@@ -107,12 +109,22 @@ void TFRMENU::FormShow() {
   ui->cmb2->setEditText(kWeighingRecord);
   ui->cmbbm->setCurrentIndex(-1);
   ui->cmbbm->setEditText(QStringLiteral("称重数据表"));
-  try {
-    OpenFieldList();
-    OpenMenuList(QStringLiteral("select 菜单名称 ,现用名称 from t_meun_t where 操作员代码='0000'"));
-  } catch (const std::exception& e) {
-    ShowError(e);
+  const QString label = QStringLiteral("TFRMENU=>FormShow");
+  const QString consequence = QStringLiteral("字段名称没有读出，不能保存；请在数据库恢复后重新打开本窗口。");
+  if (read) {
+    try {
+      OpenFieldList();
+      OpenMenuList(QStringLiteral("select 菜单名称 ,现用名称 from t_meun_t where 操作员代码='0000'"));
+    } catch (const std::exception& e) {
+      read = false;
+      ShowDatabaseReadError(label, &e, consequence);
+    }
+  } else {
+    // SelectInfo has logged why; nothing more is read, each try would wait for the database.
+    ShowDatabaseReadError(label, nullptr, consequence);
   }
+  // Nothing is saved over captions that were never shown.
+  ui->suiButton1->setEnabled(read);
 }
 
 void TFRMENU::cmbbmChange() {
@@ -124,7 +136,7 @@ void TFRMENU::cmbbmChange() {
   try {
     OpenFieldList();
   } catch (const std::exception& e) {
-    ShowError(e);
+    ShowDatabaseReadError(QStringLiteral("TFRMENU=>cmbbmChange"), &e, QStringLiteral("字段名称没有读出。"));
   }
 }
 
@@ -199,5 +211,5 @@ void TFRMENU::suiButton2Click() {
 void TFRMENU::MenuChanged() {
   OpenMenuList(QStringLiteral("select * from t_meun_t where  操作员代码='0000'"));
   // The main menu takes its captions from operator 0000's rows.
-  if (FrmMain) FrmMain->ApplyRights();
+  emit menuCaptionsChanged();
 }

@@ -25,7 +25,8 @@ class TFRMENU : public QDialog {
   Query* ADOQuery5;  // the menu entries of operator 0000 (suiDBGrid2)
 
   // Fills the table lists (cmbbm captions, cmb2 names), chooses the weighing record and opens
-  // both lists. Runs when the form is shown.
+  // both lists. Runs when the form is shown. A failed read is told (ShowDatabaseReadError) and
+  // leaves the caption's save (suiButton1) disabled.
   void FormShow();
   // A chosen table: cmb2 follows and the field list reopens. A typed text that matches no
   // item changes nothing.
@@ -53,6 +54,10 @@ class TFRMENU : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+
+ signals:
+  // A menu caption was saved: the main window takes the captions in use again.
+  void menuCaptionsChanged();
 
  private:
   void OpenFieldList();

@@ -1,6 +1,8 @@
 #include "shell/mdPublic.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -16,6 +18,14 @@
 #include "shell/UnitDM.h"
 
 namespace mdPublic {
+
+namespace {
+// The dict_sz rows already written to the error log in this run.
+QSet<QString>& LoggedCaptionRows() {
+  static QSet<QString> rows;
+  return rows;
+}
+}  // namespace
 
 void ResetGlobals() {
   DbServerName.clear();
@@ -64,6 +74,7 @@ void ResetGlobals() {
                      &SkipSecondPrint, &AskPrint, &BarrierDownWeight, &StableTolerance, &StableCount})
     s->clear();
   for (QString* s : {&InTime1, &OutTime1, &InTime2, &OutTime2}) s->clear();
+  LoggedCaptionRows().clear();
 }
 
 namespace {
@@ -84,15 +95,112 @@ QByteArray LogLineBytes(const QString& line) {
   return bytes;
 }
 
+// A column name that marks its value as a secret.
+const QString kSecretColumn = QStringLiteral(R"([\w.]*(?:pwd|password|密码|口令)\w*)");
+
+QRegularExpression SecretRegex(const QString& pattern) {
+  return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption |
+                                         QRegularExpression::UseUnicodePropertiesOption);
+}
+
+// The spans of the values of an insert's value list, from the opening parenthesis at start to
+// its closing one (or the end of a text cut short). Quotes and nested parentheses are skipped.
+QList<QPair<int, int>> ValueSpans(const QString& text, int start) {
+  QList<QPair<int, int>> spans;
+  int depth = 0, from = start;
+  bool quoted = false;
+  int i = start;
+  for (; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (quoted) {
+      if (c == QLatin1Char('\'')) quoted = false;  // a doubled quote reopens at once
+      continue;
+    }
+    if (c == QLatin1Char('\'')) {
+      quoted = true;
+    } else if (c == QLatin1Char('(')) {
+      ++depth;
+    } else if (c == QLatin1Char(')')) {
+      if (depth == 0) break;
+      --depth;
+    } else if (c == QLatin1Char(',') && depth == 0) {
+      spans.append({from, i});
+      from = i + 1;
+    }
+  }
+  spans.append({from, i});
+  return spans;
+}
+
+// The values an insert gives to its password columns.
+QString MaskInsertValues(const QString& text) {
+  static const QRegularExpression insert =
+      SecretRegex(QStringLiteral(R"(insert\s+into\s+[^\s(]+\s*\(([^)]*)\)\s*values\s*\()"));
+  static const QRegularExpression secret = SecretRegex(QStringLiteral("^") + kSecretColumn + QStringLiteral("$"));
+  QString out;
+  int copied = 0;
+  auto it = insert.globalMatch(text);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.capturedStart() < copied) continue;
+    const QStringList columns = m.captured(1).split(QLatin1Char(','));
+    const QList<QPair<int, int>> spans = ValueSpans(text, m.capturedEnd());
+    for (int i = 0; i < columns.size() && i < spans.size(); ++i) {
+      if (!secret.match(columns[i].trimmed()).hasMatch()) continue;
+      int from = spans[i].first, to = spans[i].second;
+      while (from < to && text[from].isSpace()) ++from;
+      while (to > from && text[to - 1].isSpace()) --to;
+      if (from == to) continue;  // no value (a text cut short)
+      out += text.mid(copied, from - copied);
+      out += text[from] == QLatin1Char('\'') ? QStringLiteral("'***'") : QStringLiteral("***");
+      copied = to;
+    }
+  }
+  return out + text.mid(copied);
+}
+
+// The statement excerpts of a database message ("LINE 1: ...", as PostgreSQL quotes the
+// statement around an error) that may hold a secret. An excerpt may begin in the middle of
+// a value, with nothing left to tell which column it belongs to, so one that holds a
+// password column's name or a "$" (every stored hash has them) is masked whole.
+QString MaskStatementExcerpts(const QString& text) {
+  static const QRegularExpression excerpt(QStringLiteral(R"(^LINE \d+: (.*)$)"),
+                                          QRegularExpression::MultilineOption);
+  static const QRegularExpression risky = SecretRegex(QStringLiteral(R"(\$|pwd|password|密码|口令)"));
+  QString out;
+  int copied = 0;
+  auto it = excerpt.globalMatch(text);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch m = it.next();
+    if (!risky.match(m.captured(1)).hasMatch()) continue;
+    out += text.mid(copied, m.capturedStart(1) - copied) + QStringLiteral("***");
+    copied = m.capturedEnd(1);
+  }
+  return out + text.mid(copied);
+}
+
 }  // namespace
+
+QString MaskSecrets(const QString& text) {
+  static const QRegularExpression compared = SecretRegex(
+      QStringLiteral(R"((\b)") + kSecretColumn + QStringLiteral(R"(\s*(?:=|<>|!=)\s*)'(?:[^']|'')*'?)"));
+  static const QRegularExpression hash = SecretRegex(QStringLiteral(R"(pbkdf2-sha256\$[A-Za-z0-9+/=$]*)"));
+  QString out = MaskStatementExcerpts(text);
+  out = MaskInsertValues(out);
+  out.replace(compared, QStringLiteral("\\1'***'"));
+  out.replace(hash, QStringLiteral("***"));
+  return out;
+}
 
 bool WriteErrorLog(const std::exception* e, const QString& label, const QString& analysis) {
   try {
     QFile f(ProgramPath(QStringLiteral("ErrorLog.txt")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    // The log may quote statements and settings: a new one is the owner's alone (an existing
+    // one keeps its mode).
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner)) return false;
     QStringList lines{QString(), QStringLiteral("[出错时间]"), FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now()),
-                      QStringLiteral("[出错函数]"), label, QStringLiteral("[错误分析]"), analysis};
-    if (e) lines << QStringLiteral("[异常信息]") << ExceptionMessage(*e);
+                      QStringLiteral("[出错函数]"), label, QStringLiteral("[错误分析]"), MaskSecrets(analysis)};
+    if (e) lines << QStringLiteral("[异常信息]") << MaskSecrets(ExceptionMessage(*e));
     for (const QString& line : lines) {
       const QByteArray bytes = LogLineBytes(line) + "\r\n";
       if (f.write(bytes) != bytes.size() || !f.flush()) return false;
@@ -102,6 +210,21 @@ bool WriteErrorLog(const std::exception* e, const QString& label, const QString&
   } catch (...) {
     return false;
   }
+}
+
+QString DatabaseReadErrorText(const QString& consequence) {
+  QString text = QStringLiteral("无法读取数据库。");
+  if (!consequence.isEmpty()) text += QLatin1Char('\n') + consequence;
+  return text + QStringLiteral("\n请检查数据库连接，原因已记入错误日志 ErrorLog.txt。");
+}
+
+void ShowDatabaseReadError(const QString& label, const std::exception* e, const QString& consequence) {
+  if (e) {
+    QString analysis = QStringLiteral("无法读取数据库");
+    if (!consequence.isEmpty()) analysis += QStringLiteral("：") + consequence;
+    WriteErrorLog(e, label, analysis);
+  }
+  MessageDlg(DatabaseReadErrorText(consequence), MsgDlgType::Error, MsgButtons::Ok);
 }
 
 bool ConnectDB(const QString& connectionString) {
@@ -214,9 +337,9 @@ void EnterAsTab(QWidget* focused, QWidget* form, int& key, Qt::KeyboardModifiers
 
 bool AddOperateLog(const QString& typeCode, const QString& remark, const QString& ticketNo) {
   Q_UNUSED(typeCode)
-  // SoftNo is a number column: spliced from the parsed number, and an empty or
-  // unreadable station number leaves the statement without a value, so the
-  // insert fails and is logged, as it always did without a station number.
+  // SoftNo is a number column: spliced from the parsed number. An empty or
+  // unreadable station number leaves the statement without a value, so the insert
+  // fails and is logged: a log row must name the station it comes from.
   qint64 softNo = 0;
   const QString soft = TryStrToInt64(ThisSoftNo.trimmed(), softNo) ? SqlInt(softNo) : QString();
   return ExecSQLStr(QStringLiteral("insert into OperateLog(OpNo,TypeNo,DealTime,Remark,SoftNo,AccountNo)values(") +
@@ -230,11 +353,32 @@ qint64 DictListPosition(const QString& xh) {
   qint64 n = 0;
   int i = 0;
   const QString t = xh.trimmed();
-  while (i < t.size() && t[i].isDigit()) n = n * 10 + t[i++].digitValue();
-  return i == 0 ? std::numeric_limits<qint64>::max() : n;
+  constexpr qint64 kLast = std::numeric_limits<qint64>::max();
+  while (i < t.size() && t[i].isDigit()) {
+    const int digit = t[i++].digitValue();
+    // A number past the range sorts last, with the entries that have none.
+    if (n > (kLast - digit) / 10) return kLast;
+    n = n * 10 + digit;
+  }
+  return i == 0 ? kLast : n;
 }
 
-bool LoadVisibleFields(const QString& table) {
+namespace {
+
+// Whether a dict_sz row may reach SQL; a row that may not is logged, once per run.
+bool CaptionRowUsable(const QString& label, const QString& table, const QString& code, const QString& caption) {
+  if (IsValidCaption(code) && IsValidCaption(caption)) return true;
+  const QString row = QStringLiteral("bm=%1 jdywmc=%2 jdzwmc=%3").arg(table, code, caption);
+  if (!LoggedCaptionRows().contains(row)) {
+    LoggedCaptionRows().insert(row);
+    WriteErrorLog(nullptr, label, QStringLiteral("字段名称设置不能用于SQL语句，已略过：") + row);
+  }
+  return false;
+}
+
+}  // namespace
+
+void ReadVisibleFields(const QString& table, QStringList* codes, QStringList* captions) {
   OpenQueryOn(DM->adqRead, QStringLiteral("select jdywmc,jdzwmc,xh from dict_sz  where bz='√' and bm=") +
                                QuotedStr(table) + QStringLiteral(" order by xh"));
   struct Row {
@@ -244,32 +388,38 @@ bool LoadVisibleFields(const QString& table) {
   std::vector<Row> rows;
   Query* q = DM->adqRead;
   if (q->Active()) {
-    for (q->First(); !q->Eof(); q->Next())
-      rows.push_back({DictListPosition(q->FieldByName(QStringLiteral("xh")).AsString()),
-                      Trim(q->FieldByName(QStringLiteral("jdywmc")).AsString()),
-                      Trim(q->FieldByName(QStringLiteral("jdzwmc")).AsString())});
+    for (q->First(); !q->Eof(); q->Next()) {
+      Row row{DictListPosition(q->FieldByName(QStringLiteral("xh")).AsString()),
+              Trim(q->FieldByName(QStringLiteral("jdywmc")).AsString()),
+              Trim(q->FieldByName(QStringLiteral("jdzwmc")).AsString())};
+      if (CaptionRowUsable(QStringLiteral("mdPublic=>LoadVisibleFields"), table, row.code, row.caption))
+        rows.push_back(std::move(row));
+    }
   }
   // "order by xh" sorts the text, which puts 10 before 2: a list keeps its order
   // past the ninth column only when sorted by the number.
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.position < b.position; });
-  FieldCodes.clear();
-  FieldCaptions.clear();
+  codes->clear();
+  captions->clear();
   for (const Row& r : rows) {
-    FieldCodes << r.code;
-    FieldCaptions << r.caption;
+    *codes << r.code;
+    *captions << r.caption;
   }
+}
+
+bool LoadVisibleFields(const QString& table) {
+  ReadVisibleFields(table, &FieldCodes, &FieldCaptions);
   return true;
 }
 
-namespace {
-QString CaptionColumns() {
+QString CaptionSelectList(const QStringList& codes, const QStringList& captions) {
   QString joined;
-  for (int i = 0; i < FieldCodes.size(); ++i)
-    joined += FieldCodes[i] + QStringLiteral(" as ") + FieldCaptions.value(i) + QLatin1Char(',');
+  for (int i = 0; i < codes.size(); ++i) joined += codes[i] + QStringLiteral(" as ") + captions.value(i) + QLatin1Char(',');
   joined.chop(1);
   return joined;
 }
 
+namespace {
 void OpenCaptionSelect(Query* query) {
   // A table with no shown column gives "select  from ...": the file engine
   // refuses it, the server would open a list without columns. Either way the
@@ -287,13 +437,13 @@ void OpenCaptionSelect(Query* query) {
 }  // namespace
 
 void BuildCaptionSelect(Query* query) {
-  DictSelectSql = QStringLiteral("select ") + CaptionColumns() + QStringLiteral(" from ") + DictTable +
+  DictSelectSql = QStringLiteral("select ") + CaptionSelectList(FieldCodes, FieldCaptions) + QStringLiteral(" from ") + DictTable +
                   QStringLiteral(" order by ") + DictKeyField + DictOrderExtra + DictOrderDir;
   OpenCaptionSelect(query);
 }
 
 void BuildCaptionSelectWhere(Query* query) {
-  DictSelectSql = QStringLiteral("select ") + CaptionColumns() + QStringLiteral(" from ") + DictTable +
+  DictSelectSql = QStringLiteral("select ") + CaptionSelectList(FieldCodes, FieldCaptions) + QStringLiteral(" from ") + DictTable +
                   QLatin1Char(' ') + DictWhere + QStringLiteral(" order by ") + DictKeyField + DictOrderDir;
   OpenCaptionSelect(query);
 }
@@ -303,7 +453,9 @@ void LookupCaptions() {
     for (QString* field : {&LookupCodeField, &LookupNameField, &LookupMnemonicField}) {
       OpenQueryOn(DM->adqRead, QStringLiteral("select jdzwmc from dict_sz where jdywmc=") + QuotedStr(*field) +
                                    QStringLiteral(" and  bm=") + QuotedStr(LookupTable) + QLatin1Char(' '));
-      if (DM->adqRead->Active() && !DM->adqRead->IsEmpty()) *field = Trim(DM->adqRead->Fields(0).AsString());
+      if (!DM->adqRead->Active() || DM->adqRead->IsEmpty()) continue;
+      const QString caption = Trim(DM->adqRead->Fields(0).AsString());
+      if (CaptionRowUsable(QStringLiteral("mdPublic=>LookupCaptions"), LookupTable, *field, caption)) *field = caption;
     }
   } catch (...) {
     // The remaining fields keep their names.

@@ -56,9 +56,25 @@ inline QString InTime1, OutTime1, InTime2, OutTime2;
 void ResetGlobals();
 
 // Appends one entry to ErrorLog.txt in the program folder: an empty line, the
-// time, the routine label, the analysis and, when e is given, its message.
-// True when written; never throws.
+// time, the routine label, the analysis and, when e is given, its message, the
+// last two with their secrets masked (MaskSecrets). True when written; never throws.
 bool WriteErrorLog(const std::exception* e, const QString& label, const QString& analysis);
+
+// The text with every secret replaced by ***, for the error log, which keeps failed
+// statements and database messages (these may quote the statement): the value given to
+// a password column (a column whose name holds "pwd", "password", 密码 or 口令, in any
+// letter case) in a comparison or assignment ("OpPwd = '...'") or in the value list of an
+// insert, and every stored password hash ("pbkdf2-sha256$..."), wherever it stands.
+QString MaskSecrets(const QString& text);
+
+// The one way a form tells that a read of the database failed (the server is down, the
+// file is gone, a statement was refused): a Chinese error box saying that the database could
+// not be read, with the line consequence (what the form leaves out, e.g. that it saves
+// nothing) when given. The driver's own text never reaches the box: with e it goes to the
+// error log under the label; a null e means it is logged already (SelectInfo logs its own).
+void ShowDatabaseReadError(const QString& label, const std::exception* e, const QString& consequence = QString());
+// The box's text for a consequence (tests compare against it).
+QString DatabaseReadErrorText(const QString& consequence = QString());
 
 // Opens the central connection with the string unless it is open already.
 // A failure is logged ("mdPublic=>ConnectDB") and gives false.
@@ -95,11 +111,20 @@ void EnterAsTab(QWidget* focused, QWidget* form, int& key, Qt::KeyboardModifiers
 bool AddOperateLog(const QString& typeCode, const QString& remark, const QString& ticketNo);
 
 // --- the caption dictionary dict_sz and the shared list state ---
-// Reloads FieldCodes and FieldCaptions with the shown columns of the table in
-// list order. Returns true; a failure of the query passes to the caller.
+// The one loader of dict_sz for lists: the shown columns (bz '√') of the table in list
+// order, column names into codes and their captions into captions (parallel lists). Both
+// are spliced into select lists as they are ("code as caption"), so a row whose column name
+// or caption could not stand there unquoted (IsValidCaption) is left out and written to the
+// error log, once per distinct row in a run. A failure of the query passes to the caller
+// and leaves both lists as they were.
+void ReadVisibleFields(const QString& table, QStringList* codes, QStringList* captions);
+// ReadVisibleFields into FieldCodes and FieldCaptions. Returns true.
 bool LoadVisibleFields(const QString& table);
+// "code as caption,..." of parallel lists, the select list of a caption select.
+QString CaptionSelectList(const QStringList& codes, const QStringList& captions);
 // The list position of a dict_sz row: the leading whole number of its xh, so that
-// lists sort 2 before 10 ("order by xh" sorts the text). No number sorts last.
+// lists sort 2 before 10 ("order by xh" sorts the text). No number, or one too large
+// for 64 bits, sorts last.
 qint64 DictListPosition(const QString& xh);
 // Builds "select <code> as <caption>,... from DictTable order by DictKeyField
 // DictOrderExtra DictOrderDir" into DictSelectSql and opens it on the query
@@ -108,13 +133,15 @@ void BuildCaptionSelect(Query* query);
 // The same with DictWhere after the table and without DictOrderExtra.
 void BuildCaptionSelectWhere(Query* query);
 // Replaces LookupCodeField, LookupNameField and LookupMnemonicField (column names
-// of LookupTable) by their captions; a column without a caption keeps its name.
+// of LookupTable) by their captions; a column without a caption keeps its name, and so
+// does one whose caption fails IsValidCaption (logged once, as ReadVisibleFields does).
 void LookupCaptions();
 
 // The text read as a hexadecimal number ("1A" is 26); ConvertError otherwise.
 int HexToInt(const QString& text);
 
-// Properties by their original names (the screen layout applies these).
+// Properties by the names stored screen layouts use (Left, Top, Caption, ...; the
+// screen layout applies these).
 using ::SetControlEnumProp;
 using ::SetControlIntProp;
 using ::SetControlObjectProp;

@@ -1,5 +1,7 @@
 #include "shell/unitbrush.h"
 
+#include <limits>
+
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
@@ -24,7 +26,8 @@ QString ListSql() {
          QLatin1String(kNumericOrder);
 }
 
-// What the original program did with an exception nobody caught: show its message.
+// An error that ends a command is shown with its message in a plain box: the user learns
+// what the database refused, and the form stays open to try again.
 void ShowError(const std::exception& e) { ShowMessage(ExceptionMessage(e)); }
 
 }  // namespace
@@ -57,8 +60,9 @@ void Tfmbrush::FormCreate() {
     if (OpenQueryOn(ADOQuery1, ListSql())) return;
     ui->suiPanel1->setText(QStringLiteral("共") + QString::number(ADOQuery1->RecordCount()) +
                            QStringLiteral("条"));
-  } catch (...) {
-    // The panel keeps its text.
+  } catch (const std::exception& e) {
+    // The list stays closed, so nothing on it can be flipped or moved; the panel keeps its text.
+    ShowDatabaseReadError(QStringLiteral("Tfmbrush=>FormCreate"), &e, QStringLiteral("字段列表没有读出。"));
   }
 }
 
@@ -121,7 +125,10 @@ void Tfmbrush::MoveField(bool up) {
         DM->adqbrush->FieldByName(QStringLiteral("xh")).AsString().trimmed() == n)
       return;  // already first (last)
 
-    const QString other = QString::number(StrToInt64(n) + (up ? -1 : 1));
+    const qint64 position = StrToInt64(n);
+    // No neighbour number exists past either end of the range: nothing to change places with.
+    if (position == (up ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max())) return;
+    const QString other = QString::number(position + (up ? -1 : 1));
     const QString movingMark = n + (up ? QStringLiteral("u") : QStringLiteral("d"));
     const QString otherMark = n + (up ? QStringLiteral("d") : QStringLiteral("u"));
     auto update = [&](const QString& to, const QString& from) {

@@ -24,8 +24,8 @@ class Tfmbrush : public QDialog {
   // The dict_sz rows of DictTable in list order, shown by DBGrid1.
   Query* ADOQuery1;
 
-  // Opens the list and shows its row count on suiPanel1 ("共N条"); a failing
-  // query is ignored and the panel keeps its text.
+  // Opens the list and shows its row count on suiPanel1 ("共N条"); a failed read is
+  // told (ShowDatabaseReadError), the list stays closed and the panel keeps its text.
   void FormCreate();
   // Flips the current row's shown flag (√ to ×, anything else to √) and writes it
   // at once, unless its caption is a protected name (ProtectedCaptions).

@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
-#include <limits>
-#include <vector>
 
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -181,37 +179,23 @@ Tfmunitcx::Tfmunitcx(QWidget* parent) : QDialog(parent), ui(new Ui::Tfmunitcx) {
 Tfmunitcx::~Tfmunitcx() { delete ui; }
 
 void Tfmunitcx::FormCreate() {
+  bool read = false;
   try {
-    Query* r = DM->adqRead;
-    OpenQueryOn(r, QStringLiteral("select jdywmc,jdzwmc,xh from dict_sz  where bz='√' and bm=") +
-                       QuotedStr(LookupTable) + QStringLiteral(" order by xh"));
-    struct Column {
-      qint64 position;
-      QString code, caption;
-    };
-    std::vector<Column> columns;
-    if (r->Active()) {
-      for (r->First(); !r->Eof(); r->Next())
-        columns.push_back({mdPublic::DictListPosition(r->FieldByName(QStringLiteral("xh")).AsString()),
-                           r->FieldByName(QStringLiteral("jdywmc")).AsString().trimmed(),
-                           r->FieldByName(QStringLiteral("jdzwmc")).AsString().trimmed()});
-    }
-    std::stable_sort(columns.begin(), columns.end(),
-                     [](const Column& a, const Column& b) { return a.position < b.position; });
-    QStringList items;
-    for (const Column& c : columns)
-      items << QStringLiteral("  ") + c.code + QStringLiteral("  as  ") + c.caption;
+    QStringList codes, captions;
+    ReadVisibleFields(LookupTable, &codes, &captions);
     // A table without a shown column would give "select  from ...", which the file engine
     // refuses and the server opens as rows without columns: either way nothing to list.
-    if (items.isEmpty())
+    if (codes.isEmpty())
       ADOQuery1->Close();
     else
-      OpenQueryOn(ADOQuery1, QStringLiteral("select ") + items.join(QLatin1Char(',')) +
+      OpenQueryOn(ADOQuery1, QStringLiteral("select ") + CaptionSelectList(codes, captions) +
                                  QStringLiteral(" from ") + LookupTable + LookupSqlTail);
+    read = true;
   } catch (const std::exception& e) {
-    // A select the database refuses (an unknown table, a tail it cannot read) is told; the
-    // list stays empty.
-    ShowError(e);
+    // A database that cannot be reached, or a select it refuses (an unknown table, a tail it
+    // cannot read), is told; the list stays empty.
+    ShowDatabaseReadError(QStringLiteral("Tfmunitcx=>FormCreate"), &e,
+                          QStringLiteral("列表没有读出，不能选择、插入、保存或删除。"));
   }
   ui->Label1->setText(LookupCodeField);
   ui->Label2->setText(LookupNameField);
@@ -227,9 +211,10 @@ void Tfmunitcx::FormCreate() {
       return false;
     }
   };
-  mayInsert_ = allowed(LookupEdit::Insert);
-  maySave_ = allowed(LookupEdit::Save);
-  mayDelete_ = allowed(LookupEdit::Delete);
+  // Nothing is written to a table whose rows were never read (nor its rights asked for).
+  mayInsert_ = read && allowed(LookupEdit::Insert);
+  maySave_ = read && allowed(LookupEdit::Save);
+  mayDelete_ = read && allowed(LookupEdit::Delete);
   ui->suiButton5->setEnabled(mayInsert_);
   ui->suiButton6->setEnabled(maySave_);
   ui->suiButton7->setEnabled(mayDelete_);

@@ -30,8 +30,9 @@ class Tfmunitcx : public QDialog {
 
   // Lists the shown columns of LookupTable (followed by LookupSqlTail) under their captions
   // on ADOQuery1, labels the three edits with the captions of the code, name and mnemonic
-  // columns, and enables the edit commands the operator holds the right for. A select the
-  // database refuses is shown and leaves the list empty.
+  // columns, and enables the edit commands the operator holds the right for. A failed read
+  // (the database refuses the select or cannot be reached) is told (ShowDatabaseReadError)
+  // and leaves the list empty and the edit commands disabled.
   void FormCreate();
 
   // Moves to the first row whose column (a caption) equals the trimmed text, ignoring

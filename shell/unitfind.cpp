@@ -61,12 +61,8 @@ QString Tunit_find::MatchCondition(const QString& column, const QString& text, c
 
 QString Tunit_find::FindStatement(const QStringList& codes, const QStringList& captions, const QString& table,
                                   const QString& column, const QString& text, const QString& mode) {
-  QString joined;
-  for (int i = 0; i < codes.size(); ++i)
-    joined += codes[i] + QStringLiteral(" as ") + captions.value(i) + QLatin1Char(',');
-  joined.chop(1);
-  return QStringLiteral("select ") + joined + QStringLiteral(" from ") + table + QLatin1Char(' ') +
-         MatchCondition(column, text, mode);
+  return QStringLiteral("select ") + CaptionSelectList(codes, captions) + QStringLiteral(" from ") + table +
+         QLatin1Char(' ') + MatchCondition(column, text, mode);
 }
 
 void Tunit_find::suiButton1Click() {
@@ -86,8 +82,10 @@ void Tunit_find::suiButton1Click() {
     OpenQueryOn(q, sql);
     if (q->Active() && q->IsEmpty())
       MessageDlg(QStringLiteral("对不起，没有查到资料！"), MsgDlgType::Information, MsgButtons::Yes);
-  } catch (...) {
-    // A statement the database refuses leaves the list as the query holds it then.
+  } catch (const std::exception& e) {
+    // A database that cannot be reached, or a statement it refuses, is told; the list shows
+    // what the query holds then (nothing: it was closed before the search).
+    ShowDatabaseReadError(QStringLiteral("Tunit_find=>suiButton1Click"), &e, QStringLiteral("查询没有完成。"));
   }
 }
 

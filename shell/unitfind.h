@@ -27,7 +27,8 @@ class Tunit_find : public QDialog {
   // A caption chosen from the list selects the column name at the same position.
   void sc_colSelect(int index);
   // 查找: checks the text and the column, reopens DM->qryOpenDs with the matching rows and
-  // says so when there are none. The dialog stays open.
+  // says so when there are none. A search that cannot read the database is told
+  // (ShowDatabaseReadError). The dialog stays open.
   void suiButton1Click();
   // 關閉.
   void suiButton2Click();

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <atomic>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -15,6 +17,8 @@ constexpr int kHashBytes = 32;
 // Stored hashes come from our own database, but a damaged or planted value must not make a
 // login hang for minutes.
 constexpr qint64 kMaxIterations = 10000000;
+
+std::atomic<int> g_iterations{0};  // 0: the default
 
 void Wipe(QByteArray* bytes) {
   if (!bytes->isEmpty()) OPENSSL_cleanse(bytes->data(), size_t(bytes->size()));
@@ -44,7 +48,14 @@ bool DecodeBase64(const QByteArray& text, QByteArray* out) {
 
 }  // namespace
 
-QString HashPassword(const QString& plain) { return HashPassword(plain, kPasswordHashIterations); }
+int PasswordHashIterations() {
+  const int lowered = g_iterations.load();
+  return lowered > 0 ? lowered : kPasswordHashIterations;
+}
+
+void SetPasswordHashIterationsForTests(int iterations) { g_iterations.store(qMax(0, iterations)); }
+
+QString HashPassword(const QString& plain) { return HashPassword(plain, PasswordHashIterations()); }
 
 QString HashPassword(const QString& plain, int iterations) {
   if (iterations < 1) iterations = kPasswordHashIterations;

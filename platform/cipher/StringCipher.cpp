@@ -18,6 +18,7 @@
 #include <openssl/rand.h>
 
 #include "platform/shell/ProgramDir.h"
+#include "platform/shell/RegularFile.h"
 
 namespace {
 
@@ -58,22 +59,28 @@ bool ParseKeyFile(const QByteArray& content, QByteArray* key) {
   return ok;
 }
 
-// 0 = read a key, 1 = no such file, -1 = error (in *error).
-int ReadKeyFile(const QString& path, QByteArray* key, QString* error) {
-  QFile f(path);
-  if (!f.exists()) return 1;
-  if (!f.open(QIODevice::ReadOnly)) {
-    *error = QStringLiteral("cannot read the site key file %1: %2").arg(path, f.errorString());
-    return -1;
+SiteKeyStatus ReadKey(const QString& path, QByteArray* key, QString* error) {
+  FileReadResult r = ReadRegularFile(path, kMaxKeyFileBytes);
+  switch (r.status) {
+    case FileReadStatus::kMissing:
+      *error = QStringLiteral("the site key file %1 is missing").arg(path);
+      return SiteKeyStatus::kMissing;
+    case FileReadStatus::kRead:
+      break;
+    case FileReadStatus::kTooLarge:
+      *error = QStringLiteral("the site key file %1 does not hold a key (too large)").arg(path);
+      return SiteKeyStatus::kMalformed;
+    default:
+      *error = QStringLiteral("cannot read the site key file %1: %2").arg(path, r.error);
+      return SiteKeyStatus::kUnreadable;
   }
-  QByteArray content = f.read(kMaxKeyFileBytes + 1);
-  const bool ok = content.size() <= kMaxKeyFileBytes && ParseKeyFile(content, key);
-  Wipe(&content);
+  const bool ok = ParseKeyFile(r.bytes, key);
+  Wipe(&r.bytes);
   if (!ok) {
     *error = QStringLiteral("the site key file %1 does not hold a key").arg(path);
-    return -1;
+    return SiteKeyStatus::kMalformed;
   }
-  return 0;
+  return SiteKeyStatus::kOk;
 }
 
 bool WriteAll(int fd, const QByteArray& bytes) {
@@ -151,9 +158,10 @@ KeyCache& Cache() {
   return cache;
 }
 
-// The site key of the current program folder, read once per folder.
-bool SiteKey(QByteArray* key, QString* error) {
-  const QString path = ProgramPath(QLatin1String(kKeyFileName));
+// The site key of the current program folder, read once per folder (a key that could not be read
+// is looked for again on the next use). With create, a missing key file is created.
+SiteKeyStatus SiteKey(QByteArray* key, QString* error, bool create = false) {
+  const QString path = SiteKeyPath();
   KeyCache& c = Cache();
   QMutexLocker lock(&c.mutex);
   if (c.path != path) {
@@ -161,16 +169,26 @@ bool SiteKey(QByteArray* key, QString* error) {
     c.path.clear();
     QByteArray fresh;
     QString why;
-    if (!site_key_internal::ReadOrCreateKeyFile(path, &fresh, &why)) {
+    SiteKeyStatus status = site_key_internal::ReadKeyFile(path, &fresh, &why);
+    if (status == SiteKeyStatus::kMissing && create) {
+      if (site_key_internal::ReadOrCreateKeyFile(path, &fresh, &why)) {
+        status = SiteKeyStatus::kOk;
+      } else {
+        // What is there now (still nothing when creating failed); the reason is the creation's.
+        QString now;
+        status = site_key_internal::ReadKeyFile(path, &fresh, &now);
+      }
+    }
+    if (status != SiteKeyStatus::kOk) {
       if (error) *error = why;
-      return false;
+      return status;
     }
     c.key = fresh;
     c.path = path;
     Wipe(&fresh);
   }
-  *key = c.key;
-  return true;
+  if (key) *key = c.key;
+  return SiteKeyStatus::kOk;
 }
 
 struct CtxFree {
@@ -229,56 +247,74 @@ bool Siv(bool encrypt, const QByteArray& key, const QByteArray& in, QByteArray* 
 }  // namespace
 
 namespace site_key_internal {
+SiteKeyStatus ReadKeyFile(const QString& path, QByteArray* key, QString* error) {
+  QString why;
+  const SiteKeyStatus status = ReadKey(path, key, &why);
+  if (status != SiteKeyStatus::kOk && error) *error = why;
+  return status;
+}
+
 bool ReadOrCreateKeyFile(const QString& path, QByteArray* key, QString* error) {
   QString why;
-  int r = ReadKeyFile(path, key, &why);
-  if (r == 1) {
-    r = CreateKeyFile(path, &why);
+  SiteKeyStatus status = ReadKey(path, key, &why);
+  if (status == SiteKeyStatus::kMissing) {
+    const int created = CreateKeyFile(path, &why);
     // Created by us or by a process that got there first: either way read what is on disk now.
-    if (r >= 0) r = ReadKeyFile(path, key, &why);
-    if (r == 1) why = QStringLiteral("the site key file %1 vanished after creation").arg(path);
+    if (created >= 0) {
+      status = ReadKey(path, key, &why);
+      if (status == SiteKeyStatus::kMissing)
+        why = QStringLiteral("the site key file %1 vanished after creation").arg(path);
+    }
   }
-  if (r != 0 && error) *error = why;
-  return r == 0;
+  if (status != SiteKeyStatus::kOk && error) *error = why;
+  return status == SiteKeyStatus::kOk;
 }
 }  // namespace site_key_internal
 
-QString EncryStrDES(const QString& plain) {
+QString EncryStrDES(const QString& plain, bool* ok) {
+  if (ok) *ok = true;
   if (plain.isEmpty()) return QString();
+  if (ok) *ok = false;
   QByteArray key;
-  if (!SiteKey(&key, nullptr)) return QString();
+  if (SiteKey(&key, nullptr) != SiteKeyStatus::kOk) return QString();
   QByteArray utf8 = plain.toUtf8();
   QByteArray sealed;
-  const bool ok = Siv(true, key, utf8, &sealed);
+  const bool sealedOk = Siv(true, key, utf8, &sealed);
   Wipe(&key);
   Wipe(&utf8);
-  if (!ok) return QString();
+  if (!sealedOk) return QString();
+  if (ok) *ok = true;
   return QLatin1String(kStoredPrefix) + QString::fromLatin1(sealed.toBase64(kUrlOptions));
 }
 
-QString DecryStrDES(const QString& stored) {
+QString DecryStrDES(const QString& stored, bool* ok) {
+  if (ok) *ok = true;
   const QString text = stored.trimmed();
-  if (text.isEmpty() || !text.startsWith(QLatin1String(kStoredPrefix))) return QString();
+  if (text.isEmpty()) return QString();
+  if (ok) *ok = false;
+  if (!text.startsWith(QLatin1String(kStoredPrefix))) return QString();
   QByteArray sealed;
   if (!DecodeCanonical(text.mid(int(sizeof kStoredPrefix - 1)).toLatin1(), kUrlOptions, &sealed))
     return QString();
   QByteArray key;
-  if (!SiteKey(&key, nullptr)) return QString();
+  if (SiteKey(&key, nullptr) != SiteKeyStatus::kOk) return QString();
   QByteArray utf8;
-  const bool ok = Siv(false, key, sealed, &utf8);
+  const bool opened = Siv(false, key, sealed, &utf8);
   Wipe(&key);
-  if (!ok) return QString();
+  if (!opened) return QString();
   const QString plain = QString::fromUtf8(utf8);
   Wipe(&utf8);
+  if (ok) *ok = true;
   return plain;
 }
 
-bool SiteKeyAvailable(QString* error) {
-  QByteArray key;
-  const bool ok = SiteKey(&key, error);
-  Wipe(&key);
-  return ok;
-}
+QString SiteKeyPath() { return ProgramPath(QLatin1String(kKeyFileName)); }
+
+SiteKeyStatus SiteKeyState(QString* error) { return SiteKey(nullptr, error); }
+
+bool SiteKeyAvailable(QString* error) { return SiteKeyState(error) == SiteKeyStatus::kOk; }
+
+bool CreateSiteKey(QString* error) { return SiteKey(nullptr, error, true) == SiteKeyStatus::kOk; }
 
 void ForgetSiteKey() {
   KeyCache& c = Cache();

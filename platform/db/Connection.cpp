@@ -1,16 +1,25 @@
 #include "platform/db/Connection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <iterator>
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include "platform/shell/Clock.h"
 
 QString ExceptionMessage(const std::exception& e) {
   if (auto* d = dynamic_cast<const DbError*>(&e)) return d->Message();
@@ -76,6 +85,31 @@ QString ConnectionParams::QuoteValue(const QString& value) {
 QString ConnectionParams::Value(const QString& key) const { return values_.value(key.toLower()); }
 bool ConnectionParams::Has(const QString& key) const { return values_.contains(key.toLower()); }
 
+ServerAddress ServerAddress::Parse(const QString& dataSource) {
+  ServerAddress a;
+  a.host = dataSource.trimmed();
+  const auto refuse = [&dataSource] {
+    return DbError(QStringLiteral("服务器地址“%1”不正确：端口必须是 1 到 65535 的整数，写成“服务器,端口”，"
+                                  "例如 127.0.0.1,5432")
+                       .arg(dataSource));
+  };
+  const int comma = a.host.indexOf(QLatin1Char(','));
+  if (comma < 0) {
+    // One colon is "host:port", which the connection string does not know; an IPv6
+    // address has several.
+    if (a.host.count(QLatin1Char(':')) == 1) throw refuse();
+    return a;
+  }
+  const QString port = a.host.mid(comma + 1).trimmed();
+  a.host = a.host.left(comma).trimmed();
+  bool digits = !port.isEmpty() && port.size() <= 5;
+  for (const QChar c : port) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+  const int n = digits ? port.toInt() : 0;
+  if (n < 1 || n > 65535) throw refuse();
+  a.port = n;
+  return a;
+}
+
 int TableInfo::ColumnIndex(const QString& column) const {
   for (int i = 0; i < columns.size(); ++i)
     if (columns[i].compare(column, Qt::CaseInsensitive) == 0) return i;
@@ -87,7 +121,8 @@ namespace {
 
 QAtomicInt g_connectionCounter;
 
-// left(text, n) and right(text, n) by characters, as the original engines had them.
+// left(text, n) and right(text, n) by characters, not bytes, so that they give the same
+// text as the server's left() and right() for Chinese text.
 int Utf8CharStart(const unsigned char* s, int bytes, int chars) {
   int i = 0;
   while (i < bytes && chars > 0) {
@@ -147,6 +182,27 @@ void RegisterSqliteFunctions(sqlite3* h) {
 
 QString SqliteError(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
 
+// Another connection (another program) holds the lock the statement needs.
+bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY; }
+
+// Milliseconds of a clock that only moves forward: the test clock while a test has fixed
+// it, else the steady clock (a change of the system time does not stretch a wait).
+qint64 ClockMs() {
+  if (TestClock::IsFixed()) return Now().toMSecsSinceEpoch();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Blocks the thread: a busy handler runs inside a statement and must not run the event loop.
+void WaitMs(int ms) {
+  if (TestClock::IsFixed()) TestClock::Advance(ms);
+  else sqlite3_sleep(ms);
+}
+
+QString LockedText(const QString& detail) {
+  return QStringLiteral("数据库文件被其他程序锁定，请稍后再试（%1）").arg(detail);
+}
+
 void BindSqlite(sqlite3* h, sqlite3_stmt* st, const QVariantList& values) {
   for (int i = 0; i < values.size(); ++i) {
     const QVariant& v = values[i];
@@ -197,6 +253,7 @@ void Connection::SetConnectionString(const QString& connectionString) {
   if (connectionString == connectionString_) return;
   Close();
   connectionString_ = connectionString;
+  lockedUntil_ = 0;
 }
 
 QSqlDatabase Connection::Database() const { return QSqlDatabase::database(name_, false); }
@@ -234,23 +291,15 @@ void Connection::Open() {
   if (!db.isValid()) throw DbError(QStringLiteral("数据库驱动 %1 不可用").arg(provider));
   if (engine == DbEngine::Sqlite) {
     const QString path = QDir::fromNativeSeparators(p.Value(QStringLiteral("Data Source")));
-    // The original engine refused a missing file; SQLite would quietly create an empty one.
+    // A missing file is an error: SQLite would quietly create an empty one, and the station
+    // would run on a database without its tables.
     if (path.isEmpty() || !QFileInfo(path).isFile())
       throw DbError(QStringLiteral("找不到数据库文件“%1”").arg(path));
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
   } else {
-    QString host = p.Value(QStringLiteral("Data Source"));
-    int port = 5432;
-    const int comma = host.indexOf(QLatin1Char(','));
-    if (comma >= 0) {
-      bool ok = false;
-      const int n = host.mid(comma + 1).trimmed().toInt(&ok);
-      if (ok) port = n;
-      host = host.left(comma).trimmed();
-    }
-    db.setHostName(host);
-    db.setPort(port);
+    const ServerAddress address = ServerAddress::Parse(p.Value(QStringLiteral("Data Source")));
+    db.setHostName(address.host);
+    db.setPort(address.port);
     db.setDatabaseName(p.Value(QStringLiteral("Initial Catalog")));
     db.setUserName(p.Value(QStringLiteral("User ID")));
     db.setPassword(p.Value(QStringLiteral("Password")));
@@ -266,12 +315,101 @@ void Connection::Open() {
   tableInfo_.clear();
   inTransaction_ = false;
   ApplySessionSettings();
+  if (engine == DbEngine::Sqlite) {
+    try {
+      CheckSqliteFile(db.databaseName());
+    } catch (...) {
+      DiscardOpen();
+      throw;
+    }
+  }
   emit opened();
+}
+
+void Connection::DiscardOpen() {
+  {
+    QSqlDatabase db = Database();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name_);
+  tableInfo_.clear();
+  inTransaction_ = false;
+}
+
+// A file that SQLite can open is not yet a database of this system: an empty file is an
+// empty database, and a damaged or foreign file shows only when it is read. Reading the
+// schema and the first row of each required table finds a file that is no database, is
+// damaged (also cut short: SQLite checks the page count of the header against the file),
+// lacks the system's tables, or is locked by another program.
+void Connection::CheckSqliteFile(const QString& path) {
+  sqlite3* h = SqliteHandle();
+  if (!h) throw DbError(QStringLiteral("无法打开数据库文件“%1”").arg(path));
+  // Runs a query whose first column counts; *count takes it. The SQLite result code.
+  auto run = [h](const QByteArray& sql, const QByteArray& bound, int* count) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(h, sql.constData(), static_cast<int>(sql.size()), &st, nullptr);
+    if (rc == SQLITE_OK && st) {
+      if (!bound.isNull())
+        sqlite3_bind_text(st, 1, bound.constData(), static_cast<int>(bound.size()), SQLITE_TRANSIENT);
+      rc = sqlite3_step(st);
+      if (count) *count = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+      if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return rc;
+  };
+  auto fail = [&](int rc) {
+    const QString detail = SqliteError(h);
+    if (IsBusy(rc)) return DbError(QStringLiteral("数据库文件“%1”无法连接：").arg(path) + LockedText(detail));
+    return DbError(QStringLiteral("数据库文件“%1”已损坏或不是数据库文件：%2").arg(path, detail));
+  };
+  int rc = run("select count(*) from sqlite_master", QByteArray(), nullptr);
+  if (rc != SQLITE_OK) throw fail(rc);
+  for (const QString& table : requiredTables_) {
+    int found = 0;
+    rc = run("select count(*) from sqlite_master where type = 'table' and name = ?1 collate nocase",
+             table.toUtf8(), &found);
+    if (rc != SQLITE_OK) throw fail(rc);
+    if (found == 0)
+      throw DbError(QStringLiteral("数据库文件“%1”不是本系统的数据库：没有表 %2").arg(path, table));
+    const QByteArray name = QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\"")).toUtf8();
+    rc = run("select count(*) from (select 1 from \"" + name + "\" limit 1)", QByteArray(), nullptr);
+    if (rc != SQLITE_OK) throw fail(rc);
+  }
+}
+
+QString Connection::SqliteFailure() const {
+  sqlite3* h = SqliteHandle();
+  if (!h) return QStringLiteral("数据库未连接");
+  return IsBusy(sqlite3_errcode(h)) ? LockedText(SqliteError(h)) : SqliteError(h);
+}
+
+int Connection::SqliteBusy(void* connection, int count) {
+  auto* c = static_cast<Connection*>(connection);
+  const qint64 now = ClockMs();
+  // Known to be locked: fail at once. (A retry time that lies further ahead than the
+  // retry interval belongs to another clock and is over.)
+  if (c->lockedUntil_ > now && c->lockedUntil_ - now <= kSqliteLockedRetryMs) return 0;
+  c->lockedUntil_ = 0;
+  if (count == 0) c->busyWaitedMs_ = 0;
+  if (c->busyWaitedMs_ >= kSqliteBusyTimeoutMs) {
+    c->lockedUntil_ = now + kSqliteLockedRetryMs;
+    return 0;
+  }
+  static const int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  const int step = static_cast<int>(qMin<qint64>(kSteps[qMin<int>(count, std::size(kSteps) - 1)],
+                                                 kSqliteBusyTimeoutMs - c->busyWaitedMs_));
+  WaitMs(step);
+  c->busyWaitedMs_ += step;
+  return 1;
 }
 
 void Connection::ApplySessionSettings() {
   if (engine_ == DbEngine::Sqlite) {
-    if (sqlite3* h = SqliteHandle()) RegisterSqliteFunctions(h);
+    if (sqlite3* h = SqliteHandle()) {
+      RegisterSqliteFunctions(h);
+      sqlite3_busy_handler(h, &Connection::SqliteBusy, this);
+    }
   } else {
     // Quotes are the only escape in a literal: QuotedStr relies on it.
     QSqlQuery q(Database());
@@ -297,33 +435,36 @@ void Connection::EnsureOpen() {
 }
 
 int Connection::Execute(const QString& sql) {
+  RequireSingleStatement(sql);
   EnsureOpen();
   const QString adapted = AdaptSql(sql, engine_);
   if (engine_ == DbEngine::Sqlite) {
     sqlite3* h = SqliteHandle();
     const QByteArray utf8 = adapted.toUtf8();
-    const char* p = utf8.constData();
-    const char* end = p + utf8.size();
-    int changes = 0;
-    while (p < end) {
-      sqlite3_stmt* st = nullptr;
-      const char* tail = nullptr;
-      if (sqlite3_prepare_v2(h, p, static_cast<int>(end - p), &st, &tail) != SQLITE_OK)
-        throw DbError(SqliteError(h));
-      p = tail;
-      if (!st) continue;  // blanks or a comment
-      int rc;
-      while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      }
-      if (rc != SQLITE_DONE) {
-        const QString err = SqliteError(h);
-        sqlite3_finalize(st);
-        throw DbError(err);
-      }
-      changes = sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(h);
-      sqlite3_finalize(st);
+    const char* end = utf8.constData() + utf8.size();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &st, &tail) != SQLITE_OK)
+      throw DbError(SqliteFailure());
+    if (!st) return 0;  // blanks and comments only
+    struct Finalizer {
+      sqlite3_stmt* s;
+      ~Finalizer() { sqlite3_finalize(s); }
+    } fin{st};
+    // SQLite must see the one statement that the check saw: anything it would prepare
+    // after it is refused before the statement runs.
+    if (tail && tail < end) {
+      sqlite3_stmt* rest = nullptr;
+      const int rc = sqlite3_prepare_v2(h, tail, static_cast<int>(end - tail), &rest, nullptr);
+      sqlite3_finalize(rest);
+      if (rc != SQLITE_OK || rest)
+        throw DbError(QStringLiteral("一次只能执行一条 SQL 语句：语句之后还有其他内容，未执行"));
     }
-    return changes;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) throw DbError(SqliteFailure());
+    return sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(h);
   }
   QSqlQuery q(Database());
   if (!q.exec(adapted)) throw DbError(q.lastError().text());
@@ -339,7 +480,7 @@ StatementResult Connection::ExecuteBound(const QString& sql, const QVariantList&
     sqlite3_stmt* st = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &st, nullptr) != SQLITE_OK)
-      throw DbError(SqliteError(h));
+      throw DbError(SqliteFailure());
     try {
       BindSqlite(h, st, values);
     } catch (...) {
@@ -348,7 +489,7 @@ StatementResult Connection::ExecuteBound(const QString& sql, const QVariantList&
     }
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-      const QString err = SqliteError(h);
+      const QString err = SqliteFailure();
       sqlite3_finalize(st);
       throw DbError(err);
     }
@@ -449,8 +590,16 @@ TableInfo Connection::GetTableInfo(const QString& table) {
 
 void Connection::CreateSqliteFile(const QString& path) {
   QDir().mkpath(QFileInfo(path).absolutePath());
+  const QByteArray p = QFile::encodeName(QDir::toNativeSeparators(path));
+  // SQLite would create the file for everyone to read; create it owner-only first. An
+  // existing file is left as it is (O_EXCL), mode included.
+  const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+  } else if (errno != EEXIST) {
+    throw DbError(QStringLiteral("无法建立数据库文件“%1”：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+  }
   sqlite3* h = nullptr;
-  const QByteArray p = QDir::toNativeSeparators(path).toUtf8();
   const int rc = sqlite3_open_v2(p.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   const QString err = h ? SqliteError(h) : QStringLiteral("out of memory");
   if (h) sqlite3_close(h);

@@ -1,10 +1,11 @@
 #pragma once
-// A database connection opened from a connection string in the original
-// key=value form:
+// A database connection opened from a connection string in the key=value form that
+// LocPara.ini's settings are turned into:
 //   Provider=QPSQL;User ID=<user>;Password=<pw>;Initial Catalog=<db>;Data Source=<host>[,<port>]
 //   Provider=QSQLITE;Data Source=<file>
 // A connection that is closed opens again on its next use with the string it
-// was last given, as the original connection did when a dataset was opened.
+// was last given, so a station that started offline reaches the database as soon
+// as it can be reached again.
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
@@ -43,11 +44,28 @@ struct TableInfo {
   int ColumnIndex(const QString& column) const;  // case-insensitive, -1 when absent
 };
 
+// The host and port of a server's "Data Source": "host" or "host,port" (5432 when no port
+// is given). Throws DbError, with the "host,port" form in its text, when the port is not a
+// whole number from 1 to 65535 or the address is written "host:port".
+struct ServerAddress {
+  QString host;
+  int port = 5432;
+  static ServerAddress Parse(const QString& dataSource);
+};
+
 // The result of one statement run through the connection.
 struct StatementResult {
   int rowsAffected = -1;
   QVariant insertedId;
 };
+
+// The file engine waits for a lock held by another program at most kSqliteBusyTimeoutMs.
+// When a wait runs out, the connection counts the file as locked for kSqliteLockedRetryMs:
+// a statement that meets the lock in that time fails at once instead of waiting again, so
+// a locked file costs one wait, not one per statement. Statements that need no lock the
+// other program holds run as usual. Waits and the retry time follow the settable clock.
+constexpr int kSqliteBusyTimeoutMs = 5000;
+constexpr int kSqliteLockedRetryMs = 30000;
 
 class Connection : public QObject {
   Q_OBJECT
@@ -60,6 +78,9 @@ class Connection : public QObject {
   void SetConnectionString(const QString& connectionString);
 
   // Opens with the current string; throws DbError when the database cannot be reached.
+  // A file database is opened only when it is a readable SQLite database holding the
+  // required tables (SetRequiredTables); otherwise the DbError says why (damaged, not a
+  // database, without the system's tables, locked by another program).
   void Open();
   void Close();
   bool Connected() const;
@@ -67,14 +88,13 @@ class Connection : public QObject {
   void EnsureOpen();
 
   DbEngine Engine() const { return engine_; }
-  QSqlDatabase Database() const;
-  // The SQLite handle while an SQLite connection is open, else null.
-  sqlite3* SqliteHandle() const;
-  // The libpq handle while a PostgreSQL connection is open, else null.
-  pg_conn* PostgresHandle() const;
 
-  // Runs statements that return no rows; the SQL is adapted to the engine.
-  // Returns the rows affected by the last statement. Throws DbError.
+  // Tables a file database must hold to be opened (names as in the schema); none by default.
+  void SetRequiredTables(const QStringList& tables) { requiredTables_ = tables; }
+
+  // Runs one statement that returns no rows; the SQL is adapted to the engine. Text after
+  // the statement (other than blanks, comments and one semicolon) is refused with a
+  // DbError before anything runs. Returns the rows affected. Throws DbError.
   int Execute(const QString& sql);
   // Runs one generated statement with '?' placeholders bound to values (QVariant
   // of QString, integer, double, QByteArray or null). Used only by the dataset's
@@ -91,7 +111,8 @@ class Connection : public QObject {
   TableInfo GetTableInfo(const QString& table);
 
   // Creates an SQLite database file for the set-up tool (the connection itself
-  // refuses a missing file, as the original engine did).
+  // refuses a missing file). A new file is readable and
+  // writable by its owner only (it holds password hashes); an existing file keeps its mode.
   static void CreateSqliteFile(const QString& path);
 
  signals:
@@ -99,10 +120,28 @@ class Connection : public QObject {
   void closed();
 
  private:
+  // The engine's handles stay inside the data layer: the dataset reads rows straight from them.
+  friend class Query;
+  QSqlDatabase Database() const;
+  // The SQLite handle while an SQLite connection is open, else null.
+  sqlite3* SqliteHandle() const;
+  // The libpq handle while a PostgreSQL connection is open, else null.
+  pg_conn* PostgresHandle() const;
+
   void ApplySessionSettings();
+  void CheckSqliteFile(const QString& path);
+  // Closes a connection whose open failed half-way, without the closed() signal.
+  void DiscardOpen();
+  // The text of the last SQLite failure, in Chinese when the file is locked.
+  QString SqliteFailure() const;
+  static int SqliteBusy(void* connection, int count);
+
   QString name_;
   QString connectionString_;
   DbEngine engine_ = DbEngine::None;
   bool inTransaction_ = false;
   QHash<QString, TableInfo> tableInfo_;
+  QStringList requiredTables_;
+  qint64 busyWaitedMs_ = 0;  // of the wait in progress
+  qint64 lockedUntil_ = 0;   // clock milliseconds; 0: not known to be locked
 };

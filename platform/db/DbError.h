@@ -1,5 +1,5 @@
 #pragma once
-// The two kinds of data-access failure, as the original data-access layer told them apart:
+// The two kinds of data-access failure, kept apart because callers treat them apart:
 // DbError       the database refused a statement or cannot be reached (the provider's errors);
 // DataSetError  misuse of a dataset: unknown field, closed dataset, a field that cannot be written.
 // Routines that "show data-access errors" show DataSetErrors and let DbErrors pass.

@@ -3,10 +3,6 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <cmath>
 
 #include "platform/db/QueryModel.h"
@@ -18,7 +14,8 @@ namespace {
 FieldKind KindFromDeclType(const char* decl) {
   if (!decl) return FieldKind::Text;
   const QByteArray d = QByteArray(decl).toUpper();
-  if (d.contains("INT")) return FieldKind::Integer;
+  // A boolean column holds 1 and 0 on the file engine.
+  if (d.contains("INT") || d.contains("BOOL")) return FieldKind::Integer;
   if (d.contains("CHAR") || d.contains("CLOB") || d.contains("TEXT")) return FieldKind::Text;
   if (d.contains("BLOB") || d.contains("BYTEA")) return FieldKind::Blob;
   if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.contains("NUM") || d.contains("DEC") ||
@@ -27,32 +24,19 @@ FieldKind KindFromDeclType(const char* decl) {
   return FieldKind::Text;
 }
 
-FieldKind KindFromSqliteValue(int type) {
-  switch (type) {
-    case SQLITE_INTEGER: return FieldKind::Integer;
-    case SQLITE_FLOAT: return FieldKind::Float;
-    case SQLITE_BLOB: return FieldKind::Blob;
-    default: return FieldKind::Text;
-  }
-}
-
-FieldKind KindFromMetaType(int id) {
-  switch (id) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-      return FieldKind::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-      return FieldKind::Float;
-    case QMetaType::QByteArray:
-      return FieldKind::Blob;
-    default:
-      return FieldKind::Text;
-  }
+// The kind of a column without a declared type (an expression), from the
+// storage classes of all its fetched values (a mask of 1 << SQLITE_xxx): whole
+// numbers only are Integer, numbers Float, pictures only Blob; texts, mixtures
+// and a column of nulls are Text. The server decides such a column's type from
+// the expression, not from a row, so no single row may decide it here either.
+FieldKind KindFromSqliteValues(unsigned mask) {
+  mask &= ~(1u << SQLITE_NULL);
+  constexpr unsigned kInteger = 1u << SQLITE_INTEGER, kFloat = 1u << SQLITE_FLOAT, kBlob = 1u << SQLITE_BLOB;
+  if (mask == 0) return FieldKind::Text;
+  if (mask == kInteger) return FieldKind::Integer;
+  if ((mask & ~(kInteger | kFloat)) == 0) return FieldKind::Float;
+  if (mask == kBlob) return FieldKind::Blob;
+  return FieldKind::Text;
 }
 
 QString QuoteIdent(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
@@ -95,6 +79,7 @@ void Query::Close() {
   state_ = DataSetState::Inactive;
   names_.clear();
   kinds_.clear();
+  serverBoolean_.clear();
   index_.clear();
   store_.Reset(0);
   current_ = -1;
@@ -110,6 +95,7 @@ void Query::Open() {
   if (Active()) return;
   if (!connection_) throw DataSetError(QStringLiteral("Missing Connection or ConnectionString"));
   if (sql_.trimmed().isEmpty()) throw DataSetError(QStringLiteral("CommandText not set"));
+  RequireSingleStatement(sql_);
   connection_->EnsureOpen();
   const QString sql = AdaptSql(sql_, connection_->Engine());
   if (model_) model_->BeginReset();
@@ -119,6 +105,7 @@ void Query::Open() {
   } catch (...) {
     names_.clear();
     kinds_.clear();
+    serverBoolean_.clear();
     store_.Reset(0);
     if (model_) model_->EndReset();
     throw;
@@ -144,13 +131,15 @@ void Query::FetchSqlite(const QString& sql) {
   } fin{st};
   const int cols = sqlite3_column_count(st);
   if (cols == 0) {
-    // The original layer ran such a statement and then complained.
+    // A statement without a result set still runs before it is refused, so that
+    // Open on it has the same effect on both engines.
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
     throw DataSetError(QString::fromLatin1(kNoResultSet));
   }
   names_.clear();
   kinds_.assign(cols, FieldKind::Text);
+  serverBoolean_.assign(cols, false);
   std::vector<bool> declared(cols, false);
   for (int c = 0; c < cols; ++c) {
     names_ << QString::fromUtf8(sqlite3_column_name(st, c));
@@ -160,14 +149,14 @@ void Query::FetchSqlite(const QString& sql) {
       declared[c] = true;
     }
   }
+  std::vector<unsigned> seen(cols, 0);  // storage classes met in each column
   store_.Reset(cols);
-  bool first = true;
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     store_.BeginRow();
     for (int c = 0; c < cols; ++c) {
       const int type = sqlite3_column_type(st, c);
-      if (first && !declared[c] && type != SQLITE_NULL) kinds_[c] = KindFromSqliteValue(type);
+      seen[c] |= 1u << type;
       if (type == SQLITE_NULL) {
         store_.AddNull();
       } else if (type == SQLITE_BLOB) {
@@ -178,20 +167,25 @@ void Query::FetchSqlite(const QString& sql) {
         store_.AddCell(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, c)));
       }
     }
-    first = false;
   }
   if (rc != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+  for (int c = 0; c < cols; ++c)
+    if (!declared[c]) kinds_[c] = KindFromSqliteValues(seen[c]);
 }
 
 namespace {
+constexpr Oid kPgBool = 16;
+constexpr Oid kPgBytea = 17;
+
 // Type numbers of the server's built-in types that the dataset tells apart.
 FieldKind KindFromPgType(Oid type) {
   switch (type) {
     case 20: case 21: case 23: case 26:  // int8, int2, int4, oid
+    case kPgBool:                        // read as 1 and 0, as the file engine stores them
       return FieldKind::Integer;
     case 700: case 701: case 1700: case 790:  // float4, float8, numeric, money
       return FieldKind::Float;
-    case 17:  // bytea
+    case kPgBytea:
       return FieldKind::Blob;
     default:
       return FieldKind::Text;
@@ -202,47 +196,116 @@ QString PgError(PGconn* conn, const PGresult* r) {
   QString msg = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
   return msg.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : msg;
 }
+
+// A copy statement would keep the connection in its copy state: end it.
+void EndCopy(PGconn* conn, ExecStatusType status) {
+  if (status == PGRES_COPY_IN || status == PGRES_COPY_BOTH) PQputCopyEnd(conn, "not supported here");
+  if (status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
+    char* buf = nullptr;
+    while (PQgetCopyData(conn, &buf, 0) > 0) PQfreemem(buf);
+  }
+}
+
+// A query sent with PQsendQuery must be read to its end, or the connection stays
+// busy for every later statement. When reading stops early (an exception), the
+// server is asked to cancel and the rest of the results is dropped.
+struct PgQueryEnd {
+  PGconn* conn;
+  bool done = false;
+  ~PgQueryEnd() {
+    if (done) return;
+    if (PGcancel* c = PQgetCancel(conn)) {
+      char err[256];
+      PQcancel(c, err, sizeof err);
+      PQfreeCancel(c);
+    }
+    while (PGresult* r = PQgetResult(conn)) {
+      EndCopy(conn, PQresultStatus(r));
+      PQclear(r);
+    }
+  }
+};
+
+struct PgResultClear {
+  PGresult* r;
+  ~PgResultClear() { PQclear(r); }
+};
 }  // namespace
 
-// The rows come straight from libpq as the server's UTF-8 text: no detour
-// through QVariant and QString for every cell of a large browser.
+// The rows come straight from libpq as the server's UTF-8 text, one row at a
+// time (libpq's single-row mode), into the row store: no detour through QVariant
+// and QString for every cell, and never the whole result held beside the store.
+// As with PQexec, the last statement of the text decides: its rows, or no result set.
 void Query::FetchPostgres(const QString& sql) {
   PGconn* conn = connection_->PostgresHandle();
   if (!conn) throw DbError(QStringLiteral("数据库未连接"));
-  PGresult* r = PQexec(conn, sql.toUtf8().constData());
-  struct Clear {
-    PGresult* r;
-    ~Clear() { PQclear(r); }
-  } clear{r};
-  const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-  if (status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY)
-    throw DataSetError(QString::fromLatin1(kNoResultSet));
-  if (status != PGRES_TUPLES_OK) throw DbError(PgError(conn, r));
-  const int cols = PQnfields(r);
-  const int rows = PQntuples(r);
-  names_.clear();
-  kinds_.assign(cols, FieldKind::Text);
-  for (int c = 0; c < cols; ++c) {
-    names_ << QString::fromUtf8(PQfname(r, c));
-    kinds_[c] = KindFromPgType(PQftype(r, c));
-  }
-  store_.Reset(cols);
-  store_.Reserve(rows);
-  for (int row = 0; row < rows; ++row) {
-    store_.BeginRow();
-    for (int c = 0; c < cols; ++c) {
-      if (PQgetisnull(r, row, c)) {
-        store_.AddNull();
-      } else if (kinds_[c] == FieldKind::Blob) {
-        size_t n = 0;
-        unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(r, row, c)), &n);
-        store_.AddCell(reinterpret_cast<const char*>(b), n);
-        PQfreemem(b);
-      } else {
-        store_.AddCell(PQgetvalue(r, row, c), static_cast<size_t>(PQgetlength(r, row, c)));
+  if (!PQsendQuery(conn, sql.toUtf8().constData())) throw DbError(PgError(conn, nullptr));
+  PgQueryEnd end{conn};
+  PQsetSingleRowMode(conn);  // when refused, the rows come in one result: slower, still right
+
+  enum Convert : char { Plain, Bytea, Bool };
+  std::vector<char> convert;
+  bool inRowSet = false;  // reading the rows of one statement
+  bool gaveRows = false;  // the last statement finished gave rows
+  QString error;
+  while (PGresult* r = PQgetResult(conn)) {
+    PgResultClear clear{r};
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+      if (!inRowSet) {
+        inRowSet = true;
+        const int cols = PQnfields(r);
+        names_.clear();
+        kinds_.assign(cols, FieldKind::Text);
+        serverBoolean_.assign(cols, false);
+        convert.assign(cols, Plain);
+        for (int c = 0; c < cols; ++c) {
+          names_ << QString::fromUtf8(PQfname(r, c));
+          const Oid type = PQftype(r, c);
+          kinds_[c] = KindFromPgType(type);
+          convert[c] = type == kPgBytea ? Bytea : type == kPgBool ? Bool : Plain;
+          serverBoolean_[c] = type == kPgBool;
+        }
+        store_.Reset(cols);
       }
+      const int cols = static_cast<int>(convert.size());
+      const int rows = PQntuples(r);
+      for (int row = 0; row < rows; ++row) {
+        store_.BeginRow();
+        for (int c = 0; c < cols; ++c) {
+          if (PQgetisnull(r, row, c)) {
+            store_.AddNull();
+          } else if (convert[c] == Plain) {
+            store_.AddCell(PQgetvalue(r, row, c), static_cast<size_t>(PQgetlength(r, row, c)));
+          } else if (convert[c] == Bool) {
+            store_.AddCell(*PQgetvalue(r, row, c) == 't' ? "1" : "0", 1);
+          } else {
+            size_t n = 0;
+            unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(r, row, c)), &n);
+            if (!b) throw std::bad_alloc();
+            struct Free {
+              unsigned char* b;
+              ~Free() { PQfreemem(b); }
+            } freeBytes{b};
+            store_.AddCell(reinterpret_cast<const char*>(b), n);
+          }
+        }
+      }
+      if (status == PGRES_TUPLES_OK) {
+        inRowSet = false;
+        gaveRows = true;
+      }
+    } else if (status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY) {
+      gaveRows = false;
+    } else {
+      if (error.isEmpty()) error = PgError(conn, r);
+      if (error.isEmpty()) error = QStringLiteral("不支持的语句类型");
+      EndCopy(conn, status);
     }
   }
+  end.done = true;
+  if (!error.isEmpty()) throw DbError(error);
+  if (!gaveRows) throw DataSetError(QString::fromLatin1(kNoResultSet));
 }
 
 void Query::FinishOpen() {
@@ -274,10 +337,7 @@ void Query::RequireRow(const char* what) const {
 }
 
 // --- navigation -------------------------------------------------------------
-namespace {
 // Leaving a row that is being edited posts it when something was changed, else cancels.
-}
-
 void Query::MoveTo(int row) {
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
     bool changed = false;
@@ -495,7 +555,7 @@ void Query::ResolveBase() {
   base_ = TableInfo();
   baseColumns_.assign(names_.size(), QString());
   const auto shape = ParseSingleTableSelect(sql_);
-  if (!shape) return;
+  if (!shape || shape->readOnly) return;
   const TableInfo info = connection_->GetTableInfo(shape->table);
   if (!info.exists) return;
   // Expand the items to result fields; a count that disagrees means we misread the select.
@@ -601,9 +661,16 @@ QByteArray StoreBytes(const QVariant& v, FieldKind kind) {
 }
 }  // namespace
 
+QVariant Query::Bound(const QVariant& v, int col) const {
+  QVariant b = BindValue(v, kinds_[col]);
+  // The server takes no number for a boolean, but the text 1 or 0.
+  if (serverBoolean_[col] && !b.isNull()) b = QString::number(b.toDouble() != 0 ? 1 : 0);
+  return b;
+}
+
 // The where clause that finds the current row in the base table: its primary
 // key when the select holds every key column, else every plain column's
-// original value (what the original layer did for tables without a key).
+// original value. The latter may match several rows; RunRowWrite refuses that.
 QString Query::KeyWhere(QVariantList* vals) const {
   const int n = FieldCount();
   std::vector<int> keyFields;
@@ -628,10 +695,57 @@ QString Query::KeyWhere(QVariantList* vals) const {
       conds << QuoteIdent(baseColumns_[c]) + QStringLiteral(" is null");
     } else {
       conds << QuoteIdent(baseColumns_[c]) + QStringLiteral("=?");
-      *vals << BindValue(v, kinds_[c]);
+      *vals << Bound(v, c);
     }
   }
   return conds.join(QStringLiteral(" and "));
+}
+
+namespace {
+const char* const kRowNotFound =
+    "Row cannot be located for updating. Some values may have been changed since it was last read.";
+const char* const kTooManyRows =
+    "Key column information is insufficient or incorrect. Too many rows were affected by update.";
+
+}  // namespace
+
+bool Query::InTransactionBlock(Connection* c) {
+  if (sqlite3* h = c->SqliteHandle()) return !sqlite3_get_autocommit(h);
+  if (PGconn* p = c->PostgresHandle()) return PQtransactionStatus(p) != PQTRANS_IDLE;
+  return c->InTransaction();
+}
+
+// Runs the update or delete of the current row so that it changes exactly that
+// row: inside a transaction (a savepoint when the caller has one open) that is
+// rolled back when the statement touched no row or more than one.
+void Query::RunRowWrite(const QString& sql, const QVariantList& values) {
+  const bool nested = InTransactionBlock(connection_);
+  connection_->Execute(nested ? QStringLiteral("savepoint morvane_row") : QStringLiteral("begin"));
+  auto rollback = [&] {
+    if (nested) {
+      connection_->Execute(QStringLiteral("rollback to savepoint morvane_row"));
+      connection_->Execute(QStringLiteral("release savepoint morvane_row"));
+    } else {
+      connection_->Execute(QStringLiteral("rollback"));
+    }
+  };
+  int affected = 0;
+  try {
+    affected = connection_->ExecuteBound(sql, values).rowsAffected;
+  } catch (...) {
+    rollback();
+    throw;
+  }
+  if (affected != 1) {
+    rollback();
+    throw DataSetError(QString::fromLatin1(affected == 0 ? kRowNotFound : kTooManyRows));
+  }
+  try {
+    connection_->Execute(nested ? QStringLiteral("release savepoint morvane_row") : QStringLiteral("commit"));
+  } catch (...) {
+    rollback();  // a refused commit (a locked file) would leave the transaction open
+    throw;
+  }
 }
 
 void Query::Post() {
@@ -640,8 +754,17 @@ void Query::Post() {
   if (!base_.exists) throw DataSetError(QStringLiteral("Insufficient base table information for updating"));
   const int n = FieldCount();
   std::vector<QVariant> bound(n);
-  for (int c = 0; c < n; ++c)
-    if (editBuffer_[c].has_value()) bound[c] = BindValue(*editBuffer_[c], kinds_[c]);
+  std::vector<QByteArray> cellBytes(n);  // what the store keeps of each changed field
+  size_t newBytes = 32;                  // with room for an identity read back
+  for (int c = 0; c < n; ++c) {
+    if (!editBuffer_[c].has_value()) continue;
+    bound[c] = Bound(*editBuffer_[c], c);
+    if (!bound[c].isNull()) cellBytes[c] = StoreBytes(bound[c], kinds_[c]);
+    newBytes += static_cast<size_t>(cellBytes[c].size());
+  }
+  // The store must have room before the database takes the row: a refusal
+  // afterwards would leave a written row that the dataset does not show.
+  store_.CheckRoom(newBytes, state_ == DataSetState::Insert ? static_cast<size_t>(n) : 0);
 
   if (state_ == DataSetState::Insert) {
     QStringList cols, marks;
@@ -664,9 +787,8 @@ void Query::Post() {
       if (wantId && baseColumns_[c].compare(base_.identityColumn, Qt::CaseInsensitive) == 0 && r.insertedId.isValid()) {
         const QByteArray id = r.insertedId.toString().toUtf8();
         store_.AddCell(id.constData(), static_cast<size_t>(id.size()));
-      } else if (editBuffer_[c].has_value() && !editBuffer_[c]->isNull()) {
-        const QByteArray b = StoreBytes(bound[c], kinds_[c]);
-        store_.AddCell(b.constData(), static_cast<size_t>(b.size()));
+      } else if (editBuffer_[c].has_value() && !bound[c].isNull()) {
+        store_.AddCell(cellBytes[c].constData(), static_cast<size_t>(cellBytes[c].size()));
       } else {
         store_.AddNull();
       }
@@ -697,11 +819,9 @@ void Query::Post() {
   const QString where = KeyWhere(&whereVals);
   const QString sql = QStringLiteral("update ") + QuoteIdent(base_.name) + QStringLiteral(" set ") +
                       sets.join(QLatin1Char(',')) + QStringLiteral(" where ") + where;
-  const StatementResult r = connection_->ExecuteBound(sql, vals + whereVals);
-  if (r.rowsAffected == 0)
-    throw DbError(QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
+  RunRowWrite(sql, vals + whereVals);
   for (int c = 0; c < n; ++c)
-    if (editBuffer_[c].has_value()) store_.SetCell(current_, c, StoreBytes(bound[c], kinds_[c]), bound[c].isNull());
+    if (editBuffer_[c].has_value()) store_.SetCell(current_, c, cellBytes[c], bound[c].isNull());
   editBuffer_.clear();
   state_ = DataSetState::Browse;
   if (model_) model_->NotifyRowChanged(current_);
@@ -720,9 +840,7 @@ void Query::Delete() {
   QVariantList vals;
   const QString where = KeyWhere(&vals);
   const QString sql = QStringLiteral("delete from ") + QuoteIdent(base_.name) + QStringLiteral(" where ") + where;
-  const StatementResult r = connection_->ExecuteBound(sql, vals);
-  if (r.rowsAffected == 0)
-    throw DbError(QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
+  RunRowWrite(sql, vals);
   if (model_) model_->BeginRemoveRow(current_);
   store_.RemoveRow(current_);
   if (model_) model_->EndRemoveRow();

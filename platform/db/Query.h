@@ -128,6 +128,8 @@ class Query : public QObject {
   QString CellText(int row, int col) const;
   bool CellIsNull(int row, int col) const;
   size_t StoreMemoryBytes() const { return store_.MemoryBytes(); }
+  // Lower limits for the row store than its 32-bit ones, so that tests reach its size check.
+  void SetStoreLimits(size_t arenaBytes, size_t cells) { store_.SetLimits(arenaBytes, cells); }
 
  signals:
   void afterOpen();
@@ -140,6 +142,8 @@ class Query : public QObject {
   friend class Field;
   friend class QueryModel;
   void RequireActive(const char* what) const;
+  // True inside a transaction block of the engine, also one the caller opened with SQL.
+  static bool InTransactionBlock(Connection* c);
   void RequireRow(const char* what) const;
   void FetchSqlite(const QString& sql);
   void FetchPostgres(const QString& sql);
@@ -149,13 +153,16 @@ class Query : public QObject {
   void SetEditValue(int col, const QVariant& v);
   void MoveTo(int row);
   QString KeyWhere(QVariantList* vals) const;
+  void RunRowWrite(const QString& sql, const QVariantList& values);
   QVariant StoredValue(int row, int col) const;
+  QVariant Bound(const QVariant& v, int col) const;  // a field's value as a write binds it
 
   Connection* connection_ = nullptr;
   QString sql_;
   DataSetState state_ = DataSetState::Inactive;
   QStringList names_;
   std::vector<FieldKind> kinds_;
+  std::vector<bool> serverBoolean_;  // PostgreSQL boolean fields, read as 1 and 0
   QHash<QString, int> index_;  // lower-case name -> field
   RowStore store_;
   int current_ = -1;

@@ -2,15 +2,168 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <mutex>
 #include <numeric>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "platform/db/DbError.h"
 
+namespace rowstore_detail {
+#ifdef __linux__
+namespace {
+constexpr size_t kMapFrom = size_t(2) << 20;     // blocks of 2 MiB and more are mappings of their own
+constexpr size_t kKeepBytes = size_t(256) << 20;  // what closed stores leave for the next ones, at most
+constexpr size_t kKeepBlocks = 8;
+
+size_t PageRounded(size_t bytes) {
+  static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
+
+// The mappings of closed stores, kept for the next store to fill. A virtual
+// machine may give a page real memory only when it is first written, which
+// makes fresh pages many times slower to fill than pages the process already
+// holds, and reopening a large browser would pay that on every open. A store
+// gives back what it does not use once its rows are fetched (ShrinkToFit), so
+// a kept block never stays larger than the store that last used it.
+struct KeptMappings {
+  std::mutex mutex;
+  std::vector<std::pair<void*, size_t>> blocks;
+  size_t bytes = 0;
+};
+
+KeptMappings& Kept() {
+  static auto* kept = new KeptMappings;  // never destroyed: a store may outlive the statics
+  return *kept;
+}
+
+bool KeepMapping(void* block, size_t length) {
+  KeptMappings& k = Kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  if (k.blocks.size() >= kKeepBlocks || k.bytes + length > kKeepBytes) return false;
+  k.blocks.push_back({block, length});
+  k.bytes += length;
+  return true;
+}
+
+// The largest kept mapping, or null.
+void* TakeMapping(size_t* length) {
+  KeptMappings& k = Kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  if (k.blocks.empty()) return nullptr;
+  auto it = std::max_element(k.blocks.begin(), k.blocks.end(),
+                             [](const auto& a, const auto& b) { return a.second < b.second; });
+  void* block = it->first;
+  *length = it->second;
+  k.bytes -= it->second;
+  k.blocks.erase(it);
+  return block;
+}
+
+// A mapping of at least `length` bytes; `*got` is its length.
+void* NewMapping(size_t length, size_t* got) {
+  size_t keptLength = 0;
+  if (void* kept = TakeMapping(&keptLength)) {
+    if (keptLength >= length) {
+      *got = keptLength;
+      return kept;
+    }
+    void* p = mremap(kept, keptLength, length, MREMAP_MAYMOVE);
+    if (p != MAP_FAILED) {
+      *got = length;
+      return p;
+    }
+    munmap(kept, keptLength);
+  }
+  void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  // Huge pages, where the system has them to spare: fewer page faults. Only a hint.
+  madvise(p, length, MADV_HUGEPAGE);
+  *got = length;
+  return p;
+}
+
+void ReleaseMapping(void* block, size_t length) {
+  if (!KeepMapping(block, length)) munmap(block, length);
+}
+}  // namespace
+#endif
+
+void* ResizeBlock(void* block, size_t oldBytes, size_t usedBytes, size_t* bytes, bool* mapped) {
+#ifdef __linux__
+  if (*bytes >= kMapFrom) {
+    const size_t length = PageRounded(*bytes);
+    if (*mapped) {
+      // Grows by moving page table entries, not bytes; shrinks in place.
+      void* p = mremap(block, PageRounded(oldBytes), length, MREMAP_MAYMOVE);
+      if (p == MAP_FAILED) throw std::bad_alloc();
+      *bytes = length;
+      return p;
+    }
+    void* p = NewMapping(length, bytes);
+    if (usedBytes > 0) std::memcpy(p, block, usedBytes);
+    std::free(block);
+    *mapped = true;
+    return p;
+  }
+  if (*mapped) {  // shrunk below the size of a mapping: back to the heap
+    void* p = std::malloc(*bytes);
+    if (!p) throw std::bad_alloc();
+    std::memcpy(p, block, std::min(usedBytes, *bytes));
+    ReleaseMapping(block, PageRounded(oldBytes));
+    *mapped = false;
+    return p;
+  }
+#else
+  (void)oldBytes;
+  (void)usedBytes;
+  (void)mapped;
+#endif
+  void* p = std::realloc(block, *bytes);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+void ReleaseBlock(void* block, size_t bytes, bool mapped) {
+  if (!block) return;
+#ifdef __linux__
+  if (mapped) {
+    ReleaseMapping(block, PageRounded(bytes));
+    return;
+  }
+#else
+  (void)bytes;
+  (void)mapped;
+#endif
+  std::free(block);
+}
+}  // namespace rowstore_detail
+
 void RowStore::Reset(int columns) {
   columns_ = columns;
-  std::vector<char>().swap(arena_);
-  std::vector<CellRef>().swap(cells_);
+  arena_.clear();
+  cells_.clear();
   std::vector<uint32_t>().swap(rows_);
+}
+
+void RowStore::SetLimits(size_t arenaBytes, size_t cells) {
+  maxArena_ = std::min(arenaBytes, kMaxArenaBytes);
+  maxCells_ = std::min(cells, kMaxCells);
+}
+
+void RowStore::ThrowTooLarge() const {
+  throw DbError(QStringLiteral("查询结果过大：数据集最多容纳 %1 字节的数据和 %2 个单元格，请缩小查询范围")
+                    .arg(maxArena_)
+                    .arg(maxCells_));
+}
+
+void RowStore::CheckRoom(size_t bytes, size_t cells) const {
+  if (arena_.size() + bytes > maxArena_ || cells_.size() + cells > maxCells_) ThrowTooLarge();
 }
 
 const char* RowStore::Data(int row, int col, size_t* length) const {
@@ -41,9 +194,10 @@ void RowStore::SetCell(int row, int col, const QByteArray& bytes, bool isNull) {
     c = {0, kNull};
     return;
   }
-  if (arena_.size() + static_cast<size_t>(bytes.size()) >= kNull) throw DataSetError(QStringLiteral("数据集过大"));
-  c = {static_cast<uint32_t>(arena_.size()), static_cast<uint32_t>(bytes.size())};
-  arena_.insert(arena_.end(), bytes.constData(), bytes.constData() + bytes.size());
+  const auto length = static_cast<size_t>(bytes.size());
+  if (arena_.size() + length > maxArena_) ThrowTooLarge();
+  c = {static_cast<uint32_t>(arena_.size()), static_cast<uint32_t>(length)};
+  arena_.append(bytes.constData(), length);
 }
 
 void RowStore::RemoveRow(int row) { rows_.erase(rows_.begin() + row); }

@@ -2,31 +2,116 @@
 // Compact client-side storage of a dataset's rows. A browser may hold hundreds
 // of thousands of records of sixty columns, so a cell is not a QVariant: every
 // cell's bytes (UTF-8 text, or the raw bytes of a picture) lie in one arena and
-// the cell itself is an offset and a length, 8 bytes.
+// the cell itself is a 32-bit offset and a 32-bit length, 8 bytes.
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 enum class FieldKind { Text, Integer, Float, Blob };
 
+namespace rowstore_detail {
+// Moves a block of `oldBytes` (of which `usedBytes` hold values) to at least
+// `*bytes` bytes and returns it; `*bytes` becomes the usable size. Throws bad_alloc.
+void* ResizeBlock(void* block, size_t oldBytes, size_t usedBytes, size_t* bytes, bool* mapped);
+void ReleaseBlock(void* block, size_t bytes, bool mapped);
+
+// A growing array of plain values for the store's large buffers. A large block
+// is a memory mapping of its own that grows by remapping its pages (never a
+// second copy beside the first, so filling the store needs no more than the
+// store) and asks for huge pages: a store of a hundred megabytes in 4 KiB pages
+// costs tens of thousands of page faults, which on a virtual machine take longer
+// than reading the rows from the database.
+template <typename T>
+class PodBuffer {
+  static_assert(std::is_trivially_copyable_v<T>, "PodBuffer moves its values as bytes");
+
+ public:
+  PodBuffer() = default;
+  PodBuffer(const PodBuffer&) = delete;
+  PodBuffer& operator=(const PodBuffer&) = delete;
+  ~PodBuffer() { clear(); }
+  size_t size() const { return size_; }
+  size_t capacity() const { return capacity_; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+  T& operator[](size_t i) { return data_[i]; }
+  const T& operator[](size_t i) const { return data_[i]; }
+  void push_back(const T& v) {
+    if (size_ == capacity_) Grow(size_ + 1);
+    data_[size_++] = v;
+  }
+  void append(const T* v, size_t n) {
+    if (n == 0) return;
+    if (size_ + n > capacity_) Grow(size_ + n);
+    std::memcpy(data_ + size_, v, n * sizeof(T));
+    size_ += n;
+  }
+  void clear() {  // gives the memory back
+    ReleaseBlock(data_, capacity_ * sizeof(T), mapped_);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+    mapped_ = false;
+  }
+  void shrink_to_fit() {
+    if (size_ == 0) clear();
+    else if (size_ < capacity_) Resize(size_);
+  }
+
+ private:
+  void Grow(size_t atLeast) {
+    const size_t c = capacity_ < 64 ? 64 : capacity_ + capacity_ / 2;
+    Resize(c < atLeast ? atLeast : c);
+  }
+  void Resize(size_t capacity) {
+    size_t bytes = capacity * sizeof(T);
+    data_ = static_cast<T*>(ResizeBlock(data_, capacity_ * sizeof(T), size_ * sizeof(T), &bytes, &mapped_));
+    capacity_ = bytes / sizeof(T);
+  }
+  T* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+  bool mapped_ = false;
+};
+
+}  // namespace rowstore_detail
+
 class RowStore {
  public:
   static constexpr uint32_t kNull = 0xFFFFFFFFu;
+  // What 32-bit offsets, lengths and cell indexes can address. Appending beyond
+  // either throws DbError: a wrapped offset would show another cell's bytes.
+  static constexpr size_t kMaxArenaBytes = kNull - 1;  // every offset and length stays below kNull
+  static constexpr size_t kMaxCells = 0xFFFFFFFFu;
+
+  RowStore() = default;
+  RowStore(const RowStore&) = delete;
+  RowStore& operator=(const RowStore&) = delete;
 
   void Reset(int columns);
   int Columns() const { return columns_; }
   int Rows() const { return static_cast<int>(rows_.size()); }
 
-  // Room for rows that are about to come (the row index only).
-  void Reserve(int rows) { rows_.reserve(static_cast<size_t>(rows)); }
+  // Lower limits than the 32-bit ones, so that tests can reach the check.
+  void SetLimits(size_t arenaBytes, size_t cells);
+
   // Appending a row: BeginRow, then exactly Columns() cells.
-  void BeginRow() { rows_.push_back(static_cast<uint32_t>(cells_.size())); }
+  void BeginRow() {
+    if (cells_.size() + static_cast<size_t>(columns_) > maxCells_) ThrowTooLarge();
+    rows_.push_back(static_cast<uint32_t>(cells_.size()));
+  }
   void AddCell(const char* data, size_t length) {
+    if (arena_.size() + length > maxArena_) ThrowTooLarge();
     cells_.push_back({static_cast<uint32_t>(arena_.size()), static_cast<uint32_t>(length)});
-    arena_.insert(arena_.end(), data, data + length);
+    arena_.append(data, length);
   }
   void AddNull() { cells_.push_back({0, kNull}); }
+  // Throws the DbError of an append when this many more bytes and cells would not fit.
+  void CheckRoom(size_t bytes, size_t cells) const;
 
   bool IsNull(int row, int col) const { return Cell(row, col).length == kNull; }
   // The cell's bytes; empty for null.
@@ -44,7 +129,7 @@ class RowStore {
   // Nulls are the smallest value. Equal cells keep their order. Returns, for each new
   // position, the row's old position.
   std::vector<int> SortRows(int col, bool numeric, bool ascending);
-  // Give back what the growth of the vectors reserved beyond the fetched rows.
+  // Give back what the growth of the buffers reserved beyond the fetched rows.
   void ShrinkToFit();
 
   // Memory held, for the benchmark.
@@ -55,9 +140,12 @@ class RowStore {
     uint32_t offset;
     uint32_t length;
   };
+  [[noreturn]] void ThrowTooLarge() const;
   const CellRef& Cell(int row, int col) const { return cells_[rows_[row] + col]; }
   int columns_ = 0;
-  std::vector<char> arena_;
-  std::vector<CellRef> cells_;
+  size_t maxArena_ = kMaxArenaBytes;
+  size_t maxCells_ = kMaxCells;
+  rowstore_detail::PodBuffer<char> arena_;
+  rowstore_detail::PodBuffer<CellRef> cells_;
   std::vector<uint32_t> rows_;  // index of each row's first cell in cells_
 };

@@ -1,5 +1,7 @@
 #include "platform/db/SqlDialect.h"
 
+#include "platform/db/DbError.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -14,6 +16,15 @@ struct Token {
 
 bool IsWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c.unicode() > 127; }
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c.unicode() > 127; }
+
+// The length of the opening tag of a dollar-quoted string at s[i] ("$$" or "$name$"), else 0.
+int DollarTagLength(const QString& s, int i) {
+  int j = i + 1;
+  if (j < s.size() && (s[j].isLetter() || s[j] == QLatin1Char('_'))) {
+    while (j < s.size() && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_'))) ++j;
+  }
+  return j < s.size() && s[j] == QLatin1Char('$') ? j + 1 - i : 0;
+}
 
 std::vector<Token> Tokenize(const QString& s) {
   std::vector<Token> out;
@@ -41,6 +52,12 @@ std::vector<Token> Tokenize(const QString& s) {
         ++i;
       }
       out.push_back({Token::Literal, start, i - start, open});
+    } else if (c == QLatin1Char('$') && DollarTagLength(s, i) > 0) {
+      // A dollar-quoted string of the server engine: $tag$ ... $tag$.
+      const int tagLength = DollarTagLength(s, i);
+      const int close = s.indexOf(QStringView(s).mid(i, tagLength), i + tagLength);
+      i = close < 0 ? n : close + tagLength;
+      out.push_back({Token::Literal, start, i - start, close < 0});
     } else if (c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
       const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
       ++i;
@@ -76,6 +93,56 @@ struct Edit {
   QString insert;
 };
 
+bool IsSolid(const Token& t) { return t.kind != Token::Space && t.kind != Token::Comment; }
+
+// Marks the semicolons that end a statement. The semicolons inside the body of
+// "create [temp] trigger ... begin ... end" end the body's own statements, not the trigger;
+// inside the body, "case ... end" nests.
+std::vector<bool> StatementEnds(const QString& s, const std::vector<Token>& toks) {
+  std::vector<bool> ends(toks.size(), false);
+  enum { Start, AfterCreate, TriggerHead, TriggerBody, Other } state = Start;
+  int openCases = 0;
+  for (size_t i = 0; i < toks.size(); ++i) {
+    const Token& t = toks[i];
+    if (!IsSolid(t)) continue;
+    auto is = [&](const char* w) {
+      return t.kind == Token::Word &&
+             QStringView(s).mid(t.start, t.length).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    };
+    if (t.kind == Token::Punct && s[t.start] == QLatin1Char(';') && state != TriggerBody) {
+      ends[i] = true;
+      state = Start;
+      continue;
+    }
+    switch (state) {
+      case Start:
+        state = is("create") ? AfterCreate : Other;
+        break;
+      case AfterCreate:
+        if (is("trigger")) state = TriggerHead;
+        else if (!is("temp") && !is("temporary")) state = Other;
+        break;
+      case TriggerHead:
+        if (is("begin")) {
+          state = TriggerBody;
+          openCases = 0;
+        }
+        break;
+      case TriggerBody:
+        if (is("case")) {
+          ++openCases;
+        } else if (is("end")) {
+          if (openCases > 0) --openCases;
+          else state = Other;
+        }
+        break;
+      case Other:
+        break;
+    }
+  }
+  return ends;
+}
+
 }  // namespace
 
 QString AdaptSql(const QString& sql, DbEngine engine) {
@@ -84,87 +151,131 @@ QString AdaptSql(const QString& sql, DbEngine engine) {
   auto isWord = [&](size_t i, const char* w) {
     return i < toks.size() && toks[i].kind == Token::Word && text(toks[i]).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
   };
+  auto isPunct = [&](size_t i, char c) {
+    return i < toks.size() && toks[i].kind == Token::Punct && sql[toks[i].start] == QLatin1Char(c);
+  };
   auto nextSolid = [&](size_t i) {
     ++i;
-    while (i < toks.size() && (toks[i].kind == Token::Space || toks[i].kind == Token::Comment)) ++i;
+    while (i < toks.size() && !IsSolid(toks[i])) ++i;
     return i;
   };
-
-  // "top N" at token j (N a whole number): the index of N's token, else 0.
-  auto topNumberAt = [&](size_t j, qlonglong& n) -> size_t {
-    if (!isWord(j, "top")) return 0;
+  // The end of the last solid token before token i: where a limit goes, so that it stays
+  // in front of a closing parenthesis, a semicolon or a trailing comment. A literal or
+  // quoted name left open at the end of the text runs to its end: the limit goes before
+  // it, never into it.
+  auto solidEndBefore = [&](size_t i) {
+    while (i > 0) {
+      --i;
+      if (IsSolid(toks[i])) return toks[i].open ? toks[i].start : toks[i].start + toks[i].length;
+    }
+    return 0;
+  };
+  // "top N" or "top (...)" at token j: true with the limit and the clause's last token.
+  auto topClauseAt = [&](size_t j, QString& limit, size_t& last) {
+    if (!isWord(j, "top")) return false;
     const size_t k = nextSolid(j);
-    if (k >= toks.size() || toks[k].kind != Token::Number) return 0;
-    bool ok = false;
-    n = text(toks[k]).toLongLong(&ok);
-    return ok ? k : 0;
+    limit.clear();
+    last = k;
+    if (k < toks.size() && toks[k].kind == Token::Number) {
+      bool ok = false;
+      const qlonglong n = text(toks[k]).toLongLong(&ok);
+      if (ok) limit = QString::number(n);
+    } else if (isPunct(k, '(')) {
+      // "top (N)" or "top (expression)": the limit takes the number or the parenthesised expression.
+      int depth = 0;
+      size_t m = k;
+      for (; m < toks.size(); ++m) {
+        if (isPunct(m, '(')) ++depth;
+        else if (isPunct(m, ')') && --depth == 0) break;
+      }
+      if (m < toks.size()) {
+        last = m;
+        const size_t inner = nextSolid(k);
+        bool ok = false;
+        const qlonglong n = inner < m && toks[inner].kind == Token::Number && nextSolid(inner) == m
+                                ? text(toks[inner]).toLongLong(&ok)
+                                : 0;
+        limit = ok ? QString::number(n) : sql.mid(toks[k].start, toks[m].start + toks[m].length - toks[k].start);
+      }
+    }
+    return !limit.isEmpty();
   };
 
   std::vector<Edit> edits;
-  // Limits waiting for the closing parenthesis of their depth (or the statement's end).
-  std::vector<std::pair<int, QString>> pendingLimits;  // depth, number
-  int depth = 0;
-  // Where the statement read so far ends: after its last token other than blanks and
-  // comments, so that a limit never lands in a trailing comment, nor in a literal left
-  // open at the end of the text (it goes before it).
-  int statementEnd = 0;
-  auto endStatement = [&]() {
-    for (const auto& p : pendingLimits) edits.push_back({statementEnd, 0, QStringLiteral(" limit ") + p.second});
-    pendingLimits.clear();
-    depth = 0;
+  // One level per open parenthesis, the statement itself at the bottom: the limits of the
+  // selects that begin on that level wait for its end (its closing parenthesis or the
+  // statement's semicolon or end).
+  struct Level {
+    std::vector<QString> limits;
+    bool compound = false;  // a union, intersect or except on this level
+  };
+  std::vector<Level> levels(1);
+  auto closeLevel = [&](int pos) {
+    Level& level = levels.back();
+    // "top" limits one select; a limit at the end of a compound select would limit all of it.
+    if (!level.limits.empty() && level.compound)
+      throw DbError(QStringLiteral("组合查询（union）中不能使用 top：请把带 top 的查询放进括号里的子查询"));
+    for (const QString& n : level.limits) edits.push_back({pos, 0, QStringLiteral(" limit ") + n});
+    level = Level();
   };
   for (size_t i = 0; i < toks.size(); ++i) {
     const Token& t = toks[i];
-    if (t.kind == Token::Space || t.kind == Token::Comment) continue;
-    if (t.kind == Token::Punct && sql[t.start] == QLatin1Char(';')) {
-      endStatement();
-      continue;
-    }
-    statementEnd = t.open ? t.start : t.start + t.length;
     if (t.kind == Token::Punct) {
       const QChar c = sql[t.start];
       if (c == QLatin1Char('(')) {
-        ++depth;
+        levels.emplace_back();
       } else if (c == QLatin1Char(')')) {
-        for (auto it = pendingLimits.begin(); it != pendingLimits.end();) {
-          if (it->first == depth) {
-            edits.push_back({t.start, 0, QStringLiteral(" limit ") + it->second});
-            it = pendingLimits.erase(it);
-          } else {
-            ++it;
-          }
+        if (levels.size() > 1) {
+          closeLevel(solidEndBefore(i));
+          levels.pop_back();
         }
-        if (depth > 0) --depth;
+      } else if (c == QLatin1Char(';')) {
+        // Also the semicolons inside a trigger body: each ends a statement of its own.
+        const int pos = solidEndBefore(i);
+        while (levels.size() > 1) {
+          closeLevel(pos);
+          levels.pop_back();
+        }
+        closeLevel(pos);
       }
       continue;
     }
     if (t.kind != Token::Word) continue;
-    if (isWord(i, "select")) {
+    if (isWord(i, "union") || isWord(i, "intersect") || isWord(i, "except")) {
+      levels.back().compound = true;
+    } else if (isWord(i, "select")) {
       size_t j = nextSolid(i);
-      if (isWord(j, "distinct")) j = nextSolid(j);
-      qlonglong n = 0;
-      const size_t k = topNumberAt(j, n);
-      // A second "top N" after the first is no statement either engine reads: left as
-      // written, so that adapting the text again changes nothing.
-      size_t m = nextSolid(k);
-      if (isWord(m, "distinct")) m = nextSolid(m);
-      qlonglong again = 0;
-      if (k != 0 && topNumberAt(m, again) == 0) {
-        // Remove "top N" and the blanks after it.
-        size_t after = k + 1;
-        while (after < toks.size() && toks[after].kind == Token::Space) ++after;
-        const int endPos = after < toks.size() ? toks[after].start : sql.size();
-        edits.push_back({toks[j].start, endPos - toks[j].start, QString()});
-        pendingLimits.push_back({depth, QString::number(n)});
-      }
+      if (isWord(j, "distinct") || isWord(j, "all")) j = nextSolid(j);
+      QString limit;
+      size_t last = 0;  // the last token of "top N" or "top (...)"
+      if (!topClauseAt(j, limit, last)) continue;
+      // A second top after the first is no statement either engine reads: left as written,
+      // so that adapting the text again changes nothing.
+      size_t m = nextSolid(last);
+      if (isWord(m, "distinct") || isWord(m, "all")) m = nextSolid(m);
+      QString again;
+      size_t againLast = 0;
+      if (topClauseAt(m, again, againLast)) continue;
+      // Remove "top N" and the blanks after it.
+      size_t after = last + 1;
+      while (after < toks.size() && toks[after].kind == Token::Space) ++after;
+      const int endPos = after < toks.size() ? toks[after].start : sql.size();
+      edits.push_back({toks[j].start, endPos - toks[j].start, QString()});
+      levels.back().limits.push_back(limit);
+      i = last;
     } else if (engine == DbEngine::Sqlite && (isWord(i, "left") || isWord(i, "right"))) {
       const size_t j = nextSolid(i);
-      if (j < toks.size() && toks[j].kind == Token::Punct && sql[toks[j].start] == QLatin1Char('(')) {
+      if (isPunct(j, '(')) {
         edits.push_back({t.start, t.length, QLatin1Char('"') + text(t).toString().toLower() + QLatin1Char('"')});
       }
     }
   }
-  endStatement();
+  const int endPos = solidEndBefore(toks.size());
+  while (levels.size() > 1) {
+    closeLevel(endPos);
+    levels.pop_back();
+  }
+  closeLevel(endPos);
   if (edits.empty()) return sql;
   std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.pos < b.pos; });
   QString out;
@@ -180,6 +291,19 @@ QString AdaptSql(const QString& sql, DbEngine engine) {
   }
   out += QStringView(sql).mid(pos);
   return out;
+}
+
+void RequireSingleStatement(const QString& sql) {
+  // SQLite and libpq both stop reading at a NUL, so whatever follows it would be dropped unseen.
+  if (sql.contains(QChar(0))) throw DbError(QStringLiteral("SQL 语句中含有空字符（NUL），未执行"));
+  const std::vector<Token> toks = Tokenize(sql);
+  const std::vector<bool> ends = StatementEnds(sql, toks);
+  bool ended = false;
+  for (size_t i = 0; i < toks.size(); ++i) {
+    if (!IsSolid(toks[i])) continue;
+    if (ended) throw DbError(QStringLiteral("一次只能执行一条 SQL 语句：语句之后还有其他内容，未执行"));
+    if (ends[i]) ended = true;
+  }
 }
 
 std::optional<SelectShape> ParseSingleTableSelect(const QString& sql) {
@@ -200,21 +324,43 @@ std::optional<SelectShape> ParseSingleTableSelect(const QString& sql) {
   };
   auto isName = [&](size_t i) { return i < toks.size() && (toks[i].kind == Token::Word || toks[i].kind == Token::Quoted); };
 
+  // An aggregate function called in the select's own items (not in a sub-select).
+  static const char* const kAggregates[] = {"count", "sum",        "avg",        "min",      "max",
+                                            "total", "group_concat", "string_agg", "array_agg"};
+  auto isAggregateCall = [&](size_t k) {
+    if (!isPunct(k + 1, '(')) return false;
+    for (const char* w : kAggregates)
+      if (isWord(k, w)) return true;
+    return false;
+  };
+
+  SelectShape shape;
   size_t i = 0;
   if (!isWord(i, "select")) return std::nullopt;
   ++i;
-  if (isWord(i, "distinct") || isWord(i, "all")) ++i;
+  if (isWord(i, "distinct")) {
+    shape.readOnly = true;
+    ++i;
+  } else if (isWord(i, "all")) {
+    ++i;
+  }
   if (isWord(i, "top") && i + 1 < toks.size() && toks[i + 1].kind == Token::Number) i += 2;
 
   // Items up to the "from" at depth 0.
-  SelectShape shape;
   std::vector<std::pair<size_t, size_t>> ranges;  // [begin, end) per item
   size_t itemStart = i;
   int depth = 0;
+  std::vector<bool> subSelect;  // per open parenthesis: does a sub-select start there
   for (; i < toks.size(); ++i) {
-    if (isPunct(i, '(')) ++depth;
-    else if (isPunct(i, ')')) --depth;
-    else if (depth == 0 && isPunct(i, ',')) {
+    if (isPunct(i, '(')) {
+      ++depth;
+      subSelect.push_back(isWord(i + 1, "select"));
+    } else if (isPunct(i, ')')) {
+      --depth;
+      if (!subSelect.empty()) subSelect.pop_back();
+    } else if (isAggregateCall(i) && std::find(subSelect.begin(), subSelect.end(), true) == subSelect.end()) {
+      shape.readOnly = true;
+    } else if (depth == 0 && isPunct(i, ',')) {
       ranges.push_back({itemStart, i});
       itemStart = i + 1;
     } else if (depth == 0 && isWord(i, "from")) {
@@ -273,6 +419,14 @@ std::optional<SelectShape> ParseSingleTableSelect(const QString& sql) {
   }
   if (i < toks.size() && !isFollower(i) && !isPunct(i, ';')) return std::nullopt;
   if (isWord(i, "union")) return std::nullopt;
+  // The clauses after the table, outside parentheses: grouping makes the rows read-only.
+  depth = 0;
+  for (; i < toks.size(); ++i) {
+    if (isPunct(i, '(')) ++depth;
+    else if (isPunct(i, ')')) --depth;
+    else if (depth == 0 && (isWord(i, "group") || isWord(i, "having"))) shape.readOnly = true;
+    else if (depth == 0 && isWord(i, "union")) return std::nullopt;
+  }
   return shape;
 }
 
@@ -280,11 +434,14 @@ QStringList SplitSqlStatements(const QString& script) {
   QStringList out;
   int start = -1;  // first solid token of the statement being read
   int end = 0;     // end of its last solid token
-  for (const Token& t : Tokenize(script)) {
-    if (t.kind == Token::Punct && script[t.start] == QLatin1Char(';')) {
+  const std::vector<Token> toks = Tokenize(script);
+  const std::vector<bool> ends = StatementEnds(script, toks);
+  for (size_t i = 0; i < toks.size(); ++i) {
+    const Token& t = toks[i];
+    if (ends[i]) {
       if (start >= 0) out << script.mid(start, end - start);
       start = -1;
-    } else if (t.kind != Token::Space && t.kind != Token::Comment) {
+    } else if (IsSolid(t)) {
       if (start < 0) start = t.start;
       end = t.start + t.length;
     }

@@ -7,13 +7,22 @@
 
 enum class DbEngine { None, Sqlite, Postgres };
 
-// "select [distinct] top N ..." becomes "select [distinct] ... limit N" (inside a
-// parenthesised sub-select the limit goes before its closing parenthesis, otherwise at
-// the end of its own statement, before a trailing comment or semicolon);
-// on SQLite, calls of left( and right( are quoted as function names, because
-// SQLite reads LEFT and RIGHT as join words. String literals, quoted names and
-// comments are never touched.
+// "select [distinct] top N ..." and "select [distinct] top (N) ..." become
+// "select [distinct] ... limit N": the limit goes at the end of that select's own
+// statement, or before the closing parenthesis of its sub-select. A top on the level of
+// a union (intersect, except) is refused with a DbError, because a limit there would
+// limit the whole compound select. A second top right after the first is left as
+// written, so that adapting a text twice changes nothing. On SQLite, calls of left( and right( are quoted as
+// function names, because SQLite reads LEFT and RIGHT as join words. String literals,
+// quoted names and comments are never touched.
 QString AdaptSql(const QString& sql, DbEngine engine);
+
+// One call runs one statement on either engine (SQLite would run the first of several
+// and drop the rest, PostgreSQL would run them all). Throws DbError when the text holds
+// anything after its statement other than blanks, comments and one semicolon, or holds a
+// NUL character (both engines stop reading there). A trigger body (begin ... end) and a
+// dollar-quoted string belong to their statement.
+void RequireSingleStatement(const QString& sql);
 
 #include <optional>
 #include <vector>
@@ -30,10 +39,13 @@ struct SelectShape {
   QString table;
   QString tableAlias;
   std::vector<SelectItem> items;
+  // distinct, group by, having or an aggregate among the items: a result row may
+  // stand for several table rows, so the rows cannot be written back.
+  bool readOnly = false;
 };
 // Nothing when the statement is no select over a single table (joins, unions, sub-selects in from).
 std::optional<SelectShape> ParseSingleTableSelect(const QString& sql);
 
 // A script cut into its statements at the semicolons that stand outside literals,
-// quoted names and comments; blank statements are dropped.
+// quoted names, comments and trigger bodies; blank statements are dropped.
 QStringList SplitSqlStatements(const QString& script);

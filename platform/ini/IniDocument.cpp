@@ -72,6 +72,7 @@ IniDocument IniDocument::Parse(const QByteArray& bytes) {
     bool ok = false;
     const QString text = TrimBlanks(FromGbk(line.raw, &ok));
     if (!ok) {
+      doc.decoded_ = false;
       // Not GBK: ignored, but a section header still ends the section before it.
       if (line.raw.trimmed().startsWith('[')) line.kind = LineKind::kSection;
     } else if (!text.isEmpty() && !text.startsWith(QLatin1Char(';'))) {
@@ -163,7 +164,7 @@ QStringList IniDocument::Keys(const QString& section) const {
   return names;
 }
 
-bool IniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
+bool IniDocument::SetValue(const QString& section, const QString& key, const QString& value, QString* error) {
   const QString section_name = TrimBlanks(section);
   const QString key_name = TrimBlanks(key);
   // A key starting with '[' could read as a section header, one with '=' or a leading ';'
@@ -171,13 +172,22 @@ bool IniDocument::SetValue(const QString& section, const QString& key, const QSt
   if (section_name.isEmpty() || key_name.isEmpty() || HasLineBreak(section_name) || HasLineBreak(key_name) ||
       HasLineBreak(value) || key_name.contains(QLatin1Char('=')) || key_name.startsWith(QLatin1Char(';')) ||
       key_name.startsWith(QLatin1Char('['))) {
+    if (error != nullptr) {
+      *error = QStringLiteral("[%1] %2 不能写入设置文件：名称为空或含有换行、“=”等字符，或值含有换行。")
+                   .arg(section_name, key_name);
+    }
     return false;
   }
   bool ok_section = false, ok_key = false, ok_value = false;
   const QByteArray section_bytes = ToGbk(section_name, &ok_section);
   const QByteArray key_bytes = ToGbk(key_name, &ok_key);
   const QByteArray value_bytes = ToGbk(StoredValue(value), &ok_value);
-  if (!ok_section || !ok_key || !ok_value) return false;
+  if (!ok_section || !ok_key || !ok_value) {
+    if (error != nullptr) {
+      *error = QStringLiteral("[%1] %2 不能写入设置文件：含有 GBK 编码无法表示的字符。").arg(section_name, key_name);
+    }
+    return false;
+  }
 
   auto new_key_line = [&]() {
     Line l;

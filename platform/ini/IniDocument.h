@@ -13,6 +13,9 @@ class IniDocument {
   static IniDocument Parse(const QByteArray& bytes);
   // The lines as they are now: unchanged lines byte for byte.
   QByteArray Bytes() const;
+  // False when some line is not valid GBK: it was skipped, so a key on it, or a section
+  // header, was not seen.
+  bool FullyDecoded() const { return decoded_; }
 
   // The value of the first key of that name in the first section of that name;
   // *found tells whether there is one.
@@ -20,9 +23,10 @@ class IniDocument {
   QStringList Sections() const;
   QStringList Keys(const QString& section) const;
 
-  // Sets a value, changing only what it must (see IniFile::WriteString). False, and the
-  // document unchanged, when the name or value cannot be written.
-  bool SetValue(const QString& section, const QString& key, const QString& value);
+  // Sets a value, changing only what it must (see IniFile::WriteString). False, the
+  // document unchanged and the reason in *error (Chinese), when the name or value cannot be
+  // written.
+  bool SetValue(const QString& section, const QString& key, const QString& value, QString* error = nullptr);
   // Removes every section of that name; false when there was none.
   bool EraseSection(const QString& section);
   // Removes the key's line; false when there was none.
@@ -47,4 +51,5 @@ class IniDocument {
 
   std::vector<Line> lines_;
   QByteArray eol_ = "\r\n";  // the ending for new lines
+  bool decoded_ = true;      // every line was valid GBK
 };

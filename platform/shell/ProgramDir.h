@@ -9,5 +9,6 @@ QString ProgramDir();
 QString ProgramPath(const QString& relative);
 // Set the program folder (tests, tools); an empty text returns to the executable's folder.
 void SetProgramDir(const QString& dir);
-// Path separators of the original ("\\") turned into this platform's.
+// Windows path separators ("\\"), as settings and stored names hold them, turned into
+// this platform's.
 QString NativeRelativePath(const QString& path);

@@ -15,8 +15,8 @@ class ConvertError : public std::runtime_error {
 
 // Optional leading blanks, optional sign, then decimal digits or hexadecimal digits
 // after "$" or "0x". Anything else (trailing blanks included), an empty text or a value
-// outside the range is an error. Hexadecimal takes the full 32 (64) bits, so "$FFFFFFFF"
-// is -1, as in Delphi.
+// outside the range is an error. Hexadecimal takes the full 32 (64) bits as the two's
+// complement pattern, so "$FFFFFFFF" is -1.
 int StrToInt(const QString& s);
 int StrToIntDef(const QString& s, int def);
 bool TryStrToInt(const QString& s, int& out);
@@ -33,9 +33,9 @@ double StrToFloatDef(const QString& s, double def);
 bool TryStrToFloat(const QString& s, double& out);
 
 // Dates in the program's own short date format "yyyy-mm-dd" (1-2 digit month and day,
-// a 1-2 digit year is placed in the 50-year window around today, as Delphi does), and
-// date and time: the date, blanks, then "hh:mm[:ss[.zzz]]". A time alone gives that
-// time on 1899-12-30 (day zero of Delphi's TDateTime).
+// a 1-2 digit year is placed in the 50-year window around today, so "26-1-5" is
+// 2026-01-05), and date and time: the date, blanks, then "hh:mm[:ss[.zzz]]". A time alone
+// gives that time on 1899-12-30, day zero of the stored date-time numbers.
 QDate StrToDate(const QString& s);
 bool TryStrToDate(const QString& s, QDate& out);
 QDateTime StrToDateTime(const QString& s);

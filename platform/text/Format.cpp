@@ -585,7 +585,7 @@ void AppendDateTime(QString& out, const QString& fmt, const QDate& date, const Q
 }  // namespace
 
 QString FormatDateTime(const QString& fmt, const QDateTime& dt) {
-  // An empty date and time is Delphi's day zero.
+  // An empty date and time is day zero, 1899-12-30 00:00:00.
   const QDate date = dt.isValid() ? dt.date() : QDate(1899, 12, 30);
   const QTime time = dt.isValid() ? dt.time() : QTime(0, 0);
   QString out;

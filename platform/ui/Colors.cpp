@@ -81,8 +81,8 @@ QColor ColorFromTColor(TColor value) {
     if (role >= 0 && qGuiApp) return QGuiApplication::palette().color(QPalette::ColorRole(role));
     return QColor(DefaultSystemColor(index));
   }
-  // The high byte of a non-system value selects a palette mode of the original graphics
-  // system; the colour itself is in the low three bytes.
+  // The high byte of a non-system value selects a palette mode, which has no meaning on
+  // this platform; the colour itself is in the low three bytes.
   return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 

@@ -103,6 +103,7 @@ void TDBGrid::ApplyColumns() {
     for (int logical = 0; logical < n; ++logical) {
       header->moveSection(header->visualIndex(logical), logical);
       setColumnHidden(logical, false);
+      FitColumn(this, logical, 0);
     }
     return;
   }
@@ -116,9 +117,20 @@ void TDBGrid::ApplyColumns() {
     if (logical < 0 || shown[logical]) continue;
     shown[logical] = true;
     header->moveSection(header->visualIndex(logical), visual++);
-    if (c.width > 0) setColumnWidth(logical, c.width);
+    FitColumn(this, logical, c.width);
   }
   for (int logical = 0; logical < n; ++logical) setColumnHidden(logical, !shown[logical]);
+}
+
+void FitColumn(QTableView* view, int logical, int minimum) {
+  QHeaderView* header = view->horizontalHeader();
+  if (logical < 0 || logical >= header->count()) return;
+  // A text cut short ("2026-12-13 …") hides what the column is for; the designed width
+  // stays the least, so short texts keep the layout the form was drawn with.
+  const int designed = minimum > 0 ? minimum : header->defaultSectionSize();
+  // The table view's own measure of the cells (public through the base class).
+  const int cells = static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(logical);
+  view->setColumnWidth(logical, std::max({designed, cells, header->sectionSizeHint(logical)}));
 }
 
 int TDBGrid::FirstShownColumn() const {

@@ -19,10 +19,15 @@ class Query;
 class QueryModel;
 class QIdentityProxyModel;
 
+// Sets the width of a model column of a table view to what its heading and its cells need,
+// at least minimum (0: the header's default section size), so that no text is cut short.
+// The cells looked at are those the header's resize precision takes in (1000 rows).
+void FitColumn(QTableView* view, int logical, int minimum);
+
 class TDBGrid : public QTableView {
   Q_OBJECT
  public:
-  // A column of a grid that shows chosen fields (the original grid's Columns).
+  // A column of a grid that shows chosen fields, in the order given.
   struct Column {
     QString fieldName;  // the dataset's field (case-insensitive)
     QString title;      // the heading; empty: the field name
@@ -39,7 +44,8 @@ class TDBGrid : public QTableView {
 
   // Shows only these fields, in this order, under these titles; every other field of
   // the dataset is hidden. An empty list shows every field under its name. Applied
-  // again whenever the dataset reopens.
+  // again whenever the dataset reopens, and then every shown column is as wide as its
+  // heading and its text need (FitColumn), never narrower than its designed width.
   void SetColumns(const QList<Column>& columns);
   QList<Column> Columns() const { return columns_; }
 
@@ -56,7 +62,7 @@ class TDBGrid : public QTableView {
   void SortByColumn(int column, bool ascending);
 
  signals:
-  // A double click or Enter on a row (the original grid's OnDblClick / Enter).
+  // A double click or Enter on a row: the forms take it as choosing the row.
   void rowActivated(int row);
 
  protected:

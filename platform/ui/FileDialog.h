@@ -1,6 +1,6 @@
 #pragma once
-// The program's one way to ask for a file name. Filters are written in the original form,
-// description and pattern alternating and separated by "|":
+// The program's one way to ask for a file name. Filters are written as the forms and
+// settings hold them, description and pattern alternating and separated by "|":
 //   "备份文件(*.bak)|*.bak|全部文件(*.*)|*.*"
 // Tests install a handler that answers instead of showing a dialog (a test cannot click a
 // native dialog).
@@ -15,7 +15,7 @@ struct FileDialogRequest {
   QWidget* parent = nullptr;
   QString caption;
   QString dir;
-  QString filter;    // as the caller gave it, in the original form
+  QString filter;    // as the caller gave it, "description|patterns|..."
   QString qtFilter;  // the same in Qt's form (QtFileFilter)
 };
 
@@ -27,9 +27,9 @@ QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& 
 using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;
 void SetFileDialogHandler(FileDialogHandler handler);
 
-// The original filter in Qt's form: "description (patterns)" per pair, joined by ";;".
-// Patterns separated by ";" are separated by blanks; "*.*" (every file on the original
-// platform, with or without a dot) becomes "*". An unpaired trailing description is dropped.
+// A "|" filter in Qt's form: "description (patterns)" per pair, joined by ";;".
+// Patterns separated by ";" are separated by blanks; "*.*" becomes "*", since it means
+// every file, with or without a dot. An unpaired trailing description is dropped.
 //   "备份文件(*.bak)|*.bak|全部文件(*.*)|*.*"  ->  "备份文件(*.bak) (*.bak);;全部文件(*.*) (*)"
-// The dialogs hide the added pattern part, so the user sees the original descriptions.
+// The dialogs hide the added pattern part, so the user sees the descriptions as written.
 QString QtFileFilter(const QString& filter);

@@ -12,6 +12,7 @@
 namespace {
 
 MessageBoxHandler g_handler;
+QString g_applicationTitle = QStringLiteral("Morvane");
 MessageBoxScript* g_activeScript = nullptr;
 
 QMessageBox::Icon QtIcon(MsgIcon icon) {
@@ -137,8 +138,14 @@ int MessageBox(const QString& text, const QString& caption, MsgButtons buttons, 
   return Show(record, parent);
 }
 
-void ShowMessage(const QString& text) {
-  MessageBox(text, QGuiApplication::applicationDisplayName(), MsgButtons::Ok, MsgIcon::None);
+void SetApplicationTitle(const QString& title) { g_applicationTitle = title; }
+
+QString ApplicationTitle() { return g_applicationTitle; }
+
+void ShowMessage(const QString& text) { MessageBox(text, ApplicationTitle(), MsgButtons::Ok, MsgIcon::None); }
+
+void ShowErrorMessage(const QString& message) {
+  MessageBox(message, ApplicationTitle(), MsgButtons::Ok, MsgIcon::Error);
 }
 
 int MessageDlg(const QString& text, MsgDlgType type, MsgButtons buttons) {

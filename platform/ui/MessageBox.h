@@ -13,7 +13,7 @@
 class QWidget;
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
-// Yes: a single 是 button, as the original's information dialogs with mbYes.
+// Yes: a single 是 button, for messages the user only acknowledges with 是.
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore, Yes };
 enum class MsgDlgType { Warning, Error, Information, Confirmation, Custom };
 
@@ -36,8 +36,20 @@ QList<int> ButtonResults(MsgButtons buttons);
 int MessageBox(const QString& text, const QString& caption, MsgButtons buttons, MsgIcon icon,
                int defaultButton = 0, QWidget* parent = nullptr);
 
+// The application's title: the name of the running program as the user knows it (the
+// organisation name and the date once the station has read its settings). It is the caption
+// of ShowMessage and of the default error box. It is kept apart from Qt's application display
+// name on purpose: the platform appends a display name to every window title, and a window's
+// title must be exactly its caption. Starts as "Morvane".
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
+
 // A plain message with an OK button and the application's title as caption, no icon.
 void ShowMessage(const QString& text);
+
+// The default error box, in which the program reports an error that ended a handler: the
+// message, the application's title as caption, the error icon and OK.
+void ShowErrorMessage(const QString& message);
 
 // A message whose caption and icon follow its type: 警告, 错误, 信息, 确认 or none (custom).
 // The default button is OK when the set has one, else Yes, else Retry.

@@ -69,7 +69,8 @@ int ShowModal(QDialog* form) {
     form->reject();
     return QDialog::Rejected;
   }
-  // Like the original modal forms, a shown form blocks the whole program, not only its owner.
+  // A shown form blocks the whole program, not only its owner: no other window may change
+  // the data the form is working on until it closes.
   form->setWindowModality(Qt::ApplicationModal);
   return form->exec();
 }

@@ -1,6 +1,6 @@
 -- Tables of the shared database, server engine (PostgreSQL).
--- Text columns are citext, so they compare case-insensitively as the original engines
--- did. Identifiers are unquoted and fold to lower case. Keep this file in step with
+-- Text columns are citext, so they compare case-insensitively: a code typed in any
+-- letter case finds its row, on this engine as on the file engine. Identifiers are unquoted and fold to lower case. Keep this file in step with
 -- sqlite.sql: the same tables, columns and keys.
 
 create extension if not exists citext;

@@ -1,6 +1,6 @@
 -- Tables of the shared database, embedded file engine (SQLite).
--- Text columns compare case-insensitively for ASCII letters (collate nocase), as
--- the original engines did. "integer primary key" marks an identity column that the
+-- Text columns compare case-insensitively for ASCII letters (collate nocase): a code
+-- typed in any letter case finds its row, on this engine as on the server. "integer primary key" marks an identity column that the
 -- database numbers; number keys written by the program are declared "int primary key".
 
 create table SoftSystem (

@@ -13,6 +13,7 @@
 #include "platform/cipher/PasswordHash.h"
 #include "platform/cipher/StringCipher.h"
 #include "platform/shell/ProgramDir.h"
+#include "platform/shell/RegularFile.h"
 
 namespace {
 // An INI value on one line that no INI reader trims, splits or takes as a comment.
@@ -34,6 +35,9 @@ class TstCipher : public QObject {
   void init() {
     QVERIFY(m_site.isValid());
     SetProgramDir(m_site.path());
+    SetFileReadFault(nullptr);
+    QString error;
+    QVERIFY2(CreateSiteKey(&error), qPrintable(error));
   }
   void cleanupTestCase() { SetProgramDir(QString()); }
 
@@ -41,6 +45,7 @@ class TstCipher : public QObject {
   void roundTrip();
   void emptyStaysEmpty();
   void keyFileCreatedPrivate();
+  void cipherNeverCreatesAKey();
   void copiedKeyFileGivesSameForms();
   void otherSiteKey();
   void undecryptable_data();
@@ -93,13 +98,44 @@ void TstCipher::keyFileCreatedPrivate() {
   QTemporaryDir fresh;
   SetProgramDir(fresh.path());
   QVERIFY(!QFile::exists(KeyFile(fresh)));
+  QCOMPARE(SiteKeyPath(), KeyFile(fresh));
   QString error;
-  QVERIFY2(SiteKeyAvailable(&error), qPrintable(error));
-  QVERIFY(!EncryStrDES(QStringLiteral("pw")).isEmpty());
+  QVERIFY2(CreateSiteKey(&error), qPrintable(error));
+  QVERIFY(SiteKeyAvailable());
+  bool ok = false;
+  QVERIFY(!EncryStrDES(QStringLiteral("pw"), &ok).isEmpty());
+  QVERIFY(ok);
   struct stat st {};
   QCOMPARE(::stat(QFile::encodeName(KeyFile(fresh)).constData(), &st), 0);
   QCOMPARE(int(st.st_mode & 0777), 0600);
   QCOMPARE(QDir(fresh.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temp left
+}
+
+void TstCipher::cipherNeverCreatesAKey() {
+  // A stored password of the site; the station has lost its copy of the key.
+  const QString stored = EncryStrDES(QStringLiteral("pw"));
+  QTemporaryDir station;
+  SetProgramDir(station.path());
+  QString error;
+  QCOMPARE(SiteKeyState(&error), SiteKeyStatus::kMissing);
+  QVERIFY(error.contains(KeyFile(station)));
+  bool ok = true;
+  QCOMPARE(DecryStrDES(stored, &ok), QString());
+  QVERIFY(!ok);
+  ok = true;
+  QCOMPARE(EncryStrDES(QStringLiteral("pw"), &ok), QString());
+  QVERIFY(!ok);
+  QVERIFY(!QFile::exists(KeyFile(station)));
+  // Empty texts need no key.
+  QCOMPARE(EncryStrDES(QString(), &ok), QString());
+  QVERIFY(ok);
+  QCOMPARE(DecryStrDES(QStringLiteral(" "), &ok), QString());
+  QVERIFY(ok);
+
+  // The site's key copied in: the same stored form reads again.
+  QVERIFY(QFile::copy(KeyFile(m_site), KeyFile(station)));
+  QCOMPARE(DecryStrDES(stored, &ok), QStringLiteral("pw"));
+  QVERIFY(ok);
 }
 
 void TstCipher::copiedKeyFileGivesSameForms() {
@@ -117,8 +153,11 @@ void TstCipher::otherSiteKey() {
   const QString stored = EncryStrDES(plain);
   QTemporaryDir otherSite;
   SetProgramDir(otherSite.path());
+  QVERIFY(CreateSiteKey());
   QVERIFY(EncryStrDES(plain) != stored);
-  QCOMPARE(DecryStrDES(stored), QString());
+  bool ok = true;
+  QCOMPARE(DecryStrDES(stored, &ok), QString());
+  QVERIFY(!ok);
   SetProgramDir(m_site.path());  // the cache follows the folder back
   QCOMPARE(DecryStrDES(stored), plain);
 }
@@ -141,39 +180,84 @@ void TstCipher::undecryptable_data() {
 
 void TstCipher::undecryptable() {
   QFETCH(QString, stored);
-  QCOMPARE(DecryStrDES(stored), QString());
+  bool ok = true;
+  QCOMPARE(DecryStrDES(stored, &ok), QString());
+  QVERIFY(!ok);
 }
 
+enum class KeyFileKind { kContent, kFolderIsFile, kKeyIsFolder, kFifo, kReadFails };
+
 void TstCipher::keyFileUnusable_data() {
+  QTest::addColumn<KeyFileKind>("kind");
   QTest::addColumn<QByteArray>("content");
-  QTest::addColumn<bool>("folderIsFile");
-  QTest::newRow("garbage") << QByteArray("not a key\n") << false;
-  QTest::newRow("short key") << QByteArray(32, 'k').toBase64() << false;
-  QTest::newRow("empty file") << QByteArray() << false;
-  QTest::newRow("folder cannot hold files") << QByteArray() << true;
+  QTest::addColumn<SiteKeyStatus>("status");
+  QTest::newRow("garbage") << KeyFileKind::kContent << QByteArray("not a key\n") << SiteKeyStatus::kMalformed;
+  QTest::newRow("short key") << KeyFileKind::kContent << QByteArray(32, 'k').toBase64() << SiteKeyStatus::kMalformed;
+  QTest::newRow("empty file") << KeyFileKind::kContent << QByteArray() << SiteKeyStatus::kMalformed;
+  QTest::newRow("too large") << KeyFileKind::kContent << QByteArray(4096, 'A') << SiteKeyStatus::kMalformed;
+  QTest::newRow("folder cannot hold files") << KeyFileKind::kFolderIsFile << QByteArray() << SiteKeyStatus::kMissing;
+  QTest::newRow("key file is a folder") << KeyFileKind::kKeyIsFolder << QByteArray() << SiteKeyStatus::kUnreadable;
+  QTest::newRow("key file is a fifo") << KeyFileKind::kFifo << QByteArray() << SiteKeyStatus::kUnreadable;
+  // Stands for a key file without read permission, also for a test run as root.
+  QTest::newRow("read fails") << KeyFileKind::kReadFails << QByteArray(64, 'k').toBase64()
+                              << SiteKeyStatus::kUnreadable;
 }
 
 void TstCipher::keyFileUnusable() {
+  QFETCH(KeyFileKind, kind);
   QFETCH(QByteArray, content);
-  QFETCH(bool, folderIsFile);
+  QFETCH(SiteKeyStatus, status);
   QTemporaryDir dir;
   QString folder = dir.path();
-  QFile f(folderIsFile ? dir.filePath(QStringLiteral("plain-file")) : KeyFile(dir));
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(content);
-  f.close();
-  if (folderIsFile) folder = f.fileName();  // works even as root, unlike a read-only folder
+  const QString key = KeyFile(dir);
+  switch (kind) {
+    case KeyFileKind::kContent:
+    case KeyFileKind::kReadFails: {
+      QFile f(key);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(content);
+      break;
+    }
+    case KeyFileKind::kFolderIsFile: {  // works even as root, unlike a read-only folder
+      QFile f(dir.filePath(QStringLiteral("plain-file")));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      folder = f.fileName();
+      break;
+    }
+    case KeyFileKind::kKeyIsFolder:
+      QVERIFY(QDir().mkdir(key));
+      break;
+    case KeyFileKind::kFifo:
+      QCOMPARE(::mkfifo(QFile::encodeName(key).constData(), 0600), 0);
+      break;
+  }
+  if (kind == KeyFileKind::kReadFails) {
+    SetFileReadFault([key](const QString& path, QString* error) {
+      *error = QStringLiteral("Permission denied");
+      return path == key;
+    });
+  }
   SetProgramDir(folder);
 
   QString error;
-  QVERIFY(!SiteKeyAvailable(&error));
-  QVERIFY(!error.isEmpty());
-  QCOMPARE(EncryStrDES(QStringLiteral("pw")), QString());
+  QCOMPARE(SiteKeyState(&error), status);
+  QVERIFY(error.contains(QStringLiteral("morvane.key")));
+  QVERIFY(!SiteKeyAvailable());
+  bool ok = true;
+  QCOMPARE(EncryStrDES(QStringLiteral("pw"), &ok), QString());
+  QVERIFY(!ok);
   QCOMPARE(DecryStrDES(QStringLiteral("v1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA")), QString());
-  if (!folderIsFile) {  // a damaged site key is reported, never replaced by a new one
+  // A damaged site key is reported, never replaced by a new one.
+  QVERIFY(!CreateSiteKey(&error));
+  QVERIFY(!error.isEmpty());
+  SetFileReadFault(nullptr);
+  if (kind == KeyFileKind::kContent || kind == KeyFileKind::kReadFails) {
+    QFile f(key);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), content);
   }
+  if (kind == KeyFileKind::kKeyIsFolder) QVERIFY(QFileInfo(key).isDir());
+  if (kind == KeyFileKind::kFifo) QVERIFY(!QFileInfo(key).isFile() && QFileInfo::exists(key));
 }
 
 void TstCipher::racingCreatorsAgreeOnOneKey() {
@@ -270,10 +354,22 @@ void TstCipher::saltAndIterations() {
   QVERIFY(!VerifyPassword(QStringLiteral("pw"), QString(a).replace(QStringLiteral("$1000$"),
                                                                    QStringLiteral("$1001$"))));
 
+  QVERIFY(kPasswordHashIterations >= 600000);
+  QCOMPARE(PasswordHashIterations(), kPasswordHashIterations);
   const QString byDefault = HashPassword(QStringLiteral("pw"));
   QVERIFY(byDefault.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(kPasswordHashIterations)));
   QVERIFY(VerifyPassword(QStringLiteral("pw"), byDefault));
   QVERIFY(!byDefault.contains(QLatin1Char('\'')));  // fits between SQL quotes unchanged
+
+  // The seam for tests lowers the count of new hashes and goes back to the default.
+  SetPasswordHashIterationsForTests(7);
+  QVERIFY(HashPassword(QStringLiteral("pw")).startsWith(QStringLiteral("pbkdf2-sha256$7$")));
+  SetPasswordHashIterationsForTests(0);
+  QCOMPARE(PasswordHashIterations(), kPasswordHashIterations);
+
+  // A hash made with the earlier default still verifies.
+  const QString older = HashPassword(QStringLiteral("pw"), 120000);
+  QVERIFY(VerifyPassword(QStringLiteral("pw"), older));
 }
 
 QTEST_GUILESS_MAIN(TstCipher)

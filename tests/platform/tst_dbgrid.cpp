@@ -49,15 +49,21 @@ class TestDBGrid : public QObject {
   TDBGrid* grid = nullptr;
 
  private slots:
+  void initTestCase() {
+    fx.ReadOnlyFunctions({"currentRowBothWays", "headingsAndColumns", "sortByHeading",
+                          "selectedRowsApartFromCurrentRow", "rowActivatedAndEnterAsTab"});
+  }
   void init() {
     if (!fx.Init()) return;
-    const char* text = TestFixture::IsPostgres() ? "citext" : "text collate nocase";
-    fx.Exec(QStringLiteral("create table tg (id int primary key, code %1, qty numeric, name %1)").arg(text));
-    // Codes differ in letter case, quantities sort differently as text, one of each is null.
-    fx.Exec("insert into tg (id, code, qty, name) values (1, 'B', 5, '乙')");
-    fx.Exec("insert into tg (id, code, qty, name) values (2, 'A', null, '甲')");
-    fx.Exec("insert into tg (id, code, qty, name) values (3, 'c', 12.5, '丙')");
-    fx.Exec("insert into tg (id, code, qty, name) values (4, 'a2', 2, null)");
+    fx.SetUp([this] {
+      const char* text = TestFixture::IsPostgres() ? "citext" : "text collate nocase";
+      fx.Exec(QStringLiteral("create table tg (id int primary key, code %1, qty numeric, name %1)").arg(text));
+      // Codes differ in letter case, quantities sort differently as text, one of each is null.
+      fx.Exec("insert into tg (id, code, qty, name) values (1, 'B', 5, '乙')");
+      fx.Exec("insert into tg (id, code, qty, name) values (2, 'A', null, '甲')");
+      fx.Exec("insert into tg (id, code, qty, name) values (3, 'c', 12.5, '丙')");
+      fx.Exec("insert into tg (id, code, qty, name) values (4, 'a2', 2, null)");
+    });
     q = new Query(DM->mainConnect);
     q->SetSQL("select id, code as 编码, qty as 数量, name as 名称 from tg order by id");
     q->Open();
@@ -113,6 +119,34 @@ class TestDBGrid : public QObject {
     grid->SetColumns({});
     QVERIFY(!grid->isColumnHidden(1));
     QCOMPARE(grid->horizontalHeader()->visualIndex(3), 3);
+  }
+
+  // After a load every shown column is as wide as its text needs, never narrower than
+  // designed; a reload with shorter texts goes back to the designed width.
+  void columnsFitTheirText() {
+    const QString longName = QStringLiteral("一个很长很长的品名，比设计的宽度宽得多");
+    const int name = 3, code = 1;
+    grid->SetColumns({{"名称", "品名", 40}, {"编码", QString(), 300}});
+    QCOMPARE(grid->columnWidth(code), 300);
+    const int designedName = grid->columnWidth(name);
+    QVERIFY(designedName >= 40);
+    QVERIFY(designedName < grid->fontMetrics().horizontalAdvance(longName));
+
+    fx.Exec("update tg set name='" + longName + "' where id=3");
+    q->Close();
+    q->Open();
+    QVERIFY(grid->columnWidth(name) > grid->fontMetrics().horizontalAdvance(longName));
+    QCOMPARE(grid->columnWidth(code), 300);
+
+    // Every field shown: each fits as well.
+    grid->SetColumns({});
+    QVERIFY(grid->columnWidth(name) > grid->fontMetrics().horizontalAdvance(longName));
+
+    fx.Exec("update tg set name='丙' where id=3");
+    grid->SetColumns({{"名称", "品名", 40}, {"编码", QString(), 300}});
+    q->Close();
+    q->Open();
+    QCOMPARE(grid->columnWidth(name), designedName);
   }
 
   void sortByHeading_data() {

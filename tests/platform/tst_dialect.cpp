@@ -1,6 +1,7 @@
 // The SQL dialect step and the select shape that the dataset's write-through reads.
 #include <QtTest>
 
+#include "platform/db/DbError.h"
 #include "platform/db/SqlDialect.h"
 
 class TestDialect : public QObject {
@@ -44,6 +45,28 @@ class TestDialect : public QObject {
     QTest::newRow("top after distinct after top left as written")
         << "select top 1 distinct top 2 a from t" << "select top 1 distinct top 2 a from t"
         << "select top 1 distinct top 2 a from t";
+    QTest::newRow("top limits its own statement")
+        << "select top 1 a from t; delete from u" << "select a from t limit 1; delete from u"
+        << "select a from t limit 1; delete from u";
+    QTest::newRow("top before a trailing comment")
+        << "select top 2 a from t order by a -- the first two\n"
+        << "select a from t order by a limit 2 -- the first two\n"
+        << "select a from t order by a limit 2 -- the first two\n";
+    QTest::newRow("top (N)") << "select distinct top ( 5 ) a from t" << "select distinct a from t limit 5"
+                             << "select distinct a from t limit 5";
+    QTest::newRow("top (expression)") << "select top (2*3) a from t" << "select a from t limit (2*3)"
+                                      << "select a from t limit (2*3)";
+    QTest::newRow("top in a sub-select beside a union")
+        << "select * from (select top 5 a from t order by a) x union select b from u"
+        << "select * from (select a from t order by a limit 5) x union select b from u"
+        << "select * from (select a from t order by a limit 5) x union select b from u";
+    QTest::newRow("top in a trigger body")
+        << "create trigger g after insert on t begin delete from u where id in (select top 1 id from u); "
+           "delete from v where id = (select top 1 id from v order by id); end"
+        << "create trigger g after insert on t begin delete from u where id in (select id from u limit 1); "
+           "delete from v where id = (select id from v order by id limit 1); end"
+        << "create trigger g after insert on t begin delete from u where id in (select id from u limit 1); "
+           "delete from v where id = (select id from v order by id limit 1); end";
     QTest::newRow("colon is no placeholder") << "select ':a' , b from t where c=':x'"
                                              << "select ':a' , b from t where c=':x'"
                                              << "select ':a' , b from t where c=':x'";
@@ -54,6 +77,56 @@ class TestDialect : public QObject {
     QFETCH(QString, postgres);
     QCOMPARE(AdaptSql(sql, DbEngine::Sqlite), sqlite);
     QCOMPARE(AdaptSql(sql, DbEngine::Postgres), postgres);
+  }
+
+  // A limit at the end of a compound select would limit all of it, not the select with top.
+  void topInUnionRefused_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("first member") << "select top 5 a from t union select b from u";
+    QTest::newRow("last member") << "select a from t union all select top 5 b from u order by 1";
+    QTest::newRow("intersect") << "select top 5 a from t intersect select b from u";
+    QTest::newRow("inside a sub-select") << "select * from w where x in (select top 1 a from t except select b from u)";
+  }
+  void topInUnionRefused() {
+    QFETCH(QString, sql);
+    QVERIFY_THROWS_EXCEPTION(DbError, AdaptSql(sql, DbEngine::Sqlite));
+    QVERIFY_THROWS_EXCEPTION(DbError, AdaptSql(sql, DbEngine::Postgres));
+  }
+
+  void singleStatement_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("one statement") << "select 1" << true;
+    QTest::newRow("one semicolon") << "select 1;" << true;
+    QTest::newRow("blanks and comments after") << "select 1 ;  -- done\n /* really */ " << true;
+    QTest::newRow("blank text") << "  " << true;
+    QTest::newRow("semicolon in a literal") << "insert into a values ('x;y')" << true;
+    QTest::newRow("semicolon in a quoted name") << "select 1 as \"a;b\"" << true;
+    QTest::newRow("semicolon in a comment") << "select 1 -- a; b" << true;
+    QTest::newRow("trigger body")
+        << "create temp trigger g after insert on t begin update u set n = case when new.x then 1 else 2 end; "
+           "delete from v; end;"
+        << true;
+    QTest::newRow("dollar-quoted body")
+        << "create function f() returns trigger language plpgsql as $body$ begin raise exception 'x;y'; "
+           "end $body$"
+        << true;
+    QTest::newRow("stacked select and delete") << "select top 1 a from t; delete from u" << false;
+    QTest::newRow("two selects") << "select 1;select 2" << false;
+    QTest::newRow("two semicolons") << "select 1;;" << false;
+    QTest::newRow("semicolon first") << "; select 1" << false;
+    QTest::newRow("statement after a trigger") << "create trigger g after insert on t begin delete from v; end; "
+                                                  "delete from w"
+                                               << false;
+    QTest::newRow("statement after a dollar quote") << "select $$a;b$$; delete from w" << false;
+    QTest::newRow("NUL after the statement") << QStringLiteral("select 1;") + QChar(0) + QStringLiteral("x") << false;
+    QTest::newRow("NUL inside") << QStringLiteral("select 1") + QChar(0) << false;
+  }
+  void singleStatement() {
+    QFETCH(QString, sql);
+    QFETCH(bool, accepted);
+    if (accepted) RequireSingleStatement(sql);
+    else QVERIFY_THROWS_EXCEPTION(DbError, RequireSingleStatement(sql));
   }
 
   void shape_data() {
@@ -84,11 +157,36 @@ class TestDialect : public QObject {
     }
   }
 
+  // Rows that may stand for several table rows cannot be written back.
+  void readOnlyShape_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("plain") << "select bm, ghdw from Dict_DWName where bm='01' order by bm" << false;
+    QTest::newRow("top") << "select top 1 bm from Dict_DWName order by bm desc" << false;
+    QTest::newRow("aggregate in a sub-select") << "select bm from t where n=(select max(n) from t)" << false;
+    QTest::newRow("sub-select item") << "select bm, (select count(*) from u where u.bm=t.bm) as c from t" << false;
+    QTest::newRow("column named like a function") << "select max, count from t" << false;
+    QTest::newRow("distinct") << "select distinct bm from t" << true;
+    QTest::newRow("distinct top") << "select distinct top 5 bm from t" << true;
+    QTest::newRow("group by") << "select bm, sum(n) as s from t group by bm" << true;
+    QTest::newRow("having") << "select bm from t group by bm having count(*) > 1" << true;
+    QTest::newRow("aggregate") << "select bm, max(n) from t" << true;
+    QTest::newRow("aggregate in an expression") << "select bm, 1 + COUNT (*) as c from t" << true;
+  }
+  void readOnlyShape() {
+    QFETCH(QString, sql);
+    QFETCH(bool, readOnly);
+    const auto s = ParseSingleTableSelect(sql);
+    QVERIFY(s.has_value());
+    QCOMPARE(s->readOnly, readOnly);
+  }
+
   void notSingleTable_data() {
     QTest::addColumn<QString>("sql");
     QTest::newRow("join") << "select a from t inner join u on t.x=u.x";
     QTest::newRow("comma join") << "select a from t, u";
     QTest::newRow("union") << "select a from t union select a from u";
+    QTest::newRow("union after where") << "select a from t where a>1 union all select a from u";
     QTest::newRow("sub-select in from") << "select a from (select a from t) x";
     QTest::newRow("no select") << "update t set a=1";
   }
@@ -102,6 +200,13 @@ class TestDialect : public QObject {
                                              "insert into a values ('x;y');\n\n;  insert into a values ('z')");
     QCOMPARE(s.size(), 3);
     QCOMPARE(s[1], QStringLiteral("insert into a values ('x;y')"));
+    const QStringList t = SplitSqlStatements(
+        "create trigger g after insert on t begin delete from v; end;\n"
+        "create function f() returns int language sql as $$ select 1; $$;\n"
+        "insert into a values (1)");
+    QCOMPARE(t, (QStringList{"create trigger g after insert on t begin delete from v; end",
+                             "create function f() returns int language sql as $$ select 1; $$",
+                             "insert into a values (1)"}));
   }
 };
 

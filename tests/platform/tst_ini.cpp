@@ -1,10 +1,23 @@
 // INI files in GBK with the Windows profile-string rules.
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/ini/IniFile.h"
+#include "platform/shell/RegularFile.h"
 #include "platform/text/Gbk.h"
 
 namespace {
+
+int Mode(const QString& path) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+  return int(st.st_mode & 07777);
+}
+
+// The file kinds that exist but are never read as settings.
+enum class Unreadable { kReadFails, kFifo, kFolder, kTooLarge, kDeviceLink };
 
 QByteArray Gbk(const QString& s) {
   bool ok = false;
@@ -32,6 +45,12 @@ class TstIni : public QObject {
   void failedWriteLeavesFileAlone_data();
   void failedWriteLeavesFileAlone();
   void everyCallReadsTheFile();
+  void loadReadsOnce();
+  void writeValuesInOneSave();
+  void unreadableFileIsNeverWritten_data();
+  void unreadableFileIsNeverWritten();
+  void undecodableLinesAreReported();
+  void fileModes();
   void sectionsAndKeys();
   void eraseAndDelete();
 
@@ -51,6 +70,7 @@ class TstIni : public QObject {
 };
 
 void TstIni::init() {
+  SetFileReadFault(nullptr);
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
 }
@@ -371,7 +391,7 @@ void TstIni::sectionsAndKeys() {
   QCOMPARE(ini.ReadSection(QStringLiteral("db")), (QStringList{"ServerName", "dbtype"}));
   QCOMPARE(ini.ReadSection(QStringLiteral("none")), QStringList());
   QVERIFY(ini.SectionExists(QStringLiteral("thissoft")));
-  QVERIFY(!ini.SectionExists(QStringLiteral("Empty")));  // no keys: Delphi says it does not exist
+  QVERIFY(!ini.SectionExists(QStringLiteral("Empty")));  // no keys: it does not exist
   QVERIFY(!ini.SectionExists(QStringLiteral("none")));
   QVERIFY(ini.ValueExists(QStringLiteral("DB"), QStringLiteral("DBTYPE")));
   QVERIFY(!ini.ValueExists(QStringLiteral("DB"), QStringLiteral("c")));
@@ -391,6 +411,151 @@ void TstIni::eraseAndDelete() {
   QVERIFY(!ini.SectionExists(QStringLiteral("DB")));
   QVERIFY(ini.EraseSection(QStringLiteral("missing")));
   QCOMPARE(Get(), head + "[B]\r\nk=3\r\n");
+}
+
+void TstIni::loadReadsOnce() {
+  Put("[DB]\r\nServerName=srv\r\ndbtype=1\r\n[ThisSoft]\r\nSoftNo=3\r\n");
+  int reads = 0;
+  SetFileReadFault([&](const QString&, QString*) {
+    ++reads;
+    return false;
+  });
+  const IniSnapshot ini = IniFile(Path()).Load();
+  QCOMPARE(ini.Status(), IniLoadStatus::kRead);
+  QCOMPARE(ini.ReadString(QStringLiteral("DB"), QStringLiteral("ServerName"), QString()), QStringLiteral("srv"));
+  QCOMPARE(ini.ReadInteger(QStringLiteral("DB"), QStringLiteral("dbtype"), 0), 1);
+  QCOMPARE(ini.ReadString(QStringLiteral("ThisSoft"), QStringLiteral("SoftNo"), QString()), QStringLiteral("3"));
+  QVERIFY(ini.ValueExists(QStringLiteral("thissoft"), QStringLiteral("softno")));
+  QCOMPARE(ini.ReadSections(), (QStringList{"DB", "ThisSoft"}));
+  QCOMPARE(reads, 1);
+  SetFileReadFault(nullptr);
+}
+
+void TstIni::writeValuesInOneSave() {
+  Put("; head\r\n[DB]\r\nk=1\r\n");
+  const QByteArray lf = "a\nb";
+  IniFile ini(Path());
+  int reads = 0;
+  SetFileReadFault([&](const QString&, QString*) {
+    ++reads;
+    return false;
+  });
+  // A key that cannot be written is skipped; the others are written all the same.
+  QVERIFY(!ini.WriteValues({{"DB", "k", "2"}, {"DB", "bad", QString::fromLatin1(lf)}, {"New", "j", "3"}}));
+  SetFileReadFault(nullptr);
+  QCOMPARE(reads, 1);
+  QVERIFY(ini.ErrorString().contains(QStringLiteral("bad")));
+  QCOMPARE(Get(), QByteArray("; head\r\n[DB]\r\nk=2\r\n\r\n[New]\r\nj=3\r\n"));
+  QVERIFY(ini.WriteValues({{"DB", "k", "2"}, {"New", "j", "4"}, {"New", "j2", "5"}}));
+  QCOMPARE(ini.ErrorString(), QString());
+  QCOMPARE(Get(), QByteArray("; head\r\n[DB]\r\nk=2\r\n\r\n[New]\r\nj=4\r\nj2=5\r\n"));
+}
+
+void TstIni::unreadableFileIsNeverWritten_data() {
+  QTest::addColumn<Unreadable>("kind");
+  QTest::newRow("read fails") << Unreadable::kReadFails;
+  QTest::newRow("fifo") << Unreadable::kFifo;
+  QTest::newRow("folder") << Unreadable::kFolder;
+  QTest::newRow("too large") << Unreadable::kTooLarge;
+  QTest::newRow("link to /dev/zero") << Unreadable::kDeviceLink;
+}
+
+void TstIni::unreadableFileIsNeverWritten() {
+  QFETCH(Unreadable, kind);
+  const QByteArray content = "[DB]\r\nServerName=srv\r\nwdcs=5\r\n[Login]\r\nAdminPassword=hash\r\n";
+  const QByteArray name = QFile::encodeName(Path());
+  switch (kind) {
+    case Unreadable::kReadFails:
+      Put(content);
+      // Stands for a file without read permission or a process out of file handles; it
+      // works for a test run as root too.
+      SetFileReadFault([this](const QString& path, QString* error) {
+        *error = QStringLiteral("Too many open files");
+        return path == Path();
+      });
+      break;
+    case Unreadable::kFifo:
+      QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+      break;
+    case Unreadable::kFolder:
+      QVERIFY(QDir().mkdir(Path()));
+      break;
+    case Unreadable::kTooLarge: {
+      Put(content);
+      QFile f(Path());
+      QVERIFY(f.resize(kMaxIniFileBytes + 1));  // sparse: costs no disk
+      break;
+    }
+    case Unreadable::kDeviceLink:
+      QVERIFY(QFile::link(QStringLiteral("/dev/zero"), Path()));
+      break;
+  }
+  const QFileInfo before(Path());
+
+  IniFile ini(Path());
+  const IniSnapshot snapshot = ini.Load();
+  QCOMPARE(snapshot.Status(), IniLoadStatus::kUnreadable);
+  QVERIFY(snapshot.ErrorString().contains(Path()));
+  // Read like a missing file: every key has its default.
+  QCOMPARE(ini.ReadString(QStringLiteral("DB"), QStringLiteral("ServerName"), QStringLiteral("def")),
+           QStringLiteral("def"));
+  QCOMPARE(ini.ReadSections(), QStringList());
+
+  QVERIFY(!ini.WriteString(QStringLiteral("DB"), QStringLiteral("wdcs"), QStringLiteral("10")));
+  QVERIFY(ini.ErrorString().contains(Path()));
+  QVERIFY(!ini.WriteValues({{"DB", "wdcs", "10"}}));
+  QVERIFY(!ini.DeleteKey(QStringLiteral("DB"), QStringLiteral("wdcs")));
+  QVERIFY(!ini.EraseSection(QStringLiteral("DB")));
+
+  SetFileReadFault(nullptr);
+  const QFileInfo after(Path());
+  QCOMPARE(after.isSymLink(), before.isSymLink());
+  QCOMPARE(after.isFile(), before.isFile());
+  QCOMPARE(after.size(), before.size());
+  if (kind == Unreadable::kReadFails) QCOMPARE(Get(), content);
+  QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+           QStringList{QStringLiteral("LocPara.ini")});
+}
+
+void TstIni::undecodableLinesAreReported() {
+  Put("[DB]\r\nk=1\r\n");
+  QVERIFY(IniFile(Path()).Load().FullyDecoded());
+  Put("[Login]\xFF\r\nAdminPassword=hash\r\n");
+  const IniSnapshot ini = IniFile(Path()).Load();
+  QCOMPARE(ini.Status(), IniLoadStatus::kRead);
+  QVERIFY(!ini.FullyDecoded());
+  QVERIFY(!ini.ValueExists(QStringLiteral("Login"), QStringLiteral("AdminPassword")));
+  // Writing keeps the line byte for byte.
+  IniFile(Path()).WriteString(QStringLiteral("DB"), QStringLiteral("k"), QStringLiteral("1"));
+  QVERIFY(Get().startsWith("[Login]\xFF\r\nAdminPassword=hash\r\n"));
+}
+
+void TstIni::fileModes() {
+  const mode_t umaskNow = ::umask(022);
+  // A new file made for secrets is the owner's alone; another gets the usual mode.
+  IniFile secret(Path(), IniNewFileMode::kOwnerOnly);
+  QVERIFY(secret.WriteString(QStringLiteral("Login"), QStringLiteral("AdminPassword"), QStringLiteral("h")));
+  QCOMPARE(Mode(Path()), 0600);
+  const QString shared = dir_->filePath(QStringLiteral("ConfigFile.ini"));
+  QVERIFY(IniFile(shared).WriteString(QStringLiteral("SysSet"), QStringLiteral("Decimal"), QStringLiteral("2")));
+  QCOMPARE(Mode(shared), 0644);
+
+  // An existing file keeps its mode through the replacing write, whichever the object.
+  QVERIFY(QFile::setPermissions(Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  QVERIFY(IniFile(Path()).WriteString(QStringLiteral("DB"), QStringLiteral("k"), QStringLiteral("1")));
+  QCOMPARE(Mode(Path()), 0640);
+  QVERIFY(IniFile(shared, IniNewFileMode::kOwnerOnly)
+              .WriteString(QStringLiteral("SysSet"), QStringLiteral("Decimal"), QStringLiteral("3")));
+  QCOMPARE(Mode(shared), 0644);
+
+  // Through a symbolic link the target is written and the link stays.
+  const QString link = dir_->filePath(QStringLiteral("kjsz.ini"));
+  QVERIFY(QFile::link(shared, link));
+  QVERIFY(IniFile(link).WriteString(QStringLiteral("SysSet"), QStringLiteral("Decimal"), QStringLiteral("4")));
+  QVERIFY(QFileInfo(link).isSymLink());
+  QCOMPARE(IniFile(shared).ReadInteger(QStringLiteral("SysSet"), QStringLiteral("Decimal"), 0), 4);
+  QCOMPARE(Mode(shared), 0644);
+  ::umask(umaskNow);
 }
 
 QTEST_GUILESS_MAIN(TstIni)

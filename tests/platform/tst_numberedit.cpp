@@ -66,6 +66,11 @@ class TestNumberEdit : public QObject {
   // Focus into the edit (the entry) and out to the other control (leaving), as Tab does.
   void Enter();
   void Leave();
+  // Runs what the edits queued (a refused exit takes the focus back queued, which may queue
+  // more), round after round: a refusal that kept answering itself would show in the boxes.
+  static void RunQueued() {
+    for (int round = 0; round < 10; ++round) QCoreApplication::processEvents();
+  }
 
   std::unique_ptr<QWidget> window_;
   CountingEdit* edit_ = nullptr;
@@ -361,7 +366,7 @@ void TestNumberEdit::leaving() {
   if (refused) {
     QCOMPARE(edit_->selectedText(), expected);
     // Taking the focus back is not another exit: no further box, the focus stays.
-    QTest::qWait(20);
+    RunQueued();
     QCOMPARE(boxes_->Texts(), expectedBoxes);
     QVERIFY(edit_->hasFocus());
   }
@@ -380,7 +385,7 @@ void TestNumberEdit::refusedExitsSettle() {
   second->setText(QString());
   edit_->setText(QString());
   second->setFocus(Qt::TabFocusReason);
-  QTest::qWait(50);
+  RunQueued();
   QCOMPARE(boxes_->Texts(), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
   QCOMPARE(edit_->text(), QStringLiteral("12.5"));
   QCOMPARE(second->text(), QStringLiteral("0.0"));  // its entry value: an empty text reads as 0

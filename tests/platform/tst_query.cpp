@@ -15,6 +15,10 @@ class TestQuery : public QObject {
   Q_OBJECT
   TestFixture fx;
 
+  static QString TextType() {
+    return TestFixture::IsPostgres() ? QStringLiteral("citext") : QStringLiteral("text collate nocase");
+  }
+
   // A table of our own with an identity, text, a number and a whole number.
   void CreateTable() {
     if (TestFixture::IsPostgres())
@@ -29,9 +33,13 @@ class TestQuery : public QObject {
   }
 
  private slots:
+  void initTestCase() {
+    fx.ReadOnlyFunctions({"navigationAndCounts", "fieldsAndNumbers", "textComparesCaseInsensitively",
+                          "dialectRunsOnBothEngines", "locate", "reopensClosedConnection"});
+  }
   void init() {
     if (!fx.Init()) return;
-    CreateTable();
+    fx.SetUp([this] { CreateTable(); });
   }
   void cleanup() { fx.Cleanup(); }
 
@@ -200,7 +208,182 @@ class TestQuery : public QObject {
     fx.Exec("delete from tq where code='A01'");
     q.Edit();
     q.FieldByName("code").SetAsString("X");
-    QVERIFY_THROWS_EXCEPTION(DbError, q.Post());
+    QVERIFY_THROWS_EXCEPTION(DataSetError, q.Post());
+    QCOMPARE(q.State(), DataSetState::Edit);  // the edit is kept for the user to cancel
+  }
+
+  // A table without a key, found by all shown values: two equal rows match one
+  // dataset row, and neither a delete nor an edit may touch both.
+  void equalRowsWithoutKeyAreNotWritten() {
+    fx.Exec("create table tnk (code " + TextType() + ", name " + TextType() + ")");
+    fx.Exec("insert into tnk (code, name) values ('D1', '同')");
+    fx.Exec("insert into tnk (code, name) values ('D1', '同')");
+    fx.Exec("insert into tnk (code, name) values ('D2', '异')");
+    Query q(DM->mainConnect);
+    q.SetSQL("select code as 编码, name as 名称 from tnk order by code");
+    q.Open();
+    QVERIFY_THROWS_EXCEPTION(DataSetError, q.Delete());
+    QCOMPARE(q.RecordCount(), 3);
+    QCOMPARE(fx.Scalar("select count(*) from tnk where code='D1'"), QStringLiteral("2"));
+    q.Edit();
+    q.FieldByName("名称").SetAsString("改");
+    QVERIFY_THROWS_EXCEPTION(DataSetError, q.Post());
+    q.Cancel();
+    QCOMPARE(q.FieldByName("名称").AsString(), QStringLiteral("同"));
+    QCOMPARE(fx.Scalar("select count(*) from tnk where name='同'"), QStringLiteral("2"));
+    // A row that is unique is still written, and committed: the refusals left no
+    // transaction open on the connection.
+    QVERIFY(q.Locate("编码", {"D2"}));
+    q.Delete();
+    QCOMPARE(fx.Scalar("select count(*) from tnk"), QStringLiteral("2"));
+    Query keyed(DM->mainConnect);
+    keyed.SetSQL("select code, name from tq order by lsh");
+    keyed.Open();
+    keyed.Edit();
+    keyed.FieldByName("name").SetAsString("改过");
+    keyed.Post();
+    QCOMPARE(fx.Scalar("select name from tq where code='A01'"), QStringLiteral("改过"));
+  }
+
+  // Inside the caller's transaction the refused write is undone to a savepoint;
+  // the caller's own work stays and is committed with the transaction.
+  void refusedWriteInsideTransaction() {
+    fx.Exec("create table tnk (code " + TextType() + ", name " + TextType() + ")");
+    fx.Exec("insert into tnk (code, name) values ('D1', '同')");
+    fx.Exec("insert into tnk (code, name) values ('D1', '同')");
+    DM->mainConnect->BeginTrans();
+    DM->mainConnect->Execute("update tq set n=10 where code='A01'");
+    Query q(DM->mainConnect);
+    q.SetSQL("select code, name from tnk");
+    q.Open();
+    QVERIFY_THROWS_EXCEPTION(DataSetError, q.Delete());
+    DM->mainConnect->CommitTrans();
+    QCOMPARE(fx.Scalar("select count(*) from tnk"), QStringLiteral("2"));
+    QCOMPARE(fx.Scalar("select n from tq where code='A01'"), QStringLiteral("10"));
+  }
+
+  // Rows that stand for several table rows (or none) cannot be written back.
+  void readOnlySelects_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("distinct") << "select distinct code, name from tq order by code";
+    QTest::newRow("group by") << "select code, name, count(*) as c from tq group by code, name order by code";
+    QTest::newRow("having") << "select code from tq group by code having count(*) > 0 order by code";
+    QTest::newRow("join") << "select a.code, a.name from tq a inner join tq b on a.lsh=b.lsh order by a.code";
+  }
+  void readOnlySelects() {
+    QFETCH(QString, sql);
+    Query q(DM->mainConnect);
+    q.SetSQL(sql);
+    q.Open();
+    QVERIFY(q.BaseTable().isEmpty());
+    q.Edit();
+    QVERIFY_THROWS_EXCEPTION(DataSetError, q.Fields(0).SetAsString("X"));
+    q.Cancel();
+    QVERIFY_THROWS_EXCEPTION(DataSetError, q.Delete());
+    QCOMPARE(fx.Scalar("select count(*) from tq"), QStringLiteral("3"));
+    QCOMPARE(fx.Scalar("select count(*) from tq where code='X'"), QStringLiteral("0"));
+  }
+
+  // An expression column takes its kind from all its rows, not from the first:
+  // a null first row leaves it a number on both engines, shown and sorted as one.
+  void expressionKindWithNullFirstRow() {
+    Query q(DM->mainConnect);
+    q.SetSQL("select case n when 1 then null when 2 then 5.0 else 10.5 end as x, "
+             "case n when 1 then null else n * 2 end as w from tq order by lsh");
+    q.Open();
+    QCOMPARE(q.FieldByName("x").Kind(), FieldKind::Float);
+    QCOMPARE(q.FieldByName("w").Kind(), FieldKind::Integer);
+    q.Next();
+    QCOMPARE(q.FieldByName("x").AsString(), QStringLiteral("5"));
+    QCOMPARE(q.Model()->data(q.Model()->index(1, 0)).toString(), QStringLiteral("5"));
+    QCOMPARE(q.FieldByName("w").AsString(), QStringLiteral("4"));
+    q.SortBy(0, false);
+    QStringList order;
+    for (q.First(); !q.Eof(); q.Next()) order << q.FieldByName("x").AsString();
+    QCOMPARE(order, (QStringList{"10.5", "5", ""}));
+  }
+
+  // The server's booleans read as the file engine stores them: 1 and 0.
+  void booleans_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("expression") << "select n > 1 as b from tq order by lsh";
+    QTest::newRow("column") << "select b from tb order by id";
+  }
+  void booleans() {
+    QFETCH(QString, sql);
+    fx.Exec("create table tb (id int primary key, b boolean)");
+    fx.Exec("insert into tb (id, b) values (1, false)");
+    fx.Exec("insert into tb (id, b) values (2, true)");
+    fx.Exec("insert into tb (id, b) values (3, true)");
+    Query q(DM->mainConnect);
+    q.SetSQL(sql);
+    q.Open();
+    QCOMPARE(q.Fields(0).Kind(), FieldKind::Integer);
+    QStringList texts;
+    QList<bool> flags;
+    for (; !q.Eof(); q.Next()) {
+      texts << q.Fields(0).AsString();
+      flags << q.Fields(0).AsBoolean();
+      QCOMPARE(q.Fields(0).AsInteger(), flags.last() ? 1 : 0);
+    }
+    QCOMPARE(texts, (QStringList{"0", "1", "1"}));
+    QCOMPARE(flags, (QList<bool>{false, true, true}));
+  }
+
+  // A boolean column is written back from 1 and 0 and found by them.
+  void booleanColumnWrites() {
+    fx.Exec("create table tb (code " + TextType() + ", b boolean)");  // no key: found by its values
+    fx.Exec("insert into tb (code, b) values ('x', true)");
+    fx.Exec("insert into tb (code, b) values ('y', false)");
+    Query q(DM->mainConnect);
+    q.SetSQL("select code, b from tb order by code");
+    q.Open();
+    q.Edit();
+    q.FieldByName("b").SetAsInteger(0);
+    q.Post();
+    QCOMPARE(q.FieldByName("b").AsString(), QStringLiteral("0"));
+    q.Next();
+    q.Edit();
+    q.FieldByName("b").SetAsString("1");
+    q.Post();
+    QCOMPARE(fx.Scalar("select code from tb where b = " + QString(TestFixture::IsPostgres() ? "true" : "1")),
+             QStringLiteral("y"));
+    q.Delete();
+    QCOMPARE(fx.Scalar("select count(*) from tb"), QStringLiteral("1"));
+  }
+
+  // Rows past the row store's limit are refused with a DbError, and the
+  // connection is free for the next statement (the server's rest is dropped).
+  void storeLimitRefusesTheOpen() {
+    Query q(DM->mainConnect);
+    q.SetStoreLimits(1 << 20, 10);
+    q.SetSQL("select code, name from tq order by lsh");
+    q.Open();
+    QCOMPARE(q.RecordCount(), 3);
+    q.SetSQL("select a.code, b.name from tq a, tq b, tq c, tq d");
+    QVERIFY_THROWS_EXCEPTION(DbError, q.Open());
+    QVERIFY(!q.Active());
+    q.SetStoreLimits(5, 1000);
+    q.SetSQL("select name from tq order by lsh");
+    QVERIFY_THROWS_EXCEPTION(DbError, q.Open());
+    Query next(DM->mainConnect);
+    next.SetSQL("select count(*) from tq");
+    next.Open();
+    QCOMPARE(next.Fields(0).AsInteger(), 3);
+    QCOMPARE(DM->mainConnect->Execute("update tq set n=n+1"), 3);
+  }
+
+  // A statement that fails after its first rows: a DbError, nothing half open,
+  // and the connection goes on.
+  void failureAfterFirstRows() {
+    Query q(DM->mainConnect);
+    q.SetSQL("select code, abs(-9223372036854775807 + 1 - n) as v from tq");
+    QVERIFY_THROWS_EXCEPTION(DbError, q.Open());
+    QVERIFY(!q.Active());
+    QCOMPARE(q.RecordCount(), 0);
+    q.SetSQL("select code from tq order by lsh");
+    q.Open();
+    QCOMPARE(q.RecordCount(), 3);
   }
 
   void errorKinds() {
@@ -254,6 +437,48 @@ class TestQuery : public QObject {
     QCOMPARE(m->rowCount(), 2);
     q.Close();
     QCOMPARE(m->rowCount(), 0);
+  }
+
+  // One call runs one statement on both engines: a second statement in the text is refused
+  // before anything runs, whichever way the text is run. A NUL after a statement is refused
+  // too (the file engine used to loop on it for ever).
+  void oneStatementPerCall_data() {
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<QString>("sql");
+    const QString stacked = QStringLiteral("select top 1 code from tq; delete from tq");
+    const QString nul = QStringLiteral("delete from tq where code='A01';") + QChar(0) + QStringLiteral("delete from tq");
+    for (const char* via : {"Query::Open", "Query::ExecSQL", "Connection::Execute"}) {
+      QTest::addRow("%s, stacked select", via) << via << stacked;
+      QTest::addRow("%s, stacked delete", via) << via << QStringLiteral("update tq set n=9 where 1=2; delete from tq");
+      QTest::addRow("%s, NUL after the statement", via) << via << nul;
+    }
+  }
+  void oneStatementPerCall() {
+    QFETCH(QString, via);
+    QFETCH(QString, sql);
+    Query q(DM->mainConnect);
+    q.SetSQL(sql);
+    if (via == QLatin1String("Query::Open")) QVERIFY_THROWS_EXCEPTION(DbError, q.Open());
+    else if (via == QLatin1String("Query::ExecSQL")) QVERIFY_THROWS_EXCEPTION(DbError, q.ExecSQL());
+    else QVERIFY_THROWS_EXCEPTION(DbError, DM->mainConnect->Execute(sql));
+    QCOMPARE(fx.Scalar("select count(*) from tq"), QStringLiteral("3"));
+    QVERIFY(!q.Active());
+  }
+
+  // A statement followed by blanks, a comment and one semicolon runs; "top N" and "top (N)"
+  // limit their own select.
+  void oneStatementWithItsTrailers() {
+    Query q(DM->mainConnect);
+    q.SetSQL("select top 1 code from tq order by lsh; -- the first\n");
+    q.Open();
+    QCOMPARE(q.RecordCount(), 1);
+    QCOMPARE(q.Fields(0).AsString(), QStringLiteral("A01"));
+    q.SetSQL("select top (2) code from tq where code in (select top 2 code from tq order by lsh desc) order by lsh");
+    q.Open();
+    QCOMPARE(q.RecordCount(), 2);
+    QCOMPARE(q.Fields(0).AsString(), QStringLiteral("a02"));
+    QCOMPARE(DM->mainConnect->Execute("update tq set n = n + 1 where code = 'B01' ;  /* done */"), 1);
+    QCOMPARE(fx.Scalar("select n from tq where code = 'B01'"), QStringLiteral("4"));
   }
 };
 

@@ -435,7 +435,7 @@ void TstText::dateTexts() {
   QCOMPARE(TimeToStr(QTime(8, 7, 9)), QStringLiteral("08:07:09"));
   QCOMPARE(DateTimeToStr(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59))),
            QStringLiteral("2024-03-05 23:59:59"));
-  // Delphi leaves out a midnight time.
+  // A midnight time is left out.
   QCOMPARE(DateTimeToStr(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), QStringLiteral("2024-03-05"));
   QCOMPARE(FormatDateTime(QStringLiteral("yyyy-mm-dd"), QDate(2024, 12, 31)), QStringLiteral("2024-12-31"));
 }

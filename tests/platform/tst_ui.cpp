@@ -14,6 +14,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextEdit>
+#include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -67,7 +68,6 @@ class tst_ui : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase();
   void cleanup();
 
   void scriptAnswersAndRecords();
@@ -95,7 +95,6 @@ class tst_ui : public QObject {
   void nonWidgetComponents();
 };
 
-void tst_ui::initTestCase() { QGuiApplication::setApplicationDisplayName(QStringLiteral("Morvane")); }
 
 void tst_ui::cleanup() {
   SetMessageBoxHandler(nullptr);
@@ -131,7 +130,7 @@ void tst_ui::scriptAnswersAndRecords() {
     QCOMPARE(r[0].buttons, MsgButtons::YesNo);
     QCOMPARE(r[1].caption, QStringLiteral("提示"));
     QCOMPARE(r[2].defaultButton, IDNO);
-    QCOMPARE(r[4].caption, QStringLiteral("Morvane"));
+    QCOMPARE(r[4].caption, QStringLiteral("Morvane"));  // the application's title
     QCOMPARE(r[4].icon, MsgIcon::None);
     QCOMPARE(r[4].buttons, MsgButtons::Ok);
     QCOMPARE(script.Texts().last(), QStringLiteral("已保存"));
@@ -266,8 +265,11 @@ void tst_ui::boxFromWorkerThreadRunsOnUiThread() {
   std::unique_ptr<QThread> worker(QThread::create([&] {
     result = MessageBox(QStringLiteral("w"), QString(), MsgButtons::YesNo, MsgIcon::None);
   }));
+  // The worker waits for the answer from this thread: run its events until the worker ends.
+  QSignalSpy finished(worker.get(), &QThread::finished);
   worker->start();
-  QTRY_VERIFY(worker->isFinished());
+  QVERIFY(finished.wait());
+  worker->wait();
   QCOMPARE(result, IDYES);
   QCOMPARE(handlerThread, QCoreApplication::instance()->thread());
 }

@@ -199,18 +199,45 @@ class TstBrush : public QObject {
     QVERIFY(fx.Boxes().Records().isEmpty());
   }
 
+  // A field numbered at either end of the 64-bit range has no neighbour number to change
+  // places with: it stays where it is (instead of wrapping round to the other end).
+  void moveAtTheEndOfTheRange_data() {
+    QTest::addColumn<QString>("xh");
+    QTest::addColumn<bool>("up");
+    QTest::newRow("largest down") << "9223372036854775807" << false;
+    QTest::newRow("smallest up") << "-9223372036854775808" << true;
+  }
+
+  void moveAtTheEndOfTheRange() {
+    QFETCH(QString, xh);
+    QFETCH(bool, up);
+    AddFields({1});
+    for (const QString& n : {QStringLiteral("9223372036854775807"), QStringLiteral("-9223372036854775808")})
+      fx.Exec(QStringLiteral("insert into dict_sz (bm, jdywmc, jdzwmc, xh, bz, zwm, tzm, lb) values "
+                             "('tb', %1, %1, %1, '√', '', '', '')")
+                  .arg(QuotedStr(n)));
+    Open("tb", "f1");
+    QVERIFY(form->ADOQuery1->Locate("xh", {xh}));
+    QTest::mouseClick(up ? form->ui->BitBtn1 : form->ui->BitBtn2, Qt::LeftButton);
+    QCOMPARE(fx.Scalar(QStringLiteral("select xh from dict_sz where bm='tb' and jdywmc=") + QuotedStr(xh)), xh);
+    QCOMPARE(fx.Scalar("select count(*) from dict_sz where bm='tb'").toInt(), 3);
+    QCOMPARE(form->ADOQuery1->FieldByName("xh").AsString(), xh);
+    QVERIFY(fx.Boxes().Records().isEmpty());
+  }
+
   // A move that fails half-way is undone: no row keeps a letter mark.
   void failedMoveIsRolledBack() {
     AddFields({1, 2, 3});
-    if (TestFixture::IsPostgres())
+    if (TestFixture::IsPostgres()) {
       fx.Exec(
           "create function refuse_move() returns trigger language plpgsql as $$ begin "
-          "if new.xh = '2' and old.xh = '3u' then raise exception 'refused'; end if; return new; end $$; "
-          "create trigger refuse_move before update on dict_sz for each row execute function refuse_move()");
-    else
+          "if new.xh = '2' and old.xh = '3u' then raise exception 'refused'; end if; return new; end $$");
+      fx.Exec("create trigger refuse_move before update on dict_sz for each row execute function refuse_move()");
+    } else {
       fx.Exec(
           "create trigger refuse_move before update on dict_sz when new.xh = '2' and old.xh = '3u' "
           "begin select raise(abort, 'refused'); end");
+    }
     Open("tb", "f1");
     QVERIFY(form->ADOQuery1->Locate("jdywmc", {"f3"}));
     QTest::mouseClick(form->ui->BitBtn1, Qt::LeftButton);

@@ -35,6 +35,23 @@ void TestCapitals::weightToChineseText_data() {
   QTest::newRow("zero ten-thousands, thousands") << 105000.0 << QStringLiteral("壹拾万零伍千");
   QTest::newRow("zero ten-thousands, hundreds") << 100500.0 << QStringLiteral("壹拾万零伍佰");
 
+  // A million and more: the ten-thousands group is written whole, one 零 for a run of zeros
+  // inside it, none at its end; a zero ten-thousands digit is read after the 万.
+  QTest::newRow("a million") << 1000000.0 << QStringLiteral("壹佰万");
+  QTest::newRow("a million, thousands") << 1005000.0 << QStringLiteral("壹佰万零伍千");
+  QTest::newRow("a million, hundreds") << 1000500.0 << QStringLiteral("壹佰万零伍佰");
+  QTest::newRow("a million and one") << 1000001.0 << QStringLiteral("壹佰万零壹");
+  QTest::newRow("zero inside the group") << 1010000.0 << QStringLiteral("壹佰零壹万");
+  QTest::newRow("two zeros inside the group") << 20010000.0 << QStringLiteral("贰千零壹万");
+  QTest::newRow("ten millions") << 10000000.0 << QStringLiteral("壹千万");
+  QTest::newRow("every digit, decimals") << 1234567.89 << QStringLiteral("壹佰贰拾叁万肆千伍佰陆拾柒点捌玖");
+  QTest::newRow("a million, decimals only") << 1000000.5 << QStringLiteral("壹佰万零点伍");
+  QTest::newRow("a hundred millions") << 100000000.0 << QStringLiteral("壹亿");
+  QTest::newRow("thousand millions, plain ten") << 1000000000.0 << QStringLiteral("壹十亿");
+  QTest::newRow("hundred millions, zero group, thousands") << 100005000.0 << QStringLiteral("壹亿零伍千");
+  QTest::newRow("hundred millions, ten-thousands group") << 100100000.0 << QStringLiteral("壹亿零壹拾万");
+  QTest::newRow("ten thousand millions and one") << 10000000001.0 << QStringLiteral("壹佰亿零壹");
+
   // Rounding to two decimals, halves away from zero on the decimal value.
   QTest::newRow("below half a hundredth") << 0.004 << QString();
   QTest::newRow("half a hundredth") << 0.005 << QStringLiteral("点零壹");

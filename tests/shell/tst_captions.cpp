@@ -40,6 +40,9 @@ class TstCaptions : public QObject {
   }
 
  private slots:
+  void initTestCase() {
+    fx.ReadOnlyFunctions({"whereOneEqualsTwoOpensWithoutRows", "everyTableOpensUnderItsCaptions"});
+  }
   void init() {
     if (!fx.Init()) return;
     ResetGlobals();
@@ -52,6 +55,8 @@ class TstCaptions : public QObject {
   void noShownColumnLeavesListClosed();
   void listOrderPastNinthColumn();
   void lookupCaptions();
+  void invalidRowsLeftOut_data();
+  void invalidRowsLeftOut();
   void renamedCaptionRenamesHeadings();
   void everyTableOpensUnderItsCaptions();
 };
@@ -157,6 +162,62 @@ void TstCaptions::lookupCaptions() {
            (QStringList{"编码", "名称", "zjf"}));
 }
 
+// A caption or column name that could not stand unquoted in a select is left out of every
+// list and written to the error log once; the other columns list as before.
+void TstCaptions::invalidRowsLeftOut_data() {
+  QTest::addColumn<QString>("column");
+  QTest::addColumn<QString>("caption");
+  QTest::newRow("statement in the caption") << "name"
+                                            << "x from t; drop table y --";
+  QTest::newRow("quote in the caption") << "name"
+                                        << "名'称";
+  QTest::newRow("keyword caption") << "name"
+                                   << "select";
+  QTest::newRow("caption starting with a digit") << "name"
+                                                 << "1名称";
+  QTest::newRow("statement in the column name") << "name from tc; delete from dict_sz --"
+                                                << "名称";
+  QTest::newRow("quote in the column name") << "na'me"
+                                            << "名称";
+}
+
+void TstCaptions::invalidRowsLeftOut() {
+  QFETCH(QString, column);
+  QFETCH(QString, caption);
+  fx.Exec("create table tc (code text, name text)");
+  fx.Exec("insert into tc (code, name) values ('01', '钢材')");
+  AddCaption("code", "编码", 1);
+  AddCaption(column, caption, 2);
+  DictTable = "tc";
+  DictKeyField = "code";
+  for (int run = 0; run < 2; ++run) {
+    QVERIFY(LoadVisibleFields(DictTable));
+    QCOMPARE(FieldCodes, QStringList{"code"});
+    QCOMPARE(FieldCaptions, QStringList{"编码"});
+    BuildCaptionSelect(DM->qryOpenDs);
+    QCOMPARE(DictSelectSql, QStringLiteral("select code as 编码 from tc order by code"));
+    QVERIFY(DM->qryOpenDs->Active());
+  }
+  // The lookup of captions keeps the column's name rather than take the bad caption.
+  LookupTable = "tc";
+  LookupCodeField = "code";
+  LookupNameField = column;
+  LookupMnemonicField = "zjf";
+  LookupCaptions();
+  QCOMPARE(LookupCodeField, QStringLiteral("编码"));
+  QCOMPARE(LookupNameField, column);
+
+  const QString log = ReadGbkFile(fx.Path("ErrorLog.txt"));
+  const QString row = QStringLiteral("bm=tc jdywmc=%1 jdzwmc=%2").arg(column, caption);
+  QCOMPARE(log.count(QStringLiteral("[出错时间]")), 1);  // once, however often it is read
+  QVERIFY2(log.contains(QStringLiteral("[出错函数]\r\nmdPublic=>LoadVisibleFields\r\n[错误分析]\r\n"
+                                       "字段名称设置不能用于SQL语句，已略过：") +
+                        row + QStringLiteral("\r\n")),
+           qPrintable(log));
+  QCOMPARE(fx.Scalar("select count(*) from dict_sz where bm='tc'"), QStringLiteral("2"));
+  QVERIFY(fx.Boxes().Records().isEmpty());
+}
+
 void TstCaptions::renamedCaptionRenamesHeadings() {
   fx.Exec("create table tc (code text, name text)");
   fx.Exec("insert into tc (code, name) values ('01', '钢材')");
@@ -201,6 +262,9 @@ void TstCaptions::everyTableOpensUnderItsCaptions() {
     QStringList codes, captions;
     for (size_t i = 0; i < all.size(); ++i) {
       QVERIFY2(all[i].xh == static_cast<int>(i) + 1, qPrintable(table + ": positions do not run 1, 2, 3..."));
+      // Rows that fail the check would be left out of every list.
+      QVERIFY2(IsValidCaption(all[i].code) && IsValidCaption(all[i].caption),
+               qPrintable(table + ": " + all[i].code + " / " + all[i].caption));
       codes << all[i].code.toLower();
       captions << all[i].caption;
     }

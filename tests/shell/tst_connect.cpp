@@ -48,6 +48,10 @@ class TstConnect : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    fx_.ReadOnlyFunctions({"enterMovesToNextField", "chooseBackupFile", "restoreNeedsBothFields"});
+    fx_.FunctionsWithoutDatabase({"qtFileFilter", "restoreServiceRefusesBeforeRunning"});
+  }
   void init() {
     if (!fx_.Init()) return;
   }
@@ -60,6 +64,10 @@ class TstConnect : public QObject {
   void createShowsGlobals();
   void testWhileConnectedStoresTyped();
   void failingTestReportsAndStoresNothing();
+  void badServerAddressRefusedBeforeStoring_data();
+  void badServerAddressRefusedBeforeStoring();
+  void keyFailureIsNoSuccess_data();
+  void keyFailureIsNoSuccess();
   void enterMovesToNextField();
   void chooseBackupFile_data();
   void chooseBackupFile();
@@ -142,6 +150,92 @@ void TstConnect::failingTestReportsAndStoresNothing() {
   QVERIFY(!mdPublic::CenterConnected);
 }
 
+void TstConnect::badServerAddressRefusedBeforeStoring_data() {
+  QTest::addColumn<QString>("server");
+  QTest::addColumn<bool>("connected");  // the central connection open (a test that counts as passed)
+  QTest::newRow("letter in the port, connected") << "127.0.0.1,32l39" << true;
+  QTest::newRow("letter in the port, not connected") << "127.0.0.1,32l39" << false;
+  QTest::newRow("host:port") << "127.0.0.1:5432" << true;
+}
+
+void TstConnect::badServerAddressRefusedBeforeStoring() {
+  QFETCH(QString, server);
+  QFETCH(bool, connected);
+  const QString iniBefore = ReadGbkFile(LocParaPath());
+  if (!connected) DM->mainConnect->Close();
+  const QString connectionBefore = DM->mainConnect->ConnectionString();
+  TFrmConnect form;
+  Control<QLineEdit>(form, "edtServerName")->setText(server);
+  Control<QLineEdit>(form, "edtDatabaseName")->setText(QStringLiteral("称重库"));
+  Control<QLineEdit>(form, "edtUserName")->setText(QStringLiteral("sa"));
+  Control<QLineEdit>(form, "edtPassword")->setText(QStringLiteral("pw"));
+  QTest::mouseClick(Control<QPushButton>(form, "Button1"), Qt::LeftButton);
+
+  QCOMPARE(fx_.Boxes().Records().size(), 1);
+  const MessageBoxRecord box = fx_.Boxes().Records().first();
+  QVERIFY2(box.text.contains(server) && box.text.contains(QStringLiteral("“服务器,端口”")), qPrintable(box.text));
+  QCOMPARE(box.caption, QStringLiteral("提示"));
+  QCOMPARE(box.icon, MsgIcon::Warning);
+  QCOMPARE(ReadGbkFile(LocParaPath()), iniBefore);
+  QVERIFY(!mdPublic::CenterConnected);
+  QCOMPARE(DM->mainConnect->ConnectionString(), connectionBefore);
+  QCOMPARE(DM->mainConnect->Connected(), connected);
+}
+
+void TstConnect::keyFailureIsNoSuccess_data() {
+  QTest::addColumn<bool>("passwordStored");
+  QTest::addColumn<QString>("key");  // "-" no key file, "other" another site's key, else the content
+  QTest::newRow("stored, key missing") << true << "-";
+  QTest::newRow("stored, key empty") << true << "";
+  QTest::newRow("stored, key short") << true << QString::fromLatin1(QByteArray(32, 'k').toBase64());
+  QTest::newRow("stored, wrong key") << true << "other";
+  QTest::newRow("none stored, key empty") << false << "";
+  QTest::newRow("none stored, key short") << false << QString::fromLatin1(QByteArray(32, 'k').toBase64());
+}
+
+void TstConnect::keyFailureIsNoSuccess() {
+  QFETCH(bool, passwordStored);
+  QFETCH(QString, key);
+  const QString keyFile = SiteKeyPath();
+  if (passwordStored) {
+    QVERIFY(WriteLocParaDB(QStringLiteral("srv"), QStringLiteral("db"), QStringLiteral("u"), QStringLiteral("site pw")));
+  } else {
+    QVERIFY(LocParaIni().DeleteKey(QStringLiteral("DB"), QStringLiteral("Password")));
+  }
+  QFile::remove(keyFile);
+  if (key == QLatin1String("other")) {
+    QTemporaryDir otherSite;
+    SetProgramDir(otherSite.path());
+    QVERIFY(CreateSiteKey());
+    QVERIFY(QFile::copy(SiteKeyPath(), keyFile));
+    SetProgramDir(fx_.Dir());
+  } else if (key != QLatin1String("-")) {
+    QFile f(keyFile);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(key.toLatin1());
+  }
+  ForgetSiteKey();
+  const QByteArray before = ReadGbkFile(LocParaPath()).toUtf8();
+
+  // The central connection is open, so the test itself succeeds; storing must not.
+  TFrmConnect form;
+  Control<QLineEdit>(form, "edtServerName")->setText(QStringLiteral("srv2"));
+  Control<QLineEdit>(form, "edtDatabaseName")->setText(QStringLiteral("db2"));
+  Control<QLineEdit>(form, "edtUserName")->setText(QStringLiteral("u2"));
+  Control<QLineEdit>(form, "edtPassword")->setText(QStringLiteral("typed pw"));
+  QTest::mouseClick(Control<QPushButton>(form, "Button1"), Qt::LeftButton);
+
+  QCOMPARE(fx_.Boxes().Records().size(), 1);
+  const MessageBoxRecord box = fx_.Boxes().Records().first();
+  QVERIFY(!box.text.contains(QStringLiteral("成功")));
+  QVERIFY2(box.text.contains(keyFile), qPrintable(box.text));
+  QCOMPARE(box.icon, MsgIcon::Warning);
+  QVERIFY(ErrorLog().contains(keyFile));
+  QVERIFY(!ErrorLog().contains(QStringLiteral("typed pw")));
+  QCOMPARE(ReadGbkFile(LocParaPath()).toUtf8(), before);
+  if (key == QLatin1String("-")) QVERIFY(!QFile::exists(keyFile));  // no new key over the site's password
+}
+
 void TstConnect::enterMovesToNextField() {
   TFrmConnect form;
   form.show();
@@ -174,7 +268,7 @@ void TstConnect::chooseBackupFile() {
 }
 
 void TstConnect::qtFileFilter_data() {
-  QTest::addColumn<QString>("original");
+  QTest::addColumn<QString>("filter");
   QTest::addColumn<QString>("qt");
   QTest::newRow("backup") << QStringLiteral("备份文件(*.bak)|*.bak|全部文件(*.*)|*.*")
                           << QStringLiteral("备份文件(*.bak) (*.bak);;全部文件(*.*) (*)");
@@ -184,9 +278,9 @@ void TstConnect::qtFileFilter_data() {
 }
 
 void TstConnect::qtFileFilter() {
-  QFETCH(QString, original);
+  QFETCH(QString, filter);
   QFETCH(QString, qt);
-  QCOMPARE(QtFileFilter(original), qt);
+  QCOMPARE(QtFileFilter(filter), qt);
 }
 
 void TstConnect::restoreNeedsBothFields_data() {

@@ -11,6 +11,7 @@
 
 #include "app/DatabaseSetup.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqliteCompaction.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "platform/shell/ProgramDir.h"
@@ -35,9 +36,10 @@ QByteArray Bytes(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// An SQLite file with rows, half of them deleted again, so that compaction has pages to give back.
+// A station's SQLite file with rows, half of them deleted again, so that compaction has pages
+// to give back.
 void MakeSqliteFile(const QString& path) {
-  Connection::CreateSqliteFile(path);
+  CreateSqliteDatabase(path);
   Connection c;
   c.SetConnectionString(FileConnectionString(path, QString()));
   c.Open();
@@ -62,6 +64,37 @@ QStringList LeftoverCopies(const QString& folder) {
   return QDir(folder).entryList({QStringLiteral("~CP*")}, QDir::Files | QDir::Hidden);
 }
 
+// File steps of a compaction of which one fails, as a full disk or a failing rename would.
+class FailingCompactionFiles : public CompactionFiles {
+ public:
+  explicit FailingCompactionFiles(QString step) : step_(std::move(step)) {}
+  bool CreateEmptyFile(const QString& folder, QString* path, QString* error) override {
+    if (step_ == QLatin1String("create")) {
+      *error = QStringLiteral("No space left on device");
+      return false;
+    }
+    if (!CompactionFiles::CreateEmptyFile(folder, path, error)) return false;
+    if (step_ == QLatin1String("vacuum")) {  // a copy that is not empty: VACUUM INTO refuses it
+      QFile f(*path);
+      if (f.open(QIODevice::WriteOnly)) f.write("not empty");
+    }
+    return true;
+  }
+  bool Sync(const QString& path, bool folder) override {
+    return step_ == QLatin1String("sync") && !folder ? false : CompactionFiles::Sync(path, folder);
+  }
+  bool Rename(const QString& from, const QString& to, QString* error) override {
+    if (step_ == QLatin1String("rename")) {
+      *error = QStringLiteral("Input/output error");
+      return false;
+    }
+    return CompactionFiles::Rename(from, to, error);
+  }
+
+ private:
+  QString step_;
+};
+
 QString LocParaDb(const QString& key) {
   return IniFile(LocParaPath()).ReadString(QStringLiteral("DB"), key, QString());
 }
@@ -85,10 +118,18 @@ class TstDatabase : public QObject {
   }
 
  private slots:
+  // The file engine's maintenance and the restore through a stand-in write nothing to the
+  // station's database.
+  void initTestCase() {
+    fx.ReadOnlyFunctions({"createShowsPathAndOpensMaintenance", "compactionRefusedWhileOpen", "compactionOfClosedFile",
+                          "closeCompactReconnect", "failingCompaction", "storePath", "storePathRefusedWhileConnected",
+                          "restoreRefusedOrRun"});
+  }
   void init() {
     if (!fx.Init()) return;
   }
   void cleanup() {
+    SetCompactionFilesForTests(nullptr);
     SetFileDialogHandler(nullptr);
     SetRestoreServiceForTests(nullptr);
     fx.Cleanup();
@@ -208,8 +249,12 @@ void TstDatabase::closeCompactReconnect() {
 void TstDatabase::failingCompaction_data() {
   QTest::addColumn<QString>("kind");
   QTest::newRow("not a database") << "garbage";
-  QTest::newRow("read-only folder") << "readonly";
   QTest::newRow("missing file") << "missing";
+  // A step that fails, whoever runs the test (file permissions do not stop root).
+  QTest::newRow("copy cannot be made") << "create";
+  QTest::newRow("copy cannot be written") << "vacuum";
+  QTest::newRow("copy cannot be flushed") << "sync";
+  QTest::newRow("rename fails") << "rename";
 }
 
 void TstDatabase::failingCompaction() {
@@ -221,22 +266,16 @@ void TstDatabase::failingCompaction() {
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(8192, 'x'));
-  } else if (kind == QLatin1String("readonly")) {
+  } else if (kind != QLatin1String("missing")) {
     MakeSqliteFile(file);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    QFile probe(folder + QStringLiteral("/probe"));
-    if (probe.open(QIODevice::WriteOnly)) {
-      probe.remove();
-      QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-      QSKIP("this user writes into read-only folders (root)");
-    }
   }
+  FailingCompactionFiles failing(kind);
+  SetCompactionFilesForTests(&failing);
   SetLocParaPath(file);
   const QByteArray before = Bytes(file);
 
   TFrdatabase form;
   form.suiButton6Click();
-  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QCOMPARE(fx.Boxes().Records().size(), 1);
   QVERIFY2(fx.Boxes().Texts().first().startsWith(QStringLiteral("压缩数据库失败：")),
            qPrintable(fx.Boxes().Texts().first()));

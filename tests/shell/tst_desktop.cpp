@@ -10,6 +10,9 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <sys/stat.h>
+
+#include "platform/shell/RegularFile.h"
 #include "platform/ui/ModalHost.h"
 #include "shell/UnitDM.h"
 #include "shell/UnitWorkFlow.h"
@@ -42,8 +45,34 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
+quint32 Crc32(const QByteArray& bytes) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char ch : bytes) {
+    crc ^= quint8(ch);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+QByteArray BigEndian(quint32 v) {
+  const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  return QByteArray(bytes, 4);
+}
+
+QByteArray PngChunk(const QByteArray& type, const QByteArray& data) {
+  return BigEndian(quint32(data.size())) + type + data + BigEndian(Crc32(type + data));
+}
+
+// A PNG file that announces width x height RGBA pixels (its pixel data is a stub: nothing must
+// try to decode that many).
+QByteArray PngHeaderOnly(quint32 width, quint32 height) {
+  const QByteArray ihdr = BigEndian(width) + BigEndian(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) +
+         PngChunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + PngChunk("IEND", QByteArray());
+}
+
 QString NotFound(const QString& path) {
-  return QStringLiteral("Cannot open file \"%1\". 系统找不到指定的文件。").arg(path);
+  return QStringLiteral("无法打开文件“%1”。系统找不到指定的文件。").arg(path);
 }
 
 QColor CornerColour(const QPixmap& p) { return p.toImage().pixelColor(0, 0); }
@@ -54,6 +83,7 @@ class TstDesktop : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { fx.ReadOnlyFunctions({"deskListsFolder", "deskCloses", "aboutBoxTexts"}); }
   void init() {
     if (!fx.Init()) return;
   }
@@ -135,16 +165,16 @@ void TstDesktop::desktopFallsBack_data() {
                                          << "" << NotFound(QStringLiteral("%1glyph/"));
   QTest::newRow("metafile") << "logo.wmf"
                             << "glyph/logo.wmf"
-                            << "Unknown picture file extension (.wmf)";
+                            << "未知的图片文件扩展名（.wmf）。";
   QTest::newRow("no extension") << "logo"
                                 << "glyph/logo"
-                                << "Unknown picture file extension (.)";
+                                << "未知的图片文件扩展名（.）。";
   QTest::newRow("name leading out of the folder")
       << "../bg.png"
       << "bg.png" << NotFound(QStringLiteral("%1glyph/../bg.png"));
   QTest::newRow("not a picture") << "bad.png"
                                  << "glyph/bad.png"
-                                 << "Picture file \"%1glyph/bad.png\" is not a valid PNG image.";
+                                 << "图片文件“%1glyph/bad.png”不是有效的 PNG 图片。";
 }
 
 void TstDesktop::desktopFallsBack() {
@@ -183,15 +213,21 @@ void TstDesktop::pictureTypes_data() {
   QTest::newRow("jpg") << "a.jpg" << QByteArray("jpeg") << "";
   QTest::newRow("jpeg") << "a.jpeg" << QByteArray("jpeg") << "";
   QTest::newRow("ico") << "a.ico" << QByteArray("ico") << "";
-  QTest::newRow("emf") << "a.emf" << QByteArray("") << "Unknown picture file extension (.emf)";
+  QTest::newRow("emf") << "a.emf" << QByteArray("") << "未知的图片文件扩展名（.emf）。";
   QTest::newRow("gif is no type here")
-      << "a.gif" << QByteArray("png") << "Unknown picture file extension (.gif)";
+      << "a.gif" << QByteArray("png") << "未知的图片文件扩展名（.gif）。";
   QTest::newRow("unknown extension of a missing file")
-      << "a.xyz" << QByteArray("-") << "Unknown picture file extension (.xyz)";
+      << "a.xyz" << QByteArray("-") << "未知的图片文件扩展名（.xyz）。";
   QTest::newRow("missing png") << "a.png" << QByteArray("-") << NotFound(QStringLiteral("%1"));
   QTest::newRow("type by extension, not content")
-      << "a.jpg" << QByteArray("png") << "Picture file \"%1\" is not a valid JPEG image.";
+      << "a.jpg" << QByteArray("png") << "图片文件“%1”不是有效的 JPEG 图片。";
   QTest::newRow("empty path") << "" << QByteArray("-") << NotFound(QString());
+  // Special and unreadable files: a FIFO would hang the reader, so it is no file to read.
+  QTest::newRow("fifo") << "a.png" << QByteArray("fifo") << NotFound(QStringLiteral("%1"));
+  QTest::newRow("read fails") << "a.png" << QByteArray("fault")
+                              << QStringLiteral("无法打开文件“%1”。拒绝访问。");
+  QTest::newRow("more pixels than the reader may take")
+      << "a.png" << QByteArray("huge") << QStringLiteral("图片文件“%1”太大（30000×30000 像素），无法显示。");
 }
 
 void TstDesktop::pictureTypes() {
@@ -199,10 +235,22 @@ void TstDesktop::pictureTypes() {
   QFETCH(QByteArray, writeAs);
   QFETCH(QString, message);
   const QString path = file.isEmpty() ? QString() : fx.Path(QStringLiteral("pictures/")) + file;
-  if (writeAs.isEmpty())
+  if (writeAs.isEmpty()) {
     WriteBytes(path, "\x01\x00\x00\x00 not a metafile");
-  else if (writeAs != "-")
+  } else if (writeAs == "fifo") {
+    QDir().mkpath(QFileInfo(path).path());
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  } else if (writeAs == "fault") {  // stands for a file without read permission, also as root
+    WritePicture(path, Qt::red, "png");
+    SetFileReadFault([path](const QString& p, QString* error) {
+      *error = QStringLiteral("Permission denied");
+      return p == path;
+    });
+  } else if (writeAs == "huge") {
+    WriteBytes(path, PngHeaderOnly(30000, 30000));
+  } else if (writeAs != "-") {
     WritePicture(path, Qt::red, writeAs.constData());
+  }
 
   std::unique_ptr<TFrmWorkFlow> desktop = GreenDesktop();
   const bool loaded = desktop->LoadPicture(path);
@@ -322,7 +370,7 @@ void TstDesktop::deskUnreadableEntryKeepsLastChoice() {
   Click(desk, QStringLiteral("sub"));
   Click(desk, QStringLiteral("notes.txt"));
   QCOMPARE(fx.Boxes().Texts(), (QStringList{NotFound(Glyph(QStringLiteral("sub"))),
-                                            QStringLiteral("Unknown picture file extension (.txt)")}));
+                                            QStringLiteral("未知的图片文件扩展名（.txt）。")}));
   QCOMPARE(Child<QLineEdit>(&desk, "Edit2")->text(), QStringLiteral("a.png"));
   QCOMPARE(Child<QLineEdit>(&desk, "Edit1")->text(), Glyph(QStringLiteral("a.png")));
 

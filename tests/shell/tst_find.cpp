@@ -23,21 +23,28 @@ class TstFind : public QObject {
   Q_OBJECT
 
  private slots:
+  // Searching only reads: every row shares one database.
+  void initTestCase() {
+    fx.ReadOnlyFunctions(
+        {"listsFollowTheCaptions", "entriesAreRequired", "matchModes", "quoteIsDoubledInTheStatement"});
+  }
   void init() {
     if (!fx.Init()) return;
-    const QString text =
-        TestFixture::IsPostgres() ? QStringLiteral("citext") : QStringLiteral("text collate nocase");
-    fx.Exec(QStringLiteral("create table FindSupplier (bm %1 primary key, ghdw %1, zjf %1)").arg(text));
-    const char* rows[][3] = {{"001", "东方01", "df"}, {"010", "01西部", "xb"},  {"101", "南01方", "nf"},
-                             {"200", "北方", "bf"},   {"300", "O''Neil", "on"}, {"400", "百分之5%", "bfz"}};
-    for (const auto& r : rows)
-      fx.Exec(QStringLiteral("insert into FindSupplier (bm, ghdw, zjf) values ('%1', '%2', '%3')")
-                  .arg(QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2])));
-    // Shown columns: code, name; the mnemonic is hidden.
-    fx.Exec(QStringLiteral(
-        "insert into dict_sz (bm, jdywmc, jdzwmc, xh, bz) values "
-        "('FindSupplier', 'bm', '编码', '1', '√'), ('FindSupplier', 'ghdw', '供货单位', '2', '√'), "
-        "('FindSupplier', 'zjf', '助记符', '3', '×')"));
+    fx.SetUp([this] {
+      const QString text =
+          TestFixture::IsPostgres() ? QStringLiteral("citext") : QStringLiteral("text collate nocase");
+      fx.Exec(QStringLiteral("create table FindSupplier (bm %1 primary key, ghdw %1, zjf %1)").arg(text));
+      const char* rows[][3] = {{"001", "东方01", "df"}, {"010", "01西部", "xb"},  {"101", "南01方", "nf"},
+                               {"200", "北方", "bf"},   {"300", "O''Neil", "on"}, {"400", "百分之5%", "bfz"}};
+      for (const auto& r : rows)
+        fx.Exec(QStringLiteral("insert into FindSupplier (bm, ghdw, zjf) values ('%1', '%2', '%3')")
+                    .arg(QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2])));
+      // Shown columns: code, name; the mnemonic is hidden.
+      fx.Exec(QStringLiteral(
+          "insert into dict_sz (bm, jdywmc, jdzwmc, xh, bz) values "
+          "('FindSupplier', 'bm', '编码', '1', '√'), ('FindSupplier', 'ghdw', '供货单位', '2', '√'), "
+          "('FindSupplier', 'zjf', '助记符', '3', '×')"));
+    });
     DictTable = kTable;
     DictKeyField = QStringLiteral("bm");
     LoadVisibleFields(kTable);

@@ -87,26 +87,29 @@ class TstFrmenu : public QObject {
   }
 
  private slots:
+  void initTestCase() { fx.ReadOnlyFunctions({"showListsTablesAndWeighingRecord", "choosingATable", "validCaption"}); }
   void init() {
     if (!fx.Init()) return;
-    // The weighing record's fields (no row names it as a table) and the dictionaries they
-    // feed, every caption hidden and with a jump target, so that a save shows its marks.
-    for (int i = 0; i < kRecordFields.size(); ++i)
-      AddCaption("DICT_CZJL", kRecordFields[i], QStringLiteral("字段") + kRecordFields[i], i + 1);
-    bool first = true;
-    for (const QString& field : kRecordFields) {
-      if (const TFRMENU::Coupling* c = TFRMENU::FindCoupling(field)) {
-        AddCaption(c->dictionary, c->column, QStringLiteral("名称"), 2);
-        AddCaption(c->dictionary, "bm", QStringLiteral("编码"), 1,
-                   first ? QStringLiteral("货物名称表") : QString());
-        first = false;
+    fx.SetUp([this] {
+      // The weighing record's fields (no row names it as a table) and the dictionaries they
+      // feed, every caption hidden and with a jump target, so that a save shows its marks.
+      for (int i = 0; i < kRecordFields.size(); ++i)
+        AddCaption("DICT_CZJL", kRecordFields[i], QStringLiteral("字段") + kRecordFields[i], i + 1);
+      bool first = true;
+      for (const QString& field : kRecordFields) {
+        if (const TFRMENU::Coupling* c = TFRMENU::FindCoupling(field)) {
+          AddCaption(c->dictionary, c->column, QStringLiteral("名称"), 2);
+          AddCaption(c->dictionary, "bm", QStringLiteral("编码"), 1,
+                     first ? QStringLiteral("货物名称表") : QString());
+          first = false;
+        }
       }
-    }
-    // A second operator with copies of the administrator's menu rows.
-    fx.Exec(
-        "insert into t_meun_t (允许, 菜单名称, 代码, 操作员代码, 现用名称) select 允许, 菜单名称, 代码, "
-        "'0001', 现用名称 "
-        "from t_meun_t where 操作员代码='0000'");
+      // A second operator with copies of the administrator's menu rows.
+      fx.Exec(
+          "insert into t_meun_t (允许, 菜单名称, 代码, 操作员代码, 现用名称) select 允许, 菜单名称, 代码, "
+          "'0001', 现用名称 "
+          "from t_meun_t where 操作员代码='0000'");
+    });
   }
   void cleanup() {
     form.reset();
@@ -226,6 +229,7 @@ void TstFrmenu::captionCoupledToDictionaryAndMenu() {
   QFETCH(QString, code);
   TFrmMain main;  // the main menu takes the new caption at once
   Open();
+  main.ConnectForm(form.get());
   ClickField(field);
   QCOMPARE(form->ui->Edit3->text(), QStringLiteral("字段") + field);
   QCOMPARE(form->ui->Edit7->text(), QStringLiteral("old"));
@@ -307,6 +311,7 @@ void TstFrmenu::saveThatStoresNothing() {
 void TstFrmenu::menuRenameForEveryOperator() {
   TFrmMain main;
   Open();
+  main.ConnectForm(form.get());
   QVERIFY(form->ADOQuery5->Locate(QStringLiteral("菜单名称"), {QStringLiteral("货物名称设置")}));
   form->suiDBGrid2CellClick();
   QCOMPARE(form->ui->Edit5->text(), QStringLiteral("货物名称设置"));

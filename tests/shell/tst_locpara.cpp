@@ -3,9 +3,13 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "platform/cipher/StringCipher.h"
 #include "platform/db/Connection.h"
 #include "platform/ini/IniFile.h"
+#include "platform/shell/ProgramDir.h"
+#include "platform/shell/RegularFile.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Gbk.h"
 #include "shell/LocPara.h"
@@ -31,6 +35,64 @@ QByteArray ReadBytes(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+int Mode(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+void Put(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+// What becomes of the station's site key file in a case.
+enum class KeyCase { kMissing, kEmpty, kShort, kWrong, kFolder, kReadFails };
+
+// Damages the key file of the program folder as the case says; the cipher then reads it afresh.
+void DamageKey(KeyCase c) {
+  const QString key = SiteKeyPath();
+  QFile::remove(key);
+  switch (c) {
+    case KeyCase::kMissing:
+      break;
+    case KeyCase::kEmpty:
+      Put(key, QByteArray());
+      break;
+    case KeyCase::kShort:
+      Put(key, QByteArray(32, 'k').toBase64() + '\n');
+      break;
+    case KeyCase::kWrong: {  // another site's key
+      QTemporaryDir other;
+      SetProgramDir(other.path());
+      CreateSiteKey();
+      QFile::copy(SiteKeyPath(), key);
+      SetProgramDir(QFileInfo(key).path());
+      break;
+    }
+    case KeyCase::kFolder:
+      QDir().mkdir(key);
+      break;
+    case KeyCase::kReadFails:  // stands for a key file the station may not read, also as root
+      Put(key, QByteArray(64, 'k').toBase64() + '\n');
+      SetFileReadFault([key](const QString& path, QString* error) {
+        *error = QStringLiteral("Permission denied");
+        return path == key;
+      });
+      break;
+  }
+  ForgetSiteKey();
+}
+
+void AddKeyCases() {
+  QTest::addColumn<KeyCase>("keyCase");
+  QTest::newRow("missing") << KeyCase::kMissing;
+  QTest::newRow("empty") << KeyCase::kEmpty;
+  QTest::newRow("short") << KeyCase::kShort;
+  QTest::newRow("wrong") << KeyCase::kWrong;
+  QTest::newRow("folder") << KeyCase::kFolder;
+  QTest::newRow("unreadable") << KeyCase::kReadFails;
+}
+
 }  // namespace
 
 class TstLocPara : public QObject {
@@ -52,6 +114,15 @@ class TstLocPara : public QObject {
   void fileEnginePassword();
   void connectionStringsParseBack_data();
   void connectionStringsParseBack();
+
+  void readOnce();
+  void ownerOnlyFile();
+  void storedPasswordOutlivesABadKey_data();
+  void storedPasswordOutlivesABadKey();
+  void failedEncipherStoresNothing_data();
+  void failedEncipherStoresNothing();
+  void firstPasswordCreatesTheKey();
+  void unreadableFileIsReportedAndKept();
 
  private:
   TestFixture fixture_;
@@ -233,6 +304,126 @@ void TstLocPara::connectionStringsParseBack() {
   QCOMPARE(f.Provider(), QStringLiteral("QSQLITE"));
   QCOMPARE(f.Value(QStringLiteral("Data Source")), file);
   QCOMPARE(f.Value(QStringLiteral("Database Password")), password);
+}
+
+void TstLocPara::readOnce() {
+  WriteLocParaDB(QStringLiteral("srv"), QStringLiteral("db"), QStringLiteral("u"), QStringLiteral("pw"));
+  int reads = 0;
+  SetFileReadFault([&](const QString& path, QString*) {
+    if (path == LocParaPath()) ++reads;
+    return false;
+  });
+  QVERIFY(ReadLocParaIntoGlobals());
+  SetFileReadFault(nullptr);
+  QCOMPARE(reads, 1);
+  QCOMPARE(mdPublic::DbPassword, QStringLiteral("pw"));
+  QCOMPARE(mdPublic::ThisSoftNo, QStringLiteral("1"));
+}
+
+void TstLocPara::ownerOnlyFile() {
+  // It holds the enciphered database password and the admin password's hash.
+  QFile::remove(LocParaPath());
+  const mode_t umaskNow = ::umask(022);
+  QVERIFY(WriteLocParaDB(QStringLiteral("srv"), QStringLiteral("db"), QStringLiteral("u"), QStringLiteral("pw")));
+  ::umask(umaskNow);
+  QCOMPARE(Mode(LocParaPath()), 0600);
+  // An existing file keeps the mode the site gave it.
+  QVERIFY(QFile::setPermissions(LocParaPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  QVERIFY(WriteLocParaDB(QStringLiteral("srv2"), QStringLiteral("db"), QStringLiteral("u"), QStringLiteral("pw")));
+  QCOMPARE(Mode(LocParaPath()), 0640);
+}
+
+void TstLocPara::storedPasswordOutlivesABadKey_data() { AddKeyCases(); }
+
+void TstLocPara::storedPasswordOutlivesABadKey() {
+  QFETCH(KeyCase, keyCase);
+  QVERIFY(WriteLocParaDB(QStringLiteral("srv"), QStringLiteral("db"), QStringLiteral("u"), QStringLiteral("site pw")));
+  DamageKey(keyCase);
+  const QByteArray before = ReadBytes(LocParaPath());
+  const QFileInfo keyBefore(SiteKeyPath());
+
+  // Reading reports the key file by name, in the error log and a box.
+  QVERIFY(!ReadLocParaIntoGlobals());
+  QCOMPARE(mdPublic::DbPassword, QString());
+  QCOMPARE(mdPublic::DbServerName, QStringLiteral("srv"));
+  QCOMPARE(fixture_.Boxes().Records().size(), 1);
+  QVERIFY(fixture_.Boxes().Texts().first().contains(SiteKeyPath()));
+  QCOMPARE(fixture_.Boxes().Records().first().icon, MsgIcon::Warning);
+  const QString log = ReadGbkFile(ProgramPath(QStringLiteral("ErrorLog.txt")));
+  QVERIFY(log.contains(SiteKeyPath()));
+  QVERIFY(!log.contains(QStringLiteral("site pw")));
+
+  // The empty password of the failed decipherment, or a typed one under a key that is not the
+  // site's, never replaces the stored password.
+  for (const QString& typed : {QString(), QStringLiteral("typed pw")}) {
+    QString error;
+    QVERIFY(!WriteLocParaDB(QStringLiteral("srv2"), QStringLiteral("db"), QStringLiteral("u"), typed, &error));
+    QVERIFY2(error.contains(SiteKeyPath()), qPrintable(error));
+    QCOMPARE(ReadBytes(LocParaPath()), before);
+  }
+  // No key was made in place of the site's.
+  const QFileInfo keyAfter(SiteKeyPath());
+  QCOMPARE(keyAfter.exists(), keyBefore.exists());
+  QCOMPARE(keyAfter.isDir(), keyBefore.isDir());
+  QCOMPARE(keyAfter.size(), keyBefore.size());
+}
+
+void TstLocPara::failedEncipherStoresNothing_data() { AddKeyCases(); }
+
+void TstLocPara::failedEncipherStoresNothing() {
+  QFETCH(KeyCase, keyCase);
+  // No password stored yet.
+  QVERIFY(WriteLocParaDB(QStringLiteral("srv"), QStringLiteral("db"), QStringLiteral("u"), QString()));
+  DamageKey(keyCase);
+  const QByteArray before = ReadBytes(LocParaPath());
+  QString error;
+  const bool stored = WriteLocParaDB(QStringLiteral("srv2"), QStringLiteral("db2"), QStringLiteral("u2"),
+                                     QStringLiteral("new pw"), &error);
+  if (keyCase == KeyCase::kMissing || keyCase == KeyCase::kWrong) {
+    // Nothing is stored under any key yet: a missing key is made now, another usable one serves.
+    QVERIFY2(stored, qPrintable(error));
+    QCOMPARE(Read().password, QStringLiteral("new pw"));
+    return;
+  }
+  QVERIFY(!stored);
+  QVERIFY2(error.contains(SiteKeyPath()), qPrintable(error));
+  QCOMPARE(ReadBytes(LocParaPath()), before);
+}
+
+void TstLocPara::firstPasswordCreatesTheKey() {
+  QFile::remove(SiteKeyPath());
+  ForgetSiteKey();
+  // An empty password needs no key, and none is made for it.
+  QVERIFY(WriteLocParaDB(QStringLiteral("srv"), QStringLiteral("db"), QStringLiteral("u"), QString()));
+  QVERIFY(!QFile::exists(SiteKeyPath()));
+  QVERIFY(WriteLocParaDB(QStringLiteral("srv"), QStringLiteral("db"), QStringLiteral("u"), QStringLiteral("pw")));
+  QVERIFY(QFile::exists(SiteKeyPath()));
+  QCOMPARE(Mode(SiteKeyPath()), 0600);
+  QCOMPARE(Read().password, QStringLiteral("pw"));
+}
+
+void TstLocPara::unreadableFileIsReportedAndKept() {
+  QVERIFY(WriteLocParaDB(QStringLiteral("srv"), QStringLiteral("db"), QStringLiteral("u"), QStringLiteral("pw")));
+  const QByteArray before = ReadBytes(LocParaPath());
+  SetFileReadFault([](const QString& path, QString* error) {
+    *error = QStringLiteral("Too many open files");
+    return path == LocParaPath();
+  });
+  QStringList problems;
+  LocParaValues v;
+  ReadLocPara(v.server, v.database, v.user, v.password, v.softName, v.softType, v.softNo, v.softUnit, v.softComm,
+              &problems);
+  QCOMPARE(v.server, QString());
+  QCOMPARE(problems.size(), 1);
+  QVERIFY(problems.first().contains(LocParaPath()));
+  QVERIFY(problems.first().contains(QStringLiteral("Too many open files")));
+
+  QString error;
+  QVERIFY(!WriteLocParaDB(QStringLiteral("srv2"), QStringLiteral("db"), QStringLiteral("u"), QStringLiteral("pw"),
+                          &error));
+  QVERIFY(error.contains(LocParaPath()));
+  SetFileReadFault(nullptr);
+  QCOMPARE(ReadBytes(LocParaPath()), before);
 }
 
 QTEST_MAIN(TstLocPara)

@@ -8,9 +8,13 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "platform/cipher/PasswordHash.h"
 #include "platform/db/Quote.h"
 #include "platform/ini/IniFile.h"
+#include "platform/shell/ProgramDir.h"
+#include "platform/shell/RegularFile.h"
 #include "platform/ui/ModalHost.h"
 #include "shell/LocPara.h"
 #include "shell/Rights.h"
@@ -81,6 +85,7 @@ class TstLogin : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { fx.FunctionsWithoutDatabase({"menuRightAllowed", "fixedListAllowsEveryTestedMenu"}); }
   void init() {
     if (!fx.Init()) return;
     UnitFrmLogin::ResetGlobals();
@@ -99,6 +104,8 @@ class TstLogin : public QObject {
   void builtInAccount_data();
   void builtInAccount();
   void nameLikeAdminIsLookedUp();
+  void builtInAccountRefusedWhenSettingUnread_data();
+  void builtInAccountRefusedWhenSettingUnread();
 
   void rightsString_data();
   void rightsString();
@@ -227,6 +234,54 @@ void TstLogin::builtInAccount() {
   QCOMPARE(d.result(), ok ? int(QDialog::Accepted) : int(QDialog::Rejected));
   QCOMPARE(UnitFrmLogin::WrongPasswordCount, 0);
   QCOMPARE(LogRows(), logRows);
+}
+
+void TstLogin::builtInAccountRefusedWhenSettingUnread_data() {
+  QTest::addColumn<QByteArray>("file");  // LocPara.ini; "fifo" for a FIFO in its place
+  QTest::addColumn<bool>("readFails");
+  const QByteArray changed = "AdminPassword=" + HashPassword(QStringLiteral("Seal2"), 1).toLatin1() + "\r\n";
+  QTest::newRow("file cannot be read") << QByteArray("[Login]\r\n" + changed) << true;
+  QTest::newRow("byte not GBK on the section line") << QByteArray("[Login]\xFF\r\n" + changed) << false;
+  QTest::newRow("byte not GBK on the key line")
+      << QByteArray("[Login]\r\n" + changed.left(changed.size() - 2) + "\xFF\r\n") << false;
+  QTest::newRow("byte not GBK elsewhere") << QByteArray("[DB]\r\nx=\xFF\r\n") << false;
+  QTest::newRow("fifo") << QByteArray("fifo") << false;
+}
+
+void TstLogin::builtInAccountRefusedWhenSettingUnread() {
+  QFETCH(QByteArray, file);
+  QFETCH(bool, readFails);
+  QFile::remove(LocParaPath());
+  if (file == "fifo") {
+    QCOMPARE(::mkfifo(QFile::encodeName(LocParaPath()).constData(), 0600), 0);
+  } else {
+    QFile f(LocParaPath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(file);
+  }
+  if (readFails)  // stands for a file without read permission, also for a test run as root
+    SetFileReadFault([](const QString& path, QString* error) {
+      *error = QStringLiteral("Permission denied");
+      return path == LocParaPath();
+    });
+  fx.Exec(QStringLiteral("delete from Operator"));
+
+  // Neither the default nor the changed password lets the account in.
+  for (const QString& typed : {QStringLiteral("Quilt"), QStringLiteral("Seal2")}) {
+    fx.Boxes().Reset();
+    TFrmLogin d;
+    ChooseName(d, QStringLiteral("admin"));
+    QVERIFY(!VerifyPassword(QStringLiteral("Quilt"), CurOpPwd));
+    TryPassword(d, typed);
+    QVERIFY(!d.LoginOK);
+    QVERIFY(!LoggedIn);
+    QCOMPARE(CurRights, QString());
+    QCOMPARE(fx.Boxes().Records().size(), 1);
+    QVERIFY2(fx.Boxes().Texts().first().contains(LocParaPath()), qPrintable(fx.Boxes().Texts().first()));
+    QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Warning);
+  }
+  SetFileReadFault(nullptr);
+  QVERIFY(ReadGbkFile(ProgramPath(QStringLiteral("ErrorLog.txt"))).contains(LocParaPath()));
 }
 
 void TstLogin::nameLikeAdminIsLookedUp() {

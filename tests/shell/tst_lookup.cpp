@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "platform/db/Query.h"
+#include "platform/db/Quote.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
@@ -27,6 +28,10 @@ class TstLookup : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    fx.ReadOnlyFunctions({"sqlTailFollowsTheTable", "search", "choose", "emptyListTakesNothing",
+                          "completedPlanIsRefused", "closeKeepsEarlierChoice"});
+  }
   void init();
   void cleanup() {
     ResetModalHost();
@@ -35,6 +40,7 @@ class TstLookup : public QObject {
   }
 
   void listsShownColumnsUnderCaptions();
+  void invalidCaptionRowLeftOut();
   void sqlTailFollowsTheTable_data();
   void sqlTailFollowsTheTable();
   void search_data();
@@ -103,32 +109,34 @@ class TstLookup : public QObject {
 void TstLookup::init() {
   if (!fx.Init()) return;
   CurOpNo = QStringLiteral("0000");
-  const QString yes = QStringLiteral("√"), no = QStringLiteral("×");
-  // Position 10 stands after 2: the list follows the numbers, not the text.
-  MakeTable(QStringLiteral("Dict_DWName"), QStringLiteral("bm %T primary key, ghdw %T, zjf %T, bz %T"),
-            {{"bm", "编码", "1", yes},
-             {"ghdw", "供货单位", "2", yes},
-             {"zjf", "助记符", "10", yes},
-             {"bz", "备注", "3", no}});
-  fx.Exec(QStringLiteral(
-      "insert into Dict_DWName (bm, ghdw, zjf, bz) values ('p01', '东方公司', 'DFGS', ''), "
-      "('p02', '西部公司', 'XBGS', ''), ('P010', '南方', 'NF', ''), ('q1', '北方', 'BF', '')"));
-  MakeTable(QStringLiteral("Dict_CWName"), QStringLiteral("bm %T primary key, hw %T, zjf %T, je %N"),
-            {{"bm", "编码", "1", yes},
-             {"hw", "货位", "2", yes},
-             {"zjf", "助记符", "3", yes},
-             {"je", "金额", "4", yes}});
-  fx.Exec(QStringLiteral("insert into Dict_CWName (bm, hw, zjf, je) values ('c1', '一号库', 'YHK', 12.5)"));
-  MakeTable(QStringLiteral("dict_jhgl"), QStringLiteral("lsh %I, jhdh %T, sfwc %T, hwmc %T"),
-            {{"jhdh", "计划单号", "1", yes}, {"sfwc", "是否完成", "2", yes}, {"hwmc", "货物名称", "3", yes}});
-  fx.Exec(
-      QStringLiteral("insert into dict_jhgl (jhdh, sfwc, hwmc) values ('JH001', '是', '钢材'), "
-                     "('JH002', '否', '水泥')"));
-  MakeTable(QStringLiteral("DICT_CZJL"), QStringLiteral("bdh %T primary key, ch %T, pz %N"),
-            {{"bdh", "磅单号", "1", yes}, {"ch", "车号", "2", yes}, {"pz", "皮重", "3", yes}});
-  fx.Exec(QStringLiteral("insert into DICT_CZJL (bdh, ch, pz) values ('0001', '苏A1234', 8.2)"));
-  MakeTable(QStringLiteral("Dict_gg"), QStringLiteral("xh %I, pm %T, gg %T"),
-            {{"pm", "品名", "1", yes}, {"gg", "规格", "2", yes}});
+  fx.SetUp([this] {
+    const QString yes = QStringLiteral("√"), no = QStringLiteral("×");
+    // Position 10 stands after 2: the list follows the numbers, not the text.
+    MakeTable(QStringLiteral("Dict_DWName"), QStringLiteral("bm %T primary key, ghdw %T, zjf %T, bz %T"),
+              {{"bm", "编码", "1", yes},
+               {"ghdw", "供货单位", "2", yes},
+               {"zjf", "助记符", "10", yes},
+               {"bz", "备注", "3", no}});
+    fx.Exec(QStringLiteral(
+        "insert into Dict_DWName (bm, ghdw, zjf, bz) values ('p01', '东方公司', 'DFGS', ''), "
+        "('p02', '西部公司', 'XBGS', ''), ('P010', '南方', 'NF', ''), ('q1', '北方', 'BF', '')"));
+    MakeTable(QStringLiteral("Dict_CWName"), QStringLiteral("bm %T primary key, hw %T, zjf %T, je %N"),
+              {{"bm", "编码", "1", yes},
+               {"hw", "货位", "2", yes},
+               {"zjf", "助记符", "3", yes},
+               {"je", "金额", "4", yes}});
+    fx.Exec(QStringLiteral("insert into Dict_CWName (bm, hw, zjf, je) values ('c1', '一号库', 'YHK', 12.5)"));
+    MakeTable(QStringLiteral("dict_jhgl"), QStringLiteral("lsh %I, jhdh %T, sfwc %T, hwmc %T"),
+              {{"jhdh", "计划单号", "1", yes}, {"sfwc", "是否完成", "2", yes}, {"hwmc", "货物名称", "3", yes}});
+    fx.Exec(
+        QStringLiteral("insert into dict_jhgl (jhdh, sfwc, hwmc) values ('JH001', '是', '钢材'), "
+                       "('JH002', '否', '水泥')"));
+    MakeTable(QStringLiteral("DICT_CZJL"), QStringLiteral("bdh %T primary key, ch %T, pz %N"),
+              {{"bdh", "磅单号", "1", yes}, {"ch", "车号", "2", yes}, {"pz", "皮重", "3", yes}});
+    fx.Exec(QStringLiteral("insert into DICT_CZJL (bdh, ch, pz) values ('0001', '苏A1234', 8.2)"));
+    MakeTable(QStringLiteral("Dict_gg"), QStringLiteral("xh %I, pm %T, gg %T"),
+              {{"pm", "品名", "1", yes}, {"gg", "规格", "2", yes}});
+  });
 }
 
 void TstLookup::listsShownColumnsUnderCaptions() {
@@ -159,6 +167,26 @@ void TstLookup::listsShownColumnsUnderCaptions() {
   Tfmunitcx refused;
   QVERIFY(!refused.ADOQuery1->Active());
   QCOMPARE(fx.Boxes().Records().size(), 1);
+}
+
+// The dialog lists through the shared loader of dict_sz: a row whose caption could not stand
+// in the select is left out (and logged), and the opener's shared list state stays.
+void TstLookup::invalidCaptionRowLeftOut() {
+  fx.Exec(QStringLiteral("update dict_sz set bz='√', jdzwmc=") +
+          QuotedStr(QStringLiteral("x from Dict_DWName; drop table Dict_CWName --")) +
+          QStringLiteral(" where bm='Dict_DWName' and jdywmc='bz'"));
+  FieldCodes = QStringList{"opener"};
+  FieldCaptions = QStringList{"打开者"};
+  Prepare(QStringLiteral("Dict_DWName"), QStringLiteral("bm"), QStringLiteral("ghdw"), QStringLiteral("zjf"));
+  Tfmunitcx f;
+  QCOMPARE(f.ADOQuery1->FieldNames(), (QStringList{"编码", "供货单位", "助记符"}));
+  QCOMPARE(f.ADOQuery1->RecordCount(), 4);
+  QVERIFY(fx.Boxes().Records().isEmpty());
+  QCOMPARE(Count(QStringLiteral("Dict_CWName")), QStringLiteral("1"));
+  QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt"))
+              .contains(QStringLiteral("已略过：bm=Dict_DWName jdywmc=bz jdzwmc=x from Dict_DWName; drop table")));
+  QCOMPARE(FieldCodes, QStringList{"opener"});
+  QCOMPARE(FieldCaptions, QStringList{"打开者"});
 }
 
 void TstLookup::sqlTailFollowsTheTable_data() {

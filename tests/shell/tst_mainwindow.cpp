@@ -1,22 +1,32 @@
 // The main window: creation with the first login, the rights applied to menu
 // and tool bar, the status bar, re-login, logout and closing.
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QtTest>
 
 #include "platform/cipher/PasswordHash.h"
+#include "platform/ini/IniFile.h"
 #include "platform/shell/DesktopServices.h"
 #include "platform/ui/ModalHost.h"
 #include "shell/FormRegistry.h"
+#include "shell/LocPara.h"
 #include "shell/ShellForms.h"
 #include "shell/UnitDM.h"
+#include "shell/UnitFrmInit.h"
 #include "shell/UnitFrmLogin.h"
 #include "shell/UnitFrmMain.h"
+#include "shell/UnitSystemSet.h"
 #include "shell/UnitWorkFlow.h"
+#include "shell/frmenu.h"
 #include "shell/mdPublic.h"
 #include "tests/support/TestFixture.h"
 #include "ui_UnitFrmLogin.h"
+#include "ui_UnitSystemSet.h"
+#include "ui_frmenu.h"
 
 namespace {
 // A login hook that picks the operator by name and types the password.
@@ -76,7 +86,9 @@ class TestMainWindow : public QObject {
     QCOMPARE(w.PanelText(1), QStringLiteral("操作人员：系统管理员"));
     QCOMPARE(w.PanelText(2), QStringLiteral("日期：2026-12-13"));
     QCOMPARE(w.PanelText(3), QStringLiteral("版本号：V4.05"));
-    QCOMPARE(w.PanelWidth(0), 300);
+    // Shares of the width the last panel leaves.
+    QCOMPARE(w.PanelWidth(0), (1000 - w.PanelWidth(5)) * 30 / 100);
+    QCOMPARE(w.PanelWidth(3), (1000 - w.PanelWidth(5)) * 8 / 100);
     for (const char* code : {"A", "A1", "A3", "B", "B1", "B3", "B7", "C", "C17", "C18", "D", "D18", "D2", "D8", "E2", "E4"})
       QVERIFY2(Enabled(w, code), code);
     // The resize texts are the ones the user sees.
@@ -86,7 +98,97 @@ class TestMainWindow : public QObject {
     QCOMPARE(w.PanelText(0), QStringLiteral("Morvane"));
     QCOMPARE(w.PanelText(1), QStringLiteral("工作人员：系统管理员"));
     QCOMPARE(w.PanelText(5), QStringLiteral("2026-12-13(星期天)"));
-    QCOMPARE(w.PanelWidth(2), 160);
+    QCOMPARE(w.PanelWidth(2), (800 - w.PanelWidth(5)) * 20 / 100);
+  }
+
+  // The last panel (the date and weekday) stands whole inside the window.
+  void statusBarFitsTheWindow_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("1024") << 1024;
+    QTest::newRow("800") << 800;
+  }
+  void statusBarFitsTheWindow() {
+    QFETCH(int, width);
+    SetModalHook("TFrmLogin", LoginAs("系统管理员", "0000"));
+    TFrmMain w;
+    QVERIFY(w.FormCreate());
+    w.show();
+    w.resize(width, 600);
+    QCoreApplication::processEvents();
+    auto* last = w.findChild<QLabel*>(QStringLiteral("mainSB_5"));
+    QVERIFY(last && last->isVisible());
+    QCOMPARE(last->text(), QStringLiteral("2026-12-13(星期天)"));
+    QVERIFY2(last->contentsRect().width() >= last->fontMetrics().horizontalAdvance(last->text()),
+             qPrintable(QString::number(last->width())));
+    const int right = last->mapTo(w.statusBar(), QPoint(last->width(), 0)).x();
+    QVERIFY2(right <= w.statusBar()->width(), qPrintable(QStringLiteral("%1 > %2").arg(right).arg(w.statusBar()->width())));
+  }
+
+  // Started without a reachable database (the connection settings left with 退出, running
+  // offline chosen), the administrator logs in: the settings cannot be read, which is
+  // reported as every unhandled error is, and the main window opens.
+  void creationOffline() {
+    DM->mainConnect->Close();
+    DM->mainConnect->SetConnectionString(QString());
+    IniFile ini(LocParaPath());
+    ini.WriteString("DB", "dbtype", "1");
+    ini.WriteString("DB", "ServerName", "127.0.0.1,1");
+    ini.WriteString("DB", "DatabaseName", "morvane");
+    ini.WriteString("DB", "UserName", "morvane");
+    fx.Boxes().Answer(IDYES);  // check the connection settings: the dialog, left at once
+    fx.Boxes().Answer(IDYES);  // run offline
+    TfrmInit init;
+    init.ShowAndInit();
+    QVERIFY(!init.EndRequested());
+    QVERIFY(!mdPublic::CenterConnected);
+    QCOMPARE(ModalFormsShown(), QStringList{"TFrmConnect"});
+    fx.Boxes().Reset();
+
+    SetModalHook("TFrmLogin", LoginAs(UnitFrmLogin::kAdminName, UnitFrmLogin::kAdminDefaultPassword));
+    TFrmMain w;
+    QVERIFY(w.FormCreate());
+    QVERIFY(mdPublic::LoggedIn);
+    QVERIFY(Enabled(w, "B1"));  // the rights came before the failing read
+    QCOMPARE(fx.Boxes().Records().size(), 1);
+    const MessageBoxRecord box = fx.Boxes().Records().first();
+    QVERIFY(!box.text.isEmpty());
+    QCOMPARE(box.caption, ApplicationTitle());
+    QCOMPARE(box.icon, MsgIcon::Error);
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+    const QString log = ReadGbkFile(fx.Path("ErrorLog.txt"));
+    QVERIFY2(log.contains(QStringLiteral("[出错函数]\r\nTFrmMain=>FormCreate\r\n[错误分析]\r\n未处理的异常\r\n[异常信息]\r\n") +
+                          box.text),
+             qPrintable(log));
+    // The window goes on: shown, it lays out its status bar.
+    w.show();
+    w.resize(1024, 768);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.PanelText(1), QStringLiteral("工作人员：admin"));
+  }
+
+  // The forms the main window opens report what it shows; the main window shows it.
+  void formsReportToMainWindow() {
+    RegisterShellForms();
+    SetModalHook("TFrmLogin", LoginAs("系统管理员", "0000"));
+    TFrmMain w;
+    QVERIFY(w.FormCreate());
+    SetModalHook("TfmSystemSet", [](QDialog* d) {
+      auto* form = static_cast<TfmSystemSet*>(d);
+      form->ui->edtUser->setText(QStringLiteral("鹏程物流"));
+      form->suitempBitBtn2Click();
+    });
+    w.MenuEntry("D4")->trigger();
+    QCOMPARE(w.windowTitle(), QStringLiteral("鹏程物流"));
+    QCOMPARE(w.PanelText(0), QStringLiteral("鹏程物流"));
+    SetModalHook("TFRMENU", [](QDialog* d) {
+      auto* form = static_cast<TFRMENU*>(d);
+      form->ui->Edit5->setText(QStringLiteral("货物名称设置"));
+      form->ui->Edit6->setText(QStringLiteral("商品设置"));
+      form->suiButton2Click();
+    });
+    w.MenuEntry("D6")->trigger();
+    QCOMPARE(w.MenuEntry("C6")->text(), QStringLiteral("商品设置"));
+    ClearFormRegistry();
   }
 
   void failedFirstLoginEndsCreation() {
@@ -214,6 +316,7 @@ class TestMainWindow : public QObject {
     w.Relogin();
     QCOMPARE(shown, 3);
     QVERIFY(mdPublic::LoggedIn);
+    QCOMPARE(w.PanelText(1), QStringLiteral("工作人员：系统管理员"));  // the login's report
   }
 
   void closingAsks() {

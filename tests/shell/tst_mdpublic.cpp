@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QtTest>
 
+#include <limits>
+
+#include <sys/stat.h>
+
 #include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Convert.h"
@@ -44,6 +48,11 @@ class TstMdPublic : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    fixture_.ReadOnlyFunctions({"connectDbKeepsOpenConnection", "connectDbFailureIsLogged",
+                                "selectInfoDsHandsOutSharedSource", "scalarQuery", "keyExists"});
+    fixture_.FunctionsWithoutDatabase({"errorLogEntry", "errorLogAppends", "errorLogUnwritableGivesFalse", "hexToInt"});
+  }
   void init() { fixture_.Init(); }
   void cleanup() { fixture_.Cleanup(); }
 
@@ -51,6 +60,7 @@ class TstMdPublic : public QObject {
   void errorLogEntry();
   void errorLogAppends();
   void errorLogUnwritableGivesFalse();
+  void errorLogIsOwnerOnly();
 
   void connectDbKeepsOpenConnection();
   void connectDbFailureIsLogged();
@@ -60,6 +70,10 @@ class TstMdPublic : public QObject {
   void selectInfoDsHandsOutSharedSource();
   void loggedFailures_data();
   void loggedFailures();
+  void passwordStatementsLoggedMasked_data();
+  void passwordStatementsLoggedMasked();
+  void maskSecrets_data();
+  void maskSecrets();
 
   void openAndExecQueryOn_data();
   void openAndExecQueryOn();
@@ -79,6 +93,9 @@ class TstMdPublic : public QObject {
 
   void quotesRoundTrip_data();
   void quotesRoundTrip();
+
+  void dictListPosition_data();
+  void dictListPosition();
 
  private:
   QString LogPath() const { return fixture_.Path(QStringLiteral("ErrorLog.txt")); }
@@ -177,6 +194,21 @@ void TstMdPublic::errorLogUnwritableGivesFalse() {
   QVERIFY(!written);
 }
 
+void TstMdPublic::errorLogIsOwnerOnly() {
+  const auto mode = [this] {
+    struct stat st {};
+    return ::stat(QFile::encodeName(LogPath()).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+  };
+  const mode_t umaskNow = ::umask(022);
+  QVERIFY(WriteErrorLog(nullptr, QStringLiteral("l"), QStringLiteral("a")));
+  ::umask(umaskNow);
+  QCOMPARE(mode(), 0600);
+  // An existing log keeps the mode it was given.
+  QVERIFY(QFile::setPermissions(LogPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  QVERIFY(WriteErrorLog(nullptr, QStringLiteral("l"), QStringLiteral("b")));
+  QCOMPARE(mode(), 0640);
+}
+
 // --- ConnectDB ----------------------------------------------------------------
 
 void TstMdPublic::connectDbKeepsOpenConnection() {
@@ -254,6 +286,73 @@ void TstMdPublic::selectInfoDsHandsOutSharedSource() {
   QCOMPARE(DM->qryOpenDs->RecNo(), 1);
   QCOMPARE(DM->qryOpenDs->FieldByName(QStringLiteral("cID")).AsString(),
            fixture_.Scalar(QStringLiteral("select min(cID) from Dict_BanCi")));
+}
+
+namespace {
+// A stored hash as the operators form writes it (its parts must not reach the log either).
+const QString kHash = QStringLiteral("pbkdf2-sha256$1000$c2FsdHNhbHRzYWx0$aGFzaGhhc2hoYXNoaGFzaA==");
+}  // namespace
+
+// The operators' statements carry password hashes; a failed one is logged with them masked,
+// both in the statement and in the database's message, which may quote the statement.
+void TstMdPublic::passwordStatementsLoggedMasked_data() {
+  QTest::addColumn<QString>("sql");
+  QTest::newRow("new operator") << QStringLiteral(
+                                       "insert into Operator(OpNo,OpName,OpPwd,NoSuchColumn) values('0009','张三',") +
+                                       QuotedStr(kHash) + QStringLiteral(",'2026-12-13')");
+  QTest::newRow("changed password") << QStringLiteral("update Operator set OpName ='张三',OpPwd = ") +
+                                           QuotedStr(kHash) + QStringLiteral(" where NoSuchColumn='0009'");
+  QTest::newRow("statement the database cannot read")
+      << QStringLiteral("update Operator set OpPwd = ") + QuotedStr(kHash) + QStringLiteral(" wher OpNo='0009'");
+}
+
+void TstMdPublic::passwordStatementsLoggedMasked() {
+  QFETCH(QString, sql);
+  QVERIFY(!ExecSQLStr(sql));
+  const QString log = ReadGbkFile(LogPath());
+  QVERIFY2(log.contains(QStringLiteral("[异常信息]")), qPrintable(log));
+  QVERIFY2(log.contains(QStringLiteral("OpPwd = '***'")) || log.contains(QStringLiteral(",'***',")), qPrintable(log));
+  // The scheme, the salt and the hash (the iteration count is a plain number).
+  for (int section : {0, 2, 3}) QVERIFY2(!log.contains(kHash.section(QLatin1Char('$'), section, section)), qPrintable(log));
+}
+
+void TstMdPublic::maskSecrets_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("masked");
+  QTest::newRow("insert") << "insert into Operator(OpNo,OpName,OpPwd,CreateTime) values('0002','张三','" + kHash +
+                                 "','2026-12-13')"
+                          << "insert into Operator(OpNo,OpName,OpPwd,CreateTime) values('0002','张三','***','2026-12-13')";
+  QTest::newRow("insert: blanks, quote and comma in a value")
+      << "INSERT INTO Operator (OpNo, OpPwd, OpName) VALUES ( '1' , 'a''b,c' , 'x,y')"
+      << "INSERT INTO Operator (OpNo, OpPwd, OpName) VALUES ( '1' , '***' , 'x,y')";
+  QTest::newRow("insert: a number, a call before it")
+      << "insert into t(a,pwd) values(lower('X,Y'),123)" << "insert into t(a,pwd) values(lower('X,Y'),***)";
+  QTest::newRow("two inserts") << "insert into t(password) values('a'); insert into t(x,password) values('b','c')"
+                               << "insert into t(password) values('***'); insert into t(x,password) values('b','***')";
+  QTest::newRow("assignment") << "update Operator set OpName ='张三',OpPwd = '" + kHash + "' where OpNo='0002'"
+                              << "update Operator set OpName ='张三',OpPwd = '***' where OpNo='0002'";
+  QTest::newRow("comparison, any letter case") << "select * from t where oppwd<>'a''b' and x='1'"
+                                               << "select * from t where oppwd<>'***' and x='1'";
+  QTest::newRow("qualified column") << "where Operator.OpPwd='x'" << "where Operator.OpPwd='***'";
+  QTest::newRow("Chinese column") << "update t set 密码='abc',名称='d'" << "update t set 密码='***',名称='d'";
+  QTest::newRow("message quoting a statement cut short")
+      << "ERROR:  syntax error\nLINE 1: ...OpName,OpPwd) values('9','x','" + kHash.left(30)
+      << "ERROR:  syntax error\nLINE 1: ***";
+  // An excerpt that begins inside the hash: nothing names the column any more.
+  QTest::newRow("excerpt beginning inside a hash")
+      << "ERROR:  column \"x\" does not exist\nLINE 1: ..." + kHash.mid(16) + "' where x='1'\n          ^\n(42703)"
+      << "ERROR:  column \"x\" does not exist\nLINE 1: ***\n          ^\n(42703)";
+  QTest::newRow("excerpt without a secret") << "ERROR:  syntax error\nLINE 1: selec * from t where OpNo='1'\n        ^"
+                                            << "ERROR:  syntax error\nLINE 1: selec * from t where OpNo='1'\n        ^";
+  QTest::newRow("value cut short") << "update Operator set OpPwd = 'abc" << "update Operator set OpPwd = '***'";
+  QTest::newRow("nothing secret") << "select OpPwd from Operator where OpNo='pwd'"
+                                  << "select OpPwd from Operator where OpNo='pwd'";
+}
+
+void TstMdPublic::maskSecrets() {
+  QFETCH(QString, text);
+  QFETCH(QString, masked);
+  QCOMPARE(MaskSecrets(text), masked);
 }
 
 void TstMdPublic::loggedFailures_data() {
@@ -519,6 +618,30 @@ void TstMdPublic::quotesRoundTrip() {
   DictKeyField = QStringLiteral("Infor");
   QVERIFY(KeyExists(value));
   QVERIFY(!QFile::exists(LogPath()));
+}
+
+// --- list positions -----------------------------------------------------------------
+
+void TstMdPublic::dictListPosition_data() {
+  QTest::addColumn<QString>("xh");
+  QTest::addColumn<qint64>("position");
+  constexpr qint64 kLast = std::numeric_limits<qint64>::max();
+  QTest::newRow("number") << "12" << qint64(12);
+  QTest::newRow("blanks") << " 7 " << qint64(7);
+  QTest::newRow("leading number") << "3a" << qint64(3);
+  QTest::newRow("empty") << "" << kLast;
+  QTest::newRow("no number") << "x1" << kLast;
+  QTest::newRow("largest") << "9223372036854775806" << qint64(9223372036854775806LL);
+  // Past 64 bits: sorts last instead of wrapping round to a small or negative number.
+  QTest::newRow("one past the range") << "9223372036854775808" << kLast;
+  QTest::newRow("20 digits") << "18446744073709551617" << kLast;
+  QTest::newRow("many digits") << QString(40, QLatin1Char('9')) << kLast;
+}
+
+void TstMdPublic::dictListPosition() {
+  QFETCH(QString, xh);
+  QFETCH(qint64, position);
+  QCOMPARE(DictListPosition(xh), position);
 }
 
 QTEST_MAIN(TstMdPublic)

@@ -71,12 +71,13 @@ class TstOperator : public QObject {
   }
 
  private slots:
+  void initTestCase() { fx.FunctionsWithoutDatabase({"nextOperatorNo"}); }
   void init() {
     if (!fx.Init()) return;
     ThisSoftNo = QStringLiteral("1");
     CurOpNo = QStringLiteral("0000");
     CurOpName = QStringLiteral("系统管理员");
-    fx.Exec(QStringLiteral("delete from OperateLog"));
+    fx.SetUp([this] { fx.Exec(QStringLiteral("delete from OperateLog")); });
   }
   void cleanup() { fx.Cleanup(); }
 

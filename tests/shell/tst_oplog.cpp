@@ -55,6 +55,10 @@ class TstOpLog : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    fx.ReadOnlyFunctions({"viewerTakesDesktopPictures", "closeHides"});
+    fx.FunctionsWithoutDatabase({"searchCondition"});
+  }
   void init() {
     if (!fx.Init()) return;
     ThisSoftNo = QStringLiteral("1");
@@ -70,6 +74,7 @@ class TstOpLog : public QObject {
   void viewerStartsOnThisMonth();
   void search_data();
   void search();
+  void timeFitsItsColumn();
   void viewerTakesDesktopPictures();
   void closeHides();
 
@@ -228,13 +233,42 @@ void TstOpLog::search() {
 
   auto* grid = Child<QTableView>(&log, "DBGrid1");
   QCOMPARE(GridRows(grid), expected);
-  // Only the four columns show, the first two at their widths.
+  // Only the four columns show; the first two are at least as wide as designed.
   QCOMPARE(grid->model()->columnCount(), 4);
   for (int c = 0; c < 4; ++c) QVERIFY(!grid->isColumnHidden(c));
   QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), kCaptions[0]);
   QCOMPARE(grid->columnWidth(0), 100);
-  QCOMPARE(grid->columnWidth(1), 150);
+  QVERIFY(grid->columnWidth(1) >= 150);
   QVERIFY(fx.Boxes().Records().isEmpty());
+}
+
+void TstOpLog::timeFitsItsColumn() {
+  SeedLogRows();
+  TrptLog log;
+  // A station's desktop font: larger than the 9 points of the test platform, whose time
+  // would just fit the designed width.
+  QFont font = log.font();
+  font.setPointSize(12);
+  log.setFont(font);
+  log.show();
+  Child<QDateEdit>(&log, "dtpStart")->setDate(QDate(2024, 5, 1));
+  Child<QDateEdit>(&log, "dtpEnd")->setDate(QDate(2024, 5, 31));
+  auto* grid = Child<QTableView>(&log, "DBGrid1");
+  for (int pass = 0; pass < 2; ++pass) {  // and again after the next search reopens the rows
+    QTest::mouseClick(Child<QPushButton>(&log, "btnSearch"), Qt::LeftButton);
+    QCOMPARE(GridRows(grid).size(), 3);
+    // The whole time shows: the cell's text is not cut ("2024-05-15 …").
+    const QModelIndex time = grid->model()->index(1, 1);
+    QCOMPARE(time.data().toString(), QStringLiteral("2024-05-15 12:00:00"));
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.font = grid->font();
+    QVERIFY2(grid->columnWidth(1) >= grid->itemDelegate()->sizeHint(option, time).width(),
+             qPrintable(QString::number(grid->columnWidth(1))));
+    QVERIFY(grid->columnWidth(1) > grid->fontMetrics().horizontalAdvance(time.data().toString()));
+    // A short column keeps its designed width.
+    QCOMPARE(grid->columnWidth(0), 100);
+  }
 }
 
 void TstOpLog::viewerTakesDesktopPictures() {

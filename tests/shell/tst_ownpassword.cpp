@@ -6,7 +6,9 @@
 
 #include "platform/cipher/PasswordHash.h"
 #include "platform/db/Quote.h"
+#include "platform/shell/RegularFile.h"
 #include "platform/ui/ModalHost.h"
+#include "shell/LocPara.h"
 #include "shell/UnitFrmLogin.h"
 #include "shell/UnitFrmThisOperator.h"
 #include "shell/mdPublic.h"
@@ -66,6 +68,7 @@ class TstOwnPassword : public QObject {
   void success();
   void enterMovesOnAndConfirms();
   void builtInAccountChangesItsSetting();
+  void builtInAccountChangeFailsOpenly();
 
  private:
   QString Stored(const QString& column) {
@@ -233,6 +236,36 @@ void TstOwnPassword::enterMovesOnAndConfirms() {
   QCOMPARE(ShowModal(&f), int(QDialog::Accepted));
   QVERIFY(ran);
   QVERIFY(VerifyPassword(QStringLiteral("new1"), Stored(QStringLiteral("OpPwd"))));
+}
+
+// A setting that cannot be stored is no success: the form says so and stays open, and the
+// password in force stays as it was.
+void TstOwnPassword::builtInAccountChangeFailsOpenly() {
+  CurOpNo = QStringLiteral("admin");
+  CurOpName = QStringLiteral("admin");
+  CurOpPwd = UnitFrmLogin::AdminPasswordStored();
+  const QString inForce = CurOpPwd;
+  const QString before = ReadGbkFile(LocParaPath());
+  TfrmThisOperator f;
+  const OwnUi ui(&f);
+  ui.edtOldPwd->setText(QStringLiteral("Quilt"));
+  ui.edtPwd->setText(QStringLiteral("new9"));
+  ui.edtPwdAgain->setText(QStringLiteral("new9"));
+  // Stands for a LocPara.ini the station cannot read (or write), also for a test run as root.
+  SetFileReadFault([](const QString& path, QString* error) {
+    *error = QStringLiteral("Permission denied");
+    return path == LocParaPath();
+  });
+  f.Button1Click();
+  SetFileReadFault(nullptr);
+  QCOMPARE(fx.Boxes().Records().size(), 1);
+  QVERIFY(fx.Boxes().Texts().first().contains(LocParaPath()));
+  QVERIFY(!fx.Boxes().Texts().contains(QStringLiteral("用户口令修改成功!")));
+  QCOMPARE(f.result(), int(QDialog::Rejected));
+  QCOMPARE(CurOpPwd, inForce);
+  QCOMPARE(ReadGbkFile(LocParaPath()), before);
+  QVERIFY(UnitFrmLogin::AdminPasswordMatches(QStringLiteral("Quilt")));
+  QCOMPARE(fx.Scalar(QStringLiteral("select count(*) from OperateLog")).toInt(), 0);
 }
 
 QTEST_MAIN(TstOwnPassword)

@@ -8,7 +8,9 @@
 #include "platform/db/Quote.h"
 #include "platform/ini/IniFile.h"
 #include "platform/shell/ProgramDir.h"
+#include "platform/shell/RegularFile.h"
 #include "platform/text/Gbk.h"
+#include "platform/ui/MessageBox.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "tests/support/TestFixture.h"
@@ -157,11 +159,19 @@ class TstPortSettings : public QObject {
   Q_OBJECT
 
  private slots:
+  // The port settings live in ConfigFile.ini alone.
+  void initTestCase() {
+    fx.FunctionsWithoutDatabase({"load", "boxesAreCaptionedNotice", "saveAfterEmptyLoadAsksAgain",
+                                 "saveWritesEveryKeyInOrder", "saveKeepsDecimalAndForeignKeys"});
+  }
   void init() {
     if (!fx.Init()) return;
     PortSettings = TjlNodeStruct();
   }
-  void cleanup() { fx.Cleanup(); }
+  void cleanup() {
+    SetApplicationTitle(QStringLiteral("Morvane"));
+    fx.Cleanup();
+  }
 
   void load_data();
   void load();
@@ -169,6 +179,7 @@ class TstPortSettings : public QObject {
   void saveAfterEmptyLoadAsksAgain();
   void saveWritesEveryKeyInOrder();
   void saveKeepsDecimalAndForeignKeys();
+  void unreadableFileIsReportedAndKept();
   void systemTitle_data();
   void systemTitle();
   void dataModuleLoadsBoth();
@@ -327,6 +338,29 @@ void TstPortSettings::saveWritesEveryKeyInOrder() {
   QCOMPARE(Dump(), saved);
 }
 
+// A ConfigFile.ini that exists but cannot be read: the load says so once (its ports are
+// unknown, not unset) and a save never replaces the file.
+void TstPortSettings::unreadableFileIsReportedAndKept() {
+  WriteGbkFile(ConfigPath(), FileText({{"SysPort", "Port", "COM1"}, {"SysPort", "Port2", "COM2"}}));
+  const QByteArray before = ReadBytes(ConfigPath());
+  // Stands for a file without read permission or a process out of file handles, also as root.
+  SetFileReadFault([](const QString& path, QString* error) {
+    *error = QStringLiteral("Too many open files");
+    return path == ConfigPath();
+  });
+  LoadPortSettings();
+  QCOMPARE(fx.Boxes().Records().size(), 1);
+  QVERIFY(fx.Boxes().Texts().first().contains(ConfigPath()));
+  QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Warning);
+  QVERIFY(ReadGbkFile(ProgramPath("ErrorLog.txt")).contains(ConfigPath()));
+
+  QString error;
+  QVERIFY(!SavePortSettings(&error));
+  QVERIFY(error.contains(ConfigPath()));
+  SetFileReadFault(nullptr);
+  QCOMPARE(ReadBytes(ConfigPath()), before);
+}
+
 void TstPortSettings::saveKeepsDecimalAndForeignKeys() {
   WriteGbkFile(ConfigPath(),
                QStringLiteral("; station ports\n[SysSet]\nDecimal=2\nOther=x\n\n[SysPort]\nPort=COM1\n"
@@ -360,24 +394,27 @@ void TstPortSettings::systemTitle() {
   QFETCH(QString, setup);
   QFETCH(QString, title);
   fx.Exec(setup);
-  QGuiApplication::setApplicationDisplayName(QStringLiteral("stale"));
+  SetApplicationTitle(QStringLiteral("stale"));
 
   LoadSystemSettings();
 
-  QCOMPARE(QGuiApplication::applicationDisplayName(), title);
+  QCOMPARE(ApplicationTitle(), title);
+  // Qt's display name stays unset (it follows the application name), so the platform
+  // appends nothing to the window titles.
+  QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
   QCOMPARE(fx.Boxes().Records().size(), 0);
 }
 
 void TstPortSettings::dataModuleLoadsBoth() {
   WriteGbkFile(ConfigPath(), QStringLiteral("[SysPort]\nPort=\\\\.\\COM2\nProtocl=4800,Even,7,1\n"));
   fx.Exec("update InforCode set Infor=" + QuotedStr("某公司") + " where Code='0302'");
-  QGuiApplication::setApplicationDisplayName(QStringLiteral("stale"));
+  SetApplicationTitle(QStringLiteral("stale"));
 
   TdmFrm module;
 
   QCOMPARE(PortSettings.Block(1).Port, QStringLiteral("\\\\.\\COM2"));
   QCOMPARE(fx.Boxes().Records().size(), 14);
-  QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("某公司      2026-12-13"));
+  QCOMPARE(ApplicationTitle(), QStringLiteral("某公司      2026-12-13"));
 }
 
 QTEST_MAIN(TstPortSettings)

@@ -1,7 +1,9 @@
 // The shared database as a new site receives it: the default rows the shell relies
 // on, and the behaviour of the tables that both engines must share.
+#include <QCoreApplication>
 #include <QtTest>
 
+#include "app/DatabaseSetup.h"
 #include "platform/cipher/PasswordHash.h"
 #include "platform/db/Quote.h"
 #include "shell/UnitDM.h"
@@ -10,10 +12,26 @@
 
 using namespace mdPublic;
 
+namespace {
+// The connection string of the test run with another database.
+QString WithCatalog(const QString& connectionString, const QString& catalog) {
+  const ConnectionParams p = ConnectionParams::Parse(connectionString);
+  QStringList pairs;
+  for (const char* key : {"Provider", "User ID", "Password", "Data Source"})
+    pairs << QString::fromLatin1(key) + QLatin1Char('=') + ConnectionParams::QuoteValue(p.Value(QString::fromLatin1(key)));
+  pairs << QStringLiteral("Initial Catalog=") + catalog;
+  return pairs.join(QLatin1Char(';'));
+}
+}  // namespace
+
 class TstSchema : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    fixture_.ReadOnlyFunctions({"parameterRows", "counterRows", "administrator", "menuRights", "functionRights",
+                                "freeStationSystem", "shifts"});
+  }
   void init() { fixture_.Init(); }
   void cleanup() { fixture_.Cleanup(); }
 
@@ -31,9 +49,14 @@ class TstSchema : public QObject {
   void textComparesCaseInsensitively();
   void identityColumnsAreGenerated();
   void shifts();
+  void siteDatabaseKeepsItsName();
+  void failedBuildRemovesItsDatabase();
 
  private:
   int Count(const QString& sql) { return fixture_.Scalar(sql).toInt(); }
+  int Databases(const QString& name) {
+    return Count(QStringLiteral("select count(*) from pg_database where datname = ") + QuotedStr(name));
+  }
   TestFixture fixture_;
 };
 
@@ -170,6 +193,41 @@ void TstSchema::shifts() {
   QVERIFY(q);
   QVERIFY(q->RecordCount() > 0);
   QVERIFY(!q->Fields(0).AsString().isEmpty());
+}
+
+// The set-up tool's --create-database: a mixed-case name is created and then opened as
+// written, not folded to lower case on one step and kept on the other.
+void TstSchema::siteDatabaseKeepsItsName() {
+  if (!TestFixture::IsPostgres()) QSKIP("a database on the server");
+  const QString name = QStringLiteral("WeighSite_%1").arg(QCoreApplication::applicationPid());
+  const QString conn = WithCatalog(fixture_.ConnectionString(), name);
+  DropDatabaseOnExit drop{conn};
+  try {
+    BuildPostgresDatabase(conn, true);
+  } catch (const std::exception& e) {
+    QFAIL(qPrintable(ExceptionMessage(e)));
+  }
+  QCOMPARE(Databases(name), 1);
+  QCOMPARE(Databases(name.toLower()), 0);
+  {
+    Connection c;
+    c.SetConnectionString(conn);
+    c.Open();
+    QVERIFY(HasSchema(c));
+  }
+  // A second run fails on the existing database and never drops what it did not create.
+  QVERIFY_THROWS_EXCEPTION(DbError, BuildPostgresDatabase(conn, true));
+  QVERIFY_THROWS_EXCEPTION(DbError, BuildPostgresDatabase(conn, false));
+  QCOMPARE(Databases(name), 1);
+}
+
+void TstSchema::failedBuildRemovesItsDatabase() {
+  if (!TestFixture::IsPostgres()) QSKIP("a database on the server");
+  const QString name = QStringLiteral("WeighSiteFailed_%1").arg(QCoreApplication::applicationPid());
+  const QString conn = WithCatalog(fixture_.ConnectionString(), name);
+  DropDatabaseOnExit drop{conn};
+  QVERIFY_THROWS_EXCEPTION(DbError, BuildPostgresDatabase(conn, true, {"create table t (x int)", "not a statement"}));
+  QCOMPARE(Databases(name), 0);
 }
 
 QTEST_MAIN(TstSchema)

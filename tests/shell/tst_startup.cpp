@@ -2,7 +2,11 @@
 // connects, asks, goes on offline or ends.
 #include <QtTest>
 
+#include <sys/stat.h>
+
+#include "platform/cipher/StringCipher.h"
 #include "platform/ini/IniFile.h"
+#include "platform/shell/RegularFile.h"
 #include "platform/ui/ModalHost.h"
 #include "shell/LocPara.h"
 #include "shell/UnitDM.h"
@@ -124,6 +128,101 @@ class TestStartup : public QObject {
     QCOMPARE(fx.Boxes().Records().size(), 0);  // nothing on the screen
     const QString log = ErrorLog();
     QVERIFY(log.contains("[出错函数]\r\nmdPublic->PubInit\r\n[错误分析]\r\n系统初始化数据库连接异常\r\n[异常信息]"));
+  }
+
+  // A station number that files the operation log under no station is logged at start-up;
+  // start-up goes on, and nothing shows on the screen.
+  void stationNumberNamesNoStation_data() {
+    QTest::addColumn<QString>("softNo");
+    QTest::addColumn<QString>("logged");  // empty: no entry
+    QTest::newRow("a station of SoftSystem") << "1" << "";
+    QTest::newRow("no such station") << "7" << "LocPara.ini [ThisSoft] SoftNo=7 在 SoftSystem 表中没有这个站点";
+    QTest::newRow("not a number") << "1 or 1=1"
+                                  << "LocPara.ini [ThisSoft] SoftNo=1 or 1=1 不是站点编号";
+  }
+  void stationNumberNamesNoStation() {
+    QFETCH(QString, softNo);
+    QFETCH(QString, logged);
+    IniFile ini = LocPara();
+    ini.WriteString("ThisSoft", "SoftNo", softNo);
+    if (!TestFixture::IsPostgres()) {
+      ini.WriteString("DB", "ServerName", "x");
+      ini.WriteString("DB", "DatabaseName", "x");
+      ini.WriteString("DB", "UserName", "x");
+    }
+    TfrmInit w;
+    w.ShowAndInit();
+    QVERIFY(!w.EndRequested());
+    QVERIFY(mdPublic::CenterConnected);
+    QCOMPARE(mdPublic::ThisSoftNo, softNo);
+    QCOMPARE(fx.Boxes().Records().size(), 0);
+    QCOMPARE(ModalFormsShown(), QStringList());
+    const QString log = ErrorLog();
+    if (logged.isEmpty()) {
+      QCOMPARE(log, QString());
+    } else {
+      QCOMPARE(log.count("[出错时间]"), 1);
+      QVERIFY2(log.contains("[出错函数]\r\nmdPublic->PubInit\r\n[错误分析]\r\n" + logged), qPrintable(log));
+    }
+  }
+
+  // A parameter file that exists but is no file to read ends neither in a hang (FIFO) nor in
+  // an exhausted memory (/dev/zero): it is reported by name and read like a missing one.
+  void unreadableParameterFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("read fails") << "fault";
+  }
+  void unreadableParameterFile() {
+    QFETCH(QString, kind);
+    if (TestFixture::IsPostgres()) QSKIP("the file engine's road");
+    QFile::remove(LocParaPath());
+    if (kind == "fifo") {
+      QCOMPARE(::mkfifo(QFile::encodeName(LocParaPath()).constData(), 0600), 0);
+    } else if (kind == "zero") {
+      QVERIFY(QFile::link("/dev/zero", LocParaPath()));
+    } else {
+      WriteGbkFile(LocParaPath(), "[DB]\nServerName=x\nDatabaseName=x\nUserName=x\n[ThisSoft]\nSoftNo=1\n");
+      SetFileReadFault([](const QString& path, QString* error) {
+        *error = QStringLiteral("Too many open files");
+        return path == LocParaPath();
+      });
+    }
+    const QFileInfo before(LocParaPath());
+    TfrmInit w;
+    w.ShowAndInit();
+    SetFileReadFault(nullptr);
+    QVERIFY(!fx.Boxes().Records().isEmpty());
+    QVERIFY2(fx.Boxes().Texts().first().contains(LocParaPath()), qPrintable(fx.Boxes().Texts().first()));
+    QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Warning);
+    QVERIFY(ErrorLog().contains(LocParaPath()));
+    const QFileInfo after(LocParaPath());
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isFile(), before.isFile());
+  }
+
+  // A station whose site key went missing keeps its stored password and says which file it needs.
+  void missingKeyWithStoredPassword() {
+    IniFile ini = LocParaIni();
+    if (!TestFixture::IsPostgres()) {
+      ini.WriteString("DB", "ServerName", "x");
+      ini.WriteString("DB", "DatabaseName", "x");
+      ini.WriteString("DB", "UserName", "x");
+    }
+    // (The test server takes any password; the point is the stored one.)
+    ini.WriteString("DB", "Password", EncryStrDES("site pw"));
+    const QString stored = ini.ReadString("DB", "Password", QString());
+    QVERIFY(!stored.isEmpty());
+    QVERIFY(QFile::remove(SiteKeyPath()));
+    ForgetSiteKey();
+    TfrmInit w;
+    w.ShowAndInit();
+    QVERIFY(!fx.Boxes().Records().isEmpty());
+    QVERIFY2(fx.Boxes().Texts().first().contains(SiteKeyPath()), qPrintable(fx.Boxes().Texts().first()));
+    QVERIFY(ErrorLog().contains(SiteKeyPath()));
+    QVERIFY(!QFile::exists(SiteKeyPath()));  // never replaced by a new key
+    QCOMPARE(LocParaIni().ReadString("DB", "Password", QString()), stored);
   }
 
   void missingStationNumber() {

@@ -7,10 +7,12 @@
 #include "platform/db/Quote.h"
 #include "platform/ini/IniFile.h"
 #include "platform/shell/ProgramDir.h"
+#include "platform/shell/RegularFile.h"
 #include "shell/LocPara.h"
 #include "shell/UnitFrmMain.h"
 #include "shell/UnitSystemSet.h"
 #include "shell/mdPublic.h"
+#include "tests/support/Outage.h"
 #include "tests/support/TestFixture.h"
 #include "ui_UnitSystemSet.h"
 
@@ -262,6 +264,7 @@ class TestSystemSet : public QObject {
     TFrmMain main;
     main.setWindowTitle("old");
     TfmSystemSet form;
+    main.ConnectForm(&form);
     form.FormShow();
     QCOMPARE(form.ui->edtUser->text(), shown);
     if (rowExists) {
@@ -562,6 +565,68 @@ class TestSystemSet : public QObject {
     QCOMPARE(LocPara("dbtype"), saved);
   }
 
+  // The database cannot be read when the form opens. LocPara.ini's own settings show as
+  // stored; 确定 writes them and nothing else: no design default goes into LocPara.ini,
+  // ConfigFile.ini or the database (also when it is back by then), and a warning says why.
+  void unreadDatabaseKeepsStoredSettings_data() {
+    QTest::addColumn<bool>("backBeforeSave");
+    QTest::newRow("still down at 确定") << false;
+    QTest::newRow("back before 确定") << true;
+  }
+  void unreadDatabaseKeepsStoredSettings() {
+    QFETCH(bool, backBeforeSave);
+    IniFile ini(LocParaPath());
+    ini.WriteString("DB", "dbtype", "1");
+    ini.WriteString("DB", "wdwc", "0.05");
+    ini.WriteString("DB", "kh", "1");
+    const QString config = ProgramPath("ConfigFile.ini");
+    IniFile(config).WriteString("SysSet", "Decimal", "3");
+    SetInfor("0302", "测试单位");
+    SetInfor("5101", "7");
+    SetInfor("0404", "3");
+
+    CentralOutage outage(fx);
+    TfmSystemSet form;
+    form.FormShow();
+    QCOMPARE(fx.Boxes().Texts(),
+             QStringList{mdPublic::DatabaseReadErrorText(
+                 "数据库中的系统参数没有读出，按“确定”只保存本站参数（LocPara.ini）。")});
+    QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Error);
+    // The driver's own text is in the error log.
+    const QString log = ReadGbkFile(fx.Path("ErrorLog.txt"));
+    QVERIFY2(log.contains("[出错函数]\r\nTfmSystemSet=>FormShow\r\n[错误分析]\r\n无法读取数据库"), qPrintable(log));
+    QVERIFY2(log.contains("[异常信息]"), qPrintable(log));
+    QCOMPARE(Shown(form, "rb_sql"), QStringLiteral("chosen"));
+    QCOMPARE(form.ui->ed_wdwc->text(), QStringLiteral("0.05"));
+    QCOMPARE(Shown(form, "chk_k"), QStringLiteral("ticked"));
+
+    form.ui->ed_wdcs->setText("12");  // a station setting changed by the operator
+    if (backBeforeSave) outage.Restore();
+    fx.Boxes().Reset();
+    form.suitempBitBtn2Click();
+    QCOMPARE(fx.Boxes().Texts(),
+             QStringList{"数据库中的系统参数没有读出，没有保存；只保存了本站参数（LocPara.ini）。"});
+    QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Warning);
+    QCOMPARE(LocPara("dbtype"), QStringLiteral("1"));
+    QCOMPARE(LocPara("wdwc"), QStringLiteral("0.05"));
+    QCOMPARE(LocPara("kh"), QStringLiteral("1"));
+    QCOMPARE(LocPara("wdcs"), QStringLiteral("12"));
+    QCOMPARE(mdPublic::StableCount, QStringLiteral("12"));
+    QCOMPARE(IniFile(config).ReadString("SysSet", "Decimal", ""), QStringLiteral("3"));
+    QCOMPARE(Infor("0302"), QStringLiteral("测试单位"));
+    QCOMPARE(Infor("5101"), QStringLiteral("7"));
+    QCOMPARE(Infor("0404"), QStringLiteral("3"));
+    QCOMPARE(mdPublic::OrgName, QStringLiteral("Morvane"));
+
+    // Shown again once the database is back, the form reads it and saves everything.
+    outage.Restore();
+    fx.Boxes().Reset();
+    form.FormShow();
+    QCOMPARE(form.ui->edtUser->text(), QStringLiteral("测试单位"));
+    form.suitempBitBtn2Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"保存完毕！"});
+  }
+
   void decimals_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("valid");
@@ -595,6 +660,43 @@ class TestSystemSet : public QObject {
       QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Error);
       QVERIFY(LastBox().contains(typed.isEmpty() ? QStringLiteral("''") : typed));
     }
+  }
+
+  // A settings file that exists but cannot be read is never replaced by the form's values, and
+  // the save says which file it did not write instead of 保存完毕！.
+  void unreadableSettingsFileIsKept_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("LocPara.ini") << "LocPara.ini";
+    QTest::newRow("ConfigFile.ini") << "ConfigFile.ini";
+  }
+  void unreadableSettingsFileIsKept() {
+    QFETCH(QString, file);
+    const QString path = ProgramPath(file);
+    IniFile(ProgramPath("ConfigFile.ini")).WriteString("SysPort", "Port", "COM2");
+    const QByteArray before = [&] {
+      QFile f(path);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(!before.isEmpty());
+    // Stands for a file without read permission or a process out of file handles, also as root.
+    SetFileReadFault([path](const QString& p, QString* error) {
+      *error = QStringLiteral("Too many open files");
+      return p == path;
+    });
+    TfmSystemSet form;
+    form.FormShow();
+    form.ui->Edit2->setText("9");
+    form.suitempBitBtn2Click();
+    SetFileReadFault(nullptr);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QVERIFY(!fx.Boxes().Texts().contains(QStringLiteral("保存完毕！")));
+    QVERIFY2(LastBox().contains(path), qPrintable(LastBox()));
+    QCOMPARE(fx.Boxes().Records().last().icon, MsgIcon::Warning);
+    QVERIFY(ReadGbkFile(ProgramPath("ErrorLog.txt")).contains(path));
+    // The database settings are saved all the same.
+    QCOMPARE(Infor("6002"), QStringLiteral("9"));
   }
 
   void failingStatementEndsSave() {

@@ -27,6 +27,7 @@ class TstThisPara : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
   void init();
   void cleanup() { fx_.Cleanup(); }
 
@@ -46,17 +47,25 @@ class TstThisPara : public QObject {
   TestFixture fx_;
 };
 
+void TstThisPara::initTestCase() {
+  // The form only reads until it is saved.
+  fx_.ReadOnlyFunctions({"listsOnlyFreeWeighingStations", "showsOwnRegistration", "portSelection",
+                         "choosingSplitsJoinedText", "typingClearsChoice", "getUnitName", "getTypeNameQuotesValue"});
+}
+
 void TstThisPara::init() {
   if (!fx_.Init()) return;
-  // The seed holds unit 1 "总部", type 0003 "称重站" and the free station 1 "1号称重站".
-  fx_.Exec(QStringLiteral("insert into Units (UnitNo, UnitName) values (2, '东,区')"));
-  fx_.Exec(QStringLiteral("insert into Dictionary (TypeNo, TypeName) values ('0004', '管理站')"));
-  fx_.Exec(QStringLiteral("insert into SoftSystem (SoftNo, SoftName, UnitNo, TypeNo, IsUsing) "
-                          "values (2, '2号称重站', 1, '0003', 1)"));
-  fx_.Exec(QStringLiteral("insert into SoftSystem (SoftNo, SoftName, UnitNo, TypeNo, IsUsing) "
-                          "values (3, '管理台', 1, '0004', 0)"));
-  fx_.Exec(QStringLiteral("insert into SoftSystem (SoftNo, SoftName, UnitNo, TypeNo, IsUsing) "
-                          "values (4, '3号称重站', 2, '0003', 0)"));
+  fx_.SetUp([this] {
+    // The seed holds unit 1 "总部", type 0003 "称重站" and the free station 1 "1号称重站".
+    fx_.Exec(QStringLiteral("insert into Units (UnitNo, UnitName) values (2, '东,区')"));
+    fx_.Exec(QStringLiteral("insert into Dictionary (TypeNo, TypeName) values ('0004', '管理站')"));
+    fx_.Exec(QStringLiteral("insert into SoftSystem (SoftNo, SoftName, UnitNo, TypeNo, IsUsing) "
+                            "values (2, '2号称重站', 1, '0003', 1)"));
+    fx_.Exec(QStringLiteral("insert into SoftSystem (SoftNo, SoftName, UnitNo, TypeNo, IsUsing) "
+                            "values (3, '管理台', 1, '0004', 0)"));
+    fx_.Exec(QStringLiteral("insert into SoftSystem (SoftNo, SoftName, UnitNo, TypeNo, IsUsing) "
+                            "values (4, '3号称重站', 2, '0003', 0)"));
+  });
 }
 
 void TstThisPara::listsOnlyFreeWeighingStations() {
@@ -192,6 +201,8 @@ void TstThisPara::failingListIsEmpty() {
   QCOMPARE(Control<QComboBox>(form, "cmbSoft")->currentText(), QStringLiteral("1号称重站"));
   QCOMPARE(Control<QLineEdit>(form, "edtType")->text(), QStringLiteral("称重站"));
   QVERIFY(ErrorLog().contains(QStringLiteral("mdPublic=>SelectInfo")));
+  // Said in words, the driver's text left to the error log.
+  QCOMPARE(fx_.Boxes().Texts(), QStringList{mdPublic::DatabaseReadErrorText(QStringLiteral("工作系统列表没有读出。"))});
 }
 
 QTEST_MAIN(TstThisPara)

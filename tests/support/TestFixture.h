@@ -3,12 +3,22 @@
 // INI files, a fresh database on the engine the test run asks for (SQLite, or the
 // throwaway PostgreSQL that scripts/test starts), the central data module
 // connected to it, the message-box script, the modal host in test mode and a
-// fixed clock. Init() in the test's init(), Cleanup() in its cleanup().
+// fixed clock; the folder has its site key, and new password hashes take 1000
+// iterations. Init() in the test's init(), Cleanup() in its cleanup() (which also
+// removes a file-read fault a test installed).
+//
+// On PostgreSQL a fresh database costs a clone of the template, so rows that only read
+// can share one: a test names its read-only functions (ReadOnlyFunctions) and puts the
+// rows its init() writes for every test into SetUp(). The shared database gets that
+// set-up once and is then read-only on the server, so a row that writes fails instead
+// of leaving its rows for the next one. Every other row has a database of its own.
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "platform/db/Connection.h"
@@ -26,6 +36,16 @@ class TestFixture {
 
   TestFixture();
   ~TestFixture();
+  TestFixture(const TestFixture&) = delete;
+  TestFixture& operator=(const TestFixture&) = delete;
+
+  // Test functions whose rows only read the database (after SetUp): on PostgreSQL they
+  // share one read-only database. Declare them before the first Init(), e.g. in
+  // initTestCase().
+  void ReadOnlyFunctions(const QStringList& functions);
+  // Test functions that need no database at all (pure checks in a database test): their
+  // Init() gives the folder and INI files only, and DM stays null.
+  void FunctionsWithoutDatabase(const QStringList& functions);
 
   // Prepares the folder, the INI files and, with a database, a fresh one with
   // DM connected to it. Skips the test (QSKIP) when the PostgreSQL half has no
@@ -35,6 +55,15 @@ class TestFixture {
   bool Init(bool withDatabase = true);
   void Cleanup();
 
+  // Runs the database writes that every row of the test needs (call it in init(), after
+  // Init()). On a row's own database they always run; on the shared read-only database
+  // only for its first row, after which the database turns read-only; without a database
+  // never. So the set-up must be the same for every row and must do nothing but write
+  // rows; set globals outside it.
+  void SetUp(const std::function<void()>& writes);
+  // Whether this row runs on the shared read-only database.
+  bool SharedReadOnly() const { return shared_; }
+
   QString Dir() const { return dir_ ? dir_->path() + QLatin1Char('/') : QString(); }
   QString Path(const QString& relative) const;
   // The central connection string of this test's database.
@@ -43,15 +72,26 @@ class TestFixture {
 
   // Runs SQL straight on the test database (set-up of cases); throws DbError.
   void Exec(const QString& sql);
-  // The first field of the first row as text, through a connection of its own.
+  // The first field of the first row as text.
   QString Scalar(const QString& sql);
+  // The connection Exec and Scalar use: the test's own, apart from DM's, opened on first
+  // use and closed by Cleanup().
+  Connection& Side();
 
  private:
   void InitInner(bool withDatabase, bool* ready);
+  void MakeSharedReadOnly(bool readOnly);
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<MessageBoxScript> boxes_;
+  std::unique_ptr<Connection> side_;
   QString connectionString_;
-  QString pgDatabase_;
+  QString pgDatabase_;  // the row's own PostgreSQL database, dropped by Cleanup()
+  QSet<QString> readOnlyFunctions_;
+  QSet<QString> functionsWithoutDatabase_;
+  bool shared_ = false;           // this row is on the shared read-only database
+  QString sharedDatabase_;        // that database, kept until the fixture ends
+  bool sharedHasSetUp_ = false;   // SetUp() has run on it
+  bool sharedSetUpFailed_ = false;  // a set-up on it failed: Cleanup() drops it
 };
 
 // A file's text decoded from GBK (ErrorLog.txt, INI files); empty when missing.

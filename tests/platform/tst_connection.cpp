@@ -1,0 +1,255 @@
+// The connection on the file engine: a file that is no database of the system (empty, cut
+// short, random bytes, foreign) is not connected and says why; a file locked by another
+// program costs one wait, not one per statement; new database files are owner-only. And the
+// server address of a connection string, whose port must be a whole number.
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include "app/DatabaseSetup.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/shell/Clock.h"
+#include "platform/shell/ProgramDir.h"
+#include "shell/LocPara.h"
+#include "shell/UnitDM.h"
+#include "shell/mdPublic.h"
+#include "tests/support/TestFixture.h"
+
+namespace {
+
+int Mode(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+qint64 ClockMs() { return Now().toMSecsSinceEpoch(); }
+
+// A second program's hold on a database file: a connection of its own in an exclusive
+// transaction, through SQLite itself.
+class ExclusiveHolder {
+ public:
+  explicit ExclusiveHolder(const QString& file) {
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &h_, SQLITE_OPEN_READWRITE, nullptr);
+    ok_ = sqlite3_exec(h_, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~ExclusiveHolder() {
+    Release();
+    sqlite3_close(h_);
+  }
+  bool Holding() const { return ok_; }
+  void Release() {
+    if (ok_) sqlite3_exec(h_, "commit", nullptr, nullptr, nullptr);
+    ok_ = false;
+  }
+
+ private:
+  sqlite3* h_ = nullptr;
+  bool ok_ = false;
+};
+
+}  // namespace
+
+class TestConnection : public QObject {
+  Q_OBJECT
+  TestFixture fx;
+
+  QString File() const { return fx.Path(QStringLiteral("LocDB/LocDB.db")); }
+
+ private slots:
+  void init() { fx.Init(); }
+  void cleanup() { fx.Cleanup(); }
+
+  void damagedFileIsNotConnected_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");  // a part of the DbError's text
+    QTest::newRow("zero-length") << "empty" << QStringLiteral("不是本系统的数据库：没有表 Operator");
+    QTest::newRow("cut short") << "cut" << QStringLiteral("已损坏或不是数据库文件");
+    QTest::newRow("random bytes") << "random" << QStringLiteral("已损坏或不是数据库文件");
+    QTest::newRow("another program's database") << "foreign" << QStringLiteral("不是本系统的数据库：没有表 Operator");
+  }
+  void damagedFileIsNotConnected() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    DM->mainConnect->Close();
+    const QString file = File();
+    QFile f(file);
+    if (kind == QLatin1String("cut")) {
+      const qint64 size = f.size();
+      QVERIFY(size > 8 * 4096);
+      QVERIFY(f.resize(size / 2));
+    } else if (kind == QLatin1String("foreign")) {
+      QVERIFY(f.remove());
+      Connection::CreateSqliteFile(file);
+      Connection c;
+      c.SetConnectionString(FileConnectionString(file, QString()));
+      c.Open();
+      c.Execute("create table t (id integer primary key, name text)");
+    } else {
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      if (kind == QLatin1String("random")) {
+        QRandomGenerator random(20261213);
+        QByteArray bytes(64 * 1024, Qt::Uninitialized);
+        for (char& b : bytes) b = char(random.bounded(256));
+        f.write(bytes);
+      }
+      f.close();
+    }
+    const QByteArray before = [&] {
+      QFile r(file);
+      return r.open(QIODevice::ReadOnly) ? r.readAll() : QByteArray();
+    }();
+
+    // What start-up does: the station's file is not connected, and the error log says why.
+    QVERIFY(!mdPublic::ConnectDB(fx.ConnectionString()));
+    QVERIFY(!DM->mainConnect->Connected());
+    const QString log = ReadGbkFile(ProgramPath(QStringLiteral("ErrorLog.txt")));
+    QVERIFY2(log.contains(reason), qPrintable(log));
+    // A later use tries again and fails the same way, never with an empty result.
+    Query q(DM->mainConnect);
+    q.SetSQL("select OpName from Operator where OpNo='0000'");
+    try {
+      q.Open();
+      QFAIL("opened");
+    } catch (const DbError& e) {
+      QVERIFY2(e.Message().contains(reason), qPrintable(e.Message()));
+    }
+    QFile r(file);
+    QVERIFY(r.open(QIODevice::ReadOnly));
+    QVERIFY(r.readAll() == before);  // looked at, never written
+  }
+
+  // A connection that needs no tables takes an empty file (the second local database is
+  // one), but not a damaged one.
+  void plainConnectionChecksTheFileOnly() {
+    const QString empty = fx.Path(QStringLiteral("DBAccessStandradWeight/bangdan.db"));
+    Connection c;
+    c.SetConnectionString(FileConnectionString(empty, QString()));
+    c.Open();
+    QVERIFY(c.Connected());
+    c.Close();
+    QFile f(empty);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    QVERIFY_THROWS_EXCEPTION(DbError, c.Open());
+    QVERIFY(!c.Connected());
+  }
+
+  void lockedFileCostsOneWait() {
+    Query q(DM->mainConnect);
+    q.SetSQL("select count(*) from Operator");
+    q.Open();  // connected and readable
+    q.Close();
+    ExclusiveHolder other(File());
+    QVERIFY(other.Holding());
+
+    qint64 start = ClockMs();
+    QVERIFY_THROWS_EXCEPTION(DbError, q.Open());
+    QCOMPARE(ClockMs() - start, qint64(kSqliteBusyTimeoutMs));  // the one wait (on the test clock)
+
+    // Every further statement that meets the lock fails at once, without waiting again.
+    start = ClockMs();
+    QVERIFY_THROWS_EXCEPTION(DbError, q.Open());
+    try {
+      DM->mainConnect->Execute("update InforCode set Infor = Infor where Code = '0302'");
+      QFAIL("ran");
+    } catch (const DbError& e) {
+      QVERIFY2(e.Message().contains(QStringLiteral("被其他程序锁定")), qPrintable(e.Message()));
+    }
+    // Also a reopen: the file stays known as locked.
+    DM->mainConnect->Close();
+    QVERIFY(!mdPublic::ConnectDB(fx.ConnectionString()));
+    QVERIFY(ReadGbkFile(ProgramPath(QStringLiteral("ErrorLog.txt"))).contains(QStringLiteral("被其他程序锁定")));
+    QCOMPARE(ClockMs() - start, qint64(0));
+
+    // After the retry time the next statement waits once more.
+    TestClock::Advance(kSqliteLockedRetryMs);
+    start = ClockMs();
+    QVERIFY_THROWS_EXCEPTION(DbError, q.Open());
+    QCOMPARE(ClockMs() - start, qint64(kSqliteBusyTimeoutMs));
+
+    // The other program lets go: the database is there again, after the retry time.
+    other.Release();
+    TestClock::Advance(kSqliteLockedRetryMs);
+    q.Open();
+    QCOMPARE(q.Fields(0).AsInteger(), 1);
+  }
+
+  // A statement that needs no lock the other program holds runs while the file is known locked.
+  void lockedFileStillReadsWhatItCan() {
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(File()).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    QCOMPARE(sqlite3_exec(h, "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);  // a writer, readers go on
+    QVERIFY_THROWS_EXCEPTION(DbError, DM->mainConnect->Execute("update InforCode set Infor = Infor"));
+    Query q(DM->mainConnect);
+    q.SetSQL("select count(*) from Operator");
+    q.Open();
+    QCOMPARE(q.Fields(0).AsInteger(), 1);
+    sqlite3_exec(h, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+  }
+
+  void newDatabaseFilesAreOwnerOnly() {
+    const mode_t umaskBefore = ::umask(022);
+    const QString made = fx.Path(QStringLiteral("made/new.db"));
+    Connection::CreateSqliteFile(made);
+    QCOMPARE(Mode(made), 0600);
+    const QString built = fx.Path(QStringLiteral("built.db"));
+    CreateSqliteDatabase(built);
+    QCOMPARE(Mode(built), 0600);
+    const QString existing = fx.Path(QStringLiteral("existing.db"));
+    {
+      QFile f(existing);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(::chmod(QFile::encodeName(existing).constData(), 0640) == 0);
+    Connection::CreateSqliteFile(existing);
+    QCOMPARE(Mode(existing), 0640);
+    ::umask(umaskBefore);
+  }
+
+  void serverAddress_data() {
+    QTest::addColumn<QString>("dataSource");
+    QTest::addColumn<QString>("host");  // empty: refused
+    QTest::addColumn<int>("port");
+    QTest::newRow("host") << "127.0.0.1" << "127.0.0.1" << 5432;
+    QTest::newRow("host,port") << "db.example,5433" << "db.example" << 5433;
+    QTest::newRow("blanks") << " db , 5433 " << "db" << 5433;
+    QTest::newRow("IPv6 address") << "::1" << "::1" << 5432;
+    QTest::newRow("letter in the port") << "127.0.0.1,32l39" << "" << 0;
+    QTest::newRow("host:port") << "127.0.0.1:5433" << "" << 0;
+    QTest::newRow("empty port") << "127.0.0.1," << "" << 0;
+    QTest::newRow("port 0") << "127.0.0.1,0" << "" << 0;
+    QTest::newRow("port too large") << "127.0.0.1,65536" << "" << 0;
+    QTest::newRow("signed port") << "127.0.0.1,+5433" << "" << 0;
+    QTest::newRow("fraction") << "127.0.0.1,5433.0" << "" << 0;
+  }
+  void serverAddress() {
+    QFETCH(QString, dataSource);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    if (!host.isEmpty()) {
+      const ServerAddress a = ServerAddress::Parse(dataSource);
+      QCOMPARE(a.host, host);
+      QCOMPARE(a.port, port);
+      return;
+    }
+    // Refused by the connection too, before it tries any server.
+    Connection c;
+    c.SetConnectionString(ServerConnectionString(dataSource, "db", "user", "pw"));
+    try {
+      c.Open();
+      QFAIL("opened");
+    } catch (const DbError& e) {
+      QVERIFY2(e.Message().contains(QStringLiteral("“服务器,端口”")), qPrintable(e.Message()));
+      QVERIFY(e.Message().contains(dataSource));
+    }
+  }
+};
+
+QTEST_MAIN(TestConnection)
+#include "tst_connection.moc"
