@@ -18,13 +18,30 @@ using fuzz::Shown;
 namespace {
 
 // The pieces of SQL text that the dialect step must leave alone, found by the lexical
-// rules of the engines: 'literals' (a doubled quote inside), "names", [names], `names`,
-// -- comments to the end of the line and /* comments */. Unterminated ones run to the end.
+// rules of the engines: 'literals' (a doubled quote inside), $tag$ dollar-quoted
+// strings $tag$ (the server's; a tag starts with a letter or '_', "$$" has none), "names",
+// [names], `names`, -- comments to the end of the line and /* comments */. Unterminated
+// ones run to the end. A '$' inside a word or after a number's digits starts nothing.
 struct Protected {
   QStringList literals;
   QStringList names;
   QStringList comments;
 };
+
+bool IsWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c.unicode() > 127; }
+bool IsWordChar(QChar c) {
+  return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c.unicode() > 127;
+}
+
+// The length of a dollar-quote tag ("$$" or "$name$") at s[i], else 0.
+int DollarTag(const QString& s, int i) {
+  const int n = int(s.size());
+  int j = i + 1;
+  if (j < n && (s.at(j).isLetter() || s.at(j) == QLatin1Char('_'))) {
+    while (j < n && (s.at(j).isLetterOrNumber() || s.at(j) == QLatin1Char('_'))) ++j;
+  }
+  return j < n && s.at(j) == QLatin1Char('$') ? j + 1 - i : 0;
+}
 
 Protected Scan(const QString& s) {
   Protected p;
@@ -47,6 +64,15 @@ Protected Scan(const QString& s) {
         ++i;
       }
       p.literals << s.mid(start, i - start);
+    } else if (c == QLatin1Char('$') && DollarTag(s, i) > 0) {
+      const int tag = DollarTag(s, i);
+      const int close = int(s.indexOf(s.mid(i, tag), i + tag));
+      i = close < 0 ? n : close + tag;
+      p.literals << s.mid(start, i - start);
+    } else if (IsWordStart(c)) {
+      while (i < n && IsWordChar(s.at(i))) ++i;
+    } else if (c.isDigit()) {
+      while (i < n && (s.at(i).isLetterOrNumber() || s.at(i) == QLatin1Char('.'))) ++i;
     } else if (c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
       const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
       ++i;

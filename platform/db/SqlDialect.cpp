@@ -184,10 +184,12 @@ QString AdaptSql(const QString& sql, DbEngine engine) {
       // "top (N)" or "top (expression)": the limit takes the number or the parenthesised expression.
       int depth = 0;
       size_t m = k;
-      for (; m < toks.size(); ++m) {
+      // A semicolon ends the statement: parentheses open at it are never closed.
+      for (; m < toks.size() && !isPunct(m, ';'); ++m) {
         if (isPunct(m, '(')) ++depth;
         else if (isPunct(m, ')') && --depth == 0) break;
       }
+      if (m < toks.size() && isPunct(m, ';')) m = toks.size();
       if (m < toks.size()) {
         last = m;
         const size_t inner = nextSolid(k);
