@@ -197,7 +197,10 @@ QString AdaptSql(const QString& sql, DbEngine engine) {
         const qlonglong n = inner < m && toks[inner].kind == Token::Number && nextSolid(inner) == m
                                 ? text(toks[inner]).toLongLong(&ok)
                                 : 0;
-        limit = ok ? QString::number(n) : sql.mid(toks[k].start, toks[m].start + toks[m].length - toks[k].start);
+        // An expression is adapted as any text (its left( and its own tops), since it is
+        // moved whole and the tokens it held are not visited again.
+        limit = ok ? QString::number(n)
+                   : AdaptSql(sql.mid(toks[k].start, toks[m].start + toks[m].length - toks[k].start), engine);
       }
     }
     return !limit.isEmpty();

@@ -54,6 +54,9 @@ class TestDialect : public QObject {
         << "select a from t order by a limit 2 -- the first two\n";
     QTest::newRow("top (N)") << "select distinct top ( 5 ) a from t" << "select distinct a from t limit 5"
                              << "select distinct a from t limit 5";
+    QTest::newRow("top (expression) adapted too")
+        << "select top (select left(n,1) from u) a from t" << "select a from t limit (select \"left\"(n,1) from u)"
+        << "select a from t limit (select left(n,1) from u)";
     QTest::newRow("top ( left open at a semicolon")
         << "select top (5; select 1) a from t" << "select top (5; select 1) a from t"
         << "select top (5; select 1) a from t";
