@@ -94,6 +94,13 @@ Protected Scan(const QString& s) {
   return p;
 }
 
+Protected Sorted(Protected p) {
+  p.literals.sort();
+  p.names.sort();
+  p.comments.sort();
+  return p;
+}
+
 // The function names that the SQLite step quotes.
 QStringList WithoutQuotedFunctions(QStringList names) {
   names.removeAll(QStringLiteral("\"left\""));
@@ -124,8 +131,10 @@ void CheckEngine(const QString& sql, DbEngine engine) {
   }
   const QString out = *adapted;
   const auto context = [&]() { return Shown(sql) + QStringLiteral("\n -> ") + Shown(out); };
-  const Protected before = Scan(sql);
-  const Protected after = Scan(out);
+  // The expression of a top (...) moves to the limit with the literals, names and
+  // comments it holds: they are compared as collections, not in their order.
+  const Protected before = Sorted(Scan(sql));
+  const Protected after = Sorted(Scan(out));
   FUZZ_CHECK(after.literals == before.literals, QStringLiteral("literal changed: ") + context());
   FUZZ_CHECK(after.comments == before.comments, QStringLiteral("comment changed: ") + context());
   if (engine == DbEngine::Sqlite) {

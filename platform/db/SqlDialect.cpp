@@ -261,6 +261,10 @@ QString AdaptSql(const QString& sql, DbEngine engine) {
       QString again;
       size_t againLast = 0;
       if (topClauseAt(m, again, againLast)) continue;
+      // A comment inside "top N" would go with the removed words: left as written.
+      bool commented = false;
+      for (size_t c = j; c < last; ++c) commented |= toks[c].kind == Token::Comment;
+      if (commented) continue;
       // Remove "top N" and the blanks after it.
       size_t after = last + 1;
       while (after < toks.size() && toks[after].kind == Token::Space) ++after;

@@ -57,6 +57,9 @@ class TestDialect : public QObject {
     QTest::newRow("top (expression) adapted too")
         << "select top (select left(n,1) from u) a from t" << "select a from t limit (select \"left\"(n,1) from u)"
         << "select a from t limit (select left(n,1) from u)";
+    QTest::newRow("comment inside top N left as written")
+        << "select top -- seed;\n2 a from t" << "select top -- seed;\n2 a from t"
+        << "select top -- seed;\n2 a from t";
     QTest::newRow("top ( left open at a semicolon")
         << "select top (5; select 1) a from t" << "select top (5; select 1) a from t"
         << "select top (5; select 1) a from t";
