@@ -1,5 +1,5 @@
-# The two commands a newcomer needs; the scripts do the work.
-.PHONY: run test build bench
+# The commands a newcomer needs; the scripts do the work.
+.PHONY: run test build bench sanitize fuzz
 run:
 	@scripts/run
 test:
@@ -8,3 +8,9 @@ build:
 	@scripts/build
 bench:
 	@scripts/build bench_grid && build/bench/bench_grid
+# The tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target.
+sanitize:
+	@scripts/sanitize
+# Every fuzz target for FUZZ_SECONDS each (default 600), keeping its corpus in build-fuzz/corpus/.
+fuzz:
+	@scripts/fuzz --long $(FUZZ_SECONDS)

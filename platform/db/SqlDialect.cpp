@@ -11,6 +11,7 @@ struct Token {
   enum Kind { Word, Number, Literal, Quoted, Comment, Space, Punct } kind;
   int start;
   int length;
+  bool open = false;  // a literal or quoted name without its closing quote
 };
 
 bool IsWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c.unicode() > 127; }
@@ -37,6 +38,7 @@ std::vector<Token> Tokenize(const QString& s) {
       out.push_back({Token::Space, start, i - start});
     } else if (c == QLatin1Char('\'')) {
       ++i;
+      bool open = true;
       while (i < n) {
         if (s[i] == QLatin1Char('\'')) {
           if (i + 1 < n && s[i + 1] == QLatin1Char('\'')) {
@@ -44,23 +46,25 @@ std::vector<Token> Tokenize(const QString& s) {
             continue;
           }
           ++i;
+          open = false;
           break;
         }
         ++i;
       }
-      out.push_back({Token::Literal, start, i - start});
+      out.push_back({Token::Literal, start, i - start, open});
     } else if (c == QLatin1Char('$') && DollarTagLength(s, i) > 0) {
       // A dollar-quoted string of the server engine: $tag$ ... $tag$.
       const int tagLength = DollarTagLength(s, i);
       const int close = s.indexOf(QStringView(s).mid(i, tagLength), i + tagLength);
       i = close < 0 ? n : close + tagLength;
-      out.push_back({Token::Literal, start, i - start});
+      out.push_back({Token::Literal, start, i - start, close < 0});
     } else if (c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
       const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
       ++i;
       while (i < n && s[i] != close) ++i;
+      const bool open = i >= n;
       if (i < n) ++i;
-      out.push_back({Token::Quoted, start, i - start});
+      out.push_back({Token::Quoted, start, i - start, open});
     } else if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
       while (i < n && s[i] != QLatin1Char('\n')) ++i;
       out.push_back({Token::Comment, start, i - start});
@@ -156,13 +160,50 @@ QString AdaptSql(const QString& sql, DbEngine engine) {
     return i;
   };
   // The end of the last solid token before token i: where a limit goes, so that it stays
-  // in front of a closing parenthesis, a semicolon or a trailing comment.
+  // in front of a closing parenthesis, a semicolon or a trailing comment. A literal or
+  // quoted name left open at the end of the text runs to its end: the limit goes before
+  // it, never into it.
   auto solidEndBefore = [&](size_t i) {
     while (i > 0) {
       --i;
-      if (IsSolid(toks[i])) return toks[i].start + toks[i].length;
+      if (IsSolid(toks[i])) return toks[i].open ? toks[i].start : toks[i].start + toks[i].length;
     }
     return 0;
+  };
+  // "top N" or "top (...)" at token j: true with the limit and the clause's last token.
+  auto topClauseAt = [&](size_t j, QString& limit, size_t& last) {
+    if (!isWord(j, "top")) return false;
+    const size_t k = nextSolid(j);
+    limit.clear();
+    last = k;
+    if (k < toks.size() && toks[k].kind == Token::Number) {
+      bool ok = false;
+      const qlonglong n = text(toks[k]).toLongLong(&ok);
+      if (ok) limit = QString::number(n);
+    } else if (isPunct(k, '(')) {
+      // "top (N)" or "top (expression)": the limit takes the number or the parenthesised expression.
+      int depth = 0;
+      size_t m = k;
+      // A semicolon ends the statement: parentheses open at it are never closed.
+      for (; m < toks.size() && !isPunct(m, ';'); ++m) {
+        if (isPunct(m, '(')) ++depth;
+        else if (isPunct(m, ')') && --depth == 0) break;
+      }
+      if (m < toks.size() && isPunct(m, ';')) m = toks.size();
+      if (m < toks.size()) {
+        last = m;
+        const size_t inner = nextSolid(k);
+        bool ok = false;
+        const qlonglong n = inner < m && toks[inner].kind == Token::Number && nextSolid(inner) == m
+                                ? text(toks[inner]).toLongLong(&ok)
+                                : 0;
+        // An expression is adapted as any text (its left( and its own tops), since it is
+        // moved whole and the tokens it held are not visited again.
+        limit = ok ? QString::number(n)
+                   : AdaptSql(sql.mid(toks[k].start, toks[m].start + toks[m].length - toks[k].start), engine);
+      }
+    }
+    return !limit.isEmpty();
   };
 
   std::vector<Edit> edits;
@@ -210,34 +251,20 @@ QString AdaptSql(const QString& sql, DbEngine engine) {
     } else if (isWord(i, "select")) {
       size_t j = nextSolid(i);
       if (isWord(j, "distinct") || isWord(j, "all")) j = nextSolid(j);
-      if (!isWord(j, "top")) continue;
-      const size_t k = nextSolid(j);
       QString limit;
-      size_t last = k;  // the last token of "top N" or "top (...)"
-      if (k < toks.size() && toks[k].kind == Token::Number) {
-        bool ok = false;
-        const qlonglong n = text(toks[k]).toLongLong(&ok);
-        if (ok) limit = QString::number(n);
-      } else if (isPunct(k, '(')) {
-        // "top (N)" or "top (expression)": the limit takes the number or the parenthesised expression.
-        int depth = 0;
-        size_t m = k;
-        for (; m < toks.size(); ++m) {
-          if (isPunct(m, '(')) ++depth;
-          else if (isPunct(m, ')') && --depth == 0) break;
-        }
-        if (m < toks.size()) {
-          last = m;
-          const size_t inner = nextSolid(k);
-          bool ok = false;
-          const qlonglong n = inner < m && toks[inner].kind == Token::Number && nextSolid(inner) == m
-                                  ? text(toks[inner]).toLongLong(&ok)
-                                  : 0;
-          limit = ok ? QString::number(n)
-                     : sql.mid(toks[k].start, toks[m].start + toks[m].length - toks[k].start);
-        }
-      }
-      if (limit.isEmpty()) continue;
+      size_t last = 0;  // the last token of "top N" or "top (...)"
+      if (!topClauseAt(j, limit, last)) continue;
+      // A second top after the first is no statement either engine reads: left as written,
+      // so that adapting the text again changes nothing.
+      size_t m = nextSolid(last);
+      if (isWord(m, "distinct") || isWord(m, "all")) m = nextSolid(m);
+      QString again;
+      size_t againLast = 0;
+      if (topClauseAt(m, again, againLast)) continue;
+      // A comment inside "top N" would go with the removed words: left as written.
+      bool commented = false;
+      for (size_t c = j; c < last; ++c) commented |= toks[c].kind == Token::Comment;
+      if (commented) continue;
       // Remove "top N" and the blanks after it.
       size_t after = last + 1;
       while (after < toks.size() && toks[after].kind == Token::Space) ++after;
@@ -264,10 +291,12 @@ QString AdaptSql(const QString& sql, DbEngine engine) {
   out.reserve(sql.size() + 16);
   int pos = 0;
   for (const Edit& e : edits) {
-    if (e.pos < pos) continue;
-    out += QStringView(sql).mid(pos, e.pos - pos);
+    if (e.pos < pos && e.removeLength > 0) continue;
+    // A limit whose statement ends inside the removed "top N " goes right after it.
+    const int at = qMax(e.pos, pos);
+    out += QStringView(sql).mid(pos, at - pos);
     out += e.insert;
-    pos = e.pos + e.removeLength;
+    pos = at + e.removeLength;
   }
   out += QStringView(sql).mid(pos);
   return out;

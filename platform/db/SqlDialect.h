@@ -11,7 +11,8 @@ enum class DbEngine { None, Sqlite, Postgres };
 // "select [distinct] ... limit N": the limit goes at the end of that select's own
 // statement, or before the closing parenthesis of its sub-select. A top on the level of
 // a union (intersect, except) is refused with a DbError, because a limit there would
-// limit the whole compound select. On SQLite, calls of left( and right( are quoted as
+// limit the whole compound select. A second top right after the first is left as
+// written, so that adapting a text twice changes nothing. On SQLite, calls of left( and right( are quoted as
 // function names, because SQLite reads LEFT and RIGHT as join words. String literals,
 // quoted names and comments are never touched.
 QString AdaptSql(const QString& sql, DbEngine engine);

@@ -19,13 +19,17 @@
 // Writing changes only what it must: the value of an existing key is replaced in its
 // line (keeping the key's spelling), a new key goes after the last key of its section, a
 // new section is appended at the end after an empty line; every other line stays byte
-// for byte. New lines end in the file's own line ending (CR LF for a new file). The file
+// for byte. A value with outer blanks or wholly enclosed in matching quotes is written in
+// double quotes, so that it reads back as it was written. A section name may hold ']'
+// (the header's last ']' closes it). New lines end in the file's own line ending (CR LF
+// for a new file; a lone CR at the very end ends no line). The file
 // is replaced through a temporary file in the same folder, so a crash never leaves half
 // a file; the file keeps its mode, and a new file gets the mode the object was made for
 // (owner-only for files that hold secrets). A symbolic link is followed: its target is
 // replaced. Write failures (a value GBK cannot hold, a line break in a name or value, an
 // unreadable or read-only file, a failed write) return false, leave the file unchanged and
-// leave the reason in ErrorString(); nothing throws.
+// leave the reason in ErrorString(); nothing throws. IniDocument.h holds the rules on the
+// bytes in memory; this class adds the file.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -46,7 +50,7 @@ enum class IniNewFileMode {
   kOwnerOnly,  // 0600: the file holds secrets or their hashes
 };
 
-struct IniDocument;
+struct IniLoadedFile;
 
 // The file as one load found it.
 class IniSnapshot {
@@ -76,8 +80,8 @@ class IniSnapshot {
 
  private:
   friend class IniFile;
-  explicit IniSnapshot(std::shared_ptr<const IniDocument> doc);
-  std::shared_ptr<const IniDocument> doc_;
+  explicit IniSnapshot(std::shared_ptr<const IniLoadedFile> file);
+  std::shared_ptr<const IniLoadedFile> file_;
 };
 
 // One key to write.

@@ -219,7 +219,9 @@ double RoundHalfAway(double v, int decimals) {
   if (d.digits.empty()) return 0.0;
   const std::string text = (d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.exponent);
   double out = 0;
-  std::from_chars(text.data(), text.data() + text.size(), out);
+  // Only the largest doubles fail here, their 15 digits rounding past the range; they have
+  // no decimals to round, so they stay as they are.
+  if (std::from_chars(text.data(), text.data() + text.size(), out).ec != std::errc()) return v;
   return out;
 }
 
@@ -255,7 +257,8 @@ QString Format(const QString& fmt, const QVariantList& args) {
         qint64 v = 0;
         int bits = 0;
         if (!IntegerArgument(a, v, bits)) ThrowInvalidFormat(spec_text());
-        return int(v);
+        // Capped as a written number is, so that no argument asks for gigabytes of blanks.
+        return int(qBound(-(qint64(1) << 20), v, qint64(1) << 20));
       }
       if (i >= n || fmt.at(i).unicode() < '0' || fmt.at(i).unicode() > '9') return -1;
       int v = 0;

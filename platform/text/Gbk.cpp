@@ -86,15 +86,20 @@ QString GbkConverter::Decode(const QByteArray& b, bool* ok) {
   return out;
 }
 
-QByteArray ToGbk(const QString& s, bool* ok) {
-  GbkConverter c;
-  return c.Encode(s, ok);
+namespace {
+
+// Opening a converter costs many times a short conversion (glibc allocates its buffers),
+// so the free functions share one per thread.
+GbkConverter& ThreadConverter() {
+  thread_local GbkConverter converter;
+  return converter;
 }
 
-QString FromGbk(const QByteArray& b, bool* ok) {
-  GbkConverter c;
-  return c.Decode(b, ok);
-}
+}  // namespace
+
+QByteArray ToGbk(const QString& s, bool* ok) { return ThreadConverter().Encode(s, ok); }
+
+QString FromGbk(const QByteArray& b, bool* ok) { return ThreadConverter().Decode(b, ok); }
 
 int GbkLength(const QString& s) {
   bool ok = false;
@@ -104,7 +109,7 @@ int GbkLength(const QString& s) {
 
 QString GbkLeftBytes(const QString& s, int bytes) {
   if (bytes <= 0) return QString("");
-  GbkConverter c;
+  GbkConverter& c = ThreadConverter();
   int used = 0;
   int i = 0;
   while (i < s.size()) {

@@ -5,7 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
-// s in GBK. On failure *ok is false and the result is empty.
+// s in GBK. On failure *ok is false and the result is empty. ToGbk and FromGbk share
+// one converter per thread.
 QByteArray ToGbk(const QString& s, bool* ok = nullptr);
 // GBK bytes b as text. On failure (invalid or truncated sequence) *ok is false and
 // the result is empty.

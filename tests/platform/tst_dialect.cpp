@@ -29,6 +29,22 @@ class TestDialect : public QObject {
     QTest::newRow("literals untouched") << "select 'select top 1 left(' as x from t where y='a''left(b'"
                                         << "select 'select top 1 left(' as x from t where y='a''left(b'"
                                         << "select 'select top 1 left(' as x from t where y='a''left(b'";
+    QTest::newRow("limit before a trailing comment")
+        << "select top 1 a from t -- the newest" << "select a from t limit 1 -- the newest"
+        << "select a from t limit 1 -- the newest";
+    QTest::newRow("limit stays with its statement")
+        << "select top 1 a from t; delete from u" << "select a from t limit 1; delete from u"
+        << "select a from t limit 1; delete from u";
+    QTest::newRow("open literal at the end kept whole")
+        << "select top 2 a from t where b = 'abc " << "select a from t where b =  limit 2'abc "
+        << "select a from t where b =  limit 2'abc ";
+    QTest::newRow("nothing but top before the semicolon")
+        << "select top 3 ; select 1" << "select  limit 3; select 1" << "select  limit 3; select 1";
+    QTest::newRow("second top left as written")
+        << "select top 2 top 3 a from t" << "select top 2 top 3 a from t" << "select top 2 top 3 a from t";
+    QTest::newRow("top after distinct after top left as written")
+        << "select top 1 distinct top 2 a from t" << "select top 1 distinct top 2 a from t"
+        << "select top 1 distinct top 2 a from t";
     QTest::newRow("top limits its own statement")
         << "select top 1 a from t; delete from u" << "select a from t limit 1; delete from u"
         << "select a from t limit 1; delete from u";
@@ -38,6 +54,15 @@ class TestDialect : public QObject {
         << "select a from t order by a limit 2 -- the first two\n";
     QTest::newRow("top (N)") << "select distinct top ( 5 ) a from t" << "select distinct a from t limit 5"
                              << "select distinct a from t limit 5";
+    QTest::newRow("top (expression) adapted too")
+        << "select top (select left(n,1) from u) a from t" << "select a from t limit (select \"left\"(n,1) from u)"
+        << "select a from t limit (select left(n,1) from u)";
+    QTest::newRow("comment inside top N left as written")
+        << "select top -- seed;\n2 a from t" << "select top -- seed;\n2 a from t"
+        << "select top -- seed;\n2 a from t";
+    QTest::newRow("top ( left open at a semicolon")
+        << "select top (5; select 1) a from t" << "select top (5; select 1) a from t"
+        << "select top (5; select 1) a from t";
     QTest::newRow("top (expression)") << "select top (2*3) a from t" << "select a from t limit (2*3)"
                                       << "select a from t limit (2*3)";
     QTest::newRow("top in a sub-select beside a union")

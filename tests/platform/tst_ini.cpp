@@ -276,6 +276,12 @@ void TstIni::writeEdits_data() {
   QTest::newRow("last line without ending") << QByteArray("[DB]\r\nk=1") << "DB"
                                             << "j"
                                             << "2" << QByteArray("[DB]\r\nk=1\r\nj=2\r\n");
+  QTest::newRow("last line ending in a lone CR") << QByteArray("[DB]\r\nk=1\r") << "DB"
+                                                << "j"
+                                                << "2" << QByteArray("[DB]\r\nk=1\r\nj=2\r\n");
+  QTest::newRow("new section after a lone CR") << QByteArray("\r\r") << "S"
+                                               << "k"
+                                               << "" << QByteArray("\r\r\n[S]\r\nk=\r\n");
   QTest::newRow("replace on last line without ending") << QByteArray("[DB]\r\nk=1") << "DB"
                                                        << "k"
                                                        << "22" << QByteArray("[DB]\r\nk=22");
@@ -285,6 +291,24 @@ void TstIni::writeEdits_data() {
   QTest::newRow("quoted value replaced") << QByteArray("[DB]\r\nk=\"a\"\r\n") << "DB"
                                          << "k"
                                          << "b" << QByteArray("[DB]\r\nk=b\r\n");
+  QTest::newRow("outer blanks kept in quotes") << QByteArray("[DB]\r\nk=1\r\n") << "DB"
+                                              << "k"
+                                              << " a\t" << QByteArray("[DB]\r\nk=\" a\t\"\r\n");
+  QTest::newRow("enclosing quotes kept") << QByteArray() << "DB"
+                                         << "k"
+                                         << "'x'" << QByteArray("[DB]\r\nk=\"'x'\"\r\n");
+  QTest::newRow("quoted text kept") << QByteArray() << "DB"
+                                    << "k"
+                                    << "\"x\"" << QByteArray("[DB]\r\nk=\"\"x\"\"\r\n");
+  QTest::newRow("inner quotes as they are") << QByteArray() << "DB"
+                                            << "k"
+                                            << "a \"b\"" << QByteArray("[DB]\r\nk=a \"b\"\r\n");
+  QTest::newRow("bracket in section name") << QByteArray("[a]b]\r\nk=1\r\n") << "a]b"
+                                           << "j"
+                                           << "2" << QByteArray("[a]b]\r\nk=1\r\nj=2\r\n");
+  QTest::newRow("new section with bracket") << QByteArray() << "x]y"
+                                            << "k"
+                                            << "1" << QByteArray("[x]y]\r\nk=1\r\n");
   QTest::newRow("chinese key found") << Gbk(QStringLiteral("[ThisSoft]\r\n传真=1\r\n")) << "ThisSoft"
                                      << QStringLiteral("传真") << QStringLiteral("二")
                                      << Gbk(QStringLiteral("[ThisSoft]\r\n传真=二\r\n"));

@@ -1,5 +1,6 @@
 // GBK codec, Delphi-style number parsing and formatting, and date texts.
 #include <QtTest>
+#include <limits>
 
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
@@ -27,6 +28,7 @@ class TstText : public QObject {
   void floatToStr();
   void format_data();
   void format();
+  void formatCapsWidths();
   void formatRejectsBadArguments_data();
   void formatRejectsBadArguments();
   void formatFloat_data();
@@ -302,6 +304,14 @@ void TstText::format() {
   QCOMPARE(Format(fmt, args), expected);
 }
 
+void TstText::formatCapsWidths() {
+  // A width or precision taken from an argument is capped as a written one is.
+  const QString written = Format(QStringLiteral("%99999999d"), {5});
+  QCOMPARE(written.size(), 1 << 20);
+  QCOMPARE(Format(QStringLiteral("%*d"), {1 << 24, 5}), written);
+  QCOMPARE(Format(QStringLiteral("%.*d"), {qint64(1) << 40, 5}).size(), 1 << 20);
+}
+
 void TstText::formatRejectsBadArguments_data() {
   QTest::addColumn<QString>("fmt");
   QTest::addColumn<QVariantList>("args");
@@ -371,6 +381,9 @@ void TstText::roundHalfAway_data() {
   QTest::newRow("-0.5") << -0.5 << 0 << -1.0;
   QTest::newRow("0.4") << 0.4 << 0 << 0.0;
   QTest::newRow("tens") << 125.0 << -1 << 130.0;
+  QTest::newRow("largest double") << std::numeric_limits<double>::max() << 0 << std::numeric_limits<double>::max();
+  QTest::newRow("most negative double") << -std::numeric_limits<double>::max() << 2
+                                        << -std::numeric_limits<double>::max();
 }
 
 void TstText::roundHalfAway() {

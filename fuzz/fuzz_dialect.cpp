@@ -1,0 +1,192 @@
+// The SQL dialect step: on both engines it never changes a string literal, a quoted name
+// or a comment, running it twice gives what running it once gave, and adapting a script
+// gives the statements that adapting each of its statements gives. It refuses (DbError)
+// only a text with a top and a union, intersect or except, and then one of its
+// statements is refused too. The statement
+// splitter and the select-shape reader take any text.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+#include "FuzzCheck.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlDialect.h"
+
+using fuzz::Shown;
+
+namespace {
+
+// The pieces of SQL text that the dialect step must leave alone, found by the lexical
+// rules of the engines: 'literals' (a doubled quote inside), $tag$ dollar-quoted
+// strings $tag$ (the server's; a tag starts with a letter or '_', "$$" has none), "names",
+// [names], `names`, -- comments to the end of the line and /* comments */. Unterminated
+// ones run to the end. A '$' inside a word or after a number's digits starts nothing.
+struct Protected {
+  QStringList literals;
+  QStringList names;
+  QStringList comments;
+};
+
+bool IsWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c.unicode() > 127; }
+bool IsWordChar(QChar c) {
+  return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c.unicode() > 127;
+}
+
+// The length of a dollar-quote tag ("$$" or "$name$") at s[i], else 0.
+int DollarTag(const QString& s, int i) {
+  const int n = int(s.size());
+  int j = i + 1;
+  if (j < n && (s.at(j).isLetter() || s.at(j) == QLatin1Char('_'))) {
+    while (j < n && (s.at(j).isLetterOrNumber() || s.at(j) == QLatin1Char('_'))) ++j;
+  }
+  return j < n && s.at(j) == QLatin1Char('$') ? j + 1 - i : 0;
+}
+
+Protected Scan(const QString& s) {
+  Protected p;
+  const int n = int(s.size());
+  int i = 0;
+  while (i < n) {
+    const QChar c = s.at(i);
+    const int start = i;
+    if (c == QLatin1Char('\'')) {
+      ++i;
+      while (i < n) {
+        if (s.at(i) == QLatin1Char('\'')) {
+          if (i + 1 < n && s.at(i + 1) == QLatin1Char('\'')) {
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        ++i;
+      }
+      p.literals << s.mid(start, i - start);
+    } else if (c == QLatin1Char('$') && DollarTag(s, i) > 0) {
+      const int tag = DollarTag(s, i);
+      const int close = int(s.indexOf(s.mid(i, tag), i + tag));
+      i = close < 0 ? n : close + tag;
+      p.literals << s.mid(start, i - start);
+    } else if (IsWordStart(c)) {
+      while (i < n && IsWordChar(s.at(i))) ++i;
+    } else if (c.isDigit()) {
+      while (i < n && (s.at(i).isLetterOrNumber() || s.at(i) == QLatin1Char('.'))) ++i;
+    } else if (c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
+      const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+      ++i;
+      while (i < n && s.at(i) != close) ++i;
+      if (i < n) ++i;
+      p.names << s.mid(start, i - start);
+    } else if (c == QLatin1Char('-') && i + 1 < n && s.at(i + 1) == QLatin1Char('-')) {
+      while (i < n && s.at(i) != QLatin1Char('\n')) ++i;
+      p.comments << s.mid(start, i - start);
+    } else if (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
+      i += 2;
+      while (i + 1 < n && !(s.at(i) == QLatin1Char('*') && s.at(i + 1) == QLatin1Char('/'))) ++i;
+      i = qMin(n, i + 2);
+      p.comments << s.mid(start, i - start);
+    } else {
+      ++i;
+    }
+  }
+  return p;
+}
+
+Protected Sorted(Protected p) {
+  p.literals.sort();
+  p.names.sort();
+  p.comments.sort();
+  return p;
+}
+
+// The function names that the SQLite step quotes.
+QStringList WithoutQuotedFunctions(QStringList names) {
+  names.removeAll(QStringLiteral("\"left\""));
+  names.removeAll(QStringLiteral("\"right\""));
+  return names;
+}
+
+// The adapted text, or nothing when the step refuses it.
+std::optional<QString> Adapt(const QString& sql, DbEngine engine) {
+  try {
+    return AdaptSql(sql, engine);
+  } catch (const DbError&) {
+    return std::nullopt;
+  }
+}
+
+bool HasWord(const QString& sql, const char* word) { return sql.contains(QLatin1String(word), Qt::CaseInsensitive); }
+
+void CheckEngine(const QString& sql, DbEngine engine) {
+  const std::optional<QString> adapted = Adapt(sql, engine);
+  if (!adapted) {
+    FUZZ_CHECK(HasWord(sql, "top") && (HasWord(sql, "union") || HasWord(sql, "intersect") || HasWord(sql, "except")),
+               QStringLiteral("refused without a top in a compound select: ") + Shown(sql));
+    bool statement_refused = false;
+    for (const QString& statement : SplitSqlStatements(sql)) statement_refused |= !Adapt(statement, engine);
+    FUZZ_CHECK(statement_refused, QStringLiteral("refused, but none of its statements is: ") + Shown(sql));
+    return;
+  }
+  const QString out = *adapted;
+  const auto context = [&]() { return Shown(sql) + QStringLiteral("\n -> ") + Shown(out); };
+  // The expression of a top (...) moves to the limit with the literals, names and
+  // comments it holds: they are compared as collections, not in their order.
+  const Protected before = Sorted(Scan(sql));
+  const Protected after = Sorted(Scan(out));
+  FUZZ_CHECK(after.literals == before.literals, QStringLiteral("literal changed: ") + context());
+  FUZZ_CHECK(after.comments == before.comments, QStringLiteral("comment changed: ") + context());
+  if (engine == DbEngine::Sqlite) {
+    FUZZ_CHECK(WithoutQuotedFunctions(after.names) == WithoutQuotedFunctions(before.names),
+               QStringLiteral("quoted name changed: ") + context());
+  } else {
+    FUZZ_CHECK(after.names == before.names, QStringLiteral("quoted name changed: ") + context());
+  }
+
+  const std::optional<QString> again = Adapt(out, engine);
+  FUZZ_CHECK(again == out, QStringLiteral("not idempotent: ") + context() + QStringLiteral("\n -> ") +
+                               (again ? Shown(*again) : QStringLiteral("refused")));
+
+  const bool may_change = sql.contains(QLatin1String("top"), Qt::CaseInsensitive) ||
+                          (engine == DbEngine::Sqlite && (sql.contains(QLatin1String("left"), Qt::CaseInsensitive) ||
+                                                          sql.contains(QLatin1String("right"), Qt::CaseInsensitive)));
+  FUZZ_CHECK(may_change || out == sql, QStringLiteral("changed without cause: ") + context());
+
+  // Each statement keeps its own limit.
+  QStringList each;
+  for (const QString& statement : SplitSqlStatements(sql)) {
+    const std::optional<QString> one = Adapt(statement, engine);
+    FUZZ_CHECK(one.has_value(), QStringLiteral("a statement refused alone: ") + Shown(statement) +
+                                    QStringLiteral(" of ") + Shown(sql));
+    each << *one;
+  }
+  const QStringList whole = SplitSqlStatements(out);
+  FUZZ_CHECK(whole == each, QStringLiteral("statements differ: ") + context() + QStringLiteral("\n each: ") +
+                                Shown(each.join(QStringLiteral(" | "))));
+}
+
+void CheckSplit(const QString& sql) {
+  const QStringList statements = SplitSqlStatements(sql);
+  QStringList literals;
+  for (const QString& s : statements) {
+    FUZZ_CHECK(!s.trimmed().isEmpty(), Shown(sql));
+    FUZZ_CHECK(sql.contains(s), Shown(sql) + QStringLiteral(" gave ") + Shown(s));
+    FUZZ_CHECK(SplitSqlStatements(s) == QStringList{s}, Shown(sql) + QStringLiteral(" gave ") + Shown(s));
+    literals += Scan(s).literals;
+  }
+  FUZZ_CHECK(literals == Scan(sql).literals, QStringLiteral("a literal was cut: ") + Shown(sql));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QString sql = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+  CheckEngine(sql, DbEngine::Sqlite);
+  CheckEngine(sql, DbEngine::Postgres);
+  CheckSplit(sql);
+  if (const auto shape = ParseSingleTableSelect(sql)) {
+    FUZZ_CHECK(!shape->items.empty(), Shown(sql));
+  }
+  return 0;
+}

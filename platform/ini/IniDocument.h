@@ -1,0 +1,55 @@
+#pragma once
+// The lines of an INI file in memory, read and edited with the rules described in
+// IniFile.h. IniFile loads one for every call and saves it after an edit; code that
+// holds the bytes already (tests, the fuzz target) uses it directly.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class IniDocument {
+ public:
+  IniDocument() = default;
+  static IniDocument Parse(const QByteArray& bytes);
+  // The lines as they are now: unchanged lines byte for byte.
+  QByteArray Bytes() const;
+  // False when some line is not valid GBK: it was skipped, so a key on it, or a section
+  // header, was not seen.
+  bool FullyDecoded() const { return decoded_; }
+
+  // The value of the first key of that name in the first section of that name;
+  // *found tells whether there is one.
+  QString Value(const QString& section, const QString& key, bool* found = nullptr) const;
+  QStringList Sections() const;
+  QStringList Keys(const QString& section) const;
+
+  // Sets a value, changing only what it must (see IniFile::WriteString). False, the
+  // document unchanged and the reason in *error (Chinese), when the name or value cannot be
+  // written.
+  bool SetValue(const QString& section, const QString& key, const QString& value, QString* error = nullptr);
+  // Removes every section of that name; false when there was none.
+  bool EraseSection(const QString& section);
+  // Removes the key's line; false when there was none.
+  bool DeleteKey(const QString& section, const QString& key);
+
+ private:
+  enum class LineKind { kOther, kSection, kKey };
+  // One line: its raw bytes without the line ending, the line ending, and what the
+  // line means once decoded.
+  struct Line {
+    QByteArray raw;
+    QByteArray eol;  // "\r\n", "\n", "\r" or empty (last line without an ending)
+    LineKind kind = LineKind::kOther;
+    QString name;    // section or key name as written (trimmed); null when undecodable
+    QString folded;  // name with ASCII letters folded, for comparisons
+    QString value;   // key value, trimmed and unquoted
+  };
+
+  int FindSection(const QString& folded, int from = 0) const;
+  int SectionEnd(int header) const;
+  int FindKey(int header, const QString& folded) const;
+
+  std::vector<Line> lines_;
+  QByteArray eol_ = "\r\n";  // the ending for new lines
+  bool decoded_ = true;      // every line was valid GBK
+};
