@@ -71,6 +71,9 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
 
 TFrmMain::~TFrmMain() {
   if (FrmMain == this) FrmMain = nullptr;
+  // The MDI area outlives this destructor's body (QObject deletes children later) and
+  // activates its remaining windows as they close: nothing of TFrmMain may run then.
+  disconnect(mdiArea_, nullptr, this, nullptr);
 }
 
 // --- menu and tool bar -------------------------------------------------------
