@@ -86,8 +86,8 @@ bool CompactSqliteFile(const QString& file, QString* error) {
     QFile::remove(copy + QStringLiteral("-journal"));
   };
 
-  Connection lock;    // holds the write lock on the original from the copy to the rename
-  Connection source;  // reads the original into the copy
+  Connection lock;    // holds the write lock on the source file from the copy to the rename
+  Connection source;  // reads the source file into the copy
   Connection check;   // checks the copy
   bool locked = false;
   try {

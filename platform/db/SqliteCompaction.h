@@ -1,7 +1,7 @@
 #pragma once
 // Compaction of an SQLite database file: VACUUM INTO a new file in the same folder while a
-// write lock on the original keeps every writer out, PRAGMA integrity_check on the copy, then
-// the copy renamed over the original (atomic), so the file is either the old one or the
+// write lock on the source file keeps every writer out, PRAGMA integrity_check on the copy, then
+// the copy renamed over the source file (atomic), so the file is either the old one or the
 // complete compacted one.
 #include <QString>
 

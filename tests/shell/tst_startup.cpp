@@ -18,6 +18,15 @@ class TestStartup : public QObject {
   Q_OBJECT
   TestFixture fx;
 
+  // On the file engine the server keys are otherwise empty, which start-up answers with
+  // the connection dialog; any text will do since the file engine never uses them.
+  static void FillServerKeysForFileEngine(IniFile& ini) {
+    if (TestFixture::IsPostgres()) return;
+    ini.WriteString("DB", "ServerName", "x");
+    ini.WriteString("DB", "DatabaseName", "x");
+    ini.WriteString("DB", "UserName", "x");
+  }
+
   // Start-up begins with the central connection closed.
   void CloseCentral() {
     DM->mainConnect->Close();
@@ -116,11 +125,7 @@ class TestStartup : public QObject {
     QFETCH(bool, removeSecondDb);
     IniFile ini = LocPara();
     ini.WriteString("ThisSoft", "SoftComm", softComm);
-    if (!TestFixture::IsPostgres()) {
-      ini.WriteString("DB", "ServerName", "x");
-      ini.WriteString("DB", "DatabaseName", "x");
-      ini.WriteString("DB", "UserName", "x");
-    }
+    FillServerKeysForFileEngine(ini);
     if (removeSecondDb) QFile::remove(fx.Path("DBAccessStandradWeight/bangdan.db"));
     TfrmInit w;
     w.ShowAndInit();
@@ -145,11 +150,7 @@ class TestStartup : public QObject {
     QFETCH(QString, logged);
     IniFile ini = LocPara();
     ini.WriteString("ThisSoft", "SoftNo", softNo);
-    if (!TestFixture::IsPostgres()) {
-      ini.WriteString("DB", "ServerName", "x");
-      ini.WriteString("DB", "DatabaseName", "x");
-      ini.WriteString("DB", "UserName", "x");
-    }
+    FillServerKeysForFileEngine(ini);
     TfrmInit w;
     w.ShowAndInit();
     QVERIFY(!w.EndRequested());
@@ -205,11 +206,7 @@ class TestStartup : public QObject {
   // A station whose site key went missing keeps its stored password and says which file it needs.
   void missingKeyWithStoredPassword() {
     IniFile ini = LocParaIni();
-    if (!TestFixture::IsPostgres()) {
-      ini.WriteString("DB", "ServerName", "x");
-      ini.WriteString("DB", "DatabaseName", "x");
-      ini.WriteString("DB", "UserName", "x");
-    }
+    FillServerKeysForFileEngine(ini);
     // (The test server takes any password; the point is the stored one.)
     ini.WriteString("DB", "Password", EncryStrDES("site pw"));
     const QString stored = ini.ReadString("DB", "Password", QString());
@@ -228,11 +225,7 @@ class TestStartup : public QObject {
   void missingStationNumber() {
     IniFile ini = LocPara();
     ini.WriteString("ThisSoft", "SoftNo", "");
-    if (!TestFixture::IsPostgres()) {
-      ini.WriteString("DB", "ServerName", "x");
-      ini.WriteString("DB", "DatabaseName", "x");
-      ini.WriteString("DB", "UserName", "x");
-    }
+    FillServerKeysForFileEngine(ini);
     TfrmInit w;
     w.ShowAndInit();
     QCOMPARE(ModalFormsShown(), QStringList{"TFrmThisPara"});
