@@ -2,9 +2,11 @@
 #include "shell/ShellForms.h"
 #include "shell/StationApplication.h"
 #include "shell/Startup.h"
+#include "station/Station.h"
 
 int main(int argc, char** argv) {
   StationApplication app(argc, argv);
   RegisterShellForms();
+  RegisterStationForms();
   return RunStation(app);
 }

@@ -1,0 +1,3 @@
+#include "station/Station.h"
+
+void RegisterStationForms() {}
