@@ -73,6 +73,11 @@ void ResetGlobals() {
   for (QString* s : {&UseCard1, &UseCard2, &UseBox1, &UseBox2, &UseInfrared, &TwoWayWeighing, &SkipFirstPrint,
                      &SkipSecondPrint, &AskPrint, &BarrierDownWeight, &StableTolerance, &StableCount})
     s->clear();
+  for (QString* s : {&WeighOrgName, &TicketTemplatePath, &WeightUnit, &WeightDecimals, &PriceDecimals,
+                     &PricingFormula, &AmountPrecision, &PricePerTon, &MinCharge, &KeepScreenInfo,
+                     &WeighingsPerRecord, &StartWeight, &AutoStableSeconds, &WeighMode, &PrintAfterAutoWeigh,
+                     &BarrierTimeout, &VoiceText5})
+    s->clear();
   for (QString* s : {&InTime1, &OutTime1, &InTime2, &OutTime2}) s->clear();
   LoggedCaptionRows().clear();
 }

@@ -48,6 +48,13 @@ inline QString LookupTable, LookupCodeField, LookupNameField, LookupMnemonicFiel
 inline QString UseCard1, UseCard2, UseBox1, UseBox2, UseInfrared, TwoWayWeighing, SkipFirstPrint, SkipSecondPrint,
     AskPrint, BarrierDownWeight, StableTolerance, StableCount;
 
+// --- mirrors of the settings table that the weighing screen reads when it opens ---
+inline QString WeighOrgName, TicketTemplatePath, WeightUnit, WeightDecimals, PriceDecimals, PricingFormula,
+    AmountPrecision, PricePerTon, MinCharge, KeepScreenInfo, WeighingsPerRecord, StartWeight, AutoStableSeconds,
+    WeighMode, PrintAfterAutoWeigh, BarrierTimeout;
+// The voice text spoken when a card has no plan.
+inline QString VoiceText5;
+
 // --- ConfigFile.ini [DataFormat] intime, outime, intime2, outime2 (the serial setup form's
 // internal read-in and read-out times of the two indicators; filled and written by dmpas) ---
 inline QString InTime1, OutTime1, InTime2, OutTime2;
