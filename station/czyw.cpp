@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "platform/serial/Comm.h"
 #include "station/ImageLamp.h"
 #include "ui_czyw.h"
 
@@ -111,6 +112,13 @@ Tfwczyw::Tfwczyw(QWidget* parent) : QDialog(parent), ui(new Ui::Tfwczyw) {
   Timer4 = MakeTimer(this, "Timer4", 1000);
   Timer5 = MakeTimer(this, "Timer5", 4000);
   Timer6 = MakeTimer(this, "Timer6", 3000);
+  TComm** comms[] = {&Comm1, &Comm2, &Comm3, &Comm4, &Comm5, &Comm6};
+  for (int i = 0; i < 6; ++i) {
+    *comms[i] = new TComm(this);
+    (*comms[i])->setObjectName(QStringLiteral("Comm%1").arg(i + 1));
+  }
+  connect(Comm1, &TComm::ReceiveData, this, &Tfwczyw::Comm1ReceiveData);
+  connect(Comm2, &TComm::ReceiveData, this, &Tfwczyw::Comm2ReceiveData);
   pm_mz = new QMenu(this);
   pm_mz->setObjectName(QStringLiteral("pm_mz"));
   MenuItem11 = MakeItem(pm_mz, "MenuItem11", QStringLiteral("1#"));
