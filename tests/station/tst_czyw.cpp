@@ -69,6 +69,7 @@ class TstCzyw : public QObject {
   void closeQuestion_data();
   void closeQuestion();
   void componentsAndLayoutKinds();
+  void defaultLayoutFile();
 
  private:
   // Creates the screen and shows it; check runs on the live form, which is then closed.
@@ -679,6 +680,40 @@ void TstCzyw::componentsAndLayoutKinds() {
     QVERIFY2(c, k.name);
     QVERIFY2(Tfwczyw::SkippedByFileLayout(c) == k.fileSkips, k.name);
     QVERIFY2(Tfwczyw::TreatedByTableLayout(c) == k.tableTreats, k.name);
+  }
+}
+
+// The layout file shipped with the program shows the screen as designed: every component
+// keeps its designed visibility, place and size, and is enabled.
+void TstCzyw::defaultLayoutFile() {
+  const QString shipped = QFINDTESTDATA("../../resources/kjsz.ini");
+  QVERIFY(!shipped.isEmpty());
+  QVERIFY(QFile::copy(shipped, fx.Path(QStringLiteral("kjsz.ini"))));
+  QMap<QString, QPair<bool, QRect>> designed;
+  {
+    Tfwczyw plain;  // LocParaType "3": no layout
+    for (QObject* c : plain.Components())
+      if (auto* w = qobject_cast<QWidget*>(c)) designed[w->objectName()] = {!w->isHidden(), w->geometry()};
+  }
+  LocParaType = QStringLiteral("1");
+  Right(QStringLiteral("101"));  // the tare picker follows the tare field
+  fx.Boxes().Reset();
+  Tfwczyw f;
+  // Nothing missing, nothing unreadable (the port settings file is not there: its own boxes).
+  QStringList boxes = fx.Boxes().Texts();
+  boxes.removeIf([](const QString& t) { return t.startsWith(QStringLiteral("请设置")); });
+  QCOMPARE(boxes, QStringList());
+  for (QObject* c : f.Components()) {
+    auto* w = qobject_cast<QWidget*>(c);
+    if (!w) continue;
+    const QString name = w->objectName();
+    // Hidden on purpose when the screen is created for one indicator.
+    if (name == QLatin1String("Edit17") || name == QLatin1String("lb_wd2") || name == QLatin1String("suiPanel13") ||
+        name == QLatin1String("suiPanel4"))
+      continue;
+    QVERIFY2(!w->isHidden() == designed[name].first, qPrintable(name));
+    QVERIFY2(w->geometry() == designed[name].second, qPrintable(name));
+    QVERIFY2(w->isEnabled() || !designed[name].first, qPrintable(name));
   }
 }
 
