@@ -220,8 +220,8 @@ bool ApplyLayoutFromIniFile(const QList<QObject*>& components, const QString& in
   if (ini.Status() != IniLoadStatus::kRead) {
     const QString text =
         ini.Status() == IniLoadStatus::kMissing
-            ? QStringLiteral("找不到界面布局文件 %1，界面上的控件全部隐藏。").arg(QDir::toNativeSeparators(iniPath))
-            : ini.ErrorString() + QStringLiteral("界面上的控件全部隐藏。");
+            ? QStringLiteral("找不到界面布局文件 %1，按布局显示的控件全部隐藏。").arg(QDir::toNativeSeparators(iniPath))
+            : ini.ErrorString() + QStringLiteral("按布局显示的控件全部隐藏。");
     mdPublic::WriteErrorLog(nullptr, QStringLiteral("LayoutStore=>ApplyLayoutFromIniFile"), text);
     MessageDlg(text, MsgDlgType::Warning, MsgButtons::Ok);
   }

@@ -15,6 +15,7 @@
 
 #include "platform/db/Quote.h"
 #include "platform/ini/IniFile.h"
+#include "platform/shell/RegularFile.h"
 #include "shell/UnitDM.h"
 #include "station/LayoutStore.h"
 #include "tests/support/TestFixture.h"
@@ -167,7 +168,7 @@ class TstLayoutStore : public QObject {
   }
 
  private slots:
-  void initTestCase() { fx.FunctionsWithoutDatabase({"templates", "saveCreatesTemplateFolder"}); }
+  void initTestCase() { fx.FunctionsWithoutDatabase({"templates", "saveCreatesTemplateFolder", "unreadableLayoutFile"}); }
 
   void init() {
     if (!fx.Init()) return;
@@ -336,6 +337,23 @@ class TstLayoutStore : public QObject {
     }
     // The missing file is named in the error log too.
     if (messages.contains("%INI%")) QVERIFY(ErrorLog().contains(IniPath()));
+  }
+
+  // A layout file that exists but cannot be read hides every component like a missing one,
+  // and says why, once.
+  void unreadableLayoutFile() {
+    WriteFile({"Label1|可视|true"});
+    SetFileReadFault([this](const QString& path, QString* error) {
+      *error = "Permission denied";
+      return path == IniPath();
+    });
+    Screen screen;
+    QVERIFY(ApplyLayoutFromIniFile(screen.components, IniPath(), nullptr));
+    QCOMPARE(screen.Check("Label1", "hidden"), QString("true"));
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY(fx.Boxes().Texts()[0].contains(IniPath()));
+    QVERIFY(fx.Boxes().Texts()[0].contains("Permission denied"));
+    QVERIFY(ErrorLog().contains(IniPath()));
   }
 
   // The table pass reports progress for the components it treats, by their index.
