@@ -134,6 +134,13 @@ Tfwczyw::Tfwczyw(QWidget* parent) : QDialog(parent), ui(new Ui::Tfwczyw) {
   Timer4 = MakeTimer(this, "Timer4", 1000);
   Timer5 = MakeTimer(this, "Timer5", 4000);
   Timer6 = MakeTimer(this, "Timer6", 3000);
+  TComm** comms[] = {&Comm1, &Comm2, &Comm3, &Comm4, &Comm5, &Comm6};
+  for (int i = 0; i < 6; ++i) {
+    *comms[i] = new TComm(this);
+    (*comms[i])->setObjectName(QStringLiteral("Comm%1").arg(i + 1));
+  }
+  connect(Comm1, &TComm::ReceiveData, this, &Tfwczyw::Comm1ReceiveData);
+  connect(Comm2, &TComm::ReceiveData, this, &Tfwczyw::Comm2ReceiveData);
   pm_mz = new QMenu(this);
   pm_mz->setObjectName(QStringLiteral("pm_mz"));
   MenuItem11 = MakeItem(pm_mz, "MenuItem11", QStringLiteral("1#"));
@@ -148,11 +155,6 @@ Tfwczyw::Tfwczyw(QWidget* parent) : QDialog(parent), ui(new Ui::Tfwczyw) {
   MenuItem16 = MakeItem(pm_qz, "MenuItem16", QStringLiteral("2#"));
   pm_k = new QMenu(this);
   pm_k->setObjectName(QStringLiteral("pm_k"));
-  TComm** comms[] = {&Comm1, &Comm2, &Comm3, &Comm4, &Comm5, &Comm6};
-  for (int i = 0; i < 6; ++i) {
-    *comms[i] = new TComm(this);
-    (*comms[i])->setObjectName(QStringLiteral("Comm%1").arg(i + 1));
-  }
   ConnectHandlers();
   FormCreate();
 }
@@ -959,9 +961,16 @@ void Tfwczyw::rb_qxClick() {
 
 void Tfwczyw::rb_zklbClick() { ToolButton12Click(); }
 
+// 取重量: one indicator takes its weight at once; with two the operator chooses 1# or 2#.
+void Tfwczyw::rb_qzlClick() {
+  if (LocParaType == QLatin1String("1"))
+    TakeWeightAuto(QStringLiteral("1"));
+  else if (LocParaType == QLatin1String("2"))
+    pm_qz->popup(ui->rb_qzl->mapToGlobal(QPoint(0, ui->rb_qzl->height())));
+}
+
 // --- handlers whose work comes with the record workflow; they run to their end ---
 
-void Tfwczyw::rb_qzlClick() {}
 void Tfwczyw::ToolButton8Click() {}
 void Tfwczyw::ToolButton9Click() {}
 void Tfwczyw::ToolButton6Click() {}

@@ -135,6 +135,8 @@ class Tfwczyw : public QDialog {
   void db_biahaoExit();
   void RecalcRecord();
   void Button1Click();
+  // Takes the live weight of indicator "1" or "2" into gross or tare without asking.
+  void TakeWeightAuto(const QString& scale);
 
   // --- devices (station/czyw_devices.cpp) ---
   void OpenDevicePorts();
