@@ -4,6 +4,7 @@
 // station state that its handlers share.
 #include <QDateTime>
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -18,7 +19,8 @@ class QTimer;
 class QWidget;
 class QLineEdit;
 class QComboBox;
-class TComm;
+
+#include "platform/serial/Comm.h"
 
 // The station state: the progress of a weighing between the screen's handlers. Texts unless
 // stated. They outlive the screen and keep their last values until it is opened again.
@@ -146,23 +148,36 @@ class Tfwczyw : public QDialog {
   void RaiseExitBarrier();
   void SendBoxCommand(unsigned char command);
 
-  // Releasing the capture card's video (channels 0 to 3 and the library); replaceable in tests.
+  // The pop-up menu a weight label or the take-weight button shows (null: none).
+  QMenu* PopupMenu(QWidget* control) const;
+  // The field a jump target of the caption dictionary names (null: none).
+  QWidget* JumpTarget(const QString& caption) const;
+
+  // Releasing the capture card's video (channels 0 to 3 and the library); empty until the
+  // screen has video.
   std::function<void()> ReleaseVideo;
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void reject() override;
+  void done(int result) override;
 
  private:
+  // What a picker writes of the chosen name.
+  enum class PickRule { Whole, Trimmed, BeforeSlash, AfterSlash };
   void ConnectHandlers();
   void RunPicker(const QString& table, const QString& codeField, const QString& nameField,
-                 const QString& mnemonicField, QComboBox* combo, QLineEdit* edit, int rule,
-                 const QString& jumpCode);
+                 const QString& mnemonicField, QWidget* field, PickRule rule, const QString& jumpCode);
   void ShowUnitLabels();
-  void LoadSettingsMirrors();
+  void ApplyWeightRight();
+  // Clears the vehicle box and toggles the keypad under it; true when it opened.
+  bool OpenKeypad();
+  // Empties the weighing values (all: every entry) and sets the two derived weights to 0.
+  void ClearEntries(bool all);
+  void StopPorts();
+
+  QHash<QWidget*, QMenu*> popupMenus_;
 
   bool shown_ = false;
   bool closing_ = false;

@@ -141,7 +141,9 @@ class TstBrush : public QObject {
     AddField("tb", "f2", "隐藏", 2, false);
     AddField("tb", "f3", "磅单号", 3);
     AddField("tb", "序号", "序号", 4);
-    // A small weighing-record dictionary; its ninth spare field is captioned 扣杂.
+    // A small weighing-record dictionary in place of the default one; its ninth spare field
+    // is captioned 扣杂.
+    fx.Exec("delete from dict_sz where bm='DICT_CZJL'");
     AddField("DICT_CZJL", "lsh", "流水号", 1);
     AddField("DICT_CZJL", "ch", "车号", 2);
     AddField("DICT_CZJL", "备用字段9", "扣杂", 3);

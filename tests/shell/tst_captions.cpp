@@ -98,7 +98,6 @@ void TstCaptions::selectTexts() {
   DictWhere = where;
   DictOrderExtra = extra;
   DictOrderDir = dir;
-  fx.Exec("create table Dict_DWName (bm text, ghdw text)");
   fx.Exec("insert into Dict_DWName (bm, ghdw) values ('1', '华北钢厂')");
   if (withWhere)
     BuildCaptionSelectWhere(DM->qryOpenDs);
@@ -284,6 +283,12 @@ void TstCaptions::everyTableOpensUnderItsCaptions() {
     DictWhere = "  where 1=2";
     BuildCaptionSelectWhere(DM->qryOpenDs);
     QVERIFY2(DM->qryOpenDs->Active(), qPrintable(DictSelectSql));
+    // The captions stand unquoted as aliases, so the server folds their ASCII capitals
+    // ("Email" of the party dictionaries); the file engine keeps them.
+    if (TestFixture::IsPostgres())
+      for (QString& caption : captions)
+        for (QChar& ch : caption)
+          if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) ch = ch.toLower();
     QCOMPARE(DM->qryOpenDs->FieldNames(), captions);
   }
   QVERIFY(fx.Boxes().Records().isEmpty());

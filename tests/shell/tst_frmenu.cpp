@@ -93,6 +93,11 @@ class TstFrmenu : public QObject {
     fx.SetUp([this] {
       // The weighing record's fields (no row names it as a table) and the dictionaries they
       // feed, every caption hidden and with a jump target, so that a save shows its marks.
+      // These rows take the place of the default rows of the same tables.
+      QStringList tables{QStringLiteral("DICT_CZJL")};
+      for (const QString& field : kRecordFields)
+        if (const TFRMENU::Coupling* c = TFRMENU::FindCoupling(field)) tables << QString::fromLatin1(c->dictionary);
+      for (const QString& table : tables) fx.Exec(QStringLiteral("delete from dict_sz where bm=") + QuotedStr(table));
       for (int i = 0; i < kRecordFields.size(); ++i)
         AddCaption("DICT_CZJL", kRecordFields[i], QStringLiteral("字段") + kRecordFields[i], i + 1);
       bool first = true;

@@ -30,7 +30,8 @@ class TstSchema : public QObject {
  private slots:
   void initTestCase() {
     fixture_.ReadOnlyFunctions({"parameterRows", "counterRows", "administrator", "menuRights", "functionRights",
-                                "freeStationSystem", "shifts"});
+                                "freeStationSystem", "shifts", "stationTables", "keyCaptions", "pickerJumps",
+                                "lookupsUseAnIndex"});
   }
   void init() { fixture_.Init(); }
   void cleanup() { fixture_.Cleanup(); }
@@ -49,6 +50,14 @@ class TstSchema : public QObject {
   void textComparesCaseInsensitively();
   void identityColumnsAreGenerated();
   void shifts();
+  void stationTables_data();
+  void stationTables();
+  void keyCaptions_data();
+  void keyCaptions();
+  void pickerJumps_data();
+  void pickerJumps();
+  void lookupsUseAnIndex_data();
+  void lookupsUseAnIndex();
   void siteDatabaseKeepsItsName();
   void failedBuildRemovesItsDatabase();
 
@@ -157,6 +166,11 @@ void TstSchema::textComparesCaseInsensitively_data() {
   QTest::newRow("like") << "select count(*) from Operator where OpName like 'AD%'" << 1;
   QTest::newRow("not equal") << "select count(*) from Operator where OpNo='0101' and OpName<>'ADMIN'" << 0;
   QTest::newRow("menu code") << "select count(*) from t_meun_t where 操作员代码='0000' and 代码='c17'" << 1;
+  QTest::newRow("record's vehicle") << "select count(*) from DICT_CZJL where ch='su-a123' and sfwc='否'" << 1;
+  QTest::newRow("goods code") << "select count(*) from Dict_HWName where bm='p01'" << 1;
+  QTest::newRow("plan's card") << "select count(*) from dict_jhgl where kh='ab01'" << 1;
+  QTest::newRow("layout row, Chinese columns") << "select count(*) from dict_sx where 控件名称='EDIT14' and 属性='可视'"
+                                               << 1;
 }
 
 void TstSchema::textComparesCaseInsensitively() {
@@ -164,6 +178,11 @@ void TstSchema::textComparesCaseInsensitively() {
   QFETCH(int, expected);
   fixture_.Exec(QStringLiteral("insert into Operator (OpNo, OpName, OpPwd, CreateTime) "
                                "values ('0101', 'Admin', '', '2026-12-13')"));
+  fixture_.Exec(QStringLiteral("insert into DICT_CZJL (czrq, bdh, ch, sfwc) values ('2026-12-13', '20261213000001', "
+                               "'Su-A123', '否')"));
+  fixture_.Exec(QStringLiteral("insert into Dict_HWName (bm, pm, zjf, djzl, bz) values ('P01', '钢材', 'GC', 0, '')"));
+  fixture_.Exec(QStringLiteral("insert into dict_jhgl (kh) values ('AB01')"));
+  fixture_.Exec(QStringLiteral("insert into dict_sx (控件名称, 属性, 取值) values ('Edit14', '可视', 'true')"));
   QCOMPARE(Count(sql), expected);
 }
 
@@ -193,6 +212,174 @@ void TstSchema::shifts() {
   QVERIFY(q);
   QVERIFY(q->RecordCount() > 0);
   QVERIFY(!q->Fields(0).AsString().isEmpty());
+}
+
+// The tables of the weighing station: their columns in order, their key and identity, and
+// one caption row per column, so that every list, picker and form finds what it names.
+void TstSchema::stationTables_data() {
+  QTest::addColumn<QString>("table");
+  QTest::addColumn<QString>("columns");
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<QString>("identity");
+  const QString party = QStringLiteral("zjf dz lxr dh email khh zh sh bz");
+  QTest::newRow("records") << "DICT_CZJL"
+                           << "lsh czrq czsj1 czsj2 bdh ch ywlb pm gg ghdw yhdw thdw zldw mz pz jz bzwzl nkl jszl js dj "
+                              "je sby1 sby2 ch1 jhdh rwh bz ypz fhr zxbz djzl hw bc gh ph hwzl hwsl jdr shy jsy fhy "
+                              "sf hy zz nz by1 by2 by3 by4 by5 by6 by7 by8 by9 by10 jhsl ywc jwc sy sfwc ybzl ybsl"
+                           << "lsh" << "lsh";
+  QTest::newRow("pictures") << "dict_czjl_tp" << "bdh tp1 tp2 tp3 tp4 tp5 tp6 tp7 tp8" << "" << "";
+  QTest::newRow("plans") << "dict_jhgl" << "lsh kh ch jsy jhdh rwh sfwc ywlb jhsl wcsl hwmc hzmc gg jhdj ghdw shdw bz"
+                         << "lsh" << "lsh";
+  QTest::newRow("stored tares") << "dict_pz" << "bh pz jlsj" << "bh" << "";
+  QTest::newRow("carriers") << "Dict_WHName" << "bm yhdw " + party << "bm" << "";
+  QTest::newRow("suppliers") << "Dict_DWName" << "bm ghdw " + party << "bm" << "";
+  QTest::newRow("provinces") << "Dict_SSJC" << "ssmc ssjc" << "ssmc" << "";
+  QTest::newRow("agent units") << "Dict_DLSName" << "dwbm dwmc " + party << "dwbm" << "";
+  QTest::newRow("consignees") << "Dict_THName" << "dwbm thdw " + party << "dwbm" << "";
+  QTest::newRow("ship names") << "Dict_CMName" << "bm ypz " + party << "bm" << "";
+  QTest::newRow("drivers") << "Dict_Car" << "ch zxbz zjf sfz dh bz" << "ch" << "";
+  QTest::newRow("shippers") << "Dict_FHRY" << "ch fhr zjf dh bz" << "ch" << "";
+  QTest::newRow("receivers") << "Dict_shry" << "bm zxbz zjf dh bz" << "bm" << "";
+  QTest::newRow("business types") << "DICT_YWLX" << "bm ywlb zjf" << "bm" << "";
+  QTest::newRow("goods") << "Dict_HWName" << "bm pm zjf djzl bz" << "bm" << "";
+  QTest::newRow("specifications") << "Dict_gg" << "xh gg pm" << "xh" << "xh";
+  QTest::newRow("storage locations") << "Dict_CWName" << "bm hw zjf bz je" << "bm" << "";
+  QTest::newRow("voice prompts") << "Dict_yysz" << "lsh yysysxh syd yywb" << "lsh" << "lsh";
+  QTest::newRow("screen layout") << "dict_sx" << "流水号 控件名称 属性 取值 mc lb rjmc" << "流水号" << "流水号";
+  QTest::newRow("shifts") << "Dict_BanCi" << "cid cbanci" << "cid" << "";
+}
+
+void TstSchema::stationTables() {
+  QFETCH(QString, table);
+  QFETCH(QString, columns);
+  QFETCH(QString, key);
+  QFETCH(QString, identity);
+  const TableInfo info = DM->mainConnect->GetTableInfo(table);
+  QVERIFY2(info.exists, qPrintable(table));
+  QCOMPARE(info.columns.join(QLatin1Char(' ')).toLower(), columns);
+  QCOMPARE(info.keyColumns.join(QLatin1Char(' ')).toLower(), key);
+  QCOMPARE(info.identityColumn.toLower(), identity);
+  Query* q = SelectInfo(QStringLiteral("select jdywmc from dict_sz where bm=") + QuotedStr(table) +
+                        QStringLiteral(" order by xh"));
+  QVERIFY(q);
+  QStringList captioned;
+  for (; !q->Eof(); q->Next()) captioned << q->Fields(0).AsString().toLower();
+  captioned.sort();
+  QStringList expected = columns.split(QLatin1Char(' '));
+  expected.sort();
+  QCOMPARE(captioned, expected);
+}
+
+// Captions that the forms read rows by, and the lookup dialog's plan and tare columns.
+void TstSchema::keyCaptions_data() {
+  QTest::addColumn<QString>("table");
+  QTest::addColumn<QString>("column");
+  QTest::addColumn<QString>("caption");
+  const char* const rows[][3] = {
+      {"DICT_CZJL", "lsh", "流水号"},      {"DICT_CZJL", "bdh", "磅单号"},      {"DICT_CZJL", "czrq", "称重日期"},
+      {"DICT_CZJL", "czsj1", "称重时间1"}, {"DICT_CZJL", "czsj2", "称重时间2"}, {"DICT_CZJL", "sfwc", "是否完成"},
+      {"DICT_CZJL", "pz", "皮重"},         {"dict_jhgl", "sfwc", "是否完成"},   {"dict_pz", "bh", "编号"},
+      {"Dict_WHName", "bm", "编码"},       {"Dict_DWName", "bm", "编码"},       {"Dict_SSJC", "ssmc", "省市名称"},
+      {"Dict_DLSName", "dwbm", "单位编码"}, {"Dict_THName", "dwbm", "单位编码"}, {"Dict_CMName", "bm", "编码"},
+      {"Dict_Car", "ch", "车号"},          {"Dict_FHRY", "ch", "车号"},         {"Dict_shry", "bm", "编码"},
+      {"DICT_YWLX", "bm", "编码"},         {"Dict_CWName", "je", "金额"},       {"Dict_yysz", "lsh", "流水号"}};
+  for (const auto& r : rows)
+    QTest::newRow(qPrintable(QString::fromUtf8(r[0]) + QLatin1Char('.') + QString::fromUtf8(r[1])))
+        << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1]) << QString::fromUtf8(r[2]);
+}
+
+void TstSchema::keyCaptions() {
+  QFETCH(QString, table);
+  QFETCH(QString, column);
+  QFETCH(QString, caption);
+  Query* q = SelectInfo(QStringLiteral("select jdzwmc, bz from dict_sz where bm=") + QuotedStr(table) +
+                        QStringLiteral(" and jdywmc=") + QuotedStr(column));
+  QVERIFY(q);
+  QCOMPARE(q->RecordCount(), 1);
+  QCOMPARE(q->Fields(0).AsString(), caption);
+  QCOMPARE(q->Fields(1).AsString(), QStringLiteral("√"));
+}
+
+// Each picker of the weighing screen asks for the jump of its field; the target must be one
+// of the fields the screen can focus by name.
+void TstSchema::pickerJumps_data() {
+  QTest::addColumn<QString>("field");
+  for (const char* f : {"ywlb", "hw", "zxbz", "pm", "gg", "ghdw", "gh", "thdw", "ph", "pz", "djzl", "fhy", "jsy", "shy"})
+    QTest::newRow(f) << QString::fromLatin1(f);
+}
+
+void TstSchema::pickerJumps() {
+  QFETCH(QString, field);
+  static const QStringList targets{"品名",     "车号",     "规格",     "毛重",     "皮重",   "包装物重量",
+                                   "另扣量",   "件数",     "单价",     "金额",     "样本重量", "样本数量",
+                                   "单件重量", "货物重量", "货物数量", "批号",     "供货单位", "钢号",
+                                   "货位",     "提货单位", "执行标准", "备注"};
+  // The screen's own read of the jump target.
+  Query* q = SelectInfo(QStringLiteral("select jdywmc ,jdzwmc ,tzm from dict_sz where  bm = 'DICT_CZJL' and jdywmc=") +
+                        QuotedStr(field));
+  QVERIFY(q);
+  QCOMPARE(q->RecordCount(), 1);
+  const QString target = q->FieldByName(QStringLiteral("tzm")).AsString();
+  QVERIFY2(targets.contains(target), qPrintable(field + QStringLiteral(" -> ") + target));
+  QVERIFY(target != q->FieldByName(QStringLiteral("jdzwmc")).AsString());  // never back to itself
+}
+
+// The statements that find records, plans and layout rows by what the screen knows read an
+// index, never the whole table; today's list also takes its order from the index.
+void TstSchema::lookupsUseAnIndex_data() {
+  QTest::addColumn<QString>("sql");
+  QTest::addColumn<QString>("index");
+  QTest::newRow("today's records") << "select lsh as 流水号,ch as 车号 from DICT_CZJL  where  czrq='2026-12-13' "
+                                      "order by lsh  DESC"
+                                   << "DICT_CZJL_czrq";
+  QTest::newRow("today's open records") << "select lsh as 流水号 from DICT_CZJL  where  czrq='2026-12-13' and "
+                                           "sfwc='否' order by lsh  DESC"
+                                        << "DICT_CZJL_czrq";
+  QTest::newRow("open record of a vehicle") << "select top 1  *  from DICT_CZJL where  sfwc='否' and   ch='苏A123' "
+                                               "order by lsh  DESC"
+                                            << "DICT_CZJL_ch";
+  QTest::newRow("latest record of a card") << "select top 1  *  from DICT_CZJL where    by9='0012345' order by lsh  DESC"
+                                           << "DICT_CZJL_by9";
+  QTest::newRow("record by ticket") << "select   *  from DICT_CZJL where bdh='20261213000001'" << "DICT_CZJL_bdh";
+  QTest::newRow("first weighing times") << "select lsh from DICT_CZJL where  czsj1 >='2026-12-13 00:00:00' and czsj1 "
+                                           "<='2026-12-13 23:59:59'"
+                                        << "DICT_CZJL_czsj1";
+  QTest::newRow("second weighing times") << "select lsh from DICT_CZJL where sfwc='是' and czsj2 >='2026-12-01 "
+                                            "00:00:00' and czsj2 <='2026-12-31 23:59:59'"
+                                         << "DICT_CZJL_czsj2";
+  QTest::newRow("ticket pictures") << "select * from dict_czjl_tp  where  bdh='20261213000001'" << "dict_czjl_tp_bdh";
+  QTest::newRow("plan by card") << "  SELECT *  FROM dict_jhgl  WHERE  kh='0012345'" << "dict_jhgl_kh";
+  QTest::newRow("plan by task") << "select * from dict_jhgl where rwh='RW01'" << "dict_jhgl_rwh";
+  QTest::newRow("voice prompt") << "select * from dict_yysz where  yysysxh='5'" << "Dict_yysz_yysysxh";
+  QTest::newRow("layout rows of a control") << "select * from  dict_sx  where  控件名称='Edit14'" << "dict_sx_control";
+  QTest::newRow("layout row of a property") << "select 取值 from  dict_sx  where   属性='可视' and 控件名称='Edit14'"
+                                            << "dict_sx_control";
+}
+
+void TstSchema::lookupsUseAnIndex() {
+  QFETCH(QString, sql);
+  QFETCH(QString, index);
+  Connection& c = fixture_.Side();
+  const bool pg = TestFixture::IsPostgres();
+  // On the server the planner weighs costs; with scans and sorts priced out it still
+  // picks them when no index can serve the statement, so the plan shows whether one can.
+  const QStringList off{"enable_seqscan", "enable_bitmapscan", "enable_sort"};
+  if (pg)
+    for (const QString& setting : off) c.Execute(QStringLiteral("set ") + setting + QStringLiteral(" = off"));
+  Query q(&c);
+  q.SetSQL((pg ? QStringLiteral("explain ") : QStringLiteral("explain query plan ")) + sql);
+  q.Open();
+  QStringList plan;
+  const int detail = pg ? 0 : q.FieldCount() - 1;
+  for (; !q.Eof(); q.Next()) plan << q.Fields(detail).AsString();
+  q.Close();
+  if (pg)
+    for (const QString& setting : off) c.Execute(QStringLiteral("reset ") + setting);
+  const QString text = plan.join(QLatin1Char('\n'));
+  QVERIFY2(text.contains(index, Qt::CaseInsensitive), qPrintable(text));
+  QVERIFY2(!text.contains(QLatin1String("Seq Scan")), qPrintable(text));
+  QVERIFY2(!text.contains(QLatin1String("Sort")), qPrintable(text));
+  QVERIFY2(!text.contains(QLatin1String("TEMP B-TREE")), qPrintable(text));
 }
 
 // The set-up tool's --create-database: a mixed-case name is created and then opened as

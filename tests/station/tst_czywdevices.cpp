@@ -112,8 +112,9 @@ class TestCzywDevices : public QObject {
     if (!fx.Init()) return;
     ResetIndicatorState();
     ResetStationState();
-    SetIndicatorFormats();
     form = std::make_unique<Tfwczyw>();
+    // Creating the screen reloads the port settings from the (missing) file.
+    SetIndicatorFormats();
     clicks.clear();
     connect(ui()->rb_qzl, &QAbstractButton::clicked, this, [this] { clicks << "rb_qzl"; });
     connect(ui()->ToolButton8, &QAbstractButton::clicked, this, [this] { clicks << "ToolButton8"; });
