@@ -1,3 +1,8 @@
 #include "station/Station.h"
 
-void RegisterStationForms() {}
+#include "shell/FormRegistry.h"
+#include "station/czyw.h"
+
+void RegisterStationForms() {
+  RegisterForm(QStringLiteral("Tfwczyw"), [](QWidget* p) { return new Tfwczyw(p); });
+}

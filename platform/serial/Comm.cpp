@@ -1,0 +1,284 @@
+#include "platform/serial/Comm.h"
+
+#include <termios.h>
+
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+// The largest chunk one read gives, as the device's receive queue is 4096 bytes.
+constexpr int kMaxChunk = 4096;
+// A write that the device does not take within this time has failed.
+constexpr int kWriteTimeoutMs = 2000;
+
+struct LineSettings {
+  QString name;
+  QString path;
+  int baudRate = 9600;
+  TParity parity = TParity::None;
+  int byteSize = 8;
+  TStopBits stopBits = TStopBits::One;
+  int interval = 100;
+};
+
+QString ParityName(TParity p) {
+  switch (p) {
+    case TParity::None: return QStringLiteral("None");
+    case TParity::Odd: return QStringLiteral("Odd");
+    case TParity::Even: return QStringLiteral("Even");
+    case TParity::Mark: return QStringLiteral("Mark");
+    case TParity::Space: return QStringLiteral("Space");
+  }
+  return QString();
+}
+
+QString Why(const QSerialPort& port) {
+  QString why;
+  switch (port.error()) {
+    case QSerialPort::DeviceNotFoundError: why = QStringLiteral("设备不存在"); break;
+    case QSerialPort::PermissionError: why = QStringLiteral("没有权限，或已被其他程序占用"); break;
+    case QSerialPort::OpenError: why = QStringLiteral("已经打开"); break;
+    case QSerialPort::UnsupportedOperationError: why = QStringLiteral("设备不支持这个设置"); break;
+    case QSerialPort::ResourceError: why = QStringLiteral("设备已不可用"); break;
+    case QSerialPort::TimeoutError: why = QStringLiteral("超时"); break;
+    default: why = QStringLiteral("出错"); break;
+  }
+  const QString detail = port.errorString();
+  return detail.isEmpty() ? why : why + QStringLiteral("（") + detail + QStringLiteral("）");
+}
+
+QString DeviceText(const LineSettings& s) {
+  return s.name == s.path ? s.path : s.name + QStringLiteral("（") + s.path + QStringLiteral("）");
+}
+}  // namespace
+
+QString SerialDevicePath(const QString& commName) {
+  static const QString prefix = QStringLiteral("\\\\.\\");
+  QString name = commName;
+  if (name.startsWith(prefix)) name = name.mid(prefix.size());
+  static const QRegularExpression com(QStringLiteral("^[Cc][Oo][Mm]([1-9][0-9]{0,5})$"));
+  const QRegularExpressionMatch m = com.match(name);
+  if (m.hasMatch()) return QStringLiteral("/dev/ttyS%1").arg(m.captured(1).toInt() - 1);
+  return name;
+}
+
+namespace comm_detail {
+// Lives on the port's own thread: owns the device, gathers chunks by the quiet period
+// and posts each to the TComm's thread. Its methods run on its thread only.
+class Reader : public QObject {
+ public:
+  explicit Reader(TComm* owner) : owner_(owner) {}
+
+  bool Open(const LineSettings& s, quint64 generation, QString* error, QString* note) {
+    generation_ = generation;
+    interval_ = s.interval;
+    port_ = new QSerialPort(this);
+    quiet_ = new QTimer(this);
+    quiet_->setSingleShot(true);
+    quiet_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(quiet_, &QTimer::timeout, this, [this] { Flush(); });
+    QObject::connect(port_, &QSerialPort::readyRead, this, [this] { ReadAvailable(); });
+
+    const QString device = DeviceText(s);
+    port_->setPortName(s.path);
+    if (!port_->open(QIODevice::ReadWrite)) {
+      *error = QStringLiteral("串口 %1 打不开：%2").arg(device, Why(*port_));
+      Close();
+      return false;
+    }
+    auto refuse = [&](const QString& what) {
+      *error = QStringLiteral("串口 %1 不能设置%2：%3").arg(device, what, Why(*port_));
+      Close();
+      return false;
+    };
+    if (s.baudRate <= 0 || !port_->setBaudRate(s.baudRate))
+      return refuse(QStringLiteral("波特率 %1").arg(s.baudRate));
+    if (s.byteSize < 5 || s.byteSize > 8 || !port_->setDataBits(static_cast<QSerialPort::DataBits>(s.byteSize)))
+      return refuse(QStringLiteral("数据位 %1").arg(s.byteSize));
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    switch (s.parity) {
+      case TParity::None: parity = QSerialPort::NoParity; break;
+      case TParity::Odd: parity = QSerialPort::OddParity; break;
+      case TParity::Even: parity = QSerialPort::EvenParity; break;
+      case TParity::Mark: parity = QSerialPort::MarkParity; break;
+      case TParity::Space: parity = QSerialPort::SpaceParity; break;
+    }
+    if (!port_->setParity(parity)) return refuse(QStringLiteral("校验 %1").arg(ParityName(s.parity)));
+    // 1.5 stop bits exist only for 5 data bits and the termios interface cannot ask for
+    // them: the port runs with 2, which a receiver set to 1.5 reads correctly.
+    QSerialPort::StopBits stop = QSerialPort::OneStop;
+    if (s.stopBits == TStopBits::Two) stop = QSerialPort::TwoStop;
+    if (s.stopBits == TStopBits::OnePointFive) {
+      stop = QSerialPort::TwoStop;
+      *note = QStringLiteral("串口 %1 的停止位 1.5 在本系统上不能设置，已按停止位 2 打开").arg(device);
+    }
+    if (!port_->setStopBits(stop)) return refuse(QStringLiteral("停止位"));
+    if (!port_->setFlowControl(QSerialPort::NoFlowControl)) return refuse(QStringLiteral("流控制"));
+    // A pseudo-terminal or an adapter without modem lines refuses these; nothing depends on them.
+    port_->setDataTerminalReady(true);
+    port_->setRequestToSend(true);
+    port_->clearError();
+    return true;
+  }
+
+  void Close() {
+    if (quiet_) quiet_->stop();
+    pending_.clear();
+    delete port_;
+    port_ = nullptr;
+    delete quiet_;
+    quiet_ = nullptr;
+  }
+
+  void Purge(quint64 generation) {
+    generation_ = generation;
+    pending_.clear();
+    if (quiet_) quiet_->stop();
+    if (port_) {
+      port_->clear(QSerialPort::Input);  // the device's queue and what Qt has buffered
+      port_->readAll();
+    }
+  }
+
+  bool Write(const QByteArray& data, QString* error) {
+    if (!port_ || !port_->isOpen()) return false;
+    if (port_->write(data) != data.size()) {
+      *error = Why(*port_);
+      return false;
+    }
+    while (port_->bytesToWrite() > 0) {
+      if (!port_->waitForBytesWritten(kWriteTimeoutMs)) {
+        *error = Why(*port_);
+        return false;
+      }
+    }
+    // Until the bytes are on the line, so a pause after the write follows the command.
+    ::tcdrain(port_->handle());
+    return true;
+  }
+
+ private:
+  void ReadAvailable() {
+    pending_ += port_->readAll();
+    while (pending_.size() >= kMaxChunk) {
+      Post(pending_.left(kMaxChunk));
+      pending_.remove(0, kMaxChunk);
+    }
+    if (pending_.isEmpty()) {
+      quiet_->stop();
+    } else if (interval_ <= 0) {
+      Flush();
+    } else {
+      quiet_->start(interval_);
+    }
+  }
+
+  void Flush() {
+    if (pending_.isEmpty()) return;
+    Post(pending_);
+    pending_.clear();
+  }
+
+  void Post(const QByteArray& chunk) {
+    TComm* owner = owner_;
+    const quint64 generation = generation_;
+    QMetaObject::invokeMethod(
+        owner, [owner, chunk, generation] { owner->DeliverChunk(chunk, generation); }, Qt::QueuedConnection);
+  }
+
+  TComm* owner_;
+  QSerialPort* port_ = nullptr;
+  QTimer* quiet_ = nullptr;
+  QByteArray pending_;
+  quint64 generation_ = 0;
+  int interval_ = 100;
+};
+}  // namespace comm_detail
+
+TComm::TComm(QObject* parent) : QObject(parent) {}
+
+TComm::~TComm() { StopComm(); }
+
+bool TComm::StartComm() {
+  StopComm();
+  error_.clear();
+  note_.clear();
+  LineSettings s;
+  s.name = CommName;
+  s.path = SerialDevicePath(CommName);
+  s.baudRate = BaudRate;
+  s.parity = Parity;
+  s.byteSize = ByteSize;
+  s.stopBits = StopBits;
+  s.interval = ReadIntervalTimeout;
+  if (s.path.isEmpty()) {
+    SetClosedWithError(QStringLiteral("串口没有设置设备名"));
+    return false;
+  }
+
+  thread_ = new QThread;
+  thread_->setObjectName(QStringLiteral("serial ") + s.path);
+  reader_ = new comm_detail::Reader(this);
+  reader_->moveToThread(thread_);
+  thread_->start();
+  ++generation_;
+  bool ok = false;
+  QString error, note;
+  const quint64 generation = generation_;
+  QMetaObject::invokeMethod(
+      reader_, [&] { ok = reader_->Open(s, generation, &error, &note); }, Qt::BlockingQueuedConnection);
+  if (!ok) {
+    SetClosedWithError(error);
+    return false;
+  }
+  note_ = note;
+  return true;
+}
+
+void TComm::StopComm() {
+  if (!thread_) return;
+  QMetaObject::invokeMethod(reader_, [this] { reader_->Close(); }, Qt::BlockingQueuedConnection);
+  thread_->quit();
+  thread_->wait();
+  delete reader_;
+  reader_ = nullptr;
+  delete thread_;
+  thread_ = nullptr;
+  ++generation_;  // chunks still queued belong to the closed port
+}
+
+void TComm::SetClosedWithError(const QString& error) {
+  StopComm();
+  error_ = error;
+}
+
+bool TComm::IsOpen() const { return reader_ != nullptr; }
+
+QString TComm::ErrorString() const { return error_; }
+
+QString TComm::OpenNote() const { return note_; }
+
+bool TComm::WriteCommData(const char* data, quint16 size) {
+  if (!reader_) return false;
+  const QByteArray bytes(data, size);
+  bool ok = false;
+  QString error;
+  QMetaObject::invokeMethod(
+      reader_, [&] { ok = reader_->Write(bytes, &error); }, Qt::BlockingQueuedConnection);
+  if (!ok && !error.isEmpty()) error_ = QStringLiteral("串口 %1 写入失败：%2").arg(CommName, error);
+  return ok;
+}
+
+void TComm::PurgeIn() {
+  if (!reader_) return;
+  const quint64 generation = ++generation_;
+  QMetaObject::invokeMethod(
+      reader_, [this, generation] { reader_->Purge(generation); }, Qt::BlockingQueuedConnection);
+}
+
+void TComm::DeliverChunk(const QByteArray& chunk, quint64 generation) {
+  if (generation != generation_ || !reader_) return;
+  emit ReceiveData(chunk);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The serial component: one serial device with the line settings as plain fields, a
+// receive event per chunk and a purge of pending input.
+//
+// A chunk is what one read of the port gives: the bytes received until the line has
+// been quiet for longer than ReadIntervalTimeout, at most 4096 bytes. The port is read
+// on a thread of its own; every chunk reaches the owner's thread (the user-interface
+// thread) as a queued ReceiveData signal, so a chunk is still delivered while a handler
+// of the same port waits in a modal box (a nested event loop).
+//
+// No software flow control: XON/XOFF would swallow the bytes 11h and 13h, which occur in
+// packed-BCD weights and in the control boxes' commands. DTR and RTS are raised where
+// the device has them.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QThread;
+
+enum class TParity { None, Odd, Even, Mark, Space };
+enum class TStopBits { One, OnePointFive, Two };
+
+namespace comm_detail {
+class Reader;
+}
+
+// The device a port name stands for: "COMn" and "\\.\COMn" (any letter case) are the
+// n-th serial port, /dev/ttyS<n-1>; any other name is used as it is, after the "\\.\"
+// prefix ("\\.\/dev/ttyUSB0" and "/dev/ttyUSB0" are the same device).
+QString SerialDevicePath(const QString& commName);
+
+class TComm : public QObject {
+  Q_OBJECT
+ public:
+  explicit TComm(QObject* parent = nullptr);
+  ~TComm() override;
+
+  QString CommName;
+  int BaudRate = 9600;
+  TParity Parity = TParity::None;
+  int ByteSize = 8;
+  TStopBits StopBits = TStopBits::One;
+  // Milliseconds of quiet on the line that end a chunk; 0 or less delivers every read
+  // at once.
+  int ReadIntervalTimeout = 100;
+
+  // Opens the device with the fields above (an open port is closed and opened again).
+  // False when it cannot be opened or a setting is refused; ErrorString() says which
+  // device and why, in words for the error log.
+  bool StartComm();
+  // Closes the port; chunks read but not yet delivered are dropped. Harmless when closed.
+  void StopComm();
+  bool IsOpen() const;
+  QString ErrorString() const;
+  // After a StartComm that succeeded with a setting the system cannot make exactly
+  // (1.5 stop bits, opened with 2): what was changed, for the error log; else empty.
+  QString OpenNote() const;
+
+  // Writes the bytes and returns once they have left the program (written to the
+  // device and drained). False when the port is closed or the write fails.
+  bool WriteCommData(const char* data, quint16 size);
+  // Discards the input that has not been delivered yet: the device's receive queue,
+  // the bytes of a chunk being gathered and chunks queued for delivery.
+  void PurgeIn();
+
+ signals:
+  // One chunk, on the owner's thread.
+  void ReceiveData(const QByteArray& chunk);
+
+ private:
+  friend class comm_detail::Reader;
+  void DeliverChunk(const QByteArray& chunk, quint64 generation);
+  void SetClosedWithError(const QString& error);
+
+  QThread* thread_ = nullptr;
+  comm_detail::Reader* reader_ = nullptr;
+  quint64 generation_ = 0;  // chunks of another generation were read before a purge
+  QString error_;
+  QString note_;
+};

@@ -1,0 +1,1005 @@
+#include "station/czyw.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include "platform/db/Quote.h"
+#include "platform/ini/IniFile.h"
+#include "platform/shell/Clock.h"
+#include "platform/shell/ProgramDir.h"
+#include "platform/text/Convert.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalHost.h"
+#include "shell/FormRegistry.h"
+#include "shell/LocPara.h"
+#include "shell/Rights.h"
+#include "shell/UnitDM.h"
+#include "shell/dmpas.h"
+#include "shell/mdPublic.h"
+#include "shell/unitbrush.h"
+#include "shell/unitcx.h"
+#include "station/ImageLamp.h"
+#include "station/LayoutStore.h"
+#include "station/czywIndicator.h"
+#include "ui_czyw.h"
+
+namespace czyw {
+void ResetStationState() {
+  CurTicketNo.clear();
+  LastTicketNo.clear();
+  WeighingNo.clear();
+  WeightTakenState.clear();
+  LastWeightIsGross.clear();
+  CurrentScale.clear();
+  EntrySide.clear();
+  VehicleInPosition.clear();
+  VehicleInPosition2.clear();
+  ExitPending1.clear();
+  ExitPending2.clear();
+  CardWaiting1.clear();
+  CardWaiting2.clear();
+  CardTime1 = CardTime2 = CardReadTime1 = CardReadTime2 = QDateTime();
+  CardNo.clear();
+  CardVehicleNo.clear();
+  BoxCommandByte = 0;
+  RedLightSends1.clear();
+  RedLightSends2.clear();
+  FirstTickPending.clear();
+  PlanQuantity.clear();
+  PlanDoneQuantity.clear();
+  PlanWillBeDone.clear();
+  PlanRemaining.clear();
+  PlanReached.clear();
+}
+}  // namespace czyw
+
+namespace {
+
+QTimer* MakeTimer(QObject* owner, const char* name, int interval) {
+  auto* timer = new QTimer(owner);
+  timer->setObjectName(QLatin1String(name));
+  timer->setInterval(interval);
+  return timer;
+}
+
+QAction* MakeItem(QMenu* menu, const char* name, const QString& caption) {
+  auto* action = menu->addAction(caption);
+  action->setObjectName(QLatin1String(name));
+  return action;
+}
+
+// Containers whose children are components of the form themselves: panels, group boxes and
+// the tool bar. Other widgets keep their inner parts to themselves.
+bool IsContainer(const QWidget* w) {
+  const QMetaObject* m = w->metaObject();
+  return m == &QWidget::staticMetaObject || m == &QFrame::staticMetaObject || qobject_cast<const QGroupBox*>(w);
+}
+
+void CollectComponents(const QWidget* parent, QList<QObject*>* out) {
+  for (QObject* child : parent->children()) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (!w || qobject_cast<QMenu*>(w)) continue;
+    const QString name = w->objectName();
+    if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) continue;
+    out->append(w);
+    if (IsContainer(w)) CollectComponents(w, out);
+  }
+}
+
+// A speed button (keypad keys, box buttons) is a flat tool button; a tool-bar button is a
+// raised one.
+bool IsSpeedButton(const QObject* c) {
+  auto* b = qobject_cast<const QToolButton*>(c);
+  return b && b->autoRaise();
+}
+bool IsToolBarButton(const QObject* c) { return qobject_cast<const QToolButton*>(c) && !IsSpeedButton(c); }
+// The tool bar is the one plain widget that holds components.
+bool IsToolBar(const QObject* c) {
+  auto* w = qobject_cast<const QWidget*>(c);
+  return w && w->metaObject() == &QWidget::staticMetaObject;
+}
+bool IsPanel(const QObject* c) {
+  auto* w = qobject_cast<const QWidget*>(c);
+  return w && w->metaObject() == &QFrame::staticMetaObject;
+}
+
+}  // namespace
+
+Tfwczyw::Tfwczyw(QWidget* parent) : QDialog(parent), ui(new Ui::Tfwczyw) {
+  ui->setupUi(this);
+  setObjectName(QStringLiteral("fwczyw"));
+  Timer1 = MakeTimer(this, "Timer1", 1000);
+  Timer4 = MakeTimer(this, "Timer4", 1000);
+  Timer5 = MakeTimer(this, "Timer5", 4000);
+  Timer6 = MakeTimer(this, "Timer6", 3000);
+  TComm** comms[] = {&Comm1, &Comm2, &Comm3, &Comm4, &Comm5, &Comm6};
+  for (int i = 0; i < 6; ++i) {
+    *comms[i] = new TComm(this);
+    (*comms[i])->setObjectName(QStringLiteral("Comm%1").arg(i + 1));
+  }
+  connect(Comm1, &TComm::ReceiveData, this, &Tfwczyw::Comm1ReceiveData);
+  connect(Comm2, &TComm::ReceiveData, this, &Tfwczyw::Comm2ReceiveData);
+  pm_mz = new QMenu(this);
+  pm_mz->setObjectName(QStringLiteral("pm_mz"));
+  MenuItem11 = MakeItem(pm_mz, "MenuItem11", QStringLiteral("1#"));
+  MenuItem13 = MakeItem(pm_mz, "MenuItem13", QStringLiteral("2#"));
+  pm_pz = new QMenu(this);
+  pm_pz->setObjectName(QStringLiteral("pm_pz"));
+  N11 = MakeItem(pm_pz, "N11", QStringLiteral("1#"));
+  N21 = MakeItem(pm_pz, "N21", QStringLiteral("2#"));
+  pm_qz = new QMenu(this);
+  pm_qz->setObjectName(QStringLiteral("pm_qz"));
+  MenuItem14 = MakeItem(pm_qz, "MenuItem14", QStringLiteral("1#"));
+  MenuItem16 = MakeItem(pm_qz, "MenuItem16", QStringLiteral("2#"));
+  pm_k = new QMenu(this);
+  pm_k->setObjectName(QStringLiteral("pm_k"));
+  ConnectHandlers();
+  FormCreate();
+}
+
+Tfwczyw::~Tfwczyw() { delete ui; }
+
+QList<QObject*> Tfwczyw::Components() const {
+  QList<QObject*> out;
+  CollectComponents(this, &out);
+  out << Timer1 << Timer4 << Timer5 << Timer6;
+  out << Comm1 << Comm2 << Comm3 << Comm4 << Comm5 << Comm6;
+  out << pm_mz << MenuItem11 << MenuItem13 << pm_pz << N11 << N21 << pm_qz << MenuItem14 << MenuItem16 << pm_k;
+  return out;
+}
+
+bool Tfwczyw::SkippedByFileLayout(QObject* component) {
+  return IsToolBarButton(component) || IsToolBar(component);
+}
+
+bool Tfwczyw::TreatedByTableLayout(QObject* c) {
+  if (IsSpeedButton(c)) return false;
+  return IsToolBarButton(c) || qobject_cast<QTabWidget*>(c) || qobject_cast<QTableView*>(c) ||
+         qobject_cast<QPushButton*>(c) || qobject_cast<QRadioButton*>(c) || qobject_cast<QGroupBox*>(c) ||
+         qobject_cast<QTextEdit*>(c) || qobject_cast<QCheckBox*>(c) || qobject_cast<QTabBar*>(c) ||
+         IsPanel(c) || qobject_cast<QLabel*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QLineEdit*>(c);
+}
+
+namespace {
+
+using namespace mdPublic;
+
+QString Today() { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now()); }
+
+// Today's records: the filter of the grid.
+QString TodayWhere() { return QStringLiteral(" where  czrq=") + QuotedStr(Today()); }
+
+// The Infor of a settings row; false (and the value untouched) without a row. A read that
+// fails is written to the error log and counts as a missing row, so the screen still opens.
+bool ReadInfor(const QString& code, QString* value, bool selectStar = false) {
+  const QString sql = selectStar ? QStringLiteral("select * from InforCode where Code=") + QuotedStr(code)
+                                 : QStringLiteral("select Infor from InforCode where code=") + QuotedStr(code);
+  try {
+    if (OpenQueryOn(DM->adqRead, sql)) return false;
+    if (DM->adqRead->Eof()) return false;
+    *value = DM->adqRead->FieldByName(QStringLiteral("Infor")).AsString();
+    return true;
+  } catch (const std::exception& e) {
+    WriteErrorLog(&e, QStringLiteral("Tfwczyw=>InforCode ") + code, sql);
+    return false;
+  }
+}
+
+// A function right; a right that cannot be read is not granted.
+bool Allowed(const QString& code) {
+  try {
+    return HasFunctionRight(code);
+  } catch (const std::exception& e) {
+    WriteErrorLog(&e, QStringLiteral("Tfwczyw=>HasFunctionRight ") + code, QString());
+    return false;
+  }
+}
+
+double NumberOrZero(const QString& text) { return StrToFloatDef(text.trimmed(), 0); }
+
+}  // namespace
+
+void Tfwczyw::ConnectHandlers() {
+  // Enter never presses a button of the screen: Enter belongs to the fields' own handlers.
+  for (QPushButton* b : findChildren<QPushButton*>()) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
+  auto click = [this](QAbstractButton* b, void (Tfwczyw::*handler)()) {
+    connect(b, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+  };
+  click(ui->ToolButton14, &Tfwczyw::ToolButton14Click);
+  click(ui->ToolButton22, &Tfwczyw::ToolButton22Click);
+  click(ui->ToolButton20, &Tfwczyw::ToolButton20Click);
+  click(ui->ToolButton9, &Tfwczyw::ToolButton9Click);
+  click(ui->ToolButton8, &Tfwczyw::ToolButton8Click);
+  click(ui->ToolButton6, &Tfwczyw::ToolButton6Click);
+  click(ui->ToolButton5, &Tfwczyw::ToolButton5Click);
+  click(ui->ToolButton12, &Tfwczyw::ToolButton12Click);
+  click(ui->ToolButton11, &Tfwczyw::ToolButton11Click);
+  click(ui->ToolButton21, &Tfwczyw::ToolButton21Click);
+  click(ui->ToolButton3, &Tfwczyw::ToolButton3Click);
+  click(ui->ToolButton15, &Tfwczyw::ToolButton15Click);
+  click(ui->ToolButton19, &Tfwczyw::ToolButton19Click);
+  click(ui->ToolButton1, &Tfwczyw::ToolButton1Click);
+  click(ui->Button1, &Tfwczyw::Button1Click);
+  click(ui->rb_qzl, &Tfwczyw::rb_qzlClick);
+  click(ui->rb_qx, &Tfwczyw::rb_qxClick);
+  click(ui->rb_zklb, &Tfwczyw::rb_zklbClick);
+  click(ui->bt_yiewulaibi, &Tfwczyw::bt_yiewulaibiClick);
+  click(ui->bt_howei, &Tfwczyw::bt_howeiClick);
+  click(ui->bt_zxbz, &Tfwczyw::bt_zxbzClick);
+  click(ui->bt_pinming, &Tfwczyw::bt_pinmingClick);
+  click(ui->bt_guige, &Tfwczyw::bt_guigeClick);
+  click(ui->bt_ghdw, &Tfwczyw::bt_ghdwClick);
+  click(ui->bt_ganghao, &Tfwczyw::bt_ganghaoClick);
+  click(ui->bt_thdw, &Tfwczyw::bt_thdwClick);
+  click(ui->bt_pihao, &Tfwczyw::bt_pihaoClick);
+  click(ui->bt_pizhong, &Tfwczyw::bt_pizhongClick);
+  click(ui->bt_djzl, &Tfwczyw::bt_djzlClick);
+  click(ui->bt_fahoyuan, &Tfwczyw::bt_fahoyuanClick);
+  click(ui->bt_jiashiyuan, &Tfwczyw::bt_jiashiyuanClick);
+  click(ui->bt_sohuyuan, &Tfwczyw::bt_sohuyuanClick);
+  click(ui->bt_jhdh, &Tfwczyw::bt_jhdhClick);
+  click(ui->bt_ch, &Tfwczyw::bt_chClick);
+  click(ui->bt_ch1, &Tfwczyw::bt_ch1Click);
+  click(ui->SpeedButton1, &Tfwczyw::SpeedButton1Click);
+  click(ui->SpeedButton2, &Tfwczyw::SpeedButton2Click);
+  for (int i = 1; i <= 78; ++i) {
+    auto* key = findChild<QToolButton*>(QStringLiteral("spt_%1").arg(i));
+    if (key) connect(key, &QToolButton::clicked, this, [this, key] { PlateKeyClick(key); });
+  }
+  connect(Timer1, &QTimer::timeout, this, &Tfwczyw::Timer1Timer);
+
+  // Pop-up menus of the weight labels and the take-weight button.
+  for (QWidget* w : {static_cast<QWidget*>(ui->lb_maozhong), static_cast<QWidget*>(ui->lb_pizhong),
+                     static_cast<QWidget*>(ui->rb_qzl)}) {
+    w->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& pos) {
+      QMenu* menu = popupMenus_.value(w);
+      if (menu && !menu->actions().isEmpty()) menu->popup(w->mapToGlobal(pos));
+    });
+  }
+
+  // Key handling of the fields: digit filters, Enter jumps, the vehicle field.
+  for (QLineEdit* e : {ui->db_maozhong, ui->db_pizhong, ui->db_lingkou, ui->db_danjia, ui->db_suifen,
+                       ui->db_zaze, ui->db_hanyu})
+    e->installEventFilter(this);
+  ui->db_biahao->installEventFilter(this);
+  if (ui->db_biahao->lineEdit()) ui->db_biahao->lineEdit()->installEventFilter(this);
+  for (QWidget* p : {static_cast<QWidget*>(ui->suiPanel7), static_cast<QWidget*>(ui->suiPanel13),
+                     static_cast<QWidget*>(ui->suiPanel4)})
+    p->installEventFilter(this);
+}
+
+QMenu* Tfwczyw::PopupMenu(QWidget* control) const { return popupMenus_.value(control); }
+
+// --- creation and show ---
+
+void Tfwczyw::FormCreate() {
+  // Station state.
+  czyw::LastWeightIsGross = QStringLiteral("0");
+  czyw::CardTime1 = czyw::CardTime2 = Now();
+  czyw::ManualBarrierFlag = QStringLiteral("0");
+  czyw::IndicatorChunkState = 0;
+  czyw::CardWaiting1 = czyw::CardWaiting2 = QStringLiteral("0");
+  czyw::RedLightSends1 = czyw::RedLightSends2 = QStringLiteral("0");
+  czyw::ExitPending1 = czyw::ExitPending2 = QStringLiteral("0");
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  czyw::WeighingNo = QStringLiteral("1");
+  czyw::FirstTickPending = QStringLiteral("1");
+  czyw::WeightTakenState = QStringLiteral("3");
+
+  // Today's grid: today's records, newest first, under the captions of the dictionary.
+  DictKeyField = QStringLiteral("lsh");
+  DictTable = QStringLiteral("DICT_CZJL");
+  ui->suiDBGrid2->SetDataSource(DM->dsOpen);
+  try {
+    LoadVisibleFields(DictTable);
+    DictOrderDir = QStringLiteral("  DESC");
+    DictWhere = TodayWhere();
+    BuildCaptionSelectWhere(DM->qryOpenDs);
+  } catch (const std::exception& e) {
+    ShowDatabaseReadError(QStringLiteral("Tfwczyw.FormCreate"), &e, QStringLiteral("今天的称重记录不显示。"));
+  }
+
+  // Layout; the cursor comes back whatever happens there.
+  struct RestoreCursor {
+    ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
+  } restoreCursor;
+  if (LocParaType == QLatin1String("1"))
+    ApplyLayoutFromIni();
+  else if (LocParaType == QLatin1String("2"))
+    ApplyLayoutFromTable();
+
+  // The 1#/2# choices belong to a station with two indicators.
+  const bool two = LocParaType == QLatin1String("2");
+  if (two || LocParaType == QLatin1String("1")) {
+    popupMenus_[ui->lb_maozhong] = two ? pm_mz : pm_k;
+    popupMenus_[ui->lb_pizhong] = two ? pm_pz : pm_k;
+    popupMenus_[ui->rb_qzl] = two ? pm_qz : pm_k;
+  }
+
+  LoadPortSettings();
+  try {
+    LoadEntryCombos();
+  } catch (const std::exception& e) {
+    ShowDatabaseReadError(QStringLiteral("Tfwczyw.LoadEntryCombos"), &e, QStringLiteral("下拉列表不完整。"));
+  }
+
+  // Plate prefixes and shifts; a failing read keeps what was added.
+  auto fill = [](QComboBox* combo, const QString& sql, const QString& column) {
+    combo->clear();
+    try {
+      Query* q = DM->adqRead;
+      q->Close();
+      q->SetSQL(sql);
+      q->Open();
+      for (q->First(); !q->Eof(); q->Next()) combo->addItem(q->FieldByName(column).AsString());
+    } catch (const std::exception& e) {
+      WriteErrorLog(&e, QStringLiteral("Tfwczyw.FormCreate"), sql);
+    }
+  };
+  {
+    const QString vehicle = ui->db_biahao->currentText();
+    fill(ui->db_biahao, QStringLiteral("select ssjc from Dict_SSJC order by ssmc"), QStringLiteral("ssjc"));
+    ui->db_biahao->setEditText(vehicle);
+    const QString shift = ui->db_banchi->currentText();
+    fill(ui->db_banchi, QStringLiteral("select cBanCi from Dict_BanCi order by cID"), QStringLiteral("cBanCi"));
+    ui->db_banchi->setEditText(shift);
+  }
+
+  ui->Edit39->setText(CurOpName);
+
+  QString v;
+  if (ReadInfor(QStringLiteral("0302"), &v, true)) WeighOrgName = v;
+  {
+    QString name;
+    ReadInfor(QStringLiteral("0401"), &name);
+    TicketTemplatePath = ProgramPath(QStringLiteral("Report/")) + name + QStringLiteral(".rmf");
+  }
+  if (ReadInfor(QStringLiteral("0403"), &v)) {
+    WeightUnit = v == QLatin1String("1") ? QStringLiteral("kg") : QStringLiteral("吨");
+    ShowUnitLabels();
+  }
+  if (ReadInfor(QStringLiteral("0404"), &v)) WeightDecimals = v.trimmed();
+  if (ReadInfor(QStringLiteral("0411"), &v)) PriceDecimals = v.trimmed();
+  if (ReadInfor(QStringLiteral("0410"), &v)) PricingFormula = v;
+  if (ReadInfor(QStringLiteral("0413"), &v)) AmountPrecision = v.trimmed();
+  v.clear();
+  ReadInfor(QStringLiteral("6001"), &v);
+  PricePerTon = v.trimmed().isEmpty() ? QStringLiteral("0") : v;
+  if (ReadInfor(QStringLiteral("6002"), &v)) MinCharge = v;
+
+  // Weights typed by hand need right 101, prices right 104.
+  ApplyWeightRight();
+  ui->db_danjia->setReadOnly(!Allowed(QStringLiteral("104")));
+
+  if (ReadInfor(QStringLiteral("0409"), &v))
+    KeepScreenInfo = v == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("2");
+  if (ReadInfor(QStringLiteral("0406"), &v)) WeighingsPerRecord = v;
+  if (ReadInfor(QStringLiteral("5101"), &v)) StartWeight = v;
+  if (ReadInfor(QStringLiteral("5102"), &v)) AutoStableSeconds = v;
+  if (ReadInfor(QStringLiteral("5105"), &v)) WeighMode = v;
+
+  ShowUnitLabels();
+
+  ui->suiPanel4->hide();
+  ui->suiPanel13->hide();
+  if (LocParaType == QLatin1String("1")) {
+    ui->Edit17->hide();
+    ui->lb_wd2->hide();
+  } else if (two) {
+    ui->Edit17->show();
+    ui->lb_wd2->show();
+  }
+}
+
+void Tfwczyw::ApplyWeightRight() {
+  const bool may = Allowed(QStringLiteral("101"));
+  ui->db_maozhong->setReadOnly(!may);
+  ui->db_pizhong->setReadOnly(!may);
+  // The tare picker writes the tare field, so it follows the field.
+  ui->bt_pizhong->setEnabled(may);
+}
+
+void Tfwczyw::ShowUnitLabels() {
+  for (QLabel* l : {ui->lbdw_maozhong, ui->lbdw_pizhong, ui->lbdw_jinzhong, ui->lbdw_baozhuang, ui->lbdw_lingkou,
+                    ui->lbdw_jgzl, ui->lbdw_yangben, ui->lbdw_djzl, ui->lbdw_hwzl, ui->lb_dw1, ui->lb_dw2})
+    l->setText(WeightUnit);
+}
+
+void Tfwczyw::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  FormShow();
+}
+
+void Tfwczyw::FormShow() {
+  czyw::EntrySide = QStringLiteral("0");
+  czyw::IndicatorChunkState = 0;
+  czyw::LastWeightText = czyw::LastWeightText2 = QStringLiteral("0");
+  czyw::CardTime1 = czyw::CardTime2 = Now();
+  czyw::RedLightSends1 = czyw::RedLightSends2 = QStringLiteral("0");
+
+  QString v;
+  if (ReadInfor(QStringLiteral("5110"), &v)) PrintAfterAutoWeigh = v;
+  if (ReadInfor(QStringLiteral("0043"), &v)) {
+    // Seconds before a barrier closes by itself; anything below 61, or no number at all,
+    // gives one minute.
+    double seconds = 0;
+    BarrierTimeout = TryStrToFloat(v.trimmed(), seconds) && seconds >= 61 ? v : QStringLiteral("60");
+  }
+
+  czyw::ExitPending1 = czyw::ExitPending2 = QStringLiteral("0");
+  czyw::CurrentScale = QStringLiteral("0");
+  czyw::VehicleInPosition = czyw::VehicleInPosition2 = QStringLiteral("1");
+
+  ui->ToolButton5->click();
+
+  czyw::AutoWeighState = czyw::AutoWeighState2 = QStringLiteral("0");
+
+  const IniFile ini = LocParaIni();
+  const QString db = QStringLiteral("DB");
+  UseCard1 = ini.ReadString(db, QStringLiteral("kh"), QStringLiteral("0"));
+  UseCard2 = ini.ReadString(db, QStringLiteral("sx"), QStringLiteral("0"));
+  UseBox1 = ini.ReadString(db, QStringLiteral("kzx1"), QStringLiteral("0"));
+  UseBox2 = ini.ReadString(db, QStringLiteral("kzx2"), QStringLiteral("0"));
+  UseInfrared = ini.ReadString(db, QStringLiteral("hw"), QStringLiteral("0"));
+  BarrierDownWeight = ini.ReadString(db, QStringLiteral("hwrg"), QStringLiteral("1"));
+  TwoWayWeighing = ini.ReadString(db, QStringLiteral("sxgb"), QStringLiteral("0"));
+  AskPrint = ini.ReadString(db, QStringLiteral("showprint"), QStringLiteral("0"));
+  StableTolerance = ini.ReadString(db, QStringLiteral("wdwc"), QStringLiteral("0.05"));
+  StableCount = ini.ReadString(db, QStringLiteral("wdcs"), QStringLiteral("10"));
+  SkipSecondPrint = ini.ReadString(db, QStringLiteral("kec"), QStringLiteral("0"));
+
+  if (TwoWayWeighing != QLatin1String("1")) {
+    ui->sb_thg2->hide();
+    ui->sb_tqg2->hide();
+  }
+
+  try {
+    LoadEntryCombos();
+  } catch (const std::exception& e) {
+    ShowDatabaseReadError(QStringLiteral("Tfwczyw.LoadEntryCombos"), &e, QStringLiteral("下拉列表不完整。"));
+  }
+
+  const QString voiceSql = QStringLiteral("select * from dict_yysz where  yysysxh=") + QuotedStr(QStringLiteral("5"));
+  try {
+    if (!OpenQueryOn(DM->adqRead, voiceSql) && !DM->adqRead->Eof())
+      VoiceText5 = DM->adqRead->FieldByName(QStringLiteral("yywb")).AsString();
+  } catch (const std::exception& e) {
+    WriteErrorLog(&e, QStringLiteral("Tfwczyw.FormShow"), voiceSql);
+  }
+
+  ui->Button111->hide();
+  ui->Button112->hide();
+  Timer1->start();
+  OpenDevicePorts();
+}
+
+void Tfwczyw::Timer1Timer() {
+  if (czyw::FirstTickPending != QLatin1String("1")) return;
+  czyw::FirstTickPending = QStringLiteral("2");
+  ShowUnitLabels();
+  if (WeighMode == QLatin1String("2"))
+    for (TImage* lamp : {ui->Image, ui->Image1, ui->Image2, ui->Image3}) lamp->FillEllipse(1, 1, 30, 30, Qt::yellow);
+  if (LocParaType == QLatin1String("1")) ui->suiPanel13->hide();
+  ui->suiPanel4->hide();
+  if (ui->db_biahao->isVisible()) ui->db_biahao->setFocus();
+}
+
+void Tfwczyw::ToolButton14Click() {
+  ui->Edit14->setVisible(ui->Edit14->isHidden());
+  if (LocParaType == QLatin1String("2"))
+    ui->suiPanel13->setVisible(ui->suiPanel13->isHidden());
+  else if (LocParaType == QLatin1String("1"))
+    ui->suiPanel13->hide();
+}
+
+void Tfwczyw::FormKeyDown(int key) {
+  if (key == Qt::Key_F5) ui->rb_qzl->setFocus();
+}
+
+void Tfwczyw::keyPressEvent(QKeyEvent* event) {
+  FormKeyDown(event->key());
+  // Enter belongs to the fields and Escape does not close the screen: the close question
+  // is asked by 关闭窗口 and by the window's close button.
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      event->accept();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+bool Tfwczyw::FormCloseQuery() {
+  if (!ui->db_biahao->currentText().trimmed().isEmpty() &&
+      MessageDlg(QStringLiteral("当前有未保存记录，你确定退出吗？"), MsgDlgType::Confirmation, MsgButtons::YesNo) != IDYES)
+    return false;
+  if (ReleaseVideo) ReleaseVideo();
+  StopPorts();
+  return true;
+}
+
+void Tfwczyw::FormClose() {
+  Timer1->stop();
+  StopPorts();
+}
+
+// Every way of closing (关闭窗口, the window's close button, the modal host) passes the close
+// question.
+void Tfwczyw::done(int result) {
+  if (closing_) return;
+  closing_ = true;
+  const bool close = FormCloseQuery();
+  if (close) FormClose();
+  closing_ = false;
+  if (close) QDialog::done(result);
+}
+
+// --- dragging the weight panels ---
+
+bool Tfwczyw::eventFilter(QObject* watched, QEvent* event) {
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (w == ui->suiPanel7 || w == ui->suiPanel13 || w == ui->suiPanel4) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        dragStart_ = me->position().toPoint();
+        dragging_ = true;
+        return false;
+      case QEvent::MouseMove:
+        if (dragging_) w->move(w->pos() + me->position().toPoint() - dragStart_);
+        return false;
+      case QEvent::MouseButtonRelease:
+        dragging_ = false;
+        return false;
+      default:
+        return false;
+    }
+  }
+  if (event->type() == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(event);
+    const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+    if (w == ui->db_biahao || (ui->db_biahao->lineEdit() && w == ui->db_biahao->lineEdit())) {
+      if (enter) {
+        db_biahaoKeyDown(ke->key());
+        return true;
+      }
+      return false;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if (!edit) return false;
+    if (enter) {
+      if (edit == ui->db_maozhong)
+        JumpToNextField(QStringLiteral("毛重"));
+      else if (edit == ui->db_lingkou)
+        JumpToNextField(QStringLiteral("另扣量"));
+      else if (edit == ui->db_danjia)
+        JumpToNextField(QStringLiteral("单价"));
+      return true;
+    }
+    const QString text = ke->text();
+    if (text.size() == 1 && !text.at(0).isNull() && !DigitKeyPress(text.at(0))) return true;
+    return false;
+  }
+  if (event->type() == QEvent::InputMethod) {
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if (!edit || edit == (ui->db_biahao->lineEdit())) return false;
+    const QString text = static_cast<QInputMethodEvent*>(event)->commitString();
+    for (QChar c : text)
+      if (!DigitKeyPress(c)) return true;
+    return false;
+  }
+  if (event->type() == QEvent::FocusOut && w == ui->db_biahao->lineEdit()) db_biahaoExit();
+  return QDialog::eventFilter(watched, event);
+}
+
+bool Tfwczyw::DigitKeyPress(QChar ch) {
+  const char16_t c = ch.unicode();
+  if (c == 8 || c == 13 || c == '.' || (c >= '0' && c <= '9')) return true;
+  // Tab and Escape move or cancel; they type nothing.
+  if (c == 9 || c == 27) return true;
+  MessageBox(QStringLiteral("此处只能输入数字"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
+  return false;
+}
+
+// --- entry fields ---
+
+void Tfwczyw::RunPicker(const QString& table, const QString& codeField, const QString& nameField,
+                        const QString& mnemonicField, QWidget* field, PickRule rule, const QString& jumpCode) {
+  LookupCodeField = codeField;
+  LookupNameField = nameField;
+  LookupMnemonicField = mnemonicField;
+  LookupTable = table;
+  LookupCaptions();
+  {
+    Tfmunitcx dialog(this);
+    ShowModal(&dialog);
+  }
+  QString value = LookupResult;
+  switch (rule) {
+    case PickRule::Whole:
+      break;
+    case PickRule::Trimmed:
+      value = value.trimmed();
+      break;
+    case PickRule::BeforeSlash: {
+      value = value.trimmed();
+      const int slash = value.indexOf(QLatin1Char('/'));
+      if (slash >= 0) value = value.left(slash).trimmed();
+      break;
+    }
+    case PickRule::AfterSlash: {
+      value = value.trimmed();
+      const int slash = value.indexOf(QLatin1Char('/'));
+      if (slash >= 0) value = value.mid(slash + 1);
+      break;
+    }
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(field))
+    combo->setEditText(value);
+  else if (auto* edit = qobject_cast<QLineEdit*>(field))
+    edit->setText(value);
+  LookupResult.clear();
+  JumpToNextField(jumpCode);
+}
+
+void Tfwczyw::bt_yiewulaibiClick() {
+  RunPicker(QStringLiteral("DICT_YWLX"), QStringLiteral("bm"), QStringLiteral("ywlb"), QStringLiteral("zjf"),
+            ui->db_yiewulaibi, PickRule::Whole, QStringLiteral("ywlb"));
+}
+void Tfwczyw::bt_howeiClick() {
+  RunPicker(QStringLiteral("Dict_CWName"), QStringLiteral("bm"), QStringLiteral("hw"), QStringLiteral("zjf"),
+            ui->db_howei, PickRule::Whole, QStringLiteral("hw"));
+}
+void Tfwczyw::bt_zxbzClick() {
+  RunPicker(QStringLiteral("Dict_Car"), QStringLiteral("ch"), QStringLiteral("zxbz"), QStringLiteral("zjf"),
+            ui->db_zxbz, PickRule::Whole, QStringLiteral("zxbz"));
+}
+void Tfwczyw::bt_pinmingClick() {
+  RunPicker(QStringLiteral("Dict_HWName"), QStringLiteral("bm"), QStringLiteral("pm"), QStringLiteral("zjf"),
+            ui->db_pinming, PickRule::BeforeSlash, QStringLiteral("pm"));
+}
+void Tfwczyw::bt_guigeClick() {
+  RunPicker(QStringLiteral("Dict_gg"), QStringLiteral("pm"), QStringLiteral("gg"), QString(), ui->db_guige,
+            PickRule::Whole, QStringLiteral("gg"));
+}
+void Tfwczyw::bt_ghdwClick() {
+  RunPicker(QStringLiteral("Dict_DWName"), QStringLiteral("bm"), QStringLiteral("ghdw"), QStringLiteral("zjf"),
+            ui->db_ghdw, PickRule::Whole, QStringLiteral("ghdw"));
+}
+void Tfwczyw::bt_ganghaoClick() {
+  RunPicker(QStringLiteral("Dict_DLSName"), QStringLiteral("dwbm"), QStringLiteral("dwmc"), QStringLiteral("zjf"),
+            ui->db_ganghao, PickRule::Whole, QStringLiteral("gh"));
+}
+void Tfwczyw::bt_thdwClick() {
+  RunPicker(QStringLiteral("Dict_THName"), QStringLiteral("dwbm"), QStringLiteral("thdw"), QStringLiteral("zjf"),
+            ui->db_thdw, PickRule::Whole, QStringLiteral("thdw"));
+}
+void Tfwczyw::bt_pihaoClick() {
+  RunPicker(QStringLiteral("Dict_WHName"), QStringLiteral("bm"), QStringLiteral("yhdw"), QStringLiteral("zjf"),
+            ui->db_pihao, PickRule::Whole, QStringLiteral("ph"));
+}
+void Tfwczyw::bt_pizhongClick() {
+  // Tares typed or picked by hand need the weight right: a read-only tare field is not
+  // written by the picker either.
+  if (ui->db_pizhong->isReadOnly()) return;
+  RunPicker(QStringLiteral("Dict_pz"), QStringLiteral("bh"), QStringLiteral("pz"), QStringLiteral("jlsj"),
+            ui->db_pizhong, PickRule::Trimmed, QStringLiteral("pz"));
+}
+void Tfwczyw::bt_djzlClick() {
+  RunPicker(QStringLiteral("Dict_HWName"), QStringLiteral("bm"), QStringLiteral("pm"), QStringLiteral("zjf"),
+            ui->db_djzl, PickRule::AfterSlash, QStringLiteral("djzl"));
+}
+void Tfwczyw::bt_fahoyuanClick() {
+  RunPicker(QStringLiteral("Dict_FHRY"), QStringLiteral("ch"), QStringLiteral("fhr"), QStringLiteral("zjf"),
+            ui->db_fahoyuan, PickRule::Whole, QStringLiteral("fhy"));
+}
+void Tfwczyw::bt_jiashiyuanClick() {
+  RunPicker(QStringLiteral("Dict_Car"), QStringLiteral("ch"), QStringLiteral("zxbz"), QStringLiteral("zjf"),
+            ui->db_jiashiyuan, PickRule::Whole, QStringLiteral("jsy"));
+}
+void Tfwczyw::bt_sohuyuanClick() {
+  RunPicker(QStringLiteral("Dict_shry"), QStringLiteral("bm"), QStringLiteral("zxbz"), QStringLiteral("zjf"),
+            ui->db_sohuyuan, PickRule::Whole, QStringLiteral("shy"));
+}
+
+void Tfwczyw::bt_jhdhClick() {
+  LookupNameField = QStringLiteral("rwh");
+  LookupCodeField = QStringLiteral("hwmc");
+  LookupMnemonicField = QStringLiteral("hzmc");
+  LookupTable = QStringLiteral("Dict_jhgl");
+  LookupCaptions();
+  {
+    Tfmunitcx dialog(this);
+    ShowModal(&dialog);
+  }
+  if (LookupResult.isEmpty()) return;
+  const QString task = LookupResult.trimmed();
+  ui->ed_rwh->setText(task);
+  ui->db_ranwuhao->setText(task);
+  LookupResult.clear();
+  const QString sql = QStringLiteral("select * from dict_jhgl where rwh=") + QuotedStr(task);
+  Query* q = DM->adqbrush;
+  if (OpenQueryOn(q, sql) || q->Eof()) return;
+  auto col = [q](const char* name) { return q->FieldByName(QLatin1String(name)).AsString(); };
+  ui->db_jhdh->setText(col("jhdh"));
+  ui->ed_jhdh->setText(ui->db_jhdh->text());
+  ui->db_ghdw->setEditText(col("ghdw"));
+  ui->db_thdw->setEditText(col("shdw"));
+  ui->db_pinming->setEditText(col("hwmc"));
+  ui->db_guige->setEditText(col("gg"));
+  ui->db_yiewulaibi->setEditText(col("ywlb"));
+  ui->db_ranwuhao->setText(col("rwh"));
+  ui->ed_rwh->setText(ui->db_ranwuhao->text());
+  czyw::PlanQuantity = col("jhsl").trimmed().isEmpty() ? QStringLiteral("0") : col("jhsl");
+  ui->ed_jhsl->setText(czyw::PlanQuantity);
+  czyw::PlanDoneQuantity = col("wcsl").trimmed().isEmpty() ? QStringLiteral("0") : col("wcsl");
+  ui->ed_ywc->setText(czyw::PlanDoneQuantity);
+  if (ui->db_jinzhong->text().trimmed().isEmpty()) ui->db_jinzhong->setText(QStringLiteral("0"));
+  const double net = NumberOrZero(ui->db_jinzhong->text());
+  const double planned = NumberOrZero(czyw::PlanQuantity);
+  const double done = NumberOrZero(czyw::PlanDoneQuantity);
+  ui->ed_jwc->setText(net > 0 ? FloatToStr(net + done) : QString());
+  ui->ed_sy->setText(FloatToStr(planned - done - net));
+}
+
+QWidget* Tfwczyw::JumpTarget(const QString& caption) const {
+  static const QHash<QString, QString> targets = {
+      {QStringLiteral("品名"), QStringLiteral("db_pinming")},   {QStringLiteral("车号"), QStringLiteral("db_biahao")},
+      {QStringLiteral("规格"), QStringLiteral("db_guige")},     {QStringLiteral("毛重"), QStringLiteral("db_maozhong")},
+      {QStringLiteral("皮重"), QStringLiteral("db_pizhong")},   {QStringLiteral("包装物重量"), QStringLiteral("db_baozhuang")},
+      {QStringLiteral("另扣量"), QStringLiteral("db_lingkou")}, {QStringLiteral("件数"), QStringLiteral("db_jieshu")},
+      {QStringLiteral("单价"), QStringLiteral("db_danjia")},    {QStringLiteral("金额"), QStringLiteral("db_jine")},
+      {QStringLiteral("样本重量"), QStringLiteral("db_yangben")}, {QStringLiteral("样本数量"), QStringLiteral("db_ybsl")},
+      {QStringLiteral("单件重量"), QStringLiteral("db_djzl")},  {QStringLiteral("货物重量"), QStringLiteral("db_hwzl")},
+      {QStringLiteral("货物数量"), QStringLiteral("db_hwsl")},  {QStringLiteral("批号"), QStringLiteral("db_pihao")},
+      {QStringLiteral("供货单位"), QStringLiteral("db_ghdw")},  {QStringLiteral("钢号"), QStringLiteral("db_ganghao")},
+      {QStringLiteral("货位"), QStringLiteral("db_howei")},     {QStringLiteral("提货单位"), QStringLiteral("db_thdw")},
+      {QStringLiteral("执行标准"), QStringLiteral("db_zxbz")},  {QStringLiteral("备注"), QStringLiteral("db_beizu")},
+  };
+  const QString name = targets.value(caption);
+  return name.isEmpty() ? nullptr : findChild<QWidget*>(name);
+}
+
+void Tfwczyw::JumpToNextField(const QString& fieldName) {
+  const QString sql = QStringLiteral("select jdywmc ,jdzwmc ,tzm from dict_sz where  bm = 'DICT_CZJL' and jdywmc=") +
+                      QuotedStr(fieldName);
+  Query* q = DM->adqRead;
+  if (OpenQueryOn(q, sql) || q->RecordCount() != 1) return;
+  QWidget* target = JumpTarget(q->FieldByName(QStringLiteral("tzm")).AsString());
+  if (target && target->isVisible()) target->setFocus();
+}
+
+void Tfwczyw::ToolButton12Click() {
+  DictOrderDir = QStringLiteral("  DESC");
+  DictWhere = TodayWhere();
+  {
+    Tfmbrush chooser(this);
+    ShowModal(&chooser);
+  }
+  // The chooser leaves the list without rows when its choice was applied: bring today's
+  // records back under the new columns.
+  if (DictWhere != TodayWhere()) {
+    DictWhere = TodayWhere();
+    BuildCaptionSelectWhere(DM->qryOpenDs);
+  }
+}
+
+// The query and stored-tare forms plug themselves into the form registry; until they are
+// there the two commands do nothing.
+void Tfwczyw::ToolButton11Click() {
+  if (IsFormRegistered(QStringLiteral("Tfmzhacx"))) ShowModalForm(QStringLiteral("Tfmzhacx"), this);
+}
+void Tfwczyw::ToolButton21Click() {
+  if (IsFormRegistered(QStringLiteral("Tfmunitpizong"))) ShowModalForm(QStringLiteral("Tfmunitpizong"), this);
+}
+
+void Tfwczyw::ToolButton1Click() { close(); }
+
+void Tfwczyw::LoadEntryCombos() {
+  struct List {
+    QComboBox* box;
+    const char* sql;
+    const char* column;
+    bool trimmed;
+  };
+  const List lists[] = {
+      {ui->db_fahoyuan, "select ch,fhr from Dict_FHRY where  ch <>'' and fhr<>'' order by ch,fhr ", "fhr", true},
+      {ui->db_jiashiyuan, "select ch,zxbz from Dict_Car where  ch <>'' and zxbz<>'' order by ch,zxbz ", "zxbz", true},
+      {ui->db_guige, "select pm,gg from Dict_gg where  pm <>'' and gg<>'' order by pm,gg ", "gg", true},
+      {ui->db_ganghao, "select dwbm,dwmc from Dict_DLSName where  dwbm <>'' and dwmc<>'' order by dwmc ", "dwmc", true},
+      {ui->db_pihao, "select bm,yhdw from Dict_WHName where  bm <>'' and yhdw<>'' order by bm ", "yhdw", true},
+      {ui->db_thdw, "select dwbm,thdw from Dict_THName where  dwbm <>'' and thdw<>'' order by dwbm ", "thdw", false},
+      {ui->db_yiewulaibi, "select bm,ywlb from DICT_YWLX where bm<>'' and  ywlb<>''  order by bm", "ywlb", false},
+      {ui->db_ghdw, "select bm,ghdw from Dict_DWName where bm<>'' and ghdw <>''  order by bm", "ghdw", false},
+      {ui->db_pinming, "select bm,pm from Dict_HWName where bm<>'' and pm<>''  order by bm", "pm", false},
+      {ui->db_banchi, "select cBanCi from Dict_BanCi order by cID", "cBanCi", false},
+      {ui->db_howei, "select bm,hw from Dict_CWName order by bm", "hw", false},
+      {ui->db_zxbz, "select ch,zxbz from Dict_Car order by ch", "zxbz", false},
+  };
+  Query* q = DM->adqRead;
+  for (const List& list : lists) {
+    // The typed text is the record's, not the list's: it stays while the list is rebuilt.
+    const QString typed = list.box->currentText();
+    list.box->clear();
+    list.box->setEditText(typed);
+    if (OpenQueryOn(q, QLatin1String(list.sql))) return;
+    QStringList items;
+    for (q->First(); !q->Eof(); q->Next()) {
+      const QString value = q->FieldByName(QLatin1String(list.column)).AsString();
+      items << (list.trimmed ? value.trimmed() : value);
+    }
+    list.box->addItems(items);
+    list.box->setEditText(typed);
+  }
+}
+
+// --- plate keypad ---
+
+void Tfwczyw::bt_chClick() {
+  if (OpenKeypad()) {
+    for (int i = 1; i <= 78; ++i)
+      if (auto* key = findChild<QToolButton*>(QStringLiteral("spt_%1").arg(i))) key->show();
+    ui->SpeedButton1->show();
+  }
+}
+
+void Tfwczyw::bt_ch1Click() { OpenKeypad(); }
+
+bool Tfwczyw::OpenKeypad() {
+  ui->db_biahao->setEditText(QString());
+  ui->p_sscx->move(ui->db_biahao->x(), ui->db_biahao->y() + ui->db_biahao->height());
+  if (!ui->p_sscx->isHidden()) {
+    ui->p_sscx->hide();
+    return false;
+  }
+  ui->p_sscx->show();
+  ui->p_sscx->raise();
+  return true;
+}
+
+void Tfwczyw::PlateKeyClick(QWidget* key) {
+  auto* button = qobject_cast<QToolButton*>(key);
+  if (!button) return;
+  const int number = button->objectName().mid(4).toInt();
+  // Province and stem keys start a new number; letters, digits and "-" append.
+  if (number <= 41)
+    ui->db_biahao->setEditText(button->text());
+  else
+    ui->db_biahao->setEditText(ui->db_biahao->currentText() + button->text());
+}
+
+void Tfwczyw::SpeedButton1Click() {
+  ui->p_sscx->hide();
+  if (ui->db_biahao->isVisible()) ui->db_biahao->setFocus();
+}
+
+void Tfwczyw::SpeedButton2Click() { ui->db_biahao->setEditText(QString()); }
+
+// --- new record and cancel ---
+
+void Tfwczyw::ClearEntries(bool all) {
+  QList<QWidget*> fields;
+  if (all) {
+    fields = {ui->db_banchi,    ui->db_yiewulaibi, ui->db_biahao,    ui->db_pinming,  ui->db_guige,   ui->db_maozhong,
+              ui->db_pizhong,   ui->db_jinzhong,   ui->db_baozhuang, ui->db_lingkou,  ui->db_jgzl,    ui->db_jieshu,
+              ui->db_danjia,    ui->db_jine,       ui->db_yangben,   ui->db_ybsl,     ui->db_hwsl,    ui->db_pihao,
+              ui->db_ghdw,      ui->db_ganghao,    ui->db_howei,     ui->db_thdw,     ui->db_zxbz,    ui->db_beizu,
+              ui->db_jiandu,    ui->db_sohuyuan,   ui->db_jiashiyuan, ui->db_fahoyuan, ui->db_suifen, ui->db_hanyu,
+              ui->db_zaze,      ui->db_ninzen,     ui->db_jhdh,      ui->db_ranwuhao, ui->db_by1,     ui->db_by2,
+              ui->db_by3,       ui->db_by4,        ui->db_by5,       ui->db_by6,      ui->db_by7,     ui->db_by8,
+              ui->db_by9};
+  } else {
+    fields = {ui->db_biahao, ui->db_maozhong, ui->db_pizhong, ui->db_jinzhong, ui->db_baozhuang, ui->db_lingkou,
+              ui->db_jgzl,   ui->db_jieshu,   ui->db_danjia,  ui->db_jine,     ui->db_yangben,    ui->db_ybsl,
+              ui->db_hwsl,   ui->db_suifen,   ui->db_hanyu,   ui->db_zaze};
+  }
+  for (QWidget* f : fields) {
+    if (auto* combo = qobject_cast<QComboBox*>(f))
+      combo->setEditText(QString());
+    else if (auto* edit = qobject_cast<QLineEdit*>(f))
+      edit->clear();
+  }
+  ui->db_djzl->setText(QStringLiteral("0"));
+  ui->db_hwzl->setText(QStringLiteral("0"));
+}
+
+void Tfwczyw::ToolButton5Click() {
+  if (KeepScreenInfo == QLatin1String("1"))
+    ClearEntries(false);
+  else if (KeepScreenInfo == QLatin1String("2"))
+    ClearEntries(true);
+  ui->Edit41->clear();
+  ui->Edit42->clear();
+  ui->db_jhdh->clear();
+  ui->ToolButton6->setVisible(Allowed(QStringLiteral("107")));
+  // Right 105 opens the derived weights; gross and tare follow right 101 alone, so that a
+  // new record never makes them editable for an operator without it.
+  if (Allowed(QStringLiteral("105"))) {
+    for (QLineEdit* e : {ui->db_baozhuang, ui->db_lingkou, ui->db_jinzhong, ui->db_jgzl}) e->setReadOnly(false);
+  } else {
+    for (QLineEdit* e : {ui->db_jinzhong, ui->db_jgzl}) e->setReadOnly(true);
+  }
+  ui->db_biahao->setFocus();
+}
+
+void Tfwczyw::rb_qxClick() {
+  ClearEntries(true);
+  ui->db_by10->clear();
+  ui->Edit41->clear();
+  ui->Edit42->clear();
+}
+
+void Tfwczyw::rb_zklbClick() { ToolButton12Click(); }
+
+// 取重量: one indicator takes its weight at once; with two the operator chooses 1# or 2#.
+void Tfwczyw::rb_qzlClick() {
+  if (LocParaType == QLatin1String("1"))
+    TakeWeightAuto(QStringLiteral("1"));
+  else if (LocParaType == QLatin1String("2"))
+    pm_qz->popup(ui->rb_qzl->mapToGlobal(QPoint(0, ui->rb_qzl->height())));
+}
+
+// --- handlers whose work comes with the record workflow; they run to their end ---
+
+void Tfwczyw::ToolButton8Click() {}
+void Tfwczyw::ToolButton9Click() {}
+void Tfwczyw::ToolButton6Click() {}
+void Tfwczyw::ToolButton3Click() {}
+void Tfwczyw::ToolButton15Click() {}
+void Tfwczyw::ToolButton19Click() {}
+void Tfwczyw::ToolButton20Click() {}
+void Tfwczyw::ToolButton22Click() {}
+void Tfwczyw::db_biahaoKeyDown(int) {}
+void Tfwczyw::db_biahaoExit() {}
+void Tfwczyw::RecalcRecord() {}
+void Tfwczyw::Button1Click() {}
+
+// --- layout ---
+
+void Tfwczyw::ApplyLayoutFromIni() {
+  // A missing file hides every component; the pass says so with the path it read.
+  ApplyLayoutFromIniFile(Components(), LayoutFilePath(), [](QObject* c) { return SkippedByFileLayout(c); });
+}
+
+void Tfwczyw::ApplyLayoutFromTable() {
+  const QList<QObject*> components = Components();
+  ui->ProgressBar1->setMaximum(int(components.size()));
+  ::ApplyLayoutFromTable(
+      components, [](QObject* c) { return TreatedByTableLayout(c); }, true,
+      [this](int index) { ui->ProgressBar1->setValue(index); });
+}
+
+void Tfwczyw::StopPorts() {
+  for (TComm* comm : {Comm1, Comm2, Comm3, Comm4, Comm5, Comm6})
+    if (comm) comm->StopComm();
+}

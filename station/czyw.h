@@ -1,0 +1,187 @@
+#pragma once
+// The weighing screen: live weight of the indicators, the entry fields of the record being
+// weighed with their pickers and Enter jumps, the plate keypad, today's records, and the
+// station state that its handlers share.
+#include <QDateTime>
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <functional>
+
+namespace Ui {
+class Tfwczyw;
+}
+class QMenu;
+class QAction;
+class QTimer;
+class QWidget;
+class QLineEdit;
+class QComboBox;
+
+#include "platform/serial/Comm.h"
+
+// The station state: the progress of a weighing between the screen's handlers. Texts unless
+// stated. They outlive the screen and keep their last values until it is opened again.
+namespace czyw {
+inline QString CurTicketNo;        // ticket number of the record on the screen
+inline QString LastTicketNo;       // ticket number last looked up, saved or picked in the grid
+inline QString WeighingNo;         // "1" first weighing, "2" second
+inline QString WeightTakenState;   // "3" on creation, "1" after a weight was taken, "2" after a save
+inline QString LastWeightIsGross;  // "1" the last weight went into gross, "0" into tare
+inline QString CurrentScale;       // "1" or "2": side used last
+inline QString EntrySide;          // side of the last card read
+inline QString VehicleInPosition, VehicleInPosition2;  // infrared: "1" clear, "0" blocked
+inline QString ExitPending1, ExitPending2;             // a vehicle is crossing from that side
+inline QString CardWaiting1, CardWaiting2;             // a carded vehicle is expected from that side
+inline QDateTime CardTime1, CardTime2;                 // last card read (start of the barrier time-out)
+inline QDateTime CardReadTime1, CardReadTime2;         // the same moments, set together with them
+inline QString CardNo, CardVehicleNo;                  // last accepted card and its plan's vehicle
+inline unsigned char BoxCommandByte = 0;               // the byte the control box gets next
+inline QString RedLightSends1, RedLightSends2;         // red-light commands sent by Timer5
+inline QString FirstTickPending;                       // "1" until Timer1's first tick, then "2"
+inline QString PlanQuantity, PlanDoneQuantity;         // the plan on the screen
+inline QString PlanWillBeDone, PlanRemaining, PlanReached;
+
+// Every station state back to its starting value (tests).
+void ResetStationState();
+}  // namespace czyw
+
+class Tfwczyw : public QDialog {
+  Q_OBJECT
+ public:
+  // Builds the form and runs FormCreate.
+  explicit Tfwczyw(QWidget* parent = nullptr);
+  ~Tfwczyw() override;
+
+  Ui::Tfwczyw* ui;
+  // Non-visual components.
+  QTimer *Timer1, *Timer4, *Timer5, *Timer6;
+  TComm *Comm1 = nullptr, *Comm2 = nullptr, *Comm3 = nullptr, *Comm4 = nullptr, *Comm5 = nullptr,
+        *Comm6 = nullptr;
+  QMenu *pm_mz, *pm_pz, *pm_qz, *pm_k;
+  QAction *MenuItem11, *MenuItem13, *N11, *N21, *MenuItem14, *MenuItem16;
+
+  // The form's components in their order: the visual ones as the form declares them (depth
+  // first), then the timers, the serial components, the pop-up menus and their entries.
+  QList<QObject*> Components() const;
+  // What the two layout passes do with a component, by its kind of widget: the file pass
+  // skips tool-bar buttons and the tool bar; the table pass treats buttons, radio buttons,
+  // group boxes, rich edits, check boxes, tabs, panels, labels, combo boxes, edits and grids.
+  static bool SkippedByFileLayout(QObject* component);
+  static bool TreatedByTableLayout(QObject* component);
+
+  // --- the screen as a whole ---
+  void FormCreate();
+  void FormShow();
+  void Timer1Timer();
+  void ToolButton14Click();
+  void FormKeyDown(int key);
+  // Whether the screen may close; asks when a vehicle is pending. Releases video and ports
+  // only when it closes.
+  bool FormCloseQuery();
+  void FormClose();
+  void ApplyLayoutFromIni();
+  void ApplyLayoutFromTable();
+
+  // --- entry fields ---
+  void bt_yiewulaibiClick();
+  void bt_howeiClick();
+  void bt_zxbzClick();
+  void bt_pinmingClick();
+  void bt_guigeClick();
+  void bt_ghdwClick();
+  void bt_ganghaoClick();
+  void bt_thdwClick();
+  void bt_pihaoClick();
+  void bt_pizhongClick();
+  void bt_djzlClick();
+  void bt_fahoyuanClick();
+  void bt_jiashiyuanClick();
+  void bt_sohuyuanClick();
+  void bt_jhdhClick();
+  void JumpToNextField(const QString& fieldName);
+  // The digit filter of the weight, price and deduction edits: true when ch may be typed;
+  // a refused character is told ("此处只能输入数字").
+  bool DigitKeyPress(QChar ch);
+  void ToolButton12Click();
+  void ToolButton11Click();
+  void ToolButton21Click();
+  void ToolButton1Click();
+  void LoadEntryCombos();
+
+  // --- plate keypad ---
+  void bt_chClick();
+  void bt_ch1Click();
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+  void PlateKeyClick(QWidget* key);
+
+  // --- handlers whose behaviour comes with later work (they run to their end) ---
+  void ToolButton5Click();
+  void rb_qzlClick();
+  void ToolButton8Click();
+  void ToolButton9Click();
+  void ToolButton6Click();
+  void ToolButton3Click();
+  void ToolButton15Click();
+  void ToolButton19Click();
+  void ToolButton20Click();
+  void ToolButton22Click();
+  void rb_qxClick();
+  void rb_zklbClick();
+  void db_biahaoKeyDown(int key);
+  void db_biahaoExit();
+  void RecalcRecord();
+  void Button1Click();
+  // Takes the live weight of indicator "1" or "2" into gross or tare without asking.
+  void TakeWeightAuto(const QString& scale);
+
+  // --- devices (station/czyw_devices.cpp) ---
+  void OpenDevicePorts();
+  void Comm1ReceiveData(const QByteArray& chunk);
+  void Comm2ReceiveData(const QByteArray& chunk);
+  void CheckWeightStable(const QString& weightText);
+  void AutoWeighCycle(double weight);
+  void LowerEntryBarrier();
+  void RaiseExitBarrier();
+  void SendBoxCommand(unsigned char command);
+
+  // The pop-up menu a weight label or the take-weight button shows (null: none).
+  QMenu* PopupMenu(QWidget* control) const;
+  // The field a jump target of the caption dictionary names (null: none).
+  QWidget* JumpTarget(const QString& caption) const;
+
+  // Releasing the capture card's video (channels 0 to 3 and the library); empty until the
+  // screen has video.
+  std::function<void()> ReleaseVideo;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void done(int result) override;
+
+ private:
+  // What a picker writes of the chosen name.
+  enum class PickRule { Whole, Trimmed, BeforeSlash, AfterSlash };
+  void ConnectHandlers();
+  void RunPicker(const QString& table, const QString& codeField, const QString& nameField,
+                 const QString& mnemonicField, QWidget* field, PickRule rule, const QString& jumpCode);
+  void ShowUnitLabels();
+  void ApplyWeightRight();
+  // Clears the vehicle box and toggles the keypad under it; true when it opened.
+  bool OpenKeypad();
+  // Empties the weighing values (all: every entry) and sets the two derived weights to 0.
+  void ClearEntries(bool all);
+  void StopPorts();
+
+  QHash<QWidget*, QMenu*> popupMenus_;
+
+  bool shown_ = false;
+  bool closing_ = false;
+  // Dragging a weight panel: the flag and the press point.
+  bool dragging_ = false;
+  QPoint dragStart_;
+};

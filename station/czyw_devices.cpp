@@ -1,0 +1,269 @@
+// The weighing screen's devices: opening the serial ports, the live weight of the two
+// indicators with its stability test, the unattended weighing, and the control-box
+// commands it sends.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QTextEdit>
+#include <cstring>
+
+#include "platform/serial/Comm.h"
+#include "platform/shell/Clock.h"
+#include "platform/text/Convert.h"
+#include "platform/text/Format.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/dmpas.h"
+#include "shell/mdPublic.h"
+#include "station/ImageLamp.h"
+#include "station/czyw.h"
+#include "station/czywIndicator.h"
+#include "ui_czyw.h"
+
+using namespace czyw;
+using namespace mdPublic;
+
+namespace {
+const QString kUnstable = QStringLiteral("未稳定...");
+const QString kStable = QStringLiteral("稳定...");
+
+// A setting's text as a number for the weight thresholds; a text that is no number
+// counts as 0.
+double SettingNumber(const QString& text) { return StrToFloatDef(Trim(text), 0); }
+int SettingCount(const QString& text) { return StrToIntDef(Trim(text), 0); }
+
+// A click run from code: the button's handler runs to its end, whatever the button's
+// state on the screen.
+void RunClick(QAbstractButton* button) { emit button->clicked(false); }
+
+// The lines of the command log, as the log counts them (an empty log has none).
+int LogLines(const QTextEdit* log) { return log->document()->isEmpty() ? 0 : log->document()->blockCount(); }
+
+void AddLogLine(QTextEdit* log, const QString& line) { log->append(line); }
+
+void ClearLogAbove(QTextEdit* log, int lines) {
+  if (LogLines(log) > lines) log->clear();
+}
+
+void WriteDeviceLog(const QString& analysis) {
+  WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>OpenDevicePorts"), analysis);
+}
+}  // namespace
+
+void Tfwczyw::OpenDevicePorts() {
+  struct Device {
+    TComm* comm;
+    int block;
+    bool on;
+    bool indicator;
+    QString name;
+  };
+  const Device devices[] = {
+      {Comm1, 1, LocParaType == QLatin1String("1"), true, QStringLiteral("1号仪表")},
+      {Comm2, 2, LocParaType == QLatin1String("2"), true, QStringLiteral("2号仪表")},
+      {Comm3, 3, UseCard1 == QLatin1String("1"), false, QStringLiteral("1号读卡器")},
+      {Comm4, 4, UseCard2 == QLatin1String("1"), false, QStringLiteral("2号读卡器")},
+      {Comm5, 5, UseBox1 == QLatin1String("1"), false, QStringLiteral("1号控制箱")},
+      {Comm6, 6, UseBox2 == QLatin1String("1"), false, QStringLiteral("2号控制箱")},
+  };
+  const QString laterClosed = QStringLiteral("，它和之后的设备都没有打开");
+  for (const Device& d : devices) {
+    if (!d.on) continue;
+    const TPortBlock& block = PortSettings.Block(d.block);
+    if (d.indicator && d.comm->IsOpen()) d.comm->StopComm();
+    // No port: the device is not configured, and neither are the ones after it.
+    if (block.Port.isEmpty()) return;
+    const ProtoclSettings line = ParseProtocl(block.Protocl);
+    if (d.indicator && (line.baudRate < 110 || line.baudRate > 921600)) {
+      WriteDeviceLog(QStringLiteral("%1的通讯协议 '%2' 没有 110 到 921600 之间的波特率")
+                         .arg(d.name, block.Protocl) + laterClosed);
+      return;
+    }
+    d.comm->CommName = block.Port;
+    d.comm->BaudRate = line.baudRate;
+    if (d.indicator) {
+      try {
+        d.comm->ReadIntervalTimeout = StrToInt(block.TimeOut);
+      } catch (const ConvertError& e) {
+        WriteDeviceLog(QStringLiteral("%1的读数时间间隔 '%2' 不是整数").arg(d.name, block.TimeOut) + laterClosed);
+        ShowErrorMessage(e.Message());
+        return;
+      }
+    }
+    ApplyProtocl(line, *d.comm);
+    // A port that cannot be opened delivers nothing; the screen works on without it.
+    if (!d.comm->StartComm()) {
+      WriteDeviceLog(d.name + QStringLiteral("：") + d.comm->ErrorString());
+    } else if (!d.comm->OpenNote().isEmpty()) {
+      WriteDeviceLog(d.name + QStringLiteral("：") + d.comm->OpenNote());
+    }
+  }
+}
+
+void Tfwczyw::Comm1ReceiveData(const QByteArray& chunk) {
+  if (!AddIndicator1Chunk(chunk.constData(), int(chunk.size()))) return;
+  // The next frame is built only from bytes that arrive after this one.
+  Comm1->PurgeIn();
+  const TPortBlock& block = PortSettings.Block(1);
+  const std::optional<QString> text = ParseIndicatorFrame(IndicatorFrame, block, block.Decimal);
+  if (!text) return;
+  if (Trim(*text).isEmpty() || Trim(LastWeightText).isEmpty()) return;
+  CheckWeightStable(*text);
+  AutoWeighCycle(StrToFloatDef(*text, 0));
+}
+
+void Tfwczyw::CheckWeightStable(const QString& weightText) {
+  if (Trim(weightText).isEmpty() || Trim(LastWeightText).isEmpty()) return;
+  const double weight = StrToFloatDef(weightText, 0);
+  const double startWeight = SettingNumber(StartWeight);
+  const int stableCount = SettingCount(StableCount);
+
+  // Only a rise restarts the run: a falling weight is the vehicle settling or leaving.
+  const double rise = weight - StrToFloatDef(Trim(LastWeightText), 0);
+  if (rise > SettingNumber(StableTolerance)) {
+    StableReadings = 1;
+    ui->lb_wd->setText(kUnstable);
+  } else {
+    ++StableReadings;
+  }
+  LastWeightText = Trim(weightText);
+  ui->Edit14->setText(LastWeightText);
+  if (weight > startWeight) ManualBarrierFlag = QStringLiteral("2");
+  if (weight >= SettingNumber(BarrierDownWeight) && AutoWeighState == QLatin1String("2")) LastOnScaleTime = Now();
+  if (weight < startWeight) {
+    AutoWeighState = QStringLiteral("0");
+    StableReadings = 0;
+  }
+  const bool stable = StableReadings > stableCount;
+  if (WeighMode == QLatin1String("2") && !stable) {
+    LastUnstableTime = Now();
+    ui->lb_wd->setVisible(true);
+  }
+  ui->lb_wd->setText(stable ? kStable : kUnstable);
+}
+
+void Tfwczyw::AutoWeighCycle(double weight) {
+  // The side a card came from has no card waiting: nobody to weigh.
+  if ((EntrySide == QLatin1String("1") && CardWaiting1 == QLatin1String("0")) ||
+      (EntrySide == QLatin1String("2") && CardWaiting2 == QLatin1String("0")))
+    return;
+  if (WeighMode != QLatin1String("2") || StableReadings <= SettingCount(StableCount)) return;
+  LastStableTime = Now();
+  ui->lb_wd->setVisible(true);
+  ui->lb_wd->setText(kStable);
+  if (Trim(ui->db_biahao->currentText()).isEmpty() || Trim(ui->db_by9->text()).isEmpty()) return;
+  if (UseInfrared == QLatin1String("1") && VehicleInPosition == QLatin1String("0")) return;
+  const double stableFor = double(WholeSecondsBetween(LastUnstableTime, LastStableTime));
+  if (!(stableFor > SettingNumber(AutoStableSeconds) + 2 && weight > SettingNumber(StartWeight) &&
+        AutoWeighState == QLatin1String("0")))
+    return;
+  // Set first: readings that arrive while a step below waits in a message box start no
+  // second weighing of this vehicle.
+  AutoWeighState = QStringLiteral("2");
+  RunClick(ui->rb_qzl);
+  LowerEntryBarrier();
+  RunClick(PrintAfterAutoWeigh == QLatin1String("1") ? ui->ToolButton9 : ui->ToolButton8);
+  CardWaiting1 = CardWaiting2 = QStringLiteral("0");
+  RedLightSends1 = RedLightSends2 = QStringLiteral("0");
+  RaiseExitBarrier();
+}
+
+void Tfwczyw::Comm2ReceiveData(const QByteArray& chunk) {
+  unsigned char buffer[kIndicatorFrameSize] = {};
+  std::memcpy(buffer, chunk.constData(), size_t(qMin<qsizetype>(chunk.size(), kIndicatorFrameSize)));
+  Comm2->PurgeIn();
+  const std::optional<QString> text = ParseIndicatorFrame(buffer, PortSettings.Block(2), PortSettings.Block(1).Decimal);
+  if (!text) return;
+  if (Trim(*text).isEmpty() || Trim(LastWeightText2).isEmpty()) return;
+  const double weight = StrToFloatDef(*text, 0);
+  const double startWeight = SettingNumber(StartWeight);
+  const int stableCount = SettingCount(StableCount);
+  const bool autoMode = WeighMode == QLatin1String("2");
+
+  if (weight - StrToFloatDef(Trim(LastWeightText2), 0) > SettingNumber(StableTolerance)) {
+    StableReadings2 = 1;
+  } else {
+    ++StableReadings2;
+  }
+  LastWeightText2 = Trim(*text);
+  ui->Edit17->setText(LastWeightText2);
+  if (weight > startWeight) ManualBarrierFlag = QStringLiteral("2");
+  if (weight < startWeight) StableReadings2 = 0;
+
+  if (WeighMode == QLatin1String("1") && WeightTakenState == QLatin1String("2")) {
+    const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
+    ui->Image4->FillEllipse(1, 1, 15, 15, highlight);
+    ui->Image5->FillEllipse(1, 1, 15, 15, highlight);
+  }
+  if (autoMode) {
+    QColor lamp;
+    if (StableReadings2 < 3 && weight < startWeight) lamp = ColorFromTColor(clYellow);
+    if (StableReadings2 < 3 && weight > startWeight) lamp = ColorFromTColor(clRed);
+    if (StableReadings2 > 3 && weight > startWeight) lamp = ColorFromTColor(clGreen);
+    if (lamp.isValid()) {
+      ui->Image->FillEllipse(1, 1, 30, 30, lamp);
+      ui->Image1->FillEllipse(1, 1, 30, 30, lamp);
+    }
+  }
+  const bool stable = StableReadings2 > stableCount;
+  if (autoMode && !stable) {
+    LastUnstableTime2 = Now();
+    ui->lb_wd2->setVisible(true);
+    ui->lb_wd2->setText(kUnstable);
+  }
+  // After its own weighing indicator 2 starts nothing for the stable time.
+  if (autoMode && double(WholeSecondsBetween(AutoWeighTime2, Now())) < SettingNumber(AutoStableSeconds)) return;
+  if (autoMode && stable) {
+    LastStableTime2 = Now();
+    ui->lb_wd2->setVisible(true);
+    ui->lb_wd2->setText(kStable);
+    if (double(WholeSecondsBetween(LastUnstableTime2, LastStableTime2)) > SettingNumber(AutoStableSeconds) &&
+        weight > startWeight && AutoWeighState2 == QLatin1String("0")) {
+      AutoWeighState2 = QStringLiteral("2");
+      TakeWeightAuto(QStringLiteral("2"));
+      AutoWeighTime2 = Now();
+      RunClick(PrintAfterAutoWeigh == QLatin1String("1") ? ui->ToolButton9 : ui->ToolButton8);
+    }
+    return;
+  }
+  if (weight < startWeight) AutoWeighState2 = QStringLiteral("0");
+}
+
+void Tfwczyw::LowerEntryBarrier() {
+  if (EntrySide == QLatin1String("1")) {
+    SendBoxCommand(0x52);  // "R": barrier 1 down
+    AddLogLine(ui->me_mx, QStringLiteral("I#拦道器关6 "));
+  } else if (EntrySide == QLatin1String("2")) {
+    ClearLogAbove(ui->me_mx, 115);
+    SendBoxCommand(0x62);  // "b": barrier 2 down
+    AddLogLine(ui->me_mx, QStringLiteral("2#拦道器关6 "));
+  }
+}
+
+void Tfwczyw::RaiseExitBarrier() {
+  if (EntrySide == QLatin1String("1")) {
+    ClearLogAbove(ui->me_mx, 15);
+    SendBoxCommand(0x61);  // "a": barrier 2 up
+    AddLogLine(ui->me_mx, QStringLiteral("下车处理2#拦道器开 "));
+  }
+  if (EntrySide == QLatin1String("2")) {
+    ClearLogAbove(ui->me_mx, 15);
+    SendBoxCommand(0x51);  // "Q": barrier 1 up
+    AddLogLine(ui->me_mx, QStringLiteral("下车处理I#拦道器开"));
+  }
+  if (EntrySide == QLatin1String("1") && ExitPending1 == QLatin1String("2")) ExitPending1 = QStringLiteral("1");
+  if (EntrySide == QLatin1String("2") && ExitPending2 == QLatin1String("2")) ExitPending2 = QStringLiteral("1");
+}
+
+void Tfwczyw::SendBoxCommand(unsigned char command) {
+  BoxCommandByte = command;
+  // A closed port drops the command without the pause.
+  if (Comm5->WriteCommData(reinterpret_cast<const char*>(&BoxCommandByte), 1)) Pause(20);
+}
+
+// Taking the weight into gross or tare comes with the record work; indicator 2's
+// unattended weighing calls it here.
+void Tfwczyw::TakeWeightAuto(const QString&) {}

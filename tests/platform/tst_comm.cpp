@@ -1,0 +1,270 @@
+// The serial component through pseudo-terminals: chunks by the quiet period and the
+// 4096-byte cap, purging, writing, delivery inside a nested event loop, port names and
+// ports that cannot be opened.
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include "platform/serial/Comm.h"
+#include "tests/support/PseudoTerminal.h"
+
+namespace {
+// Guards a wait for a chunk that must come; a chunk comes within the read interval.
+constexpr int kWaitMs = 5000;
+// A read interval that writes made back to back never exceed, even on a busy machine.
+constexpr int kLongInterval = 250;
+
+QByteArray Joined(const QSignalSpy& spy) {
+  QByteArray all;
+  for (const QList<QVariant>& args : spy) all += args.at(0).toByteArray();
+  return all;
+}
+
+// Runs `at` when the port's next queued chunk is about to be handed over.
+class BeforeDelivery : public QObject {
+ public:
+  BeforeDelivery(QObject* target, std::function<void()> at) : target_(target), at_(std::move(at)) {
+    target_->installEventFilter(this);
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == target_ && e->type() == QEvent::MetaCall && at_) {
+      auto at = std::move(at_);
+      at_ = nullptr;
+      at();
+    }
+    return false;
+  }
+  bool Fired() const { return !at_; }
+
+ private:
+  QObject* target_;
+  std::function<void()> at_;
+};
+}  // namespace
+
+class TestComm : public QObject {
+  Q_OBJECT
+
+ private:
+  // A port on the slave side of pty, with a short read interval unless given.
+  static bool Open(TComm& comm, const PseudoTerminal& pty, int interval = 20) {
+    comm.CommName = pty.SlavePath();
+    comm.ReadIntervalTimeout = interval;
+    return comm.StartComm();
+  }
+
+ private slots:
+  void portNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("device");
+    QTest::newRow("COM1") << "COM1" << "/dev/ttyS0";
+    QTest::newRow("device prefix") << "\\\\.\\COM3" << "/dev/ttyS2";
+    QTest::newRow("two digits, lower case") << "com12" << "/dev/ttyS11";
+    QTest::newRow("prefixed lower case") << "\\\\.\\Com14" << "/dev/ttyS13";
+    QTest::newRow("device path") << "/dev/ttyUSB0" << "/dev/ttyUSB0";
+    QTest::newRow("prefixed device path") << "\\\\.\\/dev/ttyUSB1" << "/dev/ttyUSB1";
+    QTest::newRow("COM0 is no port number") << "COM0" << "COM0";
+    QTest::newRow("COM without number") << "COMX" << "COMX";
+    QTest::newRow("blank inside") << "COM 1" << "COM 1";
+    QTest::newRow("not set") << "####" << "####";
+  }
+  void portNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, device);
+    QCOMPARE(SerialDevicePath(name), device);
+  }
+
+  void chunksEndWhenTheLineIsQuiet() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    TComm comm;
+    QSignalSpy spy(&comm, &TComm::ReceiveData);
+    QVERIFY2(Open(comm, pty, kLongInterval), qPrintable(comm.ErrorString()));
+    QVERIFY(comm.IsOpen());
+
+    // Pieces sent back to back form one chunk.
+    QVERIFY(pty.Write("\x02+00"));
+    QVERIFY(pty.Write("12"));
+    QVERIFY(pty.Write("34\x03"));
+    QVERIFY(spy.wait(kWaitMs));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toByteArray(), QByteArray("\x02+001234\x03"));
+
+    // After the quiet period the next bytes are a chunk of their own.
+    QVERIFY(pty.Write("next"));
+    QVERIFY(spy.wait(kWaitMs));
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(1).at(0).toByteArray(), QByteArray("next"));
+  }
+
+  void chunkIsAtMost4096Bytes() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    TComm comm;
+    QSignalSpy spy(&comm, &TComm::ReceiveData);
+    QVERIFY2(Open(comm, pty, kLongInterval), qPrintable(comm.ErrorString()));
+
+    QByteArray sent;
+    for (int i = 0; i < 5000; ++i) sent += char('0' + i % 10);
+    QVERIFY(pty.Write(sent));
+    while (Joined(spy).size() < sent.size()) QVERIFY(spy.wait(kWaitMs));
+    QCOMPARE(Joined(spy), sent);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(0).at(0).toByteArray().size(), 4096);
+  }
+
+  // XON and XOFF are data: no software flow control in either direction.
+  void flowControlBytesPass() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    TComm comm;
+    QSignalSpy spy(&comm, &TComm::ReceiveData);
+    QVERIFY2(Open(comm, pty), qPrintable(comm.ErrorString()));
+
+    const QByteArray bcd("\x1b\x34\x13\x11\x00\x0d", 6);
+    QVERIFY(pty.Write(bcd));
+    QVERIFY(spy.wait(kWaitMs));
+    QCOMPARE(Joined(spy), bcd);
+
+    // Written and drained before WriteCommData returns.
+    const char commands[] = {0x11, 0x13, 'R'};
+    QVERIFY(comm.WriteCommData(commands, 3));
+    QCOMPARE(pty.Read(3), QByteArray(commands, 3));
+  }
+
+  void purgeDiscardsWhatWasNotDelivered() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    TComm comm;
+    QSignalSpy spy(&comm, &TComm::ReceiveData);
+    QVERIFY2(Open(comm, pty), qPrintable(comm.ErrorString()));
+
+    // Bytes in the device queue or being gathered into a chunk.
+    QVERIFY(pty.Write("stale"));
+    comm.PurgeIn();
+    QVERIFY(pty.Write("fresh"));
+    QVERIFY(spy.wait(kWaitMs));
+    QCOMPARE(Joined(spy), QByteArray("fresh"));
+
+    // A chunk already read and queued for delivery when the purge comes.
+    spy.clear();
+    BeforeDelivery purgeFirst(&comm, [&] { comm.PurgeIn(); });
+    QVERIFY(pty.Write("queued"));
+    QTRY_VERIFY_WITH_TIMEOUT(purgeFirst.Fired(), kWaitMs);
+    QVERIFY(spy.isEmpty());
+    QVERIFY(pty.Write("after"));
+    QVERIFY(spy.wait(kWaitMs));
+    QCOMPARE(Joined(spy), QByteArray("after"));
+  }
+
+  // A handler that waits in a modal box still gets the port's next chunk inside it.
+  void chunkArrivesInsideNestedEventLoop() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    TComm comm;
+    QVERIFY2(Open(comm, pty), qPrintable(comm.ErrorString()));
+
+    QList<QByteArray> chunks;
+    int depth = 0;
+    QByteArray receivedInsideBox;
+    QEventLoop box;
+    connect(&comm, &TComm::ReceiveData, this, [&](const QByteArray& chunk) {
+      chunks << chunk;
+      if (depth > 0) {
+        receivedInsideBox = chunk;
+        box.quit();
+        return;
+      }
+      ++depth;
+      QVERIFY(pty.Write("second"));
+      QTimer guard;
+      guard.setSingleShot(true);
+      connect(&guard, &QTimer::timeout, &box, &QEventLoop::quit);
+      guard.start(kWaitMs);
+      box.exec();
+      --depth;
+    });
+    QVERIFY(pty.Write("first"));
+    QTRY_VERIFY_WITH_TIMEOUT(!chunks.isEmpty() && depth == 0, kWaitMs * 2);
+    QCOMPARE(receivedInsideBox, QByteArray("second"));
+    QCOMPARE(chunks, (QList<QByteArray>{"first", "second"}));
+  }
+
+  void settingsTheSystemCannotMake() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+
+    // Mark and space parity are set as asked.
+    for (TParity parity : {TParity::Mark, TParity::Space}) {
+      TComm comm;
+      comm.Parity = parity;
+      QVERIFY2(Open(comm, pty), qPrintable(comm.ErrorString()));
+      QVERIFY(comm.OpenNote().isEmpty());
+    }
+
+    // 1.5 stop bits open with 2, and say so for the error log.
+    TComm comm;
+    comm.StopBits = TStopBits::OnePointFive;
+    QVERIFY2(Open(comm, pty), qPrintable(comm.ErrorString()));
+    QVERIFY(comm.OpenNote().contains(pty.SlavePath()));
+    QVERIFY(comm.OpenNote().contains(QStringLiteral("1.5")));
+  }
+
+  void portsThatCannotOpen_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("baudRate");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("missing device") << "/dev/morvane-no-such-port" << 9600 << QStringLiteral("设备不存在");
+    QTest::newRow("missing COM port") << "\\\\.\\COM99999" << 9600 << QStringLiteral("/dev/ttyS99998");
+    QTest::newRow("baud rate not a number") << "pty" << -1 << QStringLiteral("波特率 -1");
+    QTest::newRow("no name") << "" << 9600 << QStringLiteral("设备名");
+  }
+  void portsThatCannotOpen() {
+    QFETCH(QString, name);
+    QFETCH(int, baudRate);
+    QFETCH(QString, why);
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    TComm comm;
+    comm.CommName = name == QLatin1String("pty") ? pty.SlavePath() : name;
+    comm.BaudRate = baudRate;
+    QVERIFY(!comm.StartComm());
+    QVERIFY(!comm.IsOpen());
+    QVERIFY2(comm.ErrorString().contains(why), qPrintable(comm.ErrorString()));
+    // Everything else stays harmless on a closed port.
+    QVERIFY(!comm.WriteCommData("R", 1));
+    comm.PurgeIn();
+    comm.StopComm();
+    QVERIFY(!comm.IsOpen());
+  }
+
+  // A port held by another component of this program is busy.
+  void busyPort() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    TComm first, second;
+    QVERIFY2(Open(first, pty), qPrintable(first.ErrorString()));
+    QVERIFY(!Open(second, pty));
+    QVERIFY2(second.ErrorString().contains(pty.SlavePath()), qPrintable(second.ErrorString()));
+    first.StopComm();
+    QVERIFY2(Open(second, pty), qPrintable(second.ErrorString()));
+  }
+
+  // Reopening drops what the earlier opening had read but not delivered.
+  void stopDropsQueuedChunks() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    TComm comm;
+    QSignalSpy spy(&comm, &TComm::ReceiveData);
+    QVERIFY2(Open(comm, pty), qPrintable(comm.ErrorString()));
+    BeforeDelivery stopFirst(&comm, [&] { comm.StopComm(); });
+    QVERIFY(pty.Write("old"));
+    QTRY_VERIFY_WITH_TIMEOUT(stopFirst.Fired(), kWaitMs);
+    QVERIFY(!comm.IsOpen());
+    QVERIFY(spy.isEmpty());
+  }
+};
+
+QTEST_MAIN(TestComm)
+#include "tst_comm.moc"

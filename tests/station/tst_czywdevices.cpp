@@ -1,0 +1,550 @@
+// The weighing screen's devices: opening the ports from the port settings, the live weight
+// of both indicators with the stability test and the lamps, the unattended weighing with
+// its conditions, its order and a message box in the middle, and the control-box commands.
+#include <QComboBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+#include "platform/serial/Comm.h"
+#include "platform/shell/Clock.h"
+#include "platform/shell/ProgramDir.h"
+#include "platform/ui/Colors.h"
+#include "shell/dmpas.h"
+#include "shell/mdPublic.h"
+#include "station/ImageLamp.h"
+#include "station/czyw.h"
+#include "station/czywIndicator.h"
+#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestFixture.h"
+#include "ui_czyw.h"
+
+using namespace czyw;
+
+namespace {
+constexpr int kWaitMs = 5000;
+
+QString ErrorLog() { return ReadGbkFile(ProgramPath(QStringLiteral("ErrorLog.txt"))); }
+
+// Indicator 1 as the screen expects it: marker 02h, seven ASCII weight bytes, two decimals.
+void SetIndicatorFormats() {
+  PortSettings = TjlNodeStruct();
+  for (int n = 1; n <= 2; ++n) {
+    TPortBlock& b = PortSettings.Block(n);
+    b.StartTag = 2;
+    b.SpaceNumber = 0;
+    b.ValidNumber = 7;
+    b.StoreFormat = 0;
+    b.Serial = true;
+  }
+  PortSettings.Block(1).Decimal = 2;
+}
+
+QByteArray Frame(const char* weight) { return QByteArray("\x02") + weight; }
+
+// The colour in the middle of a lamp's circle (the small lamps' is 1 to 15, the large ones'
+// 1 to 30); invalid while nothing was painted.
+QColor LampColor(TImage* lamp, int middle = 15) {
+  if (lamp->Picture().isNull()) return QColor();
+  return lamp->Picture().toImage().pixelColor(middle, middle);
+}
+
+QStringList LogLines(QTextEdit* log) {
+  const QString text = log->toPlainText();
+  return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+}  // namespace
+
+class TestCzywDevices : public QObject {
+  Q_OBJECT
+
+  TestFixture fx;
+  std::unique_ptr<Tfwczyw> form;
+  QStringList clicks;  // the buttons run from code, in order
+
+  Ui::Tfwczyw* ui() { return form->ui; }
+
+  // The settings and state a shown screen of an unattended station has.
+  void SetAutoStation() {
+    mdPublic::LocParaType = "1";
+    mdPublic::WeighMode = "2";
+    mdPublic::StartWeight = "5";
+    mdPublic::AutoStableSeconds = "5";
+    mdPublic::StableTolerance = "0.05";
+    mdPublic::StableCount = "10";
+    mdPublic::BarrierDownWeight = "1";
+    mdPublic::UseInfrared = "0";
+    mdPublic::PrintAfterAutoWeigh = "0";
+    EntrySide = "1";
+    CardWaiting1 = "1";
+    CardWaiting2 = "0";
+    VehicleInPosition = "1";
+    ExitPending1 = "2";
+    AutoWeighState = "0";
+    AutoWeighState2 = "0";
+    LastWeightText = "0";
+    LastWeightText2 = "0";
+    RedLightSends1 = RedLightSends2 = "3";
+    ui()->db_biahao->setEditText(QStringLiteral("沪A12345"));
+    ui()->db_by9->setText(QStringLiteral("00012345"));
+  }
+
+  // Three chunks of indicator 1 that hold one frame.
+  void Feed1(const QByteArray& frame) {
+    form->Comm1ReceiveData(frame);
+    form->Comm1ReceiveData("");
+    form->Comm1ReceiveData("");
+  }
+
+ private slots:
+  void initTestCase() {
+    fx.ReadOnlyFunctions({"stability", "receiveFrames", "unattendedConditions", "unattendedOrder",
+                          "indicator2", "openPorts", "boxCommands", "liveWeightThroughPort"});
+  }
+
+  void init() {
+    if (!fx.Init()) return;
+    ResetIndicatorState();
+    ResetStationState();
+    form = std::make_unique<Tfwczyw>();
+    // Creating the screen reloads the port settings from the (missing) file.
+    SetIndicatorFormats();
+    clicks.clear();
+    connect(ui()->rb_qzl, &QAbstractButton::clicked, this, [this] { clicks << "rb_qzl"; });
+    connect(ui()->ToolButton8, &QAbstractButton::clicked, this, [this] { clicks << "ToolButton8"; });
+    connect(ui()->ToolButton9, &QAbstractButton::clicked, this, [this] { clicks << "ToolButton9"; });
+    ui()->me_mx->clear();
+    SetAutoStation();
+  }
+
+  void cleanup() {
+    form.reset();
+    fx.Cleanup();
+  }
+
+  // Weight texts one after the other; after each, the run of steady readings and the label.
+  void stability_data() {
+    QTest::addColumn<QString>("startWeight");
+    QTest::addColumn<QStringList>("readings");
+    QTest::addColumn<QList<int>>("runs");
+    QTest::addColumn<QString>("lastLabel");
+
+    QStringList steady = {"   10.00", "   10.04", "   10.00", "    9.00", "    9.10"};
+    QList<int> runs = {1, 2, 3, 4, 1};
+    for (int i = 0; i < 9; ++i) steady << "    9.10", runs << 2 + i;
+    QTest::newRow("a rise restarts, a fall never") << "5" << steady << runs << QStringLiteral("未稳定...");
+    QTest::newRow("tenth further steady reading") << "5" << (QStringList(steady) << "    9.10")
+                                                  << (QList<int>(runs) << 11) << QStringLiteral("稳定...");
+    QTest::newRow("empty scale is never stable")
+        << "5" << QStringList(14, QStringLiteral("    1.00")) << QList<int>(14, 0) << QStringLiteral("未稳定...");
+  }
+
+  void stability() {
+    QFETCH(QString, startWeight);
+    QFETCH(QStringList, readings);
+    QFETCH(QList<int>, runs);
+    QFETCH(QString, lastLabel);
+    mdPublic::StartWeight = startWeight;
+    ui()->lb_wd->setVisible(false);
+
+    QList<int> seen;
+    for (const QString& t : readings) {
+      TestClock::Advance(1000);
+      form->CheckWeightStable(t);
+      seen << StableReadings;
+      QCOMPARE(ui()->Edit14->text(), t.trimmed());
+      QCOMPARE(LastWeightText, t.trimmed());
+      QCOMPARE(ui()->lb_wd->text(), StableReadings > 10 ? QStringLiteral("稳定...") : QStringLiteral("未稳定..."));
+      // In the unattended mode every reading that is not yet stable is the last unsteady one.
+      if (StableReadings <= 10) QCOMPARE(LastUnstableTime, Now());
+    }
+    QCOMPARE(seen, runs);
+    QCOMPARE(ui()->lb_wd->text(), lastLabel);
+    QVERIFY(ui()->lb_wd->isVisibleTo(form.get()));
+  }
+
+  // Whole frames through indicator 1's handler: what Edit14 shows after each, and that
+  // a frame the rule reads as nothing changes nothing.
+  void receiveFrames_data() {
+    QTest::addColumn<QList<QByteArray>>("frames");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("weights") << QList<QByteArray>{Frame("+001234"), Frame("+001240")}
+                             << QStringList{"12.34", "12.40"};
+    QTest::newRow("garbage after the marker shows zero")
+        << QList<QByteArray>{Frame("+001234"), Frame("#!?*%$&"), Frame("+001250")}
+        << QStringList{"12.34", "0.00", "12.50"};
+    QTest::newRow("no marker changes nothing")
+        << QList<QByteArray>{Frame("+001234"), QByteArray("+009999"), QByteArray(40, '\xff'), Frame("+001250")}
+        << QStringList{"12.34", "12.34", "12.34", "12.50"};
+    QTest::newRow("NUL bytes") << QList<QByteArray>{QByteArray("\x02+0\0\0" "1234", 9), QByteArray(17, '\0')}
+                               << QStringList{"1.23", "1.23"};
+    QTest::newRow("cut in the middle") << QList<QByteArray>{Frame("+00"), Frame("+001260")}
+                                       << QStringList{"0.00", "12.60"};
+    // The receive buffer keeps the bytes a shorter chunk does not overwrite.
+    QTest::newRow("cut after a longer frame") << QList<QByteArray>{Frame("+001234"), Frame("+00")}
+                                              << QStringList{"12.34", "12.34"};
+  }
+
+  void receiveFrames() {
+    QFETCH(QList<QByteArray>, frames);
+    QFETCH(QStringList, shown);
+    for (int i = 0; i < frames.size(); ++i) {
+      Feed1(frames[i]);
+      QCOMPARE(ui()->Edit14->text(), shown[i]);
+      QCOMPARE(LastWeightText, shown[i]);
+    }
+    // Nothing was weighed: the run never became stable.
+    QVERIFY(clicks.isEmpty());
+  }
+
+  // The last not-yet-stable reading, then a stable one `stableAfterMs` later.
+  void unattendedConditions_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<qint64>("stableAfterMs");
+    QTest::addColumn<double>("weight");
+    QTest::addColumn<QStringList>("expectedClicks");
+    const QStringList weighs = {"rb_qzl", "ToolButton8"};
+    const QStringList none;
+
+    QTest::newRow("all conditions met") << "" << qint64(8000) << 20.0 << weighs;
+    QTest::newRow("prints when asked") << "print" << qint64(8000) << 20.0 << QStringList{"rb_qzl", "ToolButton9"};
+    QTest::newRow("7 whole seconds are not more than 5 + 2") << "" << qint64(7999) << 20.0 << none;
+    QTest::newRow("7 seconds") << "" << qint64(7000) << 20.0 << none;
+    QTest::newRow("8 seconds") << "" << qint64(8000) << 20.0 << weighs;
+    QTest::newRow("no card waiting on the entry side") << "nocard1" << qint64(60000) << 20.0 << none;
+    QTest::newRow("no card waiting on side 2") << "nocard2" << qint64(60000) << 20.0 << none;
+    QTest::newRow("no entry side yet") << "noside" << qint64(60000) << 20.0 << weighs;
+    QTest::newRow("not the unattended mode") << "mode1" << qint64(60000) << 20.0 << none;
+    QTest::newRow("run not above the count") << "run10" << qint64(60000) << 20.0 << none;
+    QTest::newRow("no vehicle number") << "novehicle" << qint64(60000) << 20.0 << none;
+    QTest::newRow("no card number") << "nocardno" << qint64(60000) << 20.0 << none;
+    QTest::newRow("infrared blocked") << "blocked" << qint64(60000) << 20.0 << none;
+    QTest::newRow("infrared blocked but not used") << "blockednotused" << qint64(60000) << 20.0 << weighs;
+    QTest::newRow("weight at the start weight") << "" << qint64(60000) << 5.0 << none;
+    QTest::newRow("already weighed") << "weighed" << qint64(60000) << 20.0 << none;
+  }
+
+  void unattendedConditions() {
+    QFETCH(QString, change);
+    QFETCH(qint64, stableAfterMs);
+    QFETCH(double, weight);
+    QFETCH(QStringList, expectedClicks);
+    StableReadings = 11;
+    if (change == "print") mdPublic::PrintAfterAutoWeigh = "1";
+    if (change == "nocard1") CardWaiting1 = "0";
+    if (change == "nocard2") EntrySide = "2";
+    if (change == "noside") EntrySide = "0";
+    if (change == "mode1") mdPublic::WeighMode = "1";
+    if (change == "run10") StableReadings = 10;
+    if (change == "novehicle") ui()->db_biahao->setEditText(QStringLiteral("  "));
+    if (change == "nocardno") ui()->db_by9->setText(QString());
+    if (change == "blocked" || change == "blockednotused") VehicleInPosition = "0";
+    if (change == "blocked") mdPublic::UseInfrared = "1";
+    if (change == "weighed") AutoWeighState = "2";
+    LastUnstableTime = Now();
+    TestClock::Advance(stableAfterMs);
+
+    form->AutoWeighCycle(weight);
+    QCOMPARE(clicks, expectedClicks);
+    const bool weighed = !expectedClicks.isEmpty();
+    QCOMPARE(AutoWeighState, weighed || change == "weighed" ? QStringLiteral("2") : QStringLiteral("0"));
+    if (weighed) {
+      QCOMPARE(CardWaiting1, QStringLiteral("0"));
+      QCOMPARE(RedLightSends1, QStringLiteral("0"));
+      QCOMPARE(RedLightSends2, QStringLiteral("0"));
+    }
+    // A stable reading in the unattended mode is stamped and shown, whatever follows.
+    const bool stableStep = change != "nocard1" && change != "nocard2" && change != "mode1" && change != "run10";
+    if (stableStep) {
+      QCOMPARE(LastStableTime, Now());
+      QCOMPARE(ui()->lb_wd->text(), QStringLiteral("稳定..."));
+    }
+  }
+
+  // The cycle's steps run in order, each to its end; a reading that arrives while the save
+  // waits in a message box is shown but weighs nothing again.
+  void unattendedOrder() {
+    PseudoTerminal indicator, box;
+    QVERIFY(indicator.IsValid() && box.IsValid());
+    form->Comm1->CommName = indicator.SlavePath();
+    form->Comm1->ReadIntervalTimeout = 20;
+    QVERIFY2(form->Comm1->StartComm(), qPrintable(form->Comm1->ErrorString()));
+    form->Comm5->CommName = box.SlavePath();
+    QVERIFY2(form->Comm5->StartComm(), qPrintable(form->Comm5->ErrorString()));
+
+    QByteArray boxBytes;
+    QStringList logAtClick;
+    connect(ui()->rb_qzl, &QAbstractButton::clicked, this, [&] {
+      boxBytes += box.ReadAvailable();
+      logAtClick << LogLines(ui()->me_mx).join('|');
+    });
+    connect(ui()->ToolButton8, &QAbstractButton::clicked, this, [&] {
+      boxBytes += box.Read(1);
+      logAtClick << LogLines(ui()->me_mx).join('|');
+      // The save's message box: the indicator goes on sending while it is open.
+      QEventLoop messageBox;
+      QTimer guard;
+      guard.setSingleShot(true);
+      connect(&guard, &QTimer::timeout, &messageBox, &QEventLoop::quit);
+      guard.start(kWaitMs);
+      int chunks = 0;
+      auto counter = connect(form->Comm1, &TComm::ReceiveData, &messageBox, [&] {
+        if (++chunks == 3) messageBox.quit();
+        else indicator.Write("x");
+      });
+      indicator.Write(Frame("+002010"));
+      messageBox.exec();
+      disconnect(counter);
+      QCOMPARE(chunks, 3);
+    });
+
+    StableReadings = 11;
+    LastWeightText = "20.00";
+    LastUnstableTime = Now();
+    TestClock::Advance(60000);
+    Feed1(Frame("+002000"));
+
+    QCOMPARE(clicks, (QStringList{"rb_qzl", "ToolButton8"}));
+    // Taken before the entry barrier came down; saved after it.
+    QCOMPARE(logAtClick, (QStringList{"", "I#拦道器关6 "}));
+    QCOMPARE(boxBytes, QByteArray("R"));
+    QCOMPARE(box.Read(1), QByteArray("a"));
+    QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#拦道器关6 ", "下车处理2#拦道器开 "}));
+    QCOMPARE(ExitPending1, QStringLiteral("1"));
+    QCOMPARE(CardWaiting1, QStringLiteral("0"));
+    QCOMPARE(AutoWeighState, QStringLiteral("2"));
+    // The reading inside the box reached the screen.
+    QCOMPARE(ui()->Edit14->text(), QStringLiteral("20.10"));
+
+    // The vehicle stays: no second weighing, until the scale has been empty.
+    StableReadings = 11;
+    CardWaiting1 = "1";
+    Feed1(Frame("+002010"));
+    QCOMPARE(clicks.size(), 2);
+    Feed1(Frame("+000100"));
+    QCOMPARE(AutoWeighState, QStringLiteral("0"));
+  }
+
+  void indicator2() {
+    mdPublic::LocParaType = "2";
+    ui()->lb_wd2->setVisible(false);
+    auto feed = [&](const char* weight) {
+      TestClock::Advance(1000);
+      form->Comm2ReceiveData(Frame(weight));
+    };
+    const QColor yellow = ColorFromTColor(clYellow), red = ColorFromTColor(clRed), green = ColorFromTColor(clGreen);
+
+    feed("+000100");  // 1.00, below the start weight
+    QCOMPARE(ui()->Edit17->text(), QStringLiteral("1.00"));
+    QCOMPARE(StableReadings2, 0);
+    QCOMPARE(LampColor(ui()->Image), yellow);
+    QCOMPARE(LampColor(ui()->Image1), yellow);
+    QCOMPARE(ui()->lb_wd2->text(), QStringLiteral("未稳定..."));
+    QVERIFY(ui()->lb_wd2->isVisibleTo(form.get()));
+
+    feed("+002000");  // a vehicle drives on
+    QCOMPARE(StableReadings2, 1);
+    QCOMPARE(LampColor(ui()->Image), red);
+    QCOMPARE(ManualBarrierFlag, QStringLiteral("2"));
+    feed("+002000");
+    feed("+002000");
+    QCOMPARE(StableReadings2, 3);
+    QCOMPARE(LampColor(ui()->Image), red);  // 3 is neither below nor above 3
+    feed("+002000");
+    QCOMPARE(LampColor(ui()->Image), green);
+    QCOMPARE(LampColor(ui()->Image1), green);
+    for (int i = 0; i < 6; ++i) feed("+002000");  // run 10: still not stable
+    QCOMPARE(LastUnstableTime2, Now());
+    QVERIFY(clicks.isEmpty());
+
+    // Stable, and more than 5 whole seconds (no two extra) after the last unsteady reading.
+    feed("+002000");
+    QCOMPARE(StableReadings2, 11);
+    QVERIFY(WholeSecondsBetween(LastUnstableTime2, Now()) == 1);
+    QVERIFY(clicks.isEmpty());
+    for (int i = 0; i < 5; ++i) feed("+002000");
+    QCOMPARE(WholeSecondsBetween(LastUnstableTime2, Now()), 6);
+    QCOMPARE(clicks, QStringList{"ToolButton8"});
+    QCOMPARE(AutoWeighState2, QStringLiteral("2"));
+    QCOMPARE(AutoWeighTime2, Now());
+    QCOMPARE(ui()->lb_wd2->text(), QStringLiteral("稳定..."));
+
+    // For the next 5 seconds: shown, but no stable state and nothing started.
+    ui()->lb_wd2->setText(QStringLiteral("未稳定..."));
+    feed("+002000");
+    QCOMPARE(ui()->lb_wd2->text(), QStringLiteral("未稳定..."));
+    // The scale empties: ready for the next vehicle once the wait is over.
+    for (int i = 0; i < 5; ++i) feed("+000000");
+    QCOMPARE(AutoWeighState2, QStringLiteral("0"));
+    QCOMPARE(clicks, QStringList{"ToolButton8"});
+
+    // Mode 1: after a save both small lamps light.
+    mdPublic::WeighMode = "1";
+    WeightTakenState = "2";
+    feed("+000000");
+    const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
+    QCOMPARE(LampColor(ui()->Image4, 8), highlight);
+    QCOMPARE(LampColor(ui()->Image5, 8), highlight);
+  }
+
+  // `ports`: per device 1 to 6, "pty" for a pseudo-terminal, else the Port text.
+  void openPorts_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("ports");
+    QTest::addColumn<QStringList>("protocls");
+    QTest::addColumn<QString>("timeOut");
+    QTest::addColumn<QString>("opened");  // devices that end open
+    QTest::addColumn<QString>("box");     // the error box, if any
+    QTest::addColumn<QString>("logged");  // a text the error log must hold, if any
+    const QStringList allPty(6, "pty");
+    const QStringList line(6, "9600,None,8,1");
+
+    QTest::newRow("indicator 1 station") << "1" << allPty << line << "20" << "13456" << "" << "";
+    QTest::newRow("indicator 2 station") << "2" << allPty << line << "20" << "23456" << "" << "";
+    QTest::newRow("empty indicator port: nothing opens")
+        << "1" << QStringList{"", "pty", "pty", "pty", "pty", "pty"} << line << "20" << "" << "" << "";
+    QTest::newRow("empty reader port: the later ones stay closed")
+        << "1" << QStringList{"pty", "pty", "", "pty", "pty", "pty"} << line << "20" << "1" << "" << "";
+    QStringList noBaud = line;
+    noBaud[0] = "####";
+    QTest::newRow("indicator without baud rate") << "1" << allPty << noBaud << "20" << "" << ""
+                                                 << QStringLiteral("1号仪表的通讯协议 '####'");
+    QStringList tooSlow = line;
+    tooSlow[0] = "100,None,8,1";
+    QTest::newRow("indicator baud rate below 110") << "1" << allPty << tooSlow << "20" << "" << ""
+                                                   << QStringLiteral("1号仪表");
+    QTest::newRow("read interval not a number") << "1" << allPty << line << "####" << ""
+                                                << "'####' is not a valid integer value"
+                                                << QStringLiteral("1号仪表的读数时间间隔 '####' 不是整数");
+    QStringList readerNoBaud = line;
+    readerNoBaud[2] = "9600";
+    QTest::newRow("reader without baud rate is tried and logged")
+        << "1" << allPty << readerNoBaud << "20" << "1456" << "" << QStringLiteral("1号读卡器：串口");
+    QTest::newRow("missing indicator device") << "1" << QStringList{"/dev/morvane-missing", "pty", "pty", "pty", "pty", "pty"}
+                                              << line << "20" << "3456" << ""
+                                              << QStringLiteral("1号仪表：串口 /dev/morvane-missing 打不开：设备不存在");
+    QStringList oneAndHalf = line;
+    oneAndHalf[0] = "4800,none,8,1.5";  // a pseudo-terminal takes no parity and 8 data bits only
+    QTest::newRow("1.5 stop bits open with 2") << "1" << allPty << oneAndHalf << "20" << "13456" << ""
+                                               << QStringLiteral("停止位 1.5");
+  }
+
+  void openPorts() {
+    QFETCH(QString, type);
+    QFETCH(QStringList, ports);
+    QFETCH(QStringList, protocls);
+    QFETCH(QString, timeOut);
+    QFETCH(QString, opened);
+    QFETCH(QString, box);
+    QFETCH(QString, logged);
+
+    PseudoTerminal ptys[6];
+    for (int n = 1; n <= 6; ++n) {
+      TPortBlock& b = PortSettings.Block(n);
+      b.Port = ports[n - 1] == "pty" ? ptys[n - 1].SlavePath() : ports[n - 1];
+      b.Protocl = protocls[n - 1];
+      if (n <= 4) b.TimeOut = timeOut;
+    }
+    mdPublic::LocParaType = type;
+    mdPublic::UseCard1 = mdPublic::UseCard2 = mdPublic::UseBox1 = mdPublic::UseBox2 = "1";
+    const QString logBefore = ErrorLog();
+    const int boxesBefore = int(fx.Boxes().Texts().size());
+
+    form->OpenDevicePorts();
+
+    TComm* comms[] = {form->Comm1, form->Comm2, form->Comm3, form->Comm4, form->Comm5, form->Comm6};
+    QString open;
+    for (int n = 1; n <= 6; ++n)
+      if (comms[n - 1]->IsOpen()) open += QString::number(n);
+    QVERIFY2(open == opened, qPrintable(open + " / " + ErrorLog().mid(logBefore.size())));
+    QCOMPARE(fx.Boxes().Texts().mid(boxesBefore), box.isEmpty() ? QStringList() : QStringList{box});
+    const QString log = ErrorLog().mid(logBefore.size());
+    if (logged.isEmpty()) QVERIFY2(!log.contains(QStringLiteral("Tfwczyw=>OpenDevicePorts")), qPrintable(log));
+    else QVERIFY2(log.contains(logged), qPrintable(log));
+
+    if (open.contains('1')) {
+      // The indicator's line settings come from its block.
+      const czyw::ProtoclSettings s = czyw::ParseProtocl(protocls[0]);
+      QCOMPARE(form->Comm1->BaudRate, s.baudRate);
+      QCOMPARE(form->Comm1->Parity, s.parity.value_or(TParity::None));
+      QCOMPARE(form->Comm1->ByteSize, s.byteSize.value_or(8));
+      QCOMPARE(form->Comm1->StopBits, s.stopBits.value_or(TStopBits::One));
+      QCOMPARE(form->Comm1->ReadIntervalTimeout, 20);
+    }
+  }
+
+  // Weight frames written on the indicator's line reach Edit14 through the opened port.
+  void liveWeightThroughPort() {
+    PseudoTerminal indicator;
+    QVERIFY(indicator.IsValid());
+    PortSettings.Block(1).Port = indicator.SlavePath();
+    PortSettings.Block(1).Protocl = "9600,None,8,1";
+    PortSettings.Block(1).TimeOut = "20";
+    mdPublic::LocParaType = "1";
+    mdPublic::UseCard1 = mdPublic::UseCard2 = mdPublic::UseBox1 = mdPublic::UseBox2 = "0";
+    form->OpenDevicePorts();
+    QVERIFY(form->Comm1->IsOpen());
+
+    QSignalSpy chunks(form->Comm1, &TComm::ReceiveData);
+    for (const char* weight : {"+001234", "+001234", "+001234"}) {
+      QVERIFY(indicator.Write(Frame(weight)));
+      QVERIFY(chunks.wait(kWaitMs));
+    }
+    QCOMPARE(ui()->Edit14->text(), QStringLiteral("12.34"));
+  }
+
+  void boxCommands_data() {
+    QTest::addColumn<QString>("entrySide");
+    QTest::addColumn<int>("linesBefore");
+    QTest::addColumn<QByteArray>("lowerSends");
+    QTest::addColumn<QByteArray>("raiseSends");
+    QTest::addColumn<int>("linesAfter");
+    QTest::newRow("side 1") << "1" << 3 << QByteArray("R") << QByteArray("a") << 5;
+    QTest::newRow("side 1, long log") << "1" << 16 << QByteArray("R") << QByteArray("a") << 1;
+    QTest::newRow("side 2") << "2" << 3 << QByteArray("b") << QByteArray("Q") << 5;
+    QTest::newRow("side 2, longer log") << "2" << 116 << QByteArray("b") << QByteArray("Q") << 2;
+    QTest::newRow("no side") << "0" << 3 << QByteArray() << QByteArray() << 3;
+  }
+
+  void boxCommands() {
+    QFETCH(QString, entrySide);
+    QFETCH(int, linesBefore);
+    QFETCH(QByteArray, lowerSends);
+    QFETCH(QByteArray, raiseSends);
+    QFETCH(int, linesAfter);
+    PseudoTerminal box;
+    QVERIFY(box.IsValid());
+    form->Comm5->CommName = box.SlavePath();
+    QVERIFY(form->Comm5->StartComm());
+    for (int i = 0; i < linesBefore; ++i) ui()->me_mx->append(QStringLiteral("line %1").arg(i));
+    EntrySide = entrySide;
+    ExitPending2 = "2";
+    const qint64 pausedBefore = TestClock::PausedMs();
+
+    form->LowerEntryBarrier();
+    QCOMPARE(box.Read(int(lowerSends.size())), lowerSends);
+    form->RaiseExitBarrier();
+    QCOMPARE(box.Read(int(raiseSends.size())), raiseSends);
+    QCOMPARE(LogLines(ui()->me_mx).size(), linesAfter);
+    // Each command written is followed by its pause.
+    QCOMPARE(TestClock::PausedMs() - pausedBefore, qint64(20 * (lowerSends.size() + raiseSends.size())));
+    QCOMPARE(ExitPending1, entrySide == "1" ? QStringLiteral("1") : QStringLiteral("2"));
+    QCOMPARE(ExitPending2, entrySide == "2" ? QStringLiteral("1") : QStringLiteral("2"));
+
+    // On a closed port the command is dropped without the pause; the log line is still added.
+    form->Comm5->StopComm();
+    const qint64 pausedClosed = TestClock::PausedMs();
+    form->SendBoxCommand(0x52);
+    QCOMPARE(TestClock::PausedMs(), pausedClosed);
+    QCOMPARE(int(BoxCommandByte), 0x52);
+  }
+};
+
+QTEST_MAIN(TestCzywDevices)
+#include "tst_czywdevices.moc"
