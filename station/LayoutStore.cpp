@@ -249,7 +249,10 @@ bool ApplyLayoutFromTable(const QList<QObject*>& components, const std::function
     }
     if (visible != kTrue) continue;
     Query* rows = DM->adqbrush;
-    if (!OpenShown(rows, RowsSelect(name), kTableLabel, consequence)) return false;
+    // The rows in the order they were written, on every engine: without the order an index
+    // on the control's name hands them back sorted by caption on one engine only.
+    if (!OpenShown(rows, RowsSelect(name) + QStringLiteral(" order by 流水号"), kTableLabel, consequence))
+      return false;
     try {
       for (rows->First(); !rows->Eof(); rows->Next())
         run.ApplyEntry(component, rows->FieldByName(QStringLiteral("属性")).AsString(),
