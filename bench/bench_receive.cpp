@@ -169,11 +169,14 @@ int main(int argc, char** argv) {
   }
   std::sort(latencies.begin(), latencies.end());
   const double median = latencies[latencies.size() / 2];
-  const double p99 = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+  auto percentile = [&](size_t p) { return latencies[std::min(latencies.size() - 1, latencies.size() * p / 100)]; };
+  const double p99 = percentile(99);
   out << "(b) last byte written on the line to the new text in Edit14, " << frames << " weights, read interval "
       << interval << " ms\n";
   out << "latency median: " << QString::number(median, 'f', 2) << " ms, 99th percentile: " << QString::number(p99, 'f', 2)
-      << " ms  (target at most " << interval + 2 << " ms)\n";
+      << " ms  (target at most " << interval + 2 << " ms); 90th " << QString::number(percentile(90), 'f', 2)
+      << " ms, 95th " << QString::number(percentile(95), 'f', 2) << " ms, largest "
+      << QString::number(latencies.back(), 'f', 2) << " ms\n";
   out.flush();
   form.Comm1->StopComm();
   fx.Cleanup();

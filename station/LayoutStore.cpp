@@ -249,10 +249,9 @@ bool ApplyLayoutFromTable(const QList<QObject*>& components, const std::function
     }
     if (visible != kTrue) continue;
     Query* rows = DM->adqbrush;
-    // The rows in the order they were written, on every engine: without the order an index
-    // on the control's name hands them back sorted by caption on one engine only.
-    if (!OpenShown(rows, RowsSelect(name) + QStringLiteral(" order by 流水号"), kTableLabel, consequence))
-      return false;
+    // In the order the rows were written: the index on control and property would
+    // otherwise hand them over sorted by property.
+    if (!OpenShown(rows, RowsSelect(name) + QStringLiteral(" order by 流水号"), kTableLabel, consequence)) return false;
     try {
       for (rows->First(); !rows->Eof(); rows->Next())
         run.ApplyEntry(component, rows->FieldByName(QStringLiteral("属性")).AsString(),

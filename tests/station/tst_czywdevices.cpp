@@ -285,7 +285,7 @@ class TestCzywDevices : public QObject {
       logAtClick << LogLines(ui()->me_mx).join('|');
     });
     connect(ui()->ToolButton8, &QAbstractButton::clicked, this, [&] {
-      boxBytes += box.ReadAvailable();
+      boxBytes += box.Read(1);
       logAtClick << LogLines(ui()->me_mx).join('|');
       // The save's message box: the indicator goes on sending while it is open.
       QEventLoop messageBox;
@@ -314,7 +314,7 @@ class TestCzywDevices : public QObject {
     // Taken before the entry barrier came down; saved after it.
     QCOMPARE(logAtClick, (QStringList{"", "I#拦道器关6 "}));
     QCOMPARE(boxBytes, QByteArray("R"));
-    QCOMPARE(box.ReadAvailable(), QByteArray("a"));
+    QCOMPARE(box.Read(1), QByteArray("a"));
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#拦道器关6 ", "下车处理2#拦道器开 "}));
     QCOMPARE(ExitPending1, QStringLiteral("1"));
     QCOMPARE(CardWaiting1, QStringLiteral("0"));
@@ -528,9 +528,9 @@ class TestCzywDevices : public QObject {
     const qint64 pausedBefore = TestClock::PausedMs();
 
     form->LowerEntryBarrier();
-    QCOMPARE(box.ReadAvailable(), lowerSends);
+    QCOMPARE(box.Read(int(lowerSends.size())), lowerSends);
     form->RaiseExitBarrier();
-    QCOMPARE(box.ReadAvailable(), raiseSends);
+    QCOMPARE(box.Read(int(raiseSends.size())), raiseSends);
     QCOMPARE(LogLines(ui()->me_mx).size(), linesAfter);
     // Each command written is followed by its pause.
     QCOMPARE(TestClock::PausedMs() - pausedBefore, qint64(20 * (lowerSends.size() + raiseSends.size())));

@@ -42,6 +42,18 @@ class PseudoTerminal {
     return true;
   }
 
+  // What the program has written, until `count` bytes are there (the pseudo-terminal hands
+  // them over a moment after the write) or `guardMs` have passed.
+  QByteArray Read(int count, int guardMs = 2000) {
+    QByteArray out = ReadAvailable();
+    while (out.size() < count) {
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, guardMs) <= 0) break;
+      out += ReadAvailable();
+    }
+    return out;
+  }
+
   // What the program has written so far, without waiting.
   QByteArray ReadAvailable() {
     QByteArray out;
