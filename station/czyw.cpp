@@ -2,10 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -130,6 +127,8 @@ bool IsPanel(const QObject* c) {
 Tfwczyw::Tfwczyw(QWidget* parent) : QDialog(parent), ui(new Ui::Tfwczyw) {
   ui->setupUi(this);
   setObjectName(QStringLiteral("fwczyw"));
+  // The station's working window fills the screen; its components keep their places.
+  setWindowState(windowState() | Qt::WindowMaximized);
   Timer1 = MakeTimer(this, "Timer1", 1000);
   Timer4 = MakeTimer(this, "Timer4", 1000);
   Timer5 = MakeTimer(this, "Timer5", 4000);

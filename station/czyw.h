@@ -10,6 +10,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/serial/Comm.h"
+
 namespace Ui {
 class Tfwczyw;
 }
@@ -19,8 +21,6 @@ class QTimer;
 class QWidget;
 class QLineEdit;
 class QComboBox;
-
-#include "platform/serial/Comm.h"
 
 // The station state: the progress of a weighing between the screen's handlers. Texts unless
 // stated. They outlive the screen and keep their last values until it is opened again.

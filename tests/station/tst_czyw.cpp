@@ -20,6 +20,7 @@
 #include "platform/ui/ModalHost.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
+#include "shell/unitbrush.h"
 #include "shell/unitcx.h"
 #include "station/czyw.h"
 #include "station/czywIndicator.h"
@@ -48,6 +49,8 @@ class TstCzyw : public QObject {
   void weightRights_data();
   void weightRights();
   void todaysRecords();
+  void filterCommand_data();
+  void filterCommand();
   void entryLists();
   void pickers_data();
   void pickers();
@@ -280,6 +283,37 @@ void TstCzyw::todaysRecords() {
     QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("1003"));  // newest first
     QCOMPARE(m->index(1, 1).data().toString(), QStringLiteral("京A1"));
   });
+}
+
+void TstCzyw::filterCommand_data() {
+  QTest::addColumn<bool>("confirm");
+  QTest::newRow("columns confirmed") << true;
+  QTest::newRow("chooser cancelled") << false;
+}
+
+// 筛选 opens the column chooser over today's records; a confirmed choice brings all of today's
+// records back under the new columns. The query and stored-tare commands open nothing while
+// their forms are not registered.
+void TstCzyw::filterCommand() {
+  QFETCH(bool, confirm);
+  fx.Exec(QStringLiteral("delete from dict_sz where bm='DICT_CZJL'"));
+  Caption(QStringLiteral("bdh"), QStringLiteral("磅单号"), QStringLiteral("1"));
+  Caption(QStringLiteral("ch"), QStringLiteral("车号"), QStringLiteral("2"));
+  const QString insert = QStringLiteral("insert into DICT_CZJL (bdh, ch, czrq) values (%1, %2, %3)");
+  fx.Exec(insert.arg(QuotedStr("1001"), QuotedStr("京A1"), QuotedStr(Today())));
+  fx.Exec(insert.arg(QuotedStr("1003"), QuotedStr("京A3"), QuotedStr(Today())));
+  SetModalHook(QStringLiteral("Tfmbrush"), [&](QDialog* d) {
+    if (confirm) static_cast<Tfmbrush*>(d)->BitBtn3Click();
+  });
+  Open([&](Tfwczyw& f) {
+    DictWhere = QStringLiteral(" where  czrq='1999-01-01'");  // a narrower filter before
+    f.ui->ToolButton12->click();
+    QCOMPARE(DictWhere, QStringLiteral(" where  czrq=") + QuotedStr(Today()));
+    if (confirm) QCOMPARE(f.ui->suiDBGrid2->model()->rowCount(), 2);
+    f.ui->ToolButton11->click();
+    f.ui->ToolButton21->click();
+  });
+  QCOMPARE(ModalFormsShown(), (QStringList{"Tfwczyw", "Tfmbrush"}));
 }
 
 // The lists of the entry boxes: rebuilt whole (never doubled), the first five trimmed, the
