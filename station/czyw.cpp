@@ -181,7 +181,7 @@ bool Tfwczyw::TreatedByTableLayout(QObject* c) {
          IsPanel(c) || qobject_cast<QLabel*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QLineEdit*>(c);
 }
 
-namespace {
+namespace czyw {
 
 using namespace mdPublic;
 
@@ -192,7 +192,7 @@ QString TodayWhere() { return QStringLiteral(" where  czrq=") + QuotedStr(Today(
 
 // The Infor of a settings row; false (and the value untouched) without a row. A read that
 // fails is written to the error log and counts as a missing row, so the screen still opens.
-bool ReadInfor(const QString& code, QString* value, bool selectStar = false) {
+bool ReadInfor(const QString& code, QString* value, bool selectStar) {
   const QString sql = selectStar ? QStringLiteral("select * from InforCode where Code=") + QuotedStr(code)
                                  : QStringLiteral("select Infor from InforCode where code=") + QuotedStr(code);
   try {
@@ -215,6 +215,13 @@ bool Allowed(const QString& code) {
     return false;
   }
 }
+
+}  // namespace czyw
+
+namespace {
+
+using namespace mdPublic;
+using namespace czyw;
 
 double NumberOrZero(const QString& text) { return StrToFloatDef(text.trimmed(), 0); }
 
@@ -932,55 +939,13 @@ void Tfwczyw::ClearEntries(bool all) {
   ui->db_hwzl->setText(QStringLiteral("0"));
 }
 
-void Tfwczyw::ToolButton5Click() {
-  if (KeepScreenInfo == QLatin1String("1"))
-    ClearEntries(false);
-  else if (KeepScreenInfo == QLatin1String("2"))
-    ClearEntries(true);
-  ui->Edit41->clear();
-  ui->Edit42->clear();
-  ui->db_jhdh->clear();
-  ui->ToolButton6->setVisible(Allowed(QStringLiteral("107")));
-  // Right 105 opens the derived weights; gross and tare follow right 101 alone, so that a
-  // new record never makes them editable for an operator without it.
-  if (Allowed(QStringLiteral("105"))) {
-    for (QLineEdit* e : {ui->db_baozhuang, ui->db_lingkou, ui->db_jinzhong, ui->db_jgzl}) e->setReadOnly(false);
-  } else {
-    for (QLineEdit* e : {ui->db_jinzhong, ui->db_jgzl}) e->setReadOnly(true);
-  }
-  ui->db_biahao->setFocus();
-}
+// --- handlers whose work comes with printing, video and the card cycle; they run to their end ---
 
-void Tfwczyw::rb_qxClick() {
-  ClearEntries(true);
-  ui->db_by10->clear();
-  ui->Edit41->clear();
-  ui->Edit42->clear();
-}
-
-void Tfwczyw::rb_zklbClick() { ToolButton12Click(); }
-
-// 取重量: one indicator takes its weight at once; with two the operator chooses 1# or 2#.
-void Tfwczyw::rb_qzlClick() {
-  if (LocParaType == QLatin1String("1"))
-    TakeWeightAuto(QStringLiteral("1"));
-  else if (LocParaType == QLatin1String("2"))
-    pm_qz->popup(ui->rb_qzl->mapToGlobal(QPoint(0, ui->rb_qzl->height())));
-}
-
-// --- handlers whose work comes with the record workflow; they run to their end ---
-
-void Tfwczyw::ToolButton8Click() {}
 void Tfwczyw::ToolButton9Click() {}
-void Tfwczyw::ToolButton6Click() {}
-void Tfwczyw::ToolButton3Click() {}
 void Tfwczyw::ToolButton15Click() {}
 void Tfwczyw::ToolButton19Click() {}
 void Tfwczyw::ToolButton20Click() {}
 void Tfwczyw::ToolButton22Click() {}
-void Tfwczyw::db_biahaoKeyDown(int) {}
-void Tfwczyw::db_biahaoExit() {}
-void Tfwczyw::RecalcRecord() {}
 void Tfwczyw::Button1Click() {}
 
 // --- layout ---

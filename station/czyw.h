@@ -46,6 +46,15 @@ inline QString PlanWillBeDone, PlanRemaining, PlanReached;
 
 // Every station state back to its starting value (tests).
 void ResetStationState();
+
+// Today's date "yyyy-mm-dd" and the grid's condition for today's records.
+QString Today();
+QString TodayWhere();
+// The Infor of a settings row; false (and the value untouched) without a row. A read that
+// fails is written to the error log and counts as a missing row.
+bool ReadInfor(const QString& code, QString* value, bool selectStar = false);
+// A function right of the operator; a right that cannot be read is not granted.
+bool Allowed(const QString& code);
 }  // namespace czyw
 
 class Tfwczyw : public QDialog {
@@ -135,6 +144,15 @@ class Tfwczyw : public QDialog {
   void db_biahaoExit();
   void RecalcRecord();
   void Button1Click();
+
+  // --- vehicle lookup, new and cancel, today's list, record view ---
+
+  // --- taking the weight, recalculating the record ---
+
+  // --- saving and deleting, ticket numbers, pictures ---
+
+  // --- stored tares ---
+
   // Takes the live weight of indicator "1" or "2" into gross or tare without asking.
   void TakeWeightAuto(const QString& scale);
 

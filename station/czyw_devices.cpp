@@ -263,7 +263,3 @@ void Tfwczyw::SendBoxCommand(unsigned char command) {
   // A closed port drops the command without the pause.
   if (Comm5->WriteCommData(reinterpret_cast<const char*>(&BoxCommandByte), 1)) Pause(20);
 }
-
-// Taking the weight into gross or tare comes with the record work; indicator 2's
-// unattended weighing calls it here.
-void Tfwczyw::TakeWeightAuto(const QString&) {}
