@@ -575,7 +575,9 @@ void Tfwczyw::done(int result) {
 bool Tfwczyw::eventFilter(QObject* watched, QEvent* event) {
   auto* w = qobject_cast<QWidget*>(watched);
   if (w == ui->suiPanel7 || w == ui->suiPanel13 || w == ui->suiPanel4) {
-    auto* me = static_cast<QMouseEvent*>(event);
+    // Only the press and the move are mouse events here; a paint or show event passes too.
+    const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove;
+    auto* me = mouse ? static_cast<QMouseEvent*>(event) : nullptr;
     switch (event->type()) {
       case QEvent::MouseButtonPress:
         dragStart_ = me->position().toPoint();
