@@ -278,6 +278,7 @@ void Tfwczyw::ConnectHandlers() {
     if (key) connect(key, &QToolButton::clicked, this, [this, key] { PlateKeyClick(key); });
   }
   connect(Timer1, &QTimer::timeout, this, &Tfwczyw::Timer1Timer);
+  ConnectRecordHandlers();
 
   // Pop-up menus of the weight labels and the take-weight button.
   for (QWidget* w : {static_cast<QWidget*>(ui->lb_maozhong), static_cast<QWidget*>(ui->lb_pizhong),
@@ -597,11 +598,8 @@ bool Tfwczyw::eventFilter(QObject* watched, QEvent* event) {
     auto* ke = static_cast<QKeyEvent*>(event);
     const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
     if (w == ui->db_biahao || (ui->db_biahao->lineEdit() && w == ui->db_biahao->lineEdit())) {
-      if (enter) {
-        db_biahaoKeyDown(ke->key());
-        return true;
-      }
-      return false;
+      db_biahaoKeyDown(ke->key());  // every key: the handler looks the vehicle up on Enter
+      return enter;
     }
     auto* edit = qobject_cast<QLineEdit*>(w);
     if (!edit) return false;
@@ -626,7 +624,12 @@ bool Tfwczyw::eventFilter(QObject* watched, QEvent* event) {
       if (!DigitKeyPress(c)) return true;
     return false;
   }
-  if (event->type() == QEvent::FocusOut && w == ui->db_biahao->lineEdit()) db_biahaoExit();
+  // Leaving the vehicle field for another control; a message box or the field's own list
+  // taking the focus for a while is no exit.
+  if (event->type() == QEvent::FocusOut && (w == ui->db_biahao || w == ui->db_biahao->lineEdit())) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) db_biahaoExit();
+  }
   return QDialog::eventFilter(watched, event);
 }
 

@@ -146,6 +146,22 @@ class Tfwczyw : public QDialog {
   void Button1Click();
 
   // --- vehicle lookup, new and cancel, today's list, record view ---
+  void rb_allClick();
+  void rb_oneClick();
+  void rb_two2Click();
+  void suiDBGrid2CellClick();
+  // The lookup of the vehicle field's vehicle: its open record, its stored tare or a new
+  // record. False when a read failed and was shown (the handler stops there); *loadedTask
+  // gets the task number of an open record it loaded, *loaded whether it loaded one.
+  bool LookUpVehicle(const QString& vehicle, bool* loaded, QString* loadedTask);
+  // What every lookup ends with: the plan fields, then the ticket number of the record.
+  void FinishVehicleLookup(bool loaded, const QString& loadedTask);
+  void ShowTicketNo(const QString& vehicle);
+  // Today's grid under the condition, newest first.
+  void ShowTodaysRecords(const QString& where);
+  void ConnectRecordHandlers();
+  // Enter is moving the focus out of the vehicle field after its own lookup.
+  bool enterLookupRunning_ = false;
 
   // --- taking the weight, recalculating the record ---
 

@@ -1,18 +1,227 @@
 // The record on the weighing screen: the vehicle lookup, new and cancel, today's list and
 // the record view.
+#include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QImageReader>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include "platform/db/Quote.h"
+#include "platform/text/Convert.h"
+#include "platform/text/Format.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/MessageBox.h"
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
+#include "station/ImageLamp.h"
+#include "station/TicketNo.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"
 
 using namespace czyw;
 using namespace mdPublic;
+
+namespace {
+
+void SetFieldText(QWidget* field, const QString& text) {
+  if (auto* combo = qobject_cast<QComboBox*>(field))
+    combo->setEditText(text);
+  else if (auto* edit = qobject_cast<QLineEdit*>(field))
+    edit->setText(text);
+}
+
+// The columns of a weighing record that a load shows, and the field of each. The task
+// number is not among them: each load decides where it goes.
+void LoadRecordFields(Ui::Tfwczyw* ui, Query* q) {
+  const struct {
+    const char* column;
+    QWidget* field;
+  } columns[] = {
+      {"mz", ui->db_maozhong},    {"pz", ui->db_pizhong},       {"lsh", ui->Edit41},         {"pm", ui->db_pinming},
+      {"ch", ui->db_biahao},      {"bdh", ui->Edit42},          {"bc", ui->db_banchi},       {"ywlb", ui->db_yiewulaibi},
+      {"gg", ui->db_guige},       {"jz", ui->db_jinzhong},      {"bzwzl", ui->db_baozhuang}, {"nkl", ui->db_lingkou},
+      {"jszl", ui->db_jgzl},      {"js", ui->db_jieshu},        {"dj", ui->db_danjia},       {"je", ui->db_jine},
+      {"ph", ui->db_pihao},       {"ghdw", ui->db_ghdw},        {"thdw", ui->db_thdw},       {"bz", ui->db_beizu},
+      {"jsy", ui->db_jiashiyuan}, {"fhy", ui->db_fahoyuan},     {"sf", ui->db_suifen},       {"hy", ui->db_hanyu},
+      {"zz", ui->db_zaze},        {"by6", ui->db_by6},          {"by7", ui->db_by7},         {"by8", ui->db_by8},
+      {"by9", ui->db_by9},        {"by10", ui->db_by10},
+  };
+  for (const auto& c : columns) SetFieldText(c.field, q->FieldByName(QLatin1String(c.column)).AsString());
+}
+
+// A picture of a record's picture row: JPEG, else a Windows bitmap; a null picture when it is
+// neither (or empty), so the image control shows nothing rather than an older picture.
+QPixmap DecodeRecordPicture(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return QPixmap();
+  for (const char* format : {"jpeg", "bmp"}) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
+    const QImage image = reader.read();
+    if (!image.isNull()) return QPixmap::fromImage(image);
+  }
+  return QPixmap();
+}
+
+// A weight as the completeness test reads it: empty (or no number) counts as 0.
+double WeightOrZero(const QString& text) {
+  const QString t = Trim(text);
+  return t.isEmpty() ? 0 : StrToFloatDef(t, 0);
+}
+
+}  // namespace
+
+void Tfwczyw::ConnectRecordHandlers() {
+  connect(ui->rb_all, &QRadioButton::clicked, this, [this] { rb_allClick(); });
+  connect(ui->rb_one, &QRadioButton::clicked, this, [this] { rb_oneClick(); });
+  connect(ui->rb_two2, &QRadioButton::clicked, this, [this] { rb_two2Click(); });
+  // The grid makes the clicked row current before it reports the click.
+  connect(ui->suiDBGrid2, &QAbstractItemView::clicked, this, [this] { suiDBGrid2CellClick(); });
+}
+
+// --- vehicle lookup ---
+
+void Tfwczyw::db_biahaoKeyDown(int key) {
+  DictTable = QStringLiteral("DICT_CZJL");
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+  const QString vehicle = Trim(ui->db_biahao->currentText());
+  bool loaded = false;
+  QString task;
+  if (!LookUpVehicle(vehicle, &loaded, &task)) return;
+  // The focus leaves the vehicle field here; that exit would only look the same vehicle up
+  // again, with the same result.
+  if (ui->db_maozhong->isVisible()) {
+    enterLookupRunning_ = true;
+    ui->db_maozhong->setFocus();
+    enterLookupRunning_ = false;
+  }
+  FinishVehicleLookup(loaded, task);
+}
+
+void Tfwczyw::db_biahaoExit() {
+  DictTable = QStringLiteral("DICT_CZJL");
+  if (enterLookupRunning_) return;
+  const QString vehicle = Trim(ui->db_biahao->currentText());
+  bool loaded = false;
+  QString task;
+  if (!vehicle.isEmpty() && !LookUpVehicle(vehicle, &loaded, &task)) return;
+  FinishVehicleLookup(loaded, task);
+}
+
+bool Tfwczyw::LookUpVehicle(const QString& vehicle, bool* loaded, QString* loadedTask) {
+  *loaded = false;
+  // A vehicle typed over a loaded record of another vehicle starts a weighing of its own:
+  // the loaded record and its weights leave the screen, so that no save writes this
+  // vehicle's weighing over that record.
+  const QString loadedTicket = Trim(ui->Edit42->text());
+  if (!vehicle.isEmpty() && !loadedTicket.isEmpty()) {
+    Query* q = DM->adqRead;
+    if (OpenQueryOn(q, QStringLiteral("select ch from DICT_CZJL where bdh=") + QuotedStr(loadedTicket))) return false;
+    bool same = false;
+    for (q->First(); !q->Eof() && !same; q->Next())
+      same = Trim(q->FieldByName(QStringLiteral("ch")).AsString()).compare(vehicle, Qt::CaseInsensitive) == 0;
+    if (!same) {
+      const QString typed = ui->db_biahao->currentText();
+      ClearEntries(false);
+      ui->db_biahao->setEditText(typed);
+      ui->Edit41->clear();
+      ui->Edit42->clear();
+    }
+  }
+
+  const QString storedTareSql = QStringLiteral("  SELECT *  FROM dict_pz  WHERE bh=") + QuotedStr(vehicle);
+  if (WeighingsPerRecord == QLatin1String("1")) {
+    Query* q = DM->adqRead;
+    if (OpenQueryOn(q, storedTareSql)) return false;
+    if (!q->Eof()) ui->db_pizhong->setText(q->FieldByName(QStringLiteral("pz")).AsString());
+    ui->db_maozhong->clear();
+    return true;
+  }
+  if (WeighingsPerRecord != QLatin1String("2")) return true;
+
+  ui->db_jine->clear();
+  ui->db_danjia->clear();
+  DictOrderDir = QStringLiteral("  DESC");
+  DictWhere = QStringLiteral("where  sfwc='否' and   ch=") + QuotedStr(vehicle);
+  // The newest open record by its identity, whatever key field a list left in the shared
+  // list state.
+  Query* q = DM->adqbrush;
+  if (OpenQueryOn(q, QStringLiteral("select top 1  *  from DICT_CZJL ") + DictWhere +
+                         QStringLiteral(" order by lsh") + DictOrderDir))
+    return false;
+  if (q->Eof()) {
+    if (ui->CheckBox1->isChecked()) {
+      ui->db_maozhong->clear();
+      ui->db_pizhong->clear();
+      ui->Edit42->clear();
+      ui->db_jhdh->clear();
+    } else {
+      Query* tare = DM->adqRead;
+      if (OpenQueryOn(tare, storedTareSql)) return false;
+      if (!tare->Eof())
+        ui->db_pizhong->setText(tare->FieldByName(QStringLiteral("pz")).AsString());
+      else
+        ui->db_pizhong->clear();
+    }
+    return true;
+  }
+  const double gross = WeightOrZero(q->FieldByName(QStringLiteral("mz")).AsString());
+  const double tare = WeightOrZero(q->FieldByName(QStringLiteral("pz")).AsString());
+  if (gross > 0 && tare > 0) {
+    // Complete although still marked open: weighed as a new record.
+    ui->db_maozhong->clear();
+    ui->db_pizhong->clear();
+    ui->Edit42->clear();
+    return true;
+  }
+  LoadRecordFields(ui, q);
+  ui->db_jhdh->clear();
+  *loadedTask = q->FieldByName(QStringLiteral("rwh")).AsString();
+  *loaded = true;
+  return true;
+}
+
+void Tfwczyw::FinishVehicleLookup(bool loaded, const QString& loadedTask) {
+  ui->db_jhdh->clear();
+  // The task number belongs to the record: a loaded open record brings its own, which the
+  // plan panel shows too; a record that stays loaded keeps it; a new record starts without.
+  if (loaded) {
+    ui->db_ranwuhao->setText(loadedTask);
+    ui->ed_rwh->setText(loadedTask);
+  } else if (Trim(ui->Edit42->text()).isEmpty()) {
+    ui->db_ranwuhao->clear();
+  }
+  ShowTicketNo(Trim(ui->db_biahao->currentText()));
+}
+
+void Tfwczyw::ShowTicketNo(const QString& vehicle) {
+  if (Trim(ui->Edit42->text()).isEmpty() && !vehicle.isEmpty()) {
+    Query* q = DM->adqRead;
+    if (OpenQueryOn(q, QStringLiteral("select Infor from InforCode where code=") + QuotedStr(QStringLiteral("0415"))))
+      return;
+    if (q->Eof()) {
+      CurTicketNo = QStringLiteral("1001");
+    } else {
+      CurTicketNo = ReserveTicketNo(q->Fields(0).AsString());
+      if (CurTicketNo.isEmpty()) {
+        WriteErrorLog(nullptr, QStringLiteral("Tfwczyw.ShowTicketNo"), QStringLiteral("磅单号预留失败，新记录没有磅单号。"));
+        MessageBox(QStringLiteral("无法取得新磅单号，请检查程序文件夹是否可以写入。"), QStringLiteral("提示"), MsgButtons::Ok,
+                   MsgIcon::Warning);
+      }
+    }
+  } else {
+    CurTicketNo = ui->Edit42->text();
+  }
+  ui->db_by10->setText(CurTicketNo);
+  LastTicketNo = CurTicketNo;
+}
+
+// --- new and cancel ---
 
 void Tfwczyw::ToolButton5Click() {
   if (KeepScreenInfo == QLatin1String("1"))
@@ -40,7 +249,52 @@ void Tfwczyw::rb_qxClick() {
   ui->Edit42->clear();
 }
 
+// --- today's list ---
+
 void Tfwczyw::rb_zklbClick() { ToolButton12Click(); }
 
-void Tfwczyw::db_biahaoKeyDown(int) {}
-void Tfwczyw::db_biahaoExit() {}
+void Tfwczyw::ShowTodaysRecords(const QString& where) {
+  DictTable = QStringLiteral("DICT_CZJL");
+  DictKeyField = QStringLiteral("lsh");
+  DictOrderExtra.clear();
+  DictOrderDir = QStringLiteral("  deSC");
+  DictWhere = where;
+  BuildCaptionSelectWhere(DM->qryOpenDs);
+}
+
+void Tfwczyw::rb_allClick() { ShowTodaysRecords(QStringLiteral(" where  czrq=") + QuotedStr(Today())); }
+void Tfwczyw::rb_oneClick() {
+  ShowTodaysRecords(QStringLiteral(" where sfwc='否'  and czrq=") + QuotedStr(Today()));
+}
+void Tfwczyw::rb_two2Click() {
+  ShowTodaysRecords(QStringLiteral(" where sfwc='是'  and  czrq=") + QuotedStr(Today()));
+}
+
+// --- record view ---
+
+void Tfwczyw::suiDBGrid2CellClick() {
+  Query* list = DM->qryOpenDs;
+  const QString ticket = list->Active() && !list->IsEmpty()
+                             ? list->FieldByName(QStringLiteral("磅单号")).AsString()
+                             : QString();
+  LastTicketNo = ticket;
+
+  Query* q = DM->adqbrush;
+  if (OpenQueryOn(q, QStringLiteral("select   *  from DICT_CZJL where bdh=") + QuotedStr(ticket))) return;
+  if (!q->Eof()) {
+    ui->Edit42->setText(ticket);
+    LoadRecordFields(ui, q);
+    const QString task = q->FieldByName(QStringLiteral("rwh")).AsString();
+    ui->db_ranwuhao->setText(task);
+    ui->ed_rwh->setText(task);
+    ui->db_jhdh->clear();
+  }
+
+  if (Trim(ticket).isEmpty()) return;
+  Query* pictures = DM->adqbrush1;
+  if (OpenQueryOn(pictures, QStringLiteral("select * from dict_czjl_tp  where  bdh=") + QuotedStr(ticket))) return;
+  if (pictures->Eof()) return;
+  TImage* images[] = {ui->Image6, ui->Image7, ui->Image8, ui->Image9, ui->Image10, ui->Image11, ui->Image12, ui->Image13};
+  for (int i = 0; i < 8; ++i)
+    images[i]->SetPicture(DecodeRecordPicture(pictures->FieldByName(QStringLiteral("tp%1").arg(i + 1)).AsBytes()));
+}
