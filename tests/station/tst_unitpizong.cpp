@@ -143,6 +143,12 @@ void TstUnitpizong::openAndClose() {
     QVERIFY(f->ui->suiPanel7->isVisible());
     f->ToolButton11Click();
     QVERIFY(!f->ui->suiPanel7->isVisible());
+    // 筛选: the column chooser for dict_pz, whatever the list state says by then.
+    QString chooserTable;
+    SetModalHook(QStringLiteral("Tfmbrush"), [&](QDialog*) { chooserTable = DictTable + "/" + DictKeyField; });
+    DictTable = QStringLiteral("DICT_CZJL");
+    f->ToolButton12Click();
+    QCOMPARE(chooserTable, QStringLiteral("dict_pz/bh"));
     checked = true;
     f->suiButton8Click();
   });
