@@ -2,7 +2,9 @@
 
 #include "shell/FormRegistry.h"
 #include "station/czyw.h"
+#include "station/unitpizong.h"
 
 void RegisterStationForms() {
   RegisterForm(QStringLiteral("Tfwczyw"), [](QWidget* p) { return new Tfwczyw(p); });
+  RegisterForm(QStringLiteral("Tfmunitpizong"), [](QWidget* p) { return new Tfmunitpizong(p); });
 }

@@ -831,7 +831,16 @@ void Tfwczyw::ToolButton11Click() {
   if (IsFormRegistered(QStringLiteral("Tfmzhacx"))) ShowModalForm(QStringLiteral("Tfmzhacx"), this);
 }
 void Tfwczyw::ToolButton21Click() {
-  if (IsFormRegistered(QStringLiteral("Tfmunitpizong"))) ShowModalForm(QStringLiteral("Tfmunitpizong"), this);
+  if (!IsFormRegistered(QStringLiteral("Tfmunitpizong"))) return;
+  ShowModalForm(QStringLiteral("Tfmunitpizong"), this);
+  // The register lists its own table on the shared list query that today's grid shows (its
+  // column chooser reopens it too): show today's records again under the chosen filter.
+  if (ui->rb_one->isChecked())
+    rb_oneClick();
+  else if (ui->rb_two2->isChecked())
+    rb_two2Click();
+  else
+    rb_allClick();
 }
 
 void Tfwczyw::ToolButton1Click() { close(); }
