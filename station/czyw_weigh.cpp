@@ -226,7 +226,7 @@ Tfwczyw::AutoTake Tfwczyw::ChooseAutoTake(const QString& gText, const QString& t
     out.writeTare = true;
     out.tare = v;
   };
-  const QString wFixed = wText;
+  const QString& wFixed = wText;
   if (g < 0 || t < 0) return out;
   if (g == 0 && t == 0) {
     gross(wFixed);
@@ -387,8 +387,8 @@ Tfwczyw::RecalcOutcome Tfwczyw::RecalcTexts(RecordTexts& r, const RecalcSettings
     double x = ThroughShortForm(Minus(Minus(n, b), k));
     x = ThroughShortForm(Times(x, Minus(100, Plus(Plus(z, sf), h))));
     x = ThroughShortForm(Times(x, 0.01));
-    r.settlement = ShortForm(RoundWeight(x, wd));
-    const double settlement = EntryNumber(r.settlement, QStringLiteral("结算重量"));
+    const double settlement = RoundWeight(x, wd);
+    r.settlement = ShortForm(settlement);
     r.capitals = WeightToChineseText(settlement);
     stage = Rest;
 
@@ -431,7 +431,6 @@ Tfwczyw::RecalcOutcome Tfwczyw::RecalcTexts(RecordTexts& r, const RecalcSettings
     } else if (ComputedAmount(f)) {
       QString operand;
       QString what;
-      bool applies = false;
       if (f == QLatin1String("2")) {
         operand = r.net, what = QStringLiteral("净重");
       } else if (f == QLatin1String("3")) {
@@ -443,8 +442,8 @@ Tfwczyw::RecalcOutcome Tfwczyw::RecalcTexts(RecordTexts& r, const RecalcSettings
       } else {
         operand = r.pieces, what = QStringLiteral("件数");
       }
-      applies = !Trim(operand).isEmpty();
       const double quantity = EntryNumber(operand, what);
+      bool applies = !Trim(operand).isEmpty();
       if (f == QLatin1String("5")) applies = applies && quantity > 0;
       if (applies) {
         QString amount = FixedForm(Times(quantity, price), DecimalsSetting(s.amountPrecision, kAmountPrecision));
