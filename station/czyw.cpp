@@ -299,6 +299,7 @@ void Tfwczyw::ConnectHandlers() {
   for (QWidget* p : {static_cast<QWidget*>(ui->suiPanel7), static_cast<QWidget*>(ui->suiPanel13),
                      static_cast<QWidget*>(ui->suiPanel4)})
     p->installEventFilter(this);
+  ConnectWeighHandlers();
 }
 
 QMenu* Tfwczyw::PopupMenu(QWidget* control) const { return popupMenus_.value(control); }
@@ -428,6 +429,8 @@ void Tfwczyw::ApplyWeightRight() {
   const bool may = Allowed(QStringLiteral("101"));
   ui->db_maozhong->setReadOnly(!may);
   ui->db_pizhong->setReadOnly(!may);
+  // The live weights are taken into gross and tare: typed there, they need the same right.
+  if (!may) for (QLineEdit* live : {ui->Edit14, ui->Edit17}) live->setReadOnly(true);
   // The tare picker writes the tare field, so it follows the field.
   ui->bt_pizhong->setEnabled(may);
 }

@@ -164,6 +164,67 @@ class Tfwczyw : public QDialog {
   bool enterLookupRunning_ = false;
 
   // --- taking the weight, recalculating the record ---
+  // The live weight of indicator "1" or "2" into gross, into tare, or (TakeWeightAuto) into
+  // the field the automatic choice names; then the dependent fields follow.
+  void TakeGrossWeight(const QString& scale);
+  void TakeTareWeight(const QString& scale);
+  // Clicks on the weight labels, the 1#/2# items of their menus and of 取重量's menu.
+  void lb_maozhongClick();
+  void lb_pizhongClick();
+  void MenuItem11Click();
+  void MenuItem13Click();
+  void N11Click();
+  void N21Click();
+  void MenuItem14Click();
+  void MenuItem16Click();
+  // Key releases (any key) in the weight, deduction, price and percent fields.
+  void db_maozhongKeyUp(int key);
+  void db_pizhongKeyUp(int key);
+  void db_baozhuangKeyUp(int key);
+  void db_lingkouKeyUp(int key);
+  void db_danjiaKeyUp(int key);
+  void db_suifenKeyUp(int key);
+  void db_zazeKeyUp(int key);
+  void db_hanyuKeyUp(int key);
+  // Binds the handlers above (called once by ConnectHandlers).
+  void ConnectWeighHandlers();
+
+  enum class TakeKind { Gross, Tare, Auto };
+  // The texts that the recalculation reads and writes: the entry fields and the station
+  // state (price and plan) it carries from record to record.
+  struct RecordTexts {
+    QString gross, tare, net, packaging, deduction, moisture, impurity, oil, settlement, capitals;
+    QString price, amount, pieces, goodsWeight, planNo, planQuantityField, planWillBeDoneField,
+        planRemainingField;
+    QString pricePerTon, planQuantity, planDoneQuantity, planWillBeDone, planRemaining, planReached;
+  };
+  struct RecalcSettings {
+    QString weightDecimals, priceDecimals, amountPrecision, pricingFormula, minCharge;
+  };
+  struct RecalcOutcome {
+    bool planWarning = false;  // the plan is reached or passed: say so
+    QString problem;           // a text that is no number stopped the recalculation: the message
+  };
+  // The recalculation without the screen: net, settlement weight and its capitals, plan
+  // progress, price and amount, written into r. A text that is no number stops it; the
+  // derived fields it had not reached are emptied, so none keeps a value computed from the
+  // entries as they were before.
+  static RecalcOutcome RecalcTexts(RecordTexts& r, const RecalcSettings& s);
+  // Where the automatic take puts the live weight w, given gross g and tare t as they stand
+  // (trimmed number texts, empty = 0): the larger of two weighings is gross.
+  struct AutoTake {
+    bool writeGross = false, writeTare = false;
+    QString gross, tare;
+    bool intoGross = false;
+  };
+  static AutoTake ChooseAutoTake(const QString& g, const QString& t, const QString& w);
+  // The fixed form: rounded to `decimals` (halves away from zero), right-aligned in 8.
+  static QString FixedForm(double value, int decimals);
+  // The short form: up to 15 significant digits, no trailing zeros.
+  static QString ShortForm(double value);
+  void TakeWeight(TakeKind kind, const QString& scale);
+  // The 1#/2# choice: start weight and infrared of the chosen scale, then the take.
+  void ChooseScale(TakeKind kind, const QString& scale);
 
   // --- saving and deleting, ticket numbers, pictures ---
 
