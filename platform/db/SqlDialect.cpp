@@ -26,6 +26,10 @@ int DollarTagLength(const QString& s, int i) {
   return j < s.size() && s[j] == QLatin1Char('$') ? j + 1 - i : 0;
 }
 
+// Both engines separate tokens by ASCII white space only; any other character above 127 (a
+// no-break space, say) is part of a name, as the word rule below has it.
+bool IsSqlSpace(QChar c) { return c.unicode() < 128 && c.isSpace(); }
+
 std::vector<Token> Tokenize(const QString& s) {
   std::vector<Token> out;
   const int n = s.size();
@@ -33,8 +37,8 @@ std::vector<Token> Tokenize(const QString& s) {
   while (i < n) {
     const QChar c = s[i];
     const int start = i;
-    if (c.isSpace()) {
-      while (i < n && s[i].isSpace()) ++i;
+    if (IsSqlSpace(c)) {
+      while (i < n && IsSqlSpace(s[i])) ++i;
       out.push_back({Token::Space, start, i - start});
     } else if (c == QLatin1Char('\'')) {
       ++i;

@@ -216,6 +216,10 @@ class TestDialect : public QObject {
     QCOMPARE(t, (QStringList{"create trigger g after insert on t begin delete from v; end",
                              "create function f() returns int language sql as $$ select 1; $$",
                              "insert into a values (1)"}));
+    // A no-break space is no separator for either engine: it starts a name, and the "$$"
+    // inside that name opens no dollar-quoted string that would swallow the semicolon.
+    QCOMPARE(SplitSqlStatements(QStringLiteral("\u00a03$$$T; select 1")),
+             (QStringList{QStringLiteral("\u00a03$$$T"), QStringLiteral("select 1")}));
   }
 };
 
