@@ -172,7 +172,7 @@ QString StoredCreditSql(const QString& ticketNo) {
 }
 
 double RecordCredit::Credited() const {
-  return sfwc.trimmed() == QLatin1String("是") && jz > 0 && !rwh.trimmed().isEmpty() ? jz : 0;
+  return sfwc.trimmed() == QStringLiteral("是") && jz > 0 && !rwh.trimmed().isEmpty() ? jz : 0;
 }
 
 QList<PlanCredit> PlanCredits(const RecordCredit& before, const RecordCredit& after) {
