@@ -8,7 +8,9 @@
 //   bench_save [records, default 1000000] [vehicles per case, default 30]
 //              [--postgres "<connection string>"]
 // With --postgres it works in a database of its own on that server, created and dropped
-// by the run.
+// by the run. The SQLite file and the program folder lie in TMPDIR; `make bench` puts them
+// in memory (/dev/shm), so that the figures are the database's work and not the disk's
+// sync of every commit, which no index changes.
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
