@@ -135,12 +135,13 @@ void Tfwczyw::ToolButton8Click() {
     return;
   }
   WeighingNo = numbers.Complete() ? QStringLiteral("2") : QStringLiteral("1");
-  LastTicketNo = CurTicketNo;
-  NextSysInfoCounter(QStringLiteral("5"));
-
   const QString storedTicket = ui->Edit42->text().trimmed();
   const bool insert = storedTicket.isEmpty();
   const QString ticket = insert ? CurTicketNo : storedTicket;
+  // The pictures and the print go by the ticket of the record saved, also when a record
+  // picked in today's list is saved while another one is being weighed.
+  LastTicketNo = ticket;
+  NextSysInfoCounter(QStringLiteral("5"));
   if (insert && ticket.trimmed().isEmpty()) {
     // Without a number the record could never be found again (a later save would update
     // every record without one).
@@ -198,7 +199,7 @@ void Tfwczyw::ToolButton8Click() {
     return;
   } catch (const std::exception& e) {
     Rollback(c);
-    WriteErrorLog(&e, kSaveLabel, QStringLiteral("称重记录保存失败：") + run.Current());
+    WriteErrorLog(&e, kSaveLabel, QStringLiteral("称重记录（磅单号 %1）保存失败：").arg(ticket) + run.Current());
     MessageDlg(QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请检查数据库后再次保存（原因见错误日志）。"),
                MsgDlgType::Error, MsgButtons::Ok);
     return;

@@ -237,12 +237,16 @@ class TstCzywSave : public QObject {
     QCOMPARE(czyw::LastWeightIsGross, QString("0"));
     QVERIFY(DM->adqreport->Active());
     QCOMPARE(DM->adqreport->RecordCount(), 1);
+    QCOMPARE(DM->adqreport->FieldByName("磅单号").AsString(), ticket);
     QCOMPARE(DM->qryOpenDs->RecordCount(), 1);
 
     // Ten minutes later it comes back empty.
     TestClock::Advance(10 * 60 * 1000);
     card.calls.clear();
     LoadRecord(form, ticket);
+    // Picked in today's list while another vehicle's number is on the screen: the pictures
+    // and the print still go by the record saved.
+    czyw::CurTicketNo = "20261213000099";
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_pinming", "钢材"}, {"db_maozhong", "35.46"}, {"db_pizhong", "12.3"},
                 {"db_danjia", "20.1234"}, {"db_jine", "463.25"}, {"db_jieshu", "3"}});
     czyw::LastWeightIsGross = "0";
@@ -259,8 +263,12 @@ class TstCzywSave : public QObject {
     QCOMPARE(Count("dict_czjl_tp"), QString("1"));
     QCOMPARE(card.calls.size(), 4);
     QCOMPARE(card.calls[0].path, fx.Dir() + "photo/" + ticket + "2_20261213081000_0.jpg");
+    QCOMPARE(form.ui->db_by10->text(), ticket);
+    QCOMPARE(DM->adqreport->RecordCount(), 1);
+    QCOMPARE(DM->adqreport->FieldByName("磅单号").AsString(), ticket);
     QCOMPARE(fx.Scalar("select KEYVALUES from ZY_SYSINFO where VIEWKEY='5'"), QString("2"));
     // The next vehicle draws the next number.
+    czyw::CurTicketNo.clear();
     NewRecord(form);
     QCOMPARE(czyw::CurTicketNo, QString("20261213000002"));
   }
