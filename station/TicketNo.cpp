@@ -15,7 +15,9 @@ const QString kReservationValue = QStringLiteral("key");
 
 // Another station created the same missing counter row in the same moment: the draw is
 // taken again, and then finds that row.
-struct CounterRowTaken {};
+struct CounterRowTaken : DbError {
+  CounterRowTaken() : DbError(QStringLiteral("计数器行被其他站点同时创建，请重试")) {}
+};
 
 // The first column of the first row of a select on the edit query; found tells whether
 // there was a row.
@@ -66,7 +68,7 @@ QString InWriteTransaction(Work work) {
     } catch (const CounterRowTaken&) {
       rollback();
       if (attempt == 0) continue;
-      throw DbError(QStringLiteral("计数器行被其他站点同时创建，请重试"));
+      throw;
     } catch (...) {
       rollback();
       throw;

@@ -141,13 +141,13 @@ void Tfwczyw::ToolButton8Click() {
   // The pictures and the print go by the ticket of the record saved, also when a record
   // picked in today's list is saved while another one is being weighed.
   LastTicketNo = ticket;
-  NextSysInfoCounter(QStringLiteral("5"));
   if (insert && ticket.trimmed().isEmpty()) {
     // Without a number the record could never be found again (a later save would update
     // every record without one).
     MessageDlg(QStringLiteral("没有磅单号，记录未保存！请重新输入车号取号后再保存。"), MsgDlgType::Warning, MsgButtons::Yes);
     return;
   }
+  NextSysInfoCounter(QStringLiteral("5"));
   WeighingFormats formats;
   formats.weightDecimals = DecimalsSetting(WeightDecimals);
   formats.priceDecimals = DecimalsSetting(PriceDecimals);
