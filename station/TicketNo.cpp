@@ -1,5 +1,197 @@
 #include "station/TicketNo.h"
 
-QString ReserveTicketNo(const QString&) { return QString(); }
-void ReleaseTicketNo() {}
-QString NextSysInfoCounter(const QString&) { return QString(); }
+#include "platform/db/Quote.h"
+#include "platform/registry/Registry.h"
+#include "platform/shell/Clock.h"
+#include "platform/text/Format.h"
+#include "shell/UnitDM.h"
+#include "shell/mdPublic.h"
+
+namespace {
+
+// Where the station keeps the number it has handed out for a record not stored yet.
+const QString kReservationKey = QStringLiteral("Software\\Microsoft\\bdh");
+const QString kReservationValue = QStringLiteral("key");
+
+// Another station created the same missing counter row in the same moment: the draw is
+// taken again, and then finds that row.
+struct CounterRowTaken : DbError {
+  CounterRowTaken() : DbError(QStringLiteral("计数器行被其他站点同时创建，请重试")) {}
+};
+
+// The first column of the first row of a select on the edit query; found tells whether
+// there was a row.
+QString ReadFirst(const QString& sql, bool* found) {
+  Query* q = DM->adqedit;
+  q->Close();
+  q->SetSQL(sql);
+  q->Open();
+  *found = !q->Eof();
+  const QString value = *found ? q->Fields(0).AsString() : QString();
+  q->Close();
+  return value;
+}
+
+int Exec(const QString& sql) {
+  Query* q = DM->adqedit;
+  q->Close();
+  q->SetSQL(sql);
+  return q->ExecSQL();
+}
+
+// Inserts a missing counter row; CounterRowTaken when another station was first.
+void InsertCounterRow(const QString& sql) {
+  if (Exec(sql) == 0) throw CounterRowTaken{};
+}
+
+// Runs work as one write transaction of the central connection (inside the caller's
+// transaction when one is open), taken again once when another station created a missing
+// counter row at the same time.
+template <typename Work>
+QString InWriteTransaction(Work work) {
+  Connection* c = DM->mainConnect;
+  if (c->InTransaction()) return work();
+  auto rollback = [c] {
+    try {
+      c->RollbackTrans();
+    } catch (const std::exception&) {
+      // The engine ended the transaction itself (the connection is gone, or SQLite rolled
+      // back on the error): nothing of it was stored.
+    }
+  };
+  for (int attempt = 0;; ++attempt) {
+    c->BeginWriteTrans();
+    try {
+      const QString result = work();
+      c->CommitTrans();
+      return result;
+    } catch (const CounterRowTaken&) {
+      rollback();
+      if (attempt == 0) continue;
+      throw;
+    } catch (...) {
+      rollback();
+      throw;
+    }
+  }
+}
+
+// One step of the date-scheme counter of viewkey; the number drawn.
+QString DrawDateTicketNo(const QString& viewkey) {
+  const Connection* c = DM->mainConnect;
+  bool found = false;
+  const QString current =
+      ReadFirst(QStringLiteral("SELECT KEYVALUES FROM ZY_SYSINFO  WHERE ZY_SYSINFO.VIEWKEY =") + QuotedStr(viewkey) +
+                    c->ForUpdate(),
+                &found);
+  const QString next = NextDateTicketNo(found ? current : QString(), Today());
+  if (found)
+    Exec(QStringLiteral("UPDATE ZY_SYSINFO   set KEYVALUES=") + QuotedStr(next) + QStringLiteral("  where VIEWKEY=") +
+         QuotedStr(viewkey));
+  else
+    InsertCounterRow(QStringLiteral("insert into ZY_SYSINFO (VIEWKEY, KEYVALUES) values (") + QuotedStr(viewkey) +
+                     QStringLiteral(", ") + QuotedStr(next) + QStringLiteral(") on conflict (VIEWKEY) do nothing"));
+  return next;
+}
+
+// One step of the base number InforCode 0416; the number drawn. Throws DbError when the
+// setting holds no number that can be advanced.
+QString DrawBaseTicketNo() {
+  const Connection* c = DM->mainConnect;
+  bool found = false;
+  const QString value =
+      ReadFirst(QStringLiteral("select Infor from InforCode where code='0416'") + c->ForUpdate(), &found).trimmed();
+  if (!found) {
+    InsertCounterRow(QStringLiteral(
+        "insert into InforCode (Code, Infor) values ('0416', '10002') on conflict (Code) do nothing"));
+    return QStringLiteral("10001");
+  }
+  QString next;
+  if (!NextBaseTicketNo(value, &next))
+    throw DbError(QStringLiteral("系统参数0416（磅单基数）“%1”不是整数，无法取磅单号").arg(value));
+  Exec(QStringLiteral("update InforCode set Infor=") + QuotedStr(next) + QStringLiteral(" where code='0416'"));
+  return value;
+}
+
+}  // namespace
+
+QString NextDateTicketNo(const QString& current, const QDate& today) {
+  const QString day = FormatDateTime(QStringLiteral("yyyymmdd"), today);
+  bool digits = current.size() == 14;
+  for (int i = 8; digits && i < 14; ++i) digits = current.at(i) >= QLatin1Char('0') && current.at(i) <= QLatin1Char('9');
+  if (!digits || current.left(8) != day) return day + QStringLiteral("000001");
+  const int serial = current.mid(8, 6).toInt() + 1;
+  return current.left(8) + (QStringLiteral("000000") + QString::number(serial)).right(6);
+}
+
+bool NextBaseTicketNo(const QString& value, QString* next) {
+  if (value.isEmpty() || value.size() > 18) return false;
+  for (QChar ch : value)
+    if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
+  const QString number = QString::number(value.toLongLong() + 1);
+  *next = value.startsWith(QLatin1Char('0')) && number.size() < value.size()
+              ? QString(value.size() - number.size(), QLatin1Char('0')) + number
+              : number;
+  return true;
+}
+
+QString ReserveTicketNo(const QString& viewkey) {
+  RegistryKey key;
+  if (!key.Open(kReservationKey) && key.Create(kReservationKey))
+    key.WriteString(kReservationValue, QStringLiteral("0"));
+  key.Close();
+  if (!key.Open(kReservationKey)) return QString();
+  RegistryRead status = RegistryRead::kFailed;
+  QString held = key.ReadString(kReservationValue, &status);
+  // A key without the value holds no reservation, as one holding "0".
+  if (status == RegistryRead::kNoValue) held = QStringLiteral("0");
+  if (held != QLatin1String("0")) return held;
+
+  QString number;
+  try {
+    number = InWriteTransaction([&] {
+      return viewkey == QLatin1String("2") ? DrawBaseTicketNo() : DrawDateTicketNo(viewkey);
+    });
+  } catch (const std::exception& e) {
+    mdPublic::WriteErrorLog(&e, QStringLiteral("TicketNo=>ReserveTicketNo"),
+                            QStringLiteral("取磅单号失败（编号方案 %1）").arg(viewkey));
+    return QString();
+  }
+  // A number that cannot be kept is still unique: it only cannot be handed out again
+  // should its record be abandoned.
+  if (!key.WriteString(kReservationValue, number))
+    mdPublic::WriteErrorLog(nullptr, QStringLiteral("TicketNo=>ReserveTicketNo"),
+                            QStringLiteral("无法记下已取的磅单号 %1：%2").arg(number, RegistryKey::FilePath(kReservationKey)));
+  return number;
+}
+
+void ReleaseTicketNo() {
+  RegistryKey key;
+  if (key.Open(kReservationKey)) key.WriteString(kReservationValue, QStringLiteral("0"));
+}
+
+QString NextSysInfoCounter(const QString& viewkey) {
+  try {
+    return InWriteTransaction([&] {
+      bool found = false;
+      const QString value =
+          ReadFirst(QStringLiteral("select KEYVALUES from ZY_SYSINFO where VIEWKEY=") + QuotedStr(viewkey) +
+                        DM->mainConnect->ForUpdate(),
+                    &found)
+              .trimmed();
+      if (!found) return QStringLiteral("2");
+      bool ok = false;
+      qint64 n = value.toLongLong(&ok);
+      if (!ok) throw DbError(QStringLiteral("计数器 %1 的值“%2”不是整数").arg(viewkey, value));
+      n = n + 1 > 1000 ? 1 : n + 1;
+      const QString next = QString::number(n);
+      Exec(QStringLiteral("update ZY_SYSINFO set KEYVALUES=") + QuotedStr(next) + QStringLiteral("  where VIEWKEY=") +
+           QuotedStr(viewkey));
+      return next;
+    });
+  } catch (const std::exception& e) {
+    mdPublic::WriteErrorLog(&e, QStringLiteral("TicketNo=>NextSysInfoCounter"),
+                            QStringLiteral("计数器 %1 未能加一").arg(viewkey));
+    return QString();
+  }
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Ticket numbers of new weighing records: the number this station has reserved (kept per
 // program folder until the record is stored) and the counters shared by every station.
+#include <QDate>
 #include <QString>
 
 // The ticket number for a new record under the numbering scheme viewkey (InforCode 0415):
@@ -11,3 +12,20 @@ QString ReserveTicketNo(const QString& viewkey);
 void ReleaseTicketNo();
 // Steps the counter viewkey of ZY_SYSINFO (1 after 1000) and returns the new value.
 QString NextSysInfoCounter(const QString& viewkey);
+
+// Drawing a number is one step of the shared counter, taken under a lock of the database
+// (a row lock on PostgreSQL, the file's write lock on SQLite), so that two stations never
+// draw the same number:
+//  - the date scheme (any viewkey but "2"): the ZY_SYSINFO row of the viewkey holds the last
+//    number drawn, "yyyymmdd" and a 6-digit serial of the day;
+//  - the base-number scheme ("2"): InforCode 0416 holds the next number, and each draw
+//    advances it by one.
+// A missing counter row is created with the number drawn.
+
+// The number after current under the date scheme on day today: the next serial of today,
+// or today's first when current is of another day or not of that form. After serial
+// 999999 comes 000000.
+QString NextDateTicketNo(const QString& current, const QDate& today);
+// The number after a base number (digits only, leading zeros kept to its width); false
+// when value is no such number.
+bool NextBaseTicketNo(const QString& value, QString* next);

@@ -227,6 +227,15 @@ class Tfwczyw : public QDialog {
   void ChooseScale(TakeKind kind, const QString& scale);
 
   // --- saving and deleting, ticket numbers, pictures ---
+  // One JPEG still of each camera channel, photo/<LastTicketNo><WeighingNo>_<time>_<channel>.jpg,
+  // after a record was stored; nothing without a capture card.
+  void CapturePictures();
+  // Gives the reserved ticket number back once a new record with it is stored.
+  void ReleaseTicketNo();
+  // Whether the last save stored its record. A refused or failed save leaves it false and
+  // the report query (the ticket print's record) closed, so printing after it never prints
+  // an earlier ticket.
+  bool LastSaveStored = false;
 
   // --- stored tares ---
 

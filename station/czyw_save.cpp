@@ -1,17 +1,335 @@
-// Saving and deleting the weighing record; ticket numbers.
+// Saving and deleting the weighing record; ticket numbers and pictures.
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "platform/capture/CaptureCard.h"
 #include "platform/db/Quote.h"
+#include "platform/shell/Clock.h"
+#include "platform/shell/ProgramDir.h"
+#include "platform/text/Convert.h"
+#include "platform/text/Format.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/MessageBox.h"
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
+#include "station/ImageLamp.h"
+#include "station/TicketNo.h"
+#include "station/WeighingSave.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"
 
 using namespace czyw;
 using namespace mdPublic;
 
-void Tfwczyw::ToolButton8Click() {}
-void Tfwczyw::ToolButton6Click() {}
+namespace {
+
+const QString kSaveLabel = QStringLiteral("Tfwczyw=>ToolButton8Click");
+const QString kDeleteLabel = QStringLiteral("Tfwczyw=>ToolButton6Click");
+
+// The ticket number of a new record is stored already: the reservation is stale.
+struct TicketTaken {};
+// The record being completed is no longer in the table.
+struct RecordGone {};
+
+QString TextOf(QComboBox* box) { return box->currentText(); }
+
+WeighingEntries EntriesOf(const Ui::Tfwczyw* ui) {
+  WeighingEntries e;
+  e.ch = TextOf(ui->db_biahao);
+  e.ywlb = TextOf(ui->db_yiewulaibi);
+  e.pm = TextOf(ui->db_pinming);
+  e.gg = TextOf(ui->db_guige);
+  e.ghdw = TextOf(ui->db_ghdw);
+  e.ph = TextOf(ui->db_pihao);
+  e.thdw = TextOf(ui->db_thdw);
+  e.rwh = ui->db_ranwuhao->text();
+  e.bz = ui->db_beizu->text();
+  e.bc = TextOf(ui->db_banchi);
+  e.jsy = TextOf(ui->db_jiashiyuan);
+  e.fhy = TextOf(ui->db_fahoyuan);
+  e.by6 = ui->db_by6->text();
+  e.by7 = ui->db_by7->text();
+  e.by8 = ui->db_by8->text();
+  e.by9 = ui->db_by9->text();
+  e.hw = TextOf(ui->db_howei);
+  e.by10 = ui->db_by10->text();
+  e.sby = ui->Edit39->text();
+  e.mz = ui->db_maozhong->text();
+  e.pz = ui->db_pizhong->text();
+  e.bzwzl = ui->db_baozhuang->text();
+  e.nkl = ui->db_lingkou->text();
+  e.jszl = ui->db_jgzl->text();
+  e.js = ui->db_jieshu->text();
+  e.dj = ui->db_danjia->text();
+  e.je = ui->db_jine->text();
+  e.sf = ui->db_suifen->text();
+  e.hy = ui->db_hanyu->text();
+  e.zz = ui->db_zaze->text();
+  e.jhsl = ui->ed_jhsl->text();
+  e.ywc = ui->ed_ywc->text();
+  return e;
+}
+
+// The statements of one save, run one by one on the central connection; the one running
+// is kept for the error log.
+class SaveRun {
+ public:
+  int Exec(const QString& sql) {
+    current_ = sql;
+    Query* q = DM->qryExec;
+    q->Close();
+    q->SetSQL(sql);
+    return q->ExecSQL();
+  }
+  // Opens a select on the edit query; false without a row.
+  bool Read(const QString& sql) {
+    current_ = sql;
+    Query* q = DM->adqedit;
+    q->Close();
+    q->SetSQL(sql);
+    q->Open();
+    return !q->Eof();
+  }
+  const QString& Current() const { return current_; }
+
+ private:
+  QString current_;
+};
+
+void Rollback(Connection* c) {
+  try {
+    c->RollbackTrans();
+  } catch (const std::exception&) {
+    // The engine ended the transaction itself (the connection is gone, or SQLite rolled
+    // back on the error): nothing of the save was stored.
+  }
+}
+
+// The ticket number a new record gets from the numbering scheme, as the vehicle lookup
+// draws it.
+QString DrawTicketNo() {
+  QString scheme;
+  return ReadInfor(QStringLiteral("0415"), &scheme) ? ReserveTicketNo(scheme) : QStringLiteral("1001");
+}
+
+}  // namespace
+
+void Tfwczyw::ToolButton8Click() {
+  DictTable = QStringLiteral("DICT_CZJL");
+  LastSaveStored = false;
+  DM->adqreport->Close();
+  // The vehicle must be in position on the side being weighed.
+  if (UseInfrared == QLatin1String("1") &&
+      ((CurrentScale == QLatin1String("1") && VehicleInPosition == QLatin1String("0")) ||
+       (CurrentScale == QLatin1String("2") && VehicleInPosition2 == QLatin1String("0"))))
+    return;
+
+  const WeighingEntries entries = EntriesOf(ui);
+  WeighingNumbers numbers;
+  const QString notNumber = ParseWeighingNumbers(entries, &numbers);
+  if (!notNumber.isEmpty()) {
+    MessageDlg(notNumber + QStringLiteral("必须是数字，记录未保存！"), MsgDlgType::Warning, MsgButtons::Yes);
+    return;
+  }
+  WeighingNo = numbers.Complete() ? QStringLiteral("2") : QStringLiteral("1");
+  const QString storedTicket = ui->Edit42->text().trimmed();
+  const bool insert = storedTicket.isEmpty();
+  const QString ticket = insert ? CurTicketNo : storedTicket;
+  // The pictures and the print go by the ticket of the record saved, also when a record
+  // picked in today's list is saved while another one is being weighed.
+  LastTicketNo = ticket;
+  if (insert && ticket.trimmed().isEmpty()) {
+    // Without a number the record could never be found again (a later save would update
+    // every record without one).
+    MessageDlg(QStringLiteral("没有磅单号，记录未保存！请重新输入车号取号后再保存。"), MsgDlgType::Warning, MsgButtons::Yes);
+    return;
+  }
+  NextSysInfoCounter(QStringLiteral("5"));
+  WeighingFormats formats;
+  formats.weightDecimals = DecimalsSetting(WeightDecimals);
+  formats.priceDecimals = DecimalsSetting(PriceDecimals);
+  formats.amountDecimals = DecimalsSetting(AmountPrecision);
+  formats.weightUnit = WeightUnit;
+  const QDateTime now = Now();
+  const RecordCredit after{numbers.Complete() ? QStringLiteral("是") : QStringLiteral("否"), entries.rwh,
+                           RoundHalfAway(numbers.jz, formats.weightDecimals)};
+
+  Connection* c = DM->mainConnect;
+  SaveRun run;
+  try {
+    c->BeginWriteTrans();
+    RecordCredit before;  // a new record has credited nothing yet
+    if (insert) {
+      if (run.Read(QStringLiteral("select bdh from DICT_CZJL where bdh=") + QuotedStr(ticket))) throw TicketTaken{};
+      run.Exec(WeighingInsertSql(entries, numbers, formats, ticket, now));
+      run.Exec(PictureRowSql(ticket));
+    } else {
+      if (!run.Read(StoredCreditSql(ticket) + c->ForUpdate())) throw RecordGone{};
+      Query* q = DM->adqedit;
+      before = {q->FieldByName(QStringLiteral("sfwc")).AsString(), q->FieldByName(QStringLiteral("rwh")).AsString(),
+                q->FieldByName(QStringLiteral("jz")).AsFloat()};
+      q->Close();
+      run.Exec(WeighingUpdateSql(entries, numbers, formats, ticket, now));
+      if (LastWeightIsGross == QLatin1String("1") || LastWeightIsGross == QLatin1String("0"))
+        run.Exec(WeighingTimeSql(LastWeightIsGross == QLatin1String("1"), ticket, now));
+    }
+    for (const PlanCredit& credit : PlanCredits(before, after))
+      run.Exec(PlanCreditSql(credit, PlanReached == QLatin1String("2"), formats.weightDecimals));
+    c->CommitTrans();
+  } catch (const TicketTaken&) {
+    Rollback(c);
+    // The reserved number was stored by another record (a counter set back, a database
+    // restored): the record gets a new one and is saved with the next 保存.
+    ::ReleaseTicketNo();
+    CurTicketNo = DrawTicketNo();
+    LastTicketNo = CurTicketNo;
+    ui->db_by10->setText(CurTicketNo);
+    WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 已被其他记录使用，改用 %2").arg(ticket, CurTicketNo));
+    MessageDlg(QStringLiteral("磅单号%1已被使用，已改用新磅单号%2，记录未保存，请再次保存。").arg(ticket, CurTicketNo),
+               MsgDlgType::Warning, MsgButtons::Yes);
+    return;
+  } catch (const RecordGone&) {
+    Rollback(c);
+    WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 的称重记录已不存在，未保存").arg(ticket));
+    MessageDlg(QStringLiteral("保存失败：磅单号%1的称重记录已不存在（可能已被删除）。").arg(ticket), MsgDlgType::Warning,
+               MsgButtons::Yes);
+    return;
+  } catch (const std::exception& e) {
+    Rollback(c);
+    WriteErrorLog(&e, kSaveLabel, QStringLiteral("称重记录（磅单号 %1）保存失败：").arg(ticket) + run.Current());
+    MessageDlg(QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请检查数据库后再次保存（原因见错误日志）。"),
+               MsgDlgType::Error, MsgButtons::Ok);
+    return;
+  }
+  if (insert) ReleaseTicketNo();
+  LastSaveStored = true;
+  CapturePictures();
+
+  // The screen is ready for the next vehicle.
+  LastWeightIsGross = QStringLiteral("0");
+  // The plan panel's reach belongs to the record just saved; the next one computes its own.
+  PlanReached.clear();
+  PlanDoneQuantity = PlanWillBeDone;
+  ui->ed_jwc->clear();
+  ui->ed_ywc->setText(PlanDoneQuantity);
+  // The saved record is the one a ticket print shows.
+  DictOrderDir = QStringLiteral("  DESC");
+  DictWhere = QStringLiteral(" where  bdh=") + QuotedStr(ticket);
+  BuildCaptionSelectWhere(DM->adqreport);
+  DictOrderDir = QStringLiteral("  DESC");
+  DictWhere = TodayWhere();
+  BuildCaptionSelectWhere(DM->qryOpenDs);
+  ToolButton5Click();
+  ui->db_by10->setText(LastTicketNo);
+  WeightTakenState = QStringLiteral("2");
+  const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
+  ui->Image4->FillEllipse(1, 1, 15, 15, highlight);
+  ui->Image5->FillEllipse(1, 1, 15, 15, highlight);
+  ui->db_jhdh->clear();
+  ui->db_ranwuhao->clear();
+  try {
+    LoadEntryCombos();
+  } catch (const std::exception& e) {
+    // The record is stored; only the lists of the next entries are short.
+    WriteErrorLog(&e, QStringLiteral("Tfwczyw=>LoadEntryCombos"), QString());
+  }
+}
+
+void Tfwczyw::ReleaseTicketNo() { ::ReleaseTicketNo(); }
+
+void Tfwczyw::CapturePictures() {
+  CaptureCard& card = StationCaptureCard();
+  if (!card.HasDevice()) return;
+  // The ticket number names files inside photo/; one that would lead out of it names none.
+  if (LastTicketNo.contains(QLatin1Char('/')) || LastTicketNo.contains(QLatin1Char('\\')) ||
+      LastTicketNo.contains(QChar(0))) {
+    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>CapturePictures"),
+                  QStringLiteral("磅单号“%1”含路径分隔符，未抓拍").arg(LastTicketNo));
+    return;
+  }
+  const QString common = ProgramPath(QStringLiteral("photo/")) + LastTicketNo + WeighingNo + QLatin1Char('_') +
+                         FormatDateTime(QStringLiteral("yyyymmddhhnnss"), Now());
+  for (int channel = 0; channel < 4; ++channel)
+    card.CapturePicture(channel, common + QLatin1Char('_') + QString::number(channel) + QStringLiteral(".jpg"));
+  // The card finishes writing its files meanwhile.
+  Pause(200);
+}
+
+void Tfwczyw::ToolButton6Click() {
+  TDBGrid* grid = ui->suiDBGrid2;
+  Query* list = DM->qryOpenDs;
+  QList<int> rows;
+  if (grid->MultiSelect())
+    rows = grid->SelectedRows();
+  else if (list->Active() && list->CurrentRow() >= 0)
+    rows << list->CurrentRow();
+  if (rows.isEmpty()) {
+    MessageDlg(QStringLiteral("请选择称重数据记录！"), MsgDlgType::Warning, MsgButtons::Yes);
+    return;
+  }
+  std::optional<Field> numberField = list->FindField(QStringLiteral("流水号"));
+  if (!numberField) numberField = list->FindField(QStringLiteral("lsh"));
+  if (!numberField) {
+    MessageDlg(QStringLiteral("列表中没有“流水号”列，无法删除。请先在列设置中显示流水号。"), MsgDlgType::Warning,
+               MsgButtons::Yes);
+    return;
+  }
+  // Right 107 deletes any record, right 108 only records still waiting for their second
+  // weighing. A record goes together with its pictures.
+  const bool any = Allowed(QStringLiteral("107"));
+  const bool open = Allowed(QStringLiteral("108"));
+  if (!any && !open) {
+    MessageDlg(QStringLiteral("你没有删除称重记录的权限！"), MsgDlgType::Warning, MsgButtons::Yes);
+    return;
+  }
+  QList<qint64> numbers;
+  for (int row : rows) {
+    list->SetRecNo(row + 1);
+    qint64 n = 0;
+    if (TryStrToInt64(list->Fields(numberField->Index()).AsString().trimmed(), n)) numbers << n;
+  }
+  if (MessageDlg(QStringLiteral("确定删除所选的%1条称重记录吗？").arg(numbers.size()), MsgDlgType::Confirmation,
+                 MsgButtons::YesNo) != IDYES)
+    return;
+
+  Connection* c = DM->mainConnect;
+  QStringList deleted;
+  int failed = 0;
+  for (qint64 n : numbers) {
+    SaveRun run;
+    try {
+      c->BeginWriteTrans();
+      const QString select = any ? QStringLiteral("select bdh from DICT_CZJL where lsh=") + SqlInt(n)
+                                 : QStringLiteral("select bdh from dict_czjl where sfwc='否' and lsh=") + SqlInt(n);
+      if (!run.Read(select + c->ForUpdate())) {
+        Rollback(c);
+        continue;
+      }
+      const QString ticket = DM->adqedit->FieldByName(QStringLiteral("bdh")).AsString();
+      DM->adqedit->Close();
+      run.Exec(QStringLiteral("delete from DICT_CZJL where lsh=") + SqlInt(n));
+      if (!ticket.trimmed().isEmpty())
+        run.Exec(QStringLiteral("delete from dict_czjl_tp where bdh=") + QuotedStr(ticket));
+      c->CommitTrans();
+      AddOperateLog(QStringLiteral("0402"), QStringLiteral("删除："), ticket);
+      deleted << (ticket.trimmed().isEmpty() ? QStringLiteral("流水号") + SqlInt(n) : ticket.trimmed());
+    } catch (const std::exception& e) {
+      Rollback(c);
+      WriteErrorLog(&e, kDeleteLabel, QStringLiteral("称重记录删除失败：") + run.Current());
+      ++failed;
+    }
+  }
+
+  DictOrderDir = QStringLiteral("  DESC");
+  DictWhere = TodayWhere();
+  BuildCaptionSelectWhere(list);
+
+  QString text = deleted.isEmpty()
+                     ? QStringLiteral("没有符合条件的记录，未删除任何记录。")
+                     : QStringLiteral("已删除%1条称重记录（磅单号：%2）。").arg(deleted.size()).arg(deleted.join(QStringLiteral("、")));
+  if (failed > 0) text += QStringLiteral("\n%1条记录删除失败，原因见错误日志。").arg(failed);
+  MessageBox(text, QString(), MsgButtons::Ok, failed > 0 ? MsgIcon::Warning : MsgIcon::Information);
+}

@@ -515,6 +515,16 @@ void Connection::BeginTrans() {
   inTransaction_ = true;
 }
 
+void Connection::BeginWriteTrans() {
+  EnsureOpen();
+  Execute(engine_ == DbEngine::Sqlite ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
+  inTransaction_ = true;
+}
+
+QString Connection::ForUpdate() const {
+  return engine_ == DbEngine::Postgres ? QStringLiteral(" for update") : QString();
+}
+
 void Connection::CommitTrans() {
   Execute(QStringLiteral("commit"));
   inTransaction_ = false;

@@ -103,6 +103,16 @@ class Connection : public QObject {
                                const QString& identityColumn = QString());
 
   void BeginTrans();
+  // A transaction that reads and then writes what it read (a counter step): on SQLite it
+  // takes the file's write lock at its start ("begin immediate", waiting for another
+  // program's lock as every statement does), so no other program writes between its read
+  // and its write; on PostgreSQL it is a plain transaction whose reads lock their rows with
+  // ForUpdate().
+  void BeginWriteTrans();
+  // " for update" to end a select inside BeginWriteTrans on PostgreSQL (the rows stay
+  // locked until the transaction ends); empty on SQLite, whose write transaction holds the
+  // whole file.
+  QString ForUpdate() const;
   void CommitTrans();
   void RollbackTrans();
   bool InTransaction() const { return inTransaction_; }

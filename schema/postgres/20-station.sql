@@ -74,13 +74,17 @@ create table DICT_CZJL (
 );
 create index DICT_CZJL_czrq on DICT_CZJL (czrq, lsh);
 create index DICT_CZJL_bdh on DICT_CZJL (bdh);
+-- A ticket number names one record: stations draw their numbers from shared counters, and
+-- this index makes a number that was drawn twice impossible to store twice. Records
+-- without a number are left out.
+create unique index DICT_CZJL_bdh_unique on DICT_CZJL (bdh) where bdh <> '';
 create index DICT_CZJL_ch on DICT_CZJL (ch, lsh);
 create index DICT_CZJL_by9 on DICT_CZJL (by9, lsh);
 create index DICT_CZJL_czsj1 on DICT_CZJL (czsj1);
 create index DICT_CZJL_czsj2 on DICT_CZJL (czsj2);
 
--- The pictures of a ticket, found by its number. A ticket number may come back (the fixed
--- base-number scheme), so it is no key.
+-- The pictures of a ticket, found by its number (indexed, not unique: rows that other
+-- programs wrote may repeat a number).
 create table dict_czjl_tp (
   bdh citext,
   tp1 bytea,

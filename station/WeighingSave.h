@@ -1,0 +1,76 @@
+#pragma once
+// The statements that store a weighing record, built from the weighing screen's entries
+// without the screen: the insert of a new record, the update that completes or corrects a
+// stored one, the weighing-time stamp, the picture row, and what a save credits to plans.
+// Every text goes in through QuotedStr and every number is formatted from a parsed number.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// The entries of the record on the screen, named by the DICT_CZJL column each one feeds,
+// as the fields hold them (untrimmed): the statements trim where the record keeps
+// trimmed text.
+struct WeighingEntries {
+  QString ch, ywlb, pm, gg, ghdw, ph /* the 批号 field, also written to yhdw */, thdw, rwh, bz, bc, jsy, fhy, by6, by7,
+      by8, by9, hw, by10, sby /* the operator's name */;
+  // Number entries; empty counts as 0.
+  QString mz, pz, bzwzl, nkl, jszl, js, dj, je, sf, hy, zz, jhsl, ywc;
+};
+
+// The number entries read as numbers, and the net weight gross - tare.
+struct WeighingNumbers {
+  double mz = 0, pz = 0, jz = 0, bzwzl = 0, nkl = 0, jszl = 0, js = 0, dj = 0, je = 0, sf = 0, hy = 0, zz = 0, jhsl = 0,
+         ywc = 0;
+  // Both weighings are there: gross and tare above 0.
+  bool Complete() const { return mz > 0 && pz > 0; }
+};
+
+// Reads the number entries (blanks around are ignored; empty is 0). Returns the screen
+// caption of the first entry that holds no number ("件数"), or empty text when all do.
+QString ParseWeighingNumbers(const WeighingEntries& entries, WeighingNumbers* numbers);
+
+// Decimals of the settings: weights (InforCode 0404), the unit price (0411), the amount
+// (0413), and the weight unit's text (from 0403).
+struct WeighingFormats {
+  int weightDecimals = 2, priceDecimals = 2, amountDecimals = 2;
+  QString weightUnit;
+};
+// The decimals a setting asks for: a whole number from 0 to 15; anything else gives 2.
+int DecimalsSetting(const QString& setting);
+
+// "%8.<decimals>f": the value rounded half away from zero, right-aligned in 8 characters.
+QString FixedNumber(double value, int decimals);
+
+// The insert of a new record under ticketNo, stamped now.
+QString WeighingInsertSql(const WeighingEntries& entries, const WeighingNumbers& numbers,
+                          const WeighingFormats& formats, const QString& ticketNo, const QDateTime& now);
+// The update of the stored record ticketNo with the entries, dated now.
+QString WeighingUpdateSql(const WeighingEntries& entries, const WeighingNumbers& numbers,
+                          const WeighingFormats& formats, const QString& ticketNo, const QDateTime& now);
+// The weighing time of the stored record ticketNo: czsj1 when the last weight went into
+// gross, else czsj2.
+QString WeighingTimeSql(bool gross, const QString& ticketNo, const QDateTime& now);
+// The picture row of a new record.
+QString PictureRowSql(const QString& ticketNo);
+// The stored record's net weight, completion flag and task number, read before an update.
+QString StoredCreditSql(const QString& ticketNo);
+
+// What a record has credited to its plan: a complete record ("是") with a net weight above
+// 0 and a task number credits its net weight to the plan of that task number, once.
+struct RecordCredit {
+  QString sfwc, rwh;
+  double jz = 0;
+  double Credited() const;
+};
+// A change of a plan's done quantity.
+struct PlanCredit {
+  QString rwh;
+  double amount = 0;
+};
+// What a save that turns the record from before into after changes on the plans: the
+// difference of what it credits, on the same plan; a record moved to another task number
+// takes its credit along. Nothing when the credit stays the same.
+QList<PlanCredit> PlanCredits(const RecordCredit& before, const RecordCredit& after);
+// The statement of one change; reached (the plan's planned quantity is reached) also
+// marks the plan complete when the change adds.
+QString PlanCreditSql(const PlanCredit& credit, bool reached, int weightDecimals);

@@ -1,0 +1,561 @@
+// Saving and deleting on the weighing screen: the statements, a first and a completing
+// weighing on both engines, the decimals, a failed save that keeps the weighing and its
+// ticket number, entries that are no numbers, the plan credited once, a stale reservation,
+// several stations saving at once, and deleting under rights 107 and 108.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QtTest>
+#include <memory>
+
+#include "platform/capture/RecordingCaptureCard.h"
+#include "platform/db/Quote.h"
+#include "platform/registry/Registry.h"
+#include "platform/shell/Clock.h"
+#include "platform/shell/ProgramDir.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalHost.h"
+#include "shell/UnitDM.h"
+#include "shell/mdPublic.h"
+#include "station/TicketNo.h"
+#include "station/WeighingSave.h"
+#include "station/czyw.h"
+#include "tests/support/Outage.h"
+#include "tests/support/TestFixture.h"
+#include "ui_czyw.h"
+
+using namespace mdPublic;
+
+namespace {
+
+const QString kFailed = QStringLiteral("保存失败");
+
+QString Reserved() {
+  RegistryKey k;
+  return k.Open(QStringLiteral("Software\\Microsoft\\bdh")) ? k.ReadString(QStringLiteral("key")) : QString();
+}
+
+// Types texts into the screen's entry fields by name.
+void Fill(Tfwczyw& form, const QList<QPair<QString, QString>>& values) {
+  for (const auto& v : values) {
+    QWidget* w = form.findChild<QWidget*>(v.first);
+    if (!w) qFatal("no field %s", qPrintable(v.first));
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+      combo->setEditText(v.second);
+    else
+      qobject_cast<QLineEdit*>(w)->setText(v.second);
+  }
+}
+
+// The ticket number of a new record, as the vehicle lookup draws it.
+void NewRecord(Tfwczyw& form) {
+  czyw::CurTicketNo = ReserveTicketNo(QStringLiteral("1"));
+  czyw::LastTicketNo = czyw::CurTicketNo;
+  form.ui->db_by10->setText(czyw::CurTicketNo);
+}
+
+// The stored record loaded for its next weighing, as the vehicle lookup loads it.
+void LoadRecord(Tfwczyw& form, const QString& ticket) {
+  form.ui->Edit42->setText(ticket);
+  czyw::CurTicketNo = ticket;
+  form.ui->db_by10->setText(ticket);
+}
+
+// A child process: one station saving records on the database of the parent test.
+//   tst_czywsave --save-child <connection> <program folder> <station> <records> <scheme>
+int SaveChild(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() < 7) return 100;
+  SetProgramDir(args[3]);
+  MessageBoxScript boxes;
+  SetModalTestMode(true);
+  DM = new TDM();
+  if (!ConnectDB(args[2])) return 101;
+  CurOpNo = QStringLiteral("0001");
+  CurOpName = QStringLiteral("站") + args[4];
+  ThisSoftNo = args[4];
+  const int records = args[5].toInt();
+  int failed = 0;
+  {
+    Tfwczyw form;
+    boxes.Reset();  // the creation's port-settings notes
+    for (int i = 0; i < records; ++i) {
+      czyw::CurTicketNo = ReserveTicketNo(args[6]);
+      Fill(form, {{"db_biahao", QStringLiteral("沪A%1%2").arg(args[4]).arg(i)}, {"db_maozhong", "30"}, {"db_pizhong", "10"}});
+      form.ToolButton8Click();
+      if (!form.LastSaveStored) ++failed;
+    }
+  }
+  for (const QString& t : boxes.Texts()) fprintf(stderr, "box: %s\n", qPrintable(t));
+  if (failed) fprintf(stderr, "%s", qPrintable(ReadGbkFile(ProgramPath(QStringLiteral("ErrorLog.txt")))));
+  delete DM;
+  DM = nullptr;
+  return failed;
+}
+
+}  // namespace
+
+class TstCzywSave : public QObject {
+  Q_OBJECT
+  TestFixture fx;
+
+  QString Row(const QString& column, const QString& ticket) {
+    return fx.Scalar("select " + column + " from DICT_CZJL where bdh=" + QuotedStr(ticket));
+  }
+  QString Count(const QString& table, const QString& where = QString()) {
+    return fx.Scalar("select count(*) from " + table + (where.isEmpty() ? QString() : " where " + where));
+  }
+  QString ErrorLog() { return ReadGbkFile(fx.Path("ErrorLog.txt")); }
+  void Right(const QString& code) {
+    fx.Exec("insert into t_meun_gn_t (允许, 代码, 操作员代码) values ('√', " + QuotedStr(code) + ", '0001')");
+  }
+  void Infor(const QString& code, const QString& value) {
+    fx.Exec("delete from InforCode where Code=" + QuotedStr(code));
+    fx.Exec("insert into InforCode (Code, Infor) values (" + QuotedStr(code) + ", " + QuotedStr(value) + ")");
+  }
+
+ private slots:
+  void initTestCase() { fx.FunctionsWithoutDatabase({"statements"}); }
+  void init() {
+    if (!fx.Init()) return;
+    czyw::ResetStationState();
+    CurOpNo = QStringLiteral("0001");
+    CurOpName = QStringLiteral("张三");
+    ThisSoftNo = QStringLiteral("1");
+    LocParaType = QStringLiteral("3");
+  }
+  void cleanup() { fx.Cleanup(); }
+
+  void statements() {
+    WeighingEntries e;
+    e.ch = "沪A'123";
+    e.ywlb = "外购";
+    e.pm = "钢材";
+    e.gg = " Φ12 ";
+    e.ghdw = "供货甲";
+    e.ph = " P01 ";
+    e.thdw = "提货乙";
+    e.rwh = " R1 ";
+    e.bz = " 备注 ";
+    e.bc = " 早班 ";
+    e.jsy = "王五 ";
+    e.fhy = " 赵六";
+    e.by6 = "6";
+    e.by7 = "贰拾叁吨壹角陆分";
+    e.by9 = "K9";
+    e.hw = "一号库";
+    e.by10 = "20261213000001";
+    e.sby = "张三";
+    e.mz = "35.456";
+    e.pz = " 12.3";
+    e.bzwzl = "0.5";
+    e.jszl = "21.79";
+    e.js = "3";
+    e.dj = "20.1234";
+    e.je = "463.25";
+    e.sf = "2";
+    e.zz = "1.23456";
+    e.jhsl = "100";
+    e.ywc = "10";
+    WeighingNumbers n;
+    QCOMPARE(ParseWeighingNumbers(e, &n), QString());
+    WeighingFormats f;
+    f.weightDecimals = 2;
+    f.priceDecimals = 3;
+    f.amountDecimals = 1;
+    f.weightUnit = "kg";
+    const QDateTime now(QDate(2026, 12, 13), QTime(8, 0, 0));
+    QCOMPARE(WeighingInsertSql(e, n, f, "20261213000001", now),
+             QString("insert into  DICT_CZJL(czsj2,czsj1,czrq,bdh,ch,ywlb,pm,gg,ghdw,yhdw,thdw,zldw,mz,jz,bzwzl,nkl,"
+                     "jszl,js,dj,je,sby1,sby2,rwh,bz,ypz,bc,ph,pz,jsy,fhy,sf,hy,zz,by6,by7,by8,by9,hw,by10,jhsl,ywc,sfwc)"
+                     "values('2026-12-13 08:00:00','2026-12-13 08:00:00','2026-12-13','20261213000001','沪A''123',"
+                     "'外购','钢材',' Φ12 ','供货甲',' P01 ','提货乙','kg',   35.46,   23.16,    0.50,    0.00,   21.79,"
+                     "3,  20.123,   463.3,'张三','张三',' R1 ',' 备注 ',0,'早班','P01',   12.30,'王五','赵六',  2.0000,"
+                     "  0.0000,  1.2346,'6','贰拾叁吨壹角陆分','','K9','一号库','20261213000001',100,10,'是')"));
+    QCOMPARE(WeighingUpdateSql(e, n, f, "20261213000001", now),
+             QString("update DICT_CZJL set  ch='沪A''123',ywlb='外购',pm='钢材',gg=' Φ12 ',czrq='2026-12-13',"
+                     "ghdw='供货甲',yhdw=' P01 ',thdw='提货乙',mz=   35.46,jz=   23.16,bzwzl=    0.50,nkl=    0.00,"
+                     "jszl=   21.79,js=3,dj=  20.123,je=   463.3,sby2='张三',bz=' 备注 ',sfwc='是',bc='早班',ph='P01',"
+                     "pz=   12.30,rwh='R1',jsy='王五',fhy='赵六',sf=  2.0000,hy=  0.0000,zz=  1.2346,"
+                     "by10='20261213000001',by9='K9',by6='6',hw='一号库',by7='贰拾叁吨壹角陆分',by8='',jhsl=100,ywc=10"
+                     " where bdh='20261213000001'"));
+    QCOMPARE(WeighingTimeSql(false, "T'1", now), QString("update dict_czjl set  czsj2='2026-12-13 08:00:00' where  bdh='T''1'"));
+    QCOMPARE(PlanCreditSql({"R1", 23.16}, true, 2),
+             QString("update  dict_jhgl  set  sfwc='是',wcsl=coalesce(wcsl,0)+   23.16 where rwh='R1'"));
+    QCOMPARE(PlanCreditSql({"R'1", -1}, true, 1), QString("update  dict_jhgl  set  wcsl=coalesce(wcsl,0)-     1.0 where rwh='R''1'"));
+    // A first weighing without tare: the net is the gross, the record stays open.
+    e.pz.clear();
+    QCOMPARE(ParseWeighingNumbers(e, &n), QString());
+    QVERIFY(WeighingInsertSql(e, n, f, "T", now).contains(",'kg',   35.46,   35.46,"));
+    QVERIFY(WeighingInsertSql(e, n, f, "T", now).endsWith(",'否')"));
+  }
+
+  // A vehicle weighed loaded, saved, weighed empty, saved: one record, complete, with the
+  // weights, price and amount in their own decimals, both times, its pictures and the
+  // reservation given back.
+  void firstAndSecondWeighing() {
+    Infor("0404", "2");
+    Infor("0411", "3");
+    Infor("0413", "1");
+    RecordingCaptureCard card;
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    NewRecord(form);
+    const QString ticket = czyw::CurTicketNo;
+    QCOMPARE(ticket, QString("20261213000001"));
+    QCOMPARE(Reserved(), ticket);
+    Fill(form, {{"db_biahao", "沪A12345"}, {"db_pinming", "钢材"}, {"db_maozhong", "35.456"}, {"db_jieshu", "3"}});
+    czyw::LastWeightIsGross = "1";
+    form.ToolButton8Click();
+    QVERIFY(fx.Boxes().Texts().isEmpty());
+    QVERIFY(form.LastSaveStored);
+    QCOMPARE(Count("DICT_CZJL"), QString("1"));
+    QCOMPARE(Row("mz", ticket), QString("35.46"));
+    QCOMPARE(Row("pz", ticket), QString("0"));
+    QCOMPARE(Row("jz", ticket), QString("35.46"));
+    QCOMPARE(Row("sfwc", ticket), QString("否"));
+    QCOMPARE(Row("czsj1", ticket), QString("2026-12-13 08:00:00"));
+    QCOMPARE(Row("czsj2", ticket), QString("2026-12-13 08:00:00"));
+    QCOMPARE(Row("sby1", ticket), QString("张三"));
+    QCOMPARE(Row("zldw", ticket), QString("kg"));
+    QCOMPARE(Row("js", ticket), QString("3"));
+    QCOMPARE(Count("dict_czjl_tp", "bdh=" + QuotedStr(ticket)), QString("1"));
+    QCOMPARE(Reserved(), QString("0"));
+    QCOMPARE(fx.Scalar("select KEYVALUES from ZY_SYSINFO where VIEWKEY='5'"), QString("1"));
+    QCOMPARE(card.calls.size(), 4);
+    for (int ch = 0; ch < 4; ++ch) {
+      QCOMPARE(card.calls[ch].channel, ch);
+      QCOMPARE(card.calls[ch].path, fx.Dir() + "photo/" + ticket + "1_20261213080000_" + QString::number(ch) + ".jpg");
+    }
+    // Ready for the next vehicle; the saved record is the one a print shows.
+    QCOMPARE(form.ui->db_by10->text(), ticket);
+    QVERIFY(form.ui->Edit42->text().isEmpty());
+    QCOMPARE(czyw::WeightTakenState, QString("2"));
+    QCOMPARE(czyw::LastWeightIsGross, QString("0"));
+    QVERIFY(DM->adqreport->Active());
+    QCOMPARE(DM->adqreport->RecordCount(), 1);
+    QCOMPARE(DM->adqreport->FieldByName("磅单号").AsString(), ticket);
+    QCOMPARE(DM->qryOpenDs->RecordCount(), 1);
+
+    // Ten minutes later it comes back empty.
+    TestClock::Advance(10 * 60 * 1000);
+    card.calls.clear();
+    LoadRecord(form, ticket);
+    // Picked in today's list while another vehicle's number is on the screen: the pictures
+    // and the print still go by the record saved.
+    czyw::CurTicketNo = "20261213000099";
+    Fill(form, {{"db_biahao", "沪A12345"}, {"db_pinming", "钢材"}, {"db_maozhong", "35.46"}, {"db_pizhong", "12.3"},
+                {"db_danjia", "20.1234"}, {"db_jine", "463.25"}, {"db_jieshu", "3"}});
+    czyw::LastWeightIsGross = "0";
+    form.ToolButton8Click();
+    QVERIFY(form.LastSaveStored);
+    QCOMPARE(Count("DICT_CZJL"), QString("1"));
+    QCOMPARE(Row("pz", ticket), QString("12.3"));
+    QCOMPARE(Row("jz", ticket), QString("23.16"));
+    QCOMPARE(Row("sfwc", ticket), QString("是"));
+    QCOMPARE(Row("dj", ticket), QString("20.123"));
+    QCOMPARE(Row("je", ticket), QString("463.3"));
+    QCOMPARE(Row("czsj1", ticket), QString("2026-12-13 08:00:00"));
+    QCOMPARE(Row("czsj2", ticket), QString("2026-12-13 08:10:00"));
+    QCOMPARE(Count("dict_czjl_tp"), QString("1"));
+    QCOMPARE(card.calls.size(), 4);
+    QCOMPARE(card.calls[0].path, fx.Dir() + "photo/" + ticket + "2_20261213081000_0.jpg");
+    QCOMPARE(form.ui->db_by10->text(), ticket);
+    QCOMPARE(DM->adqreport->RecordCount(), 1);
+    QCOMPARE(DM->adqreport->FieldByName("磅单号").AsString(), ticket);
+    QCOMPARE(fx.Scalar("select KEYVALUES from ZY_SYSINFO where VIEWKEY='5'"), QString("2"));
+    // The next vehicle draws the next number.
+    czyw::CurTicketNo.clear();
+    NewRecord(form);
+    QCOMPARE(czyw::CurTicketNo, QString("20261213000002"));
+  }
+
+  // A save whose statements fail keeps the weighing on the screen and its ticket number;
+  // saving again once the database is back stores it under that number. A print after the
+  // failed save finds no record to print.
+  void failedSaveKeepsWeighing_data() {
+    QTest::addColumn<bool>("outage");  // else the picture table is gone: the insert goes back
+    QTest::newRow("database gone") << true;
+    QTest::newRow("second statement refused") << false;
+  }
+  void failedSaveKeepsWeighing() {
+    QFETCH(bool, outage);
+    RecordingCaptureCard card;
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    NewRecord(form);
+    Fill(form, {{"db_biahao", "沪B00001"}, {"db_maozhong", "30"}});
+    form.ToolButton8Click();  // an earlier vehicle, stored: the report query shows it
+    QVERIFY(form.LastSaveStored && DM->adqreport->Active());
+
+    NewRecord(form);
+    const QString ticket = czyw::CurTicketNo;
+    Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "35.46"}, {"db_pizhong", "12.3"}});
+    card.calls.clear();
+    fx.Boxes().Reset();
+    std::unique_ptr<CentralOutage> gone;
+    if (outage)
+      gone = std::make_unique<CentralOutage>(fx);
+    else
+      fx.Exec("alter table dict_czjl_tp rename to dict_czjl_tp_away");
+    form.ToolButton8Click();
+    QVERIFY(!form.LastSaveStored);
+    QVERIFY(!DM->adqreport->Active());
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY(fx.Boxes().Texts().first().startsWith(kFailed));
+    QVERIFY(ErrorLog().contains("Tfwczyw=>ToolButton8Click"));
+    QCOMPARE(form.ui->db_biahao->currentText(), QString("沪A12345"));
+    QCOMPARE(form.ui->db_pizhong->text(), QString("12.3"));
+    QCOMPARE(czyw::CurTicketNo, ticket);
+    QCOMPARE(Reserved(), ticket);
+    QVERIFY(card.calls.isEmpty());
+    QCOMPARE(Count("DICT_CZJL", "bdh=" + QuotedStr(ticket)), QString("0"));
+
+    if (outage)
+      gone->Restore();
+    else
+      fx.Exec("alter table dict_czjl_tp_away rename to dict_czjl_tp");
+    form.ToolButton8Click();
+    QVERIFY(form.LastSaveStored);
+    QCOMPARE(Row("jz", ticket), QString("23.16"));
+    QCOMPARE(Count("dict_czjl_tp", "bdh=" + QuotedStr(ticket)), QString("1"));
+    QCOMPARE(Reserved(), QString("0"));
+  }
+
+  // Pieces, weights and plan quantities are numbers: anything else is said and nothing is
+  // stored or counted.
+  void notNumbers_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("pieces") << "db_jieshu" << "3件" << "件数必须是数字，记录未保存！";
+    QTest::newRow("planned quantity") << "ed_jhsl" << "1,000" << "计划数量必须是数字，记录未保存！";
+    QTest::newRow("done quantity") << "ed_ywc" << "0'||'1" << "已完成必须是数字，记录未保存！";
+    QTest::newRow("gross") << "db_maozhong" << "3O" << "重车必须是数字，记录未保存！";
+  }
+  void notNumbers() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    NewRecord(form);
+    Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}, {field, text}});
+    form.ToolButton8Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{message});
+    QVERIFY(!form.LastSaveStored);
+    QCOMPARE(Count("DICT_CZJL"), QString("0"));
+    QCOMPARE(fx.Scalar("select KEYVALUES from ZY_SYSINFO where VIEWKEY='5'"), QString("0"));
+    QCOMPARE(form.findChild<QLineEdit*>(field)->text(), text);
+  }
+
+  // The infrared beam of the side being weighed is blocked: nothing happens at all.
+  void infraredGuard() {
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    NewRecord(form);
+    Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
+    UseInfrared = "1";
+    czyw::CurrentScale = "2";
+    czyw::VehicleInPosition = "1";
+    czyw::VehicleInPosition2 = "0";
+    form.ToolButton8Click();
+    QVERIFY(fx.Boxes().Texts().isEmpty());
+    QCOMPARE(Count("DICT_CZJL"), QString("0"));
+    QCOMPARE(form.ui->db_biahao->currentText(), QString("沪A12345"));
+    czyw::CurrentScale = "1";
+    form.ToolButton8Click();
+    QCOMPARE(Count("DICT_CZJL"), QString("1"));
+  }
+
+  // A record credits its own plan once: the save that completes it adds its net weight,
+  // later saves add only the change, a first weighing and a record without a task number
+  // add nothing, whatever plan the plan panel shows.
+  // Each step is "gross/tare/task number/PlanReached"; the first inserts, the others update.
+  void planCredit_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("r1");  // dict_jhgl wcsl of R1 (10 before), then its sfwc
+    QTest::addColumn<QString>("r2");  // wcsl of R2 (0 before)
+    QTest::newRow("first weighing") << QStringList{"35.46//R1/1"} << "10 否" << "0";
+    QTest::newRow("first weighing, tare only") << QStringList{"/12.3/R1/1"} << "10 否" << "0";
+    QTest::newRow("completed") << QStringList{"35.46//R1/1", "35.46/12.3/R1/1"} << "33.16 否" << "0";
+    QTest::newRow("completed, saved again") << QStringList{"35.46//R1/1", "35.46/12.3/R1/1", "35.46/12.3/R1/1"}
+                                            << "33.16 否" << "0";
+    QTest::newRow("tare corrected") << QStringList{"35.46//R1/1", "35.46/12.3/R1/1", "35.46/13.3/R1/1"} << "32.16 否"
+                                    << "0";
+    QTest::newRow("complete in one") << QStringList{"35.46/12.3/R1/1"} << "33.16 否" << "0";
+    QTest::newRow("plan reached") << QStringList{"35.46//R1/1", "35.46/12.3/R1/2"} << "33.16 是" << "0";
+    QTest::newRow("no task number") << QStringList{"35.46//R1/1", "35.46/12.3//2"} << "10 否" << "0";
+    QTest::newRow("moved to another plan") << QStringList{"35.46//R1/1", "35.46/12.3/R1/1", "35.46/12.3/R2/1"}
+                                           << "10 否" << "23.16";
+    QTest::newRow("net 0") << QStringList{"12.3//R1/1", "12.3/12.3/R1/2"} << "10 否" << "0";
+  }
+  void planCredit() {
+    QFETCH(QStringList, steps);
+    QFETCH(QString, r1);
+    QFETCH(QString, r2);
+    fx.Exec("insert into dict_jhgl (rwh, jhsl, wcsl, sfwc) values ('R1', 100, 10, '否')");
+    fx.Exec("insert into dict_jhgl (rwh, jhsl, wcsl, sfwc) values ('R2', 50, 0, '否')");
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    NewRecord(form);
+    const QString ticket = czyw::CurTicketNo;
+    for (int i = 0; i < steps.size(); ++i) {
+      const QStringList s = steps[i].split('/');
+      if (i > 0) LoadRecord(form, ticket);
+      // The plan panel still shows a plan of an earlier vehicle.
+      Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", s[0]}, {"db_pizhong", s[1]}, {"db_ranwuhao", s[2]},
+                  {"ed_rwh", "R2"}});
+      czyw::PlanReached = s[3];
+      form.ToolButton8Click();
+      QVERIFY2(form.LastSaveStored, qPrintable(fx.Boxes().Texts().join('|')));
+    }
+    QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R1'") + " " +
+                 fx.Scalar("select sfwc from dict_jhgl where rwh='R1'"),
+             r1);
+    QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R2'"), r2);
+  }
+
+  // The reserved number is stored already (a counter set back): the record gets a new
+  // number, is not saved under the old one, and the next save stores it.
+  void staleReservation() {
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    NewRecord(form);
+    const QString ticket = czyw::CurTicketNo;
+    fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc) values (" + QuotedStr(ticket) + ", '沪C1', '是')");
+    Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
+    form.ToolButton8Click();
+    QVERIFY(!form.LastSaveStored);
+    const QString next = "20261213000002";
+    QCOMPARE(fx.Boxes().Texts(),
+             QStringList{"磅单号" + ticket + "已被使用，已改用新磅单号" + next + "，记录未保存，请再次保存。"});
+    QCOMPARE(czyw::CurTicketNo, next);
+    QCOMPARE(form.ui->db_by10->text(), next);
+    QCOMPARE(Row("ch", ticket), QString("沪C1"));
+    form.ToolButton8Click();
+    QVERIFY(form.LastSaveStored);
+    QCOMPARE(Row("ch", next), QString("沪A12345"));
+    // The database itself refuses a second record under a number.
+    QVERIFY_THROWS_EXCEPTION(DbError, fx.Exec("insert into DICT_CZJL (bdh) values (" + QuotedStr(next) + ")"));
+    fx.Exec("insert into DICT_CZJL (bdh) values ('')");
+    fx.Exec("insert into DICT_CZJL (bdh) values ('')");
+  }
+
+  // No ticket number (the reservation could not be kept): nothing is stored.
+  void noTicketNumber() {
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    czyw::CurTicketNo.clear();
+    Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
+    form.ToolButton8Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"没有磅单号，记录未保存！请重新输入车号取号后再保存。"});
+    QCOMPARE(Count("DICT_CZJL"), QString("0"));
+  }
+
+  // Several stations save at once on one database (PostgreSQL, or one SQLite file): every
+  // record is stored under a number of its own.
+  void concurrentSaves_data() {
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("date scheme") << "1";
+    QTest::newRow("base-number scheme") << "2";
+  }
+  void concurrentSaves() {
+    QFETCH(QString, scheme);
+    Infor("0415", scheme);
+    constexpr int kStations = 4;
+    constexpr int kRecords = 8;
+    std::vector<std::unique_ptr<QProcess>> children;
+    std::vector<std::unique_ptr<QTemporaryDir>> folders;
+    for (int s = 1; s <= kStations; ++s) {
+      folders.push_back(std::make_unique<QTemporaryDir>());
+      auto p = std::make_unique<QProcess>();
+      p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+      p->start(QCoreApplication::applicationFilePath(),
+               {"--save-child", fx.ConnectionString(), folders.back()->path(), QString::number(s),
+                QString::number(kRecords), scheme});
+      children.push_back(std::move(p));
+    }
+    for (auto& p : children) {
+      QVERIFY(p->waitForFinished(180000));
+      QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+      QCOMPARE(p->exitCode(), 0);
+    }
+    const QString all = QString::number(kStations * kRecords);
+    QCOMPARE(Count("DICT_CZJL"), all);
+    QCOMPARE(fx.Scalar("select count(distinct bdh) from DICT_CZJL"), all);
+    QCOMPARE(Count("dict_czjl_tp"), all);
+  }
+
+  // Delete: 是/否 first; right 107 deletes any selected record, right 108 only open ones; a
+  // record goes with its pictures and an operation-log entry; the message says what went.
+  void deleteRights_data() {
+    QTest::addColumn<QStringList>("rights");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("left");  // tickets still there
+    QTest::addColumn<QString>("message");
+    QTest::newRow("107") << QStringList{"107"} << IDYES << QStringList{} << "已删除2条称重记录（磅单号：T2、T1）。";
+    QTest::newRow("108") << QStringList{"108"} << IDYES << QStringList{"T2"} << "已删除1条称重记录（磅单号：T1）。";
+    QTest::newRow("107 and 108") << QStringList{"107", "108"} << IDYES << QStringList{}
+                                 << "已删除2条称重记录（磅单号：T2、T1）。";
+    QTest::newRow("answered 否") << QStringList{"107"} << IDNO << QStringList{"T1", "T2"} << "";
+    QTest::newRow("108, complete only") << QStringList{"108"} << IDYES << QStringList{"T1", "T2"}
+                                        << "没有符合条件的记录，未删除任何记录。";
+  }
+  void deleteRights() {
+    QFETCH(QStringList, rights);
+    QFETCH(int, answer);
+    QFETCH(QStringList, left);
+    QFETCH(QString, message);
+    for (const QString& r : rights) Right(r);
+    const bool completeOnly = QString(QTest::currentDataTag()).contains("complete only");
+    fx.Exec(QString("insert into DICT_CZJL (czrq, bdh, ch, sfwc) values ('2026-12-13', 'T1', '沪A1', '%1')")
+                .arg(completeOnly ? "是" : "否"));
+    fx.Exec("insert into DICT_CZJL (czrq, bdh, ch, sfwc) values ('2026-12-13', 'T2', '沪A2', '是')");
+    fx.Exec("insert into dict_czjl_tp (bdh) values ('T1')");
+    fx.Exec("insert into dict_czjl_tp (bdh) values ('T2')");
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    TDBGrid* grid = form.ui->suiDBGrid2;
+    grid->SetMultiSelect(true);
+    grid->selectAll();
+    fx.Boxes().Answer(answer);
+    form.ToolButton6Click();
+    const QStringList texts = fx.Boxes().Texts();
+    QCOMPARE(texts.value(0), QString("确定删除所选的2条称重记录吗？"));
+    QCOMPARE(texts.value(1), message);
+    QStringList stored;
+    for (const QString t : {"T1", "T2"})
+      if (Count("DICT_CZJL", "bdh=" + QuotedStr(t)) == "1") stored << t;
+    QCOMPARE(stored, left);
+    for (const QString t : {"T1", "T2"})
+      QCOMPARE(Count("dict_czjl_tp", "bdh=" + QuotedStr(t)), Count("DICT_CZJL", "bdh=" + QuotedStr(t)));
+    QCOMPARE(Count("OperateLog", "TypeNo='删除'"), QString::number(2 - left.size()));
+    QCOMPARE(DM->qryOpenDs->RecordCount(), left.size());
+  }
+
+  void deleteWithoutSelectionOrRight() {
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    form.ToolButton6Click();  // today's list is empty
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"请选择称重数据记录！"});
+    fx.Exec("insert into DICT_CZJL (czrq, bdh, ch, sfwc) values ('2026-12-13', 'T1', '沪A1', '否')");
+    Tfwczyw again;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    again.ToolButton6Click();  // the current row, no right
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"你没有删除称重记录的权限！"});
+    QCOMPARE(Count("DICT_CZJL"), QString("1"));
+  }
+};
+
+int main(int argc, char** argv) {
+  if (argc > 1 && qstrcmp(argv[1], "--save-child") == 0) return SaveChild(argc, argv);
+  QApplication app(argc, argv);
+  TstCzywSave test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_czywsave.moc"
