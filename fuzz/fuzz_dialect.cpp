@@ -6,6 +6,7 @@
 // splitter and the select-shape reader take any text.
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -170,7 +171,8 @@ void CheckSplit(const QString& sql) {
   const QStringList statements = SplitSqlStatements(sql);
   QStringList literals;
   for (const QString& s : statements) {
-    FUZZ_CHECK(!s.trimmed().isEmpty(), Shown(sql));
+    // Not blanks alone (ASCII blanks: a no-break space is part of a name to both engines).
+    FUZZ_CHECK(std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() > 127 || !c.isSpace(); }), Shown(sql));
     FUZZ_CHECK(sql.contains(s), Shown(sql) + QStringLiteral(" gave ") + Shown(s));
     FUZZ_CHECK(SplitSqlStatements(s) == QStringList{s}, Shown(sql) + QStringLiteral(" gave ") + Shown(s));
     literals += Scan(s).literals;
