@@ -6,18 +6,7 @@
 // station. A station applies one copy when its screen (or the layout designer) is created;
 // LocPara.ini [DB] type chooses which. Templates are whole copies of kjsz.ini in WinPara/.
 //
-// Captions, the property each sets and its value text:
-//   可视 Visible, 可用 Enabled, 只读 ReadOnly, 透明 Transparent   "true" / "false" exactly; any
-//                                                             other text changes nothing
-//   标题 Caption                                               any text
-//   左边距 Left, 上边距 Top, 高度 Height, 宽度 Width              whole number (pixels)
-//   字体名称, 字体大小, 字体及颜色, 字体类型 Font                 face, points, colour number,
-//                                                             style number (low 8 bits:
-//                                                             bold 1, italic 2, underline 4,
-//                                                             strike-out 8)
-//   填允颜色 Color                                             colour number
-// Whole numbers and colour numbers are read with StrToInt: decimal, or hexadecimal after "$"
-// ("$FF" and "255" are the same colour). A value that is no whole number raises ConvertError.
+// The captions and how an entry is applied: station/LayoutApply.h.
 //
 // Values never reach SQL as text: rows are written through the dataset (bound values); names
 // and captions in lookups go through QuotedStr.
@@ -26,53 +15,10 @@
 #include <functional>
 #include <optional>
 
-#include "platform/ui/PropertyAdapter.h"
+#include "station/LayoutApply.h"
 
 class QObject;
 class Query;
-
-namespace LayoutCaption {
-inline const QString kVisible = QStringLiteral("可视");
-inline const QString kCaption = QStringLiteral("标题");
-inline const QString kLeft = QStringLiteral("左边距");
-inline const QString kTop = QStringLiteral("上边距");
-inline const QString kHeight = QStringLiteral("高度");
-inline const QString kWidth = QStringLiteral("宽度");
-inline const QString kFontName = QStringLiteral("字体名称");
-inline const QString kFontSize = QStringLiteral("字体大小");
-inline const QString kFontColor = QStringLiteral("字体及颜色");
-inline const QString kFontStyle = QStringLiteral("字体类型");
-inline const QString kColor = QStringLiteral("填允颜色");
-inline const QString kEnabled = QStringLiteral("可用");
-inline const QString kReadOnly = QStringLiteral("只读");
-inline const QString kTransparent = QStringLiteral("透明");
-}  // namespace LayoutCaption
-
-// Where the callers of an apply differ.
-struct LayoutEntryRules {
-  bool applyVisible = true;        // a "可视" entry sets Visible (the whole-screen passes decide
-                                   // visibility before they apply the rest)
-  bool dashesKeepCaption = false;  // "标题" "---" leaves the caption (the file pass)
-  bool clearTransparent = true;    // "透明" "false" clears Transparent
-};
-
-// One apply run (a whole-screen pass, or one control in the designer). The run owns one font
-// object, starting with the default font attributes and kept from one control to the next:
-// each font entry sets one attribute of it and gives the whole font to the control, so a
-// control without an entry for some attribute receives the run's current value.
-class LayoutApplyRun {
- public:
-  explicit LayoutApplyRun(const LayoutEntryRules& rules = {});
-  // Sets the property of the caption on the control when it has one; a caption outside the
-  // vocabulary, or a property the control lacks, changes nothing. Throws ConvertError when a
-  // number entry holds no whole number (nothing of that entry is applied).
-  void ApplyEntry(QObject* control, const QString& caption, const QString& value);
-  const FontValue& Font() const { return font_; }
-
- private:
-  LayoutEntryRules rules_;
-  FontValue font_;
-};
 
 // kjsz.ini in the program folder.
 QString LayoutFilePath();

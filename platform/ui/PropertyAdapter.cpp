@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVariant>
+#include <climits>
 
 FontValue::FontValue(QObject* parent) : QObject(parent) {}
 
@@ -26,7 +27,7 @@ void FontValue::SetSize(int size) {
   if (size > 0)
     font_.setPointSize(size);
   else if (size < 0)
-    font_.setPixelSize(-size);
+    font_.setPixelSize(size == INT_MIN ? INT_MAX : -size);  // 2^31 pixels has no int
 }
 
 int FontValue::Style() const {
@@ -50,15 +51,19 @@ using Setter = bool (*)(QObject* control, const QVariant& value);
 
 QWidget* AsWidget(QObject* o) { return qobject_cast<QWidget*>(o); }
 
+// A position beyond the largest widget size is on no screen. Bounded there, a widget's far
+// edge (position + size, which Qt's rectangles hold as an int) never leaves the int range.
+int BoundedPosition(const QVariant& v) { return qBound(-QWIDGETSIZE_MAX, v.toInt(), QWIDGETSIZE_MAX); }
+
 bool SetLeft(QObject* o, const QVariant& v) {
   QWidget* w = AsWidget(o);
-  if (w) w->move(v.toInt(), w->y());
+  if (w) w->move(BoundedPosition(v), w->y());
   return w;
 }
 
 bool SetTop(QObject* o, const QVariant& v) {
   QWidget* w = AsWidget(o);
-  if (w) w->move(w->x(), v.toInt());
+  if (w) w->move(w->x(), BoundedPosition(v));
   return w;
 }
 

@@ -4,8 +4,9 @@
 // name and of that kind, and does nothing otherwise; names are matched without regard to case.
 //
 //   name         kind    controls
-//   Left, Top,   int     every widget (absolute placement: move/resize)
-//   Width, Height
+//   Left, Top,   int     every widget (absolute placement: move/resize); positions are
+//   Width, Height        bounded to +-QWIDGETSIZE_MAX, sizes to the widget's minimum and
+//                        maximum size (at most QWIDGETSIZE_MAX), so its edges stay within int
 //   Color        int     every widget but push and tool buttons: a TColor (see Colors.h);
 //                        edits, combo boxes, spin boxes and grids take it as their field
 //                        colour, the others as their filled background
@@ -39,7 +40,7 @@ class FontValue : public QObject {
 
   QString Name() const { return font_.family(); }
   void SetName(const QString& name) { font_.setFamily(name); }
-  // Points; a negative size is a height in pixels. 0 leaves the size as it is.
+  // Points; a negative size is a height in pixels (at most INT_MAX). 0 leaves the size as it is.
   int Size() const;
   void SetSize(int size);
   TColor Color() const { return color_; }

@@ -92,6 +92,7 @@ struct Screen {
     }
     if (what == "family") return w->font().family();
     if (what == "size") return QString::number(w->font().pointSize());
+    if (what == "pixelSize") return QString::number(w->font().pixelSize());
     if (what == "style") {
       const QFont f = w->font();
       QStringList s;
@@ -247,6 +248,14 @@ class TstLayoutStore : public QObject {
             << store << true << Entries{"Label1|可视|true", "Label1|字体类型|" + style.first}
             << QStringList{"Label1.style=" + style.second} << QStringList{} << true;
       }
+      // Numbers at the ends of the int range: a position is bounded to the largest widget size
+      // (Qt holds a widget's far edge as an int), a font height of 2^31 pixels to INT_MAX.
+      QTest::addRow("%s: positions and font height at the ends of the int range", qPrintable(store))
+          << store << true
+          << Entries{"Panel1|可视|true", "Panel1|左边距|-2147483648", "Panel1|上边距|2147483647", "Panel1|高度|10",
+                     "Panel1|宽度|5", "Label1|可视|true", "Label1|字体大小|-2147483648"}
+          << QStringList{"Panel1.geometry=-16777215,16777215,5,10", "Label1.pixelSize=2147483647"} << QStringList{}
+          << true;
       QTest::addRow("%s: 透明 1 changes nothing", qPrintable(store))
           << store << true << Entries{"Label1|可视|true", "Label1|透明|1"} << QStringList{"Label1.transparent=true"}
           << QStringList{} << true;
