@@ -6,10 +6,18 @@
 //  (b) latency from the last byte of a frame written on a pseudo-terminal to the new text
 //      in Edit14, through the serial component opened by the screen, median and 99th
 //      percentile.
+//  (c) beside (b), so under the same load: the same hand-overs without Qt and without the
+//      program (a thread wakes on a pseudo-terminal, reads, waits for the read interval of
+//      quiet and wakes a second thread). Its latency is what the machine's scheduler and
+//      the pseudo-terminal cost; what (b) measures above it is the program's share.
 // Prints "ratio: N" (the larger share of (a), as a fraction) and exits 0 when the targets
 // are met: ratio at most 0.001, both latencies at most the read interval + 2 ms.
 //   bench_receive [frames for (b), default 1000] [read interval ms, default 20]
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,6 +26,11 @@
 #include <QTextStream>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/serial/Comm.h"
@@ -83,6 +96,124 @@ double CpuShare(Tfwczyw& form, bool bcd, int readings, QTextStream& out) {
   return perChunk / lineTime;
 }
 
+// (c): a device thread writes a frame and waits until a receiver thread has been woken by
+// a reader thread, which read the frame and waited for the read interval of quiet.
+class BareChain {
+ public:
+  BareChain(int interval, QByteArray frame) : interval_(interval), frame_(std::move(frame)) {}
+  ~BareChain() { Stop(); }
+
+  bool Start() {
+    if (!pty_.IsValid()) return false;
+    slave_ = ::open(pty_.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (slave_ < 0 || ::pipe(handover_) != 0 || ::pipe(stop_) != 0) return false;
+    termios t{};
+    ::tcgetattr(slave_, &t);
+    ::cfmakeraw(&t);
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    ::tcsetattr(slave_, TCSANOW, &t);
+    reader_ = std::thread([this] { Reader(); });
+    receiver_ = std::thread([this] { Receiver(); });
+    device_ = std::thread([this] { Device(); });
+    return true;
+  }
+
+  // Stops the threads; the latencies in milliseconds.
+  std::vector<double> Stop() {
+    if (stopping_.exchange(true)) return latencies_;
+    cv_.notify_all();
+    const char stop = 0;
+    if (stop_[1] >= 0) (void)!::write(stop_[1], &stop, 1);
+    if (handover_[1] >= 0) (void)!::write(handover_[1], &stop, 1);
+    for (std::thread* t : {&device_, &reader_, &receiver_})
+      if (t->joinable()) t->join();
+    for (int fd : {slave_, handover_[0], handover_[1], stop_[0], stop_[1]})
+      if (fd >= 0) ::close(fd);
+    return latencies_;
+  }
+
+ private:
+  static qint64 Now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
+  // Waits for input or the stop; false on the stop. `timeoutMs` -1 waits without end;
+  // *quiet tells whether the time passed without input.
+  bool Wait(int timeoutMs, bool* quiet) {
+    pollfd p[2] = {{slave_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    const int ready = ::poll(p, 2, timeoutMs);
+    if (p[1].revents) return false;
+    *quiet = ready == 0;
+    return true;
+  }
+
+  void Reader() {
+    char buf[4096];
+    bool quiet = false;
+    for (;;) {
+      if (!Wait(-1, &quiet)) return;
+      while (::read(slave_, buf, sizeof buf) > 0) {
+      }
+      do {
+        if (!Wait(interval_, &quiet)) return;
+        while (::read(slave_, buf, sizeof buf) > 0) {
+        }
+      } while (!quiet);
+      const char chunk = 1;
+      (void)!::write(handover_[1], &chunk, 1);
+    }
+  }
+
+  void Receiver() {
+    char c = 0;
+    while (::read(handover_[0], &c, 1) == 1 && c == 1) {
+      const qint64 at = Now();
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        shownAt_ = at;
+      }
+      cv_.notify_all();
+    }
+  }
+
+  void Device() {
+    while (!stopping_) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        shownAt_ = -1;
+      }
+      pty_.Write(frame_);
+      const qint64 written = Now();
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!cv_.wait_for(lock, std::chrono::seconds(5), [&] { return shownAt_ >= 0 || stopping_; })) return;
+      if (stopping_) return;
+      latencies_.push_back(double(shownAt_ - written) / 1e6);
+    }
+  }
+
+  const int interval_;
+  const QByteArray frame_;
+  PseudoTerminal pty_;
+  int slave_ = -1;
+  int handover_[2] = {-1, -1};
+  int stop_[2] = {-1, -1};
+  std::thread reader_, receiver_, device_;
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  qint64 shownAt_ = -1;
+  std::vector<double> latencies_;
+};
+
+// The median and the 99th percentile of `v` (sorted here).
+std::pair<double, double> MedianAndP99(std::vector<double>& v) {
+  if (v.empty()) return {0, 0};
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 99 / 100)]};
+}
+
 // Runs the event loop until `done` or 5 s have passed; false on the time-out.
 template <typename Done>
 bool RunUntil(Done done) {
@@ -146,6 +277,11 @@ int main(int argc, char** argv) {
   qint64 shownAt = -1;
   QObject::connect(form.ui->Edit14, &QLineEdit::textChanged, [&] { shownAt = clock.nsecsElapsed(); });
 
+  BareChain bare(interval, MakeFrame(100000, false));
+  if (!bare.Start()) {
+    out << "bench_receive: cannot prepare the pseudo-terminal of (c)\n";
+    return 2;
+  }
   std::vector<double> latencies;
   for (int i = 0; i < frames; ++i) {
     const QByteArray frame = MakeFrame(100000 + (i % 2) * 50 + i % 7, false);
@@ -166,7 +302,12 @@ int main(int argc, char** argv) {
       return 2;
     }
     latencies.push_back(double(shownAt - written) / 1e6);
+    // The handler's purge is carried out on the port's thread after the weight is shown. A
+    // real indicator pauses before its next frame; this loop would write it at once, so it
+    // waits for the purge first (a call on the port is carried out after it).
+    form.Comm1->WriteCommData(nullptr, 0);
   }
+  std::vector<double> bareLatencies = bare.Stop();
   std::sort(latencies.begin(), latencies.end());
   const double median = latencies[latencies.size() / 2];
   auto percentile = [&](size_t p) { return latencies[std::min(latencies.size() - 1, latencies.size() * p / 100)]; };
@@ -177,6 +318,10 @@ int main(int argc, char** argv) {
       << " ms  (target at most " << interval + 2 << " ms); 90th " << QString::number(percentile(90), 'f', 2)
       << " ms, 95th " << QString::number(percentile(95), 'f', 2) << " ms, largest "
       << QString::number(latencies.back(), 'f', 2) << " ms\n";
+  const auto [bareMedian, bareP99] = MedianAndP99(bareLatencies);
+  out << "(c) the same hand-overs without Qt and the program, beside (b), " << bareLatencies.size()
+      << " frames: median " << QString::number(bareMedian, 'f', 2) << " ms, 99th percentile "
+      << QString::number(bareP99, 'f', 2) << " ms\n";
   out.flush();
   form.Comm1->StopComm();
   fx.Cleanup();

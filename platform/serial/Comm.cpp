@@ -1,11 +1,17 @@
 #include "platform/serial/Comm.h"
 
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 // The largest chunk one read gives, as the device's receive queue is 4096 bytes.
@@ -49,8 +55,24 @@ QString Why(const QSerialPort& port) {
   return detail.isEmpty() ? why : why + QStringLiteral("（") + detail + QStringLiteral("）");
 }
 
+// The reason for a failed system call on the device, in the words of Why().
+QString WhyErrno(int error) {
+  const QString why = error == EIO || error == ENXIO || error == ENODEV ? QStringLiteral("设备已不可用")
+                                                                        : QStringLiteral("出错");
+  return why + QStringLiteral("（") + QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("）");
+}
+
 QString DeviceText(const LineSettings& s) {
   return s.name == s.path ? s.path : s.name + QStringLiteral("（") + s.path + QStringLiteral("）");
+}
+
+// The bytes the device holds for reading, counting those the kernel has received but not
+// yet queued (a poll hands them over first). 0 when the device cannot say.
+qsizetype QueuedInput(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  ::poll(&p, 1, 0);
+  int queued = 0;
+  return ::ioctl(fd, TIOCINQ, &queued) == 0 ? queued : 0;
 }
 }  // namespace
 
@@ -74,6 +96,7 @@ class Reader : public QObject {
   bool Open(const LineSettings& s, quint64 generation, QString* error, QString* note) {
     generation_ = generation;
     interval_ = s.interval;
+    skip_ = 0;
     port_ = new QSerialPort(this);
     quiet_ = new QTimer(this);
     quiet_->setSingleShot(true);
@@ -136,32 +159,60 @@ class Reader : public QObject {
     generation_ = generation;
     pending_.clear();
     if (quiet_) quiet_->stop();
-    if (port_) {
-      port_->clear(QSerialPort::Input);  // the device's queue and what Qt has buffered
-      port_->readAll();
-    }
+    if (!port_) return;
+    port_->readAll();  // what Qt has buffered
+    // The device's queue is not emptied (tcflush): a read notification already due would
+    // then find nothing, and QSerialPort takes an empty read for a lost device and stops
+    // reading for good. The bytes queued now are counted and dropped as they are read.
+    skip_ = QueuedInput(port_->handle());
   }
 
+  // Written on the device directly: QSerialPort's waitForBytesWritten also reads the port
+  // when input is there, and a read notification already due then finds nothing, which
+  // QSerialPort takes for a lost device: the port would stop reading for good.
   bool Write(const QByteArray& data, QString* error) {
     if (!port_ || !port_->isOpen()) return false;
-    if (port_->write(data) != data.size()) {
-      *error = Why(*port_);
-      return false;
-    }
-    while (port_->bytesToWrite() > 0) {
-      if (!port_->waitForBytesWritten(kWriteTimeoutMs)) {
-        *error = Why(*port_);
+    const int fd = port_->handle();
+    const char* next = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+      const ssize_t written = ::write(fd, next, size_t(left));
+      if (written > 0) {
+        next += written;
+        left -= written;
+        continue;
+      }
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+        *error = WhyErrno(errno);
+        return false;
+      }
+      // The device's queue is full: wait until it takes more.
+      pollfd p{fd, POLLOUT, 0};
+      const int ready = ::poll(&p, 1, kWriteTimeoutMs);
+      if (ready == 0) {
+        *error = QStringLiteral("超时");
+        return false;
+      }
+      if (ready < 0 && errno != EINTR) {
+        *error = WhyErrno(errno);
         return false;
       }
     }
     // Until the bytes are on the line, so a pause after the write follows the command.
-    ::tcdrain(port_->handle());
+    ::tcdrain(fd);
     return true;
   }
 
  private:
   void ReadAvailable() {
-    pending_ += port_->readAll();
+    QByteArray bytes = port_->readAll();
+    if (skip_ > 0) {
+      const qsizetype dropped = std::min(skip_, bytes.size());
+      bytes.remove(0, dropped);
+      skip_ -= dropped;
+    }
+    pending_ += bytes;
     while (pending_.size() >= kMaxChunk) {
       Post(pending_.left(kMaxChunk));
       pending_.remove(0, kMaxChunk);
@@ -192,6 +243,7 @@ class Reader : public QObject {
   QSerialPort* port_ = nullptr;
   QTimer* quiet_ = nullptr;
   QByteArray pending_;
+  qsizetype skip_ = 0;  // bytes still to come that were queued before a purge
   quint64 generation_ = 0;
   int interval_ = 100;
 };
@@ -271,11 +323,13 @@ bool TComm::WriteCommData(const char* data, quint16 size) {
   return ok;
 }
 
+// The receive handlers purge after every frame: waiting here for the port's thread would
+// put two thread wake-ups between each frame and its weight on the screen.
 void TComm::PurgeIn() {
   if (!reader_) return;
   const quint64 generation = ++generation_;
-  QMetaObject::invokeMethod(
-      reader_, [this, generation] { reader_->Purge(generation); }, Qt::BlockingQueuedConnection);
+  comm_detail::Reader* reader = reader_;
+  QMetaObject::invokeMethod(reader, [reader, generation] { reader->Purge(generation); }, Qt::QueuedConnection);
 }
 
 void TComm::DeliverChunk(const QByteArray& chunk, quint64 generation) {

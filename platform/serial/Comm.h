@@ -60,7 +60,10 @@ class TComm : public QObject {
   // device and drained). False when the port is closed or the write fails.
   bool WriteCommData(const char* data, quint16 size);
   // Discards the input that has not been delivered yet: the device's receive queue,
-  // the bytes of a chunk being gathered and chunks queued for delivery.
+  // the bytes of a chunk being gathered and chunks queued for delivery. Returns at once;
+  // the port's thread carries the purge out right after and before any later call on the
+  // port, so the reply to a command written after the purge is never discarded. Bytes
+  // that arrive in that moment between are discarded too.
   void PurgeIn();
 
  signals:

@@ -5,6 +5,9 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/serial/Comm.h"
 #include "tests/support/PseudoTerminal.h"
@@ -140,9 +143,12 @@ class TestComm : public QObject {
     QSignalSpy spy(&comm, &TComm::ReceiveData);
     QVERIFY2(Open(comm, pty), qPrintable(comm.ErrorString()));
 
-    // Bytes in the device queue or being gathered into a chunk.
+    // Bytes in the device queue or being gathered into a chunk. The purge does not wait
+    // for the port's thread, but a command written after it is: its reply arrives.
     QVERIFY(pty.Write("stale"));
     comm.PurgeIn();
+    QVERIFY(comm.WriteCommData("?", 1));
+    QCOMPARE(pty.Read(1), QByteArray("?"));
     QVERIFY(pty.Write("fresh"));
     QVERIFY(spy.wait(kWaitMs));
     QCOMPARE(Joined(spy), QByteArray("fresh"));
@@ -153,9 +159,61 @@ class TestComm : public QObject {
     QVERIFY(pty.Write("queued"));
     QTRY_VERIFY_WITH_TIMEOUT(purgeFirst.Fired(), kWaitMs);
     QVERIFY(spy.isEmpty());
+    QVERIFY(comm.WriteCommData("?", 1));
+    QCOMPARE(pty.Read(1), QByteArray("?"));
     QVERIFY(pty.Write("after"));
     QVERIFY(spy.wait(kWaitMs));
     QCOMPARE(Joined(spy), QByteArray("after"));
+  }
+
+  // A purge carried out while bytes arrive leaves the port reading: emptying the device
+  // queue under a read notification that was already due made QSerialPort take the empty
+  // read for a lost device and stop reading for good. Many purges meet a device that
+  // keeps sending.
+  void purgeWhileBytesArrive() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    TComm comm;
+    QSignalSpy spy(&comm, &TComm::ReceiveData);
+    QVERIFY2(Open(comm, pty, 0), qPrintable(comm.ErrorString()));  // every read delivered at once
+
+    // The device sends in bursts of at most 15,000 bytes, less than a pseudo-terminal
+    // holds: it never waits, even when the port has stopped reading. Four bursts, ten
+    // bytes every 30 us, met the fault in every run before it was mended.
+    constexpr int kBursts = 4;
+    constexpr int kWrites = 1500;
+    constexpr auto kPace = std::chrono::microseconds(30);
+    int purges = 0;
+    for (int burst = 0; burst < kBursts; ++burst) {
+      std::atomic<int> writes{0};
+      std::thread device([&] {
+        for (; writes < kWrites; ++writes) {
+          pty.Write("0123456789");
+          std::this_thread::sleep_for(kPace);
+        }
+      });
+      bool reading = true;
+      while (reading && writes < kWrites - 100) {
+        comm.PurgeIn();
+        ++purges;
+        reading = comm.WriteCommData("?", 1);  // carried out after the purge
+        pty.ReadAvailable();
+        // What the device sends from now on comes after the purge and must arrive.
+        const int before = writes;
+        spy.clear();
+        if (!spy.wait(kWaitMs) && writes > before) reading = false;
+      }
+      device.join();
+      QVERIFY2(reading, qPrintable(QStringLiteral("nothing read after purge %1").arg(purges)));
+    }
+
+    comm.PurgeIn();
+    QVERIFY(comm.WriteCommData("?", 1));
+    QCOMPARE(pty.Read(1), QByteArray("?"));
+    spy.clear();
+    QVERIFY(pty.Write("last"));
+    while (!Joined(spy).endsWith("last")) QVERIFY(spy.wait(kWaitMs));
+    QCOMPARE(Joined(spy), QByteArray("last"));
   }
 
   // A handler that waits in a modal box still gets the port's next chunk inside it.
