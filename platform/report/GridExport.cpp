@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
+#include <memory>
+#include <vector>
 
 #include "platform/report/ExportXlsx.h"
 #include "platform/shell/DesktopServices.h"
