@@ -1,0 +1,57 @@
+#pragma once
+// What the export writers read: a table of columns and rows. A grid's dataset is
+// one source (QueryExportTable, GridExportTable); a report's page model can be
+// another, so every writer serves both.
+#include <QList>
+#include <QString>
+
+class Query;
+class TDBGrid;
+
+struct ExportColumn {
+  QString title;        // the title row's text
+  bool number = false;  // cells are numbers: right-aligned, written as numbers where the format has them
+  int widthPixels = 0;  // as shown on screen; 0: the writer's default
+};
+
+struct ExportCell {
+  QString text;         // as the grid shows it
+  bool isNumber = false;  // text is a number that `number` holds exactly as shown
+  double number = 0;
+};
+
+class ExportTable {
+ public:
+  virtual ~ExportTable() = default;
+  virtual QList<ExportColumn> Columns() const = 0;
+  virtual int RowCount() const = 0;
+  virtual ExportCell Cell(int row, int column) const = 0;
+};
+
+// Every row of an open dataset (in its current order, whatever a grid has shown of it),
+// the chosen fields in the order given. Number fields give number cells; a blob field
+// gives "(BLOB)" as the grid shows it, or nothing when null.
+class QueryExportTable : public ExportTable {
+ public:
+  struct Field {
+    int index = -1;  // the dataset's field
+    QString title;
+    int widthPixels = 0;
+  };
+  QueryExportTable(const Query* query, QList<Field> fields);
+  // Every field under its name.
+  explicit QueryExportTable(const Query* query);
+
+  QList<ExportColumn> Columns() const override;
+  int RowCount() const override;
+  ExportCell Cell(int row, int column) const override;
+
+ private:
+  const Query* query_;
+  QList<Field> fields_;
+};
+
+// The columns a grid shows (hidden ones left out), in the order they stand on screen,
+// under their headings and at their widths, over every row of the grid's dataset.
+// An empty table when the grid has no open dataset.
+QueryExportTable GridExportTable(const TDBGrid* grid);

@@ -1,0 +1,12 @@
+#pragma once
+// The Excel writer (libxlsxwriter), kept apart so only one file sees the C library.
+#include <QByteArray>
+#include <QString>
+
+class ExportTable;
+
+// The table as an .xlsx workbook of one sheet named sheetName (cut to what Excel takes;
+// empty: "Sheet1"): a bold title row, frozen, then every row; number cells as numbers,
+// other cells as text. False with *error when the table does not fit a sheet
+// (1,048,576 rows, 16,384 columns, 32,767 characters a cell) or the library fails.
+bool WriteXlsxWorkbook(const ExportTable& table, const QString& sheetName, QByteArray* bytes, QString* error);

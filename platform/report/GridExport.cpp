@@ -1,0 +1,301 @@
+#include "platform/report/GridExport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+#include <memory>
+#include <vector>
+
+#include "platform/report/ExportXlsx.h"
+#include "platform/shell/DesktopServices.h"
+#include "platform/ui/DBGrid.h"
+
+namespace {
+
+const char kBom[] = "\xEF\xBB\xBF";
+
+QString WriteError(const QString& path, const QString& reason) {
+  return QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+// A file written through a temporary file beside it and renamed over it by Commit.
+class ExportFile {
+ public:
+  explicit ExportFile(const QString& path) : file_(path) {}
+  bool Open(QString* error) {
+    if (file_.open(QIODevice::WriteOnly)) return true;
+    *error = WriteError(file_.fileName(), file_.errorString());
+    return false;
+  }
+  void Write(const QByteArray& bytes) {
+    buffer_ += bytes;
+    if (buffer_.size() >= 1 << 16) Flush();
+  }
+  void Write(const QString& text) { Write(text.toUtf8()); }
+  bool Commit(QString* error) {
+    Flush();
+    if (file_.commit()) return true;
+    *error = WriteError(file_.fileName(), file_.errorString());
+    return false;
+  }
+
+ private:
+  void Flush() {
+    // A failed write is remembered by QSaveFile, which then refuses to commit.
+    if (!buffer_.isEmpty()) file_.write(buffer_);
+    buffer_.clear();
+  }
+  QSaveFile file_;
+  QByteArray buffer_;
+};
+
+// ---- CSV and text ----------------------------------------------------------
+
+QString CsvField(const QString& s) {
+  static const QString special = QStringLiteral(",\"\r\n");
+  bool quote = false;
+  for (const QChar c : s)
+    if (special.contains(c)) {
+      quote = true;
+      break;
+    }
+  if (!quote) return s;
+  QString q = s;
+  q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// A tab-separated line has no quoting: a tab or line break inside a value becomes a
+// blank, so every row stays one line of as many fields as there are columns.
+QString TextField(QString s) {
+  for (QChar& c : s)
+    if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+  return s;
+}
+
+bool WriteDelimited(const ExportTable& table, const QString& path, bool csv, QString* error) {
+  ExportFile out(path);
+  if (!out.Open(error)) return false;
+  out.Write(QByteArray(kBom));
+  const QList<ExportColumn> columns = table.Columns();
+  const QChar sep = csv ? QLatin1Char(',') : QLatin1Char('\t');
+  auto field = [csv](const QString& s) { return csv ? CsvField(s) : TextField(s); };
+  QString line;
+  for (int c = 0; c < columns.size(); ++c) {
+    if (c) line += sep;
+    line += field(columns.at(c).title);
+  }
+  out.Write(line + QLatin1String("\r\n"));
+  const int rows = table.RowCount();
+  for (int r = 0; r < rows; ++r) {
+    line.clear();
+    for (int c = 0; c < columns.size(); ++c) {
+      if (c) line += sep;
+      line += field(table.Cell(r, c).text);
+    }
+    out.Write(line + QLatin1String("\r\n"));
+  }
+  return out.Commit(error);
+}
+
+// ---- HTML ------------------------------------------------------------------
+
+QString HtmlText(const QString& s) {
+  QString e = s.toHtmlEscaped();  // & < > "
+  e.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  e.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  e.replace(QLatin1Char('\n'), QLatin1String("<br/>"));
+  return e;
+}
+
+bool WriteHtml(const ExportTable& table, const QString& path, const ExportOptions& options, QString* error) {
+  const QList<ExportColumn> columns = table.Columns();
+  const int rows = table.RowCount();
+  const int perPage = options.rowsPerPage > 0 ? options.rowsPerPage : qMax(rows, 1);
+  const int pages = qMax(1, (rows + perPage - 1) / perPage);
+  const QStringList files = HtmlPageFileNames(path, pages);
+  QString heading = QStringLiteral("<tr>");
+  for (const ExportColumn& c : columns) heading += QStringLiteral("<th>") + HtmlText(c.title) + QStringLiteral("</th>");
+  heading += QStringLiteral("</tr>\n");
+
+  // Every page is written before any is renamed into place.
+  std::vector<std::unique_ptr<ExportFile>> outs;
+  for (int p = 0; p < pages; ++p) {
+    outs.push_back(std::make_unique<ExportFile>(files.at(p)));
+    ExportFile& out = *outs.back();
+    if (!out.Open(error)) return false;
+    out.Write(QStringLiteral("<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n"
+                             "<meta charset=\"utf-8\"/>\n<title>%1</title>\n"
+                             "<style>table{border-collapse:collapse}th,td{border:1px solid #808080;"
+                             "padding:2px 4px}td.n{text-align:right}</style>\n</head>\n<body>\n")
+                  .arg(HtmlText(options.title)));
+    if (pages > 1) out.Write(QStringLiteral("<p class=\"pages\">%1</p>\n").arg(HtmlPageLinks(p, files)));
+    out.Write(QStringLiteral("<table>\n") + heading);
+    const int end = qMin(rows, (p + 1) * perPage);
+    for (int r = p * perPage; r < end; ++r) {
+      QString line = QStringLiteral("<tr>");
+      for (int c = 0; c < columns.size(); ++c) {
+        line += columns.at(c).number ? QStringLiteral("<td class=\"n\">") : QStringLiteral("<td>");
+        line += HtmlText(table.Cell(r, c).text) + QStringLiteral("</td>");
+      }
+      out.Write(line + QStringLiteral("</tr>\n"));
+    }
+    out.Write(QStringLiteral("</table>\n</body>\n</html>\n"));
+  }
+  for (auto& out : outs)
+    if (!out->Commit(error)) return false;
+  return true;
+}
+
+// ---- RTF -------------------------------------------------------------------
+
+QByteArray RtfText(const QString& s) {
+  QByteArray out;
+  for (const QChar c : s) {
+    const ushort u = c.unicode();
+    if (u == '\\' || u == '{' || u == '}') {
+      out += '\\';
+      out += char(u);
+    } else if (u == '\n') {
+      out += "\\line ";
+    } else if (u == '\t') {
+      out += "\\tab ";
+    } else if (u < 0x20) {
+      // other control characters (a CR before its LF) have no text of their own
+    } else if (u < 0x80) {
+      out += char(u);
+    } else {
+      // \uN takes a signed 16-bit number; a character beyond the BMP is its two UTF-16 units.
+      out += "\\u" + QByteArray::number(static_cast<short>(u)) + '?';
+    }
+  }
+  return out;
+}
+
+bool WriteRtf(const ExportTable& table, const QString& path, QString* error) {
+  ExportFile out(path);
+  if (!out.Open(error)) return false;
+  const QList<ExportColumn> columns = table.Columns();
+  // Fontcharset 134 (GB2312) lets a reader without Unicode pick a Chinese font.
+  out.Write(QByteArray("{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\n"
+                       "\\f0\\fs20\n"));
+  QByteArray rowStart = "\\trowd\\trgaph60";
+  int right = 0;
+  for (const ExportColumn& c : columns) {
+    right += (c.widthPixels > 0 ? c.widthPixels : 100) * 15;  // twips at 96 pixels an inch
+    rowStart += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+                "\\clbrdrr\\brdrs\\brdrw10\\cellx" + QByteArray::number(right);
+  }
+  rowStart += '\n';
+  QByteArray line = rowStart;
+  for (const ExportColumn& c : columns) line += "\\pard\\intbl\\qc\\b " + RtfText(c.title) + "\\b0\\cell\n";
+  out.Write(line + "\\row\n");
+  const int rows = table.RowCount();
+  for (int r = 0; r < rows; ++r) {
+    line = rowStart;
+    for (int c = 0; c < columns.size(); ++c)
+      line += QByteArray(columns.at(c).number ? "\\pard\\intbl\\qr " : "\\pard\\intbl\\ql ") +
+              RtfText(table.Cell(r, c).text) + "\\cell\n";
+    out.Write(line + "\\row\n");
+  }
+  out.Write(QByteArray("\\pard\n}\n"));
+  return out.Commit(error);
+}
+
+}  // namespace
+
+bool ExportTableToFile(const ExportTable& table, ExportFormat format, const QString& path, QString* error,
+                       const ExportOptions& options) {
+  QString ignored;
+  if (!error) error = &ignored;
+  error->clear();
+  if (path.isEmpty()) {
+    *error = QStringLiteral("没有给出导出文件名。");
+    return false;
+  }
+  bool ok = false;
+  switch (format) {
+    case ExportFormat::Xlsx: {
+      ExportFile out(path);
+      if (!out.Open(error)) return false;
+      QByteArray bytes;
+      if (!WriteXlsxWorkbook(table, options.title, &bytes, error)) {
+        *error = WriteError(path, *error);
+        return false;
+      }
+      out.Write(bytes);
+      ok = out.Commit(error);
+      break;
+    }
+    case ExportFormat::Text:
+      ok = WriteDelimited(table, path, false, error);
+      break;
+    case ExportFormat::Csv:
+      ok = WriteDelimited(table, path, true, error);
+      break;
+    case ExportFormat::Html:
+      ok = WriteHtml(table, path, options, error);
+      break;
+    case ExportFormat::Rtf:
+      ok = WriteRtf(table, path, error);
+      break;
+  }
+  // The file is written; a desktop without a handler for it is no failure of the export.
+  if (ok && options.openAfterwards) OpenDocument(path);
+  return ok;
+}
+
+bool ExportGridToFile(const TDBGrid* grid, ExportFormat format, const QString& path, QString* error,
+                      const ExportOptions& options) {
+  return ExportTableToFile(GridExportTable(grid), format, path, error, options);
+}
+
+std::optional<ExportFormat> ExportFormatFromFilterIndex(int index) {
+  switch (index) {
+    case 1: return ExportFormat::Xlsx;
+    case 2: return ExportFormat::Text;
+    case 3: return ExportFormat::Csv;
+    case 4: return ExportFormat::Html;
+    case 5: return ExportFormat::Rtf;
+    default: return std::nullopt;
+  }
+}
+
+QString ExportExtension(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::Xlsx: return QStringLiteral("xlsx");
+    case ExportFormat::Text: return QStringLiteral("txt");
+    case ExportFormat::Csv: return QStringLiteral("csv");
+    case ExportFormat::Html: return QStringLiteral("htm");
+    case ExportFormat::Rtf: return QStringLiteral("rtf");
+  }
+  return QString();
+}
+
+QString ExportFileName(const QString& chosen, ExportFormat format) {
+  const QString ext = ExportExtension(format);
+  if (chosen.right(ext.size()).compare(ext, Qt::CaseInsensitive) == 0) return chosen;
+  return chosen + QLatin1Char('.') + ext;
+}
+
+QStringList HtmlPageFileNames(const QString& path, int pageCount) {
+  QStringList files{path};
+  const QFileInfo fi(path);
+  const QString suffix = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+  for (int p = 2; p <= pageCount; ++p)
+    files << fi.dir().filePath(fi.completeBaseName() + QStringLiteral("_%1").arg(p) + suffix);
+  return files;
+}
+
+QString HtmlPageLinks(int page, const QStringList& files) {
+  const int last = files.size() - 1;
+  auto link = [&](const QString& text, int target) {
+    if (target < 0 || target > last || target == page) return HtmlText(text);
+    const QString href = QString::fromUtf8(QUrl::toPercentEncoding(QFileInfo(files.at(target)).fileName()));
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(href.toHtmlEscaped(), HtmlText(text));
+  };
+  return QStringList{link(QStringLiteral("第一页"), 0), link(QStringLiteral("上一页"), page - 1),
+                     link(QStringLiteral("下一页"), page + 1), link(QStringLiteral("最后一页"), last)}
+      .join(QLatin1Char(' '));
+}
