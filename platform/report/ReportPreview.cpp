@@ -1,0 +1,84 @@
+#include "platform/report/ReportPreview.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "platform/report/Report.h"
+#include "platform/report/ReportRender.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalHost.h"
+
+ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent), report_(report) {
+  setWindowTitle(QStringLiteral("预览"));
+  resize(900, 700);
+  auto* layout = new QVBoxLayout(this);
+  auto* bar = new QHBoxLayout;
+  auto button = [&](const QString& text, auto slot) {
+    auto* b = new QPushButton(text, this);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, slot);
+    bar->addWidget(b);
+    return b;
+  };
+  button(QStringLiteral("放大"), [this] { SetZoom(zoom_ * 1.25); });
+  button(QStringLiteral("缩小"), [this] { SetZoom(zoom_ / 1.25); });
+  button(QStringLiteral("第一页"), [this] { ShowPage(0); });
+  button(QStringLiteral("上一页"), [this] { ShowPage(page_ - 1); });
+  button(QStringLiteral("下一页"), [this] { ShowPage(page_ + 1); });
+  button(QStringLiteral("最后一页"), [this] { ShowPage(PageCount() - 1); });
+  button(QStringLiteral("打印"), [this] { Print(); });
+  button(QStringLiteral("导出PDF"), [this] { ExportPdf(); });
+  button(QStringLiteral("退出"), [this] { reject(); });
+  bar->addStretch();
+  status_ = new QLabel(this);
+  bar->addWidget(status_);
+  layout->addLayout(bar);
+  scroll_ = new QScrollArea(this);
+  scroll_->setAlignment(Qt::AlignHCenter);
+  image_ = new QLabel;
+  scroll_->setWidget(image_);
+  layout->addWidget(scroll_);
+  Redraw();
+}
+
+int ReportPreview::PageCount() const { return static_cast<int>(report_.Pages().size()); }
+
+void ReportPreview::ShowPage(int index) {
+  page_ = qBound(0, index, qMax(0, PageCount() - 1));
+  Redraw();
+}
+
+void ReportPreview::SetZoom(double zoom) {
+  zoom_ = qBound(0.25, zoom, 4.0);
+  Redraw();
+}
+
+void ReportPreview::Redraw() {
+  status_->setText(QStringLiteral("第 %1 页 共 %2 页").arg(PageCount() ? page_ + 1 : 0).arg(PageCount()));
+  if (PageCount() == 0) {
+    image_->clear();
+    return;
+  }
+  image_->setPixmap(QPixmap::fromImage(RenderPageImage(report_.Pages()[page_], 96 * zoom_)));
+  image_->adjustSize();
+}
+
+void ReportPreview::Print() { PrintOrOfferPdf(report_, this); }
+
+void ReportPreview::ExportPdf() {
+  QString base = QFileInfo(report_.FileName()).completeBaseName();
+  if (base.isEmpty()) base = QStringLiteral("report");
+  const QString path = GetSaveFileName(this, QStringLiteral("导出 PDF"), base + QStringLiteral(".pdf"),
+                                       QStringLiteral("PDF 文件 (*.pdf)|*.pdf"));
+  if (path.isEmpty()) return;
+  QString error;
+  if (!ExportPagesToPdf(report_.Pages(), path, &error))
+    MessageBox(error, QStringLiteral("导出 PDF"), MsgButtons::Ok, MsgIcon::Error);
+}
+
