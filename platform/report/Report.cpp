@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <optional>
 
 #include "platform/db/Query.h"
 #include "platform/report/ReportPreview.h"
@@ -51,11 +52,14 @@ QStringList PreparedPage::Texts() const {
 
 void SetPreviewHook(PreviewHook hook) { PreviewHookSlot() = std::move(hook); }
 
-bool Report::LoadFromFile(const QString& path) {
-  const FileReadResult read = ReadRegularFile(path, kMaxTemplateBytes);
+namespace {
+
+// The file's bytes; nullopt when it is missing; ReportError when it cannot be read.
+std::optional<QByteArray> ReadReportFile(const QString& path, qint64 limit) {
+  FileReadResult read = ReadRegularFile(path, limit);
   switch (read.status) {
     case FileReadStatus::kMissing:
-      return false;
+      return std::nullopt;
     case FileReadStatus::kRead:
       break;
     case FileReadStatus::kNotRegular:
@@ -65,7 +69,37 @@ bool Report::LoadFromFile(const QString& path) {
     case FileReadStatus::kFailed:
       throw ReportError(QStringLiteral("报表文件“%1”无法读取：%2").arg(path, read.error));
   }
-  template_ = ReportTemplate::FromXml(read.bytes, path);  // throws before anything changes
+  return std::move(read.bytes);
+}
+
+bool WriteReportFile(const QString& path, const QByteArray& bytes, QString* error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    *error = QStringLiteral("报表文件“%1”无法保存：%2").arg(path, file.errorString());
+    return false;
+  }
+  error->clear();
+  return true;
+}
+
+}  // namespace
+
+bool Report::SavePreparedReport(const QString& path) {
+  return WriteReportFile(path, PreparedPagesToXml(pages_), &error_);
+}
+
+bool Report::LoadPreparedReport(const QString& path) {
+  const std::optional<QByteArray> bytes = ReadReportFile(path, 1024LL * 1024 * 1024);
+  if (!bytes) return false;
+  pages_ = PreparedPagesFromXml(*bytes, path);
+  prepared_ = true;
+  return true;
+}
+
+bool Report::LoadFromFile(const QString& path) {
+  const std::optional<QByteArray> bytes = ReadReportFile(path, kMaxTemplateBytes);
+  if (!bytes) return false;
+  template_ = ReportTemplate::FromXml(*bytes, path);  // throws before anything changes
   fileName_ = path;
   pages_.clear();
   prepared_ = false;
@@ -73,17 +107,7 @@ bool Report::LoadFromFile(const QString& path) {
 }
 
 bool Report::SaveToFile(const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    error_ = QStringLiteral("报表文件“%1”无法保存：%2").arg(path, file.errorString());
-    return false;
-  }
-  file.write(template_.ToXml());
-  if (!file.commit()) {
-    error_ = QStringLiteral("报表文件“%1”无法保存：%2").arg(path, file.errorString());
-    return false;
-  }
-  error_.clear();
+  if (!WriteReportFile(path, template_.ToXml(), &error_)) return false;
   fileName_ = path;
   return true;
 }

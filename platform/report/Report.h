@@ -63,6 +63,11 @@ class Report {
   void PrepareReport();
   const PreparedPages& Pages() const { return pages_; }
   bool Prepared() const { return prepared_; }
+  // The prepared pages in the layer's own file (the preview's save and open). Saving is
+  // atomic; false with ErrorString() when it fails. Loading: false when the file is missing,
+  // ReportError when it cannot be read; the pages then stay as they were.
+  bool SavePreparedReport(const QString& path);
+  bool LoadPreparedReport(const QString& path);
 
   // The modal preview of the prepared pages (prepared first when nothing is). In tests a
   // preview hook receives the pages instead.

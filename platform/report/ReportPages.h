@@ -46,3 +46,9 @@ struct PreparedPage {
 };
 
 using PreparedPages = std::vector<PreparedPage>;
+
+// Prepared pages in the layer's own file (root element "MorvanePreparedReport", attribute
+// "version"): what the preview saves and opens again without the data.
+QByteArray PreparedPagesToXml(const PreparedPages& pages);
+// Throws ReportError naming sourceName when the bytes are no prepared report of this layer.
+PreparedPages PreparedPagesFromXml(const QByteArray& bytes, const QString& sourceName);

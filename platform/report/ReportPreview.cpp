@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -32,6 +34,16 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
   button(QStringLiteral("上一页"), [this] { ShowPage(page_ - 1); });
   button(QStringLiteral("下一页"), [this] { ShowPage(page_ + 1); });
   button(QStringLiteral("最后一页"), [this] { ShowPage(PageCount() - 1); });
+  button(QStringLiteral("查找"), [this] {
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, QStringLiteral("查找"), QStringLiteral("查找内容:"),
+                                               QLineEdit::Normal, lastFind_, &ok);
+    if (!ok || text.isEmpty()) return;
+    lastFind_ = text;
+    if (!Find(text)) MessageBox(QStringLiteral("找不到“%1”").arg(text), QStringLiteral("查找"), MsgButtons::Ok, MsgIcon::Information);
+  });
+  button(QStringLiteral("打开"), [this] { OpenPages(); });
+  button(QStringLiteral("保存"), [this] { SavePages(); });
   button(QStringLiteral("打印"), [this] { Print(); });
   button(QStringLiteral("导出PDF"), [this] { ExportPdf(); });
   button(QStringLiteral("退出"), [this] { reject(); });
@@ -82,3 +94,43 @@ void ReportPreview::ExportPdf() {
     MessageBox(error, QStringLiteral("导出 PDF"), MsgButtons::Ok, MsgIcon::Error);
 }
 
+
+bool ReportPreview::Find(const QString& text) {
+  const int n = PageCount();
+  for (int step = 1; step <= n; ++step) {
+    const int index = (page_ + step) % n;
+    for (const PageText& t : report_.Pages()[index].texts) {
+      if (t.text.contains(text, Qt::CaseInsensitive)) {
+        ShowPage(index);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+namespace {
+const char* const kPagesFilter = "报表文件 (*.rmp)|*.rmp";
+}
+
+void ReportPreview::SavePages() {
+  const QString path = GetSaveFileName(this, QStringLiteral("保存报表"), QString(), QString::fromUtf8(kPagesFilter));
+  if (path.isEmpty()) return;
+  if (!report_.SavePreparedReport(path))
+    MessageBox(report_.ErrorString(), QStringLiteral("保存报表"), MsgButtons::Ok, MsgIcon::Error);
+}
+
+void ReportPreview::OpenPages() {
+  const QString path = GetOpenFileName(this, QStringLiteral("打开报表"), QString(), QString::fromUtf8(kPagesFilter));
+  if (path.isEmpty()) return;
+  try {
+    if (!report_.LoadPreparedReport(path)) {
+      MessageBox(QStringLiteral("文件“%1”不存在").arg(path), QStringLiteral("打开报表"), MsgButtons::Ok, MsgIcon::Error);
+      return;
+    }
+  } catch (const ReportError& e) {
+    MessageBox(e.Message(), QStringLiteral("打开报表"), MsgButtons::Ok, MsgIcon::Error);
+    return;
+  }
+  ShowPage(0);
+}

@@ -21,6 +21,12 @@ class ReportPreview : public QDialog {
   void SetZoom(double zoom);  // 1 = the page's real size on a 96 dpi screen
   void Print();
   void ExportPdf();
+  // Goes to the next page (after the one shown, round to the first) holding the text;
+  // false when no page holds it.
+  bool Find(const QString& text);
+  // The prepared pages to and from the layer's own file (a dialog asks for the name).
+  void SavePages();
+  void OpenPages();
 
  private:
   void Redraw();
@@ -31,4 +37,5 @@ class ReportPreview : public QDialog {
   QLabel* status_ = nullptr;
   int page_ = 0;
   double zoom_ = 1.0;
+  QString lastFind_;
 };

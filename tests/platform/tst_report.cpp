@@ -185,6 +185,25 @@ class TestReport : public QObject {
     });
     r.ShowReport();
     QCOMPARE(pages, 1);
+
+    // The prepared pages in their own file open again as they were; a foreign one is refused.
+    const QString rmp = fx.Path("ticket.rmp");
+    QVERIFY2(r.SavePreparedReport(rmp), qPrintable(r.ErrorString()));
+    Report opened;
+    QVERIFY(!opened.LoadPreparedReport(fx.Path("missing.rmp")));
+    QVERIFY(opened.LoadPreparedReport(rmp));
+    QCOMPARE(int(opened.Pages().size()), 1);
+    const PreparedPage& again = opened.Pages()[0];
+    QCOMPARE(again.Texts(), texts);
+    QCOMPARE(again.texts[4].align, TextAlign::Right);
+    QCOMPARE(again.texts[4].rect, page.texts[4].rect);
+    QCOMPARE(int(again.lines.size()), 1);
+    QCOMPARE(again.lines[0].to, page.lines[0].to);
+    QCOMPARE(int(again.frames.size()), 3);
+    QCOMPARE(int(again.images.size()), 1);
+    QCOMPARE(again.images[0].image.size(), QSize(40, 30));
+    QVERIFY_THROWS_EXCEPTION(ReportError, opened.LoadPreparedReport(fx.Path("ticket.pdf")));
+    QCOMPARE(opened.Pages()[0].Texts(), texts);
   }
 
   // An empty dataset prepares one page: title, summary and footer, no records.
@@ -343,6 +362,20 @@ class TestReport : public QObject {
     QCOMPARE(text.count(QChar('\f')), n);
     QVERIFY2(text.contains(QString("第%1页 共%1页").arg(n)), qPrintable(text.right(400)));
     QVERIFY(text.contains("粤C120"));
+
+    // The preview finds a text on a later page.
+    SetModalTestMode(true);
+    SetModalHook("ReportPreview", [&](QDialog* d) {
+      auto* preview = static_cast<ReportPreview*>(d);
+      QVERIFY(preview->Find("粤C120"));
+      QCOMPARE(preview->PageIndex(), n - 1);
+      QVERIFY(preview->Find("毛重(吨)"));  // on every page: the next one, round to the first
+      QCOMPARE(preview->PageIndex(), 0);
+      QVERIFY(!preview->Find("不存在的文字"));
+      QCOMPARE(preview->PageIndex(), 0);
+    });
+    r.ShowReport();
+    QCOMPARE(ModalFormsShown(), QStringList{"ReportPreview"});
   }
 
   // Without a printer, print says so and offers the PDF, which is written where chosen.
