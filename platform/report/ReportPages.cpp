@@ -61,7 +61,8 @@ class PagesReader {
           t.bold = a.value(QLatin1String("bold")) == QLatin1String("1");
           t.align = TextAlign(qBound(0, a.value(QLatin1String("align")).toInt(), 2));
           t.wordWrap = a.value(QLatin1String("wrap")) != QLatin1String("0");
-          t.text = xml_.readElementText(QXmlStreamReader::SkipChildElements);
+          t.text = a.value(QLatin1String("text")).toString();
+          xml_.skipCurrentElement();
           page.texts.push_back(std::move(t));
         } else if (name == QLatin1String("Line")) {
           const QRectF r = Rect();
@@ -111,7 +112,7 @@ QByteArray PreparedPagesToXml(const PreparedPages& pages) {
       if (t.bold) w.writeAttribute(QStringLiteral("bold"), QStringLiteral("1"));
       w.writeAttribute(QStringLiteral("align"), QString::number(int(t.align)));
       if (!t.wordWrap) w.writeAttribute(QStringLiteral("wrap"), QStringLiteral("0"));
-      w.writeCharacters(t.text);
+      w.writeAttribute(QStringLiteral("text"), XmlSafeText(t.text));
       w.writeEndElement();
     }
     for (const PageLine& l : p.lines) {

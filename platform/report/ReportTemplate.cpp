@@ -169,9 +169,9 @@ class Reader {
       obj.lineWidth = Number(o, "linewidth", obj.lineWidth);
       obj.text = o.value(QLatin1String("field")).toString();
       // A memo's text and a picture's own image are the element's content.
-      QString content = xml_.readElementText(QXmlStreamReader::SkipChildElements);
-      if (type == ObjectType::Memo) obj.text = content;
-      else if (type == ObjectType::Picture && !content.isEmpty())
+      if (type == ObjectType::Memo) obj.text = o.value(QLatin1String("text")).toString();
+      const QString content = xml_.readElementText(QXmlStreamReader::SkipChildElements);
+      if (type == ObjectType::Picture && !content.isEmpty())
         obj.picture = QByteArray::fromBase64(content.toLatin1());
       b.objects.push_back(obj);
     }
@@ -184,6 +184,23 @@ class Reader {
 };
 
 }  // namespace
+
+QString XmlSafeText(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      out += c;
+      out += text[++i];
+      continue;
+    }
+    const ushort u = c.unicode();
+    const bool valid = u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD);
+    if (valid) out += c;
+  }
+  return out;
+}
 
 QString BandTypeName(BandType t) { return QLatin1String(NameOf(kBandNames, int(t))); }
 
@@ -236,7 +253,8 @@ QByteArray ReportTemplate::ToXml() const {
         if (o.frame) w.writeAttribute(QStringLiteral("frame"), QStringLiteral("1"));
         if (!o.wordWrap) w.writeAttribute(QStringLiteral("wrap"), QStringLiteral("0"));
         if (!o.format.isEmpty()) w.writeAttribute(QStringLiteral("format"), o.format);
-        w.writeCharacters(o.text);
+        // In an attribute, line ends and tabs are kept as character references.
+        w.writeAttribute(QStringLiteral("text"), XmlSafeText(o.text));
       } else {
         w.writeAttribute(QStringLiteral("linewidth"), Num(o.lineWidth));
         if (o.type == ObjectType::Picture) {

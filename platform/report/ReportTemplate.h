@@ -106,3 +106,6 @@ class ReportTemplate {
 QString ReportFilePath(const QString& name, const QString& extension, QString* error = nullptr);
 
 QString BandTypeName(BandType t);
+// The text without the characters an XML file cannot hold (control characters other than
+// tab and line ends, lone surrogates); they never print.
+QString XmlSafeText(const QString& text);

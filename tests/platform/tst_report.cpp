@@ -235,7 +235,7 @@ class TestReport : public QObject {
     r.Template().bands[2].objects[2].picture = Jpeg();
     r.Template().FindObject("Memo1")->bold = true;
     r.Template().FindObject("Memo1")->fontFamily = "WenQuanYi Micro Hei";
-    r.Template().FindObject("Memo1")->text = "含 <特殊> & \"字符\"\n第二行";
+    r.Template().FindObject("Memo1")->text = "含 <特殊> & \"字符\"\r\n第二行\t\x01";
     const QString path = ReportFilePath("过称单", ".rmf");
     QCOMPARE(path, ProgramPath("Report/过称单.rmf"));
     QVERIFY2(r.SaveToFile(path), qPrintable(r.ErrorString()));
@@ -245,7 +245,8 @@ class TestReport : public QObject {
     QVERIFY(back.LoadFromFile(path));
     QCOMPARE(back.FileName(), path);
     QCOMPARE(back.Template().ToXml(), r.Template().ToXml());
-    QCOMPARE(back.FindObject("Memo1")->text, r.FindObject("Memo1")->text);
+    // Line ends and tabs are kept; a control character no file can hold is dropped.
+    QCOMPARE(back.FindObject("Memo1")->text, QString("含 <特殊> & \"字符\"\r\n第二行\t"));
     QCOMPARE(back.Template().bands[2].objects[2].picture, Jpeg());
     QCOMPARE(back.VariableNames(), (QStringList{"dwmc", "无值"}));
     back.SetVariableNames({"車號", "司機"});
