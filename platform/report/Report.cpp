@@ -161,7 +161,9 @@ class ReportPreparer {
         if (row_ == 0 || value != group) {
           if (row_ > 0) EndGroup();
           group = value;
-          Emit(*groupHeader_);
+          // A group's heading goes with its first record, never alone at a page's foot.
+          Fit(groupHeader_->height + (master_ ? master_->height : 0));
+          Emit(*groupHeader_, true);
         }
       }
       if (master_) {

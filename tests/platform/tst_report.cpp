@@ -225,6 +225,24 @@ class TestReport : public QObject {
     QVERIFY(r.Pages()[0].texts.empty());
   }
 
+  // Page sums in the page footer; a group heading moves to the next page with its record.
+  void pageSumsAndGroupsAcrossPages() {
+    OpenRecords();
+    Report r;
+    r.Template() = Ticket();
+    auto& bands = r.Template().bands;
+    bands.erase(bands.begin());  // no title
+    bands[1].height = 100;       // master data
+    r.FindObject("Memo8")->text = "本页 [SUM(毛重)] [COUNT]";
+    r.SetDataSet(q);
+    r.PrepareReport();
+    QCOMPARE(int(r.Pages().size()), 2);
+    QCOMPARE(r.Pages()[0].Texts().last(), QString("本页 65.5 2"));
+    QCOMPARE(r.Pages()[0].Texts().at(r.Pages()[0].texts.size() - 2), QString("小计 2 车 65.5"));
+    QCOMPARE(r.Pages()[1].Texts().first(), QString("车号：沪B2"));
+    QCOMPARE(r.Pages()[1].Texts().last(), QString("本页 10 1"));
+  }
+
   // A template saved and loaded again is the same template; the save is atomic and a
   // failed save says why; names of templates stay inside Report/.
   void saveAndLoad() {
