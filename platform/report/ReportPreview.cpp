@@ -1,6 +1,9 @@
 #include "platform/report/ReportPreview.h"
 
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -44,6 +47,7 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
   });
   button(QStringLiteral("打开"), [this] { OpenPages(); });
   button(QStringLiteral("保存"), [this] { SavePages(); });
+  button(QStringLiteral("页面设置"), [this] { PageSetup(); });
   button(QStringLiteral("打印"), [this] { Print(); });
   button(QStringLiteral("导出PDF"), [this] { ExportPdf(); });
   button(QStringLiteral("退出"), [this] { reject(); });
@@ -132,5 +136,72 @@ void ReportPreview::OpenPages() {
     MessageBox(e.Message(), QStringLiteral("打开报表"), MsgButtons::Ok, MsgIcon::Error);
     return;
   }
+  opened_ = true;
   ShowPage(0);
+}
+
+bool ReportPreview::ApplyPageSetup(const PageSettings& page) {
+  if (opened_) {
+    MessageBox(QStringLiteral("打开的报表文件没有数据，不能更改页面设置。"), QStringLiteral("页面设置"), MsgButtons::Ok,
+               MsgIcon::Information);
+    return false;
+  }
+  if (page.width - page.marginLeft - page.marginRight < 10 || page.height - page.marginTop - page.marginBottom < 10) {
+    MessageBox(QStringLiteral("页边距太大，纸上没有可打印的地方。"), QStringLiteral("页面设置"), MsgButtons::Ok,
+               MsgIcon::Warning);
+    return false;
+  }
+  report_.Template().page = page;
+  try {
+    report_.PrepareReport();
+  } catch (const std::exception& e) {
+    MessageBox(QString::fromStdString(e.what()), QStringLiteral("页面设置"), MsgButtons::Ok, MsgIcon::Error);
+    return false;
+  }
+  ShowPage(0);
+  return true;
+}
+
+void ReportPreview::PageSetup() {
+  ReportPageSetup dialog(report_.Template().page, this);
+  if (ShowModal(&dialog) == QDialog::Accepted) ApplyPageSetup(dialog.Settings());
+}
+
+ReportPageSetup::ReportPageSetup(const PageSettings& page, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("页面设置"));
+  auto* form = new QFormLayout(this);
+  auto spin = [&](const QString& label, double max) {
+    auto* s = new QDoubleSpinBox(this);
+    s->setRange(0, max);
+    s->setDecimals(1);
+    s->setSuffix(QStringLiteral(" mm"));
+    form->addRow(label, s);
+    return s;
+  };
+  width_ = spin(QStringLiteral("纸宽"), 2000);
+  height_ = spin(QStringLiteral("纸高"), 2000);
+  left_ = spin(QStringLiteral("左边距"), 500);
+  top_ = spin(QStringLiteral("上边距"), 500);
+  right_ = spin(QStringLiteral("右边距"), 500);
+  bottom_ = spin(QStringLiteral("下边距"), 500);
+  width_->setMinimum(20);
+  height_->setMinimum(20);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  form->addRow(buttons);
+  SetSettings(page);
+}
+
+PageSettings ReportPageSetup::Settings() const {
+  return {width_->value(), height_->value(), left_->value(), top_->value(), right_->value(), bottom_->value()};
+}
+
+void ReportPageSetup::SetSettings(const PageSettings& page) {
+  width_->setValue(page.width);
+  height_->setValue(page.height);
+  left_->setValue(page.marginLeft);
+  top_->setValue(page.marginTop);
+  right_->setValue(page.marginRight);
+  bottom_->setValue(page.marginBottom);
 }

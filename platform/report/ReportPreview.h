@@ -4,6 +4,10 @@
 // "ReportPreview".
 #include <QDialog>
 
+#include "platform/report/ReportTemplate.h"
+
+class QDoubleSpinBox;
+
 class QLabel;
 class QScrollArea;
 class Report;
@@ -27,6 +31,10 @@ class ReportPreview : public QDialog {
   // The prepared pages to and from the layer's own file (a dialog asks for the name).
   void SavePages();
   void OpenPages();
+  // Page setup: the report is prepared again on the new paper (not for pages opened from a
+  // file, which have no data behind them). False, with a message, when it cannot be.
+  bool ApplyPageSetup(const PageSettings& page);
+  void PageSetup();
 
  private:
   void Redraw();
@@ -38,4 +46,17 @@ class ReportPreview : public QDialog {
   int page_ = 0;
   double zoom_ = 1.0;
   QString lastFind_;
+  bool opened_ = false;  // pages opened from a file
+};
+
+// Paper size and margins in millimetres. Shown through ShowModal as "ReportPageSetup".
+class ReportPageSetup : public QDialog {
+  Q_OBJECT
+ public:
+  explicit ReportPageSetup(const PageSettings& page, QWidget* parent = nullptr);
+  PageSettings Settings() const;
+  void SetSettings(const PageSettings& page);
+
+ private:
+  QDoubleSpinBox *width_, *height_, *left_, *top_, *right_, *bottom_;
 };

@@ -392,9 +392,20 @@ class TestReport : public QObject {
       QCOMPARE(preview->PageIndex(), 0);
       QVERIFY(!preview->Find("不存在的文字"));
       QCOMPARE(preview->PageIndex(), 0);
+      // Page setup: landscape A4 prepares the report again on more, wider pages.
+      SetModalHook("ReportPageSetup", [](QDialog* setup) {
+        static_cast<ReportPageSetup*>(setup)->SetSettings({297, 210, 10, 10, 10, 10});
+        setup->accept();
+      });
+      preview->PageSetup();
+      QVERIFY(preview->PageCount() > n);
+      QCOMPARE(r.Pages()[0].width, 297.0);
+      QVERIFY(r.Pages().back().Texts().contains(QString::number(expected, 'f', 2)));
+      QVERIFY(!preview->ApplyPageSetup({210, 297, 100, 10, 110, 10}));  // no room left
+      QVERIFY(fx.Boxes().Texts().last().contains("页边距太大"));
     });
     r.ShowReport();
-    QCOMPARE(ModalFormsShown(), QStringList{"ReportPreview"});
+    QCOMPARE(ModalFormsShown(), (QStringList{"ReportPreview", "ReportPageSetup"}));
   }
 
   // Without a printer, print says so and offers the PDF, which is written where chosen.
