@@ -1,0 +1,520 @@
+#include "platform/report/Report.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <optional>
+
+#include "platform/db/Query.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/ModalHost.h"
+#include "platform/shell/Clock.h"
+#include "platform/shell/RegularFile.h"
+#include "platform/text/Convert.h"
+#include "platform/text/Format.h"
+
+namespace {
+
+// Templates hold small pictures at most; anything larger is no template of ours.
+constexpr qint64 kMaxTemplateBytes = 64 * 1024 * 1024;
+
+// Stands for the page count until the last page is known.
+const QString kTotalPagesMark = QStringLiteral("\x01TOTALPAGES\x01");
+
+PreviewHook& PreviewHookSlot() {
+  static PreviewHook hook;
+  return hook;
+}
+
+struct Totals {
+  QHash<QString, double> sums;  // lower-case field name
+  int count = 0;
+  void Reset() {
+    sums.clear();
+    count = 0;
+  }
+};
+
+// A bracket's text without blanks, quotes or inner brackets: "[SUM([毛重])]" -> "毛重".
+QString BareName(QString s) {
+  s = s.trimmed();
+  if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']'))) s = s.mid(1, s.size() - 2).trimmed();
+  if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"'))) s = s.mid(1, s.size() - 2);
+  return s;
+}
+
+}  // namespace
+
+QStringList PreparedPage::Texts() const {
+  QStringList out;
+  for (const PageText& t : texts) out << t.text;
+  return out;
+}
+
+void SetPreviewHook(PreviewHook hook) { PreviewHookSlot() = std::move(hook); }
+
+namespace {
+
+// The file's bytes; nullopt when it is missing; ReportError when it cannot be read.
+std::optional<QByteArray> ReadReportFile(const QString& path, qint64 limit) {
+  FileReadResult read = ReadRegularFile(path, limit);
+  switch (read.status) {
+    case FileReadStatus::kMissing:
+      return std::nullopt;
+    case FileReadStatus::kRead:
+      break;
+    case FileReadStatus::kNotRegular:
+      throw ReportError(QStringLiteral("报表文件“%1”无法读取：不是普通文件").arg(path));
+    case FileReadStatus::kTooLarge:
+      throw ReportError(QStringLiteral("报表文件“%1”无法读取：文件太大").arg(path));
+    case FileReadStatus::kFailed:
+      throw ReportError(QStringLiteral("报表文件“%1”无法读取：%2").arg(path, read.error));
+  }
+  return std::move(read.bytes);
+}
+
+bool WriteReportFile(const QString& path, const QByteArray& bytes, QString* error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    *error = QStringLiteral("报表文件“%1”无法保存：%2").arg(path, file.errorString());
+    return false;
+  }
+  error->clear();
+  return true;
+}
+
+}  // namespace
+
+bool Report::SavePreparedReport(const QString& path) {
+  return WriteReportFile(path, PreparedPagesToXml(pages_), &error_);
+}
+
+bool Report::LoadPreparedReport(const QString& path) {
+  const std::optional<QByteArray> bytes = ReadReportFile(path, 1024LL * 1024 * 1024);
+  if (!bytes) return false;
+  pages_ = PreparedPagesFromXml(*bytes, path);
+  prepared_ = true;
+  return true;
+}
+
+bool Report::LoadFromFile(const QString& path) {
+  const std::optional<QByteArray> bytes = ReadReportFile(path, kMaxTemplateBytes);
+  if (!bytes) return false;
+  template_ = ReportTemplate::FromXml(*bytes, path);  // throws before anything changes
+  fileName_ = path;
+  pages_.clear();
+  prepared_ = false;
+  return true;
+}
+
+bool Report::SaveToFile(const QString& path) {
+  if (!WriteReportFile(path, template_.ToXml(), &error_)) return false;
+  fileName_ = path;
+  return true;
+}
+
+void Report::Clear() {
+  template_.Clear();
+  fileName_.clear();
+  pages_.clear();
+  prepared_ = false;
+}
+
+QString Report::VariableValue(const QString& name) const {
+  if (valueCallback_) {
+    QString v;
+    if (valueCallback_(name, &v)) return v;
+  }
+  return values_.value(name);
+}
+
+// Runs the bands of a template over the dataset and lays the pages out.
+class ReportPreparer {
+ public:
+  ReportPreparer(Report& report, const ReportTemplate& t) : r_(report), t_(t) {
+    for (const ReportBand& b : t_.bands) {
+      switch (b.type) {
+        case BandType::Title: title_ = &b; break;
+        case BandType::PageHeader: pageHeader_ = &b; break;
+        case BandType::ColumnHeader: columnHeader_ = &b; break;
+        case BandType::GroupHeader: if (!groupHeader_) groupHeader_ = &b; break;
+        case BandType::MasterData: if (!master_) master_ = &b; break;
+        case BandType::GroupFooter: if (!groupFooter_) groupFooter_ = &b; break;
+        case BandType::Summary: summary_ = &b; break;
+        case BandType::PageFooter: pageFooter_ = &b; break;
+      }
+    }
+    q_ = r_.dataSet_ && r_.dataSet_->Active() ? r_.dataSet_ : nullptr;
+    if (q_) {
+      for (int i = 0; i < q_->FieldCount(); ++i) fields_.insert(q_->FieldNames().at(i).toLower(), i);
+    }
+    bottom_ = t_.page.height - t_.page.marginBottom - (pageFooter_ ? pageFooter_->height : 0);
+  }
+
+  PreparedPages Run() {
+    const int records = q_ ? q_->RecordCount() : 0;
+    const int savedRecNo = q_ ? q_->RecNo() : 0;
+    NewPage();
+    QString group;
+    for (row_ = 0; row_ < records; ++row_) {
+      if (groupHeader_) {
+        const QString value = FieldText(groupHeader_->groupField);
+        if (row_ == 0 || value != group) {
+          if (row_ > 0) EndGroup();
+          group = value;
+          // A group's heading goes with its first record, never alone at a page's foot.
+          Fit(groupHeader_->height + (master_ ? master_->height : 0));
+          Emit(*groupHeader_, true);
+        }
+      }
+      if (master_) {
+        Fit(master_->height);
+        Count();
+        Emit(*master_, /*fitted=*/true);
+      } else {
+        Count();
+      }
+    }
+    if (groupHeader_ && records > 0) EndGroup();
+    if (summary_) {
+      row_ = records - 1;  // fields in the summary show the last record
+      Emit(*summary_);
+    }
+    FinishPage();
+    const QString total = QString::number(pages_.size());
+    for (PreparedPage& p : pages_)
+      for (PageText& text : p.texts)
+        if (text.text.contains(kTotalPagesMark)) text.text.replace(kTotalPagesMark, total);
+    if (q_ && savedRecNo > 0) q_->SetRecNo(savedRecNo);
+    return std::move(pages_);
+  }
+
+ private:
+  void EndGroup() {
+    if (groupFooter_) {
+      groupFooterActive_ = true;
+      --row_;  // the footer shows the group's last record
+      Emit(*groupFooter_);
+      ++row_;
+      groupFooterActive_ = false;
+    }
+    group_.Reset();
+  }
+
+  void Count() {
+    for (Totals* t : {&report_, &group_, &page_}) ++t->count;
+    for (const QString& f : sumFields_) {
+      auto it = fields_.constFind(f);
+      double v = 0;
+      if (it != fields_.cend() && !TryStrToFloat(q_->CellText(row_, *it), v)) v = 0;
+      for (Totals* t : {&report_, &group_, &page_}) t->sums[f] += v;
+    }
+  }
+
+  void NewPage() {
+    if (!pages_.empty()) FinishPage();
+    pages_.emplace_back();
+    pages_.back().width = t_.page.width;
+    pages_.back().height = t_.page.height;
+    y_ = t_.page.marginTop;
+    page_.Reset();
+    if (pages_.size() == 1 && title_) Emit(*title_, true);
+    if (pageHeader_) Emit(*pageHeader_, true);
+    if (columnHeader_) Emit(*columnHeader_, true);
+    pageTop_ = y_;
+  }
+
+  void FinishPage() {
+    if (pageFooter_) {
+      y_ = t_.page.height - t_.page.marginBottom - pageFooter_->height;
+      footerActive_ = true;
+      Emit(*pageFooter_, true);
+      footerActive_ = false;
+    }
+  }
+
+  // A new page when the band does not fit under what the page holds (a band taller than a
+  // whole page stays on the page it starts, rather than pushing pages for ever).
+  void Fit(double height) {
+    if (y_ + height > bottom_ + 1e-9 && y_ > pageTop_ + 1e-9) NewPage();
+  }
+
+  void Emit(const ReportBand& band, bool fitted = false) {
+    if (!fitted) Fit(band.height);
+    PreparedPage& page = pages_.back();
+    const double x0 = t_.page.marginLeft;
+    for (const ReportObject& o : band.objects) {
+      const QRectF rect(x0 + o.left, y_ + o.top, o.width, o.height);
+      switch (o.type) {
+        case ObjectType::Memo: {
+          PageText text;
+          text.rect = rect;
+          text.text = Expand(o);
+          text.fontFamily = o.fontFamily;
+          text.fontSize = o.fontSize;
+          text.bold = o.bold;
+          text.align = o.align;
+          text.wordWrap = o.wordWrap;
+          page.texts.push_back(std::move(text));
+          if (o.frame) page.frames.push_back({rect, o.lineWidth});
+          break;
+        }
+        case ObjectType::Line:
+          page.lines.push_back({rect.topLeft(), o.height <= 0 ? rect.topRight()
+                                                 : o.width <= 0 ? rect.bottomLeft()
+                                                                : rect.bottomRight(),
+                                o.lineWidth});
+          break;
+        case ObjectType::Frame:
+          page.frames.push_back({rect, o.lineWidth});
+          break;
+        case ObjectType::Picture: {
+          QImage image;
+          if (!o.text.isEmpty()) {
+            auto it = fields_.constFind(BareName(o.text).toLower());
+            if (it != fields_.cend() && row_ >= 0 && row_ < q_->RecordCount()) {
+              q_->SetRecNo(row_ + 1);
+              image = QImage::fromData(q_->Fields(*it).AsBytes());
+            }
+          } else if (!o.picture.isEmpty()) {
+            image = QImage::fromData(o.picture);
+          }
+          if (!image.isNull()) page.images.push_back({rect, image});
+          break;
+        }
+      }
+    }
+    y_ += band.height;
+  }
+
+  QString FieldText(const QString& name) const {
+    if (!q_ || row_ < 0 || row_ >= q_->RecordCount()) return QString();
+    auto it = fields_.constFind(BareName(name).toLower());
+    return it == fields_.cend() ? QString() : q_->CellText(row_, *it);
+  }
+
+  const Totals& CurrentTotals() const {
+    if (footerActive_) return page_;
+    if (groupFooterActive_) return group_;
+    return report_;
+  }
+
+  QString Evaluate(const QString& expression, bool* number, double* value) {
+    const QString e = expression.trimmed();
+    const QString upper = e.toUpper();
+    *number = false;
+    if (upper == QLatin1String("PAGE#")) return QString::number(pages_.size());
+    if (upper == QLatin1String("TOTALPAGES")) return kTotalPagesMark;
+    if (upper == QLatin1String("DATE")) return FormatDateTime(QStringLiteral("yyyy-mm-dd"), Today());
+    if (upper == QLatin1String("TIME")) return FormatDateTime(QStringLiteral("hh:nn:ss"), Now());
+    if (upper == QLatin1String("COUNT") || upper == QLatin1String("COUNT()")) {
+      *number = true;
+      *value = CurrentTotals().count;
+      return QString::number(CurrentTotals().count);
+    }
+    if (upper.startsWith(QLatin1String("SUM(")) && upper.endsWith(QLatin1Char(')'))) {
+      const QString field = BareName(e.mid(4, e.size() - 5)).toLower();
+      *number = true;
+      *value = CurrentTotals().sums.value(field);
+      return FloatToStr(RoundHalfAway(*value, 10));
+    }
+    const QString name = BareName(e);
+    if (q_) {
+      auto it = fields_.constFind(name.toLower());
+      if (it != fields_.cend()) {
+        if (row_ < 0 || row_ >= q_->RecordCount()) return QString();
+        const QString text = q_->CellText(row_, *it);
+        const FieldKind kind = q_->FieldKindAt(*it);
+        if ((kind == FieldKind::Integer || kind == FieldKind::Float) && !text.isEmpty()) {
+          *number = true;
+          *value = text.toDouble();
+        }
+        return text;
+      }
+    }
+    return r_.VariableValue(name);
+  }
+
+  // The memo's text with every bracket replaced by its value.
+  QString Expand(const ReportObject& o) {
+    const QString& s = o.text;
+    QString out;
+    out.reserve(s.size());
+    int brackets = 0;
+    bool lastNumber = false;
+    double lastValue = 0;
+    for (int i = 0; i < s.size(); ++i) {
+      if (s[i] != QLatin1Char('[')) {
+        out += s[i];
+        continue;
+      }
+      int depth = 0, j = i;
+      for (; j < s.size(); ++j) {
+        if (s[j] == QLatin1Char('[')) ++depth;
+        else if (s[j] == QLatin1Char(']') && --depth == 0) break;
+      }
+      if (j >= s.size()) {  // an open bracket is text
+        out += s.mid(i);
+        break;
+      }
+      out += Evaluate(s.mid(i + 1, j - i - 1), &lastNumber, &lastValue);
+      ++brackets;
+      i = j;
+    }
+    // A memo that is one number and has a pattern shows the number in it.
+    if (!o.format.isEmpty() && brackets == 1 && lastNumber && s.trimmed().startsWith(QLatin1Char('[')) &&
+        s.trimmed().endsWith(QLatin1Char(']')))
+      return FormatFloat(o.format, lastValue);
+    return out;
+  }
+
+ public:
+  // The fields that some memo sums, found before the run.
+  void CollectSums() {
+    for (const ReportBand& b : t_.bands)
+      for (const ReportObject& o : b.objects) {
+        if (o.type != ObjectType::Memo) continue;
+        int from = 0;
+        while ((from = o.text.indexOf(QLatin1String("SUM("), from, Qt::CaseInsensitive)) >= 0) {
+          const int end = o.text.indexOf(QLatin1Char(')'), from);
+          if (end < 0) break;
+          const QString f = BareName(o.text.mid(from + 4, end - from - 4)).toLower();
+          if (!sumFields_.contains(f)) sumFields_ << f;
+          from = end;
+        }
+      }
+  }
+
+ private:
+  Report& r_;
+  const ReportTemplate& t_;
+  Query* q_ = nullptr;
+  QHash<QString, int> fields_;
+  QStringList sumFields_;
+  const ReportBand *title_ = nullptr, *pageHeader_ = nullptr, *columnHeader_ = nullptr, *groupHeader_ = nullptr,
+                   *master_ = nullptr, *groupFooter_ = nullptr, *summary_ = nullptr, *pageFooter_ = nullptr;
+  PreparedPages pages_;
+  double y_ = 0, bottom_ = 0, pageTop_ = 0;
+  int row_ = -1;
+  Totals report_, group_, page_;
+  bool footerActive_ = false, groupFooterActive_ = false;
+};
+
+void Report::PrepareReport() {
+  if (beforePrint_) beforePrint_(*this);
+  ReportTemplate grid;
+  const ReportTemplate* t = &template_;
+  if (template_.kind == TemplateKind::Grid && template_.bands.empty()) {
+    // A grid layout without bands of its own: laid out from its columns, or from every field.
+    std::vector<GridColumn> columns = template_.columns;
+    if (columns.empty() && dataSet_ && dataSet_->Active()) columns = GridColumnsOf(*dataSet_);
+    grid = MakeGridTemplate(template_.gridTitle, template_.gridText, columns);
+    grid.page = template_.page;
+    grid.variables = template_.variables;
+    t = &grid;
+  }
+  ReportPreparer preparer(*this, *t);
+  preparer.CollectSums();
+  pages_ = preparer.Run();
+  prepared_ = true;
+}
+
+void Report::ShowReport(QWidget* parent) {
+  if (!prepared_) PrepareReport();
+  if (PreviewHookSlot()) {
+    PreviewHookSlot()(*this);
+    return;
+  }
+  ReportPreview preview(*this, parent);
+  ShowModal(&preview);
+}
+
+std::vector<GridColumn> GridColumnsOf(Query& query) {
+  std::vector<GridColumn> columns;
+  for (int i = 0; i < query.FieldCount(); ++i) {
+    GridColumn c;
+    c.field = query.FieldNames().at(i);
+    c.title = c.field;
+    const FieldKind kind = query.FieldKindAt(i);
+    if (kind == FieldKind::Blob) continue;
+    if (kind == FieldKind::Integer || kind == FieldKind::Float) c.align = TextAlign::Right;
+    columns.push_back(c);
+  }
+  return columns;
+}
+
+ReportTemplate MakeGridTemplate(const QString& title, const QString& text, const std::vector<GridColumn>& columns) {
+  ReportTemplate t;
+  t.kind = TemplateKind::Grid;
+  t.gridTitle = title;
+  t.gridText = text;
+  t.columns = columns;
+  const double rowHeight = 6;
+  const double usable = t.page.width - t.page.marginLeft - t.page.marginRight;
+  ReportBand titleBand{BandType::Title, QStringLiteral("Band1"), 18, {}, {}};
+  ReportObject memo;
+  memo.name = QStringLiteral("Memo1");
+  memo.width = usable;
+  memo.height = 9;
+  memo.text = title;
+  memo.fontSize = 16;
+  memo.bold = true;
+  memo.align = TextAlign::Center;
+  titleBand.objects.push_back(memo);
+  memo.name = QStringLiteral("Memo2");
+  memo.top = 10;
+  memo.height = 7;
+  memo.text = text;
+  memo.fontSize = 10;
+  memo.bold = false;
+  memo.align = TextAlign::Left;
+  titleBand.objects.push_back(memo);
+  t.bands.push_back(titleBand);
+
+  ReportBand header{BandType::ColumnHeader, QStringLiteral("Band2"), rowHeight, {}, {}};
+  ReportBand master{BandType::MasterData, QStringLiteral("Band3"), rowHeight, {}, {}};
+  ReportBand summary{BandType::Summary, QStringLiteral("Band4"), rowHeight, {}, {}};
+  bool anyTotal = false;
+  double x = 0;
+  int n = 3;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const GridColumn& c = columns[i];
+    ReportObject cell;
+    cell.left = x;
+    cell.width = c.width;
+    cell.height = rowHeight;
+    cell.frame = true;
+    cell.wordWrap = false;
+    cell.fontSize = 9;
+    cell.name = QStringLiteral("Memo%1").arg(n++);
+    cell.text = c.title.isEmpty() ? c.field : c.title;
+    cell.bold = true;
+    cell.align = TextAlign::Center;
+    header.objects.push_back(cell);
+    cell.name = QStringLiteral("Memo%1").arg(n++);
+    cell.text = QLatin1Char('[') + c.field + QLatin1Char(']');
+    cell.bold = false;
+    cell.align = c.align;
+    cell.format = c.format;
+    master.objects.push_back(cell);
+    cell.name = QStringLiteral("Memo%1").arg(n++);
+    cell.text = c.total ? QStringLiteral("[SUM(%1)]").arg(c.field) : i == 0 ? QStringLiteral("合计") : QString();
+    anyTotal = anyTotal || c.total;
+    summary.objects.push_back(cell);
+    x += c.width;
+  }
+  t.bands.push_back(header);
+  t.bands.push_back(master);
+  if (anyTotal) t.bands.push_back(summary);
+  ReportBand footer{BandType::PageFooter, QStringLiteral("Band5"), 8, {}, {}};
+  memo = ReportObject();
+  memo.name = QStringLiteral("Memo%1").arg(n);
+  memo.top = 2;
+  memo.width = usable;
+  memo.height = 6;
+  memo.fontSize = 9;
+  memo.align = TextAlign::Center;
+  memo.text = QStringLiteral("第[PAGE#]页 共[TOTALPAGES]页");
+  footer.objects.push_back(memo);
+  t.bands.push_back(footer);
+  return t;
+}

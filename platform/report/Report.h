@@ -1,0 +1,101 @@
+#pragma once
+// The report: a template, the dataset it reads, its variables, and the prepared pages.
+//
+//   Report r;
+//   if (!r.LoadFromFile(path)) r.LoadFromFile(fallback);   // throws ReportError when broken
+//   r.SetDataSet(DM->adqreport);
+//   r.SetValueCallback([](const QString& name, QString* value) { ... });
+//   r.PrepareReport();
+//   r.ShowReport();  or  PrintOrOfferPdf(r, parent);
+//
+// Expressions in a memo's brackets are answered in this order: the page number
+// ("[PAGE#]"), the page count ("[TOTALPAGES]"), "[DATE]", "[TIME]", sums and counts
+// ("[SUM(毛重)]", "[COUNT]"), a field of the dataset by name (the caption of a caption
+// select), a variable. A name that is none of them prints as empty text, as does a
+// variable without a value.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "platform/report/ReportPages.h"
+#include "platform/report/ReportTemplate.h"
+
+class Query;
+
+class Report {
+ public:
+  Report() = default;
+
+  // False exactly when the file does not exist (the report is then unchanged). Throws
+  // ReportError when it exists but cannot be read (not a template of this layer, another
+  // engine's binary file, damaged, unreadable); the report is then unchanged too.
+  bool LoadFromFile(const QString& path);
+  // Writes the template atomically (temporary file, then rename). False, with ErrorString(),
+  // when it cannot be written; the previous file is then untouched.
+  bool SaveToFile(const QString& path);
+  QString ErrorString() const { return error_; }
+  // An empty report; the file name is cleared too (set it afterwards: where the designer saves).
+  void Clear();
+  QString FileName() const { return fileName_; }
+  void SetFileName(const QString& path) { fileName_ = path; }
+
+  ReportTemplate& Template() { return template_; }
+  const ReportTemplate& Template() const { return template_; }
+  ReportObject* FindObject(const QString& name) { return template_.FindObject(name); }
+
+  // The dataset the master band runs over; nullptr: no records. The report does not own it.
+  void SetDataSet(Query* query) { dataSet_ = query; }
+  Query* DataSet() const { return dataSet_; }
+
+  // Variables: the list of names belongs to the template; values set here or answered by
+  // the callback, which is asked first. The before-print hook runs at the start of
+  // PrepareReport (it may set values).
+  void SetVariableNames(const QStringList& names) { template_.variables = names; }
+  QStringList VariableNames() const { return template_.variables; }
+  void SetVariable(const QString& name, const QString& value) { values_[name] = value; }
+  using ValueCallback = std::function<bool(const QString& name, QString* value)>;
+  void SetValueCallback(ValueCallback cb) { valueCallback_ = std::move(cb); }
+  void SetBeforePrint(std::function<void(Report&)> hook) { beforePrint_ = std::move(hook); }
+
+  // Runs the template over the dataset (from its first record; the current record is
+  // restored afterwards). An empty dataset gives one page without master bands.
+  void PrepareReport();
+  const PreparedPages& Pages() const { return pages_; }
+  bool Prepared() const { return prepared_; }
+  // The prepared pages in the layer's own file (the preview's save and open). Saving is
+  // atomic; false with ErrorString() when it fails. Loading: false when the file is missing,
+  // ReportError when it cannot be read; the pages then stay as they were.
+  bool SavePreparedReport(const QString& path);
+  bool LoadPreparedReport(const QString& path);
+
+  // The modal preview of the prepared pages (prepared first when nothing is). In tests a
+  // preview hook receives the pages instead.
+  void ShowReport(QWidget* parent = nullptr);
+
+ private:
+  QString VariableValue(const QString& name) const;
+
+  ReportTemplate template_;
+  QString fileName_;
+  QString error_;
+  Query* dataSet_ = nullptr;
+  QHash<QString, QString> values_;
+  ValueCallback valueCallback_;
+  std::function<void(Report&)> beforePrint_;
+  PreparedPages pages_;
+  bool prepared_ = false;
+
+  friend class ReportPreparer;
+};
+
+// Test seam: while set, ShowReport hands the prepared pages to the hook and shows nothing.
+using PreviewHook = std::function<void(const Report&)>;
+void SetPreviewHook(PreviewHook hook);
+
+// Grid reports: columns for every field of the dataset, in its order, numbers right-aligned.
+// Callers drop the fields their grid hides.
+std::vector<GridColumn> GridColumnsOf(Query& query);
+// A grid template: title, free text, the columns with their headings repeated on every page,
+// one row per record, and the totals of the columns that ask for one.
+ReportTemplate MakeGridTemplate(const QString& title, const QString& text, const std::vector<GridColumn>& columns);

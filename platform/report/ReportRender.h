@@ -1,0 +1,41 @@
+#pragma once
+// Drawing prepared pages with QPainter: on a PDF, a printer or a preview image, from the
+// one page model. Chinese text uses the font the build installs (WenQuanYi Micro Hei).
+#include <QImage>
+#include <QString>
+
+#include "platform/report/ReportPages.h"
+
+class QPainter;
+class QPrinter;
+class QWidget;
+class Report;
+
+// The family a memo without a font of its own is drawn in.
+QString DefaultReportFont();
+
+// Draws one page on a painter whose device has pxPerMm pixels to the millimetre; the page's
+// top left corner is the painter's origin.
+void RenderPage(QPainter& painter, const PreparedPage& page, double pxPerMm);
+// The page as an image at dpi dots per inch (the preview, image exports).
+QImage RenderPageImage(const PreparedPage& page, double dpi);
+
+// Writes the pages to a PDF file (each page in its own size). False, with *error, when the
+// file cannot be written.
+bool ExportPagesToPdf(const PreparedPages& pages, const QString& path, QString* error = nullptr);
+// Draws the pages on a printer that is set up (the page size follows the first page).
+bool PrintPages(const PreparedPages& pages, QPrinter& printer, QString* error = nullptr);
+
+// Whether the system has a printer to print to without a dialog.
+bool PrinterInstalled();
+
+enum class PrintOutcome { Printed, NoPrinter, Failed };
+// Prints the report's prepared pages on the default printer without a dialog (preparing
+// the report first when nothing is prepared).
+PrintOutcome PrintReport(Report& report, QString* error = nullptr);
+
+enum class PrintChoice { Printed, SavedPdf, Cancelled, Failed };
+// What the station's print command does: print on the default printer; with no printer
+// installed, say so and offer the PDF export (a save dialog; the file is written when a name
+// is chosen). A failure is shown in a message box, never passed over in silence.
+PrintChoice PrintOrOfferPdf(Report& report, QWidget* parent = nullptr);
