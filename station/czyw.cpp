@@ -158,7 +158,12 @@ Tfwczyw::Tfwczyw(QWidget* parent) : QDialog(parent), ui(new Ui::Tfwczyw) {
   FormCreate();
 }
 
-Tfwczyw::~Tfwczyw() { delete ui; }
+Tfwczyw::~Tfwczyw() {
+  // The weighing fields' event filter reads the form; the fields send events while they are
+  // destroyed after this body, when the form is gone.
+  delete findChild<QObject*>(QStringLiteral("weighEvents"), Qt::FindDirectChildrenOnly);
+  delete ui;
+}
 
 QList<QObject*> Tfwczyw::Components() const {
   QList<QObject*> out;

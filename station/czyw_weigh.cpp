@@ -151,6 +151,8 @@ void Tfwczyw::ConnectWeighHandlers() {
   connect(MenuItem14, &QAction::triggered, this, [this] { MenuItem14Click(); });
   connect(MenuItem16, &QAction::triggered, this, [this] { MenuItem16Click(); });
   auto* events = new WeighEvents(this);
+  // The destructor removes it before the fields go: their destruction sends events.
+  events->setObjectName(QStringLiteral("weighEvents"));
   for (QWidget* w : {static_cast<QWidget*>(ui->lb_maozhong), static_cast<QWidget*>(ui->lb_pizhong),
                      static_cast<QWidget*>(ui->db_maozhong), static_cast<QWidget*>(ui->db_pizhong),
                      static_cast<QWidget*>(ui->db_baozhuang), static_cast<QWidget*>(ui->db_lingkou),
