@@ -963,8 +963,6 @@ void Tfwczyw::ClearEntries(bool all) {
 
 // --- handlers whose work comes with printing, video and the card cycle; they run to their end ---
 
-void Tfwczyw::ToolButton9Click() {}
-void Tfwczyw::ToolButton15Click() {}
 void Tfwczyw::ToolButton19Click() {}
 void Tfwczyw::ToolButton20Click() {}
 void Tfwczyw::ToolButton22Click() {}

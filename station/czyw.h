@@ -21,6 +21,7 @@ class QTimer;
 class QWidget;
 class QLineEdit;
 class QComboBox;
+class Report;
 
 // The station state: the progress of a weighing between the screen's handlers. Texts unless
 // stated. They outlive the screen and keep their last values until it is opened again.
@@ -236,6 +237,14 @@ class Tfwczyw : public QDialog {
   // the report query (the ticket print's record) closed, so printing after it never prints
   // an earlier ticket.
   bool LastSaveStored = false;
+
+  // --- printing the ticket ---
+
+  // The report's value callback: "dwmc" (exactly) is the organisation name.
+  static bool RMReport1GetValue(const QString& name, QString* value);
+  // Loads the ticket template (the configured one, else 过称单.rmf) into report; false, after
+  // a message, when the name is refused or neither file can be read.
+  bool LoadTicketTemplate(Report& report, bool forDesign = false);
 
   // --- stored tares ---
 

@@ -1,0 +1,99 @@
+// Printing and previewing the weighing ticket of the record last saved or picked.
+#include <QFileInfo>
+
+#include "platform/db/Quote.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportRender.h"
+#include "platform/report/ReportTemplate.h"
+#include "platform/shell/ProgramDir.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/UnitDM.h"
+#include "shell/dmpas.h"
+#include "shell/mdPublic.h"
+#include "station/czyw.h"
+#include "ui_czyw.h"
+
+using namespace czyw;
+using namespace mdPublic;
+
+bool Tfwczyw::RMReport1GetValue(const QString& name, QString* value) {
+  if (name != QLatin1String("dwmc")) return false;
+  *value = WeighOrgName;
+  return true;
+}
+
+bool Tfwczyw::LoadTicketTemplate(Report& report, bool forDesign) {
+  const QString fallback = ProgramPath(QStringLiteral("Report/过称单.rmf"));
+  QString path = TicketTemplatePath;
+  if (path.isEmpty() && forDesign) path = fallback;
+  // The configured name (InforCode 0401) stays inside Report/.
+  if (!path.isEmpty()) {
+    QString name = QFileInfo(path).fileName();
+    if (name.endsWith(QLatin1String(".rmf"), Qt::CaseInsensitive)) name.chop(4);
+    const QString reportDir = ProgramPath(QStringLiteral("Report/"));
+    QString error;
+    if (!path.startsWith(reportDir) || path.mid(reportDir.size()).contains(QLatin1Char('/')) ||
+        ReportFilePath(name, QStringLiteral(".rmf"), &error).isEmpty()) {
+      MessageBox(error.isEmpty() ? QStringLiteral("磅单模板名称“%1”无效：模板只能放在 Report 文件夹中。").arg(path.mid(reportDir.size()))
+                                 : error,
+                 QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, 0, this);
+      return false;
+    }
+  }
+  try {
+    if (!path.isEmpty() && report.LoadFromFile(path)) return true;
+    if (report.LoadFromFile(fallback)) return true;
+    MessageBox(QStringLiteral("找不到磅单模板：%1").arg(fallback), QStringLiteral("提示"), MsgButtons::Ok,
+               MsgIcon::Warning, 0, this);
+  } catch (const ReportError& e) {
+    MessageBox(e.Message(), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, 0, this);
+  }
+  return false;
+}
+
+namespace {
+
+// The template over the report query, with the screen's variable, laid out.
+void PrepareTicket(Report& report) {
+  report.SetValueCallback(&Tfwczyw::RMReport1GetValue);
+  report.SetDataSet(DM->adqreport);
+  report.PrepareReport();
+}
+
+}  // namespace
+
+// 打印: save, then print the saved record's ticket. A save that stored nothing prints
+// nothing, so a refused or failed save never prints the previous vehicle's ticket.
+void Tfwczyw::ToolButton9Click() {
+  ToolButton8Click();
+  if (!LastSaveStored) return;
+  // 第二不打印: a first weighing (the record is not complete) is saved without a ticket.
+  if (SkipSecondPrint == QLatin1String("1") && WeighingNo == QLatin1String("1")) return;
+  CurTicketNo = LastTicketNo;
+  Report report;
+  if (!LoadTicketTemplate(report)) return;
+  PrepareTicket(report);
+  if (AskPrint == QLatin1String("1") &&
+      MessageBox(QStringLiteral("磅单！\r是否打印磅单?"), QStringLiteral("信息提示"), MsgButtons::OkCancel,
+                 MsgIcon::Question, 0, this) != IDOK)
+    return;
+  PrintOrOfferPdf(report, this);
+}
+
+// 预览: the ticket of the record last saved or picked in today's list.
+void Tfwczyw::ToolButton15Click() {
+  CurTicketNo = LastTicketNo;
+  DictTable = QStringLiteral("DICT_CZJL");
+  DictOrderDir = QStringLiteral("  DESC");
+  DictWhere = QStringLiteral(" where  bdh=") + QuotedStr(CurTicketNo);
+  BuildCaptionSelectWhere(DM->adqreport);
+  if (!DM->adqreport->Active() || DM->adqreport->Eof()) {
+    MessageBox(QStringLiteral("请先录入并保存磅单！或从下面的数据窗口中选一条记录。"), QStringLiteral("提示"), MsgButtons::Ok,
+               MsgIcon::Information, 0, this);
+    return;
+  }
+  Report report;
+  if (!LoadTicketTemplate(report)) return;
+  PrepareTicket(report);
+  report.ShowReport(this);
+}

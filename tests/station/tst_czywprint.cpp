@@ -1,0 +1,189 @@
+// The weighing ticket from the screen: 预览 of the record saved, the organisation name as
+// "dwmc", the configured template and its fallback, a broken or misplaced template, 打印
+// after a save that stored nothing, 第二不打印 (kec) and the print question (showprint).
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QtTest>
+#include <memory>
+
+#include "platform/capture/RecordingCaptureCard.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportTemplate.h"
+#include "platform/shell/ProgramDir.h"
+#include "platform/ui/ModalHost.h"
+#include "shell/mdPublic.h"
+#include "station/czyw.h"
+#include "station/czywIndicator.h"
+#include "tests/support/TestFixture.h"
+#include "ui_czyw.h"
+
+using namespace mdPublic;
+
+namespace {
+
+// A ticket whose title names the template, with the organisation and the record's fields.
+void WriteTicket(const QString& path, const QString& title) {
+  Report r;
+  ReportBand band;
+  band.type = BandType::MasterData;
+  ReportObject memo;
+  memo.name = QStringLiteral("Memo1");
+  memo.width = 180;
+  memo.height = 8;
+  memo.text = title + QStringLiteral(" [dwmc] [DWMC] 车号:[车号] 毛重:[毛重]");
+  band.objects.push_back(memo);
+  r.Template().bands.push_back(band);
+  QVERIFY(r.SaveToFile(path));
+}
+
+QString TicketText(const Report& r) {
+  QStringList out;
+  for (const PreparedPage& p : r.Pages()) out << p.Texts();
+  return out.join(QLatin1Char('|'));
+}
+
+}  // namespace
+
+class TstCzywPrint : public QObject {
+  Q_OBJECT
+  TestFixture fx;
+  std::unique_ptr<Tfwczyw> form;
+  QStringList previews;
+  Ui::Tfwczyw* ui() { return form->ui; }
+
+  // One weighing typed on the screen and saved through 打印.
+  void WeighAndPrint(const QString& gross, const QString& tare) {
+    czyw::CurTicketNo = QStringLiteral("20261213000001");
+    czyw::LastTicketNo = czyw::CurTicketNo;
+    ui()->db_biahao->setEditText(QStringLiteral("沪A12345"));
+    ui()->db_maozhong->setText(gross);
+    ui()->db_pizhong->setText(tare);
+    form->ToolButton9Click();
+  }
+  QStringList Boxes() { return fx.Boxes().Texts(); }
+
+ private slots:
+  void init() {
+    if (!fx.Init()) return;
+    SetModalTestMode(true);
+    czyw::ResetStationState();
+    czyw::ResetIndicatorState();
+    CurOpNo = QStringLiteral("0001");
+    LocParaType = QStringLiteral("3");
+    form = std::make_unique<Tfwczyw>();
+    WeighOrgName = QStringLiteral("东港码头");
+    QDir().mkpath(ProgramPath(QStringLiteral("Report")));
+    WriteTicket(ProgramPath(QStringLiteral("Report/过称单.rmf")), QStringLiteral("默认"));
+    TicketTemplatePath = ProgramPath(QStringLiteral("Report/过称单(横条式).rmf"));
+    WriteTicket(TicketTemplatePath, QStringLiteral("横条式"));
+    previews.clear();
+    SetPreviewHook([this](const Report& r) { previews << TicketText(r); });
+    fx.Boxes().Reset();
+  }
+  void cleanup() {
+    SetPreviewHook(nullptr);
+    form.reset();
+    ResetModalHost();
+    czyw::ResetStationState();
+    ResetGlobals();
+    fx.Cleanup();
+  }
+
+  void previewNeedsARecord() {
+    form->ToolButton15Click();
+    QCOMPARE(Boxes(), QStringList{"请先录入并保存磅单！或从下面的数据窗口中选一条记录。"});
+    QVERIFY(previews.isEmpty());
+  }
+
+  // The configured template, else 过称单.rmf; "dwmc" answered exactly, not "DWMC".
+  void previewOfTheSavedRecord_data() {
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("configured") << "过称单(横条式)" << "横条式";
+    QTest::newRow("missing: fallback") << "没有的模板" << "默认";
+  }
+  void previewOfTheSavedRecord() {
+    QFETCH(QString, configured);
+    QFETCH(QString, title);
+    TicketTemplatePath = ProgramPath("Report/" + configured + ".rmf");
+    czyw::CurTicketNo = QStringLiteral("20261213000001");
+    ui()->db_biahao->setEditText(QStringLiteral("沪A12345"));
+    ui()->db_maozhong->setText("35.46");
+    form->ToolButton8Click();
+    QVERIFY(form->LastSaveStored);
+    form->ToolButton15Click();
+    QCOMPARE(previews.size(), 1);
+    QCOMPARE(previews[0], title + " 东港码头  车号:沪A12345 毛重:35.46");
+  }
+
+  void refusedTemplates_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("outside Report/") << "Report/../LocPara.rmf" << QByteArray() << "Report";
+    QTest::newRow("broken") << "Report/过称单(竖式三联).rmf" << QByteArray("RMF\x01\x02 binary") << "过称单(竖式三联).rmf";
+  }
+  void refusedTemplates() {
+    QFETCH(QString, path);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    TicketTemplatePath = ProgramPath(path);
+    if (!bytes.isEmpty()) {
+      QFile f(TicketTemplatePath);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+    }
+    czyw::LastTicketNo = czyw::CurTicketNo = QStringLiteral("20261213000001");
+    ui()->db_biahao->setEditText(QStringLiteral("沪A12345"));
+    ui()->db_maozhong->setText("35.46");
+    form->ToolButton8Click();
+    fx.Boxes().Reset();
+    form->ToolButton15Click();
+    QVERIFY(previews.isEmpty());
+    QCOMPARE(Boxes().size(), 1);
+    QVERIFY2(Boxes()[0].contains(message), qPrintable(Boxes()[0]));
+  }
+
+  // 打印 saves first; what follows depends on the save, kec and showprint. Without a printer
+  // the print says so (and offers a PDF, declined here).
+  void printAfterSave_data() {
+    QTest::addColumn<QString>("kec");
+    QTest::addColumn<QString>("showprint");
+    QTest::addColumn<QString>("tare");
+    QTest::addColumn<bool>("infraredBlocked");
+    QTest::addColumn<QStringList>("boxes");
+    const QString noPrinter = "没有安装打印机，无法打印。\r是否导出为 PDF 文件?";
+    const QString ask = "磅单！\r是否打印磅单?";
+    QTest::newRow("first weighing") << "0" << "0" << "" << false << QStringList{noPrinter};
+    QTest::newRow("kec: first weighing") << "1" << "0" << "" << false << QStringList{};
+    QTest::newRow("kec: complete") << "1" << "0" << "12.3" << false << QStringList{noPrinter};
+    QTest::newRow("showprint: asked") << "0" << "1" << "12.3" << false << QStringList{ask, noPrinter};
+    QTest::newRow("save refused") << "0" << "0" << "12.3" << true << QStringList{};
+  }
+  void printAfterSave() {
+    QFETCH(QString, kec);
+    QFETCH(QString, showprint);
+    QFETCH(QString, tare);
+    QFETCH(bool, infraredBlocked);
+    QFETCH(QStringList, boxes);
+    RecordingCaptureCard card;
+    SkipSecondPrint = kec;
+    AskPrint = showprint;
+    if (infraredBlocked) {
+      UseInfrared = QStringLiteral("1");
+      czyw::CurrentScale = QStringLiteral("1");
+      czyw::VehicleInPosition = QStringLiteral("0");
+    }
+    if (showprint == "1") fx.Boxes().Answer(IDOK);  // print
+    fx.Boxes().Answer(IDCANCEL);                      // no PDF instead
+    WeighAndPrint("35.46", tare);
+    QStringList shown = Boxes();
+    for (QString& s : shown) s.replace("\r\n", "\r");
+    QCOMPARE(shown, boxes);
+  }
+};
+
+QTEST_MAIN(TstCzywPrint)
+#include "tst_czywprint.moc"
