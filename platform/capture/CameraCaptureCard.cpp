@@ -146,19 +146,19 @@ struct CameraChannel {
 
 struct CameraCaptureCard::Channels {
   bool found = false;
-  bool findDevices = true;
   std::vector<std::unique_ptr<CameraChannel>> list;
 
+  void Add(const QCameraDevice& device) {
+    auto channel = std::make_unique<CameraChannel>();
+    channel->device = device;
+    list.push_back(std::move(channel));
+  }
   // The devices, looked for at the first call that needs them.
   void Find() {
     if (found) return;
     found = true;
-    if (!findDevices || !MayHaveCameras()) return;
-    for (const QCameraDevice& device : QMediaDevices::videoInputs()) {
-      auto channel = std::make_unique<CameraChannel>();
-      channel->device = device;
-      list.push_back(std::move(channel));
-    }
+    if (!MayHaveCameras()) return;
+    for (const QCameraDevice& device : QMediaDevices::videoInputs()) Add(device);
   }
   CameraChannel* At(int channel) {
     Find();
@@ -166,14 +166,19 @@ struct CameraCaptureCard::Channels {
   }
 };
 
-CameraCaptureCard::CameraCaptureCard(bool findDevices) : d_(std::make_unique<Channels>()) {
-  d_->findDevices = findDevices;
+CameraCaptureCard::CameraCaptureCard() : d_(std::make_unique<Channels>()) {}
+
+CameraCaptureCard::CameraCaptureCard(const QList<QCameraDevice>& devices) : d_(std::make_unique<Channels>()) {
+  d_->found = true;
+  for (const QCameraDevice& device : devices) d_->Add(device);
 }
 
-CameraCaptureCard::~CameraCaptureCard() {
+CameraCaptureCard::~CameraCaptureCard() { StopAll(); }
+
+void CameraCaptureCard::StopAll() {
   for (auto& channel : d_->list) {
-    channel->Stop();
     delete channel->widget.data();
+    channel->Stop();
   }
 }
 

@@ -3,17 +3,22 @@
 // (V4L2 devices on Linux). Nothing of the multimedia back end starts before a channel is
 // asked for video or a picture, and on Linux not at all without a /dev/video* node, so a
 // machine without cameras (or a test) pays nothing for it.
+#include <QList>
 #include <QString>
 #include <memory>
 
 #include "platform/capture/CaptureCard.h"
 
+class QCameraDevice;
 class QImage;
 
 class CameraCaptureCard : public CaptureCard {
  public:
-  // findDevices false: a card without channels (what a machine without cameras gets).
-  explicit CameraCaptureCard(bool findDevices = true);
+  // The machine's cameras, looked for at the first call that needs them.
+  CameraCaptureCard();
+  // These devices as channels 0, 1, ... (none: a machine without cameras). A null device is
+  // the multimedia back end's default source.
+  explicit CameraCaptureCard(const QList<QCameraDevice>& devices);
   ~CameraCaptureCard() override;
   CameraCaptureCard(const CameraCaptureCard&) = delete;
   CameraCaptureCard& operator=(const CameraCaptureCard&) = delete;
@@ -23,6 +28,8 @@ class CameraCaptureCard : public CaptureCard {
   bool ConnectVideo(int channel, QWidget* window) override;
   void DisconnectVideo(int channel) override;
   bool VideoConnected(int channel) const override;
+  // Stops every camera: live video and pictures still waiting for a frame (the program ends).
+  void StopAll();
 
   // Whether path names a file inside the program's photo/ folder (relative paths count
   // from the program folder). Nothing else is written by a card.

@@ -1,5 +1,7 @@
 #include "platform/capture/CaptureCard.h"
 
+#include <QCoreApplication>
+
 #include "platform/capture/CameraCaptureCard.h"
 
 namespace {
@@ -12,9 +14,13 @@ CaptureCard* MachineCameras() {
   // It lives to the end of the program: its cameras may still be writing a picture.
   static CaptureCard* const cameras = []() -> CaptureCard* {
     auto* card = new CameraCaptureCard();
-    if (card->HasDevice()) return card;
-    delete card;
-    return nullptr;
+    if (!card->HasDevice()) {
+      delete card;
+      return nullptr;
+    }
+    // No camera may still run while the application object goes away.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [card] { card->StopAll(); });
+    return card;
   }();
   return cameras;
 }

@@ -1,11 +1,13 @@
 // The cameras: a machine without them shows no video and writes no picture, and says
 // nothing; pictures are written only inside the program's photo/ folder, whole or not at all.
+#include <QCameraDevice>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QVideoWidget>
 #include <QtTest>
 
 #include "platform/capture/CameraCaptureCard.h"
@@ -41,6 +43,7 @@ class TstCapture : public QObject {
   void snapshotPath_data();
   void snapshotPath();
   void writeSnapshot();
+  void cameraPictures();
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
@@ -62,7 +65,7 @@ void TstCapture::cleanup() {
 // no window gets a picture, no file is written, nothing is said (not even a warning).
 void TstCapture::noDevice() {
   QDir().mkpath(Path(QStringLiteral("photo")));
-  CameraCaptureCard cameras(false);
+  CameraCaptureCard cameras(QList<QCameraDevice>{});
   NoCaptureDevice none;
   for (CaptureCard* card : {static_cast<CaptureCard*>(&cameras), static_cast<CaptureCard*>(&none)}) {
     g_messages.clear();
@@ -142,6 +145,40 @@ void TstCapture::writeSnapshot() {
   QVERIFY(!CameraCaptureCard::WriteSnapshot(Picture(), Path(QStringLiteral("photo/none/T3.jpg"))));
   QCOMPARE(QDir(Path(QStringLiteral("photo"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
            QStringList{"T1_20250101120000_0.jpg"});
+}
+
+// Two cameras giving the multimedia back end's default source (GStreamer's test pattern):
+// a picture of a channel that shows live video and one of a channel started for it are
+// both written as JPEG; the live video goes on; stopping it empties its window.
+void TstCapture::cameraPictures() {
+  const QByteArray backEnd = qgetenv("QT_MEDIA_BACKEND");
+  if (!backEnd.isEmpty() && backEnd != "gstreamer") QSKIP("only GStreamer has a default source");
+  CameraCaptureCard cameras({QCameraDevice(), QCameraDevice()});
+  QFrame window;
+  window.resize(190, 150);
+  QVERIFY(cameras.HasDevice());
+  QVERIFY(cameras.ConnectVideo(0, &window));
+  QVERIFY(cameras.VideoConnected(0));
+  QVERIFY(!cameras.VideoConnected(1));
+  const QString live = Path(QStringLiteral("photo/T1_20250101120000_0.jpg"));
+  const QString started = Path(QStringLiteral("photo/T1_20250101120000_1.jpg"));
+  QVERIFY(cameras.CapturePicture(0, live));
+  QVERIFY(cameras.CapturePicture(1, started));
+  QVERIFY(!cameras.CapturePicture(1, Path(QStringLiteral("T1.jpg"))));
+  QVERIFY(!cameras.CapturePicture(2, Path(QStringLiteral("photo/T1_20250101120000_2.jpg"))));
+  // The pictures come once the cameras have settled (under a second).
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(live) && QFile::exists(started), 20000);
+  for (const QString& name : {live, started}) {
+    QImageReader reader(name);
+    QCOMPARE(reader.format(), QByteArray("jpeg"));
+    QVERIFY(!reader.read().isNull());
+  }
+  QVERIFY(!QFile::exists(Path(QStringLiteral("T1.jpg"))));
+  QVERIFY(cameras.VideoConnected(0));
+  QCOMPARE(window.findChildren<QVideoWidget*>().size(), 1);
+  cameras.DisconnectVideo(0);
+  QVERIFY(!cameras.VideoConnected(0));
+  QVERIFY(window.findChildren<QVideoWidget*>().isEmpty());
 }
 
 QTEST_MAIN(TstCapture)
