@@ -99,6 +99,16 @@ struct CameraChannel {
     giveUp = nullptr;
   }
 
+  // A running camera does not follow a change of its output: it starts again on the new
+  // one, keeping the pictures that wait.
+  void Restart() {
+    const QStringList waiting = pending;
+    Stop();
+    Start();
+    pending = waiting;
+    if (!pending.isEmpty()) giveUp->start();
+  }
+
   // Frames go to the live window when there is one, else to a sink of the channel's own.
   void AttachOutput() {
     QObject::disconnect(frames);
@@ -134,6 +144,31 @@ struct CameraChannel {
     pending.clear();
     if (giveUp) giveUp->stop();
     StopWhenIdle();
+  }
+
+  // Takes the live video out of its window (the caller says what the camera does next).
+  void DeleteWidget() {
+    if (!widget) return;
+    QVideoWidget* w = widget.data();
+    QObject::disconnect(w, nullptr, &owner, nullptr);
+    widget.clear();
+    if (session && session->videoOutput() == w) session->setVideoOutput(nullptr);
+    delete w;
+  }
+
+  // The live window went away: pictures still waiting take their frame from the channel's
+  // own sink; with none the camera stops.
+  void WindowGone() {
+    QMetaObject::invokeMethod(
+        &owner,
+        [this] {
+          if (widget || !camera) return;
+          if (pending.isEmpty())
+            Stop();
+          else
+            Restart();
+        },
+        Qt::QueuedConnection);
   }
 
   // Stops the camera once nothing needs it; later, since this runs inside the signals of
@@ -177,7 +212,7 @@ CameraCaptureCard::~CameraCaptureCard() { StopAll(); }
 
 void CameraCaptureCard::StopAll() {
   for (auto& channel : d_->list) {
-    delete channel->widget.data();
+    channel->DeleteWidget();
     channel->Stop();
   }
 }
@@ -192,7 +227,7 @@ bool CameraCaptureCard::CapturePicture(int channel, const QString& path) {
   if (!c || !SnapshotPathAllowed(path)) return false;
   c->Start();
   c->pending << path;
-  if (!c->giveUp->isActive()) c->giveUp->start();
+  c->giveUp->start();
   return true;
 }
 
@@ -200,7 +235,7 @@ bool CameraCaptureCard::ConnectVideo(int channel, QWidget* window) {
   CameraChannel* c = d_->At(channel);
   if (!c || !window) return false;
   if (c->widget && c->widget->parentWidget() == window) return true;
-  delete c->widget.data();
+  c->DeleteWidget();
   auto* widget = new QVideoWidget(window);
   if (!window->layout()) {
     auto* layout = new QVBoxLayout(window);
@@ -210,9 +245,9 @@ bool CameraCaptureCard::ConnectVideo(int channel, QWidget* window) {
   widget->show();
   c->widget = widget;
   // A window that goes away takes its video with it.
-  QObject::connect(widget, &QObject::destroyed, &c->owner, [c] { c->StopWhenIdle(); });
+  QObject::connect(widget, &QObject::destroyed, &c->owner, [c] { c->WindowGone(); });
   if (c->Running())
-    c->AttachOutput();
+    c->Restart();
   else
     c->Start();
   return true;
@@ -221,15 +256,13 @@ bool CameraCaptureCard::ConnectVideo(int channel, QWidget* window) {
 void CameraCaptureCard::DisconnectVideo(int channel) {
   CameraChannel* c = d_->found ? d_->At(channel) : nullptr;
   if (!c || !c->widget) return;
-  QVideoWidget* widget = c->widget.data();
-  c->widget.clear();
+  c->DeleteWidget();
   if (c->Running()) {
     if (c->pending.isEmpty())
       c->Stop();
     else
-      c->AttachOutput();  // the waiting pictures still get their frame
+      c->Restart();  // the waiting pictures still get their frame
   }
-  delete widget;
 }
 
 bool CameraCaptureCard::VideoConnected(int channel) const {
