@@ -10,6 +10,9 @@
 #include <QImageWriter>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
 #include <QPointer>
 #include <QSaveFile>
 #include <QStringList>
@@ -17,7 +20,6 @@
 #include <QVBoxLayout>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
 #include <vector>
 
 #include "platform/shell/ProgramDir.h"
@@ -48,19 +50,46 @@ bool MayHaveCameras() {
 
 }  // namespace
 
+// A channel's live picture: the newest frame, scaled into the window. The frames come from
+// the channel's own sink: Qt Multimedia's GStreamer back end (6.4) can stall a pipeline whose
+// video widget does not render, and then hangs when the camera is taken off it.
+class VideoView : public QWidget {
+ public:
+  explicit VideoView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+  void SetFrame(const QVideoFrame& frame) {
+    frame_ = frame;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (!frame_.isValid()) return;
+    const QImage image = frame_.toImage();
+    if (image.isNull()) return;
+    QRect target(QPoint(0, 0), image.size().scaled(size(), Qt::KeepAspectRatio));
+    target.moveCenter(rect().center());
+    painter.drawImage(target, image);
+  }
+
+ private:
+  QVideoFrame frame_;
+};
+
 // One camera channel. The camera runs while the channel shows live video or a picture is
-// waiting for a frame; otherwise it is stopped and released.
+// waiting for a frame; otherwise it is stopped and released. Its frames always go to its own
+// sink, so the camera never changes its output while it runs.
 struct CameraChannel {
   QCameraDevice device;
   QObject owner;                     // lives with the channel: deferred stops go through it
   std::unique_ptr<QObject> context;  // lives with a run: its connections and give-up timer
   std::unique_ptr<QCamera> camera;
   std::unique_ptr<QMediaCaptureSession> session;
-  std::unique_ptr<QVideoSink> ownSink;  // the frames' way while no window shows them
-  QPointer<QVideoWidget> widget;        // live video, owned by its window
-  QMetaObject::Connection frames;
-  QElapsedTimer firstFrame;             // since the first frame after the start
-  QStringList pending;                  // pictures waiting for a settled frame
+  std::unique_ptr<QVideoSink> sink;
+  QPointer<VideoView> view;          // live video, owned by its window
+  QElapsedTimer firstFrame;          // since the first frame after the start
+  QStringList pending;               // pictures waiting for a settled frame
   QTimer* giveUp = nullptr;
 
   bool Running() const { return camera != nullptr; }
@@ -74,61 +103,36 @@ struct CameraChannel {
     QObject::connect(giveUp, &QTimer::timeout, context.get(), [this] { DropPending(); });
     camera = std::make_unique<QCamera>(device);
     session = std::make_unique<QMediaCaptureSession>();
+    sink = std::make_unique<QVideoSink>();
     session->setCamera(camera.get());
+    session->setVideoSink(sink.get());
     // A camera that fails (unplugged, busy) takes no pictures; nothing is said.
     QObject::connect(camera.get(), &QCamera::errorOccurred, context.get(),
                      [this](QCamera::Error error, const QString&) {
                        if (error != QCamera::NoError) DropPending();
                      });
+    QObject::connect(sink.get(), &QVideoSink::videoFrameChanged, context.get(),
+                     [this](const QVideoFrame& frame) { OnFrame(frame); });
     firstFrame.invalidate();
-    AttachOutput();
     camera->start();
   }
 
   void Stop() {
     if (!camera) return;
-    QObject::disconnect(frames);
+    context.reset();  // its connections first: no frame arrives during the stop
+    giveUp = nullptr;
     pending.clear();
     camera->stop();
-    session->setVideoOutput(nullptr);
+    session->setVideoSink(nullptr);
     session->setCamera(nullptr);
     session.reset();
     camera.reset();
-    ownSink.reset();
-    context.reset();
-    giveUp = nullptr;
-  }
-
-  // A running camera does not follow a change of its output: it starts again on the new
-  // one, keeping the pictures that wait.
-  void Restart() {
-    const QStringList waiting = pending;
-    Stop();
-    Start();
-    pending = waiting;
-    if (!pending.isEmpty()) giveUp->start();
-  }
-
-  // Frames go to the live window when there is one, else to a sink of the channel's own.
-  void AttachOutput() {
-    QObject::disconnect(frames);
-    QVideoSink* sink = nullptr;
-    if (widget) {
-      session->setVideoOutput(widget.data());
-      ownSink.reset();
-      sink = widget->videoSink();
-    } else {
-      if (!ownSink) ownSink = std::make_unique<QVideoSink>();
-      session->setVideoSink(ownSink.get());
-      sink = ownSink.get();
-    }
-    if (sink)
-      frames = QObject::connect(sink, &QVideoSink::videoFrameChanged, context.get(),
-                                [this](const QVideoFrame& frame) { OnFrame(frame); });
+    sink.reset();
   }
 
   void OnFrame(const QVideoFrame& frame) {
     if (!frame.isValid()) return;
+    if (view) view->SetFrame(frame);
     if (!firstFrame.isValid()) firstFrame.start();
     if (pending.isEmpty() || firstFrame.elapsed() < kSettleMs) return;
     const QImage image = frame.toImage();
@@ -146,36 +150,20 @@ struct CameraChannel {
     StopWhenIdle();
   }
 
-  // Takes the live video out of its window (the caller says what the camera does next).
-  void DeleteWidget() {
-    if (!widget) return;
-    QVideoWidget* w = widget.data();
-    QObject::disconnect(w, nullptr, &owner, nullptr);
-    widget.clear();
-    if (session && session->videoOutput() == w) session->setVideoOutput(nullptr);
-    delete w;
-  }
-
-  // The live window went away: pictures still waiting take their frame from the channel's
-  // own sink; with none the camera stops.
-  void WindowGone() {
-    QMetaObject::invokeMethod(
-        &owner,
-        [this] {
-          if (widget || !camera) return;
-          if (pending.isEmpty())
-            Stop();
-          else
-            Restart();
-        },
-        Qt::QueuedConnection);
+  // Takes the live video out of its window.
+  void DeleteView() {
+    if (!view) return;
+    VideoView* v = view.data();
+    QObject::disconnect(v, nullptr, &owner, nullptr);
+    view.clear();
+    delete v;
   }
 
   // Stops the camera once nothing needs it; later, since this runs inside the signals of
   // the objects that a stop deletes.
   void StopWhenIdle() {
     QMetaObject::invokeMethod(
-        &owner, [this] { if (!widget && pending.isEmpty()) Stop(); }, Qt::QueuedConnection);
+        &owner, [this] { if (!view && pending.isEmpty()) Stop(); }, Qt::QueuedConnection);
   }
 };
 
@@ -212,7 +200,7 @@ CameraCaptureCard::~CameraCaptureCard() { StopAll(); }
 
 void CameraCaptureCard::StopAll() {
   for (auto& channel : d_->list) {
-    channel->DeleteWidget();
+    channel->DeleteView();
     channel->Stop();
   }
 }
@@ -234,40 +222,32 @@ bool CameraCaptureCard::CapturePicture(int channel, const QString& path) {
 bool CameraCaptureCard::ConnectVideo(int channel, QWidget* window) {
   CameraChannel* c = d_->At(channel);
   if (!c || !window) return false;
-  if (c->widget && c->widget->parentWidget() == window) return true;
-  c->DeleteWidget();
-  auto* widget = new QVideoWidget(window);
+  if (c->view && c->view->parentWidget() == window) return true;
+  c->DeleteView();
+  auto* view = new VideoView(window);
   if (!window->layout()) {
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
   }
-  window->layout()->addWidget(widget);
-  widget->show();
-  c->widget = widget;
+  window->layout()->addWidget(view);
+  view->show();
+  c->view = view;
   // A window that goes away takes its video with it.
-  QObject::connect(widget, &QObject::destroyed, &c->owner, [c] { c->WindowGone(); });
-  if (c->Running())
-    c->Restart();
-  else
-    c->Start();
+  QObject::connect(view, &QObject::destroyed, &c->owner, [c] { c->StopWhenIdle(); });
+  c->Start();
   return true;
 }
 
 void CameraCaptureCard::DisconnectVideo(int channel) {
   CameraChannel* c = d_->found ? d_->At(channel) : nullptr;
-  if (!c || !c->widget) return;
-  c->DeleteWidget();
-  if (c->Running()) {
-    if (c->pending.isEmpty())
-      c->Stop();
-    else
-      c->Restart();  // the waiting pictures still get their frame
-  }
+  if (!c || !c->view) return;
+  c->DeleteView();
+  if (c->pending.isEmpty()) c->Stop();  // else the waiting pictures still get their frame
 }
 
 bool CameraCaptureCard::VideoConnected(int channel) const {
   CameraChannel* c = d_->found ? d_->At(channel) : nullptr;
-  return c && c->widget && c->Running();
+  return c && c->view && c->Running();
 }
 
 bool CameraCaptureCard::SnapshotPathAllowed(const QString& path) {

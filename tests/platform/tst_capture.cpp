@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
-#include <QVideoWidget>
 #include <QtTest>
 
 #include "platform/capture/CameraCaptureCard.h"
@@ -175,10 +174,10 @@ void TstCapture::cameraPictures() {
   }
   QVERIFY(!QFile::exists(Path(QStringLiteral("T1.jpg"))));
   QVERIFY(cameras.VideoConnected(0));
-  QCOMPARE(window.findChildren<QVideoWidget*>().size(), 1);
+  QCOMPARE(window.findChildren<QWidget*>().size(), 1);
   cameras.DisconnectVideo(0);
   QVERIFY(!cameras.VideoConnected(0));
-  QVERIFY(window.findChildren<QVideoWidget*>().isEmpty());
+  QVERIFY(window.findChildren<QWidget*>().isEmpty());
 }
 
 QTEST_MAIN(TstCapture)
