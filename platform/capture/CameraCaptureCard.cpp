@@ -5,14 +5,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QWidget>
 #include <QPointer>
 #include <QSaveFile>
 #include <QStringList>
@@ -20,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <QWidget>
 #include <vector>
 
 #include "platform/shell/ProgramDir.h"
