@@ -248,6 +248,19 @@ class Tfwczyw : public QDialog {
 
   // --- stored tares ---
 
+  // --- video and picture panels (station/czyw_video.cpp) ---
+  // "<" and ">" of the picture panels: the first or the second weighing's pictures.
+  void Button111Click();
+  void Button112Click();
+  // Binds the switch buttons and ReleaseVideo (called once by ConnectHandlers).
+  void ConnectVideoHandlers();
+  // The video windows of channels 0 to 3.
+  QList<QWidget*> VideoWindows() const;
+  // Shows the eight picture panes and their images.
+  void ShowPicturePanes();
+  // The video was switched on since the screen opened: closing releases the channels.
+  bool videoSwitchedOn_ = false;
+
   // Takes the live weight of indicator "1" or "2" into gross or tare without asking.
   void TakeWeightAuto(const QString& scale);
 
@@ -266,8 +279,8 @@ class Tfwczyw : public QDialog {
   // The field a jump target of the caption dictionary names (null: none).
   QWidget* JumpTarget(const QString& caption) const;
 
-  // Releasing the capture card's video (channels 0 to 3 and the library); empty until the
-  // screen has video.
+  // Releasing the capture card's video (channels 0 to 3); the close runs it whatever the
+  // video button says.
   std::function<void()> ReleaseVideo;
 
  protected:
