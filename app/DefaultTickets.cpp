@@ -92,19 +92,21 @@ ReportTemplate Ticket() {
   w.Memo(0, 0, width, 10, kTitle, 16, true, TextAlign::Center);
   w.Memo(0, 12, 95, 6, QStringLiteral("磅单号：[磅单号]"));
   w.Memo(95, 12, 95, 6, QStringLiteral("日期：[称重日期]"), 10, false, TextAlign::Right);
-  // Vehicle and goods: three label/value pairs a row.
   const double lw = 22, vw = (width - 3 * lw) / 3;
   double y = 19;
-  const QStringList rows[] = {
-      {QStringLiteral("车号"), QStringLiteral("[车号]"), QStringLiteral("品名"), QStringLiteral("[品名]"),
-       QStringLiteral("规格"), QStringLiteral("[规格]")},
-      {QStringLiteral("供货单位"), QStringLiteral("[供货单位]"), QStringLiteral("提货单位"), QStringLiteral("[提货单位]"),
-       QStringLiteral("业务类别"), QStringLiteral("[业务类别]")},
-  };
-  for (const QStringList& r : rows) {
-    for (int i = 0; i < 3; ++i) w.Pair(i * (lw + vw), y, lw, vw, 8, r[2 * i], r[2 * i + 1]);
+  // A row of two label/value pairs.
+  auto halves = [&](const QString& l1, const QString& v1, const QString& l2, const QString& v2) {
+    w.Pair(0, y, lw, width / 2 - lw, 8, l1, v1);
+    w.Pair(width / 2, y, lw, width / 2 - lw, 8, l2, v2);
     y += 8;
+  };
+  // Vehicle and goods: three pairs a row; the units, often long names, two.
+  for (int i = 0; i < 3; ++i) {
+    const QString field = QStringList{QStringLiteral("车号"), QStringLiteral("品名"), QStringLiteral("规格")}[i];
+    w.Pair(i * (lw + vw), y, lw, vw, 8, field, QLatin1Char('[') + field + QLatin1Char(']'));
   }
+  y += 8;
+  halves(QStringLiteral("供货单位"), QStringLiteral("[供货单位]"), QStringLiteral("提货单位"), QStringLiteral("[提货单位]"));
   // The weights: headings over values.
   const QStringList heads{QStringLiteral("毛重"), QStringLiteral("皮重"), QStringLiteral("净重"),
                           QStringLiteral("另扣量"), QStringLiteral("结算重量"), QStringLiteral("单价"),
@@ -116,21 +118,16 @@ ReportTemplate Ticket() {
     w.Memo(i * cw, y + 7, cw, 9, QLatin1Char('[') + heads[i] + QLatin1Char(']'), 11, false, TextAlign::Center, true);
   }
   y += 18;
-  w.Pair(0, y, lw, width / 2 - lw, 8, QStringLiteral("重量单位"), QStringLiteral("[重量单位]"));
-  w.Pair(width / 2, y, lw, width / 2 - lw, 8, QStringLiteral("结算大写"), QStringLiteral("[备用7]"));
-  y += 8;
-  w.Pair(0, y, lw, width / 2 - lw, 8, kGrossTime, QStringLiteral("[称重时间1]"));
-  w.Pair(width / 2, y, lw, width / 2 - lw, 8, kTareTime, QStringLiteral("[称重时间2]"));
-  y += 8;
-  w.Pair(0, y, lw, width / 2 - lw, 8, QStringLiteral("驾驶员"), QStringLiteral("[驾驶员]"));
-  w.Pair(width / 2, y, lw, width / 2 - lw, 8, QStringLiteral("运货单位"), QStringLiteral("[运货单位]"));
-  y += 8;
+  halves(QStringLiteral("业务类别"), QStringLiteral("[业务类别]"), QStringLiteral("重量单位"), QStringLiteral("[重量单位]"));
+  halves(kGrossTime, QStringLiteral("[称重时间1]"), kTareTime, QStringLiteral("[称重时间2]"));
+  halves(QStringLiteral("驾驶员"), QStringLiteral("[驾驶员]"), QStringLiteral("运货单位"), QStringLiteral("[运货单位]"));
+  halves(QStringLiteral("结算大写"), QStringLiteral("[备用7]"), QStringLiteral("司磅员"), QStringLiteral("[司磅员2]"));
   w.Pair(0, y, lw, width - lw, 8, QStringLiteral("备注"), QStringLiteral("[备注]"));
-  y += 12;
-  w.Memo(0, y, 60, 6, QStringLiteral("司磅员：[司磅员2]"));
-  w.Signature(65, y, 60, QStringLiteral("驾驶员签字："));
-  w.Signature(130, y, 60, QStringLiteral("收货人签字："));
-  y += 10;
+  y += 8;
+  y += 4;
+  w.Signature(0, y, 85, QStringLiteral("驾驶员签字："));
+  w.Signature(105, y, 85, QStringLiteral("收货人签字："));
+  y += 8;
   w.Memo(0, y, width, 5, QStringLiteral("打印时间：[DATE] [TIME]"), 8, false, TextAlign::Right);
   return t;
 }
