@@ -294,11 +294,17 @@ class TestCzywDevices : public QObject {
       connect(&guard, &QTimer::timeout, &messageBox, &QEventLoop::quit);
       guard.start(kWaitMs);
       int chunks = 0;
+      // The handler's purge runs on the port's thread after the handler returns; a call
+      // to the port (an empty write) waits for it, so the next bytes are not purged with it.
+      const auto afterPurge = [&](const QByteArray& bytes) {
+        form->Comm1->WriteCommData("", 0);
+        indicator.Write(bytes);
+      };
       auto counter = connect(form->Comm1, &TComm::ReceiveData, &messageBox, [&] {
         if (++chunks == 3) messageBox.quit();
-        else indicator.Write("x");
+        else afterPurge("x");
       });
-      indicator.Write(Frame("+002010"));
+      afterPurge(Frame("+002010"));
       messageBox.exec();
       disconnect(counter);
       QCOMPARE(chunks, 3);
@@ -493,6 +499,7 @@ class TestCzywDevices : public QObject {
 
     QSignalSpy chunks(form->Comm1, &TComm::ReceiveData);
     for (const char* weight : {"+001234", "+001234", "+001234"}) {
+      form->Comm1->WriteCommData("", 0);  // waits for the handler's purge on the port's thread
       QVERIFY(indicator.Write(Frame(weight)));
       QVERIFY(chunks.wait(kWaitMs));
     }
