@@ -1,6 +1,7 @@
 #pragma once
-// The machine-wide registry of the original platform (HKEY_LOCAL_MACHINE), as far as the
-// station uses it: a key holding string values. A key is one small file in the program
+// Machine-wide keys holding string values, named by Windows registry paths under
+// HKEY_LOCAL_MACHINE so that a station keeps its reserved ticket number across
+// restarts and users. A key is one small file in the program
 // folder, named after the key path ("Software\Microsoft\bdh" is
 // "Software_Microsoft_bdh.reg"), one "name=value" line per value, UTF-8. Every write
 // goes to a temporary file beside it that is then renamed over it, so a crash or a full
