@@ -221,6 +221,13 @@ bool Allowed(const QString& code) {
   }
 }
 
+void OpenTicketReport(const QString& ticket) {
+  DictTable = QStringLiteral("DICT_CZJL");
+  DictOrderDir = QStringLiteral("  DESC");
+  DictWhere = QStringLiteral(" where  bdh=") + QuotedStr(ticket);
+  BuildCaptionSelectWhere(DM->adqreport);
+}
+
 }  // namespace czyw
 
 namespace {

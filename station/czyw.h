@@ -56,6 +56,9 @@ QString TodayWhere();
 bool ReadInfor(const QString& code, QString* value, bool selectStar = false);
 // A function right of the operator; a right that cannot be read is not granted.
 bool Allowed(const QString& code);
+// Opens the report query on the record of a ticket number under the captions (what a
+// ticket print and preview show).
+void OpenTicketReport(const QString& ticket);
 }  // namespace czyw
 
 class Tfwczyw : public QDialog {

@@ -83,10 +83,7 @@ void Tfwczyw::ToolButton9Click() {
 // 预览: the ticket of the record last saved or picked in today's list.
 void Tfwczyw::ToolButton15Click() {
   CurTicketNo = LastTicketNo;
-  DictTable = QStringLiteral("DICT_CZJL");
-  DictOrderDir = QStringLiteral("  DESC");
-  DictWhere = QStringLiteral(" where  bdh=") + QuotedStr(CurTicketNo);
-  BuildCaptionSelectWhere(DM->adqreport);
+  OpenTicketReport(CurTicketNo);
   if (!DM->adqreport->Active() || DM->adqreport->Eof()) {
     MessageBox(QStringLiteral("请先录入并保存磅单！或从下面的数据窗口中选一条记录。"), QStringLiteral("提示"), MsgButtons::Ok,
                MsgIcon::Information, 0, this);

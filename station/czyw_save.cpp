@@ -216,9 +216,7 @@ void Tfwczyw::ToolButton8Click() {
   ui->ed_jwc->clear();
   ui->ed_ywc->setText(PlanDoneQuantity);
   // The saved record is the one a ticket print shows.
-  DictOrderDir = QStringLiteral("  DESC");
-  DictWhere = QStringLiteral(" where  bdh=") + QuotedStr(ticket);
-  BuildCaptionSelectWhere(DM->adqreport);
+  OpenTicketReport(ticket);
   DictOrderDir = QStringLiteral("  DESC");
   DictWhere = TodayWhere();
   BuildCaptionSelectWhere(DM->qryOpenDs);
