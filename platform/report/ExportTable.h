@@ -2,7 +2,9 @@
 // What the export writers read: a table of columns and rows. A grid's dataset is
 // one source (QueryExportTable, GridExportTable); a report's page model can be
 // another, so every writer serves both.
+#include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 class Query;
@@ -18,6 +20,10 @@ struct ExportCell {
   QString text;         // as the grid shows it
   bool isNumber = false;  // text is a number that `number` holds exactly as shown
   double number = 0;
+  // A picture in the cell (a report page's picture), for the formats that hold pictures
+  // (HTML, RTF); shown at imageSize pixels (96 to the inch), or its own size when empty.
+  QImage image;
+  QSize imageSize;
 };
 
 class ExportTable {
@@ -26,6 +32,11 @@ class ExportTable {
   virtual QList<ExportColumn> Columns() const = 0;
   virtual int RowCount() const = 0;
   virtual ExportCell Cell(int row, int column) const = 0;
+  // Whether the column titles are written as the first row (a report page has no titles).
+  virtual bool TitleRow() const { return true; }
+  // The first row of each page, ascending, starting with 0, for the formats that keep
+  // pages (HTML); empty: the table has no pages of its own.
+  virtual QList<int> PageStarts() const { return {}; }
 };
 
 // Every row of an open dataset (in its current order, whatever a grid has shown of it),

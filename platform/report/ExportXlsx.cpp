@@ -31,8 +31,9 @@ QString LibraryError(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
 bool WriteXlsxWorkbook(const ExportTable& table, const QString& sheetName, QByteArray* bytes, QString* error) {
   const QList<ExportColumn> columns = table.Columns();
   const int rows = table.RowCount();
-  if (qint64(rows) + 1 > LXW_ROW_MAX) {
-    *error = QStringLiteral("共 %1 行，超过 Excel 工作表的上限（%2 行）。").arg(rows).arg(LXW_ROW_MAX - 1);
+  const int first = table.TitleRow() ? 1 : 0;  // the sheet row of the table's first row
+  if (qint64(rows) + first > LXW_ROW_MAX) {
+    *error = QStringLiteral("共 %1 行，超过 Excel 工作表的上限（%2 行）。").arg(rows).arg(LXW_ROW_MAX - first);
     return false;
   }
   if (columns.size() > LXW_COL_MAX) {
@@ -49,7 +50,7 @@ bool WriteXlsxWorkbook(const ExportTable& table, const QString& sheetName, QByte
   const QByteArray tempName = QFile::encodeName(temp.fileName());
 
   lxw_workbook_options options{};
-  options.constant_memory = qint64(rows + 1) * qMax<qint64>(columns.size(), 1) > kInMemoryCells ? LXW_TRUE : LXW_FALSE;
+  options.constant_memory = qint64(rows + first) * qMax<qint64>(columns.size(), 1) > kInMemoryCells ? LXW_TRUE : LXW_FALSE;
   lxw_workbook* book = workbook_new_opt(tempName.constData(), &options);
   if (!book) {
     *error = QStringLiteral("无法建立 Excel 工作簿。");
@@ -65,16 +66,17 @@ bool WriteXlsxWorkbook(const ExportTable& table, const QString& sheetName, QByte
   for (int c = 0; c < columns.size() && !failed; ++c) {
     if (columns.at(c).widthPixels > 0)
       failed = worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c), columns.at(c).widthPixels, nullptr);
-    if (!failed) failed = worksheet_write_string(sheet, 0, lxw_col_t(c), columns.at(c).title.toUtf8().constData(), bold);
+    if (!failed && first)
+      failed = worksheet_write_string(sheet, 0, lxw_col_t(c), columns.at(c).title.toUtf8().constData(), bold);
   }
-  worksheet_freeze_panes(sheet, 1, 0);
+  if (first) worksheet_freeze_panes(sheet, 1, 0);
   for (int r = 0; r < rows && !failed; ++r) {
     for (int c = 0; c < columns.size() && !failed; ++c) {
       const ExportCell cell = table.Cell(r, c);
       if (cell.isNumber)
-        failed = worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.number, nullptr);
+        failed = worksheet_write_number(sheet, lxw_row_t(r + first), lxw_col_t(c), cell.number, nullptr);
       else if (!cell.text.isEmpty())
-        failed = worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.text.toUtf8().constData(), nullptr);
+        failed = worksheet_write_string(sheet, lxw_row_t(r + first), lxw_col_t(c), cell.text.toUtf8().constData(), nullptr);
     }
   }
   const lxw_error closed = workbook_close(book);  // also frees the workbook

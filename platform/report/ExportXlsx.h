@@ -6,7 +6,7 @@
 class ExportTable;
 
 // The table as an .xlsx workbook of one sheet named sheetName (cut to what Excel takes;
-// empty: "Sheet1"): a bold title row, frozen, then every row; number cells as numbers,
-// other cells as text. False with *error when the table does not fit a sheet
+// empty: "Sheet1"): a bold title row, frozen (when the table has titles), then every row;
+// number cells as numbers, other cells as text. False with *error when the table does not fit a sheet
 // (1,048,576 rows, 16,384 columns, 32,767 characters a cell) or the library fails.
 bool WriteXlsxWorkbook(const ExportTable& table, const QString& sheetName, QByteArray* bytes, QString* error);

@@ -1,7 +1,10 @@
 #include "platform/report/GridExport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QPainter>
 #include <QSaveFile>
 #include <QUrl>
 #include <memory>
@@ -50,6 +53,21 @@ class ExportFile {
   QByteArray buffer_;
 };
 
+// A picture as JPEG bytes; empty when it cannot be encoded. JPEG has no transparency: a
+// picture with it is laid on white paper.
+QByteArray JpegBytes(const QImage& image) {
+  QImage rgb(image.size(), QImage::Format_RGB32);
+  rgb.fill(Qt::white);
+  {
+    QPainter painter(&rgb);
+    painter.drawImage(0, 0, image);
+  }
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  return rgb.save(&buffer, "JPG", 90) ? jpeg : QByteArray();
+}
+
 // ---- CSV and text ----------------------------------------------------------
 
 QString CsvField(const QString& s) {
@@ -82,11 +100,13 @@ bool WriteDelimited(const ExportTable& table, const QString& path, bool csv, QSt
   const QChar sep = csv ? QLatin1Char(',') : QLatin1Char('\t');
   auto field = [csv](const QString& s) { return csv ? CsvField(s) : TextField(s); };
   QString line;
-  for (int c = 0; c < columns.size(); ++c) {
-    if (c) line += sep;
-    line += field(columns.at(c).title);
+  if (table.TitleRow()) {
+    for (int c = 0; c < columns.size(); ++c) {
+      if (c) line += sep;
+      line += field(columns.at(c).title);
+    }
+    out.Write(line + QLatin1String("\r\n"));
   }
-  out.Write(line + QLatin1String("\r\n"));
   const int rows = table.RowCount();
   for (int r = 0; r < rows; ++r) {
     line.clear();
@@ -109,43 +129,104 @@ QString HtmlText(const QString& s) {
   return e;
 }
 
+// The rows of each page: the table's fixed page size, the table's own pages, or one page.
+QList<int> HtmlPageStarts(const ExportTable& table, int rows, const ExportOptions& options) {
+  QList<int> starts;
+  if (options.rowsPerPage > 0) {
+    for (int r = 0; r < rows; r += options.rowsPerPage) starts << r;
+  } else {
+    for (const int r : table.PageStarts())
+      if (r >= (starts.isEmpty() ? 0 : starts.last()) && r <= rows) starts << r;
+  }
+  if (starts.isEmpty() || starts.first() != 0) starts.prepend(0);
+  return starts;
+}
+
+// A cell's pictures go into JPEG files beside the page ("<name>_img1.jpg", ...), each
+// picture once however often it is shown, written before the page that shows it.
+class HtmlPictures {
+ public:
+  explicit HtmlPictures(const QString& path) : info_(path) {}
+  // The file name to link, or empty with *error when the picture cannot be written.
+  QString Write(const QImage& image, QString* error) {
+    const auto known = written_.constFind(image.cacheKey());
+    if (known != written_.constEnd()) return *known;
+    const QString name = info_.completeBaseName() + QStringLiteral("_img%1.jpg").arg(written_.size() + 1);
+    ExportFile out(info_.dir().filePath(name));
+    if (!out.Open(error)) return QString();
+    const QByteArray jpeg = JpegBytes(image);
+    if (jpeg.isEmpty()) {
+      *error = WriteError(info_.dir().filePath(name), QStringLiteral("图片无法转为 JPEG"));
+      return QString();
+    }
+    out.Write(jpeg);
+    if (!out.Commit(error)) return QString();
+    written_.insert(image.cacheKey(), name);
+    return name;
+  }
+
+ private:
+  QFileInfo info_;
+  QHash<qint64, QString> written_;
+};
+
 bool WriteHtml(const ExportTable& table, const QString& path, const ExportOptions& options, QString* error) {
   const QList<ExportColumn> columns = table.Columns();
   const int rows = table.RowCount();
-  const int perPage = options.rowsPerPage > 0 ? options.rowsPerPage : qMax(rows, 1);
-  const int pages = qMax(1, (rows + perPage - 1) / perPage);
+  const QList<int> starts = HtmlPageStarts(table, rows, options);
+  const int pages = int(starts.size());
   const QStringList files = HtmlPageFileNames(path, pages);
-  QString heading = QStringLiteral("<tr>");
-  for (const ExportColumn& c : columns) heading += QStringLiteral("<th>") + HtmlText(c.title) + QStringLiteral("</th>");
-  heading += QStringLiteral("</tr>\n");
+  QString heading;
+  if (table.TitleRow()) {
+    heading = QStringLiteral("<tr>");
+    for (const ExportColumn& c : columns) heading += QStringLiteral("<th>") + HtmlText(c.title) + QStringLiteral("</th>");
+    heading += QStringLiteral("</tr>\n");
+  }
+  HtmlPictures pictures(path);
 
-  // Every page is written before any is renamed into place.
-  std::vector<std::unique_ptr<ExportFile>> outs;
+  // The first page, the file asked for, is renamed into place last, once every other page
+  // and picture is written: a failed export leaves it as it was. The other pages are
+  // renamed as they are done, so a report of thousands of pages never holds a file open
+  // for each.
+  std::unique_ptr<ExportFile> first;
   for (int p = 0; p < pages; ++p) {
-    outs.push_back(std::make_unique<ExportFile>(files.at(p)));
-    ExportFile& out = *outs.back();
-    if (!out.Open(error)) return false;
-    out.Write(QStringLiteral("<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n"
-                             "<meta charset=\"utf-8\"/>\n<title>%1</title>\n"
-                             "<style>table{border-collapse:collapse}th,td{border:1px solid #808080;"
-                             "padding:2px 4px}td.n{text-align:right}</style>\n</head>\n<body>\n")
-                  .arg(HtmlText(options.title)));
-    if (pages > 1) out.Write(QStringLiteral("<p class=\"pages\">%1</p>\n").arg(HtmlPageLinks(p, files)));
-    out.Write(QStringLiteral("<table>\n") + heading);
-    const int end = qMin(rows, (p + 1) * perPage);
-    for (int r = p * perPage; r < end; ++r) {
+    auto out = std::make_unique<ExportFile>(files.at(p));
+    if (!out->Open(error)) return false;
+    out->Write(QStringLiteral("<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n"
+                              "<meta charset=\"utf-8\"/>\n<title>%1</title>\n"
+                              "<style>table{border-collapse:collapse}th,td{border:1px solid #808080;"
+                              "padding:2px 4px}td.n{text-align:right}</style>\n</head>\n<body>\n")
+                   .arg(HtmlText(options.title)));
+    if (pages > 1) out->Write(QStringLiteral("<p class=\"pages\">%1</p>\n").arg(HtmlPageLinks(p, files)));
+    out->Write(QStringLiteral("<table>\n") + heading);
+    const int end = p + 1 < pages ? starts.at(p + 1) : rows;
+    for (int r = starts.at(p); r < end; ++r) {
       QString line = QStringLiteral("<tr>");
       for (int c = 0; c < columns.size(); ++c) {
-        line += columns.at(c).number ? QStringLiteral("<td class=\"n\">") : QStringLiteral("<td>");
-        line += HtmlText(table.Cell(r, c).text) + QStringLiteral("</td>");
+        const ExportCell cell = table.Cell(r, c);
+        line += columns.at(c).number || cell.isNumber ? QStringLiteral("<td class=\"n\">") : QStringLiteral("<td>");
+        line += HtmlText(cell.text);
+        if (!cell.image.isNull()) {
+          const QString src = pictures.Write(cell.image, error);
+          if (src.isEmpty()) return false;
+          const QSize size = cell.imageSize.isEmpty() ? cell.image.size() : cell.imageSize;
+          if (!cell.text.isEmpty()) line += QStringLiteral("<br/>");
+          line += QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"\"/>")
+                      .arg(QString::fromUtf8(QUrl::toPercentEncoding(src)).toHtmlEscaped())
+                      .arg(size.width())
+                      .arg(size.height());
+        }
+        line += QStringLiteral("</td>");
       }
-      out.Write(line + QStringLiteral("</tr>\n"));
+      out->Write(line + QStringLiteral("</tr>\n"));
     }
-    out.Write(QStringLiteral("</table>\n</body>\n</html>\n"));
+    out->Write(QStringLiteral("</table>\n</body>\n</html>\n"));
+    if (p == 0)
+      first = std::move(out);
+    else if (!out->Commit(error))
+      return false;
   }
-  for (auto& out : outs)
-    if (!out->Commit(error)) return false;
-  return true;
+  return first->Commit(error);
 }
 
 // ---- RTF -------------------------------------------------------------------
@@ -173,6 +254,19 @@ QByteArray RtfText(const QString& s) {
   return out;
 }
 
+// A picture as an embedded JPEG, shown at size pixels (96 to the inch) or its own size.
+QByteArray RtfPicture(const QImage& image, const QSize& size) {
+  const QByteArray jpeg = JpegBytes(image);
+  if (jpeg.isEmpty()) return QByteArray();
+  const QSize shown = size.isEmpty() ? image.size() : size;
+  QByteArray out = "{\\pict\\jpegblip\\picw" + QByteArray::number(image.width()) + "\\pich" +
+                   QByteArray::number(image.height()) + "\\picwgoal" + QByteArray::number(shown.width() * 15) +
+                   "\\pichgoal" + QByteArray::number(shown.height() * 15) + '\n';
+  const QByteArray hex = jpeg.toHex();
+  for (int i = 0; i < hex.size(); i += 128) out += hex.mid(i, 128) + '\n';
+  return out + '}';
+}
+
 bool WriteRtf(const ExportTable& table, const QString& path, QString* error) {
   ExportFile out(path);
   if (!out.Open(error)) return false;
@@ -189,14 +283,23 @@ bool WriteRtf(const ExportTable& table, const QString& path, QString* error) {
   }
   rowStart += '\n';
   QByteArray line = rowStart;
-  for (const ExportColumn& c : columns) line += "\\pard\\intbl\\qc\\b " + RtfText(c.title) + "\\b0\\cell\n";
-  out.Write(line + "\\row\n");
+  if (table.TitleRow()) {
+    for (const ExportColumn& c : columns) line += "\\pard\\intbl\\qc\\b " + RtfText(c.title) + "\\b0\\cell\n";
+    out.Write(line + "\\row\n");
+  }
   const int rows = table.RowCount();
   for (int r = 0; r < rows; ++r) {
     line = rowStart;
-    for (int c = 0; c < columns.size(); ++c)
-      line += QByteArray(columns.at(c).number ? "\\pard\\intbl\\qr " : "\\pard\\intbl\\ql ") +
-              RtfText(table.Cell(r, c).text) + "\\cell\n";
+    for (int c = 0; c < columns.size(); ++c) {
+      const ExportCell cell = table.Cell(r, c);
+      line += QByteArray(columns.at(c).number || cell.isNumber ? "\\pard\\intbl\\qr " : "\\pard\\intbl\\ql ") +
+              RtfText(cell.text);
+      if (!cell.image.isNull()) {
+        if (!cell.text.isEmpty()) line += "\\line ";
+        line += RtfPicture(cell.image, cell.imageSize);
+      }
+      line += "\\cell\n";
+    }
     out.Write(line + "\\row\n");
   }
   out.Write(QByteArray("\\pard\n}\n"));

@@ -72,6 +72,10 @@ class Report {
   // The modal preview of the prepared pages (prepared first when nothing is). In tests a
   // preview hook receives the pages instead.
   void ShowReport(QWidget* parent = nullptr);
+  // Whether the preview's Excel export opens the written workbook afterwards with the
+  // desktop's handler; off unless the caller asks for it.
+  void SetOpenExcelAfterExport(bool open) { openExcelAfterExport_ = open; }
+  bool OpenExcelAfterExport() const { return openExcelAfterExport_; }
 
  private:
   QString VariableValue(const QString& name) const;
@@ -85,6 +89,7 @@ class Report {
   std::function<void(Report&)> beforePrint_;
   PreparedPages pages_;
   bool prepared_ = false;
+  bool openExcelAfterExport_ = false;
 
   friend class ReportPreparer;
 };

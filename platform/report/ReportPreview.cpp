@@ -49,7 +49,7 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
   button(QStringLiteral("保存"), [this] { SavePages(); });
   button(QStringLiteral("页面设置"), [this] { PageSetup(); });
   button(QStringLiteral("打印"), [this] { Print(); });
-  button(QStringLiteral("导出PDF"), [this] { ExportPdf(); });
+  button(QStringLiteral("导出"), [this] { Export(); });
   button(QStringLiteral("退出"), [this] { reject(); });
   bar->addStretch();
   status_ = new QLabel(this);
@@ -87,17 +87,26 @@ void ReportPreview::Redraw() {
 
 void ReportPreview::Print() { PrintOrOfferPdf(report_, this); }
 
-void ReportPreview::ExportPdf() {
+void ReportPreview::Export() {
   QString base = QFileInfo(report_.FileName()).completeBaseName();
   if (base.isEmpty()) base = QStringLiteral("report");
-  const QString path = GetSaveFileName(this, QStringLiteral("导出 PDF"), base + QStringLiteral(".pdf"),
-                                       QStringLiteral("PDF 文件 (*.pdf)|*.pdf"));
-  if (path.isEmpty()) return;
-  QString error;
-  if (!ExportPagesToPdf(report_.Pages(), path, &error))
-    MessageBox(error, QStringLiteral("导出 PDF"), MsgButtons::Ok, MsgIcon::Error);
+  int filterIndex = 0;
+  const QString chosen = GetSaveFileName(this, QStringLiteral("导出"), base + QStringLiteral(".pdf"),
+                                         PageExportFilter(), &filterIndex);
+  if (chosen.isEmpty()) return;
+  const PageExportFormat format = PageExportFormatOf(chosen, filterIndex).value_or(PageExportFormat::Pdf);
+  ExportTo(PageExportFileName(chosen, format), format);
 }
 
+bool ReportPreview::ExportTo(const QString& path, PageExportFormat format) {
+  ExportOptions options;
+  options.title = QFileInfo(report_.FileName()).completeBaseName();
+  options.openAfterwards = format == PageExportFormat::Xlsx && report_.OpenExcelAfterExport();
+  QString error;
+  if (ExportPages(report_.Pages(), format, path, &error, options)) return true;
+  MessageBox(error, QStringLiteral("导出"), MsgButtons::Ok, MsgIcon::Error);
+  return false;
+}
 
 bool ReportPreview::Find(const QString& text) {
   const int n = PageCount();

@@ -1,9 +1,10 @@
 #pragma once
-// The report's modal preview: the prepared pages at a zoom, paged through, printed or
-// exported to PDF. Shown through ShowModal, so tests drive it by the class name
+// The report's modal preview: the prepared pages at a zoom, paged through, searched,
+// printed, saved and opened again, or exported. Shown through ShowModal, so tests drive it by the class name
 // "ReportPreview".
 #include <QDialog>
 
+#include "platform/report/PageExport.h"
 #include "platform/report/ReportTemplate.h"
 
 class QDoubleSpinBox;
@@ -24,7 +25,12 @@ class ReportPreview : public QDialog {
   void ShowPage(int index);
   void SetZoom(double zoom);  // 1 = the page's real size on a 96 dpi screen
   void Print();
-  void ExportPdf();
+  // The export: a save dialog offers every format of the page export (PDF, Excel, CSV,
+  // text, HTML, RTF, BMP, PNG, JPEG); the file's extension, or else the chosen filter,
+  // decides the format. A failure is shown in a message box.
+  void Export();
+  // The pages to path in format; false, with a message box, when it fails.
+  bool ExportTo(const QString& path, PageExportFormat format);
   // Goes to the next page (after the one shown, round to the first) holding the text;
   // false when no page holds it.
   bool Find(const QString& text);

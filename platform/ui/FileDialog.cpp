@@ -7,8 +7,17 @@ namespace {
 
 FileDialogHandler g_handler;
 
+// The number of the "|" filter's pair (1 for the first) that QtFileFilter made into qtFilter;
+// 0 when none did.
+int FilterIndexOf(const QString& filter, const QString& qtFilter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  for (int i = 0; i + 1 < parts.size(); i += 2)
+    if (QtFileFilter(parts.at(i) + QLatin1Char('|') + parts.at(i + 1)) == qtFilter) return i / 2 + 1;
+  return 0;
+}
+
 QString Ask(FileDialogRequest::Kind kind, QWidget* parent, const QString& caption, const QString& dir,
-            const QString& filter) {
+            const QString& filter, int* filterIndex = nullptr) {
   FileDialogRequest request;
   request.kind = kind;
   request.parent = parent;
@@ -16,11 +25,16 @@ QString Ask(FileDialogRequest::Kind kind, QWidget* parent, const QString& captio
   request.dir = dir;
   request.filter = filter;
   request.qtFilter = QtFileFilter(filter);
+  request.filterIndex = filterIndex;
+  if (filterIndex) *filterIndex = 0;
   if (g_handler) return g_handler(request);
   const QFileDialog::Options options = QFileDialog::HideNameFilterDetails;
   if (kind == FileDialogRequest::Kind::Open)
     return QFileDialog::getOpenFileName(parent, caption, dir, request.qtFilter, nullptr, options);
-  return QFileDialog::getSaveFileName(parent, caption, dir, request.qtFilter, nullptr, options);
+  QString selected;
+  const QString path = QFileDialog::getSaveFileName(parent, caption, dir, request.qtFilter, &selected, options);
+  if (filterIndex) *filterIndex = FilterIndexOf(filter, selected);
+  return path;
 }
 
 }  // namespace
@@ -31,6 +45,11 @@ QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& 
 
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
   return Ask(FileDialogRequest::Kind::Save, parent, caption, dir, filter);
+}
+
+QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                        int* filterIndex) {
+  return Ask(FileDialogRequest::Kind::Save, parent, caption, dir, filter, filterIndex);
 }
 
 void SetFileDialogHandler(FileDialogHandler handler) { g_handler = std::move(handler); }

@@ -17,11 +17,17 @@ struct FileDialogRequest {
   QString dir;
   QString filter;    // as the caller gave it, "description|patterns|..."
   QString qtFilter;  // the same in Qt's form (QtFileFilter)
+  // Where the caller wants the chosen filter (1 for the first pair of `filter`), or null; a
+  // handler may set it.
+  int* filterIndex = nullptr;
 };
 
 // The chosen file's path; empty when the dialog was cancelled.
 QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+// The same, also giving the filter the user chose (1 for the first pair; 0 when unknown).
+QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                        int* filterIndex);
 
 // A handler answers every request instead of a dialog; a null handler restores real dialogs.
 using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;
