@@ -2,23 +2,31 @@
 // strings, CSV and text, HTML parsed as XML, RTF's escapes), the grid's shown columns
 // in screen order under their headings, every row of a dataset, page links of a split
 // HTML export, the file names the list forms export to, failed writes that leave the
-// target as it was, and opening the file afterwards.
+// target as it was, and opening the file afterwards. A report's prepared pages read as a
+// table in every format, as page pictures, and through the preview's export.
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QProcess>
 #include <QXmlStreamReader>
 #include <QtTest>
 
 #include "platform/db/Query.h"
 #include "platform/report/GridExport.h"
+#include "platform/report/PageExport.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/shell/DesktopServices.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/ModalHost.h"
 #include "shell/UnitDM.h"
 #include "tests/support/TestFixture.h"
 
 using Rows = QList<QStringList>;
 Q_DECLARE_METATYPE(ExportFormat)
+Q_DECLARE_METATYPE(PageExportFormat)
 
 namespace {
 
@@ -131,6 +139,40 @@ Rows ParseXlsx(const QString& path, QString* error) {
   return rows;
 }
 
+PageText At(double left, double top, double width, const QString& text) {
+  PageText t;
+  t.rect = QRectF(left, top, width, 7);
+  t.text = text;
+  return t;
+}
+
+// Two pages of a report: a title, headings, records whose cells stand a little off their
+// heading's left edge, a picture beside a record, a number printed with two decimals, a
+// page footer. The second page lies on its side.
+PreparedPages TwoPages() {
+  PreparedPage p1;
+  p1.texts = {At(10, 10, 190, "称重记录"), At(10, 20, 40, "车号"), At(50, 20, 40, "品名"), At(90, 20, 30, "毛重"),
+              At(10, 28, 40, "京A1"), At(50.6, 28, 40, "煤, \"优\""), At(90, 28, 30, "35.5"),
+              At(10, 36, 40, "沪B2"), At(50, 36, 40, "多行\n文字"), At(90.5, 36, 30, "35.50")};
+  QImage picture(40, 20, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  p1.images.push_back({QRectF(130, 28, 20, 10), picture});
+  p1.frames.push_back({QRectF(10, 20, 110, 24), 0.2});
+  PreparedPage p2;
+  p2.width = 297;
+  p2.height = 210;
+  p2.texts = {At(10, 20, 40, "车号"), At(50, 20, 40, "品名"), At(90, 20, 30, "毛重"), At(10, 28, 40, "粤C3"),
+              At(50, 28, 40, "砂"), At(90, 28, 30, "-2"), At(10, 190, 100, "第2页 共2页")};
+  return {p1, p2};
+}
+
+// What the table formats read back of TwoPages, page by page; "[图]" is the picture's cell.
+const Rows kPage1 = {{"称重记录", "", "", ""},
+                     {"车号", "品名", "毛重", ""},
+                     {"京A1", "煤, \"优\"", "35.5", "[图]"},
+                     {"沪B2", "多行\n文字", "35.50", ""}};
+const Rows kPage2 = {{"车号", "品名", "毛重", ""}, {"粤C3", "砂", "-2", ""}, {"第2页 共2页", "", "", ""}};
+
 // A table of n rows that never yields a cell: for refusals before anything is written.
 class HugeTable : public ExportTable {
  public:
@@ -162,8 +204,9 @@ class TestExport : public QObject {
 
  private slots:
   void initTestCase() {
-    fx.ReadOnlyFunctions({"readsBack", "rtfEscapes", "everyRow", "htmlPages"});
-    fx.FunctionsWithoutDatabase({"fileNames", "failedWriteKeepsTarget"});
+    fx.ReadOnlyFunctions({"readsBack", "rtfEscapes", "everyRow", "htmlPages", "gridReportPages"});
+    fx.FunctionsWithoutDatabase(
+        {"fileNames", "failedWriteKeepsTarget", "pagesReadBack", "pageImages", "pageFileNames", "previewExport"});
   }
   void init() {
     if (!fx.Init()) return;
@@ -195,6 +238,8 @@ class TestExport : public QObject {
     delete q;
     q = nullptr;
     SetDocumentOpenerForTests(nullptr);
+    SetFileDialogHandler(nullptr);
+    ResetModalHost();
     fx.Cleanup();
   }
 
@@ -367,6 +412,248 @@ class TestExport : public QObject {
     QCOMPARE(ReadAll(target), QByteArray("before"));
     QVERIFY(!opened);
     QCOMPARE(QDir(fx.Dir()).entryList({"keep.xlsx*"}, QDir::Files | QDir::Hidden), QStringList{"keep.xlsx"});
+  }
+
+  // A report's pages as a table: rows by the top of their texts, columns by left edges
+  // (a little off is the same column), no title row, each page's rows in turn; numbers
+  // that read back as printed are numbers; the picture goes where the format holds one.
+  void pagesReadBack_data() {
+    QTest::addColumn<PageExportFormat>("format");
+    QTest::newRow("xlsx") << PageExportFormat::Xlsx;
+    QTest::newRow("csv") << PageExportFormat::Csv;
+    QTest::newRow("text") << PageExportFormat::Text;
+    QTest::newRow("html") << PageExportFormat::Html;
+    QTest::newRow("rtf") << PageExportFormat::Rtf;
+  }
+  void pagesReadBack() {
+    QFETCH(PageExportFormat, format);
+    const QString path = fx.Dir() + "页面." + PageExportExtension(format);
+    QString error;
+    QVERIFY2(ExportPages(TwoPages(), format, path, &error, {"磅单"}), qPrintable(error));
+    const QByteArray bytes = ReadAll(path);
+    Rows expected = kPage1 + kPage2;
+    for (QStringList& row : expected) row.replaceInStrings("[图]", "");
+    Rows got;
+    switch (format) {
+      case PageExportFormat::Xlsx:
+        got = ParseXlsx(path, &error);
+        expected = {{"称重记录"}, {"车号", "品名", "毛重"}, {"京A1", "煤, \"优\"", "#35.5"}, {"沪B2", "多行\n文字", "35.50"},
+                    {"车号", "品名", "毛重"}, {"粤C3", "砂", "#-2"}, {"第2页 共2页"}};
+        QVERIFY(Unzip(path, "xl/workbook.xml").contains("name=\"磅单\""));
+        break;
+      case PageExportFormat::Csv:
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF称重记录,,,\r\n车号,品名,毛重,\r\n京A1,\"煤, \"\"优\"\"\",35.5,\r\n"
+                                 "沪B2,\"多行\n文字\",35.50,\r\n"));
+        got = ParseCsv(QString::fromUtf8(bytes.mid(3)));
+        break;
+      case PageExportFormat::Text:
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF称重记录\t\t\t\r\n"));
+        for (const QString& line : QString::fromUtf8(bytes.mid(3)).split("\r\n", Qt::SkipEmptyParts))
+          got << line.split('\t');
+        expected[3][1] = "多行 文字";
+        break;
+      case PageExportFormat::Html: {
+        // A file a page, linked; the picture a JPEG file beside them, shown at its size on the page.
+        const QStringList files = HtmlPageFileNames(path, 2);
+        QVERIFY(!QFile::exists(fx.Dir() + "页面_3.htm"));
+        QStringList links1, links2;
+        got = ParseHtml(bytes, &error, &links1) + ParseHtml(ReadAll(files.at(1)), &error, &links2);
+        const QString first = QUrl::toPercentEncoding("页面.htm"), second = QUrl::toPercentEncoding("页面_2.htm");
+        QCOMPARE(links1, (QStringList{second, second}));
+        QCOMPARE(links2, (QStringList{first, first}));
+        QVERIFY(bytes.contains("第一页 上一页 <a href=\"" + second.toUtf8() + "\">下一页</a>"));
+        const QRegularExpressionMatch img =
+            QRegularExpression("<img src=\"([^\"]+)\" width=\"76\" height=\"38\"").match(QString::fromUtf8(bytes));
+        QVERIFY2(img.hasMatch(), bytes.constData());
+        QImageReader jpeg(fx.Dir() + QUrl::fromPercentEncoding(img.captured(1).toUtf8()));
+        QCOMPARE(jpeg.format(), QByteArray("jpeg"));
+        QCOMPARE(jpeg.size(), QSize(40, 20));
+        break;
+      }
+      case PageExportFormat::Rtf: {
+        for (const char c : bytes) QVERIFY(static_cast<unsigned char>(c) < 0x80);
+        QCOMPARE(bytes.count('{'), bytes.count('}'));
+        QCOMPARE(bytes.count("\\row"), 7);  // no title row
+        QVERIFY(bytes.contains("\\pard\\intbl\\qr 35.5\\cell"));
+        QVERIFY(bytes.contains("\\u31216?\\u-28211?\\u-29776?\\u24405?\\cell"));  // 称重记录
+        // The picture is an embedded JPEG of the picture's pixels, at its size on the page.
+        const QRegularExpressionMatch pict =
+            QRegularExpression("\\\\pict\\\\jpegblip\\\\picw40\\\\pich20\\\\picwgoal1140\\\\pichgoal570\\n([0-9a-f\\n]+)\\}")
+                .match(QString::fromLatin1(bytes));
+        QVERIFY(pict.hasMatch());
+        QCOMPARE(QImage::fromData(QByteArray::fromHex(pict.captured(1).toLatin1()), "JPG").size(), QSize(40, 20));
+        return;
+      }
+      default:
+        QFAIL("no such format here");
+    }
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(got, expected);
+  }
+
+  // A picture a page, at the page's own size, drawn from the page model.
+  void pageImages_data() {
+    QTest::addColumn<PageExportFormat>("format");
+    QTest::addColumn<QByteArray>("readAs");
+    QTest::newRow("bmp") << PageExportFormat::Bmp << QByteArray("bmp");
+    QTest::newRow("png") << PageExportFormat::Png << QByteArray("png");
+    QTest::newRow("jpeg") << PageExportFormat::Jpeg << QByteArray("jpeg");
+  }
+  void pageImages() {
+    QFETCH(PageExportFormat, format);
+    QFETCH(QByteArray, readAs);
+    const QString ext = PageExportExtension(format);
+    const QString path = fx.Dir() + "页." + ext;
+    QString error;
+    QVERIFY2(ExportPages(TwoPages(), format, path, &error), qPrintable(error));
+    const QStringList files = PageImageFileNames(path, 2);
+    QCOMPARE(files.at(1), fx.Dir() + "页_2." + ext);
+    QVERIFY(!QFile::exists(fx.Dir() + "页_3." + ext));
+    const QList<QSize> sizes = {QSize(794, 1123), QSize(1123, 794)};  // 210 x 297 mm at 96 dpi, and on its side
+    for (int i = 0; i < 2; ++i) {
+      QImageReader reader(files.at(i));
+      QCOMPARE(reader.format(), readAs);
+      const QImage page = reader.read();
+      QCOMPARE(page.size(), sizes.at(i));
+      if (i == 0) {
+        const QColor picture = page.pixelColor(qRound(140 / 25.4 * 96), qRound(33 / 25.4 * 96));
+        QVERIFY2(picture.blue() > 200 && picture.red() < 60, qPrintable(picture.name()));
+      }
+    }
+    // A folder that is not there: a message naming the file, nothing written.
+    QVERIFY(!ExportPages(TwoPages(), format, fx.Dir() + "无此目录/页." + ext, &error));
+    QVERIFY2(error.contains("无此目录"), qPrintable(error));
+  }
+
+  void pageFileNames_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<QString>("written");  // empty: no format
+    QTest::newRow("filter decides") << "a" << 2 << "a.xlsx";
+    QTest::newRow("extension decides") << "a.CSV" << 1 << "a.CSV";
+    QTest::newRow("second extension") << "a.html" << 0 << "a.html";
+    QTest::newRow("jpeg") << "a.jpeg" << 0 << "a.jpeg";
+    QTest::newRow("unknown extension") << "a.xls" << 2 << "a.xls.xlsx";
+    QTest::newRow("last filter") << "a" << 9 << "a.jpg";
+    QTest::newRow("nothing tells") << "a" << 0 << "";
+    QTest::newRow("no such filter") << "a.doc" << 10 << "";
+  }
+  void pageFileNames() {
+    QFETCH(QString, chosen);
+    QFETCH(int, filterIndex);
+    QFETCH(QString, written);
+    const std::optional<PageExportFormat> format = PageExportFormatOf(chosen, filterIndex);
+    QCOMPARE(format.has_value(), !written.isEmpty());
+    if (format) QCOMPARE(PageExportFileName(chosen, *format), written);
+  }
+
+  // A grid report of many pages: every record once, every page's headings and footer, an
+  // HTML file for every page.
+  void gridReportPages() {
+    Query big(DM->mainConnect);
+    big.SetSQL("select id as 序号, name as 名称 from tbig order by id");
+    big.Open();
+    Report r;
+    r.Template() = MakeGridTemplate("大表", QString(), GridColumnsOf(big));
+    r.SetDataSet(&big);
+    r.PrepareReport();
+    const int n = int(r.Pages().size());
+    QVERIFY2(n > 10, qPrintable(QString::number(n)));
+    QString error;
+    const QString csv = fx.Dir() + "大表.csv";
+    QVERIFY2(ExportPages(r.Pages(), PageExportFormat::Csv, csv, &error), qPrintable(error));
+    const QStringList lines = QString::fromUtf8(ReadAll(csv).mid(3)).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(lines.count("序号,名称"), n);
+    QSet<QString> records;
+    for (const QString& line : lines)
+      if (QRegularExpression("^\\d+,行\\d+$").match(line).hasMatch()) records << line;
+    QCOMPARE(records.size(), 3000);
+    QVERIFY(records.contains("3000,行3000"));
+    QVERIFY(lines.filter(QString("第%1页 共%1页").arg(n)).size() == 1);
+
+    const QString xlsx = fx.Dir() + "大表.xlsx";
+    QVERIFY2(ExportPages(r.Pages(), PageExportFormat::Xlsx, xlsx, &error), qPrintable(error));
+    int numbered = 0;
+    for (const QStringList& row : ParseXlsx(xlsx, &error)) numbered += row.size() > 1 && row.at(1).startsWith("行");
+    QCOMPARE(numbered, 3000);
+
+    const QString html = fx.Dir() + "大表.htm";
+    QVERIFY2(ExportPages(r.Pages(), PageExportFormat::Html, html, &error), qPrintable(error));
+    const QStringList files = HtmlPageFileNames(html, n + 1);
+    for (int p = 0; p < n; ++p) QVERIFY(QFile::exists(files.at(p)));
+    QVERIFY(!QFile::exists(files.at(n)));
+    const Rows last = ParseHtml(ReadAll(files.at(n - 1)), &error);
+    QVERIFY(last.contains(QStringList{"3000", "行3000"}));
+  }
+
+  // The preview's export: one dialog with every format; a name's extension, else the chosen
+  // filter, decides; the Excel file is opened afterwards when the report asks for it.
+  void previewExport() {
+    const QString rmp = fx.Dir() + "pages.rmp";
+    {
+      QFile f(rmp);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(PreparedPagesToXml(TwoPages()));
+    }
+    Report r;
+    QVERIFY(r.LoadPreparedReport(rmp));
+    r.SetFileName(fx.Dir() + "磅单.rmf");
+    r.SetOpenExcelAfterExport(true);
+    QStringList opened;
+    SetDocumentOpenerForTests([&](const QString& p) {
+      opened << p;
+      return true;
+    });
+    QString answer;
+    int filter = 0;
+    QStringList filters;
+    SetFileDialogHandler([&](const FileDialogRequest& request) {
+      filters << request.filter;
+      if (request.filterIndex) *request.filterIndex = filter;
+      return answer;
+    });
+    SetModalTestMode(true);
+    SetModalHook("ReportPreview", [&](QDialog* d) {
+      auto* preview = static_cast<ReportPreview*>(d);
+      answer = fx.Dir() + "导出";
+      filter = 2;
+      preview->Export();
+      QCOMPARE(opened, QStringList{fx.Dir() + "导出.xlsx"});
+      QString error;
+      QCOMPARE(ParseXlsx(fx.Dir() + "导出.xlsx", &error).size(), 7);
+      answer = fx.Dir() + "页.PNG";
+      filter = 3;
+      preview->Export();
+      QVERIFY(QFile::exists(fx.Dir() + "页_2.PNG"));
+      QVERIFY(!QFile::exists(fx.Dir() + "页.PNG.csv"));
+      answer = fx.Dir() + "磅单";
+      filter = 1;
+      preview->Export();
+      QVERIFY(ReadAll(fx.Dir() + "磅单.pdf").startsWith("%PDF"));
+      QCOMPARE(opened.size(), 1);  // only the workbook
+      answer = fx.Dir() + "无此目录/a.csv";
+      preview->Export();
+      QVERIFY2(fx.Boxes().Texts().last().contains("无此目录"), qPrintable(fx.Boxes().Texts().join('|')));
+      answer.clear();  // cancelled
+      QVERIFY(fx.Boxes().Texts().size() == 1);
+      preview->Export();
+      QCOMPARE(fx.Boxes().Texts().size(), 1);
+    });
+    r.ShowReport();
+    QCOMPARE(ModalFormsShown(), QStringList{"ReportPreview"});
+    QCOMPARE(filters.size(), 5);
+    QCOMPARE(filters.first(), PageExportFilter());
+    for (const char* pattern : {"*.pdf", "*.xlsx", "*.csv", "*.txt", "*.htm", "*.rtf", "*.bmp", "*.png", "*.jpg"})
+      QVERIFY2(filters.first().contains(QString("|") + pattern), pattern);
+    // Without the report asking, the workbook is written and not opened.
+    r.SetOpenExcelAfterExport(false);
+    SetModalHook("ReportPreview", [&](QDialog* d) {
+      answer = fx.Dir() + "再次.xlsx";
+      static_cast<ReportPreview*>(d)->Export();
+    });
+    r.ShowReport();
+    QVERIFY(QFile::exists(fx.Dir() + "再次.xlsx"));
+    QCOMPARE(opened.size(), 1);
   }
 };
 
