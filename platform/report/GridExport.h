@@ -17,15 +17,17 @@ enum class ExportFormat {
   Xlsx,  // Excel workbook (.xlsx), one sheet; numbers as numbers, texts as shared strings
   Text,  // tab-separated text, UTF-8 with BOM, CRLF lines
   Csv,   // RFC 4180, UTF-8 with BOM, CRLF lines
-  Html,  // an HTML table, UTF-8; optionally split into pages with page links
-  Rtf,   // an RTF table; text outside ASCII as \uN escapes
+  Html,  // an HTML table, UTF-8; optionally split into pages with page links; pictures as
+         // JPEG files beside it
+  Rtf,   // an RTF table; text outside ASCII as \uN escapes; pictures as embedded JPEG
 };
 
 struct ExportOptions {
   // The sheet's name (xlsx, cut to what Excel takes) and the HTML page's title.
   QString title;
   // HTML only: at most this many rows per page, each page a file of its own with the
-  // links "第一页", "上一页", "下一页", "最后一页" (see HtmlPageFileNames); 0: one page.
+  // links "第一页", "上一页", "下一页", "最后一页" (see HtmlPageFileNames); 0: the table's
+  // own pages (ExportTable::PageStarts), or one page when it has none.
   int rowsPerPage = 0;
   // After a successful export, open the file with the desktop's default handler
   // (OpenDocument: no shell, so the file name is never read as a command). A handler
