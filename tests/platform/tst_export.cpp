@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <sys/resource.h>
 
 #include "platform/db/Query.h"
 #include "platform/report/GridExport.h"
@@ -206,7 +207,8 @@ class TestExport : public QObject {
   void initTestCase() {
     fx.ReadOnlyFunctions({"readsBack", "rtfEscapes", "everyRow", "htmlPages", "gridReportPages"});
     fx.FunctionsWithoutDatabase(
-        {"fileNames", "failedWriteKeepsTarget", "pagesReadBack", "pageImages", "pageFileNames", "previewExport"});
+        {"fileNames", "failedWriteKeepsTarget", "pagesReadBack", "pageImages", "pageFileNames", "previewExport",
+         "htmlManyPages"});
   }
   void init() {
     if (!fx.Init()) return;
@@ -361,6 +363,24 @@ class TestExport : public QObject {
     QCOMPARE(links2, (QStringList{first, first}));
     const QString bar = QString::fromUtf8(ReadAll(files.at(0)));
     QVERIFY(bar.contains("第一页 上一页 <a href=\"" + second + "\">下一页</a> <a href=\"" + second + "\">最后一页</a>"));
+  }
+
+  // An HTML export of more pages than the process may hold files open (a long report on a
+  // desktop with 1024 files a process) is written whole.
+  void htmlManyPages() {
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit low = before;
+    low.rlim_cur = qMin<rlim_t>(before.rlim_cur, 256);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+    ExportOptions options;
+    options.rowsPerPage = 1;
+    QString error;
+    const bool ok = ExportTableToFile(HugeTable(600), ExportFormat::Html, fx.Dir() + "多页.htm", &error, options);
+    setrlimit(RLIMIT_NOFILE, &before);
+    QVERIFY2(ok, qPrintable(error));
+    QVERIFY(QFile::exists(fx.Dir() + "多页_600.htm"));
+    QVERIFY(ReadAll(fx.Dir() + "多页.htm").contains("<td>x</td>"));
   }
 
   void fileNames_data() {
