@@ -91,8 +91,9 @@ void ReportPreview::Export() {
   QString base = QFileInfo(report_.FileName()).completeBaseName();
   if (base.isEmpty()) base = QStringLiteral("report");
   int filterIndex = 0;
-  const QString chosen = GetSaveFileName(this, QStringLiteral("导出"), base + QStringLiteral(".pdf"),
-                                         PageExportFilter(), &filterIndex);
+  // The name is offered without an extension, so the filter the user picks decides unless
+  // the user types one.
+  const QString chosen = GetSaveFileName(this, QStringLiteral("导出"), base, PageExportFilter(), &filterIndex);
   if (chosen.isEmpty()) return;
   const PageExportFormat format = PageExportFormatOf(chosen, filterIndex).value_or(PageExportFormat::Pdf);
   ExportTo(PageExportFileName(chosen, format), format);
