@@ -22,6 +22,8 @@ class QWidget;
 class QLineEdit;
 class QComboBox;
 class Report;
+class Query;
+class TSpVoice;
 
 // The station state: the progress of a weighing between the screen's handlers. Texts unless
 // stated. They outlive the screen and keep their last values until it is opened again.
@@ -277,6 +279,26 @@ class Tfwczyw : public QDialog {
   void RaiseExitBarrier();
   void SendBoxCommand(unsigned char command);
 
+  // --- card readers, control boxes, voice (station/czyw_card.cpp) ---
+  TSpVoice* SpVoice1 = nullptr;
+  void Comm3ReceiveData(const QByteArray& chunk);
+  void Comm4ReceiveData(const QByteArray& chunk);
+  void Comm5ReceiveData(const QByteArray& chunk);
+  void Comm6ReceiveData(const QByteArray& chunk);
+  // Fills the screen from the accepted card's plan (CardNo, CardVehicleNo) or loads the
+  // card's open record, then shows the ticket number.
+  void FillFromCardPlan();
+  void sb_tqgClick();
+  void sb_thgClick();
+  void sb_lqgClick();
+  void sb_lhgClick();
+  void Timer4Timer();
+  void Timer5Timer();
+  void Timer6Timer();
+  // Runs one command sequence of control box 1; one that falls due inside another's pause
+  // runs after it (called from the running one, it is part of it).
+  void RunBoxSequence(const std::function<void()>& sequence);
+
   // The pop-up menu a weight label or the take-weight button shows (null: none).
   QMenu* PopupMenu(QWidget* control) const;
   // The field a jump target of the caption dictionary names (null: none).
@@ -305,6 +327,18 @@ class Tfwczyw : public QDialog {
   // Empties the weighing values (all: every entry) and sets the two derived weights to 0.
   void ClearEntries(bool all);
   void StopPorts();
+
+  // Card path and box commands (station/czyw_card.cpp).
+  void ConnectCardHandlers();
+  void CardRead(int side, const QByteArray& block);
+  bool LookUpCardPlan();
+  void SpeakUnknownCard();
+  void LoadCardRecord(Query* q);
+  void SendLogged(unsigned char command, const QString& line);
+  void BoxPause(int ms);
+  QList<std::function<void()>> boxQueue_;
+  bool boxBusy_ = false;
+  int boxPausing_ = 0;
 
   QHash<QWidget*, QMenu*> popupMenus_;
 
