@@ -79,6 +79,14 @@ class TestCzywCard : public QObject {
                            "'H1', 100, 0, '否')")
                 .arg(QuotedStr(kh), QuotedStr(ch), QuotedStr(rwh)));
   }
+  // The plans of the read-only functions (one set-up for all of them on the shared database):
+  // the card's, and one without a card (empty kh).
+  void SharedPlans() {
+    fx.SetUp([&] {
+      Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
+      Plan(QString(), QStringLiteral("沪E00000"), QStringLiteral("R0"));
+    });
+  }
   int ErrorEntries(const QString& logBefore, const QString& label) {
     return int(ErrorLog().mid(logBefore.size()).count(label));
   }
@@ -191,7 +199,7 @@ class TestCzywCard : public QObject {
     QFETCH(int, validNumber);
     QFETCH(int, receiveNumber);
     QFETCH(QString, hex);
-    fx.SetUp([&] { Plan(QString(), QStringLiteral("沪E00000"), QStringLiteral("R0")); });
+    SharedPlans();
     PortSettings.Block(3).ValidNumber = quint8(validNumber);
     PortSettings.Block(3).ReceiveNumber = quint8(receiveNumber);
     ui()->db_by9->setText(QStringLiteral("before"));
@@ -227,7 +235,7 @@ class TestCzywCard : public QObject {
   void ignored() {
     QFETCH(int, side);
     QFETCH(QStringList, state);
-    fx.SetUp([&] { Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1")); });
+    SharedPlans();
     Apply(state);
     ui()->db_by9->setText(QStringLiteral("before"));
     if (side == 1) form->Comm3ReceiveData(Frame(kCard.toLatin1()));
@@ -237,11 +245,6 @@ class TestCzywCard : public QObject {
     QCOMPARE(CardWaiting1 + CardWaiting2, QStringLiteral("00"));
     QVERIFY(spoken.isEmpty());
     QCOMPARE(BoxBytes(), QByteArray());
-    // The other side's weighed state does not hold this side back.
-    if (state == QStringList{"auto2=2"}) {
-      form->Comm3ReceiveData(Frame(kCard.toLatin1()));
-      QCOMPARE(CardWaiting1, QStringLiteral("1"));
-    }
   }
 
   // No plan holds the card: voice text 5, asynchronously; only the spare field changes. A
@@ -379,6 +382,8 @@ class TestCzywCard : public QObject {
     QFETCH(QByteArray, sentAfter);
     QFETCH(QString, state);
     Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
+    // The other side's weighed vehicle does not hold this side back.
+    (side == 1 ? AutoWeighState2 : AutoWeighState) = QStringLiteral("2");
     QByteArray atFill;
     connect(ui()->db_by10, &QLineEdit::textChanged, this, [&] { atFill = BoxBytes(); });
     ui()->db_by10->setText(QStringLiteral("x"));
