@@ -149,7 +149,6 @@ class Tfwczyw : public QDialog {
   void db_biahaoKeyDown(int key);
   void db_biahaoExit();
   void RecalcRecord();
-  void Button1Click();
 
   // --- vehicle lookup, new and cancel, today's list, record view ---
   void rb_allClick();
@@ -275,9 +274,6 @@ class Tfwczyw : public QDialog {
   void Comm2ReceiveData(const QByteArray& chunk);
   void CheckWeightStable(const QString& weightText);
   void AutoWeighCycle(double weight);
-  void LowerEntryBarrier();
-  void RaiseExitBarrier();
-  void SendBoxCommand(unsigned char command);
 
   // --- card readers, control boxes, voice (station/czyw_card.cpp) ---
   TSpVoice* SpVoice1 = nullptr;
@@ -285,6 +281,8 @@ class Tfwczyw : public QDialog {
   void Comm4ReceiveData(const QByteArray& chunk);
   void Comm5ReceiveData(const QByteArray& chunk);
   void Comm6ReceiveData(const QByteArray& chunk);
+  // 读卡: the side-1 card path with the number in db_by9.
+  void Button1Click();
   // Fills the screen from the accepted card's plan (CardNo, CardVehicleNo) or loads the
   // card's open record, then shows the ticket number.
   void FillFromCardPlan();
@@ -295,6 +293,11 @@ class Tfwczyw : public QDialog {
   void Timer4Timer();
   void Timer5Timer();
   void Timer6Timer();
+  // The unattended cycle's barrier steps: the entry barrier down, the exit barrier up.
+  void LowerEntryBarrier();
+  void RaiseExitBarrier();
+  // Writes the byte to control box 1 (Comm5) and pauses 20 ms after a write that succeeded.
+  void SendBoxCommand(unsigned char command);
   // Runs one command sequence of control box 1; one that falls due inside another's pause
   // runs after it (called from the running one, it is part of it).
   void RunBoxSequence(const std::function<void()>& sequence);
