@@ -353,6 +353,51 @@ class TestCzywCard : public QObject {
     QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL"), QStringLiteral("1"));
   }
 
+  // The card's open record is loaded whole for its second weighing, with its own task number.
+  void openRecordLoaded() {
+    Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
+    const QList<QPair<const char*, const char*>> texts = {
+        {"bdh", "Edit42"},        {"pm", "db_pinming"},     {"bc", "db_banchi"},      {"ywlb", "db_yiewulaibi"},
+        {"gg", "db_guige"},       {"ybzl", "db_yangben"},   {"ybsl", "db_ybsl"},      {"hwsl", "db_hwsl"},
+        {"ph", "db_pihao"},       {"ghdw", "db_ghdw"},      {"gh", "db_ganghao"},     {"hw", "db_howei"},
+        {"thdw", "db_thdw"},      {"zxbz", "db_zxbz"},      {"bz", "db_beizu"},       {"jdr", "db_jiandu"},
+        {"shy", "db_sohuyuan"},   {"jsy", "db_jiashiyuan"}, {"fhy", "db_fahoyuan"},   {"nz", "db_ninzen"},
+        {"by1", "db_by1"},        {"by2", "db_by2"},        {"by3", "db_by3"},        {"by4", "db_by4"},
+        {"by5", "db_by5"},        {"by6", "db_by6"},        {"by7", "db_by7"},        {"by8", "db_by8"}};
+    const QList<QPair<const char*, const char*>> numbers = {
+        {"mz", "db_maozhong"}, {"pz", "db_pizhong"}, {"jz", "db_jinzhong"}, {"bzwzl", "db_baozhuang"},
+        {"nkl", "db_lingkou"}, {"jszl", "db_jgzl"},  {"js", "db_jieshu"},   {"dj", "db_danjia"},
+        {"je", "db_jine"},     {"djzl", "db_djzl"},  {"hwzl", "db_hwzl"},   {"sf", "db_suifen"},
+        {"hy", "db_hanyu"},    {"zz", "db_zaze"}};
+    QStringList columns{"ch", "by9", "rwh", "sfwc"}, values{"'沪A12345'", QuotedStr(kCard), "'R7'", "'否'"};
+    for (const auto& t : texts) columns << t.first, values << QuotedStr(QStringLiteral("t-") + t.first);
+    for (int i = 0; i < numbers.size(); ++i)
+      columns << numbers[i].first, values << (i == 1 ? QStringLiteral("0") : QString::number(i + 30.5));
+    fx.Exec("insert into DICT_CZJL (" + columns.join(',') + ") values (" + values.join(',') + ")");
+    const QString lsh = fx.Scalar("select lsh from DICT_CZJL");
+    auto shown = [this](const char* name) {
+      QWidget* w = form->findChild<QWidget*>(QLatin1String(name));
+      if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText();
+      return qobject_cast<QLineEdit*>(w)->text();
+    };
+
+    form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+
+    QCOMPARE(WeighingNo, QStringLiteral("2"));
+    for (const auto& t : texts) QCOMPARE(shown(t.second), QStringLiteral("t-") + t.first);
+    for (int i = 0; i < numbers.size(); ++i)
+      QCOMPARE(shown(numbers[i].second), i == 1 ? QStringLiteral("0") : QString::number(i + 30.5));
+    QCOMPARE(shown("db_biahao"), QStringLiteral("沪A12345"));
+    QCOMPARE(shown("db_by9"), kCard);
+    QCOMPARE(shown("Edit41"), lsh);
+    QCOMPARE(CurTicketNo, QStringLiteral("t-bdh"));
+    QCOMPARE(LastTicketNo, QStringLiteral("t-bdh"));
+    QCOMPARE(shown("db_by10"), QStringLiteral("t-bdh"));  // by10 is loaded, then shows the ticket
+    QCOMPARE(shown("db_ranwuhao"), QStringLiteral("R7"));  // the record's plan, not the card's
+    QCOMPARE(shown("db_jhdh"), QString());
+    QCOMPARE(BoxBytes(), QByteArray("1Q"));
+  }
+
   // A card registered without a plan: no vehicle, no ticket number, and the barrier opens.
   void bareCard() {
     fx.Exec("insert into dict_jhgl (kh) values ('87654321')");
