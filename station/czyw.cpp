@@ -292,6 +292,7 @@ void Tfwczyw::ConnectHandlers() {
   connect(Timer1, &QTimer::timeout, this, &Tfwczyw::Timer1Timer);
   ConnectRecordHandlers();
   ConnectVideoHandlers();
+  ConnectCardHandlers();
 
   // Pop-up menus of the weight labels and the take-weight button.
   for (QWidget* w : {static_cast<QWidget*>(ui->lb_maozhong), static_cast<QWidget*>(ui->lb_pizhong),
@@ -972,7 +973,6 @@ void Tfwczyw::ClearEntries(bool all) {
 // --- handlers whose work comes with printing, video and the card cycle; they run to their end ---
 
 void Tfwczyw::ToolButton19Click() {}
-void Tfwczyw::Button1Click() {}
 
 // --- layout ---
 

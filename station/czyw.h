@@ -22,6 +22,8 @@ class QWidget;
 class QLineEdit;
 class QComboBox;
 class Report;
+class Query;
+class TSpVoice;
 
 // The station state: the progress of a weighing between the screen's handlers. Texts unless
 // stated. They outlive the screen and keep their last values until it is opened again.
@@ -147,7 +149,6 @@ class Tfwczyw : public QDialog {
   void db_biahaoKeyDown(int key);
   void db_biahaoExit();
   void RecalcRecord();
-  void Button1Click();
 
   // --- vehicle lookup, new and cancel, today's list, record view ---
   void rb_allClick();
@@ -273,9 +274,33 @@ class Tfwczyw : public QDialog {
   void Comm2ReceiveData(const QByteArray& chunk);
   void CheckWeightStable(const QString& weightText);
   void AutoWeighCycle(double weight);
+
+  // --- card readers, control boxes, voice (station/czyw_card.cpp) ---
+  TSpVoice* SpVoice1 = nullptr;
+  void Comm3ReceiveData(const QByteArray& chunk);
+  void Comm4ReceiveData(const QByteArray& chunk);
+  void Comm5ReceiveData(const QByteArray& chunk);
+  void Comm6ReceiveData(const QByteArray& chunk);
+  // 读卡: the side-1 card path with the number in db_by9.
+  void Button1Click();
+  // Fills the screen from the accepted card's plan (CardNo, CardVehicleNo) or loads the
+  // card's open record, then shows the ticket number.
+  void FillFromCardPlan();
+  void sb_tqgClick();
+  void sb_thgClick();
+  void sb_lqgClick();
+  void sb_lhgClick();
+  void Timer4Timer();
+  void Timer5Timer();
+  void Timer6Timer();
+  // The unattended cycle's barrier steps: the entry barrier down, the exit barrier up.
   void LowerEntryBarrier();
   void RaiseExitBarrier();
+  // Writes the byte to control box 1 (Comm5) and pauses 20 ms after a write that succeeded.
   void SendBoxCommand(unsigned char command);
+  // Runs one command sequence of control box 1; one that falls due inside another's pause
+  // runs after it (called from the running one, it is part of it).
+  void RunBoxSequence(const std::function<void()>& sequence);
 
   // The pop-up menu a weight label or the take-weight button shows (null: none).
   QMenu* PopupMenu(QWidget* control) const;
@@ -305,6 +330,18 @@ class Tfwczyw : public QDialog {
   // Empties the weighing values (all: every entry) and sets the two derived weights to 0.
   void ClearEntries(bool all);
   void StopPorts();
+
+  // Card path and box commands (station/czyw_card.cpp).
+  void ConnectCardHandlers();
+  void CardRead(int side, const QByteArray& block);
+  bool LookUpCardPlan();
+  void SpeakUnknownCard();
+  void LoadCardRecord(Query* q);
+  void SendLogged(unsigned char command, const QString& line);
+  void BoxPause(int ms);
+  QList<std::function<void()>> boxQueue_;
+  bool boxBusy_ = false;
+  int boxPausing_ = 0;
 
   QHash<QWidget*, QMenu*> popupMenus_;
 

@@ -1,6 +1,6 @@
 // The weighing screen's devices: opening the serial ports, the live weight of the two
-// indicators with its stability test, the unattended weighing, and the control-box
-// commands it sends.
+// indicators with its stability test and the unattended weighing (its control-box commands
+// are in czyw_card.cpp).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -38,15 +38,6 @@ int SettingCount(const QString& text) { return StrToIntDef(Trim(text), 0); }
 // A click run from code: the button's handler runs to its end, whatever the button's
 // state on the screen.
 void RunClick(QAbstractButton* button) { emit button->clicked(false); }
-
-// The lines of the command log, as the log counts them (an empty log has none).
-int LogLines(const QTextEdit* log) { return log->document()->isEmpty() ? 0 : log->document()->blockCount(); }
-
-void AddLogLine(QTextEdit* log, const QString& line) { log->append(line); }
-
-void ClearLogAbove(QTextEdit* log, int lines) {
-  if (LogLines(log) > lines) log->clear();
-}
 
 void WriteDeviceLog(const QString& analysis) {
   WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>OpenDevicePorts"), analysis);
@@ -230,36 +221,4 @@ void Tfwczyw::Comm2ReceiveData(const QByteArray& chunk) {
     return;
   }
   if (weight < startWeight) AutoWeighState2 = QStringLiteral("0");
-}
-
-void Tfwczyw::LowerEntryBarrier() {
-  if (EntrySide == QLatin1String("1")) {
-    SendBoxCommand(0x52);  // "R": barrier 1 down
-    AddLogLine(ui->me_mx, QStringLiteral("I#拦道器关6 "));
-  } else if (EntrySide == QLatin1String("2")) {
-    ClearLogAbove(ui->me_mx, 115);
-    SendBoxCommand(0x62);  // "b": barrier 2 down
-    AddLogLine(ui->me_mx, QStringLiteral("2#拦道器关6 "));
-  }
-}
-
-void Tfwczyw::RaiseExitBarrier() {
-  if (EntrySide == QLatin1String("1")) {
-    ClearLogAbove(ui->me_mx, 15);
-    SendBoxCommand(0x61);  // "a": barrier 2 up
-    AddLogLine(ui->me_mx, QStringLiteral("下车处理2#拦道器开 "));
-  }
-  if (EntrySide == QLatin1String("2")) {
-    ClearLogAbove(ui->me_mx, 15);
-    SendBoxCommand(0x51);  // "Q": barrier 1 up
-    AddLogLine(ui->me_mx, QStringLiteral("下车处理I#拦道器开"));
-  }
-  if (EntrySide == QLatin1String("1") && ExitPending1 == QLatin1String("2")) ExitPending1 = QStringLiteral("1");
-  if (EntrySide == QLatin1String("2") && ExitPending2 == QLatin1String("2")) ExitPending2 = QStringLiteral("1");
-}
-
-void Tfwczyw::SendBoxCommand(unsigned char command) {
-  BoxCommandByte = command;
-  // A closed port drops the command without the pause.
-  if (Comm5->WriteCommData(reinterpret_cast<const char*>(&BoxCommandByte), 1)) Pause(20);
 }

@@ -1,0 +1,885 @@
+// The unattended weighing cycle on the weighing screen: card reads (bad frames, ignored cards,
+// unknown cards, the plan fill, the card's open record, bare cards, the side order), the
+// manual read, the barrier buttons, the box timers and replies, one command sequence at a
+// time, the timers switched on by the layout file, and steps 1 to 5 of a carded vehicle
+// through pseudo-terminals.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+#include "platform/capture/RecordingCaptureCard.h"
+#include "platform/db/Quote.h"
+#include "platform/ini/IniFile.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportTemplate.h"
+#include "platform/serial/Comm.h"
+#include "platform/shell/Clock.h"
+#include "platform/shell/ProgramDir.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalHost.h"
+#include "platform/voice/Voice.h"
+#include "shell/UnitDM.h"
+#include "shell/dmpas.h"
+#include "shell/mdPublic.h"
+#include "station/LayoutStore.h"
+#include "station/TicketNo.h"
+#include "station/czyw.h"
+#include "station/czywIndicator.h"
+#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestFixture.h"
+#include "ui_czyw.h"
+
+using namespace czyw;
+using namespace mdPublic;
+
+namespace {
+constexpr int kWaitMs = 5000;
+const QString kCard = QStringLiteral("12345678");
+QByteArray Frame(const QByteArray& card) { return "\x02" + card + "\x03"; }
+
+QString ErrorLog() { return ReadGbkFile(ProgramPath(QStringLiteral("ErrorLog.txt"))); }
+
+QStringList LogLines(QTextEdit* log) {
+  const QString text = log->toPlainText();
+  return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+QColor Lamp(QLineEdit* lamp) { return lamp->palette().color(QPalette::Base); }
+const QColor kWhite = ColorFromTColor(clWhite);
+const QColor kRed = ColorFromTColor(clRed);
+}  // namespace
+
+class TestCzywCard : public QObject {
+  Q_OBJECT
+
+  TestFixture fx;
+  std::unique_ptr<Tfwczyw> form;
+  PseudoTerminal box;
+  QStringList spoken;  // "text|flags" per Speak
+  bool speakResult = true;
+  Ui::Tfwczyw* ui() { return form->ui; }
+
+  void Infor(const QString& code, const QString& value) {
+    fx.Exec(QStringLiteral("delete from InforCode where Code=") + QuotedStr(code));
+    fx.Exec(QStringLiteral("insert into InforCode (Code, Infor) values (%1, %2)").arg(QuotedStr(code), QuotedStr(value)));
+  }
+  // A plan of a card, its vehicle and task number, with every field the fill shows.
+  void Plan(const QString& kh, const QString& ch, const QString& rwh) {
+    fx.Exec(QStringLiteral("insert into dict_jhgl (kh, ch, jsy, jhdh, rwh, ywlb, hwmc, gg, jhdj, ghdw, shdw, hzmc, jhsl, "
+                           "wcsl, sfwc) values (%1, %2, '李四', 'P1', %3, '采购', '煤', '块', 7.5, '甲厂', '乙厂', "
+                           "'H1', 100, 0, '否')")
+                .arg(QuotedStr(kh), QuotedStr(ch), QuotedStr(rwh)));
+  }
+  // The plans of the read-only functions (one set-up for all of them on the shared database):
+  // the card's, and one without a card (empty kh).
+  void SharedPlans() {
+    fx.SetUp([&] {
+      Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
+      Plan(QString(), QStringLiteral("沪E00000"), QStringLiteral("R0"));
+    });
+  }
+  int ErrorEntries(const QString& logBefore, const QString& label) {
+    return int(ErrorLog().mid(logBefore.size()).count(label));
+  }
+  // Bytes the box received so far.
+  QByteArray BoxBytes() { return box.ReadAvailable(); }
+
+  // Screen state set by the key=value items: timeout, cw1, cw2 (card waiting), c1, c2 (ages
+  // of the card reads in seconds, "unset"), s1, s2 (ages of the close timers), left (age of
+  // LastOnScaleTime), live, vehicle, auto, entry, hw, vip, vip2, manual, ep1, ep2, box1.
+  void Apply(const QStringList& items) {
+    auto age = [](const QString& v) { return v == "unset" ? QDateTime() : Now().addSecs(-v.toLongLong()); };
+    for (const QString& item : items) {
+      const QString key = item.section('=', 0, 0), v = item.section('=', 1);
+      if (key == "timeout") BarrierTimeout = v;
+      else if (key == "cw1") CardWaiting1 = v;
+      else if (key == "cw2") CardWaiting2 = v;
+      else if (key == "c1") CardReadTime1 = age(v);
+      else if (key == "c2") CardReadTime2 = age(v);
+      else if (key == "s1") CardTime1 = age(v);
+      else if (key == "s2") CardTime2 = age(v);
+      else if (key == "left") LastOnScaleTime = age(v);
+      else if (key == "live") ui()->Edit14->setText(v);
+      else if (key == "vehicle") ui()->db_biahao->setEditText(v);
+      else if (key == "auto") AutoWeighState = v;
+      else if (key == "auto2") AutoWeighState2 = v;
+      else if (key == "entry") EntrySide = v;
+      else if (key == "hw") UseInfrared = v;
+      else if (key == "vip") VehicleInPosition = v;
+      else if (key == "vip2") VehicleInPosition2 = v;
+      else if (key == "manual") ManualBarrierFlag = v;
+      else if (key == "ep1") ExitPending1 = v;
+      else if (key == "ep2") ExitPending2 = v;
+      else if (key == "box1") UseBox1 = v;
+      else if (key == "start") StartWeight = v;
+      else if (key == "hwrg") BarrierDownWeight = v;
+      else QFAIL(qPrintable("unknown key " + key));
+    }
+  }
+
+ private slots:
+  void initTestCase() {
+    fx.ReadOnlyFunctions({"badFrames", "ignored", "unknownCard", "buttons", "timer4", "timer5", "timer6", "replies",
+                          "logClearedPastFifteen"});
+    voice::SetSpeakHook([this](const QString& text, int flags) {
+      spoken << text + "|" + QString::number(flags);
+      return speakResult;
+    });
+  }
+  void cleanupTestCase() { voice::SetSpeakHook(nullptr); }
+
+  void init() {
+    if (!fx.Init()) return;
+    SetModalTestMode(true);
+    ResetStationState();
+    ResetIndicatorState();
+    CurOpNo = QStringLiteral("0001");
+    CurOpName = QStringLiteral("张三");
+    LocParaType = QStringLiteral("3");  // no layout: every component as designed
+    form = std::make_unique<Tfwczyw>();
+    PortSettings.Block(3).ValidNumber = 9;
+    PortSettings.Block(4).ValidNumber = 9;
+    UseBox1 = UseBox2 = QStringLiteral("1");
+    UseInfrared = QStringLiteral("0");
+    BarrierDownWeight = QStringLiteral("1");
+    StartWeight = QStringLiteral("5");
+    WeighingsPerRecord = QStringLiteral("2");
+    VoiceText5 = QStringLiteral("请刷卡");
+    ManualBarrierFlag = QStringLiteral("0");
+    AutoWeighState = AutoWeighState2 = QStringLiteral("0");
+    EntrySide = CurrentScale = QStringLiteral("0");
+    VehicleInPosition = VehicleInPosition2 = QStringLiteral("1");
+    ui()->Edit14->setText(QStringLiteral("0.00"));
+    ui()->me_mx->clear();
+    QVERIFY(box.IsValid());
+    form->Comm5->CommName = box.SlavePath();
+    QVERIFY2(form->Comm5->StartComm(), qPrintable(form->Comm5->ErrorString()));
+    BoxBytes();
+    spoken.clear();
+    speakResult = true;
+    fx.Boxes().Reset();
+  }
+
+  void cleanup() {
+    form.reset();
+    ResetModalHost();
+    SetFileDialogHandler(nullptr);
+    ResetGlobals();
+    ResetStationState();
+    ResetIndicatorState();
+    fx.Cleanup();
+  }
+
+  // A block that holds no plain card number changes nothing and is logged once, in hex; a
+  // plan without a card (empty kh) is never found by line noise.
+  void badFrames_data() {
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<int>("validNumber");
+    QTest::addColumn<int>("receiveNumber");
+    QTest::addColumn<QString>("hex");
+    QTest::newRow("quote") << Frame("1234'567") << 9 << 0 << "02 31 32 33 34 27";
+    QTest::newRow("inner blank") << Frame("1234 567") << 9 << 0 << "02 31 32 33 34 20";
+    QTest::newRow("NUL") << Frame(QByteArray("1234\0" "567", 8)) << 9 << 0 << "34 00 35";
+    QTest::newRow("byte B0h") << Frame("1234\xb0" "567") << 9 << 0 << "34 B0 35";
+    QTest::newRow("ReceiveNumber 51") << Frame("12345678") << 9 << 51 << "02 31";
+    QTest::newRow("ValidNumber 1") << Frame("12345678") << 1 << 0 << "02 31";
+    QTest::newRow("only blanks") << Frame("        ") << 9 << 0 << "02 20";
+  }
+  void badFrames() {
+    QFETCH(QByteArray, block);
+    QFETCH(int, validNumber);
+    QFETCH(int, receiveNumber);
+    QFETCH(QString, hex);
+    SharedPlans();
+    PortSettings.Block(3).ValidNumber = quint8(validNumber);
+    PortSettings.Block(3).ReceiveNumber = quint8(receiveNumber);
+    ui()->db_by9->setText(QStringLiteral("before"));
+    ui()->db_biahao->setEditText(QStringLiteral("沪A1"));
+    CardNo = QStringLiteral("old");
+    const QString before = ErrorLog();
+
+    form->Comm3ReceiveData(block);
+
+    QCOMPARE(ui()->db_by9->text(), QStringLiteral("before"));
+    QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A1"));
+    QCOMPARE(CardNo, QStringLiteral("old"));
+    QCOMPARE(CardWaiting1, QStringLiteral("0"));
+    QCOMPARE(EntrySide, QStringLiteral("0"));
+    QVERIFY(spoken.isEmpty());
+    QCOMPARE(BoxBytes(), QByteArray());
+    QCOMPARE(ErrorEntries(before, "Tfwczyw=>Comm3ReceiveData"), 1);
+    const QString log = ErrorLog().mid(before.size());
+    QVERIFY2(log.contains(QStringLiteral("1号读卡器")) && log.contains(hex), qPrintable(log));
+  }
+
+  // A good card is ignored while the vehicle on the scale has been weighed, while the scale
+  // holds more than the empty limit, or while a weight cannot be read.
+  void ignored_data() {
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QStringList>("state");
+    QTest::newRow("side 1 weighed") << 1 << QStringList{"auto=2"};
+    QTest::newRow("side 2 weighed") << 2 << QStringList{"auto2=2"};
+    QTest::newRow("above the empty limit") << 1 << QStringList{"live=1.01"};
+    QTest::newRow("live weight no number") << 1 << QStringList{"live=abc"};
+    QTest::newRow("empty limit no number") << 2 << QStringList{"hwrg=abc"};
+  }
+  void ignored() {
+    QFETCH(int, side);
+    QFETCH(QStringList, state);
+    SharedPlans();
+    Apply(state);
+    ui()->db_by9->setText(QStringLiteral("before"));
+    if (side == 1) form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+    else form->Comm4ReceiveData(Frame(kCard.toLatin1()));
+    QCOMPARE(ui()->db_by9->text(), QStringLiteral("before"));
+    QCOMPARE(ui()->db_biahao->currentText(), QString());
+    QCOMPARE(CardWaiting1 + CardWaiting2, QStringLiteral("00"));
+    QVERIFY(spoken.isEmpty());
+    QCOMPARE(BoxBytes(), QByteArray());
+  }
+
+  // No plan holds the card: voice text 5, asynchronously; only the spare field changes. A
+  // voice that cannot speak is logged.
+  void unknownCard() {
+    ui()->db_biahao->setEditText(QStringLiteral("沪A1"));
+    form->Comm3ReceiveData(Frame("00A1B2C3"));
+    QCOMPARE(spoken, QStringList{"请刷卡|1"});
+    QCOMPARE(ui()->db_by9->text(), QStringLiteral("00A1B2C3"));
+    QCOMPARE(CardNo, QStringLiteral("00A1B2C3"));
+    QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A1"));
+    QCOMPARE(CardWaiting1, QStringLiteral("0"));
+    QCOMPARE(BoxBytes(), QByteArray());
+
+    const QString before = ErrorLog();
+    speakResult = false;
+    form->Comm3ReceiveData(Frame("00A1B2C4"));
+    QCOMPARE(ErrorEntries(before, "Tfwczyw=>SpVoice1"), 1);
+  }
+
+  // One weighing with the stored tare: the tare, the plan, the task number kept, a ticket
+  // reserved, light 1 green, 300 ms, barrier 1 up.
+  void storedTareCard() {
+    Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
+    fx.Exec("insert into dict_pz (bh, pz, jlsj) values ('沪A12345', '10.5', '2026-12-01 08:00:00')");
+    Infor(QStringLiteral("0415"), QStringLiteral("1"));
+    WeighingsPerRecord = QStringLiteral("1");
+    ui()->db_maozhong->setText(QStringLiteral("33"));
+    const qint64 paused = TestClock::PausedMs();
+
+    form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+
+    QCOMPARE(ui()->db_by9->text(), kCard);
+    QCOMPARE(ui()->db_pizhong->text(), QStringLiteral("10.5"));
+    QCOMPARE(ui()->db_maozhong->text(), QString());
+    QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A12345"));
+    QCOMPARE(ui()->db_jiashiyuan->currentText(), QStringLiteral("李四"));
+    QCOMPARE(ui()->db_pinming->currentText(), QStringLiteral("煤"));
+    QCOMPARE(ui()->db_ninzen->text(), QStringLiteral("7.5"));
+    QCOMPARE(ui()->db_thdw->currentText(), QStringLiteral("乙厂"));
+    QCOMPARE(ui()->db_pihao->currentText(), QStringLiteral("H1"));
+    QCOMPARE(ui()->db_jhdh->text(), QString());  // the plan number is cleared
+    QCOMPARE(ui()->db_ranwuhao->text(), QStringLiteral("R1"));
+    QCOMPARE(ui()->ed_rwh->text(), QStringLiteral("R1"));
+    QVERIFY(!CurTicketNo.isEmpty());
+    QCOMPARE(CurTicketNo, ReserveTicketNo(QStringLiteral("1")));
+    QCOMPARE(ui()->db_by10->text(), CurTicketNo);
+    QCOMPARE(LastTicketNo, CurTicketNo);
+    QCOMPARE(WeighingNo, QStringLiteral("1"));
+    QCOMPARE(CardVehicleNo, QStringLiteral("沪A12345"));
+    QCOMPARE(CardWaiting1 + CardWaiting2 + EntrySide, QStringLiteral("101"));
+    QCOMPARE(CardTime1, CardReadTime1);
+    QCOMPARE(CurrentScale + ExitPending1 + ExitPending2 + ManualBarrierFlag, QStringLiteral("1121"));
+    QCOMPARE(BoxBytes(), QByteArray("1Q"));
+    QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#绿灯亮 ", "I#拦道器开 "}));
+    QCOMPARE(TestClock::PausedMs() - paused, qint64(340));
+  }
+
+  // Two weighings: the first card starts a record from the plan; saved, the same card loads
+  // it for its second weighing; completed, the card starts a new record. The plan is
+  // credited once, by the record's own task number.
+  void twoWeighingsByCard() {
+    RecordingCaptureCard camera;
+    fx.Exec("insert into t_meun_gn_t (允许, 代码, 操作员代码) values ('√', '101', '0001')");
+    Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
+    Infor(QStringLiteral("0415"), QStringLiteral("1"));
+    KeepScreenInfo = QStringLiteral("2");
+    WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
+    PricingFormula = QStringLiteral("2");
+    PricePerTon = QStringLiteral("0");
+    LocParaType = QStringLiteral("1");
+    const QByteArray frame = Frame(kCard.toLatin1());
+
+    form->Comm3ReceiveData(frame);
+    const QString first = CurTicketNo;
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(ui()->db_ranwuhao->text(), QStringLiteral("R1"));
+    ui()->Edit14->setText(QStringLiteral("30"));
+    ui()->rb_qzl->click();
+    ui()->ToolButton8->click();
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+    QCOMPARE(fx.Scalar("select by9 from DICT_CZJL where bdh=" + QuotedStr(first)), kCard);
+    QCOMPARE(fx.Scalar("select rwh from DICT_CZJL where bdh=" + QuotedStr(first)), QStringLiteral("R1"));
+
+    ui()->Edit14->setText(QStringLiteral("0"));
+    form->Comm3ReceiveData(frame);
+    QCOMPARE(WeighingNo, QStringLiteral("2"));
+    QCOMPARE(ui()->Edit42->text(), first);
+    QCOMPARE(CurTicketNo, first);
+    QCOMPARE(ui()->db_by10->text(), first);
+    QCOMPARE(ui()->db_maozhong->text().trimmed(), QStringLiteral("30"));
+    QCOMPARE(ui()->db_ranwuhao->text(), QStringLiteral("R1"));
+    ui()->Edit14->setText(QStringLiteral("12"));
+    ui()->rb_qzl->click();
+    ui()->ToolButton8->click();
+    QCOMPARE(fx.Scalar("select sfwc from DICT_CZJL where bdh=" + QuotedStr(first)), QStringLiteral("是"));
+    QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R1'"), QStringLiteral("18"));
+
+    ui()->Edit14->setText(QStringLiteral("0"));
+    form->Comm3ReceiveData(frame);
+    QCOMPARE(WeighingNo, QStringLiteral("1"));
+    QCOMPARE(ui()->Edit42->text(), QString());
+    QCOMPARE(ui()->db_maozhong->text(), QString());
+    QCOMPARE(ui()->db_pizhong->text(), QString());
+    QVERIFY(!CurTicketNo.isEmpty() && CurTicketNo != first);
+    QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL"), QStringLiteral("1"));
+  }
+
+  // The card's open record is loaded whole for its second weighing, with its own task number.
+  void openRecordLoaded() {
+    Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
+    const QList<QPair<const char*, const char*>> texts = {
+        {"bdh", "Edit42"},        {"pm", "db_pinming"},     {"bc", "db_banchi"},      {"ywlb", "db_yiewulaibi"},
+        {"gg", "db_guige"},       {"ybzl", "db_yangben"},   {"ybsl", "db_ybsl"},      {"hwsl", "db_hwsl"},
+        {"ph", "db_pihao"},       {"ghdw", "db_ghdw"},      {"gh", "db_ganghao"},     {"hw", "db_howei"},
+        {"thdw", "db_thdw"},      {"zxbz", "db_zxbz"},      {"bz", "db_beizu"},       {"jdr", "db_jiandu"},
+        {"shy", "db_sohuyuan"},   {"jsy", "db_jiashiyuan"}, {"fhy", "db_fahoyuan"},   {"nz", "db_ninzen"},
+        {"by1", "db_by1"},        {"by2", "db_by2"},        {"by3", "db_by3"},        {"by4", "db_by4"},
+        {"by5", "db_by5"},        {"by6", "db_by6"},        {"by7", "db_by7"},        {"by8", "db_by8"}};
+    const QList<QPair<const char*, const char*>> numbers = {
+        {"mz", "db_maozhong"}, {"pz", "db_pizhong"}, {"jz", "db_jinzhong"}, {"bzwzl", "db_baozhuang"},
+        {"nkl", "db_lingkou"}, {"jszl", "db_jgzl"},  {"js", "db_jieshu"},   {"dj", "db_danjia"},
+        {"je", "db_jine"},     {"djzl", "db_djzl"},  {"hwzl", "db_hwzl"},   {"sf", "db_suifen"},
+        {"hy", "db_hanyu"},    {"zz", "db_zaze"}};
+    QStringList columns{"ch", "by9", "rwh", "sfwc"}, values{"'沪A12345'", QuotedStr(kCard), "'R7'", "'否'"};
+    for (const auto& t : texts) columns << t.first, values << QuotedStr(QStringLiteral("t-") + t.first);
+    for (int i = 0; i < numbers.size(); ++i)
+      columns << numbers[i].first, values << (i == 1 ? QStringLiteral("0") : QString::number(i + 30.5));
+    fx.Exec("insert into DICT_CZJL (" + columns.join(',') + ") values (" + values.join(',') + ")");
+    const QString lsh = fx.Scalar("select lsh from DICT_CZJL");
+    auto shown = [this](const char* name) {
+      QWidget* w = form->findChild<QWidget*>(QLatin1String(name));
+      if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText();
+      return qobject_cast<QLineEdit*>(w)->text();
+    };
+
+    form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+
+    QCOMPARE(WeighingNo, QStringLiteral("2"));
+    for (const auto& t : texts) QCOMPARE(shown(t.second), QStringLiteral("t-") + t.first);
+    for (int i = 0; i < numbers.size(); ++i)
+      QCOMPARE(shown(numbers[i].second), i == 1 ? QStringLiteral("0") : QString::number(i + 30.5));
+    QCOMPARE(shown("db_biahao"), QStringLiteral("沪A12345"));
+    QCOMPARE(shown("db_by9"), kCard);
+    QCOMPARE(shown("Edit41"), lsh);
+    QCOMPARE(CurTicketNo, QStringLiteral("t-bdh"));
+    QCOMPARE(LastTicketNo, QStringLiteral("t-bdh"));
+    QCOMPARE(shown("db_by10"), QStringLiteral("t-bdh"));  // by10 is loaded, then shows the ticket
+    QCOMPARE(shown("db_ranwuhao"), QStringLiteral("R7"));  // the record's plan, not the card's
+    QCOMPARE(shown("db_jhdh"), QString());
+    QCOMPARE(BoxBytes(), QByteArray("1Q"));
+  }
+
+  // A card registered without a plan: no vehicle, no ticket number, and the barrier opens.
+  void bareCard() {
+    fx.Exec("insert into dict_jhgl (kh) values ('87654321')");
+    Infor(QStringLiteral("0415"), QStringLiteral("1"));
+    ui()->db_biahao->setEditText(QStringLiteral("沪A1"));
+    ui()->db_ranwuhao->setText(QStringLiteral("R9"));
+    form->Comm3ReceiveData(Frame("87654321"));
+    QCOMPARE(ui()->db_biahao->currentText(), QString());
+    QCOMPARE(CurTicketNo, QString());
+    QCOMPARE(ui()->db_by10->text(), QString());
+    QCOMPARE(ui()->db_ranwuhao->text(), QString());  // no earlier vehicle's plan
+    QCOMPARE(BoxBytes(), QByteArray("1Q"));
+  }
+
+  // Side 1 fills and then raises barrier 1; side 2 raises barrier 2 and then fills.
+  void sideOrder_data() {
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QByteArray>("sentBeforeFill");
+    QTest::addColumn<QByteArray>("sentAfter");
+    QTest::addColumn<QString>("state");  // CardWaiting1, CardWaiting2, EntrySide, CurrentScale
+    QTest::newRow("side 1") << 1 << QByteArray() << QByteArray("1Q") << "1011";
+    QTest::newRow("side 2") << 2 << QByteArray("2a") << QByteArray() << "0122";
+  }
+  void sideOrder() {
+    QFETCH(int, side);
+    QFETCH(QByteArray, sentBeforeFill);
+    QFETCH(QByteArray, sentAfter);
+    QFETCH(QString, state);
+    Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
+    // The other side's weighed vehicle does not hold this side back.
+    (side == 1 ? AutoWeighState2 : AutoWeighState) = QStringLiteral("2");
+    QByteArray atFill;
+    connect(ui()->db_by10, &QLineEdit::textChanged, this, [&] { atFill = BoxBytes(); });
+    ui()->db_by10->setText(QStringLiteral("x"));
+    atFill.clear();
+    const QDateTime read = Now();
+    if (side == 1) form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+    else form->Comm4ReceiveData(Frame(kCard.toLatin1()));
+    QCOMPARE(atFill, sentBeforeFill);
+    QCOMPARE(BoxBytes(), sentAfter);
+    QCOMPARE(CardWaiting1 + CardWaiting2 + EntrySide + CurrentScale, state);
+    QCOMPARE(side == 1 ? CardReadTime1 : CardReadTime2, read);
+    QCOMPARE(side == 1 ? CardTime1 : CardTime2, read);
+    // UseBox1 "0": the plan fills, no barrier.
+    UseBox1 = QStringLiteral("0");
+    ui()->Edit42->clear();
+    if (side == 1) form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+    else form->Comm4ReceiveData(Frame(kCard.toLatin1()));
+    QCOMPARE(BoxBytes(), QByteArray());
+    QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A12345"));
+  }
+
+  // 读卡 runs the side-1 card path with the number in db_by9; a number no reader could send
+  // is not looked up and gets voice text 5.
+  void manualRead_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("card") << kCard << true;
+    QTest::newRow("card with blanks") << " " + kCard + " " << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("quote") << "1234'5678" << false;
+    QTest::newRow("plan-less card text") << "999" << false;
+  }
+  void manualRead() {
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
+    Plan(QString(), QStringLiteral("沪E00000"), QStringLiteral("R0"));
+    ui()->db_by9->setText(typed);
+    ui()->Button1->click();
+    QCOMPARE(spoken, accepted ? QStringList() : QStringList{"请刷卡|1"});
+    QCOMPARE(ui()->db_biahao->currentText(), accepted ? QStringLiteral("沪A12345") : QString());
+    QCOMPARE(CardWaiting1 + EntrySide, accepted ? QStringLiteral("11") : QStringLiteral("00"));
+    QCOMPARE(BoxBytes(), accepted ? QByteArray("1Q") : QByteArray());
+    // Nothing while the scale holds a vehicle.
+    ui()->Edit14->setText(QStringLiteral("3"));
+    spoken.clear();
+    ui()->Button1->click();
+    QVERIFY(spoken.isEmpty());
+  }
+
+  void buttons_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("useBox1");
+    QTest::addColumn<bool>("portOpen");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("pausedMs");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("state");  // ManualBarrierFlag, CurrentScale, ExitPending1, ExitPending2
+    const QStringList raise1{"I#绿灯亮 ", "I#拦道器开 "}, raise2{"2#绿灯亮 ", "2#拦道器开 "};
+    const QStringList lower1{"1#红灯亮 ", "I#拦道器关 "}, lower2{"2#红灯亮 ", "2#拦道器关 "};
+    QTest::newRow("抬1号杆") << "sb_tqg" << "1" << true << QByteArray("1Q") << 340 << raise1 << "1112";
+    QTest::newRow("抬2号杆") << "sb_thg" << "1" << true << QByteArray("2a") << 440 << raise2 << "1201";
+    QTest::newRow("落1号杆") << "sb_lqg" << "1" << true << QByteArray("\x11R") << 440 << lower1 << "1120";
+    QTest::newRow("落2号杆") << "sb_lhg" << "1" << true << QByteArray("\x12" "b") << 340 << lower2 << "1202";
+    QTest::newRow("抬1号杆, no box") << "sb_tqg" << "0" << false << QByteArray() << 0 << QStringList() << "1000";
+    QTest::newRow("抬2号杆, no box") << "sb_thg" << "0" << false << QByteArray() << 0 << QStringList() << "1000";
+    QTest::newRow("落1号杆, no box") << "sb_lqg" << "0" << false << QByteArray() << 400 << lower1 << "1120";
+    QTest::newRow("落2号杆, closed port") << "sb_lhg" << "1" << false << QByteArray() << 300 << lower2 << "1202";
+    QTest::newRow("抬1号杆, closed port") << "sb_tqg" << "1" << false << QByteArray() << 300 << raise1 << "1112";
+  }
+  void buttons() {
+    QFETCH(QString, button);
+    QFETCH(QString, useBox1);
+    QFETCH(bool, portOpen);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, pausedMs);
+    QFETCH(QStringList, log);
+    QFETCH(QString, state);
+    UseBox1 = useBox1;
+    ExitPending1 = ExitPending2 = QStringLiteral("0");
+    if (!portOpen) form->Comm5->StopComm();
+    const qint64 paused = TestClock::PausedMs();
+    form->findChild<QToolButton*>(button)->click();
+    QCOMPARE(BoxBytes(), bytes);
+    QCOMPARE(TestClock::PausedMs() - paused, qint64(pausedMs));
+    QCOMPARE(LogLines(ui()->me_mx), log);
+    QCOMPARE(ManualBarrierFlag + CurrentScale + ExitPending1 + ExitPending2, state);
+  }
+
+  void logClearedPastFifteen() {
+    for (int i = 0; i < 15; ++i) ui()->me_mx->append(QStringLiteral("line"));
+    ui()->sb_tqg->click();
+    QCOMPARE(LogLines(ui()->me_mx).size(), 17);
+    ui()->sb_lqg->click();
+    QCOMPARE(LogLines(ui()->me_mx), (QStringList{"1#红灯亮 ", "I#拦道器关 "}));
+  }
+
+  void timer4_data() {
+    QTest::addColumn<QStringList>("state");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("pending");  // ExitPending1, ExitPending2 after the tick
+    const QStringList exit1{"2#红灯亮 ", "2#拦道器关1"}, exit2{"1#红灯亮 ", "I#拦道器关6 "};
+    QTest::newRow("s with hw 1, after a button") << QStringList{"hw=1", "manual=1", "ep1=1"} << QByteArray("s")
+                                                 << QStringList() << "10";
+    QTest::newRow("no s with hw 0, after a button") << QStringList{"manual=1", "ep1=1"} << QByteArray()
+                                                    << QStringList() << "10";
+    QTest::newRow("exit 1, beams clear") << QStringList{"hw=1", "manual=2", "ep1=1", "live=0.5"}
+                                         << QByteArray("s\x12" "b") << exit1 << "20";
+    QTest::newRow("exit 1, beams blocked") << QStringList{"hw=1", "manual=2", "ep1=1", "vip=0"} << QByteArray("s")
+                                           << QStringList() << "10";
+    QTest::newRow("exit 1, blocked beams not used") << QStringList{"manual=2", "ep1=1", "vip=0"}
+                                                    << QByteArray("\x12" "b") << exit1 << "20";
+    QTest::newRow("exit 1, still on the scale") << QStringList{"manual=2", "ep1=1", "live=1.5"} << QByteArray()
+                                                << QStringList() << "10";
+    QTest::newRow("exit 2 tests side 1's beams") << QStringList{"hw=1", "manual=2", "ep2=1", "vip=0", "vip2=1"}
+                                                 << QByteArray("s") << QStringList() << "01";
+    QTest::newRow("exit 2, side 2 blocked") << QStringList{"hw=1", "manual=2", "ep2=1", "vip2=0"}
+                                            << QByteArray("s\x11R") << exit2 << "02";
+    QTest::newRow("both exits") << QStringList{"manual=2", "ep1=1", "ep2=1"} << QByteArray("\x12" "b\x11R")
+                                << (QStringList(exit1) << exit2) << "22";
+    QTest::newRow("no box 1") << QStringList{"box1=0", "hw=1", "manual=2", "ep1=1"} << QByteArray() << QStringList()
+                              << "10";
+    QTest::newRow("weight no number") << QStringList{"hw=1", "manual=2", "ep1=1", "live=x"} << QByteArray()
+                                      << QStringList() << "10";
+  }
+  void timer4() {
+    QFETCH(QStringList, state);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, log);
+    QFETCH(QString, pending);
+    ExitPending1 = ExitPending2 = QStringLiteral("0");
+    Apply(state);
+    const qint64 paused = TestClock::PausedMs();
+    QVERIFY(QMetaObject::invokeMethod(form->Timer4, "timeout"));
+    QCOMPARE(BoxBytes(), bytes);
+    QCOMPARE(TestClock::PausedMs() - paused, qint64(20 * bytes.size()));
+    QCOMPARE(LogLines(ui()->me_mx), log);
+    QCOMPARE(ExitPending1 + ExitPending2, pending);
+  }
+
+  void timer5_data() {
+    QTest::addColumn<QStringList>("state");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("log");
+    const QStringList close2{"2#拦道器关4", "2#红灯亮4"};
+    QTest::newRow("entered at 1, left 24 s ago") << QStringList{"entry=1", "left=24"} << QByteArray("b\x12") << close2;
+    QTest::newRow("left 25 s ago") << QStringList{"entry=1", "left=25"} << QByteArray() << QStringList();
+    QTest::newRow("entered at 2") << QStringList{"entry=2", "left=0"} << QByteArray("R\x11")
+                                  << QStringList{"I#拦道器关4 ", "1#红灯亮4 "};
+    QTest::newRow("a card is pending") << QStringList{"entry=1", "left=3", "cw2=1"} << QByteArray() << QStringList();
+    QTest::newRow("vehicle box filled") << QStringList{"entry=1", "left=3", "vehicle=沪A1"} << QByteArray()
+                                        << QStringList();
+    QTest::newRow("never weighed") << QStringList{"entry=1", "left=unset"} << QByteArray() << QStringList();
+    QTest::newRow("still on the scale") << QStringList{"entry=1", "left=3", "live=1.5"} << QByteArray()
+                                        << QStringList();
+    QTest::newRow("beams blocked") << QStringList{"entry=1", "left=3", "hw=1", "vip=0"} << QByteArray()
+                                   << QStringList();
+    QTest::newRow("no box 1") << QStringList{"entry=1", "left=3", "box1=0"} << QByteArray() << QStringList();
+  }
+  void timer5() {
+    QFETCH(QStringList, state);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, log);
+    CardWaiting1 = CardWaiting2 = QStringLiteral("0");
+    Apply(state);
+    const qint64 paused = TestClock::PausedMs();
+    QVERIFY(QMetaObject::invokeMethod(form->Timer5, "timeout"));
+    QCOMPARE(BoxBytes(), bytes);
+    QCOMPARE(TestClock::PausedMs() - paused, qint64(bytes.isEmpty() ? 0 : 60));
+    QCOMPARE(LogLines(ui()->me_mx), log);
+  }
+
+  void timer6_data() {
+    QTest::addColumn<QStringList>("state");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("timeout");  // BarrierTimeout after the tick
+    const QStringList a{"I#拦道器开3t ", "1#绿灯亮3t "}, c{"I#拦道器关3 ", "1#红灯亮 "};
+    const QStringList e{"2#拦道器开5  ", "2#绿灯亮5 "}, f{"I#拦道器开5 ", "I#绿灯亮5 "};
+    QTest::newRow("A: empty time-out is 120, 119 s") << QStringList{"timeout=", "cw1=1", "c1=119", "s1=0"}
+                                                     << QByteArray("Q1") << a << "120";
+    QTest::newRow("A: 120 s is not within 120") << QStringList{"timeout=", "cw1=1", "c1=120", "s1=0"} << QByteArray()
+                                                << QStringList() << "120";
+    QTest::newRow("A: 30 counts as 60, 59 s") << QStringList{"timeout=30", "cw1=1", "c1=59", "s1=0"}
+                                              << QByteArray("Q1") << a << "60";
+    QTest::newRow("A: 30 counts as 60, 60 s") << QStringList{"timeout=30", "cw1=1", "c1=60", "s1=0"} << QByteArray()
+                                              << QStringList() << "60";
+    QTest::newRow("A: abc counts as 120") << QStringList{"timeout=abc", "cw1=1", "c1=119", "s1=0"}
+                                          << QByteArray("Q1") << a << "120";
+    QTest::newRow("B: side 2") << QStringList{"timeout=90", "cw2=1", "c2=89", "s2=0"} << QByteArray("2a")
+                               << QStringList{"2#绿灯亮3t", "2#拦道器开5t  "} << "90";
+    QTest::newRow("C: 62 s past 61") << QStringList{"timeout=61", "cw1=1", "c1=200", "s1=62"} << QByteArray("R\x11")
+                                     << c << "61";
+    QTest::newRow("C: 61 s is not past 61") << QStringList{"timeout=61", "cw1=1", "c1=200", "s1=61"} << QByteArray()
+                                            << QStringList() << "61";
+    QTest::newRow("C: close timer unset") << QStringList{"timeout=61", "cw1=1", "c1=unset", "s1=unset"}
+                                          << QByteArray("R\x11") << c << "61";
+    QTest::newRow("D: side 2") << QStringList{"timeout=61", "cw2=1", "c2=300", "s2=300"} << QByteArray("b\x12")
+                               << QStringList{"2#拦道器关5 ", "2#红灯亮5"} << "61";
+    QTest::newRow("A and C together") << QStringList{"timeout=100", "cw1=1", "c1=10", "s1=101"}
+                                      << QByteArray("Q1R\x11") << (QStringList(a) << c) << "100";
+    QTest::newRow("no card waiting") << QStringList{"timeout=100", "c1=10", "s1=101"} << QByteArray() << QStringList()
+                                     << "100";
+    QTest::newRow("scale not empty") << QStringList{"timeout=100", "cw1=1", "c1=10", "live=6"} << QByteArray()
+                                     << QStringList() << "100";
+    QTest::newRow("E: exit 2 open while weighed") << QStringList{"timeout=100", "live=20", "auto=2", "entry=1"}
+                                                  << QByteArray("a2") << e << "100";
+    QTest::newRow("F: exit 1 open while weighed") << QStringList{"timeout=100", "live=20", "auto=2", "entry=2"}
+                                                  << QByteArray("Q1") << f << "100";
+    QTest::newRow("E: vehicle box filled") << QStringList{"timeout=100", "live=20", "auto=2", "entry=1", "vehicle=沪A"}
+                                           << QByteArray() << QStringList() << "100";
+    QTest::newRow("E: at the start weight") << QStringList{"timeout=100", "live=5", "auto=2", "entry=1"}
+                                            << QByteArray("a2") << e << "100";
+    QTest::newRow("beams blocked") << QStringList{"timeout=100", "cw1=1", "c1=10", "hw=1", "vip=0"} << QByteArray()
+                                   << QStringList() << "100";
+    QTest::newRow("start weight no number") << QStringList{"timeout=100", "cw1=1", "c1=10", "start=x"}
+                                            << QByteArray() << QStringList() << "100";
+  }
+  void timer6() {
+    QFETCH(QStringList, state);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, log);
+    QFETCH(QString, timeout);
+    CardWaiting1 = CardWaiting2 = QStringLiteral("0");
+    CardTime1 = CardTime2 = CardReadTime1 = CardReadTime2 = Now();
+    Apply(state);
+    const QDateTime closeTimer = CardTime1;
+    const QDateTime tick = Now();
+    QVERIFY(QMetaObject::invokeMethod(form->Timer6, "timeout"));
+    QCOMPARE(BoxBytes(), bytes);
+    QCOMPARE(LogLines(ui()->me_mx), log);
+    QCOMPARE(BarrierTimeout, timeout);
+    // A timed closing starts the next time-out.
+    if (bytes.startsWith("R") || bytes.contains("1R")) QVERIFY(CardTime1.isValid() && CardTime1 >= tick);
+    else QCOMPARE(CardTime1, closeTimer);
+  }
+
+  void replies() {
+    UseInfrared = QStringLiteral("1");
+    for (int i = 0; i < 36; ++i) ui()->me_mx->append(QStringLiteral("line"));
+    form->Comm5ReceiveData(QByteArray("\x55"));
+    QCOMPARE(VehicleInPosition, QStringLiteral("0"));
+    QCOMPARE(Lamp(ui()->db_by2), kRed);
+    QVERIFY(LogLines(ui()->me_mx).isEmpty());  // cleared past 35 lines
+    form->Comm5ReceiveData(QByteArray("\x30\x0d"));
+    QCOMPARE(VehicleInPosition, QStringLiteral("1"));
+    QCOMPARE(Lamp(ui()->db_by2), kWhite);
+    // Only the first 112 bytes are read.
+    QByteArray late(130, '\x30');
+    late[111] = 'S';
+    form->Comm5ReceiveData(late);
+    QCOMPARE(VehicleInPosition, QStringLiteral("0"));
+    late[111] = '\x30';
+    late[112] = 'S';
+    form->Comm5ReceiveData(late);
+    QCOMPARE(VehicleInPosition, QStringLiteral("1"));
+
+    form->Comm6ReceiveData(QByteArray("\x02\x33\x57"));
+    QCOMPARE(VehicleInPosition2, QStringLiteral("0"));
+    QCOMPARE(Lamp(ui()->db_by3), kRed);
+    form->Comm6ReceiveData(QByteArray("\x02\x33\x50"));
+    QCOMPARE(VehicleInPosition2, QStringLiteral("1"));
+    QCOMPARE(Lamp(ui()->db_by3), kWhite);
+    form->Comm6ReceiveData(QByteArray("\x02\x33\x4e"));
+    QCOMPARE(VehicleInPosition2, QStringLiteral("1"));
+    form->Comm6ReceiveData(QByteArray("\x02\x33"));
+    QCOMPARE(VehicleInPosition2, QStringLiteral("1"));
+    QCOMPARE(Lamp(ui()->db_by3), kWhite);
+
+    // Without the infrared check both lamps are red, whatever the boxes say.
+    UseInfrared = QStringLiteral("0");
+    form->Comm5ReceiveData(QByteArray("\x30"));
+    form->Comm6ReceiveData(QByteArray("\x02\x33\x50"));
+    QCOMPARE(Lamp(ui()->db_by2), kRed);
+    QCOMPARE(Lamp(ui()->db_by3), kRed);
+    // A box that is off is not listened to.
+    UseBox1 = UseBox2 = QStringLiteral("0");
+    form->Comm5ReceiveData(QByteArray("U"));
+    form->Comm6ReceiveData(QByteArray("\x02\x33\x57"));
+    QCOMPARE(VehicleInPosition + VehicleInPosition2, QStringLiteral("11"));
+  }
+
+  // A tick and a card read falling due inside a button's pause run after the button, in
+  // order; each byte is on the line before its pause. Real pauses: the event loop runs in
+  // them only then.
+  void oneSequenceAtATime() {
+    Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
+    const QDateTime fixed = Now();
+    TestClock::Set(QDateTime());
+    UseInfrared = QStringLiteral("1");
+    QByteArray atFirstPause;
+    QStringList logAtFirstPause;
+    QTimer::singleShot(0, this, [&] {
+      atFirstPause = box.Read(1);
+      logAtFirstPause = LogLines(ui()->me_mx);
+      QMetaObject::invokeMethod(form->Timer4, "timeout");
+      form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+    });
+    ui()->sb_lqg->click();
+    TestClock::Set(fixed);
+    QCOMPARE(atFirstPause, QByteArray("\x11"));
+    QCOMPARE(logAtFirstPause, QStringList());  // the line follows its command's pause
+    QCOMPARE(box.Read(4), QByteArray("Rs1Q"));
+    QCOMPARE(LogLines(ui()->me_mx), (QStringList{"1#红灯亮 ", "I#拦道器关 ", "I#绿灯亮 ", "I#拦道器开 "}));
+    QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A12345"));
+  }
+
+  // Timers 4 to 6 run only when the layout file switches them on (visible and enabled).
+  void timersByLayoutFile_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("enabled");
+    QTest::addColumn<bool>("active");
+    QTest::newRow("layout file") << "1" << "true" << true;
+    QTest::newRow("layout file, not enabled") << "1" << "false" << false;
+    QTest::newRow("layout table") << "2" << "true" << false;
+  }
+  void timersByLayoutFile() {
+    QFETCH(QString, type);
+    QFETCH(QString, enabled);
+    QFETCH(bool, active);
+    IniFile ini(LayoutFilePath());
+    for (const char* timer : {"Timer4", "Timer5", "Timer6"}) {
+      ini.WriteString(QLatin1String(timer), QStringLiteral("可视"), QStringLiteral("true"));
+      ini.WriteString(QLatin1String(timer), QStringLiteral("可用"), enabled);
+      fx.Exec(QStringLiteral("insert into dict_sx (控件名称, 属性, 取值) values ('%1', '可用', 'true')").arg(timer));
+    }
+    LocParaType = type;
+    Tfwczyw screen;
+    for (QTimer* t : {screen.Timer4, screen.Timer5, screen.Timer6}) QCOMPARE(t->isActive(), active);
+    QCOMPARE(screen.Timer4->interval(), 1000);
+    QCOMPARE(screen.Timer5->interval(), 4000);
+    QCOMPARE(screen.Timer6->interval(), 3000);
+  }
+
+  // Steps 1 to 5 of a carded vehicle with the reader and the box on pseudo-terminals: card,
+  // lamps, unattended weighing printed to PDF, the exit closed by Timer4, the same card
+  // again completing its record (saved).
+  void endToEnd() {
+    RecordingCaptureCard camera;
+    fx.Exec("insert into t_meun_gn_t (允许, 代码, 操作员代码) values ('√', '101', '0001')");
+    Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
+    Infor(QStringLiteral("0415"), QStringLiteral("1"));
+    form->Comm5->StopComm();
+    PseudoTerminal reader;
+    QVERIFY(reader.IsValid());
+    for (int n : {3, 5}) {
+      TPortBlock& b = PortSettings.Block(n);
+      b.Port = n == 3 ? reader.SlavePath() : box.SlavePath();
+      b.Protocl = QStringLiteral("9600,None,8,1");
+    }
+    PortSettings.Block(1).Port = QStringLiteral("/dev/morvane-no-indicator");  // read through its handler
+    PortSettings.Block(1).Protocl = QStringLiteral("9600,None,8,1");
+    PortSettings.Block(1).TimeOut = QStringLiteral("20");
+    PortSettings.Block(1).StartTag = 2;
+    PortSettings.Block(1).ValidNumber = 7;
+    PortSettings.Block(1).Serial = true;
+    PortSettings.Block(1).Decimal = 2;
+    LocParaType = QStringLiteral("1");
+    UseCard1 = QStringLiteral("1");
+    UseCard2 = UseBox2 = QStringLiteral("0");
+    UseInfrared = QStringLiteral("1");
+    WeighMode = QStringLiteral("2");
+    StableCount = QStringLiteral("2");
+    StableTolerance = QStringLiteral("0.05");
+    AutoStableSeconds = QStringLiteral("1");
+    PrintAfterAutoWeigh = QStringLiteral("1");
+    KeepScreenInfo = QStringLiteral("2");
+    WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
+    PricingFormula = QStringLiteral("2");
+    PricePerTon = QStringLiteral("0");
+    QDir().mkpath(ProgramPath(QStringLiteral("Report")));
+    {
+      Report r;
+      ReportBand band;
+      band.type = BandType::MasterData;
+      ReportObject memo;
+      memo.name = QStringLiteral("Memo1");
+      memo.width = 180;
+      memo.height = 8;
+      memo.text = QStringLiteral("车号:[车号] 毛重:[毛重]");
+      band.objects.push_back(memo);
+      r.Template().bands.push_back(band);
+      QVERIFY(r.SaveToFile(ProgramPath(QStringLiteral("Report/过称单.rmf"))));
+    }
+    TicketTemplatePath = ProgramPath(QStringLiteral("Report/过称单.rmf"));
+    const QString pdf = fx.Path(QStringLiteral("ticket.pdf"));
+    SetFileDialogHandler([&](const FileDialogRequest&) { return pdf; });
+    LastWeightText = QStringLiteral("0");
+    form->OpenDevicePorts();
+    QVERIFY(form->Comm3->IsOpen() && form->Comm5->IsOpen());
+    auto weigh = [&](const char* weight, int frames) {
+      for (int i = 0; i < frames; ++i) {
+        TestClock::Advance(1000);
+        for (const QByteArray& chunk : {QByteArray("\x02") + weight, QByteArray(), QByteArray()})
+          form->Comm1ReceiveData(chunk);
+      }
+    };
+    auto card = [&] {
+      QSignalSpy read(form->Comm3, &TComm::ReceiveData);
+      QVERIFY(reader.Write(Frame(kCard.toLatin1())));
+      QVERIFY(read.wait(kWaitMs));
+    };
+    auto reply = [&](const QByteArray& bytes) {
+      QSignalSpy replies(form->Comm5, &TComm::ReceiveData);
+      QVERIFY(box.Write(bytes));
+      QVERIFY(replies.wait(kWaitMs));
+    };
+
+    // 1. The card: the plan fills the screen, a ticket is reserved, light 1 green, barrier 1 up.
+    weigh("+000000", 2);
+    card();
+    QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A12345"));
+    QCOMPARE(ui()->db_pinming->currentText(), QStringLiteral("煤"));
+    QCOMPARE(ui()->db_ghdw->currentText(), QStringLiteral("甲厂"));
+    const QString ticket = CurTicketNo;
+    QVERIFY(!ticket.isEmpty());
+    QCOMPARE(box.Read(2), QByteArray("1Q"));
+    QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#绿灯亮 ", "I#拦道器开 "}));
+    // 2. The lamp of side 1.
+    reply("\x30");
+    QCOMPARE(Lamp(ui()->db_by2), kWhite);
+    reply("U");
+    QCOMPARE(Lamp(ui()->db_by2), kRed);
+    reply("\x30");
+    // 3. A stable weight: taken, barrier 1 down, printed (no printer: PDF), barrier 2 up.
+    fx.Boxes().Answer(IDOK);
+    weigh("+002000", 6);
+    QCOMPARE(AutoWeighState, QStringLiteral("2"));
+    QCOMPARE(box.Read(2), QByteArray("Ra"));
+    QCOMPARE(LogLines(ui()->me_mx).mid(2), (QStringList{"I#拦道器关6 ", "下车处理2#拦道器开 "}));
+    QCOMPARE(fx.Scalar("select mz from DICT_CZJL where bdh=" + QuotedStr(ticket)), QStringLiteral("20"));
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    // 4. Off the scale, beams clear: Timer4 closes the exit.
+    weigh("+000000", 2);
+    QMetaObject::invokeMethod(form->Timer4, "timeout");
+    QCOMPARE(box.Read(3), QByteArray("s\x12" "b"));
+    QCOMPARE(LogLines(ui()->me_mx).mid(LogLines(ui()->me_mx).size() - 2), (QStringList{"2#红灯亮 ", "2#拦道器关1"}));
+    // 5. The same card: its open record is loaded and completed.
+    PrintAfterAutoWeigh = QStringLiteral("0");
+    card();
+    QCOMPARE(WeighingNo, QStringLiteral("2"));
+    QCOMPARE(CurTicketNo, ticket);
+    QCOMPARE(box.Read(2), QByteArray("1Q"));
+    weigh("+000800", 6);
+    QCOMPARE(box.Read(2), QByteArray("Ra"));
+    QCOMPARE(fx.Scalar("select sfwc from DICT_CZJL where bdh=" + QuotedStr(ticket)), QStringLiteral("是"));
+    QCOMPARE(fx.Scalar("select jz from DICT_CZJL where bdh=" + QuotedStr(ticket)), QStringLiteral("12"));
+    QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where kh=" + QuotedStr(kCard)), QStringLiteral("12"));
+  }
+};
+
+QTEST_MAIN(TestCzywCard)
+#include "tst_czywcard.moc"
