@@ -971,7 +971,6 @@ void Tfwczyw::ClearEntries(bool all) {
 
 // --- handlers whose work comes with printing, video and the card cycle; they run to their end ---
 
-void Tfwczyw::ToolButton19Click() {}
 void Tfwczyw::Button1Click() {}
 
 // --- layout ---

@@ -72,6 +72,10 @@ class Report {
   // The modal preview of the prepared pages (prepared first when nothing is). In tests a
   // preview hook receives the pages instead.
   void ShowReport(QWidget* parent = nullptr);
+  // The modal designer on the template (platform/report/ReportDesigner.h); saving there
+  // writes the report's file name, inside Report/. True when the design was saved. In tests
+  // a designer hook receives the report instead.
+  bool DesignReport(QWidget* parent = nullptr);
 
  private:
   QString VariableValue(const QString& name) const;
