@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -30,6 +31,8 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRender.h"
 #include "platform/shell/ProgramDir.h"
+#include "platform/shell/RegularFile.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
 
@@ -518,6 +521,13 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
   objLineWidth_->setSingleStep(0.1);
   auto* applyText = new QPushButton(QStringLiteral("应用文本"), objPage);
   applyText->setAutoDefault(false);
+  auto* pictureFile = new QPushButton(QStringLiteral("载入图片..."), objPage);
+  pictureFile->setAutoDefault(false);
+  connect(pictureFile, &QPushButton::clicked, this, [this] {
+    const QString path = GetOpenFileName(this, QStringLiteral("载入图片"), QString(),
+                                         QStringLiteral("图片(*.jpg;*.jpeg;*.bmp;*.png)|*.jpg;*.jpeg;*.bmp;*.png"));
+    if (!path.isEmpty()) LoadPicture(path);
+  });
   of->addRow(QStringLiteral("名称"), objName_);
   of->addRow(QStringLiteral("左(mm)"), objLeft_);
   of->addRow(QStringLiteral("上(mm)"), objTop_);
@@ -526,6 +536,7 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
   of->addRow(QStringLiteral("文本"), objText_);
   of->addRow(QString(), applyText);
   of->addRow(QStringLiteral("图片字段"), objField_);
+  of->addRow(QString(), pictureFile);
   of->addRow(QStringLiteral("字体"), objFont_);
   of->addRow(QStringLiteral("字号"), objSize_);
   of->addRow(QStringLiteral("粗体"), objBold_);
@@ -551,9 +562,18 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
   bf->addRow(QStringLiteral("分组字段"), bandGroup_);
   panel_->addWidget(bandPage);
   splitter->setStretchFactor(1, 1);
+  panel_->setMinimumWidth(260);
+  splitter->setSizes({200, 700, 280});
   layout->addWidget(splitter, 1);
   status_ = new QLabel(this);
   layout->addWidget(status_);
+
+  auto shortcut = [this](QKeySequence keys, auto slot) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
+  };
+  shortcut(QKeySequence::Undo, [this] { Undo(); });
+  shortcut(QKeySequence::Redo, [this] { Redo(); });
+  shortcut(QKeySequence::Save, [this] { Save(); });
 
   auto apply = [this] { ApplyPanel(); };
   for (QLineEdit* e : {objName_, objField_, objFont_, objFormat_, bandName_})
@@ -826,8 +846,9 @@ void ReportDesigner::LoadPanel() {
     const bool memo = o.type == ObjectType::Memo;
     auto* form = static_cast<QFormLayout*>(objText_->parentWidget()->layout());
     form->setRowVisible(objText_, memo);
-    form->setRowVisible(5 + 1, memo);  // the apply button under the text
+    form->setRowVisible(6, memo);  // the apply button under the text
     form->setRowVisible(objField_, o.type == ObjectType::Picture);
+    form->setRowVisible(8, o.type == ObjectType::Picture);  // the picture file button
     for (QWidget* w : std::initializer_list<QWidget*>{objFont_, objSize_, objBold_, objAlign_, objFrame_, objWrap_, objFormat_})
       form->setRowVisible(w, memo);
     form->setRowVisible(objLineWidth_, o.type != ObjectType::Picture);
@@ -885,6 +906,24 @@ void ReportDesigner::ApplyPanel() {
     b.groupField = bandGroup_->currentText();
     ChangeBand(b);
   }
+}
+
+bool ReportDesigner::LoadPicture(const QString& path) {
+  ReportObject* o = SelectedObjectPtr();
+  if (!o || o->type != ObjectType::Picture) return false;
+  // Templates hold small pictures (a logo, a stamp).
+  const FileReadResult read = ReadRegularFile(path, 4 * 1024 * 1024);
+  if (read.status != FileReadStatus::kRead || QImage::fromData(read.bytes).isNull()) {
+    MessageBox(QStringLiteral("无法载入图片“%1”：%2").arg(path, read.status == FileReadStatus::kTooLarge ? QStringLiteral("文件太大")
+                                                                  : !read.error.isEmpty() ? read.error
+                                                                                          : QStringLiteral("不是图片文件")),
+               kCaption, MsgButtons::Ok, MsgIcon::Warning, 0, this);
+    return false;
+  }
+  ReportObject changed = *o;
+  changed.picture = read.bytes;
+  changed.text.clear();  // a field named would be shown instead
+  return ChangeObject(changed);
 }
 
 bool ReportDesigner::WriteTo(const QString& path) {

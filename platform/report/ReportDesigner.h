@@ -100,6 +100,9 @@ class ReportDesigner : public QDialog {
   bool ChangeObject(const ReportObject& changed);
   bool ChangeBand(const ReportBand& changed);
   void SetPage(const PageSettings& page);
+  // The selected picture shows the image file (JPEG, BMP, PNG) rather than a field. False,
+  // after a message, when the file is no picture.
+  bool LoadPicture(const QString& path);
   bool AddVariable(const QString& name);  // false when empty or already there
   void RemoveVariable(const QString& name);
 

@@ -157,6 +157,30 @@ class TestReportDesigner : public QObject {
     QVERIFY(!d.CanRedo());
   }
 
+  // A picture shows an image file of its own; a file that is no picture is refused.
+  void pictureFromFile() {
+    Report r;
+    ReportDesigner d(r);
+    d.AddBand(BandType::Title);
+    d.AddObject(ObjectType::Picture, 0, QPointF(0, 0));
+    const QString notImage = fx.Path("logo.txt"), image = fx.Path("logo.png");
+    QFile text(notImage);
+    QVERIFY(text.open(QIODevice::WriteOnly) && text.write("no picture") > 0);
+    text.close();
+    QImage logo(8, 8, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    QVERIFY(logo.save(image));
+    const QByteArray before = d.Design().ToXml();
+    fx.Boxes().Reset();
+    QVERIFY(!d.LoadPicture(notImage));
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QCOMPARE(d.Design().ToXml(), before);
+    QVERIFY(d.LoadPicture(image));
+    QFile png(image);
+    QVERIFY(png.open(QIODevice::ReadOnly));
+    QCOMPARE(d.Design().bands[0].objects[0].picture, png.readAll());
+  }
+
   // A name that would leave Report/ is refused with a message and writes nothing; so is a
   // file name the report was given outside it.
   void refusedSaveNames_data() {
