@@ -1,6 +1,7 @@
 #include "platform/report/ReportDesigner.h"
 
 #include <QCheckBox>
+#include <cmath>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -102,10 +103,16 @@ class ExpressionList : public QListWidget {
 QDoubleSpinBox* MmSpin(QWidget* parent, double min, double max) {
   auto* s = new QDoubleSpinBox(parent);
   s->setRange(min, max);
-  s->setDecimals(1);
+  s->setDecimals(2);
   s->setSingleStep(0.5);
   s->setKeyboardTracking(false);  // one change when the typing is done, not per digit
   return s;
+}
+
+// A spin box's value, or the exact value it shows rounded when the user left it as it was
+// (a change of another property must not round a position read from a file).
+double Taken(const QDoubleSpinBox* spin, double original) {
+  return std::abs(spin->value() - original) < 0.5 * std::pow(10.0, -spin->decimals()) + 1e-12 ? original : spin->value();
 }
 
 }  // namespace
@@ -575,6 +582,14 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
   shortcut(QKeySequence::Redo, [this] { Redo(); });
   shortcut(QKeySequence::Save, [this] { Save(); });
 
+  // Names for the panel's fields (tests find them by name).
+  objName_->setObjectName(QStringLiteral("objName"));
+  objLeft_->setObjectName(QStringLiteral("objLeft"));
+  objText_->setObjectName(QStringLiteral("objText"));
+  applyText->setObjectName(QStringLiteral("applyText"));
+  objBold_->setObjectName(QStringLiteral("objBold"));
+  bandHeight_->setObjectName(QStringLiteral("bandHeight"));
+
   auto apply = [this] { ApplyPanel(); };
   for (QLineEdit* e : {objName_, objField_, objFont_, objFormat_, bandName_})
     connect(e, &QLineEdit::editingFinished, this, apply);
@@ -880,14 +895,14 @@ void ReportDesigner::ApplyPanel() {
   if (band_ >= 0 && object_ >= 0) {
     ReportObject o = design_.bands[band_].objects[object_];
     o.name = objName_->text();
-    o.left = objLeft_->value();
-    o.top = objTop_->value();
-    o.width = objWidth_->value();
-    o.height = objHeight_->value();
+    o.left = Taken(objLeft_, o.left);
+    o.top = Taken(objTop_, o.top);
+    o.width = Taken(objWidth_, o.width);
+    o.height = Taken(objHeight_, o.height);
     if (o.type == ObjectType::Memo) {
       o.text = objText_->toPlainText();
       o.fontFamily = objFont_->text().trimmed();
-      o.fontSize = objSize_->value();
+      o.fontSize = Taken(objSize_, o.fontSize);
       o.bold = objBold_->isChecked();
       o.align = TextAlign(qBound(0, objAlign_->currentIndex(), 2));
       o.frame = objFrame_->isChecked();
@@ -896,13 +911,13 @@ void ReportDesigner::ApplyPanel() {
     } else if (o.type == ObjectType::Picture) {
       o.text = objField_->text().trimmed();
     }
-    o.lineWidth = objLineWidth_->value();
+    o.lineWidth = Taken(objLineWidth_, o.lineWidth);
     ChangeObject(o);
   } else if (band_ >= 0) {
     ReportBand b = design_.bands[band_];
     b.type = BandType(bandType_->currentData().toInt());
     b.name = bandName_->text();
-    b.height = bandHeight_->value();
+    b.height = Taken(bandHeight_, b.height);
     b.groupField = bandGroup_->currentText();
     ChangeBand(b);
   }

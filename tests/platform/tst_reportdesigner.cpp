@@ -3,7 +3,12 @@
 // undo and redo step through every edit; names that lead out of Report/ are refused.
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include "platform/db/Query.h"
@@ -155,6 +160,37 @@ class TestReportDesigner : public QObject {
     d.Undo();
     d.SetBandHeight(0, 30);
     QVERIFY(!d.CanRedo());
+  }
+
+  // The property panel changes what it is told and nothing else (a position read from a file
+  // keeps its digits); a name another object holds is refused.
+  void propertyPanel() {
+    Report r;
+    ReportDesigner d(r);
+    d.AddBand(BandType::MasterData);
+    d.DropText("[车号]", 0, QPointF(0, 0));
+    d.DropText("[毛重]", 0, QPointF(0, 10));
+    ReportObject exact = d.Design().bands[0].objects[1];
+    exact.left = 19.125;
+    QVERIFY(d.ChangeObject(exact));
+    d.findChild<QCheckBox*>("objBold")->setChecked(true);
+    d.findChild<QPlainTextEdit*>("objText")->setPlainText("毛重：[毛重]");
+    d.findChild<QPushButton*>("applyText")->click();
+    const ReportObject& o = d.Design().bands[0].objects[1];
+    QVERIFY(o.bold);
+    QCOMPARE(o.text, QString("毛重：[毛重]"));
+    QCOMPARE(o.left, 19.125);
+    d.findChild<QDoubleSpinBox*>("objLeft")->setValue(25);
+    QCOMPARE(d.Design().bands[0].objects[1].left, 25.0);
+
+    const QByteArray before = d.Design().ToXml();
+    fx.Boxes().Reset();
+    auto* name = d.findChild<QLineEdit*>("objName");
+    name->setText("memo1");
+    emit name->editingFinished();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"名称“memo1”已被使用。"});
+    QCOMPARE(d.Design().ToXml(), before);
+    QCOMPARE(name->text(), QString("Memo2"));
   }
 
   // A picture shows an image file of its own; a file that is no picture is refused.
