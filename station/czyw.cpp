@@ -970,10 +970,6 @@ void Tfwczyw::ClearEntries(bool all) {
   ui->db_hwzl->setText(QStringLiteral("0"));
 }
 
-// --- handlers whose work comes with printing, video and the card cycle; they run to their end ---
-
-void Tfwczyw::ToolButton19Click() {}
-
 // --- layout ---
 
 void Tfwczyw::ApplyLayoutFromIni() {

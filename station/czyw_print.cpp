@@ -7,6 +7,7 @@
 #include "platform/report/ReportTemplate.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/ui/MessageBox.h"
+#include "shell/Rights.h"
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
@@ -93,4 +94,15 @@ void Tfwczyw::ToolButton15Click() {
   if (!LoadTicketTemplate(report)) return;
   PrepareTicket(report);
   report.ShowReport(this);
+}
+
+// 磅单设置 (right 109): the ticket template in the designer, over the record's columns
+// without a row (no ticket is numbered "0o"). Without the right nothing happens.
+void Tfwczyw::ToolButton19Click() {
+  if (!HasFunctionRight(QStringLiteral("109"))) return;
+  OpenTicketReport(QStringLiteral("0o"));
+  Report report;
+  if (!LoadTicketTemplate(report, /*forDesign=*/true)) return;
+  PrepareTicket(report);
+  report.DesignReport(this);
 }

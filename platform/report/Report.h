@@ -76,6 +76,10 @@ class Report {
   // desktop's handler; off unless the caller asks for it.
   void SetOpenExcelAfterExport(bool open) { openExcelAfterExport_ = open; }
   bool OpenExcelAfterExport() const { return openExcelAfterExport_; }
+  // The modal designer on the template (platform/report/ReportDesigner.h); saving there
+  // writes the report's file name, inside Report/. True when the design was saved. In tests
+  // a designer hook receives the report instead.
+  bool DesignReport(QWidget* parent = nullptr);
 
  private:
   QString VariableValue(const QString& name) const;

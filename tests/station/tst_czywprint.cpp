@@ -9,10 +9,13 @@
 #include <memory>
 
 #include "platform/capture/RecordingCaptureCard.h"
+#include "platform/db/Query.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportTemplate.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/ui/ModalHost.h"
+#include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "station/czyw.h"
 #include "station/czywIndicator.h"
@@ -84,6 +87,7 @@ class TstCzywPrint : public QObject {
   }
   void cleanup() {
     SetPreviewHook(nullptr);
+    SetDesignerHook(nullptr);
     form.reset();
     ResetModalHost();
     czyw::ResetStationState();
@@ -182,6 +186,60 @@ class TstCzywPrint : public QObject {
     QStringList shown = Boxes();
     for (QString& s : shown) s.replace("\r\n", "\r");
     QCOMPARE(shown, boxes);
+  }
+
+  // 磅单设置 opens the template in the designer only with right 109, over the record's
+  // columns without a row; without a configured template it designs 过称单.rmf.
+  void designNeedsRight109_data() {
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QString>("designed");
+    QTest::newRow("right") << "√" << "过称单(横条式)" << "过称单(横条式)";
+    QTest::newRow("nothing configured") << "√" << "" << "过称单";
+    QTest::newRow("right denied") << "×" << "过称单(横条式)" << "";
+    QTest::newRow("no right row") << "" << "过称单(横条式)" << "";
+  }
+  void designNeedsRight109() {
+    QFETCH(QString, right);
+    QFETCH(QString, configured);
+    QFETCH(QString, designed);
+    if (!right.isEmpty())
+      fx.Exec("insert into t_meun_gn_t (允许, 代码, 操作员代码) values ('" + right + "', '109', '0001')");
+    TicketTemplatePath = configured.isEmpty() ? QString() : ProgramPath("Report/" + configured + ".rmf");
+    QStringList opened;
+    SetDesignerHook([&](Report& r) {
+      opened << r.FileName();
+      QVERIFY(r.DataSet() == DM->adqreport && r.DataSet()->Active());
+      QVERIFY(r.DataSet()->SQL().contains("bdh='0o'"));
+      QCOMPARE(r.DataSet()->RecordCount(), 0);
+      QVERIFY(r.DataSet()->FieldNames().contains("车号"));
+    });
+    form->ToolButton19Click();
+    QCOMPARE(opened, designed.isEmpty() ? QStringList() : QStringList{ProgramPath("Report/" + designed + ".rmf")});
+    QVERIFY(Boxes().isEmpty());
+  }
+
+  // A design changed and saved in the designer is what the next preview shows.
+  void changedDesignPrintsChanged() {
+    fx.Exec("insert into t_meun_gn_t (允许, 代码, 操作员代码) values ('√', '109', '0001')");
+    SetModalHook("ReportDesigner", [](QDialog* dialog) {
+      auto* d = qobject_cast<ReportDesigner*>(dialog);
+      QVERIFY(d);
+      d->Select(0, 0);
+      ReportObject memo = d->Design().bands[0].objects[0];
+      memo.text = "改过 [车号] [毛重]";
+      QVERIFY(d->ChangeObject(memo));
+      d->reject();  // asks whether to save: the default answer saves
+    });
+    form->ToolButton19Click();
+    QCOMPARE(Boxes(), QStringList{"报表设计已修改，是否保存？"});
+    czyw::CurTicketNo = QStringLiteral("20261213000001");
+    czyw::LastTicketNo = czyw::CurTicketNo;
+    ui()->db_biahao->setEditText(QStringLiteral("沪A12345"));
+    ui()->db_maozhong->setText("35.46");
+    form->ToolButton8Click();
+    form->ToolButton15Click();
+    QCOMPARE(previews, QStringList{"改过 沪A12345 35.46"});
   }
 };
 
