@@ -15,6 +15,9 @@
 #include <memory>
 
 #include "platform/serial/Comm.h"
+#include "platform/ui/ModalHost.h"
+#include "shell/FormRegistry.h"
+#include "station/Station.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/ProgramDir.h"
 #include "shell/LocPara.h"
@@ -93,7 +96,7 @@ class TestCommsetup : public QObject {
     fx.FunctionsWithoutDatabase({"tabs", "loadAndPreset", "saveThroughReceive", "baudCheck", "badNumber",
                                  "portNames", "closingStopsPorts", "decoding", "boxLines", "indicator1Views",
                                  "indicator2Frames", "detectionSteps", "detectionRefusesAWeight", "detectionThroughPort", "cards",
-                                 "boxCommands", "boxReplies"});
+                                 "boxCommands", "boxReplies", "menuOpensTheForm"});
   }
 
   void init() {
@@ -130,6 +133,19 @@ class TestCommsetup : public QObject {
     QCOMPARE(shown, visible);
     QCOMPARE(ui()->PageControl1->currentIndex(), 0);
     QCOMPARE(form->size(), QSize(664, 588));
+  }
+
+  // 串口设置 opens the form by its class name, modally.
+  void menuOpensTheForm() {
+    ClearFormRegistry();
+    RegisterStationForms();
+    bool opened = false;
+    SetModalHook(QStringLiteral("Tcomsetupfrm"), [&](QDialog* d) {
+      auto* f = qobject_cast<Tcomsetupfrm*>(d);
+      opened = f && f->isVisible() && f->windowTitle() == QStringLiteral("串口通迅设置");
+    });
+    ShowModalForm(QStringLiteral("Tcomsetupfrm"));
+    QVERIFY(opened);
   }
 
   void loadAndPreset() {
