@@ -92,7 +92,7 @@ Tcomsetupfrm::Tcomsetupfrm(QWidget* parent) : QDialog(parent), ui(new Ui::Tcomse
   connect(Comm6, &TComm::ReceiveData, this, &Tcomsetupfrm::Comm6ReceiveData);
   connect(Comm7, &TComm::ReceiveData, this, &Tcomsetupfrm::Comm7ReceiveData);
 
-  connect(ui->ToolButton4, &QAbstractButton::clicked, this, [this] { close(); });
+  connect(ui->ToolButton4, &QAbstractButton::clicked, this, &Tcomsetupfrm::ToolButton4Click);
   connect(ui->ToolButton5, &QAbstractButton::clicked, this, &Tcomsetupfrm::ToolButton5Click);
   connect(ui->StopBtn, &QAbstractButton::clicked, this, [this] { StopBtnClick(); });
   connect(ui->ForwardBtn, &QAbstractButton::clicked, this, &Tcomsetupfrm::ForwardBtnClick);
@@ -394,6 +394,8 @@ void Tcomsetupfrm::BitBtn3Click() { ReceiveClick(3); }
 void Tcomsetupfrm::BitBtn6Click() { ReceiveClick(4); }
 void Tcomsetupfrm::BitBtn8Click() { ReceiveClick(5); }
 void Tcomsetupfrm::BitBtn10Click() { ReceiveClick(6); }
+
+void Tcomsetupfrm::ToolButton4Click() { close(); }
 
 void Tcomsetupfrm::ToolButton5Click() {
   for (TComm* c : {Comm1, Comm2, Comm3, Comm4, Comm5, Comm6}) c->StopComm();

@@ -63,6 +63,8 @@ class Tcomsetupfrm : public QDialog {
   void BitBtn6Click();
   void BitBtn8Click();
   void BitBtn10Click();
+  // 退出: closes the form.
+  void ToolButton4Click();
   // 关闭所有串口: stops Comm1 to Comm6; the buttons keep their captions.
   void ToolButton5Click();
 

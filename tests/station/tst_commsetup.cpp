@@ -314,7 +314,7 @@ class TestCommsetup : public QObject {
     ui()->cbPort1->setCurrentText(p3.SlavePath());
     ui()->BitBtn9->click();  // the detection port
     QVERIFY(form->Comm1->IsOpen() && form->Comm7->IsOpen());
-    form->close();
+    ui()->ToolButton4->click();  // 退出
     QVERIFY(!form->isVisible());
     QVERIFY(!form->Comm1->IsOpen() && !form->Comm7->IsOpen());
   }
