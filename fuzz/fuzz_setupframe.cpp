@@ -1,8 +1,8 @@
 // The device setup form's indicator tests: a weight read from a 3000-byte test buffer with
 // a frame format and marker position taken from the input's first bytes, as either
 // indicator reads it, and the receive box's lines and the detection's search over the same
-// bytes. A frame that does not fit the buffer gives nothing; with up to 5 decimals the
-// weight is a finite number written with those decimals.
+// bytes, and the control boxes' replies. A frame that does not fit the buffer gives
+// nothing; with up to 5 decimals the weight is a finite number written with those decimals.
 #include <QString>
 #include <cmath>
 #include <cstdint>
@@ -62,5 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<FoundLayout> layout = FindLayout(HexBytes(buffer, 30), buffer, WeightPattern(typed), &found);
   if (layout) FUZZ_CHECK(found && layout->between >= 0 && layout->between < 30 && layout->startTag < 256,
                          QStringLiteral("%1 %2").arg(layout->startTag).arg(layout->between));
+
+  // The same bytes as control-box replies.
+  const QByteArray reply(reinterpret_cast<const char*>(data), qsizetype(size));
+  const QString judged = Box1ReplyText(reply);
+  FUZZ_CHECK(judged == QStringLiteral("回送红外信号 无效！") || judged == QStringLiteral("回送红外信号 有效！"),
+             Shown(judged));
+  FUZZ_CHECK(Box2HexLine(reply).size() == 3 * qMin<qsizetype>(4, reply.size()), Shown(Box2HexLine(reply)));
+  if (reply.size() < 3) FUZZ_CHECK(Box2ReplyText(reply).isEmpty(), Shown(Box2ReplyText(reply)));
   return 0;
 }
