@@ -250,6 +250,9 @@ class TestCommsetup : public QObject {
     QVERIFY(pty.IsValid());
     NewForm();
     ui()->cbBaud2->setCurrentText(baud);
+    // Compared without regard to case: "none" replaces the port's earlier setting.
+    ui()->cbParity2->setCurrentText(QStringLiteral("none"));
+    form->Comm2->Parity = TParity::Odd;
     OpenOn(2, pty);
     QCOMPARE(form->Comm2->IsOpen(), opens);
     QCOMPARE(ui()->BitBtn2->text(), QStringLiteral("停止"));
@@ -257,6 +260,7 @@ class TestCommsetup : public QObject {
       QVERIFY2(fx.Boxes().Records().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
       QCOMPARE(form->Comm2->BaudRate, baud.toInt());
       QCOMPARE(form->Comm2->ReadIntervalTimeout, 20);
+      QCOMPARE(form->Comm2->Parity, TParity::None);
     } else {
       QCOMPARE(fx.Boxes().Texts(), QStringList{"Please, enter a valid baud rate."});
       QCOMPARE(fx.Boxes().Records().at(0).icon, MsgIcon::Error);
