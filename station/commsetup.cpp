@@ -1,7 +1,6 @@
 #include "station/commsetup.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QListWidget>
 #include <QScreen>
 #include <algorithm>
