@@ -8,6 +8,9 @@
 // thread) as a queued ReceiveData signal, so a chunk is still delivered while a handler
 // of the same port waits in a modal box (a nested event loop).
 //
+// A ReceiveData handler may stop its own port and start it again (with other settings):
+// chunks of the earlier opening are never delivered after that.
+//
 // No software flow control: XON/XOFF would swallow the bytes 11h and 13h, which occur in
 // packed-BCD weights and in the control boxes' commands. DTR and RTS are raised where
 // the device has them.

@@ -249,6 +249,41 @@ class TestComm : public QObject {
     QCOMPARE(chunks, (QList<QByteArray>{"first", "second"}));
   }
 
+  // A handler that closes its own port and opens it again with another baud rate, one
+  // chunk per opening, as a search through the line speeds does.
+  void reopenInsideOwnHandler() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    TComm comm;
+    QVERIFY2(Open(comm, pty), qPrintable(comm.ErrorString()));
+
+    const QList<int> rates = {1200, 19200, 2400, 38400, 4800};
+    QList<QByteArray> chunks;
+    QList<int> openedAt;
+    connect(&comm, &TComm::ReceiveData, this, [&](const QByteArray& chunk) {
+      chunks << chunk;
+      openedAt << comm.BaudRate;
+      comm.StopComm();
+      if (chunks.size() >= rates.size()) return;
+      comm.BaudRate = rates[chunks.size()];
+      QVERIFY2(comm.StartComm(), qPrintable(comm.ErrorString()));
+    });
+    comm.BaudRate = rates[0];
+    QVERIFY2(comm.StartComm(), qPrintable(comm.ErrorString()));
+    for (int i = 0; i < rates.size(); ++i) {
+      const QByteArray block = "block" + QByteArray::number(i);
+      // Sent once the port of this round is open again.
+      QTRY_VERIFY_WITH_TIMEOUT(comm.IsOpen() && chunks.size() == i, kWaitMs);
+      QVERIFY(pty.Write(block));
+      QTRY_COMPARE_WITH_TIMEOUT(chunks.size(), i + 1, kWaitMs);
+      QCOMPARE(chunks.last(), block);
+    }
+    QCOMPARE(openedAt, rates);
+    QVERIFY(!comm.IsOpen());
+    // The port is still the program's to open.
+    QVERIFY2(comm.StartComm(), qPrintable(comm.ErrorString()));
+  }
+
   void settingsTheSystemCannotMake() {
     PseudoTerminal pty;
     QVERIFY(pty.IsValid());
