@@ -53,5 +53,7 @@ Tfmyyhc::Tfmyyhc(QWidget* parent) : DictionaryForm(YyhcDescriptor(), parent) {
 }
 
 void Tfmyyhc::suiButton1Click() {
-  if (!SpVoice1->Speak(Trim(Text(QStringLiteral("Memo1"))), 1)) ShowErrorMessage(SpVoice1->LastError());
+  if (SpVoice1->Speak(Trim(Text(QStringLiteral("Memo1"))), 1)) return;
+  const QString reason = SpVoice1->LastError();
+  ShowErrorMessage(reason.isEmpty() ? QStringLiteral("语音引擎无法启动。") : reason);
 }
