@@ -31,6 +31,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
+#include "shell/ssjc_print.h"
 #include "shell/unitfind.h"
 #include "tests/support/TestFixture.h"
 #include "ui_DictionaryForm.h"
@@ -214,6 +215,8 @@ class TstDictionary : public QObject {
   void exportNames();
   void supplierPrint();
   void voiceTest();
+  void listCommands();
+  void sharedListPrint();
 
  private:
   void Members() {
@@ -709,6 +712,54 @@ void TstDictionary::voiceTest() {
   f->suiButton1Click();
   QCOMPARE(fx.Boxes().Records().size(), 1);
   QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Error);
+}
+
+// The list half: ascending by the key whatever the weighing screen left, 查找 and 筛选 on the
+// form's table, 刷新 after a find, the 修改 hint; the voice prompts have no 查找.
+void TstDictionary::listCommands() {
+  fx.Exec(QStringLiteral("insert into Dict_WHName (bm, yhdw) values ('K2', '乙'), ('K1', '甲'), ('K3', '丙')"));
+  DictOrderDir = QStringLiteral("  DESC");
+  auto f = Open(kMembers[0]);
+  QVERIFY(DictOrderDir.isEmpty());
+  QCOMPARE(DM->qryOpenDs->Fields(0).AsString(), QStringLiteral("K1"));
+  QStringList opened;
+  for (const char* cls : {"Tunit_find", "Tfmbrush"})
+    SetModalHook(QString::fromLatin1(cls), [&, cls](QDialog*) {
+      opened << QString::fromLatin1(cls) + QLatin1Char('/') + DictTable + QLatin1Char('/') + DictKeyField;
+    });
+  DictTable = QStringLiteral("DICT_CZJL");  // another list's state: the commands set their own
+  f->ToolButton11Click();
+  f->ToolButton12Click();
+  QCOMPARE(opened, (QStringList{"Tunit_find/Dict_WHName/bm", "Tfmbrush/Dict_WHName/bm"}));
+  OpenQueryOn(DM->qryOpenDs, QStringLiteral("select bm as 编码 from Dict_WHName where bm='K3'"));
+  f->ToolButton13Click();
+  QCOMPARE(DM->qryOpenDs->RecordCount(), 3);
+  f->ToolButton5Click();
+  QCOMPARE(fx.Boxes().Texts(), QStringList{DictionaryList::ModifyHintText()});
+  QCOMPARE(Focused(*f), QStringLiteral("suiDBGrid1"));
+
+  auto voice = Open(kMembers[12]);
+  opened.clear();
+  voice->ToolButton11Click();
+  QVERIFY(opened.isEmpty());
+}
+
+// The shared list print prints the province title and columns over the caller's list, numbered,
+// with the row count.
+void TstDictionary::sharedListPrint() {
+  fx.Exec(QStringLiteral("insert into Dict_SSJC (ssmc, ssjc) values ('江苏省', '苏'), ('浙江省', '浙')"));
+  auto f = Open(kMembers[2]);
+  QStringList texts;
+  SetPreviewHook([&](const Report& r) {
+    for (const PreparedPage& p : r.Pages()) texts << p.Texts();
+  });
+  PrintListThroughShared(f.get());
+  QVERIFY(fmssjc_print == nullptr);
+  for (const char* t : {"省市简称明细信息", "序号", "省市名称", "省市简称", "江苏省", "苏", "浙江省", "合计数", "共1页"})
+    QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
+  const int first = texts.indexOf(QStringLiteral("江苏省"));
+  QCOMPARE(texts.at(first - 1), QStringLiteral("1"));
+  QCOMPARE(texts.at(texts.indexOf(QStringLiteral("合计数")) + 1), QStringLiteral("2"));
 }
 
 QTEST_MAIN(TstDictionary)
