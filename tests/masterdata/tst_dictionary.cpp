@@ -24,6 +24,7 @@
 #include "platform/report/ReportRender.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/GbkValidator.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/voice/Voice.h"
@@ -216,6 +217,7 @@ class TstDictionary : public QObject {
   void supplierPrint();
   void voiceTest();
   void listCommands();
+  void byteLimits();
   void sharedListPrint();
 
  private:
@@ -708,6 +710,19 @@ void TstDictionary::voiceTest() {
   QCOMPARE(spoken, QStringList{QStringLiteral("请刷卡/1")});
   QVERIFY(fx.Boxes().Texts().isEmpty());
   QCOMPARE(Count(kMembers[12]), 0);
+  // Enter: the number moves to the use point, whose Enter does nothing; the text keeps Enter.
+  f->EditWidget(QStringLiteral("suiEdit1"))->setFocus();
+  QTest::keyClick(f->EditWidget(QStringLiteral("suiEdit1")), Qt::Key_Return);
+  QCOMPARE(Focused(*f), QStringLiteral("suiEdit2"));
+  QTest::keyClick(f->EditWidget(QStringLiteral("suiEdit2")), Qt::Key_Return);
+  QCOMPARE(Focused(*f), QStringLiteral("suiEdit2"));
+  auto* memo = static_cast<QPlainTextEdit*>(f->EditWidget(QStringLiteral("Memo1")));
+  memo->setFocus();
+  memo->setPlainText(QStringLiteral("甲"));
+  memo->moveCursor(QTextCursor::End);
+  QTest::keyClick(memo, Qt::Key_Return);
+  QCOMPARE(memo->toPlainText(), QStringLiteral("甲\n"));
+  QVERIFY(fx.Boxes().Texts().isEmpty());
   works = false;
   f->suiButton1Click();
   QCOMPARE(fx.Boxes().Records().size(), 1);
@@ -742,6 +757,21 @@ void TstDictionary::listCommands() {
   opened.clear();
   voice->ToolButton11Click();
   QVERIFY(opened.isEmpty());
+}
+
+// A limited edit takes no more GBK bytes than its limit: ten letters, or five Chinese characters.
+void TstDictionary::byteLimits() {
+  auto f = Open(kMembers[3]);
+  QLineEdit* code = f->Edit(QStringLiteral("suiEdit1"));
+  code->setFocus();
+  QTest::keyClicks(code, QStringLiteral("ABCDEFGHIJK"));
+  QCOMPARE(code->text(), QStringLiteral("ABCDEFGHIJ"));
+  QVERIFY(f->Edit(QStringLiteral("suiEdit2"))->validator() == nullptr);
+  GbkLengthValidator limit(10);
+  int pos = 0;
+  QString five = QStringLiteral("一二三四五"), six = QStringLiteral("一二三四五六");
+  QCOMPARE(limit.validate(five, pos), QValidator::Acceptable);
+  QCOMPARE(limit.validate(six, pos), QValidator::Invalid);
 }
 
 // The shared list print prints the province title and columns over the caller's list, numbered,
