@@ -123,6 +123,12 @@ void DictionaryForm::BuildPanel() {
   edits_.insert(loaded->objectName(), loaded);
   for (const auto& [from, to] : d_.enter)
     if (QWidget* w = EditWidget(from)) AddEnterStep(w, to);
+  // Tab runs through the edits, then the list and the button bar.
+  QList<QWidget*> order;
+  for (const DictColumn& c : d_.columns) order << edits_.value(c.edit);
+  order << ui->suiDBGrid1 << ui->ToolButton3 << ui->ToolButton13 << ui->ToolButton11 << ui->ToolButton12
+        << ui->ToolButton4 << ui->ToolButton6 << ui->ToolButton5 << ui->ToolButton8 << ui->ToolButton9 << ui->suiButton8;
+  for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void DictionaryForm::AddEnterStep(QWidget* from, const QString& target) {
