@@ -112,9 +112,11 @@ void DictionaryForm::BuildPanel() {
     edit->setObjectName(c.edit);
     edits_.insert(c.edit, edit);
     const int pc = qBound(0, c.panelColumn, 2);
-    grid->addWidget(label, rows[pc], pc * 2, Qt::AlignRight | Qt::AlignTop);
-    grid->addWidget(edit, rows[pc], pc * 2 + 1);
-    ++rows[pc];
+    const bool memo = qobject_cast<QPlainTextEdit*>(edit) != nullptr;
+    // A text of several lines stands beside two rows of edits.
+    grid->addWidget(label, rows[pc], pc * 2, Qt::AlignRight | (memo ? Qt::AlignTop : Qt::AlignVCenter));
+    grid->addWidget(edit, rows[pc], pc * 2 + 1, memo ? 2 : 1, 1);
+    rows[pc] += memo ? 2 : 1;
   }
   // The loaded key: never visible.
   auto* loaded = new QLineEdit(ui->EditPanel);

@@ -47,7 +47,7 @@ Tfmyyhc::Tfmyyhc(QWidget* parent) : DictionaryForm(YyhcDescriptor(), parent) {
   suiButton1 = new QPushButton(QStringLiteral("语音测试"), ui->EditPanel);
   suiButton1->setObjectName(QStringLiteral("suiButton1"));
   suiButton1->setAutoDefault(false);
-  static_cast<QGridLayout*>(ui->EditPanel->layout())->addWidget(suiButton1, 1, 2, 1, 2);
+  static_cast<QGridLayout*>(ui->EditPanel->layout())->addWidget(suiButton1, 2, 3);
   SpVoice1 = new TSpVoice(this);
   connect(suiButton1, &QPushButton::clicked, this, [this] { suiButton1Click(); });
 }
