@@ -66,6 +66,8 @@ DictionaryForm::DictionaryForm(const DictionaryDescriptor& descriptor, QWidget* 
   ui->setupUi(this);
   setWindowTitle(d_.caption);
   if (d_.size.isValid()) resize(d_.size);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 (d_.maximise ? Qt::WindowMaximizeButtonHint : Qt::WindowType(0)) | Qt::WindowCloseButtonHint);
   BuildPanel();
   List = new DictionaryList(this, ui->suiDBGrid1, Edit(QStringLiteral("suiEdit3")));
   List->SetTable(d_.table, d_.key);

@@ -65,6 +65,7 @@ struct DictionaryDescriptor {
   QString right;             // function code of the edit buttons; empty: always shown
   QString caption;           // window caption
   QSize size;
+  bool maximise = true;      // the window offers a maximise button
   std::vector<DictColumn> columns;  // in panel order; insert and update name them in this order
   bool captionLabels = true;        // labels from dict_sz
   DictPickBy pickBy = DictPickBy::Caption;

@@ -9,6 +9,7 @@ DictionaryDescriptor GhdwDescriptor() {
   d.right = QStringLiteral("117");
   d.caption = QString();
   d.size = QSize(728, 518);
+  d.maximise = false;
   d.columns = {
       {QStringLiteral("bm"), QStringLiteral("suiEdit1"), QStringLiteral("Label1"), QStringLiteral("编码："), 0, false, 0},
       {QStringLiteral("ghdw"), QStringLiteral("suiEdit2"), QStringLiteral("Label2"), QStringLiteral("供货单位："), 0, false, 0},

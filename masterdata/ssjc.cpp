@@ -7,6 +7,7 @@ DictionaryDescriptor SsjcDescriptor() {
   d.right = QStringLiteral("115");
   d.caption = QStringLiteral("信息设置");
   d.size = QSize(718, 490);
+  d.maximise = false;
   d.columns = {
       {QStringLiteral("ssmc"), QStringLiteral("suiEdit1"), QStringLiteral("Label1"), QStringLiteral("省市名称："), 0, false, 0},
       {QStringLiteral("ssjc"), QStringLiteral("suiEdit2"), QStringLiteral("Label2"), QStringLiteral("省市简称："), 0, false, 1}};

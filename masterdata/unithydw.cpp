@@ -7,6 +7,7 @@ DictionaryDescriptor UnithydwDescriptor() {
   d.right = QStringLiteral("121");
   d.caption = QStringLiteral("信息设置");
   d.size = QSize(843, 571);
+  d.maximise = false;
   d.columns = {
       {QStringLiteral("dwbm"), QStringLiteral("suiEdit1"), QStringLiteral("Label1"), QStringLiteral("单位编码："), 10, false, 0},
       {QStringLiteral("dwmc"), QStringLiteral("suiEdit2"), QStringLiteral("Label2"), QStringLiteral("单位名称："), 0, false, 0},
