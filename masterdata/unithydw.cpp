@@ -1,0 +1,36 @@
+#include "masterdata/unithydw.h"
+
+DictionaryDescriptor UnithydwDescriptor() {
+  DictionaryDescriptor d;
+  d.table = QStringLiteral("Dict_DLSName");
+  d.key = QStringLiteral("dwbm");
+  d.right = QStringLiteral("121");
+  d.caption = QStringLiteral("信息设置");
+  d.size = QSize(843, 571);
+  d.maximise = false;
+  d.columns = {
+      {QStringLiteral("dwbm"), QStringLiteral("suiEdit1"), QStringLiteral("Label1"), QStringLiteral("单位编码："), 10, false, 0},
+      {QStringLiteral("dwmc"), QStringLiteral("suiEdit2"), QStringLiteral("Label2"), QStringLiteral("单位名称："), 0, false, 0},
+      {QStringLiteral("zjf"), QStringLiteral("suiEdit4"), QStringLiteral("Label3"), QStringLiteral("助记符："), 0, false, 0},
+      {QStringLiteral("dz"), QStringLiteral("suiEdit5"), QStringLiteral("Label4"), QStringLiteral("地址："), 0, false, 0},
+      {QStringLiteral("lxr"), QStringLiteral("suiEdit6"), QStringLiteral("Label5"), QStringLiteral("联系人："), 0, false, 1},
+      {QStringLiteral("dh"), QStringLiteral("suiEdit7"), QStringLiteral("Label6"), QStringLiteral("电话："), 10, false, 1},
+      {QStringLiteral("Email"), QStringLiteral("suiEdit8"), QStringLiteral("Label7"), QStringLiteral("Email："), 10, false, 1},
+      {QStringLiteral("khh"), QStringLiteral("suiEdit9"), QStringLiteral("Label8"), QStringLiteral("开户行："), 10, false, 1},
+      {QStringLiteral("zh"), QStringLiteral("suiEdit10"), QStringLiteral("Label9"), QStringLiteral("帐号："), 10, false, 2},
+      {QStringLiteral("sh"), QStringLiteral("suiEdit11"), QStringLiteral("Label10"), QStringLiteral("税号："), 10, false, 2},
+      {QStringLiteral("bz"), QStringLiteral("suiEdit12"), QStringLiteral("Label11"), QStringLiteral("备注："), 10, false, 2}};
+  d.pickCaption = QStringLiteral("单位编码");
+  d.checks = {RequiredCheck(QStringLiteral("suiEdit1"), QStringLiteral("单位编码不能为空，请输入!")),
+              RequiredCheck(QStringLiteral("suiEdit2"), QStringLiteral("单位名称不能为空，请输入!")),
+              DuplicateCheck(),
+              RequiredCheck(QStringLiteral("suiEdit4"), QStringLiteral("助记符不能为空，请输入!"))};
+  d.newClears = SuiEdits({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+  d.deleteQuestion = QStringLiteral("您确定要删除\"%1\"单位名称吗？");
+  d.deleteEdit = QStringLiteral("suiEdit2");
+  d.deleteClears = SuiEdits({1, 2, 3});
+  d.enter = EnterChain(SuiEdits({1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  return d;
+}
+
+Tfmunithydw::Tfmunithydw(QWidget* parent) : DictionaryForm(UnithydwDescriptor(), parent) {}
