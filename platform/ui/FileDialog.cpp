@@ -8,8 +8,10 @@ namespace {
 FileDialogHandler g_handler;
 
 QString Ask(FileDialogRequest::Kind kind, QWidget* parent, const QString& caption, const QString& dir,
-            const QString& filter) {
+            const QString& filter, int* filterIndex = nullptr) {
   FileDialogRequest request;
+  if (filterIndex) *filterIndex = 1;
+  request.filterIndex = filterIndex;
   request.kind = kind;
   request.parent = parent;
   request.caption = caption;
@@ -20,7 +22,13 @@ QString Ask(FileDialogRequest::Kind kind, QWidget* parent, const QString& captio
   const QFileDialog::Options options = QFileDialog::HideNameFilterDetails;
   if (kind == FileDialogRequest::Kind::Open)
     return QFileDialog::getOpenFileName(parent, caption, dir, request.qtFilter, nullptr, options);
-  return QFileDialog::getSaveFileName(parent, caption, dir, request.qtFilter, nullptr, options);
+  QString chosenFilter;
+  const QString path = QFileDialog::getSaveFileName(parent, caption, dir, request.qtFilter, &chosenFilter, options);
+  if (filterIndex) {
+    const int at = request.qtFilter.split(QStringLiteral(";;")).indexOf(chosenFilter);
+    if (at >= 0) *filterIndex = at + 1;
+  }
+  return path;
 }
 
 }  // namespace
@@ -31,6 +39,11 @@ QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& 
 
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
   return Ask(FileDialogRequest::Kind::Save, parent, caption, dir, filter);
+}
+
+QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                        int* filterIndex) {
+  return Ask(FileDialogRequest::Kind::Save, parent, caption, dir, filter, filterIndex);
 }
 
 void SetFileDialogHandler(FileDialogHandler handler) { g_handler = std::move(handler); }

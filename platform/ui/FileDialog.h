@@ -17,11 +17,18 @@ struct FileDialogRequest {
   QString dir;
   QString filter;    // as the caller gave it, "description|patterns|..."
   QString qtFilter;  // the same in Qt's form (QtFileFilter)
+  // Where the caller wants the chosen filter (1-based, in the order of filter); a handler
+  // stores its choice there when it is not null.
+  int* filterIndex = nullptr;
 };
 
 // The chosen file's path; empty when the dialog was cancelled.
 QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+// The same, also telling which filter the user chose: *filterIndex is 1 for the first pair
+// of filter, 2 for the second, ...; it starts at 1 and stays so when the dialog cannot tell.
+QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                        int* filterIndex);
 
 // A handler answers every request instead of a dialog; a null handler restores real dialogs.
 using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;

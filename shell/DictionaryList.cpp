@@ -1,0 +1,147 @@
+#include "shell/DictionaryList.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Quote.h"
+#include "platform/report/GridExport.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalHost.h"
+#include "shell/StationApplication.h"
+#include "shell/UnitDM.h"
+#include "shell/mdPublic.h"
+#include "shell/unitbrush.h"
+#include "shell/unitfind.h"
+
+using namespace mdPublic;
+
+DictionaryList::DictionaryList(QWidget* form, TDBGrid* grid, QLineEdit* loadedKey)
+    : QObject(form), form_(form), grid_(grid), loadedKey_(loadedKey) {
+  if (grid_) grid_->SetDataSet(DM->qryOpenDs);
+}
+
+void DictionaryList::SetTable(const QString& table, const QString& keyField) {
+  table_ = table;
+  keyField_ = keyField;
+}
+
+void DictionaryList::RestoreListState() {
+  DictTable = table_;
+  DictKeyField = keyField_;
+}
+
+void DictionaryList::Open() {
+  RestoreListState();
+  DictOrderDir.clear();
+  DictOrderExtra.clear();
+  try {
+    LoadVisibleFields(DictTable);
+  } catch (const std::exception& e) {
+    ShowDatabaseReadError(QStringLiteral("DictionaryList=>Open ") + table_, &e, QStringLiteral("列表没有读出。"));
+    DM->qryOpenDs->Close();
+    return;
+  }
+  BuildCaptionSelect(DM->qryOpenDs);
+}
+
+void DictionaryList::Refresh() {
+  RestoreListState();
+  BuildCaptionSelect(DM->qryOpenDs);
+}
+
+bool DictionaryList::CaptionLabels(const QVector<QPair<QString, QLabel*>>& columnLabels) {
+  Query* q = DM->adqRead;
+  for (const auto& [column, label] : columnLabels) {
+    try {
+      if (OpenQueryOn(q, QStringLiteral("select jdzwmc from dict_sz  where bm=") + QuotedStr(table_) +
+                             QStringLiteral(" and  jdywmc=") + QuotedStr(column)))
+        continue;
+      if (q->Active() && q->RecordCount() == 1) label->setText(q->Fields(0).AsString() + QLatin1Char(':'));
+    } catch (const std::exception& e) {
+      ShowDatabaseReadError(QStringLiteral("DictionaryList=>CaptionLabels ") + table_, &e,
+                            QStringLiteral("标签保留原来的名称。"));
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<QString> DictionaryList::PickedKey(const QString& caption) {
+  Query* list = DM->qryOpenDs;
+  if (!list->Active() || list->IsEmpty()) return std::nullopt;
+  try {
+    const QString key = list->FieldByName(caption).AsString();
+    if (key.trimmed().isEmpty()) return std::nullopt;
+    return key;
+  } catch (const DataSetError& e) {
+    HandleException(e, QStringLiteral("DictionaryList=>PickedKey"));
+    return std::nullopt;
+  }
+}
+
+QString DictionaryList::LoadedKey() const { return loadedKey_ ? loadedKey_->text() : QString(); }
+
+bool DictionaryList::IsNew() const { return LoadedKey().trimmed().isEmpty(); }
+
+QString DictionaryList::ExportFilter(const QString& excelDescription) {
+  return excelDescription +
+         QStringLiteral(" (*.xlsx)|*.XLSX|Text files (*.txt)|*.TXT|Comma separated values (*.csv)|*.CSV|"
+                        "HTML file (*.htm)|*.HTM|Rich Text Format (*.rtf)|*.RTF");
+}
+
+void DictionaryList::Export(const QString& filter) {
+  int index = 1;
+  const QString chosen = GetSaveFileName(form_, QString(), QString(), filter, &index);
+  if (chosen.isEmpty()) return;
+  const std::optional<ExportFormat> format = ExportFormatFromFilterIndex(index);
+  if (!format) return;
+  QString error;
+  if (!ExportGridToFile(grid_, *format, ExportFileName(chosen, *format), &error))
+    MessageDlg(error, MsgDlgType::Error, MsgButtons::Ok);
+}
+
+void DictionaryList::Find() {
+  RestoreListState();
+  Tunit_find finder(form_);
+  ShowModal(&finder);
+}
+
+void DictionaryList::ChooseColumns() {
+  RestoreListState();
+  Tfmbrush chooser(form_);
+  ShowModal(&chooser);
+}
+
+QString DictionaryList::ModifyHintText() { return QStringLiteral("请您选择一条记录然后在右边编辑，编辑完再保存!"); }
+
+void DictionaryList::ModifyHint() {
+  ShowMessage(ModifyHintText());
+  if (grid_) grid_->setFocus();
+}
+
+void DictionaryList::ConnectButtons(QAbstractButton* exportButton, QAbstractButton* refresh, QAbstractButton* find,
+                                    QAbstractButton* chooser, QAbstractButton* modify) {
+  if (exportButton) connect(exportButton, &QAbstractButton::clicked, this, [this] { Export(); });
+  if (refresh) connect(refresh, &QAbstractButton::clicked, this, [this] { Refresh(); });
+  if (find) connect(find, &QAbstractButton::clicked, this, [this] { Find(); });
+  if (chooser) connect(chooser, &QAbstractButton::clicked, this, [this] { ChooseColumns(); });
+  if (modify) connect(modify, &QAbstractButton::clicked, this, [this] { ModifyHint(); });
+}
+
+int ExecSQLRows(const QString& sql) {
+  try {
+    DM->qryExec->Close();
+    DM->qryExec->SetSQL(sql);
+    return DM->qryExec->ExecSQL();
+  } catch (const std::exception& e) {
+    WriteErrorLog(&e, QStringLiteral("mdPublic=>ExecSQLStr"), QStringLiteral("公用执行非SELECT类SQL语句函数执行异常") + sql);
+    return -1;
+  }
+}
+
+QString NoRowToUpdateText() { return QStringLiteral("对不起，没有找到要修改的记录，未保存！"); }
