@@ -1,4 +1,5 @@
 // The station program.
+#include "masterdata/unitjhgl.h"
 #include "shell/ShellForms.h"
 #include "shell/StationApplication.h"
 #include "shell/Startup.h"
@@ -8,5 +9,6 @@ int main(int argc, char** argv) {
   StationApplication app(argc, argv);
   RegisterShellForms();
   RegisterStationForms();
+  RegisterPlanSheetForm();
   return RunStation(app);
 }
