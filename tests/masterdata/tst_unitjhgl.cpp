@@ -38,6 +38,10 @@ int DrawChild(int argc, char** argv) {
   SetProgramDir(args[3]);
   DM = new TDM();
   if (!ConnectDB(args[2])) return 101;
+  // All stations start drawing together, once each is connected.
+  printf("ready\n");
+  fflush(stdout);
+  if (getchar() == EOF) return 102;
   int failed = 0;
   for (int i = 0; i < args[4].toInt(); ++i) {
     try {
@@ -146,7 +150,7 @@ class TstUnitjhgl : public QObject {
   // Stations drawing at the same moment never get the same number; the counter holds the last.
   void concurrentDraws() {
     constexpr int kStations = 4;
-    constexpr int kDraws = 25;
+    constexpr int kDraws = 100;
     std::vector<std::unique_ptr<QProcess>> children;
     std::vector<std::unique_ptr<QTemporaryDir>> folders;
     for (int s = 0; s < kStations; ++s) {
@@ -156,6 +160,14 @@ class TstUnitjhgl : public QObject {
       p->start(QCoreApplication::applicationFilePath(),
                {"--draw-child", fx.ConnectionString(), folders.back()->path(), QString::number(kDraws)});
       children.push_back(std::move(p));
+    }
+    for (auto& p : children) {
+      while (!p->canReadLine()) QVERIFY(p->waitForReadyRead(60000));
+      QCOMPARE(p->readLine(), QByteArray("ready\n"));
+    }
+    for (auto& p : children) {
+      p->write("go\n");
+      QVERIFY(p->waitForBytesWritten(60000));
     }
     QStringList numbers;
     for (auto& p : children) {
