@@ -248,6 +248,28 @@ class TstUnitjhgl : public QObject {
     QCOMPARE(Count(), QString(rights == "114" ? "0" : "1"));
   }
 
+  // A plan number that cannot be drawn is told and leaves the panel and the counter as they were.
+  void newSheetRefused_data() {
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<QString>("message");  // empty: the conversion error's own text
+    QTest::newRow("used up") << "20261213999" << "今天的计划单号已经用完！";
+    QTest::newRow("no number") << "2026121304x" << "";
+  }
+  void newSheetRefused() {
+    QFETCH(QString, counter);
+    QFETCH(QString, message);
+    Rights("112");
+    fx.Exec("update ZY_SYSINFO set KEYVALUES=" + QuotedStr(counter) + " where VIEWKEY='3'");
+    Tfmunitjhgl f;
+    Fill(f, "JH7", "JH7-01");
+    f.ui->suiEdit14->setText("留");
+    QVERIFY(!f.ToolButton4Click());
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    if (!message.isEmpty()) QCOMPARE(fx.Boxes().Texts().first(), message);
+    QCOMPARE(f.ui->suiEdit1->text() + f.ui->suiEdit2->text() + f.ui->suiEdit14->text(), QString("JH7JH7-01留"));
+    QCOMPARE(Counter(), counter);
+  }
+
   // Enter in 备注 saves and then starts a new sheet, each under its own right; a save that
   // stopped leaves the sheet on the panel.
   void enterInRemarks_data() {
