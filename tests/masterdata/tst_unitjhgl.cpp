@@ -302,6 +302,24 @@ class TstUnitjhgl : public QObject {
     QVERIFY(!f.FieldKeyDown(f.ui->suiEdit15, Qt::Key_A));
   }
 
+  // Enter typed in the panel walks its chain, through the 是否完成 combo, to 备注.
+  void enterChain() {
+    Tfmunitjhgl f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    const QList<QWidget*> chain{f.ui->suiEdit15, f.ui->suiEdit16, f.ui->suiEdit17, f.ui->suiEdit1,
+                                f.ui->suiEdit2,  f.ui->suiEdit4,  f.ui->suiEdit5,  f.ui->suiEdit6,
+                                f.ui->suiEdit7,  f.ui->suiEdit8,  f.ui->suiEdit9,  f.ui->suiEdit10,
+                                f.ui->suiEdit11, f.ui->suiEdit12, f.ui->suiEdit13, f.ui->suiEdit14};
+    chain.first()->setFocus();
+    for (int i = 1; i < chain.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QCOMPARE(QApplication::focusWidget() == f.ui->suiEdit4->lineEdit() ? f.ui->suiEdit4 : QApplication::focusWidget(),
+               chain[i]);
+    }
+    QVERIFY(f.isVisible());
+  }
+
   // Empty numbers become 0; a text that is no number is refused with the focus on it and
   // nothing written; texts are stored exactly as typed.
   void numbers_data() {
