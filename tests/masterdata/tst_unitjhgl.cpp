@@ -22,7 +22,10 @@
 #include "shell/FormRegistry.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
+#include "station/TicketNo.h"
+#include "station/czyw.h"
 #include "tests/support/TestFixture.h"
+#include "ui_czyw.h"
 #include "ui_unitjhgl.h"
 
 using namespace mdPublic;
@@ -413,6 +416,45 @@ class TstUnitjhgl : public QObject {
     QCOMPARE(f.ToolButton8Click(), boxes.isEmpty());
     QCOMPARE(Col("wcsl", lsh) + "/" + Col("sfwc", lsh) + "/" + Col("bz", lsh), stored);
     QCOMPARE(fx.Boxes().Texts(), boxes);
+  }
+
+  // A sheet saved here, weighed at the station (loaded, then empty) while the form keeps it
+  // loaded: the net is credited once, and saving a changed remark keeps it.
+  void weighedMeanwhile() {
+    Rights("112,113");
+    czyw::ResetStationState();
+    Tfmunitjhgl f;
+    QVERIFY(f.ToolButton4Click());
+    f.ui->suiEdit6->setText("100");
+    QVERIFY(f.ToolButton8Click());
+    const QString lsh = f.ui->suiEdit3->text();
+    const QString task = f.ui->suiEdit2->text();
+    {
+      Tfwczyw screen;
+      czyw::CurTicketNo = ReserveTicketNo("1");
+      screen.ui->db_by10->setText(czyw::CurTicketNo);
+      screen.ui->db_biahao->setEditText("沪A12345");
+      screen.ui->db_maozhong->setText("35.46");
+      screen.ui->db_ranwuhao->setText(task);
+      screen.ToolButton8Click();
+      QVERIFY(screen.LastSaveStored);
+      const QString ticket = czyw::LastTicketNo;
+      screen.ui->Edit42->setText(ticket);
+      czyw::CurTicketNo = ticket;
+      screen.ui->db_biahao->setEditText("沪A12345");
+      screen.ui->db_maozhong->setText("35.46");
+      screen.ui->db_pizhong->setText("12.3");
+      screen.ui->db_ranwuhao->setText(task);
+      screen.ToolButton8Click();
+      QVERIFY(screen.LastSaveStored);
+    }
+    QCOMPARE(Col("wcsl", lsh), QString("23.16"));
+    fx.Boxes().Reset();
+    f.ui->suiEdit14->setText("改");
+    QVERIFY(f.ToolButton8Click());
+    QCOMPARE(Col("wcsl", lsh) + "/" + Col("bz", lsh), QString("23.16/改"));
+    QVERIFY(fx.Boxes().Texts().isEmpty());
+    czyw::ResetStationState();
   }
 
   // A card registered by the device setup (only kh) loads with empty fields and is completed
