@@ -1,4 +1,5 @@
 // The station program.
+#include "masterdata/unitjhgl.h"
 #include "shell/ShellForms.h"
 #include "shell/StationApplication.h"
 #include "shell/Startup.h"
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
   RegisterShellForms();
   RegisterStationForms();
   RegisterMasterDataForms();
+  RegisterPlanSheetForm();
   return RunStation(app);
 }
