@@ -511,7 +511,7 @@ void Tfmweight_check_des::sb_xianzhuanClick() { Nudge(kLeft, kWidth, -1); }
 void Tfmweight_check_des::sb_xianyouClick() { Nudge(kLeft, kWidth, +1); }
 
 void Tfmweight_check_des::suiButton4Click() {
-  if (ui->suiPanel4->isVisible()) {
+  if (VisibleFlag(ui->suiPanel4)) {
     ui->suiPanel4->hide();
     return;
   }
@@ -546,7 +546,7 @@ QString Tfmweight_check_des::HiddenListLine(const QString& name, const QString& 
 
 void Tfmweight_check_des::suiButton1Click() {
   ui->lstdevno->clear();
-  ui->suiPanel6->setVisible(!ui->suiPanel6->isVisible());
+  ui->suiPanel6->setVisible(!VisibleFlag(ui->suiPanel6));
   Query* q = DM->adqRead;
   if (!ListHiddenControls(q)) return;
   for (q->First(); !q->Eof(); q->Next())

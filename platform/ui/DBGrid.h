@@ -35,6 +35,7 @@ class TDBGrid : public QTableView {
   };
 
   explicit TDBGrid(QWidget* parent = nullptr);
+  using QTableView::edit;  // opening an editor on a cell stays public
 
   void SetDataSource(DataSource* source);
   void SetDataSet(Query* dataSet);
