@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -174,6 +175,20 @@ class TstLayoutDesigner : public QObject {
     }
   }
 
+  // A press reaches the control under the mouse only: a label in a panel, a memo or a grid
+  // (through their viewports) is selected, not the panel around it.
+  void pressSelectsControlUnderMouse() {
+    Tfmweight_check_des f;
+    for (const char* name : {"lb_pinming", "me_mx", "suiDBGrid2", "Panel1", "db_pinming"}) {
+      QWidget* w = W(f, name);
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) w = area->viewport();
+      QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2));
+      QCOMPARE(f.ui->lb_bc->text(), QString::fromLatin1(name));
+    }
+    QVERIFY(qobject_cast<QLineEdit*>(W(f, "db_pinming")));  // the drop-down box is a plain edit
+    QVERIFY(qobject_cast<QPlainTextEdit*>(W(f, "me_mx")));
+  }
+
   // A tool control of the designer neither selects nor gets rows; its click still runs.
   void toolControlStillClicks() {
     Tfmweight_check_des f;
@@ -188,6 +203,11 @@ class TstLayoutDesigner : public QObject {
   // the apply at its row; "透明" "1" is no flag, a typed "true" is.
   void propertyGrid() {
     Tfmweight_check_des f;
+    // Enter in the empty grid (no control selected yet) writes nothing.
+    f.ui->DBGrid1->setFocus();
+    QTest::keyClick(f.ui->DBGrid1, Qt::Key_Return);
+    f.DBGrid1KeyDown(Qt::Key_Return);
+    QCOMPARE(fx.Scalar("select count(*) from dict_sx"), QStringLiteral("0"));
     auto* label = qobject_cast<QLabel*>(W(f, "lb_pinming"));
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
     EnterValue(f, "宽度", "120");
