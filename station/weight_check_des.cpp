@@ -306,6 +306,12 @@ void Tfmweight_check_des::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();
 }
 
+void Tfmweight_check_des::keyPressEvent(QKeyEvent* event) {
+  // The designer closes by its exit command or its close box, never by Escape in a control.
+  if (event->key() == Qt::Key_Escape) return;
+  QDialog::keyPressEvent(event);
+}
+
 bool Tfmweight_check_des::ApplyLayoutFromIni() {
   return ApplyLayoutFromIniFile(Components(), LayoutFilePath(), [](QObject* c) { return SkippedByFileLayout(c); });
 }
