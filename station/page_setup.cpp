@@ -93,13 +93,9 @@ void Tfmpage_setup::FormCreate() {
   if (const auto caption = RecordCaption(QStringLiteral("thdw"), false)) ui->chk_kh->setText(*caption);
 }
 
-namespace {
-// kjsz.ini keys of one save, written in one go.
-QList<IniValue>* pendingFile = nullptr;
-
-void FileEntry(const QString& control, const QString& caption, const QString& value) {
-  if (pendingFile) {
-    pendingFile->append({control, caption, value});
+void Tfmpage_setup::FileEntry(const QString& control, const QString& caption, const QString& value) {
+  if (pendingFile_) {
+    pendingFile_->append({control, caption, value});
     return;
   }
   IniFile ini(LayoutFilePath());
@@ -108,7 +104,6 @@ void FileEntry(const QString& control, const QString& caption, const QString& va
     MessageDlg(ini.ErrorString(), MsgDlgType::Warning, MsgButtons::Ok);
   }
 }
-}  // namespace
 
 void Tfmpage_setup::ShowLayoutControl(const QString& label, const QString& box, const QString& third) {
   const QString size = ui->sp_zt->text();
@@ -142,7 +137,7 @@ void Tfmpage_setup::sb_saveClick() {
   }
 
   QList<IniValue> file;
-  pendingFile = &file;
+  pendingFile_ = &file;
   for (const Row& row : rows_) {
     if (row.show->isChecked())
       ShowLayoutControl(row.label, row.box, row.third);
@@ -150,7 +145,7 @@ void Tfmpage_setup::sb_saveClick() {
       HideLayoutControl(row.label, row.box, row.third);
     if (row.emphasis->isChecked()) ShowLayoutControl(row.label, row.box, row.third);
   }
-  pendingFile = nullptr;
+  pendingFile_ = nullptr;
   auto writeFile = [&file] {
     if (file.isEmpty()) return true;
     IniFile ini(LayoutFilePath());

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/ini/IniFile.h"
+
 namespace Ui {
 class Tfmpage_setup;
 }
@@ -42,5 +44,9 @@ class Tfmpage_setup : public QDialog {
   void HideLayoutControl(const QString& label, const QString& box, const QString& third);
 
  private:
+  // Writes a key of kjsz.ini, or keeps it for one write at the end of a save.
+  void FileEntry(const QString& control, const QString& caption, const QString& value);
+
   QList<Row> rows_;
+  QList<IniValue>* pendingFile_ = nullptr;  // during a save: its kjsz.ini keys
 };
