@@ -7,7 +7,7 @@ test:
 build:
 	@scripts/build
 bench:
-	@scripts/build bench_grid bench_receive bench_screen bench_save bench_report bench_commsetup && { build/bench/bench_grid; g=$$?; build/bench/bench_receive; r=$$?; build/bench/bench_screen; s=$$?; env $$([ -d /dev/shm ] && echo TMPDIR=/dev/shm) build/bench/bench_save; v=$$?; build/bench/bench_report; p=$$?; build/bench/bench_commsetup; c=$$?; [ $$g -eq 0 ] && [ $$r -eq 0 ] && [ $$s -eq 0 ] && [ $$v -eq 0 ] && [ $$p -eq 0 ] && [ $$c -eq 0 ]; }
+	@scripts/bench
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target.
 sanitize:
 	@scripts/sanitize

@@ -375,6 +375,8 @@ void TFrmMain::ConnectForm(QDialog* form) {
     connect(captions, &TFRMENU::menuCaptionsChanged, this, &TFrmMain::ApplyRights);
 }
 
+void TFrmMain::ToolButton13Click() { OpenFormModal(QStringLiteral("Tfmpage_setup")); }
+
 void TFrmMain::OpenFormModal(const QString& className) {
   std::unique_ptr<QDialog> form(CreateForm(className, this));
   ConnectForm(form.get());

@@ -53,6 +53,8 @@ class TFrmMain : public QMainWindow {
   void OpenOperators();
   void OpenOperationLog();
   void OpenHelp();
+  // The page settings form; no menu entry or tool button invokes it.
+  void ToolButton13Click();
   // Creates the form of that class, shows it modally and frees it.
   void OpenFormModal(const QString& className);
   // Lets the main window act on what a form it opens reports: a saved organisation name

@@ -194,6 +194,15 @@ LayoutWrite WriteLayoutEntry(const QString& control, const QString& caption, con
   return LayoutWrite::kInserted;
 }
 
+LayoutWrite AddLayoutEntry(const QString& control, const QString& caption, const QString& value) {
+  const QString label = QStringLiteral("LayoutStore=>AddLayoutEntry");
+  Query* query = DM->adqedit;
+  if (!OpenShown(query, EntrySelect(control, caption), label, QStringLiteral("界面布局没有保存。")))
+    return LayoutWrite::kFailed;
+  if (!query->IsEmpty()) return LayoutWrite::kExists;
+  return WriteLayoutEntry(control, caption, value);
+}
+
 LayoutWrite UpdateLayoutEntry(const QString& control, const QString& caption, const QString& value) {
   const QString label = QStringLiteral("LayoutStore=>UpdateLayoutEntry");
   Query* query = DM->adqedit;
@@ -251,12 +260,15 @@ std::optional<QString> ReadLayoutVisibility(Query* query, const QString& control
 bool ListHiddenControls(Query* query) {
   return OpenShown(query,
                    QStringLiteral("select * from dict_sx where 取值=") + QuotedStr(kFalse) + QStringLiteral(" and 属性=") +
-                       QuotedStr(kVisible) + QStringLiteral(" order by mc,lb"),
+                       QuotedStr(kVisible) +
+                       // Nulls first on both engines (PostgreSQL would put them last).
+                       QStringLiteral(" order by case when mc is null then 0 else 1 end, mc, "
+                                      "case when lb is null then 0 else 1 end, lb, 流水号"),
                    QStringLiteral("LayoutStore=>ListHiddenControls"), QString());
 }
 
 bool IsValidLayoutTemplateName(const QString& name) {
-  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+  return !name.isEmpty() && name != QLatin1String(".") && !name.contains(QLatin1String("..")) &&
          !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 

@@ -51,10 +51,14 @@ enum class LayoutWrite {
   kInserted,  // there was no row: one was inserted
   kUpdated,   // the row(s) of the control and caption got the value
   kNoRow,     // update-only writes: there was no row, nothing changed
+  kExists,    // AddLayoutEntry: the row was there and keeps its value
   kFailed,    // the lookup or the write failed
 };
 // Upsert: updates the entry's row, or inserts one (控件名称, 属性, 取值 only) when there is none.
 LayoutWrite WriteLayoutEntry(const QString& control, const QString& caption, const QString& value);
+// Inserts the entry when the control has no row of that caption; an existing row keeps its
+// value (kExists).
+LayoutWrite AddLayoutEntry(const QString& control, const QString& caption, const QString& value);
 // Updates the entry's row; a missing row is not created.
 LayoutWrite UpdateLayoutEntry(const QString& control, const QString& caption, const QString& value);
 // Adds delta (+1, -1) to a whole-number entry and stores the result in decimal. A value that
@@ -73,11 +77,12 @@ bool WriteLayoutFileEntry(const QString& iniPath, const QString& control, const 
 bool ReadLayoutRows(Query* query, const QString& control, bool orderBySerial = false);
 // 取值 of the control's "可视" row; nullopt when there is none, or (*ok false) on a failure.
 std::optional<QString> ReadLayoutVisibility(Query* query, const QString& control, bool* ok = nullptr);
-// Every column of the hidden controls' "可视" rows, ordered by mc, lb.
+// Every column of the hidden controls' "可视" rows, ordered by mc, lb (rows without either
+// first, on both engines), then 流水号.
 bool ListHiddenControls(Query* query);
 
 // Templates: files in WinPara/ beside the program, used only as whole copies of kjsz.ini.
-// A name is a plain file name: not empty, no "/" or "\", not "." or "..".
+// A name is a plain file name: not empty, no "/" or "\", nothing holding "..", not ".".
 bool IsValidLayoutTemplateName(const QString& name);
 QString LayoutTemplatePath(const QString& name);
 // Replaces kjsz.ini by a copy of the template / the template (WinPara/ is created when

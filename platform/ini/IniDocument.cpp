@@ -1,5 +1,7 @@
 #include "platform/ini/IniDocument.h"
 
+#include <algorithm>
+
 #include "platform/text/Gbk.h"
 
 namespace {
@@ -110,6 +112,23 @@ int IniDocument::FindSection(const QString& folded, int from) const {
   return -1;
 }
 
+int IniDocument::FirstSection(const QString& folded) const {
+  if (!indexed_) {
+    headers_.clear();
+    for (int i = 0; i < int(lines_.size()); ++i) {
+      const Line& l = lines_[size_t(i)];
+      if (l.kind == LineKind::kSection && !l.name.isNull()) headers_.emplace_back(l.folded, i);
+    }
+    // By name, and the first header first among equal names.
+    std::stable_sort(headers_.begin(), headers_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    indexed_ = true;
+  }
+  const auto it = std::lower_bound(headers_.begin(), headers_.end(), folded,
+                                   [](const auto& entry, const QString& name) { return entry.first < name; });
+  return it != headers_.end() && it->first == folded ? it->second : -1;
+}
+
 // One past the last line of the section whose header is at `header`.
 int IniDocument::SectionEnd(int header) const {
   int i = header + 1;
@@ -128,7 +147,7 @@ int IniDocument::FindKey(int header, const QString& folded) const {
 
 QString IniDocument::Value(const QString& section, const QString& key, bool* found) const {
   if (found != nullptr) *found = false;
-  const int header = FindSection(RequestedName(section));
+  const int header = FirstSection(RequestedName(section));
   if (header < 0) return QString();
   const int k = FindKey(header, RequestedName(key));
   if (k < 0) return QString();
@@ -165,6 +184,7 @@ QStringList IniDocument::Keys(const QString& section) const {
 }
 
 bool IniDocument::SetValue(const QString& section, const QString& key, const QString& value, QString* error) {
+  indexed_ = false;
   const QString section_name = TrimBlanks(section);
   const QString key_name = TrimBlanks(key);
   // A key starting with '[' could read as a section header, one with '=' or a leading ';'
@@ -248,6 +268,7 @@ bool IniDocument::SetValue(const QString& section, const QString& key, const QSt
 }
 
 bool IniDocument::EraseSection(const QString& section) {
+  indexed_ = false;
   const QString folded = RequestedName(section);
   bool changed = false;
   for (int header = FindSection(folded); header >= 0; header = FindSection(folded, header)) {
@@ -258,6 +279,7 @@ bool IniDocument::EraseSection(const QString& section) {
 }
 
 bool IniDocument::DeleteKey(const QString& section, const QString& key) {
+  indexed_ = false;
   const int header = FindSection(RequestedName(section));
   if (header < 0) return false;
   const int k = FindKey(header, RequestedName(key));

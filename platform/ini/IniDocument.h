@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 class IniDocument {
@@ -46,10 +47,15 @@ class IniDocument {
   };
 
   int FindSection(const QString& folded, int from = 0) const;
+  // The first header of that name, through an index of the headers built on the first read
+  // and dropped by every edit (a layout pass reads thousands of keys from one document).
+  int FirstSection(const QString& folded) const;
   int SectionEnd(int header) const;
   int FindKey(int header, const QString& folded) const;
 
   std::vector<Line> lines_;
   QByteArray eol_ = "\r\n";  // the ending for new lines
   bool decoded_ = true;      // every line was valid GBK
+  mutable std::vector<std::pair<QString, int>> headers_;  // folded name -> first header, sorted
+  mutable bool indexed_ = false;
 };

@@ -20,8 +20,42 @@ namespace {
 // dataset can title it differently.
 class HeadingModel : public QIdentityProxyModel {
  public:
-  HeadingModel(const QHash<QString, QString>* titles, QObject* parent)
-      : QIdentityProxyModel(parent), titles_(titles) {}
+  HeadingModel(const QHash<QString, QString>* titles, TDBGrid* grid)
+      : QIdentityProxyModel(grid), titles_(titles), grid_(grid) {}
+
+  // While the dataset edits a row, that row shows the edit buffer.
+  QVariant data(const QModelIndex& index, int role) const override {
+    Query* q = grid_->DataSet();
+    if (grid_->Editable() && q && index.isValid() && (role == Qt::DisplayRole || role == Qt::EditRole) &&
+        q->State() == DataSetState::Edit && index.row() == q->CurrentRow())
+      return q->Fields(index.column()).AsString();
+    return QIdentityProxyModel::data(index, role);
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = QIdentityProxyModel::flags(index);
+    Query* q = grid_->DataSet();
+    if (grid_->Editable() && q && index.isValid() && !q->BaseColumn(index.column()).isEmpty())
+      f |= Qt::ItemIsEditable;
+    return f;
+  }
+
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    Query* q = grid_->DataSet();
+    if (!grid_->Editable() || !q || !index.isValid() || role != Qt::EditRole) return false;
+    try {
+      if (index.row() != q->CurrentRow()) q->SetRecNo(index.row() + 1);
+      const QString text = value.toString();
+      if (q->State() != DataSetState::Edit && text == q->Fields(index.column()).AsString()) return true;
+      q->Edit();
+      q->Fields(index.column()).SetAsString(text);
+      emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(columnCount() - 1));
+      return true;
+    } catch (const std::exception& e) {
+      ShowErrorMessage(QString::fromUtf8(e.what()));
+      return false;
+    }
+  }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     const QVariant value = QIdentityProxyModel::headerData(section, orientation, role);
@@ -32,6 +66,7 @@ class HeadingModel : public QIdentityProxyModel {
 
  private:
   const QHash<QString, QString>* titles_;
+  TDBGrid* grid_;
 };
 
 }  // namespace
@@ -225,8 +260,43 @@ void TDBGrid::SortByColumn(int column, bool ascending) {
   horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
+void TDBGrid::SetEditable(bool on) {
+  editable_ = on;
+  setSelectionBehavior(on ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+  setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                     : QAbstractItemView::NoEditTriggers);
+}
+
+bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  const bool opened = QTableView::edit(index, trigger, event);
+  // Enter in the editor is the grid's: the editor's text reaches the field before it acts.
+  if (opened)
+    if (QWidget* editor = indexWidget(index)) editor->installEventFilter(this);
+  return opened;
+}
+
+bool TDBGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* editor = qobject_cast<QWidget*>(watched);
+    if (editor && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && indexWidget(currentIndex()) == editor) {
+      commitData(editor);
+      closeEditor(editor, QAbstractItemDelegate::NoHint);
+      setFocus();
+      if (currentIndex().isValid()) {
+        emit enterPressed(currentIndex().row());
+        emit rowActivated(currentIndex().row());
+      }
+      return true;
+    }
+  }
+  return QTableView::eventFilter(watched, event);
+}
+
 void TDBGrid::keyPressEvent(QKeyEvent* e) {
   if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+    emit enterPressed(currentIndex().row());
     emit rowActivated(currentIndex().row());
     e->accept();
     return;

@@ -35,6 +35,7 @@ class TDBGrid : public QTableView {
   };
 
   explicit TDBGrid(QWidget* parent = nullptr);
+  using QTableView::edit;  // opening an editor on a cell stays public
 
   void SetDataSource(DataSource* source);
   void SetDataSet(Query* dataSet);
@@ -60,13 +61,23 @@ class TDBGrid : public QTableView {
   bool TitleSort() const { return titleSort_; }
   // Sorts as a click on the heading of the model column would (also when title sort is off).
   void SortByColumn(int column, bool ascending);
+  // In place editing (off by default): a typed, double-clicked or F2 cell opens an editor on
+  // a field that has a base column; what the editor takes is set on the dataset's row in edit
+  // mode (Edit, never Post: moving to another row posts, as the dataset does). Enter in an
+  // editor hands its text to the field first, then acts as Enter on the grid.
+  void SetEditable(bool on);
+  bool Editable() const { return editable_; }
 
  signals:
   // A double click or Enter on a row: the forms take it as choosing the row.
   void rowActivated(int row);
+  // Enter on a row (emitted just before rowActivated).
+  void enterPressed(int row);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Bind();
@@ -82,6 +93,7 @@ class TDBGrid : public QTableView {
   QList<Column> columns_;
   QHash<QString, QString> titles_;  // lower-case field name -> title
   bool titleSort_ = true;
+  bool editable_ = false;
   bool following_ = false;  // the grid is moving to the dataset's row
   int sortSection_ = -1;
   bool sortAscending_ = true;

@@ -90,6 +90,7 @@ bool SetColor(QObject* o, const QVariant& v) {
   QWidget* w = AsWidget(o);
   if (!w || qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)) return false;
   QColor color = ColorFromTColor(v.toInt());
+  w->setProperty("_color", v.toInt());  // read back by GetControlIntProp
   QPalette palette = w->palette();
   if (HasFieldColor(w)) {
     if (!color.isValid()) color = QApplication::palette(w).color(QPalette::Base);
@@ -198,6 +199,7 @@ bool SetFont(QObject* o, const QVariant& v) {
   QPalette palette = w->palette();
   if (!value) {
     w->setFont(QFont());  // an unset font follows the parent's
+    w->setProperty("_fontColor", QVariant());
     const QPalette inherited = w->parentWidget() ? w->parentWidget()->palette() : QApplication::palette(w);
     for (QPalette::ColorRole role : kTextRoles)
       for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
@@ -208,6 +210,7 @@ bool SetFont(QObject* o, const QVariant& v) {
   auto* font = qobject_cast<FontValue*>(value);
   if (!font) return false;  // not a font: the property keeps its value
   w->setFont(font->Font());
+  w->setProperty("_fontColor", font->Color());  // read back by GetControlObjectProp
   const QColor color = ColorFromTColor(font->Color());
   if (color.isValid()) {
     for (QPalette::ColorRole role : kTextRoles) {
@@ -267,4 +270,96 @@ void SetControlEnumProp(QObject* control, const QString& name, bool value) {
 
 void SetControlStrProp(QObject* control, const QString& name, const QString& value) {
   Apply(control, name, Kind::Str, value);
+}
+
+// --- getters -----------------------------------------------------------------
+
+namespace {
+
+// A TColor as a 32-bit number: system colours carry the 0x80000000 marker.
+int Int32Color(TColor c) {
+  if (c < 0 || (c & clSystemColor) == clSystemColor) return int(quint32(0x80000000u | quint32(c & 0xFF)));
+  return int(quint32(c));
+}
+
+bool Named(const QString& name, const char* property) {
+  return name.compare(QLatin1String(property), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+bool GetControlIntProp(QObject* control, const QString& name, int* value) {
+  QWidget* w = AsWidget(control);
+  if (!w) return false;
+  if (Named(name, "Left")) *value = w->x();
+  else if (Named(name, "Top")) *value = w->y();
+  else if (Named(name, "Width")) *value = w->width();
+  else if (Named(name, "Height")) *value = w->height();
+  else if (Named(name, "Color")) {
+    if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)) return false;
+    const QVariant set = w->property("_color");
+    *value = set.isValid() ? set.toInt() : Int32Color(HasFieldColor(w) ? clWindow : clBtnFace);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool GetControlObjectProp(QObject* control, const QString& name, FontValue* value) {
+  QWidget* w = AsWidget(control);
+  if (!w || !value || !Named(name, "Font")) return false;
+  value->SetFont(w->font());
+  const QVariant color = w->property("_fontColor");
+  value->SetColor(color.isValid() ? color.toLongLong() : clWindowText);
+  return true;
+}
+
+bool GetControlEnumProp(QObject* control, const QString& name, bool* value) {
+  if (auto* action = qobject_cast<QAction*>(control)) {
+    if (Named(name, "Visible")) *value = action->isVisible();
+    else if (Named(name, "Enabled")) *value = action->isEnabled();
+    else return false;
+    return true;
+  }
+  QWidget* w = AsWidget(control);
+  if (!w) return false;
+  // The control's own flags, whatever its parents say (a form not shown yet included).
+  if (Named(name, "Visible")) {
+    *value = !w->isHidden() || !w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+  } else if (Named(name, "Enabled")) {
+    *value = !w->testAttribute(Qt::WA_ForceDisabled);
+  } else if (Named(name, "ReadOnly")) {
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) *value = edit->isReadOnly();
+    else if (auto* textEdit = qobject_cast<QTextEdit*>(w)) *value = textEdit->isReadOnly();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) *value = plain->isReadOnly();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) *value = spin->isReadOnly();
+    else return false;
+  } else if (Named(name, "Transparent")) {
+    if (!qobject_cast<QLabel*>(w)) return false;
+    *value = w->property("_transparent").toBool();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool GetControlStrProp(QObject* control, const QString& name, QString* value) {
+  if (Named(name, "Caption")) {
+    if (auto* label = qobject_cast<QLabel*>(control)) *value = label->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(control)) *value = button->text();
+    else if (auto* group = qobject_cast<QGroupBox*>(control)) *value = group->title();
+    else if (auto* action = qobject_cast<QAction*>(control)) *value = action->text();
+    else if (QWidget* w = AsWidget(control); w && w->isWindow()) *value = w->windowTitle();
+    else return false;
+    return true;
+  }
+  if (Named(name, "Text")) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) *value = edit->text();
+    else if (auto* combo = qobject_cast<QComboBox*>(control)) *value = combo->currentText();
+    else if (auto* textEdit = qobject_cast<QTextEdit*>(control)) *value = textEdit->toPlainText();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) *value = plain->toPlainText();
+    else return false;
+    return true;
+  }
+  return false;
 }

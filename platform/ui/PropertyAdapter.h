@@ -19,6 +19,12 @@
 //   Transparent  enum    label (no filled background)
 //   Font         object  every widget: a FontValue sets font and text colour; null returns
 //                        to the parent's font and text colour; another object is not set
+//
+// Beside each setter a getter reads the same property by the same name (false when the
+// control's kind has none). Color reads what was set last, else the kind's own colour:
+// clWindow for the controls with a field colour, clBtnFace for the others. Font reads the
+// control's font and the text colour set with it (clWindowText when none was). Colours read
+// as 32-bit numbers, system colours with the 0x80000000 marker (negative).
 #include <QFont>
 #include <QObject>
 #include <QString>
@@ -61,3 +67,8 @@ void SetControlIntProp(QObject* control, const QString& name, int value);
 void SetControlObjectProp(QObject* control, const QString& name, QObject* value);
 void SetControlEnumProp(QObject* control, const QString& name, bool value);
 void SetControlStrProp(QObject* control, const QString& name, const QString& value);
+
+bool GetControlIntProp(QObject* control, const QString& name, int* value);
+bool GetControlObjectProp(QObject* control, const QString& name, FontValue* value);
+bool GetControlEnumProp(QObject* control, const QString& name, bool* value);
+bool GetControlStrProp(QObject* control, const QString& name, QString* value);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ini/IniDocument.h"
 #include "platform/ini/IniFile.h"
 #include "platform/shell/RegularFile.h"
 #include "platform/text/Gbk.h"
@@ -53,6 +54,7 @@ class TstIni : public QObject {
   void fileModes();
   void sectionsAndKeys();
   void eraseAndDelete();
+  void documentReadsFollowEdits();
 
  private:
   QString Path() const { return dir_->filePath(QStringLiteral("LocPara.ini")); }
@@ -556,6 +558,28 @@ void TstIni::fileModes() {
   QCOMPARE(IniFile(shared).ReadInteger(QStringLiteral("SysSet"), QStringLiteral("Decimal"), 0), 4);
   QCOMPARE(Mode(shared), 0644);
   ::umask(umaskNow);
+}
+
+// One document read, edited and read again: the reads find sections added, erased and
+// repeated (the first of a name counts) as the edits left them.
+void TstIni::documentReadsFollowEdits() {
+  IniDocument doc = IniDocument::Parse("[b]\r\nk=1\r\n[a]\r\nk=2\r\n[B]\r\nk=3\r\n");
+  QCOMPARE(doc.Value("B", "k"), QStringLiteral("1"));
+  QCOMPARE(doc.Value("a", "K"), QStringLiteral("2"));
+  bool found = true;
+  doc.Value("c", "k", &found);
+  QVERIFY(!found);
+  QVERIFY(doc.SetValue("c", "k", "4"));
+  QCOMPARE(doc.Value("C", "k"), QStringLiteral("4"));
+  QVERIFY(doc.EraseSection("b"));
+  doc.Value("b", "k", &found);
+  QVERIFY(!found);
+  QCOMPARE(doc.Value("c", "k"), QStringLiteral("4"));
+  QVERIFY(doc.DeleteKey("a", "k"));
+  doc.Value("a", "k", &found);
+  QVERIFY(!found);
+  QVERIFY(doc.SetValue("a", "k", "5"));
+  QCOMPARE(doc.Value("a", "k"), QStringLiteral("5"));
 }
 
 QTEST_GUILESS_MAIN(TstIni)

@@ -92,6 +92,7 @@ class tst_ui : public QObject {
   void colorConversion_data();
   void colorConversion();
   void fontObject();
+  void propertyGetters();
   void nonWidgetComponents();
 };
 
@@ -718,6 +719,51 @@ void tst_ui::nonWidgetComponents() {
   QVERIFY(!action.isVisible());
 
   SetControlIntProp(nullptr, QStringLiteral("Left"), 1);  // no control: nothing to do
+}
+
+// The getters read what the setters set, and a kind's own values before that: colours as
+// 32-bit numbers (system colours negative), the own visibility flag before the form is shown.
+void tst_ui::propertyGetters() {
+  QWidget form;
+  auto* label = new QLabel(QStringLiteral("毛重"), &form);
+  auto* edit = new QLineEdit(&form);
+  auto* button = new QPushButton(QStringLiteral("确定"), &form);
+  auto* hidden = new QLabel(&form);
+  hidden->hide();
+  int value = 0;
+  QVERIFY(GetControlIntProp(label, QStringLiteral("color"), &value));
+  QCOMPARE(value, int(0x8000000F));  // clBtnFace
+  QVERIFY(GetControlIntProp(edit, QStringLiteral("Color"), &value));
+  QCOMPARE(value, int(0x80000005));  // clWindow
+  QVERIFY(!GetControlIntProp(button, QStringLiteral("Color"), &value));
+  SetControlIntProp(label, QStringLiteral("Color"), 0x00A0B0C0);
+  QVERIFY(GetControlIntProp(label, QStringLiteral("Color"), &value));
+  QCOMPARE(value, 0x00A0B0C0);
+  SetControlIntProp(label, QStringLiteral("Left"), 12);
+  QVERIFY(GetControlIntProp(label, QStringLiteral("Left"), &value));
+  QCOMPARE(value, 12);
+
+  FontValue font;
+  QVERIFY(GetControlObjectProp(label, QStringLiteral("Font"), &font));
+  QCOMPARE(font.Color(), clWindowText);
+  font.SetColor(clRed);
+  font.SetSize(15);
+  SetControlObjectProp(edit, QStringLiteral("Font"), &font);
+  FontValue read;
+  QVERIFY(GetControlObjectProp(edit, QStringLiteral("Font"), &read));
+  QCOMPARE(read.Color(), clRed);
+  QCOMPARE(read.Size(), 15);
+
+  bool flag = false;
+  QVERIFY(GetControlEnumProp(label, QStringLiteral("Visible"), &flag) && flag);
+  QVERIFY(GetControlEnumProp(hidden, QStringLiteral("Visible"), &flag) && !flag);
+  QVERIFY(!GetControlEnumProp(button, QStringLiteral("ReadOnly"), &flag));
+  edit->setEnabled(false);
+  QVERIFY(GetControlEnumProp(edit, QStringLiteral("Enabled"), &flag) && !flag);
+  QString text;
+  QVERIFY(GetControlStrProp(button, QStringLiteral("Caption"), &text));
+  QCOMPARE(text, QStringLiteral("确定"));
+  QVERIFY(!GetControlStrProp(edit, QStringLiteral("Caption"), &text));
 }
 
 QTEST_MAIN(tst_ui)

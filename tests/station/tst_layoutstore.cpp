@@ -498,7 +498,7 @@ class TstLayoutStore : public QObject {
     QTest::newRow("open: missing template") << "open" << "nosuch.ini" << false << false;
     QTest::newRow("save: missing kjsz.ini") << "save" << "模板一.ini" << false << false;
     for (const QString op : {"open", "save"}) {
-      for (const QString name : {"../escape.ini", "..", "sub/a.ini", "..\\escape.ini", ""})
+      for (const QString name : {"../escape.ini", "..", "sub/a.ini", "..\\escape.ini", "", "a..ini"})
         QTest::addRow("%s: name %s refused", qPrintable(op), qPrintable(name)) << op << name << true << false;
     }
   }
