@@ -40,18 +40,6 @@ void Warn(const QString& text) { MessageDlg(text, MsgDlgType::Warning, MsgButton
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-// The first column of the first row of a select on the query; found tells whether there was
-// a row. Database errors pass to the caller.
-QString ReadFirst(Query* q, const QString& sql, bool* found) {
-  q->Close();
-  q->SetSQL(sql);
-  q->Open();
-  *found = !q->Eof();
-  const QString value = *found ? q->Fields(0).AsString() : QString();
-  q->Close();
-  return value;
-}
-
 }  // namespace
 
 // --- plan numbers ---
@@ -69,7 +57,7 @@ QString NextNumber(const QString& key) {
   for (int attempt = 0; attempt < kDrawAttempts; ++attempt) {
     bool found = false;
     const QString current =
-        ReadFirst(DM->adqRead,
+        ReadFirstValue(DM->adqRead,
                   QStringLiteral("SELECT KEYVALUES FROM ZY_SYSINFO  WHERE ZY_SYSINFO.VIEWKEY =") + QuotedStr(key), &found);
     // Without its row every drawing would give the same number.
     if (!found) throw PlanNumberRefused("计划单号计数器不存在！");
@@ -87,7 +75,7 @@ QString NextNumber(const QString& key) {
 
 QString PlanNumber() {
   bool found = false;
-  ReadFirst(DM->adqRead, QStringLiteral("select Infor from InforCode where code='0417'"), &found);
+  ReadFirstValue(DM->adqRead, QStringLiteral("select Infor from InforCode where code='0417'"), &found);
   return found ? QStringLiteral("JH") + NextNumber(kPlanCounter) : QStringLiteral("JH1001");
 }
 
@@ -353,7 +341,7 @@ bool Tfmunitjhgl::ToolButton8Click() {
       } else {
         bool exists = false;
         if (progress)
-          ReadFirst(DM->adqRead, QStringLiteral("select lsh from ") + table + QStringLiteral(" where lsh=") + SqlInt(lsh),
+          ReadFirstValue(DM->adqRead, QStringLiteral("select lsh from ") + table + QStringLiteral(" where lsh=") + SqlInt(lsh),
                     &exists);
         Warn(exists ? UpdatedMeanwhileText() : NoRowToUpdateText());
       }

@@ -303,6 +303,16 @@ bool ExecQueryOn(Query* query, const QString& sql) {
   return RunShowingDataSetErrors(query, sql, [](Query* q) { q->ExecSQL(); });
 }
 
+QString ReadFirstValue(Query* query, const QString& sql, bool* found) {
+  query->Close();
+  query->SetSQL(sql);
+  query->Open();
+  *found = !query->Eof();
+  const QString value = *found ? query->Fields(0).AsString() : QString();
+  query->Close();
+  return value;
+}
+
 bool KeyExists(const QString& value) {
   try {
     OpenQueryOn(DM->adqRead,

@@ -99,6 +99,9 @@ DataSource* SelectInfoDS(const QString& sql);
 // and all others pass to the caller. False on success.
 bool OpenQueryOn(Query* query, const QString& sql);
 bool ExecQueryOn(Query* query, const QString& sql);
+// The first column of the first row of a select run on the query, which is closed again;
+// found tells whether there was a row. Every error passes to the caller.
+QString ReadFirstValue(Query* query, const QString& sql, bool* found);
 
 // Whether DictTable has a row whose DictKeyField is the value; false on any error.
 bool KeyExists(const QString& value);

@@ -19,19 +19,6 @@ struct CounterRowTaken : DbError {
   CounterRowTaken() : DbError(QStringLiteral("计数器行被其他站点同时创建，请重试")) {}
 };
 
-// The first column of the first row of a select on the edit query; found tells whether
-// there was a row.
-QString ReadFirst(const QString& sql, bool* found) {
-  Query* q = DM->adqedit;
-  q->Close();
-  q->SetSQL(sql);
-  q->Open();
-  *found = !q->Eof();
-  const QString value = *found ? q->Fields(0).AsString() : QString();
-  q->Close();
-  return value;
-}
-
 int Exec(const QString& sql) {
   Query* q = DM->adqedit;
   q->Close();
@@ -81,7 +68,7 @@ QString DrawDateTicketNo(const QString& viewkey) {
   const Connection* c = DM->mainConnect;
   bool found = false;
   const QString current =
-      ReadFirst(QStringLiteral("SELECT KEYVALUES FROM ZY_SYSINFO  WHERE ZY_SYSINFO.VIEWKEY =") + QuotedStr(viewkey) +
+      mdPublic::ReadFirstValue(DM->adqedit, QStringLiteral("SELECT KEYVALUES FROM ZY_SYSINFO  WHERE ZY_SYSINFO.VIEWKEY =") + QuotedStr(viewkey) +
                     c->ForUpdate(),
                 &found);
   const QString next = NextDateTicketNo(found ? current : QString(), Today());
@@ -100,7 +87,7 @@ QString DrawBaseTicketNo() {
   const Connection* c = DM->mainConnect;
   bool found = false;
   const QString value =
-      ReadFirst(QStringLiteral("select Infor from InforCode where code='0416'") + c->ForUpdate(), &found).trimmed();
+      mdPublic::ReadFirstValue(DM->adqedit, QStringLiteral("select Infor from InforCode where code='0416'") + c->ForUpdate(), &found).trimmed();
   if (!found) {
     InsertCounterRow(QStringLiteral(
         "insert into InforCode (Code, Infor) values ('0416', '10002') on conflict (Code) do nothing"));
@@ -175,7 +162,7 @@ QString NextSysInfoCounter(const QString& viewkey) {
     return InWriteTransaction([&] {
       bool found = false;
       const QString value =
-          ReadFirst(QStringLiteral("select KEYVALUES from ZY_SYSINFO where VIEWKEY=") + QuotedStr(viewkey) +
+          mdPublic::ReadFirstValue(DM->adqedit, QStringLiteral("select KEYVALUES from ZY_SYSINFO where VIEWKEY=") + QuotedStr(viewkey) +
                         DM->mainConnect->ForUpdate(),
                     &found)
               .trimmed();

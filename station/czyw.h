@@ -61,6 +61,10 @@ bool Allowed(const QString& code);
 // Opens the report query on the record of a ticket number under the captions (what a
 // ticket print and preview show).
 void OpenTicketReport(const QString& ticket);
+// A record's column shown in a field of the screen: the edit text of a drop-down box or the
+// text of an edit; other kinds are left alone.
+void SetFieldText(QWidget* field, const QString& text);
+
 }  // namespace czyw
 
 class Tfwczyw : public QDialog {

@@ -58,13 +58,6 @@ qint64 SecondsSince(const QDateTime& moment) {
   return WholeSecondsBetween(moment, Now());
 }
 
-void SetFieldText(QWidget* field, const QString& text) {
-  if (auto* combo = qobject_cast<QComboBox*>(field))
-    combo->setEditText(text);
-  else if (auto* edit = qobject_cast<QLineEdit*>(field))
-    edit->setText(text);
-}
-
 void PaintLamp(QLineEdit* lamp, bool clear) {
   SetControlIntProp(lamp, QStringLiteral("Color"), int(UseInfrared == kOn && clear ? clWhite : clRed));
 }

@@ -24,7 +24,7 @@
 using namespace czyw;
 using namespace mdPublic;
 
-namespace {
+namespace czyw {
 
 void SetFieldText(QWidget* field, const QString& text) {
   if (auto* combo = qobject_cast<QComboBox*>(field))
@@ -32,6 +32,10 @@ void SetFieldText(QWidget* field, const QString& text) {
   else if (auto* edit = qobject_cast<QLineEdit*>(field))
     edit->setText(text);
 }
+
+}  // namespace czyw
+
+namespace {
 
 // The columns of a weighing record that a load shows, and the field of each. The task
 // number is not among them: each load decides where it goes.
