@@ -61,6 +61,17 @@ bool AllZero(const QString& digits) {
 // One group of up to four digits with the units 千, 佰, the tens unit and none: one 零 for
 // a run of zeros between two digits, nothing for zeros at either end.
 QString GroupText(const QString& group, const QString& tensUnit) {
+  // More than four digits arrive only when the rounding carries a weight just below 10^12
+  // up to it: the digits above the four are ten-thousands of the group ("壹万亿").
+  if (group.size() > 4) {
+    const QString lower = group.right(4);
+    QString text = GroupText(group.left(group.size() - 4), tensUnit) + QStringLiteral("万");
+    if (!AllZero(lower)) {
+      if (lower.at(0) == QLatin1Char('0')) text += kZero;
+      text += GroupText(lower, tensUnit);
+    }
+    return text;
+  }
   const QString units[4] = {QString(), tensUnit, QStringLiteral("佰"), QStringLiteral("千")};
   QString text;
   bool gap = false;

@@ -14,5 +14,6 @@
 // run of zeros between digits and none at a group's end, so that no unit goes missing:
 // 1000000 is "壹佰万", 1010000 "壹佰零壹万". A zero ten-thousands digit under a higher
 // digit is read after the 万: 105000 is "壹拾万零伍千", 1005000 "壹佰万零伍千".
-// Meant for weights from 0 up to 10^12; a negative weight gives the text of its magnitude.
+// Meant for weights from 0 up to 10^12 (a weight that rounds up to 10^12 is "壹万亿"); a
+// negative weight gives the text of its magnitude.
 QString WeightToChineseText(double weight);

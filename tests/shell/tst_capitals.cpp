@@ -59,6 +59,10 @@ void TestCapitals::weightToChineseText_data() {
   QTest::newRow("decimal half of 2.675") << 2.675 << QStringLiteral("贰点陆捌");
   QTest::newRow("rounds up to a whole") << 0.995 << QStringLiteral("壹");
   QTest::newRow("third decimal below 5") << 7.004 << QStringLiteral("柒");
+  // The largest weights: the rounding carries the last one up to 10^12, a fifth digit of the
+  // hundred-millions group (it once read past the group's units).
+  QTest::newRow("largest below 10^12") << 999999999999.99 << QStringLiteral("玖千玖佰玖十玖亿玖千玖佰玖拾玖万玖千玖佰玖拾玖点玖玖");
+  QTest::newRow("rounds up to 10^12") << 999999999999.9999 << QStringLiteral("壹万亿");
 }
 
 void TestCapitals::weightToChineseText() {
