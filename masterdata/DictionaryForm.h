@@ -140,7 +140,7 @@ class DictionaryForm : public QDialog {
   virtual void Print() {}
   // After a pick read the clicked row (found or not).
   virtual void RowPicked() {}
-  // A widget beside the edits (the goods' specification panel).
+  // A widget beside the edits (the goods' grade panel).
   void AddSidePanel(QWidget* panel);
   // Enter in a widget of a member's own moves the focus to target ("" 保存, "-" nothing).
   void AddEnterStep(QWidget* from, const QString& target);

@@ -54,7 +54,7 @@ const QString kSpecNo = QStringLiteral("suiEdit8");
 
 void Warn(const QString& text) { MessageDlg(text, MsgDlgType::Warning, MsgButtons::Yes); }
 
-// A specification number as SQL text; empty when it is none.
+// A grade number as SQL text; empty when it is none.
 QString SpecNumber(const QString& text) {
   qint64 n = 0;
   return TryStrToInt64(Trim(text), n) ? SqlInt(n) : QString();
@@ -102,7 +102,7 @@ Tfmunitywlx::Tfmunitywlx(QWidget* parent) : DictionaryForm(UnitywlxDescriptor(),
   DBGrid1->SetDataSet(ADOQuery1);
   AddSidePanel(suiPanel5);
   suiPanel5->setVisible(false);
-  // Enter in the specification edits goes on to the goods' mnemonic, as in the name edit.
+  // Enter in the grade edits goes on to the goods' mnemonic, as in the name edit.
   AddEnterStep(spec, QStringLiteral("suiEdit4"));
   AddEnterStep(specNo, QStringLiteral("suiEdit4"));
 
@@ -198,7 +198,7 @@ void Tfmunitywlx::suiButton3Click() {
   specNo->clear();
   if (rows > 0 || (rows == 0 && isNew)) ShowMessage(QStringLiteral("保存成功!"));
   else if (rows == 0)
-    // The specification was deleted meanwhile, or the goods name was edited after the pick.
+    // The grade was deleted meanwhile, or the goods name was edited after the pick.
     MessageDlg(NoRowToUpdateText(), MsgDlgType::Information, MsgButtons::Yes);
 }
 

@@ -32,7 +32,7 @@ struct TableRights {
 };
 
 // The right of each table's own form guards the dialog's edits of that table. The goods
-// form lets every operator change the specifications (Dict_gg), so they need none here.
+// form lets every operator change the grades (Dict_gg), so they need none here.
 constexpr TableRights kTableRights[] = {
     {u"Dict_SSJC", u"115", u"115", u"115"},   {u"Dict_DWName", u"117", u"117", u"117"},
     {u"Dict_WHName", u"119", u"119", u"119"}, {u"Dict_DLSName", u"121", u"121", u"121"},

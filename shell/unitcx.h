@@ -59,7 +59,7 @@ class Tfmunitcx : public QDialog {
   void suiButton7Click();
 
   // The function right an edit of a table needs, in one place: the right of the table's
-  // own form. An empty code: every operator may (the specifications of the goods form);
+  // own form. An empty code: every operator may (the grades of the goods form);
   // nothing: the dialog never changes that table.
   static std::optional<QString> EditRight(const QString& table, LookupEdit edit);
   // Whether the logged-in operator may run the command on LookupTable (decided on creation).

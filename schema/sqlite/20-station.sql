@@ -252,7 +252,7 @@ create table Dict_HWName (
   bz text collate nocase
 );
 
--- Specifications of a goods, tied to it by the goods name text.
+-- Grades of a goods, tied to it by the goods name text.
 create table Dict_gg (
   xh integer primary key autoincrement,
   gg text collate nocase,

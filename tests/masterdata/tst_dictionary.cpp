@@ -2,7 +2,7 @@
 // of 保存 in their order (message, focus, nothing written), what a save writes, the pick by
 // caption, 新增 and 删除 with their clears and question, Enter in the last edit, the labels,
 // the rights and the operation log. Then what only some members have: numbers, the goods'
-// specifications, export, the supplier print and the spoken test text.
+// grades, export, the supplier print and the spoken test text.
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -211,7 +211,7 @@ class TstDictionary : public QObject {
   void updateOfDeletedRow();
   void numbers_data();
   void numbers();
-  void specifications();
+  void grades();
   void exportNames_data();
   void exportNames();
   void supplierPrint();
@@ -564,9 +564,9 @@ void TstDictionary::numbers() {
   }
 }
 
-// The goods' specifications: added for the goods name, picked and changed, changed after the
+// The goods' grades: added for the goods name, picked and changed, changed after the
 // goods name was edited (nothing changes, and that is said), deleted after a question.
-void TstDictionary::specifications() {
+void TstDictionary::grades() {
   fx.Exec(QStringLiteral("insert into Dict_HWName (bm, pm, zjf, djzl, bz) values ('G1', '钢材', 'GC', 1, '')"));
   auto* f = static_cast<Tfmunitywlx*>(Open(kMembers[10]).release());
   std::unique_ptr<Tfmunitywlx> owner(f);

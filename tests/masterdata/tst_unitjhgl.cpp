@@ -519,7 +519,7 @@ class TstUnitjhgl : public QObject {
     QTest::addColumn<QString>("written");
     QTest::newRow("business type") << "Button5" << true << " 销售 ";
     QTest::newRow("goods trimmed") << "bt_thdw" << true << "煤";
-    QTest::newRow("specification") << "Button2" << true << " 10# ";
+    QTest::newRow("grade") << "Button2" << true << " 10# ";
     QTest::newRow("driver") << "Button6" << true << "李四";
     QTest::newRow("cancelled") << "Button3" << false << "原值";
   }

@@ -504,7 +504,7 @@ void TstLookup::rights_data() {
   QTest::newRow("plans, save and delete")
       << "Dict_jhgl"
       << "0001" << QStringList{"113", "114"} << QList<bool>{false, true, true};
-  QTest::newRow("specifications, anyone") << "Dict_gg"
+  QTest::newRow("grades, anyone") << "Dict_gg"
                                           << "0001" << QStringList{} << QList<bool>{true, true, true};
   QTest::newRow("weighing records, nobody") << "DICT_CZJL"
                                             << "0000" << QStringList{} << QList<bool>{false, false, false};

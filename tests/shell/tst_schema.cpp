@@ -242,7 +242,7 @@ void TstSchema::stationTables_data() {
   QTest::newRow("receivers") << "Dict_shry" << "bm zxbz zjf dh bz" << "bm" << "";
   QTest::newRow("business types") << "DICT_YWLX" << "bm ywlb zjf" << "bm" << "";
   QTest::newRow("goods") << "Dict_HWName" << "bm pm zjf djzl bz" << "bm" << "";
-  QTest::newRow("specifications") << "Dict_gg" << "xh gg pm" << "xh" << "xh";
+  QTest::newRow("grades") << "Dict_gg" << "xh gg pm" << "xh" << "xh";
   QTest::newRow("storage locations") << "Dict_CWName" << "bm hw zjf bz je" << "bm" << "";
   QTest::newRow("voice prompts") << "Dict_yysz" << "lsh yysysxh syd yywb" << "lsh" << "lsh";
   QTest::newRow("screen layout") << "dict_sx" << "流水号 控件名称 属性 取值 mc lb rjmc" << "流水号" << "流水号";

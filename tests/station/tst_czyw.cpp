@@ -349,7 +349,7 @@ void TstCzyw::pickers_data() {
   QTest::newRow("goods without slash") << "bt_pinming" << "Dict_HWName" << " 煤 " << "db_pinming" << "煤";
   QTest::newRow("piece weight after the slash") << "bt_djzl" << "Dict_HWName" << "煤/10" << "db_djzl" << "10";
   QTest::newRow("piece weight without slash") << "bt_djzl" << "Dict_HWName" << " 煤 " << "db_djzl" << "煤";
-  QTest::newRow("goods specification whole") << "bt_guige" << "Dict_gg" << " A/B " << "db_guige" << " A/B ";
+  QTest::newRow("goods grade whole") << "bt_guige" << "Dict_gg" << " A/B " << "db_guige" << " A/B ";
   QTest::newRow("supplier") << "bt_ghdw" << "Dict_DWName" << "某厂" << "db_ghdw" << "某厂";
   QTest::newRow("receiver") << "bt_sohuyuan" << "Dict_shry" << "周七" << "db_sohuyuan" << "周七";
   QTest::newRow("agent") << "bt_ganghao" << "Dict_DLSName" << "代理" << "db_ganghao" << "代理";
