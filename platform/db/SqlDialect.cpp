@@ -77,7 +77,9 @@ std::vector<Token> Tokenize(const QString& s) {
       while (i + 1 < n && !(s[i] == QLatin1Char('*') && s[i + 1] == QLatin1Char('/'))) ++i;
       i = qMin(n, i + 2);
       out.push_back({Token::Comment, start, i - start});
-    } else if (c.isDigit()) {
+    } else if (c.unicode() < 128 && c.isDigit()) {
+      // Only ASCII digits start a number: to both engines any other character above 127
+      // (an N'Ko or Arabic-Indic digit too) starts a name, and a '$' after it opens nothing.
       while (i < n && (s[i].isLetterOrNumber() || s[i] == QLatin1Char('.'))) ++i;
       out.push_back({Token::Number, start, i - start});
     } else if (IsWordStart(c)) {

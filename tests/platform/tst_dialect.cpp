@@ -220,6 +220,9 @@ class TestDialect : public QObject {
     // inside that name opens no dollar-quoted string that would swallow the semicolon.
     QCOMPARE(SplitSqlStatements(QStringLiteral("\u00a03$$$T; select 1")),
              (QStringList{QStringLiteral("\u00a03$$$T"), QStringLiteral("select 1")}));
+    // Nor is a digit outside ASCII a number: it starts a name that keeps its "$$".
+    QCOMPARE(SplitSqlStatements(QStringLiteral("\u07c0$$ ; select 1")),
+             (QStringList{QStringLiteral("\u07c0$$"), QStringLiteral("select 1")}));
   }
 };
 
