@@ -211,54 +211,61 @@ ReportObject* ReportTemplate::FindObject(const QString& name) {
   return nullptr;
 }
 
+// Every attribute goes through XmlSafeText: a name or field read from a damaged file (or
+// typed) can hold a character XML 1.0 cannot carry, and the writer would otherwise emit a
+// file that no longer loads.
+namespace {
+void Attr(QXmlStreamWriter& w, const QString& name, const QString& value) { w.writeAttribute(name, XmlSafeText(value)); }
+}  // namespace
+
 QByteArray ReportTemplate::ToXml() const {
   QByteArray out;
   QXmlStreamWriter w(&out);
   w.setAutoFormatting(true);
   w.writeStartDocument();
   w.writeStartElement(QStringLiteral("MorvaneReport"));
-  w.writeAttribute(QStringLiteral("version"), QString::number(kVersion));
-  w.writeAttribute(QStringLiteral("kind"), kind == TemplateKind::Grid ? QStringLiteral("grid") : QStringLiteral("band"));
+  Attr(w, QStringLiteral("version"), QString::number(kVersion));
+  Attr(w, QStringLiteral("kind"), kind == TemplateKind::Grid ? QStringLiteral("grid") : QStringLiteral("band"));
   w.writeStartElement(QStringLiteral("Page"));
-  w.writeAttribute(QStringLiteral("width"), Num(page.width));
-  w.writeAttribute(QStringLiteral("height"), Num(page.height));
-  w.writeAttribute(QStringLiteral("left"), Num(page.marginLeft));
-  w.writeAttribute(QStringLiteral("top"), Num(page.marginTop));
-  w.writeAttribute(QStringLiteral("right"), Num(page.marginRight));
-  w.writeAttribute(QStringLiteral("bottom"), Num(page.marginBottom));
+  Attr(w, QStringLiteral("width"), Num(page.width));
+  Attr(w, QStringLiteral("height"), Num(page.height));
+  Attr(w, QStringLiteral("left"), Num(page.marginLeft));
+  Attr(w, QStringLiteral("top"), Num(page.marginTop));
+  Attr(w, QStringLiteral("right"), Num(page.marginRight));
+  Attr(w, QStringLiteral("bottom"), Num(page.marginBottom));
   w.writeEndElement();
   for (const QString& v : variables) {
     w.writeStartElement(QStringLiteral("Variable"));
-    w.writeAttribute(QStringLiteral("name"), v);
+    Attr(w, QStringLiteral("name"), v);
     w.writeEndElement();
   }
   for (const ReportBand& b : bands) {
     w.writeStartElement(QStringLiteral("Band"));
-    w.writeAttribute(QStringLiteral("type"), BandTypeName(b.type));
-    w.writeAttribute(QStringLiteral("name"), b.name);
-    w.writeAttribute(QStringLiteral("height"), Num(b.height));
-    if (!b.groupField.isEmpty()) w.writeAttribute(QStringLiteral("group"), b.groupField);
+    Attr(w, QStringLiteral("type"), BandTypeName(b.type));
+    Attr(w, QStringLiteral("name"), b.name);
+    Attr(w, QStringLiteral("height"), Num(b.height));
+    if (!b.groupField.isEmpty()) Attr(w, QStringLiteral("group"), b.groupField);
     for (const ReportObject& o : b.objects) {
       w.writeStartElement(QLatin1String(NameOf(kObjectNames, int(o.type))));
-      w.writeAttribute(QStringLiteral("name"), o.name);
-      w.writeAttribute(QStringLiteral("left"), Num(o.left));
-      w.writeAttribute(QStringLiteral("top"), Num(o.top));
-      w.writeAttribute(QStringLiteral("width"), Num(o.width));
-      w.writeAttribute(QStringLiteral("height"), Num(o.height));
+      Attr(w, QStringLiteral("name"), o.name);
+      Attr(w, QStringLiteral("left"), Num(o.left));
+      Attr(w, QStringLiteral("top"), Num(o.top));
+      Attr(w, QStringLiteral("width"), Num(o.width));
+      Attr(w, QStringLiteral("height"), Num(o.height));
       if (o.type == ObjectType::Memo) {
-        if (!o.fontFamily.isEmpty()) w.writeAttribute(QStringLiteral("font"), o.fontFamily);
-        w.writeAttribute(QStringLiteral("size"), Num(o.fontSize));
-        if (o.bold) w.writeAttribute(QStringLiteral("bold"), QStringLiteral("1"));
-        w.writeAttribute(QStringLiteral("align"), QLatin1String(NameOf(kAlignNames, int(o.align))));
-        if (o.frame) w.writeAttribute(QStringLiteral("frame"), QStringLiteral("1"));
-        if (!o.wordWrap) w.writeAttribute(QStringLiteral("wrap"), QStringLiteral("0"));
-        if (!o.format.isEmpty()) w.writeAttribute(QStringLiteral("format"), o.format);
+        if (!o.fontFamily.isEmpty()) Attr(w, QStringLiteral("font"), o.fontFamily);
+        Attr(w, QStringLiteral("size"), Num(o.fontSize));
+        if (o.bold) Attr(w, QStringLiteral("bold"), QStringLiteral("1"));
+        Attr(w, QStringLiteral("align"), QLatin1String(NameOf(kAlignNames, int(o.align))));
+        if (o.frame) Attr(w, QStringLiteral("frame"), QStringLiteral("1"));
+        if (!o.wordWrap) Attr(w, QStringLiteral("wrap"), QStringLiteral("0"));
+        if (!o.format.isEmpty()) Attr(w, QStringLiteral("format"), o.format);
         // In an attribute, line ends and tabs are kept as character references.
-        w.writeAttribute(QStringLiteral("text"), XmlSafeText(o.text));
+        Attr(w, QStringLiteral("text"), o.text);
       } else {
-        w.writeAttribute(QStringLiteral("linewidth"), Num(o.lineWidth));
+        Attr(w, QStringLiteral("linewidth"), Num(o.lineWidth));
         if (o.type == ObjectType::Picture) {
-          if (!o.text.isEmpty()) w.writeAttribute(QStringLiteral("field"), o.text);
+          if (!o.text.isEmpty()) Attr(w, QStringLiteral("field"), o.text);
           if (!o.picture.isEmpty()) w.writeCharacters(QString::fromLatin1(o.picture.toBase64()));
         }
       }
@@ -268,16 +275,16 @@ QByteArray ReportTemplate::ToXml() const {
   }
   if (kind == TemplateKind::Grid) {
     w.writeStartElement(QStringLiteral("Grid"));
-    w.writeAttribute(QStringLiteral("title"), gridTitle);
-    w.writeAttribute(QStringLiteral("text"), gridText);
+    Attr(w, QStringLiteral("title"), gridTitle);
+    Attr(w, QStringLiteral("text"), gridText);
     for (const GridColumn& c : columns) {
       w.writeStartElement(QStringLiteral("Column"));
-      w.writeAttribute(QStringLiteral("field"), c.field);
-      w.writeAttribute(QStringLiteral("title"), c.title);
-      w.writeAttribute(QStringLiteral("width"), Num(c.width));
-      w.writeAttribute(QStringLiteral("align"), QLatin1String(NameOf(kAlignNames, int(c.align))));
-      if (!c.format.isEmpty()) w.writeAttribute(QStringLiteral("format"), c.format);
-      if (c.total) w.writeAttribute(QStringLiteral("total"), QStringLiteral("1"));
+      Attr(w, QStringLiteral("field"), c.field);
+      Attr(w, QStringLiteral("title"), c.title);
+      Attr(w, QStringLiteral("width"), Num(c.width));
+      Attr(w, QStringLiteral("align"), QLatin1String(NameOf(kAlignNames, int(c.align))));
+      if (!c.format.isEmpty()) Attr(w, QStringLiteral("format"), c.format);
+      if (c.total) Attr(w, QStringLiteral("total"), QStringLiteral("1"));
       w.writeEndElement();
     }
     w.writeEndElement();

@@ -254,6 +254,9 @@ class TestReport : public QObject {
     r.Template().FindObject("Memo1")->bold = true;
     r.Template().FindObject("Memo1")->fontFamily = "WenQuanYi Micro Hei";
     r.Template().FindObject("Memo1")->text = "含 <特殊> & \"字符\"\r\n第二行\t\x01";
+    // Names too can hold what XML cannot carry (read from a damaged file): the file written
+    // must still load.
+    r.Template().bands[0].name = QStringLiteral("页眉") + QChar(0x1) + QChar(0xD800);
     const QString path = ReportFilePath("过称单", ".rmf");
     QCOMPARE(path, ProgramPath("Report/过称单.rmf"));
     QVERIFY2(r.SaveToFile(path), qPrintable(r.ErrorString()));
@@ -265,6 +268,7 @@ class TestReport : public QObject {
     QCOMPARE(back.Template().ToXml(), r.Template().ToXml());
     // Line ends and tabs are kept; a control character no file can hold is dropped.
     QCOMPARE(back.FindObject("Memo1")->text, QString("含 <特殊> & \"字符\"\r\n第二行\t"));
+    QCOMPARE(back.Template().bands[0].name, QStringLiteral("页眉"));
     QCOMPARE(back.Template().bands[2].objects[2].picture, Jpeg());
     QCOMPARE(back.VariableNames(), (QStringList{"dwmc", "无值"}));
     back.SetVariableNames({"車號", "司機"});
