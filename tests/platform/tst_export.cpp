@@ -180,7 +180,7 @@ class HugeTable : public ExportTable {
   explicit HugeTable(int rows) : rows_(rows) {}
   QList<ExportColumn> Columns() const override { return {{"a", false, 0}}; }
   int RowCount() const override { return rows_; }
-  ExportCell Cell(int, int) const override { return {"x", false, 0}; }
+  ExportCell Cell(int, int) const override { ExportCell c; c.text = "x"; return c; }
 
  private:
   int rows_;
