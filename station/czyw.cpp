@@ -38,6 +38,7 @@
 #include "shell/unitbrush.h"
 #include "shell/unitcx.h"
 #include "station/ImageLamp.h"
+#include "station/LayoutComponents.h"
 #include "station/LayoutStore.h"
 #include "station/czywIndicator.h"
 #include "ui_czyw.h"
@@ -87,41 +88,6 @@ QAction* MakeItem(QMenu* menu, const char* name, const QString& caption) {
   return action;
 }
 
-// Containers whose children are components of the form themselves: panels, group boxes and
-// the tool bar. Other widgets keep their inner parts to themselves.
-bool IsContainer(const QWidget* w) {
-  const QMetaObject* m = w->metaObject();
-  return m == &QWidget::staticMetaObject || m == &QFrame::staticMetaObject || qobject_cast<const QGroupBox*>(w);
-}
-
-void CollectComponents(const QWidget* parent, QList<QObject*>* out) {
-  for (QObject* child : parent->children()) {
-    auto* w = qobject_cast<QWidget*>(child);
-    if (!w || qobject_cast<QMenu*>(w)) continue;
-    const QString name = w->objectName();
-    if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) continue;
-    out->append(w);
-    if (IsContainer(w)) CollectComponents(w, out);
-  }
-}
-
-// A speed button (keypad keys, box buttons) is a flat tool button; a tool-bar button is a
-// raised one.
-bool IsSpeedButton(const QObject* c) {
-  auto* b = qobject_cast<const QToolButton*>(c);
-  return b && b->autoRaise();
-}
-bool IsToolBarButton(const QObject* c) { return qobject_cast<const QToolButton*>(c) && !IsSpeedButton(c); }
-// The tool bar is the one plain widget that holds components.
-bool IsToolBar(const QObject* c) {
-  auto* w = qobject_cast<const QWidget*>(c);
-  return w && w->metaObject() == &QWidget::staticMetaObject;
-}
-bool IsPanel(const QObject* c) {
-  auto* w = qobject_cast<const QWidget*>(c);
-  return w && w->metaObject() == &QFrame::staticMetaObject;
-}
-
 }  // namespace
 
 Tfwczyw::Tfwczyw(QWidget* parent) : QDialog(parent), ui(new Ui::Tfwczyw) {
@@ -167,7 +133,7 @@ Tfwczyw::~Tfwczyw() {
 
 QList<QObject*> Tfwczyw::Components() const {
   QList<QObject*> out;
-  CollectComponents(this, &out);
+  CollectLayoutComponents(this, &out);
   out << Timer1 << Timer4 << Timer5 << Timer6;
   out << Comm1 << Comm2 << Comm3 << Comm4 << Comm5 << Comm6;
   out << pm_mz << MenuItem11 << MenuItem13 << pm_pz << N11 << N21 << pm_qz << MenuItem14 << MenuItem16 << pm_k;

@@ -31,6 +31,7 @@
 #include "shell/UnitFrmMain.h"
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
+#include "station/LayoutComponents.h"
 #include "station/LayoutStore.h"
 #include "ui_czyw.h"
 #include "ui_weight_check_des.h"
@@ -42,38 +43,7 @@ namespace {
 const QString kTrue = QStringLiteral("true");
 const QString kFalse = QStringLiteral("false");
 
-// Containers whose children are components themselves: panels, group boxes, the tool bar.
-bool IsContainer(const QWidget* w) {
-  const QMetaObject* m = w->metaObject();
-  return m == &QWidget::staticMetaObject || m == &QFrame::staticMetaObject || qobject_cast<const QGroupBox*>(w);
-}
-
-void CollectComponents(const QWidget* parent, QList<QObject*>* out) {
-  for (QObject* child : parent->children()) {
-    auto* w = qobject_cast<QWidget*>(child);
-    if (!w) continue;
-    const QString name = w->objectName();
-    if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) continue;
-    out->append(w);
-    if (IsContainer(w)) CollectComponents(w, out);
-  }
-}
-
-// The kinds of the screen: a raised tool button is a tool-bar button, a flat one a speed
-// button; the plain widget that holds components is the tool bar; a QFrame is a panel; a
-// push button marked "skinned" is a skinned button, any other a plain one.
-bool IsToolBarButton(const QObject* c) {
-  auto* b = qobject_cast<const QToolButton*>(c);
-  return b && !b->autoRaise();
-}
-bool IsToolBar(const QObject* c) {
-  auto* w = qobject_cast<const QWidget*>(c);
-  return w && w->metaObject() == &QWidget::staticMetaObject;
-}
-bool IsPanel(const QObject* c) {
-  auto* w = qobject_cast<const QWidget*>(c);
-  return w && w->metaObject() == &QFrame::staticMetaObject;
-}
+// A push button marked "skinned" is a skinned button, any other a plain one.
 bool IsPlainButton(const QObject* c) {
   return qobject_cast<const QPushButton*>(c) && !c->property("skinned").toBool();
 }
@@ -166,7 +136,7 @@ void Tfmweight_check_des::BuildSurface() {
 
 QList<QObject*> Tfmweight_check_des::Components() const {
   QList<QObject*> out;
-  CollectComponents(this, &out);
+  CollectLayoutComponents(this, &out);
   return out;
 }
 
