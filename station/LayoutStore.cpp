@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -10,6 +9,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/shell/RegularFile.h"
+#include "platform/shell/SafeSave.h"
 #include "platform/text/Convert.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/UnitDM.h"
@@ -92,10 +92,9 @@ bool ReplaceFileBy(const QString& source, const QString& target, QString* error)
     *error += QStringLiteral("。");
     return false;
   }
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly) || out.write(read.bytes) != read.bytes.size() || !out.commit()) {
-    *error = QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(target), out.errorString());
-    out.cancelWriting();
+  QString reason;
+  if (!SaveWholeFile(target, read.bytes, &reason)) {
+    *error = QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(target), reason);
     return false;
   }
   return true;

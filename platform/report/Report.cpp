@@ -1,7 +1,6 @@
 #include "platform/report/Report.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <optional>
 
 #include "platform/db/Query.h"
@@ -9,13 +8,15 @@
 #include "platform/ui/ModalHost.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/RegularFile.h"
+#include "platform/shell/SafeSave.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 
 namespace {
 
-// Templates hold small pictures at most; anything larger is no template of ours.
-constexpr qint64 kMaxTemplateBytes = 64 * 1024 * 1024;
+// Templates hold small pictures at most, and a prepared report is a few hundred pages; a
+// larger file is no report of ours and would take minutes to open.
+constexpr qint64 kMaxReportFileBytes = 8 * 1024 * 1024;
 
 // Stands for the page count until the last page is known.
 const QString kTotalPagesMark = QStringLiteral("\x01TOTALPAGES\x01");
@@ -65,7 +66,7 @@ std::optional<QByteArray> ReadReportFile(const QString& path, qint64 limit) {
     case FileReadStatus::kNotRegular:
       throw ReportError(QStringLiteral("报表文件“%1”无法读取：不是普通文件").arg(path));
     case FileReadStatus::kTooLarge:
-      throw ReportError(QStringLiteral("报表文件“%1”无法读取：文件太大").arg(path));
+      throw ReportError(QStringLiteral("报表文件“%1”无法读取：文件太大（超过 8 MB）").arg(path));
     case FileReadStatus::kFailed:
       throw ReportError(QStringLiteral("报表文件“%1”无法读取：%2").arg(path, read.error));
   }
@@ -73,9 +74,14 @@ std::optional<QByteArray> ReadReportFile(const QString& path, qint64 limit) {
 }
 
 bool WriteReportFile(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    *error = QStringLiteral("报表文件“%1”无法保存：%2").arg(path, file.errorString());
+  // What could not be opened again is not written.
+  if (bytes.size() > kMaxReportFileBytes) {
+    *error = QStringLiteral("报表文件“%1”无法保存：文件太大（超过 8 MB）").arg(path);
+    return false;
+  }
+  QString reason;
+  if (!SaveWholeFile(path, bytes, &reason)) {
+    *error = QStringLiteral("报表文件“%1”无法保存：%2").arg(path, reason);
     return false;
   }
   error->clear();
@@ -89,7 +95,7 @@ bool Report::SavePreparedReport(const QString& path) {
 }
 
 bool Report::LoadPreparedReport(const QString& path) {
-  const std::optional<QByteArray> bytes = ReadReportFile(path, 1024LL * 1024 * 1024);
+  const std::optional<QByteArray> bytes = ReadReportFile(path, kMaxReportFileBytes);
   if (!bytes) return false;
   pages_ = PreparedPagesFromXml(*bytes, path);
   prepared_ = true;
@@ -97,7 +103,7 @@ bool Report::LoadPreparedReport(const QString& path) {
 }
 
 bool Report::LoadFromFile(const QString& path) {
-  const std::optional<QByteArray> bytes = ReadReportFile(path, kMaxTemplateBytes);
+  const std::optional<QByteArray> bytes = ReadReportFile(path, kMaxReportFileBytes);
   if (!bytes) return false;
   template_ = ReportTemplate::FromXml(*bytes, path);  // throws before anything changes
   fileName_ = path;

@@ -7,9 +7,9 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 #include "platform/report/Report.h"
+#include "platform/shell/SafeSave.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 
@@ -74,13 +74,13 @@ QImage RenderPageImage(const PreparedPage& page, double dpi) {
 }
 
 bool ExportPagesToPdf(const PreparedPages& pages, const QString& path, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
+  SafeSaveFile file(path);
+  if (!file.Open()) {
+    if (error) *error = QStringLiteral("无法写入文件“%1”：%2").arg(path, file.ErrorString());
     return false;
   }
   {
-    QPdfWriter pdf(&file);
+    QPdfWriter pdf(file.Device());
     pdf.setResolution(300);
     pdf.setCreator(QStringLiteral("Morvane"));
     const double k = pdf.resolution() / 25.4;
@@ -90,7 +90,6 @@ bool ExportPagesToPdf(const PreparedPages& pages, const QString& path, QString* 
       if (i == 0) {
         if (!painter.begin(&pdf)) {
           if (error) *error = QStringLiteral("无法写入文件“%1”").arg(path);
-          file.cancelWriting();
           return false;
         }
       } else {
@@ -101,8 +100,8 @@ bool ExportPagesToPdf(const PreparedPages& pages, const QString& path, QString* 
     if (pages.empty()) painter.begin(&pdf);  // an empty document still has its one page
     painter.end();
   }
-  if (!file.commit()) {
-    if (error) *error = QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
+  if (!file.Commit()) {
+    if (error) *error = QStringLiteral("无法写入文件“%1”：%2").arg(path, file.ErrorString());
     return false;
   }
   return true;
