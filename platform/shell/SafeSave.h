@@ -39,6 +39,8 @@ class SafeSaveFile {
   void Cancel();
 
   QString FileName() const { return path_; }
+  // Whether a write has failed (Commit will refuse): a long writer may stop early.
+  bool Failed() const { return failed_; }
   // Why the save failed, in the system's words ("No space left on device"); no path.
   QString ErrorString() const { return error_; }
 

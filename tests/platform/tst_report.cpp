@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -439,6 +440,31 @@ class TestReport : public QObject {
     QCOMPARE(text.count(QChar('\f')), n);
     QVERIFY2(text.contains(QString("第%1页 共%1页").arg(n)), qPrintable(text.right(400)));
     QVERIFY(text.contains("粤C120"));
+
+    // Printed or exported without a preview, the pages are laid out one at a time and never
+    // kept: the same pages, page count and totals; a sink that refuses stops the run.
+    Report streamed;
+    streamed.Template() = r.Template();
+    streamed.SetDataSet(q);
+    std::vector<QStringList> handed;
+    QVERIFY(streamed.PreparePagesInto([&](const PreparedPage& page) {
+      handed.push_back(page.Texts());
+      return true;
+    }));
+    QCOMPARE(int(handed.size()), n);
+    for (int p = 0; p < n; ++p) QCOMPARE(handed[p], r.Pages()[p].Texts());
+    QVERIFY(!streamed.Prepared() && streamed.Pages().empty());
+    int calls = 0;
+    QVERIFY(!streamed.PreparePagesInto([&](const PreparedPage&) { return ++calls < 2; }));
+    QCOMPARE(calls, 2);
+    const QString streamedPdf = fx.Path("streamed.pdf");
+    QVERIFY(ExportReportToPdf(streamed, streamedPdf));
+    QCOMPARE(PdfText(streamedPdf), text);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fx.Path("printed.pdf"));
+    QVERIFY(PrintReportOn(streamed, printer));
+    QCOMPARE(PdfText(fx.Path("printed.pdf")), text);
 
     // The preview finds a text on a later page.
     SetModalTestMode(true);
