@@ -34,7 +34,7 @@ bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 // A number typed into an edit, as SQL text; nothing when the text is no finite number.
 std::optional<QString> NumberLiteral(const QString& text) {
   double v = 0;
-  if (!TryStrToFloat(text, v) || !std::isfinite(v)) return std::nullopt;
+  if (!TryStrToStorableFloat(text, v)) return std::nullopt;
   return SqlFloat(v);
 }
 

@@ -255,7 +255,7 @@ bool Tfmunitjhgl::ParseNumbers(double* jhsl, double* wcsl, double* jhdj) {
     double* value;
   } numbers[] = {{ui->suiEdit6, u"计划数量", jhsl}, {ui->suiEdit7, u"完成数量", wcsl}, {ui->suiEdit11, u"计划价格", jhdj}};
   for (const auto& n : numbers) {
-    if (!TryStrToFloat(n.edit->text().trimmed(), *n.value) || !std::isfinite(*n.value)) {
+    if (!TryStrToStorableFloat(n.edit->text().trimmed(), *n.value)) {
       Warn(QString::fromUtf16(n.caption) + QStringLiteral("必须是数字，请输入!"));
       n.edit->setFocus();
       return false;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "platform/shell/ProgramDir.h"
+#include "platform/shell/SafeSave.h"
 #include "shell/UnitDM.h"
 #include "shell/UnitFrmInit.h"
 #include "shell/UnitFrmMain.h"
@@ -9,6 +11,11 @@
 #include "shell/dmpas.h"
 
 int RunStation(QApplication& app) {
+  // A save killed midway (power cut, kill) leaves its temporary file beside the file it was
+  // to replace; the file itself is whole, the temporary one is of no use.
+  for (const QString& folder : {QString(), QStringLiteral("Report"), QStringLiteral("WinPara"), QStringLiteral("photo")})
+    RemoveLeftoverSaveFiles(folder.isEmpty() ? ProgramDir() : ProgramPath(folder));
+
   DM = new TDM(&app);
 
   // Owned by the application, never the main window; its activation runs the start-up steps.

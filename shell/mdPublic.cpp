@@ -1,11 +1,13 @@
 #include "shell/mdPublic.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <limits>
 #include <vector>
+#include <cstdio>
 
 #include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
@@ -199,17 +201,23 @@ QString MaskSecrets(const QString& text) {
 
 bool WriteErrorLog(const std::exception* e, const QString& label, const QString& analysis) {
   try {
-    QFile f(ProgramPath(QStringLiteral("ErrorLog.txt")));
-    // The log may quote statements and settings: a new one is the owner's alone (an existing
-    // one keeps its mode).
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner)) return false;
     QStringList lines{QString(), QStringLiteral("[出错时间]"), FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now()),
                       QStringLiteral("[出错函数]"), label, QStringLiteral("[错误分析]"), MaskSecrets(analysis)};
     if (e) lines << QStringLiteral("[异常信息]") << MaskSecrets(ExceptionMessage(*e));
-    for (const QString& line : lines) {
-      const QByteArray bytes = LogLineBytes(line) + "\r\n";
-      if (f.write(bytes) != bytes.size() || !f.flush()) return false;
-    }
+    QByteArray bytes;
+    for (const QString& line : lines) bytes += LogLineBytes(line) + "\r\n";
+    const QString path = ProgramPath(QStringLiteral("ErrorLog.txt"));
+    // A noisy device line can log hundreds of megabytes a day: the log stays under its limit;
+    // the part before becomes ErrorLog.old.txt (replacing the one before that).
+    const QFileInfo current(path);
+    if (current.isFile() && current.size() + bytes.size() >= ErrorLogLimitBytes())
+      ::rename(QFile::encodeName(path).constData(),
+               QFile::encodeName(ProgramPath(QStringLiteral("ErrorLog.old.txt"))).constData());
+    QFile f(path);
+    // The log may quote statements and settings: a new one is the owner's alone (an existing
+    // one keeps its mode).
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner)) return false;
+    if (f.write(bytes) != bytes.size() || !f.flush()) return false;
     f.close();
     return f.error() == QFileDevice::NoError;
   } catch (...) {

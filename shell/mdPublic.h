@@ -66,6 +66,8 @@ void ResetGlobals();
 // time, the routine label, the analysis and, when e is given, its message, the
 // last two with their secrets masked (MaskSecrets). True when written; never throws.
 bool WriteErrorLog(const std::exception* e, const QString& label, const QString& analysis);
+// ErrorLog.txt stays under this size; the part before is kept as ErrorLog.old.txt.
+constexpr qint64 ErrorLogLimitBytes() { return 10LL * 1024 * 1024; }
 
 // The text with every secret replaced by ***, for the error log, which keeps failed
 // statements and database messages (these may quote the statement): the value given to

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -10,6 +9,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/shell/RegularFile.h"
+#include "platform/shell/SafeSave.h"
 #include "platform/text/Convert.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/UnitDM.h"
@@ -92,13 +92,17 @@ bool ReplaceFileBy(const QString& source, const QString& target, QString* error)
     *error += QStringLiteral("。");
     return false;
   }
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly) || out.write(read.bytes) != read.bytes.size() || !out.commit()) {
-    *error = QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(target), out.errorString());
-    out.cancelWriting();
+  QString reason;
+  if (!SaveWholeFile(target, read.bytes, &reason)) {
+    *error = QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(target), reason);
     return false;
   }
   return true;
+}
+
+bool StartsWithUtf8Mark(const QString& path) {
+  const FileReadResult read = ReadRegularFile(path, kMaxIniFileBytes);
+  return read.status == FileReadStatus::kRead && read.bytes.startsWith("\xEF\xBB\xBF");
 }
 
 bool SetError(QString* error, const QString& text) {
@@ -113,6 +117,17 @@ QString LayoutFilePath() { return ProgramPath(QStringLiteral("kjsz.ini")); }
 bool ApplyLayoutFromIniFile(const QList<QObject*>& components, const QString& iniPath,
                             const std::function<bool(QObject*)>& skip) {
   const IniSnapshot ini = IniFile(iniPath).Load();
+  // A file saved by an editor in another encoding (UTF-8, with or without its byte-order
+  // mark) reads as wrong names and values and would hide every control: it is not applied,
+  // the screen keeps its design layout and says why.
+  if (ini.Status() == IniLoadStatus::kRead && (!ini.FullyDecoded() || StartsWithUtf8Mark(iniPath))) {
+    const QString text = QStringLiteral("界面布局文件 %1 不是 GBK 编码（可能被其他编辑器另存为 UTF-8），"
+                                        "没有使用，界面按设计时的布局显示。")
+                             .arg(QDir::toNativeSeparators(iniPath));
+    mdPublic::WriteErrorLog(nullptr, QStringLiteral("LayoutStore=>ApplyLayoutFromIniFile"), text);
+    MessageDlg(text, MsgDlgType::Warning, MsgButtons::Ok);
+    return false;
+  }
   bool completed = true;
   try {
     ApplyLayoutFileValues(

@@ -37,7 +37,7 @@ QString ParseWeighingNumbers(const WeighingEntries& e, WeighingNumbers* n) {
   for (const Entry& entry : entries) {
     const QString text = entry.text.trimmed();
     double v = 0;
-    if (!text.isEmpty() && !TryStrToFloat(text, v)) return QString::fromUtf8(entry.caption);
+    if (!text.isEmpty() && !TryStrToStorableFloat(text, v)) return QString::fromUtf8(entry.caption);
     *entry.value = v;
   }
   n->jz = n->mz - n->pz;

@@ -1,4 +1,5 @@
 // Printing and previewing the weighing ticket of the record last saved or picked.
+#include <QDir>
 #include <QFileInfo>
 
 #include "platform/db/Quote.h"
@@ -35,7 +36,8 @@ bool Tfwczyw::LoadTicketTemplate(Report& report, bool forDesign) {
     QString error;
     if (!path.startsWith(reportDir) || path.mid(reportDir.size()).contains(QLatin1Char('/')) ||
         ReportFilePath(name, QStringLiteral(".rmf"), &error).isEmpty()) {
-      MessageBox(error.isEmpty() ? QStringLiteral("磅单模板名称“%1”无效：模板只能放在 Report 文件夹中。").arg(path.mid(reportDir.size()))
+      MessageBox(error.isEmpty() ? QStringLiteral("磅单模板“%1”无效：模板只能放在 Report 文件夹中。")
+                                       .arg(QDir::toNativeSeparators(path))
                                  : error,
                  QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, 0, this);
       return false;

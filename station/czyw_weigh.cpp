@@ -39,7 +39,7 @@ double EntryNumber(const QString& text, const QString& what) {
   const QString t = Trim(text);
   if (t.isEmpty()) return 0;
   double v = 0;
-  if (!TryStrToFloat(t, v)) throw NotANumber{what, text};
+  if (!TryStrToStorableFloat(t, v)) throw NotANumber{what, text};
   return v;
 }
 

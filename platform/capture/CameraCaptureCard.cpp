@@ -12,7 +12,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "platform/shell/ProgramDir.h"
+#include "platform/shell/SafeSave.h"
 
 namespace {
 
@@ -259,13 +259,9 @@ bool CameraCaptureCard::SnapshotPathAllowed(const QString& path) {
 bool CameraCaptureCard::WriteSnapshot(const QImage& image, const QString& path) {
   if (image.isNull() || !SnapshotPathAllowed(path)) return false;
   QDir().mkpath(PhotoFolder());
-  QSaveFile file(AbsolutePath(path));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  QImageWriter writer(&file, "jpg");
+  SafeSaveFile file(AbsolutePath(path));
+  if (!file.Open()) return false;
+  QImageWriter writer(file.Device(), "jpg");
   writer.setQuality(kJpegQuality);
-  if (!writer.write(image)) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return writer.write(image) && file.Commit();  // otherwise the file is discarded
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,7 +78,9 @@ bool SaveBytes(const QString& path, const QByteArray& bytes, mode_t newMode, QSt
   QByteArray temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = targetName + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    // The name SafeSaveFile gives its temporary files, so the start-up removes one a killed
+    // save left.
+    temp = targetName + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
     // An existing file's mode is set below; creating with at most 0600 keeps the content
     // private meanwhile.
     fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : newMode);
@@ -87,6 +90,7 @@ bool SaveBytes(const QString& path, const QByteArray& bytes, mode_t newMode, QSt
     *error = QStringLiteral("无法写入设置文件 %1：%2").arg(path, ErrnoText(errno));
     return false;
   }
+  ::flock(fd, LOCK_EX | LOCK_NB);  // a live save's file, not a leftover
   bool ok = (!exists || ::fchmod(fd, st.st_mode & 07777) == 0) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
   int failure = errno;
   if (::close(fd) != 0 && ok) {

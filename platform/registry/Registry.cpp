@@ -1,11 +1,11 @@
 #include "platform/registry/Registry.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include "platform/shell/ProgramDir.h"
 #include "platform/shell/RegularFile.h"
+#include "platform/shell/SafeSave.h"
 
 namespace {
 
@@ -45,13 +45,7 @@ KeyText ReadKey(const QString& path) {
 bool WriteKey(const QString& path, const KeyText& key) {
   QByteArray bytes;
   for (int i = 0; i < key.names.size(); ++i) bytes += (key.names[i] + QLatin1Char('=') + key.values[i]).toUtf8() + '\n';
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  if (out.write(bytes) != bytes.size()) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
+  return SaveWholeFile(path, bytes, nullptr);
 }
 
 }  // namespace

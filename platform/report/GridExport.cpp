@@ -5,13 +5,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
-#include <QSaveFile>
 #include <QUrl>
 #include <memory>
 #include <vector>
 
 #include "platform/report/ExportXlsx.h"
 #include "platform/shell/DesktopServices.h"
+#include "platform/shell/SafeSave.h"
+#include "platform/text/Convert.h"
 #include "platform/ui/DBGrid.h"
 
 namespace {
@@ -22,35 +23,28 @@ QString WriteError(const QString& path, const QString& reason) {
   return QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
 }
 
-// A file written through a temporary file beside it and renamed over it by Commit.
+// A file written through a temporary file beside it and renamed over it by Commit, only when
+// every byte is on the disk.
 class ExportFile {
  public:
-  explicit ExportFile(const QString& path) : file_(path) {}
+  explicit ExportFile(const QString& path) : path_(path), file_(path) {}
   bool Open(QString* error) {
-    if (file_.open(QIODevice::WriteOnly)) return true;
-    *error = WriteError(file_.fileName(), file_.errorString());
+    if (file_.Open()) return true;
+    *error = WriteError(path_, file_.ErrorString());
     return false;
   }
-  void Write(const QByteArray& bytes) {
-    buffer_ += bytes;
-    if (buffer_.size() >= 1 << 16) Flush();
-  }
+  // A failed write is remembered: every later one fails and so does Commit.
+  void Write(const QByteArray& bytes) { file_.Write(bytes); }
   void Write(const QString& text) { Write(text.toUtf8()); }
   bool Commit(QString* error) {
-    Flush();
-    if (file_.commit()) return true;
-    *error = WriteError(file_.fileName(), file_.errorString());
+    if (file_.Commit()) return true;
+    *error = WriteError(path_, file_.ErrorString());
     return false;
   }
 
  private:
-  void Flush() {
-    // A failed write is remembered by QSaveFile, which then refuses to commit.
-    if (!buffer_.isEmpty()) file_.write(buffer_);
-    buffer_.clear();
-  }
-  QSaveFile file_;
-  QByteArray buffer_;
+  QString path_;
+  SafeSaveFile file_;
 };
 
 // A picture as JPEG bytes; empty when it cannot be encoded. JPEG has no transparency: a
@@ -70,8 +64,19 @@ QByteArray JpegBytes(const QImage& image) {
 
 // ---- CSV and text ----------------------------------------------------------
 
-QString CsvField(const QString& s) {
+// A spreadsheet opening the file would take a cell that begins with =, +, - or @ as a
+// formula (which can run commands); such a cell that is no number gets a leading apostrophe,
+// which the spreadsheet shows as text.
+QString CsvCellText(const QString& s) {
+  if (s.isEmpty() || !QStringLiteral("=+-@").contains(s.at(0))) return s;
+  double ignored = 0;
+  if (TryStrToFloat(s, ignored)) return s;
+  return QLatin1Char('\'') + s;
+}
+
+QString CsvField(const QString& text) {
   static const QString special = QStringLiteral(",\"\r\n");
+  const QString s = CsvCellText(text);
   bool quote = false;
   for (const QChar c : s)
     if (special.contains(c)) {
@@ -377,9 +382,11 @@ QString ExportExtension(ExportFormat format) {
 }
 
 QString ExportFileName(const QString& chosen, ExportFormat format) {
-  const QString ext = ExportExtension(format);
-  if (chosen.right(ext.size()).compare(ext, Qt::CaseInsensitive) == 0) return chosen;
-  return chosen + QLatin1Char('.') + ext;
+  const QString ext = QLatin1Char('.') + ExportExtension(format);
+  if (chosen.endsWith(ext, Qt::CaseInsensitive)) return chosen;
+  // A web page is as often named .html.
+  if (format == ExportFormat::Html && chosen.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)) return chosen;
+  return chosen + ext;
 }
 
 QStringList HtmlPageFileNames(const QString& path, int pageCount) {

@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "platform/report/ReportRender.h"
 #include "platform/shell/DesktopServices.h"
+#include "platform/shell/SafeSave.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 
@@ -72,19 +72,20 @@ const FormatInfo& InfoOf(PageExportFormat format) {
 }
 
 bool WriteImage(const QImage& image, const QString& path, const char* imageFormat, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    *error = WriteError(path, file.errorString());
+  SafeSaveFile file(path);
+  if (!file.Open()) {
+    *error = WriteError(path, file.ErrorString());
     return false;
   }
-  QImageWriter writer(&file, imageFormat);
+  QImageWriter writer(file.Device(), imageFormat);
   if (qstrcmp(imageFormat, "JPG") == 0) writer.setQuality(90);
   if (!writer.write(image)) {
-    *error = WriteError(path, writer.errorString());
-    return false;  // QSaveFile discards what it wrote
+    // A write the disk refused is the better reason than the encoder's.
+    *error = WriteError(path, file.ErrorString().isEmpty() ? writer.errorString() : file.ErrorString());
+    return false;  // the file is discarded, the target stays
   }
-  if (!file.commit()) {
-    *error = WriteError(path, file.errorString());
+  if (!file.Commit()) {
+    *error = WriteError(path, file.ErrorString());
     return false;
   }
   return true;
@@ -132,10 +133,18 @@ PageExportTable::PageExportTable(const PreparedPages& pages) {
     }
   }
   // A number cell only where the text reads back as the number (as the grid export does):
-  // "35.50" printed with two decimals stays the text that was printed.
+  // "35.50" printed with two decimals stays the text that was printed. A text of digits alone
+  // is a ticket or card number, as a text column of the grid export: a spreadsheet would show
+  // a long one in scientific notation.
+  auto digitsOnly = [](const QString& text) {
+    for (const QChar c : text)
+      if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+  };
   for (auto& row : rows_)
     for (ExportCell& cell : row)
-      cell.isNumber = !cell.text.isEmpty() && TryStrToFloat(cell.text, cell.number) && FloatToStr(cell.number) == cell.text;
+      cell.isNumber = !cell.text.isEmpty() && !digitsOnly(cell.text) && TryStrToFloat(cell.text, cell.number) &&
+                      FloatToStr(cell.number) == cell.text;
   for (size_t c = 0; c < starts.size(); ++c) {
     const double right = c + 1 < starts.size() ? starts[c + 1] : rights[c];
     columns_.append({QString(), false, Px(right - starts[c])});

@@ -1,7 +1,6 @@
 #include "platform/report/Report.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <optional>
 
 #include "platform/db/Query.h"
@@ -9,13 +8,15 @@
 #include "platform/ui/ModalHost.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/RegularFile.h"
+#include "platform/shell/SafeSave.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 
 namespace {
 
-// Templates hold small pictures at most; anything larger is no template of ours.
-constexpr qint64 kMaxTemplateBytes = 64 * 1024 * 1024;
+// Templates hold small pictures at most, and a prepared report is a few hundred pages; a
+// larger file is no report of ours and would take minutes to open.
+constexpr qint64 kMaxReportFileBytes = 8 * 1024 * 1024;
 
 // Stands for the page count until the last page is known.
 const QString kTotalPagesMark = QStringLiteral("\x01TOTALPAGES\x01");
@@ -65,7 +66,7 @@ std::optional<QByteArray> ReadReportFile(const QString& path, qint64 limit) {
     case FileReadStatus::kNotRegular:
       throw ReportError(QStringLiteral("报表文件“%1”无法读取：不是普通文件").arg(path));
     case FileReadStatus::kTooLarge:
-      throw ReportError(QStringLiteral("报表文件“%1”无法读取：文件太大").arg(path));
+      throw ReportError(QStringLiteral("报表文件“%1”无法读取：文件太大（超过 8 MB）").arg(path));
     case FileReadStatus::kFailed:
       throw ReportError(QStringLiteral("报表文件“%1”无法读取：%2").arg(path, read.error));
   }
@@ -73,9 +74,14 @@ std::optional<QByteArray> ReadReportFile(const QString& path, qint64 limit) {
 }
 
 bool WriteReportFile(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    *error = QStringLiteral("报表文件“%1”无法保存：%2").arg(path, file.errorString());
+  // What could not be opened again is not written.
+  if (bytes.size() > kMaxReportFileBytes) {
+    *error = QStringLiteral("报表文件“%1”无法保存：文件太大（超过 8 MB）").arg(path);
+    return false;
+  }
+  QString reason;
+  if (!SaveWholeFile(path, bytes, &reason)) {
+    *error = QStringLiteral("报表文件“%1”无法保存：%2").arg(path, reason);
     return false;
   }
   error->clear();
@@ -89,7 +95,7 @@ bool Report::SavePreparedReport(const QString& path) {
 }
 
 bool Report::LoadPreparedReport(const QString& path) {
-  const std::optional<QByteArray> bytes = ReadReportFile(path, 1024LL * 1024 * 1024);
+  const std::optional<QByteArray> bytes = ReadReportFile(path, kMaxReportFileBytes);
   if (!bytes) return false;
   pages_ = PreparedPagesFromXml(*bytes, path);
   prepared_ = true;
@@ -97,7 +103,7 @@ bool Report::LoadPreparedReport(const QString& path) {
 }
 
 bool Report::LoadFromFile(const QString& path) {
-  const std::optional<QByteArray> bytes = ReadReportFile(path, kMaxTemplateBytes);
+  const std::optional<QByteArray> bytes = ReadReportFile(path, kMaxReportFileBytes);
   if (!bytes) return false;
   template_ = ReportTemplate::FromXml(*bytes, path);  // throws before anything changes
   fileName_ = path;
@@ -150,12 +156,22 @@ class ReportPreparer {
     bottom_ = t_.page.height - t_.page.marginBottom - (pageFooter_ ? pageFooter_->height : 0);
   }
 
+  // Only lays the pages out (no texts, pictures or totals): how many there are.
+  void SetCountOnly() { countOnly_ = true; }
+  // Each page goes to the sink once complete, with this page count, and is not kept.
+  void SetSink(const Report::PageSink* sink, int totalPages) {
+    sink_ = sink;
+    total_ = QString::number(totalPages);
+  }
+  int PageCount() const { return pageNo_; }
+  bool Stopped() const { return stopped_; }
+
   PreparedPages Run() {
     const int records = q_ ? q_->RecordCount() : 0;
     const int savedRecNo = q_ ? q_->RecNo() : 0;
     NewPage();
     QString group;
-    for (row_ = 0; row_ < records; ++row_) {
+    for (row_ = 0; row_ < records && !stopped_; ++row_) {
       if (groupHeader_) {
         const QString value = FieldText(groupHeader_->groupField);
         if (row_ == 0 || value != group) {
@@ -174,16 +190,23 @@ class ReportPreparer {
         Count();
       }
     }
+    if (stopped_) {
+      if (q_ && savedRecNo > 0) q_->SetRecNo(savedRecNo);
+      return {};
+    }
     if (groupHeader_ && records > 0) EndGroup();
     if (summary_) {
       row_ = records - 1;  // fields in the summary show the last record
       Emit(*summary_);
     }
     FinishPage();
-    const QString total = QString::number(pages_.size());
-    for (PreparedPage& p : pages_)
-      for (PageText& text : p.texts)
-        if (text.text.contains(kTotalPagesMark)) text.text.replace(kTotalPagesMark, total);
+    Deliver();
+    if (!sink_ && !countOnly_) {
+      const QString total = QString::number(pages_.size());
+      for (PreparedPage& p : pages_)
+        for (PageText& text : p.texts)
+          if (text.text.contains(kTotalPagesMark)) text.text.replace(kTotalPagesMark, total);
+    }
     if (q_ && savedRecNo > 0) q_->SetRecNo(savedRecNo);
     return std::move(pages_);
   }
@@ -200,7 +223,20 @@ class ReportPreparer {
     group_.Reset();
   }
 
+  // A complete page leaves for the sink (or, counting, is only counted).
+  void Deliver() {
+    if (pages_.empty() || (!sink_ && !countOnly_)) return;
+    if (sink_ && !stopped_) {
+      PreparedPage& page = pages_.back();
+      for (PageText& text : page.texts)
+        if (text.text.contains(kTotalPagesMark)) text.text.replace(kTotalPagesMark, total_);
+      if (!(*sink_)(page)) stopped_ = true;
+    }
+    pages_.clear();
+  }
+
   void Count() {
+    if (countOnly_) return;
     for (Totals* t : {&report_, &group_, &page_}) ++t->count;
     for (const QString& f : sumFields_) {
       auto it = fields_.constFind(f);
@@ -211,13 +247,17 @@ class ReportPreparer {
   }
 
   void NewPage() {
-    if (!pages_.empty()) FinishPage();
+    if (pageNo_ > 0) {
+      FinishPage();
+      Deliver();
+    }
     pages_.emplace_back();
+    ++pageNo_;
     pages_.back().width = t_.page.width;
     pages_.back().height = t_.page.height;
     y_ = t_.page.marginTop;
     page_.Reset();
-    if (pages_.size() == 1 && title_) Emit(*title_, true);
+    if (pageNo_ == 1 && title_) Emit(*title_, true);
     if (pageHeader_) Emit(*pageHeader_, true);
     if (columnHeader_) Emit(*columnHeader_, true);
     pageTop_ = y_;
@@ -240,6 +280,10 @@ class ReportPreparer {
 
   void Emit(const ReportBand& band, bool fitted = false) {
     if (!fitted) Fit(band.height);
+    if (countOnly_) {
+      y_ += band.height;
+      return;
+    }
     PreparedPage& page = pages_.back();
     const double x0 = t_.page.marginLeft;
     for (const ReportObject& o : band.objects) {
@@ -302,7 +346,7 @@ class ReportPreparer {
     const QString e = expression.trimmed();
     const QString upper = e.toUpper();
     *number = false;
-    if (upper == QLatin1String("PAGE#")) return QString::number(pages_.size());
+    if (upper == QLatin1String("PAGE#")) return QString::number(pageNo_);
     if (upper == QLatin1String("TOTALPAGES")) return kTotalPagesMark;
     if (upper == QLatin1String("DATE")) return FormatDateTime(QStringLiteral("yyyy-mm-dd"), Today());
     if (upper == QLatin1String("TIME")) return FormatDateTime(QStringLiteral("hh:nn:ss"), Now());
@@ -392,30 +436,59 @@ class ReportPreparer {
   QStringList sumFields_;
   const ReportBand *title_ = nullptr, *pageHeader_ = nullptr, *columnHeader_ = nullptr, *groupHeader_ = nullptr,
                    *master_ = nullptr, *groupFooter_ = nullptr, *summary_ = nullptr, *pageFooter_ = nullptr;
-  PreparedPages pages_;
+  PreparedPages pages_;  // streaming or counting: the page being laid out only
+  int pageNo_ = 0;
+  bool countOnly_ = false, stopped_ = false;
+  const Report::PageSink* sink_ = nullptr;
+  QString total_;
   double y_ = 0, bottom_ = 0, pageTop_ = 0;
   int row_ = -1;
   Totals report_, group_, page_;
   bool footerActive_ = false, groupFooterActive_ = false;
 };
 
+const ReportTemplate& Report::RunTemplate(ReportTemplate* grid) const {
+  if (template_.kind != TemplateKind::Grid || !template_.bands.empty()) return template_;
+  // A grid layout without bands of its own: laid out from its columns, or from every field.
+  std::vector<GridColumn> columns = template_.columns;
+  if (columns.empty() && dataSet_ && dataSet_->Active()) columns = GridColumnsOf(*dataSet_);
+  *grid = MakeGridTemplate(template_.gridTitle, template_.gridText, columns);
+  grid->page = template_.page;
+  grid->variables = template_.variables;
+  return *grid;
+}
+
 void Report::PrepareReport() {
   if (beforePrint_) beforePrint_(*this);
   ReportTemplate grid;
-  const ReportTemplate* t = &template_;
-  if (template_.kind == TemplateKind::Grid && template_.bands.empty()) {
-    // A grid layout without bands of its own: laid out from its columns, or from every field.
-    std::vector<GridColumn> columns = template_.columns;
-    if (columns.empty() && dataSet_ && dataSet_->Active()) columns = GridColumnsOf(*dataSet_);
-    grid = MakeGridTemplate(template_.gridTitle, template_.gridText, columns);
-    grid.page = template_.page;
-    grid.variables = template_.variables;
-    t = &grid;
-  }
-  ReportPreparer preparer(*this, *t);
+  ReportPreparer preparer(*this, RunTemplate(&grid));
   preparer.CollectSums();
   pages_ = preparer.Run();
   prepared_ = true;
+}
+
+bool Report::PreparePagesInto(const PageSink& sink) {
+  if (beforePrint_) beforePrint_(*this);
+  ReportTemplate grid;
+  const ReportTemplate& t = RunTemplate(&grid);
+  // The page count, when some memo shows it: the pages are laid out once without their
+  // contents (a band's place depends on band heights alone).
+  bool showsCount = false;
+  for (const ReportBand& b : t.bands)
+    for (const ReportObject& o : b.objects)
+      showsCount = showsCount || (o.type == ObjectType::Memo && o.text.contains(QLatin1String("TOTALPAGES"), Qt::CaseInsensitive));
+  int total = 0;
+  if (showsCount) {
+    ReportPreparer counter(*this, t);
+    counter.SetCountOnly();
+    counter.Run();
+    total = counter.PageCount();
+  }
+  ReportPreparer preparer(*this, t);
+  preparer.CollectSums();
+  preparer.SetSink(&sink, total);
+  preparer.Run();
+  return !preparer.Stopped();
 }
 
 void Report::ShowReport(QWidget* parent) {

@@ -63,6 +63,12 @@ class Report {
   void PrepareReport();
   const PreparedPages& Pages() const { return pages_; }
   bool Prepared() const { return prepared_; }
+  // Runs the template as PrepareReport does, but hands each page to sink as soon as it is
+  // complete and keeps none, so printing or exporting a long report takes the memory of one
+  // page (the page count a memo shows is found first by a pass that only lays the pages
+  // out). Stops when sink returns false and returns false then. Pages() is left as it was.
+  using PageSink = std::function<bool(const PreparedPage& page)>;
+  bool PreparePagesInto(const PageSink& sink);
   // The prepared pages in the layer's own file (the preview's save and open). Saving is
   // atomic; false with ErrorString() when it fails. Loading: false when the file is missing,
   // ReportError when it cannot be read; the pages then stay as they were.
@@ -83,6 +89,9 @@ class Report {
 
  private:
   QString VariableValue(const QString& name) const;
+  // The template to run: the report's own, or the one a grid layout without bands is laid
+  // out as (built into *grid).
+  const ReportTemplate& RunTemplate(ReportTemplate* grid) const;
 
   ReportTemplate template_;
   QString fileName_;

@@ -49,6 +49,8 @@ class PagesReader {
       PreparedPage page;
       page.width = Number("width");
       page.height = Number("height");
+      if (page.width <= 0 || page.height <= 0 || page.width > kMaxPageSideMm || page.height > kMaxPageSideMm)
+        Fail(QStringLiteral("纸张尺寸无效或超过 2 米（%1 × %2 mm）").arg(Num(page.width), Num(page.height)));
       while (xml_.readNextStartElement()) {
         const auto name = xml_.name();
         const QXmlStreamAttributes a = xml_.attributes();

@@ -7,9 +7,10 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
+#include <memory>
 
 #include "platform/report/Report.h"
+#include "platform/shell/SafeSave.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 
@@ -73,58 +74,135 @@ QImage RenderPageImage(const PreparedPage& page, double dpi) {
   return image;
 }
 
-bool ExportPagesToPdf(const PreparedPages& pages, const QString& path, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
-    return false;
+namespace {
+
+// A PDF written page by page: each page is drawn as it comes, and the writer hands it to the
+// file before the next, so a report of any length holds one page at a time.
+class PdfPages {
+ public:
+  explicit PdfPages(const QString& path) : path_(path), file_(path) {}
+
+  bool Open(QString* error) {
+    if (!file_.Open()) return Fail(error);
+    pdf_ = std::make_unique<QPdfWriter>(file_.Device());
+    pdf_->setResolution(300);
+    pdf_->setCreator(QStringLiteral("Morvane"));
+    k_ = pdf_->resolution() / 25.4;
+    return true;
   }
-  {
-    QPdfWriter pdf(&file);
-    pdf.setResolution(300);
-    pdf.setCreator(QStringLiteral("Morvane"));
-    const double k = pdf.resolution() / 25.4;
-    QPainter painter;
-    for (size_t i = 0; i < pages.size(); ++i) {
-      pdf.setPageLayout(LayoutOf(pages[i]));
-      if (i == 0) {
-        if (!painter.begin(&pdf)) {
-          if (error) *error = QStringLiteral("无法写入文件“%1”").arg(path);
-          file.cancelWriting();
-          return false;
-        }
-      } else {
-        pdf.newPage();
+
+  bool Add(const PreparedPage& page, QString* error) {
+    pdf_->setPageLayout(LayoutOf(page));
+    if (count_ == 0) {
+      if (!painter_.begin(pdf_.get())) {
+        if (error) *error = QStringLiteral("无法写入文件“%1”").arg(path_);
+        return false;
       }
-      RenderPage(painter, pages[i], k);
+    } else {
+      pdf_->newPage();
     }
-    if (pages.empty()) painter.begin(&pdf);  // an empty document still has its one page
-    painter.end();
+    RenderPage(painter_, page, k_);
+    ++count_;
+    // A disk that fills up stops a long export at once.
+    return !file_.Failed() || Fail(error);
   }
-  if (!file.commit()) {
-    if (error) *error = QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
+
+  bool Finish(QString* error) {
+    if (count_ == 0) painter_.begin(pdf_.get());  // an empty document still has its one page
+    painter_.end();
+    pdf_.reset();
+    return file_.Commit() || Fail(error);
+  }
+
+ private:
+  bool Fail(QString* error) {
+    if (error) *error = QStringLiteral("无法写入文件“%1”：%2").arg(path_, file_.ErrorString());
     return false;
   }
-  return true;
+
+  QString path_;
+  SafeSaveFile file_;
+  std::unique_ptr<QPdfWriter> pdf_;
+  QPainter painter_;
+  double k_ = 1;
+  int count_ = 0;
+};
+
+// The pages drawn on a printer that is set up; the page size follows each page.
+class PrinterPages {
+ public:
+  explicit PrinterPages(QPrinter& printer) : printer_(printer) {}
+
+  bool Add(const PreparedPage& page, QString* error) {
+    printer_.setPageLayout(LayoutOf(page));
+    if (count_++ > 0) {
+      printer_.newPage();
+    } else if (!Begin(error)) {
+      return false;
+    }
+    RenderPage(painter_, page, k_);
+    return true;
+  }
+
+  bool Finish(QString* error) {
+    if (count_ == 0 && !Begin(error)) return false;
+    return painter_.end();
+  }
+
+ private:
+  bool Begin(QString* error) {
+    printer_.setFullPage(true);
+    if (!painter_.begin(&printer_)) {
+      if (error) *error = QStringLiteral("打印机“%1”无法打印").arg(printer_.printerName());
+      return false;
+    }
+    k_ = printer_.resolution() / 25.4;
+    return true;
+  }
+
+  QPrinter& printer_;
+  QPainter painter_;
+  double k_ = 1;
+  int count_ = 0;
+};
+
+// The report's prepared pages, or, when nothing is prepared, its pages as they are laid out.
+template <typename Out>
+bool WriteReportPages(Report& report, Out& out, QString* error) {
+  if (report.Prepared()) {
+    for (const PreparedPage& page : report.Pages())
+      if (!out.Add(page, error)) return false;
+  } else if (!report.PreparePagesInto([&](const PreparedPage& page) { return out.Add(page, error); })) {
+    return false;
+  }
+  return out.Finish(error);
+}
+
+}  // namespace
+
+bool ExportPagesToPdf(const PreparedPages& pages, const QString& path, QString* error) {
+  PdfPages out(path);
+  if (!out.Open(error)) return false;
+  for (const PreparedPage& page : pages)
+    if (!out.Add(page, error)) return false;
+  return out.Finish(error);
+}
+
+bool ExportReportToPdf(Report& report, const QString& path, QString* error) {
+  PdfPages out(path);
+  return out.Open(error) && WriteReportPages(report, out, error);
 }
 
 bool PrintPages(const PreparedPages& pages, QPrinter& printer, QString* error) {
-  if (!pages.empty()) printer.setPageLayout(LayoutOf(pages.front()));
-  printer.setFullPage(true);
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    if (error) *error = QStringLiteral("打印机“%1”无法打印").arg(printer.printerName());
-    return false;
-  }
-  const double k = printer.resolution() / 25.4;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    if (i > 0) {
-      printer.setPageLayout(LayoutOf(pages[i]));
-      printer.newPage();
-    }
-    RenderPage(painter, pages[i], k);
-  }
-  return painter.end();
+  PrinterPages out(printer);
+  for (const PreparedPage& page : pages)
+    if (!out.Add(page, error)) return false;
+  return out.Finish(error);
+}
+
+bool PrintReportOn(Report& report, QPrinter& printer, QString* error) {
+  PrinterPages out(printer);
+  return WriteReportPages(report, out, error);
 }
 
 bool PrinterInstalled() { return !QPrinterInfo::defaultPrinter().isNull(); }
@@ -134,9 +212,8 @@ PrintOutcome PrintReport(Report& report, QString* error) {
     if (error) *error = QStringLiteral("没有安装打印机");
     return PrintOutcome::NoPrinter;
   }
-  if (!report.Prepared()) report.PrepareReport();
   QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-  return PrintPages(report.Pages(), printer, error) ? PrintOutcome::Printed : PrintOutcome::Failed;
+  return PrintReportOn(report, printer, error) ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 
 PrintChoice PrintOrOfferPdf(Report& report, QWidget* parent) {
@@ -158,8 +235,7 @@ PrintChoice PrintOrOfferPdf(Report& report, QWidget* parent) {
   const QString path = GetSaveFileName(parent, QStringLiteral("导出 PDF"), base + QStringLiteral(".pdf"),
                                        QStringLiteral("PDF 文件 (*.pdf)|*.pdf"));
   if (path.isEmpty()) return PrintChoice::Cancelled;
-  if (!report.Prepared()) report.PrepareReport();
-  if (!ExportPagesToPdf(report.Pages(), path, &error)) {
+  if (!ExportReportToPdf(report, path, &error)) {
     MessageBox(error, QStringLiteral("导出 PDF"), MsgButtons::Ok, MsgIcon::Error);
     return PrintChoice::Failed;
   }

@@ -93,6 +93,8 @@ class Reader {
         t.page.marginRight = Number(a, "right", t.page.marginRight);
         t.page.marginBottom = Number(a, "bottom", t.page.marginBottom);
         if (t.page.width < 20 || t.page.height < 20) Fail(QStringLiteral("纸张尺寸太小"));
+        if (t.page.width > kMaxPageSideMm || t.page.height > kMaxPageSideMm)
+          Fail(QStringLiteral("纸张尺寸超过 2 米（%1 × %2 mm）").arg(Num(t.page.width), Num(t.page.height)));
         xml_.skipCurrentElement();
       } else if (name == QLatin1String("Variable")) {
         t.variables << a.value(QLatin1String("name")).toString();

@@ -72,6 +72,10 @@ struct GridColumn {
   bool total = false;  // a column total under the last row
 };
 
+// The largest page side a template or a prepared report may have: a roll of continuous
+// paper is long, but a page of metres takes seconds and gigabytes to draw.
+constexpr double kMaxPageSideMm = 2000;
+
 struct PageSettings {
   double width = 210, height = 297;  // mm (A4 portrait)
   double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;

@@ -271,6 +271,15 @@ bool TryStrToDate(const QString& s, QDate& out) {
   return true;
 }
 
+bool TryStrToStorableFloat(const QString& s, double& out) {
+  double v = 0;
+  if (!TryStrToFloat(s, v) || !std::isfinite(v)) return false;
+  double stored = 0;
+  if (!TryStrToFloat(QString::number(v, 'g', 15), stored) || !std::isfinite(stored)) return false;
+  out = v;
+  return true;
+}
+
 QDate StrToDate(const QString& s) {
   QDate d;
   if (!TryStrToDate(s, d)) ThrowInvalid(s, "date");

@@ -31,6 +31,10 @@ int HexToIntStrict(const QString& s);
 double StrToFloat(const QString& s);
 double StrToFloatDef(const QString& s, double def);
 bool TryStrToFloat(const QString& s, double& out);
+// A number that can be stored: TryStrToFloat, and still finite when written with the 15
+// significant digits numbers go to the database with (1.7976931348623157e308 would become
+// 1.79769313486232e308, beyond the largest double, and be stored as infinity).
+bool TryStrToStorableFloat(const QString& s, double& out);
 
 // Dates in the program's own short date format "yyyy-mm-dd" (1-2 digit month and day,
 // a 1-2 digit year is placed in the 50-year window around today, so "26-1-5" is

@@ -539,6 +539,8 @@ void TstDictionary::numbers_data() {
   QTest::newRow("location 12.5") << "Tfmunithwxx" << "12.5" << "12.5" << "";
   QTest::newRow("location abc") << "Tfmunithwxx" << "abc" << "" << je;
   QTest::newRow("location 1e400") << "Tfmunithwxx" << "1e400" << "" << je;
+  QTest::newRow("location DBL_MAX") << "Tfmunithwxx" << "-1.7976931348623157e308" << "" << je;
+  QTest::newRow("location 1e308") << "Tfmunithwxx" << "1e308" << "1E308" << "";
 }
 
 void TstDictionary::numbers() {

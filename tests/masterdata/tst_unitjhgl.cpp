@@ -335,6 +335,7 @@ class TstUnitjhgl : public QObject {
     QTest::newRow("numbers") << " 120.5" << "3" << "1E2" << "" << "120.5/3/100";
     QTest::newRow("planned not a number") << "12吨" << "" << "" << "计划数量必须是数字，请输入!" << "";
     QTest::newRow("done not a number") << "1" << "1,5" << "" << "完成数量必须是数字，请输入!" << "";
+    QTest::newRow("planned DBL_MAX") << "1.7976931348623157e308" << "" << "" << "计划数量必须是数字，请输入!" << "";
     QTest::newRow("price not a number") << "1" << "" << "0);drop table dict_jhgl;--" << "计划价格必须是数字，请输入!"
                                         << "";
   }

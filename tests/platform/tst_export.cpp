@@ -393,6 +393,8 @@ class TestExport : public QObject {
     QTest::newRow("xlsx") << 1 << "a.XLSX" << "a.XLSX";
     QTest::newRow("text") << 2 << "a" << "a.txt";
     QTest::newRow("html") << 4 << "a.htm" << "a.htm";
+    QTest::newRow("html as .html") << 4 << "a.HTML" << "a.HTML";
+    QTest::newRow("html without its dot") << 4 << "ahtm" << "ahtm.htm";
     QTest::newRow("rtf") << 5 << "a.doc" << "a.doc.rtf";
     QTest::newRow("index 0 exports nothing") << 0 << "a" << "";
     QTest::newRow("index 6 exports nothing") << 6 << "a" << "";
@@ -509,6 +511,27 @@ class TestExport : public QObject {
     }
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(got, expected);
+  }
+
+  // A ticket number (a text of digits) stays text in the workbook, as the grid export keeps a
+  // text column, where a spreadsheet would show it as 2.02612E+13; a decimal number in its
+  // shortest form is a number. In CSV a cell a spreadsheet would take as a formula gets an
+  // apostrophe unless it is a number.
+  void pageCellKinds() {
+    PreparedPage page;
+    const QStringList texts{"20261214000017", "007", "35.5", "-2", "=HYPERLINK(\"http://x\",\"y\")", "+1",
+                            "-", "@SUM(A1)", "+86 138", "a=b"};
+    for (int i = 0; i < texts.size(); ++i) page.texts.push_back(At(10 + 18 * i, 10, 16, texts.at(i)));
+    QString error;
+    const QString xlsx = fx.Dir() + "cells.xlsx", csv = fx.Dir() + "cells.csv";
+    QVERIFY2(ExportPages({page}, PageExportFormat::Xlsx, xlsx, &error), qPrintable(error));
+    QCOMPARE(ParseXlsx(xlsx, &error),
+             (Rows{{"20261214000017", "007", "#35.5", "#-2", "=HYPERLINK(\"http://x\",\"y\")", "+1", "-",
+                    "@SUM(A1)", "+86 138", "a=b"}}));
+    QVERIFY2(ExportPages({page}, PageExportFormat::Csv, csv, &error), qPrintable(error));
+    QCOMPARE(ParseCsv(QString::fromUtf8(ReadAll(csv).mid(3))),
+             (Rows{{"20261214000017", "007", "35.5", "-2", "'=HYPERLINK(\"http://x\",\"y\")", "+1", "'-",
+                    "'@SUM(A1)", "'+86 138", "a=b"}}));
   }
 
   // A picture a page, at the page's own size, drawn from the page model.

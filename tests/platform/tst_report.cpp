@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -302,6 +303,17 @@ class TestReport : public QObject {
     QTest::newRow("bad number")
         << QByteArray("<MorvaneReport version=\"1\"><Band type=\"title\" height=\"nan\"/></MorvaneReport>")
         << "height";
+    // A page of metres takes seconds and gigabytes to draw; a file of tens of megabytes
+    // minutes to open.
+    QTest::newRow("page 5 m long")
+        << QByteArray("<MorvaneReport version=\"1\"><Page width=\"210\" height=\"5000\"/></MorvaneReport>")
+        << "超过 2 米";
+    QTest::newRow("page 2001 mm wide")
+        << QByteArray("<MorvaneReport version=\"1\"><Page width=\"2001\" height=\"297\"/></MorvaneReport>")
+        << "超过 2 米";
+    QTest::newRow("above 8 MB") << QByteArray("<MorvaneReport version=\"1\">") + QByteArray(8 << 20, ' ') +
+                                       QByteArray("</MorvaneReport>")
+                                << "超过 8 MB";
   }
   void loadFailures() {
     QFETCH(QByteArray, bytes);
@@ -327,6 +339,49 @@ class TestReport : public QObject {
     QCOMPARE(r.Template().ToXml(), before);
     QCOMPARE(r.FileName(), QString("before.rmf"));
     QVERIFY_THROWS_EXCEPTION(ReportError, r.LoadFromFile(fx.Path("Report")));
+  }
+
+  // Prepared pages: a page above 2 m a side and a file above 8 MB are refused with a message
+  // naming the file, the pages shown stay; what could not be opened again is not saved.
+  void preparedReportCaps() {
+    Report r;
+    r.PrepareReport();
+    const QString rmp = fx.Path("kept.rmp");
+    QVERIFY2(r.SavePreparedReport(rmp), qPrintable(r.ErrorString()));
+    Report opened;
+    QVERIFY(opened.LoadPreparedReport(rmp));
+    const QStringList shown = opened.Pages()[0].Texts();
+    const QByteArray head = "<MorvanePreparedReport version=\"1\">";
+    const QList<QPair<QByteArray, QString>> files{
+        {head + "<Page width=\"210\" height=\"5000\"/></MorvanePreparedReport>", "超过 2 米"},
+        {head + "<Page width=\"0\" height=\"297\"/></MorvanePreparedReport>", "纸张尺寸无效"},
+        {head + QByteArray(8 << 20, ' ') + "<Page width=\"210\" height=\"297\"/></MorvanePreparedReport>", "超过 8 MB"}};
+    for (const auto& [bytes, reason] : files) {
+      const QString path = fx.Path("big.rmp");
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(bytes);
+      f.close();
+      try {
+        opened.LoadPreparedReport(path);
+        QFAIL("no error");
+      } catch (const ReportError& e) {
+        QVERIFY2(e.Message().contains(path) && e.Message().contains(reason), qPrintable(e.Message()));
+      }
+      QCOMPARE(opened.Pages()[0].Texts(), shown);
+    }
+    // A template that would be above 8 MB is not written; the file before stays.
+    Report huge;
+    ReportObject memo;
+    memo.name = "Memo1";
+    memo.text = QString(9 << 20, QLatin1Char('x'));
+    ReportBand band;
+    band.objects.push_back(memo);
+    huge.Template().bands.push_back(band);
+    const QString rmf = fx.Path("Report/huge.rmf");
+    QVERIFY(!huge.SaveToFile(rmf));
+    QVERIFY2(huge.ErrorString().contains("超过 8 MB"), qPrintable(huge.ErrorString()));
+    QVERIFY(!QFile::exists(rmf));
   }
 
   // A grid report over many records: headings on every page, page N of M, the column total
@@ -385,6 +440,31 @@ class TestReport : public QObject {
     QCOMPARE(text.count(QChar('\f')), n);
     QVERIFY2(text.contains(QString("第%1页 共%1页").arg(n)), qPrintable(text.right(400)));
     QVERIFY(text.contains("粤C120"));
+
+    // Printed or exported without a preview, the pages are laid out one at a time and never
+    // kept: the same pages, page count and totals; a sink that refuses stops the run.
+    Report streamed;
+    streamed.Template() = r.Template();
+    streamed.SetDataSet(q);
+    std::vector<QStringList> handed;
+    QVERIFY(streamed.PreparePagesInto([&](const PreparedPage& page) {
+      handed.push_back(page.Texts());
+      return true;
+    }));
+    QCOMPARE(int(handed.size()), n);
+    for (int p = 0; p < n; ++p) QCOMPARE(handed[p], r.Pages()[p].Texts());
+    QVERIFY(!streamed.Prepared() && streamed.Pages().empty());
+    int calls = 0;
+    QVERIFY(!streamed.PreparePagesInto([&](const PreparedPage&) { return ++calls < 2; }));
+    QCOMPARE(calls, 2);
+    const QString streamedPdf = fx.Path("streamed.pdf");
+    QVERIFY(ExportReportToPdf(streamed, streamedPdf));
+    QCOMPARE(PdfText(streamedPdf), text);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fx.Path("printed.pdf"));
+    QVERIFY(PrintReportOn(streamed, printer));
+    QCOMPARE(PdfText(fx.Path("printed.pdf")), text);
 
     // The preview finds a text on a later page.
     SetModalTestMode(true);

@@ -23,6 +23,8 @@ class TstText : public QObject {
   void hexToIntStrict();
   void strToFloat_data();
   void strToFloat();
+  void storableFloat_data();
+  void storableFloat();
 
   void floatToStr_data();
   void floatToStr();
@@ -209,6 +211,29 @@ void TstText::strToFloat_data() {
   QTest::newRow("overflow") << "1e400" << false << 0.0;
   QTest::newRow("letters") << "abc" << false << 0.0;
   QTest::newRow("hex") << "0x10" << false << 0.0;
+}
+
+// A number is stored with 15 significant digits: one whose 15-digit form is beyond the
+// largest double is refused like any text that is no number.
+void TstText::storableFloat_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("valid");
+  QTest::newRow("plain") << "12.34" << true;
+  QTest::newRow("largest double") << "1.7976931348623157e308" << false;
+  QTest::newRow("most negative double") << "-1.7976931348623157e308" << false;
+  QTest::newRow("rounds up past the largest") << "1.797693134862316e308" << false;
+  QTest::newRow("largest 15-digit form") << "1.79769313486231e308" << true;
+  QTest::newRow("1e308") << "1e308" << true;
+  QTest::newRow("overflow") << "1e400" << false;
+  QTest::newRow("letters") << "abc" << false;
+}
+
+void TstText::storableFloat() {
+  QFETCH(QString, text);
+  QFETCH(bool, valid);
+  double out = -99;
+  QCOMPARE(TryStrToStorableFloat(text, out), valid);
+  QCOMPARE(out, valid ? StrToFloat(text) : -99.0);
 }
 
 void TstText::strToFloat() {

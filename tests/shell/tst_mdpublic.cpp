@@ -61,6 +61,7 @@ class TstMdPublic : public QObject {
   void errorLogAppends();
   void errorLogUnwritableGivesFalse();
   void errorLogIsOwnerOnly();
+  void errorLogRotates();
 
   void connectDbKeepsOpenConnection();
   void connectDbFailureIsLogged();
@@ -207,6 +208,28 @@ void TstMdPublic::errorLogIsOwnerOnly() {
   QVERIFY(QFile::setPermissions(LogPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
   QVERIFY(WriteErrorLog(nullptr, QStringLiteral("l"), QStringLiteral("b")));
   QCOMPARE(mode(), 0640);
+}
+
+// A log that would pass its limit moves to ErrorLog.old.txt (replacing the one before) and
+// the entry begins a new log; below the limit entries append.
+void TstMdPublic::errorLogRotates() {
+  const QString old = fixture_.Path(QStringLiteral("ErrorLog.old.txt"));
+  {
+    QFile f(old);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("older part") == 10);
+  }
+  {
+    QFile f(LogPath());
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(ErrorLogLimitBytes() - 400));  // sparse
+  }
+  QVERIFY(WriteErrorLog(nullptr, QStringLiteral("一"), QStringLiteral("甲")));
+  const qint64 before = QFileInfo(LogPath()).size();
+  QVERIFY(before < ErrorLogLimitBytes());
+  QCOMPARE(QFileInfo(old).size(), 10);
+  QVERIFY(WriteErrorLog(nullptr, QStringLiteral("二"), QString(400, QLatin1Char('x'))));
+  QCOMPARE(QFileInfo(old).size(), before);
+  const QByteArray log = ReadBytes(LogPath());
+  QVERIFY(log.startsWith("\r\n[") && log.contains(QByteArray(400, 'x')) && !log.contains(Gbk(QStringLiteral("甲"))));
 }
 
 // --- ConnectDB ----------------------------------------------------------------

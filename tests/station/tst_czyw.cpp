@@ -15,6 +15,7 @@
 #include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
+#include "platform/text/Gbk.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
@@ -72,6 +73,7 @@ class TstCzyw : public QObject {
   void closeQuestion_data();
   void closeQuestion();
   void componentsAndLayoutKinds();
+  void defaultLayoutFile_data();
   void defaultLayoutFile();
 
  private:
@@ -694,12 +696,32 @@ void TstCzyw::componentsAndLayoutKinds() {
   }
 }
 
+void TstCzyw::defaultLayoutFile_data() {
+  QTest::addColumn<QByteArray>("encoding");
+  QTest::newRow("GBK") << QByteArray();
+  // Saved by an editor in UTF-8: every name would read wrong and hide its control; the file
+  // is reported and the screen keeps its design layout.
+  QTest::newRow("UTF-8") << QByteArray("UTF-8");
+  QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF");
+}
+
 // The layout file shipped with the program shows the screen as designed: every component
 // keeps its designed visibility, place and size, and is enabled.
 void TstCzyw::defaultLayoutFile() {
+  QFETCH(QByteArray, encoding);
   const QString shipped = QFINDTESTDATA("../../resources/kjsz.ini");
   QVERIFY(!shipped.isEmpty());
   QVERIFY(QFile::copy(shipped, fx.Path(QStringLiteral("kjsz.ini"))));
+  if (!encoding.isEmpty()) {
+    QFile file(fx.Path(QStringLiteral("kjsz.ini")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    bool ok = false;
+    const QByteArray utf8 = FromGbk(file.readAll(), &ok).toUtf8();
+    QVERIFY(ok);
+    file.close();
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write((encoding.startsWith('\xEF') ? encoding : QByteArray()) + utf8);
+  }
   QMap<QString, QPair<bool, QRect>> designed;
   {
     Tfwczyw plain;  // LocParaType "3": no layout
@@ -713,7 +735,13 @@ void TstCzyw::defaultLayoutFile() {
   // Nothing missing, nothing unreadable (the port settings file is not there: its own boxes).
   QStringList boxes = fx.Boxes().Texts();
   boxes.removeIf([](const QString& t) { return t.startsWith(QStringLiteral("请设置")); });
-  QCOMPARE(boxes, QStringList());
+  if (encoding.isEmpty()) {
+    QCOMPARE(boxes, QStringList());
+  } else {
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().contains(QStringLiteral("kjsz.ini")) && boxes.first().contains(QStringLiteral("不是 GBK")),
+             qPrintable(boxes.first()));
+  }
   for (QObject* c : f.Components()) {
     auto* w = qobject_cast<QWidget*>(c);
     if (!w) continue;

@@ -127,13 +127,16 @@ class TstCzywPrint : public QObject {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
     QTest::newRow("outside Report/") << "Report/../LocPara.rmf" << QByteArray() << "Report";
+    // The message names the file, wherever it lies.
+    QTest::newRow("outside the program folder") << "/srv/tickets/磅单.rmf" << QByteArray()
+                                                << "磅单模板“/srv/tickets/磅单.rmf”无效";
     QTest::newRow("broken") << "Report/过称单(竖式三联).rmf" << QByteArray("RMF\x01\x02 binary") << "过称单(竖式三联).rmf";
   }
   void refusedTemplates() {
     QFETCH(QString, path);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
-    TicketTemplatePath = ProgramPath(path);
+    TicketTemplatePath = path.startsWith('/') ? path : ProgramPath(path);
     if (!bytes.isEmpty()) {
       QFile f(TicketTemplatePath);
       QVERIFY(f.open(QIODevice::WriteOnly));

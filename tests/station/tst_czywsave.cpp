@@ -335,6 +335,8 @@ class TstCzywSave : public QObject {
     QTest::newRow("planned quantity") << "ed_jhsl" << "1,000" << "计划数量必须是数字，记录未保存！";
     QTest::newRow("done quantity") << "ed_ywc" << "0'||'1" << "已完成必须是数字，记录未保存！";
     QTest::newRow("gross") << "db_maozhong" << "3O" << "重车必须是数字，记录未保存！";
+    // The largest double has no 15-digit form: it would be stored as infinity.
+    QTest::newRow("gross DBL_MAX") << "db_maozhong" << "1.7976931348623157e308" << "重车必须是数字，记录未保存！";
   }
   void notNumbers() {
     QFETCH(QString, field);
