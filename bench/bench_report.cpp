@@ -20,6 +20,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRender.h"
 
@@ -49,7 +50,7 @@ void MakeRecords(Connection& c, const QString& file, int records) {
   c.Open();
   c.Execute(QStringLiteral("create table rec (id integer primary key, bdh text, ch text, pm text, gg text, fhdw text,"
                            " shdw text, mz numeric, pz numeric, jz numeric, dj numeric, je numeric, czrq text)"));
-  c.BeginTrans();
+  Transaction load(&c);
   for (int i = 0; i < records; ++i) {
     const double mz = 30 + i % 13, pz = 10 + i % 5;
     c.ExecuteBound(QStringLiteral("insert into rec (bdh, ch, pm, gg, fhdw, shdw, mz, pz, jz, dj, je, czrq)"
@@ -59,7 +60,7 @@ void MakeRecords(Connection& c, const QString& file, int records) {
                     QStringLiteral("一厂%1").arg(i % 9), QStringLiteral("码头%1").arg(i % 4), mz, pz, mz - pz,
                     12.5 + i % 3, (mz - pz) * (12.5 + i % 3), QStringLiteral("2026-12-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'))});
   }
-  c.CommitTrans();
+  load.Commit();
 }
 
 void OpenRecords(Query& q, int limit) {
