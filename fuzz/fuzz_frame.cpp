@@ -1,9 +1,11 @@
-// Indicator frames: chunks of any bytes through indicator 1's assembly and the frame parse
-// (and each chunk alone, as indicator 2 parses it), with a frame format taken from the
-// input's first bytes. A frame without its start marker gives no weight; a weight is a
-// finite number written with the configured decimals. The line settings text of a port
-// is read from the same input.
+// Indicator frames: any bytes through the frame reader, fed whole and in pieces of lengths
+// drawn from the input (empty and single bytes among them), with a frame format taken from
+// the input's first bytes. Every split gives the same weights; each is what a whole frame
+// of the bytes states (its marker, skipped bytes and weight bytes, after the frame before
+// it), a finite number written with the configured decimals; the reader never holds a
+// whole frame. The line settings text of a port is read from the same input.
 #include <QString>
+#include <QStringList>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,61 +20,82 @@ using fuzz::Shown;
 
 namespace {
 
-void CheckParse(const unsigned char* frame, const TPortBlock& block, int decimals) {
-  const std::optional<QString> text = czyw::ParseIndicatorFrame(frame, block, decimals);
-  const bool hasMarker = std::memchr(frame, block.StartTag, czyw::kIndicatorFrameSize - 1) != nullptr;
-  if (!hasMarker) FUZZ_CHECK(!text, QStringLiteral("weight %1 without marker").arg(Shown(*text)));
-  if (!text) return;
-
+void CheckText(const QString& text, int decimals) {
   double weight = 0;
-  FUZZ_CHECK(TryStrToFloat(*text, weight) && std::isfinite(weight), Shown(*text));
-  FUZZ_CHECK(text->size() >= 8, QStringLiteral("narrower than 8: %1").arg(Shown(*text)));
+  FUZZ_CHECK(TryStrToFloat(text, weight) && std::isfinite(weight), Shown(text));
+  FUZZ_CHECK(text.size() >= 8, QStringLiteral("narrower than 8: %1").arg(Shown(text)));
   const int d = qMin(decimals, 5);
-  const QString shown = Trim(*text);
+  const QString shown = Trim(text);
   const qsizetype point = shown.indexOf(QLatin1Char('.'));
   if (d == 0) {
-    FUZZ_CHECK(point < 0, Shown(*text));
+    FUZZ_CHECK(point < 0, Shown(text));
   } else {
     FUZZ_CHECK(point >= 0 && shown.size() - point - 1 == d,
-               QStringLiteral("%1 with %2 decimals").arg(Shown(*text)).arg(d));
+               QStringLiteral("%1 with %2 decimals").arg(Shown(text)).arg(d));
   }
+}
+
+// The weights of the bytes read in pieces of the lengths `next` gives (0 allowed).
+template <typename NextLength>
+QStringList Read(const QByteArray& bytes, const TPortBlock& block, int decimals, NextLength next) {
+  czyw::IndicatorFrameReader reader;
+  const qsizetype frameLength = 1 + block.SpaceNumber + block.ValidNumber;
+  QStringList out;
+  qsizetype pos = 0;
+  while (pos < bytes.size()) {
+    const qsizetype length = qMin<qsizetype>(next(), bytes.size() - pos);
+    out += reader.Add(bytes.constData() + pos, length, block, decimals);
+    FUZZ_CHECK(reader.Pending() < frameLength, QStringLiteral("holds %1 bytes").arg(reader.Pending()));
+    pos += length;
+  }
+  return out;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 6) return 0;
+  if (size < 7) return 0;
   // The frame format: marker, skipped bytes, weight bytes, storage format (0, 1 or
-  // another), digit order and decimals (0 to 7, above 5 included).
+  // another), digit order and decimals (0 to 7, above 5 included); a seed for the pieces.
   TPortBlock block;
   block.StartTag = data[0];
-  block.SpaceNumber = data[1];
-  block.ValidNumber = data[2];
+  block.SpaceNumber = data[1] % 8;
+  block.ValidNumber = data[2] % 16;
   block.StoreFormat = data[3] % 3;
   block.Serial = data[4] & 1;
   const int decimals = data[5] % 8;
-  data += 6;
-  size -= 6;
+  quint32 seed = data[6];
+  const QByteArray bytes(reinterpret_cast<const char*>(data + 7), qsizetype(size - 7));
 
-  // The rest is chunks, each a length byte and that many bytes (fewer at the end).
-  czyw::ResetIndicatorState();
-  static unsigned char alone[czyw::kIndicatorFrameSize];
-  size_t pos = 0;
-  while (pos < size) {
-    const size_t length = qMin<size_t>(data[pos], size - pos - 1);
-    const char* chunk = reinterpret_cast<const char*>(data + pos + 1);
-    pos += 1 + length;
+  const QStringList whole = Read(bytes, block, decimals, [&] { return bytes.size(); });
+  const QStringList pieces = Read(bytes, block, decimals, [&] {
+    seed = seed * 1103515245u + 12345u;
+    return qsizetype((seed >> 16) % 20);  // 0 and 1 among them
+  });
+  FUZZ_CHECK(pieces == whole, whole.join('|') + QStringLiteral(" / in pieces: ") + pieces.join('|'));
 
-    std::memset(alone, 0, sizeof alone);
-    std::memcpy(alone, chunk, length);
-    CheckParse(alone, block, decimals);
-    if (czyw::AddIndicator1Chunk(chunk, int(length))) CheckParse(czyw::IndicatorFrame, block, decimals);
-    FUZZ_CHECK(czyw::IndicatorChunkState >= 0 && czyw::IndicatorChunkState <= 2,
-               QString::number(czyw::IndicatorChunkState));
+  // Each weight is stated by a whole frame after the one before.
+  const qsizetype frameLength = 1 + block.SpaceNumber + block.ValidNumber;
+  qsizetype from = 0;
+  for (const QString& text : whole) {
+    CheckText(text, decimals);
+    bool found = false;
+    for (qsizetype at = bytes.indexOf(char(block.StartTag), from); at >= 0 && at + frameLength <= bytes.size();
+         at = bytes.indexOf(char(block.StartTag), at + 1)) {
+      const auto* frame = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
+      const std::optional<QString> stated =
+          czyw::ParseIndicatorWeight(frame + 1 + block.SpaceNumber, block.ValidNumber, block, decimals);
+      if (stated && *stated == text) {
+        from = at + frameLength;
+        found = true;
+        break;
+      }
+    }
+    FUZZ_CHECK(found, QStringLiteral("%1 stated by no frame").arg(Shown(text)));
   }
 
   // The same bytes as a port's line settings text.
-  const QString protocl = QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(qMin<size_t>(size, 64)));
+  const QString protocl = QString::fromLatin1(bytes.left(64));
   const czyw::ProtoclSettings line = czyw::ParseProtocl(protocl);
   if (!protocl.contains(QLatin1Char(','))) FUZZ_CHECK(line.baudRate == -1 && !line.parity, Shown(protocl));
   if (line.byteSize) FUZZ_CHECK(*line.byteSize >= 5 && *line.byteSize <= 8, Shown(protocl));

@@ -291,7 +291,7 @@ void Tfwczyw::FormCreate() {
   czyw::LastWeightIsGross = QStringLiteral("0");
   czyw::CardTime1 = czyw::CardTime2 = Now();
   czyw::ManualBarrierFlag = QStringLiteral("0");
-  czyw::IndicatorChunkState = 0;
+  czyw::IndicatorReader.Clear();
   czyw::CardWaiting1 = czyw::CardWaiting2 = QStringLiteral("0");
   czyw::RedLightSends1 = czyw::RedLightSends2 = QStringLiteral("0");
   czyw::ExitPending1 = czyw::ExitPending2 = QStringLiteral("0");
@@ -430,7 +430,7 @@ void Tfwczyw::showEvent(QShowEvent* event) {
 
 void Tfwczyw::FormShow() {
   czyw::EntrySide = QStringLiteral("0");
-  czyw::IndicatorChunkState = 0;
+  czyw::IndicatorReader.Clear();
   czyw::LastWeightText = czyw::LastWeightText2 = QStringLiteral("0");
   czyw::CardTime1 = czyw::CardTime2 = Now();
   czyw::RedLightSends1 = czyw::RedLightSends2 = QStringLiteral("0");

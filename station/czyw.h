@@ -20,6 +20,7 @@ class QAction;
 class QTimer;
 class QWidget;
 class QLineEdit;
+class QLabel;
 class QComboBox;
 class Report;
 class Query;
@@ -278,6 +279,13 @@ class Tfwczyw : public QDialog {
   void Comm2ReceiveData(const QByteArray& chunk);
   void CheckWeightStable(const QString& weightText);
   void AutoWeighCycle(double weight);
+  // The silence of the open indicators (every 200 ms while one is open; tests call it):
+  // after kIndicatorSilenceMs without a reading its display shows no weight.
+  QTimer* IndicatorWatch = nullptr;  // not a layout component
+  void WatchIndicators();
+  // The note beside an indicator's display (1 or 2): the port that could not be opened, or
+  // that the indicator sends nothing; empty while it reads.
+  QString IndicatorNote(int indicator) const;
 
   // --- card readers, control boxes, voice (station/czyw_card.cpp) ---
   TSpVoice* SpVoice1 = nullptr;
@@ -334,6 +342,12 @@ class Tfwczyw : public QDialog {
   // Empties the weighing values (all: every entry) and sets the two derived weights to 0.
   void ClearEntries(bool all);
   void StopPorts();
+  // The live weight of indicator 1 or 2 (station/czyw_devices.cpp).
+  void IndicatorReading(int indicator);
+  void Indicator2Reading(const QString& weightText);
+  void ShowNoReading(int indicator, const QString& note);
+  void SetIndicatorNote(int indicator, const QString& note);
+  QLabel* indicatorNote_[2] = {nullptr, nullptr};
 
   // Card path and box commands (station/czyw_card.cpp).
   void ConnectCardHandlers();

@@ -11,9 +11,10 @@
 
 namespace czyw {
 
-unsigned char IndicatorChunk[kIndicatorChunkSize];
-unsigned char IndicatorFrame[kIndicatorFrameSize];
-int IndicatorChunkState = 0;
+IndicatorFrameReader IndicatorReader;
+IndicatorFrameReader IndicatorReader2;
+LiveWeightState LiveWeight;
+LiveWeightState LiveWeight2;
 QString LastWeightText;
 QString LastWeightText2;
 int StableReadings = 0;
@@ -28,14 +29,17 @@ QDateTime LastOnScaleTime = ZeroDateTime();
 QDateTime AutoWeighTime2 = ZeroDateTime();
 QString ManualBarrierFlag;
 
+bool ShowsNoReading(const QString& displayText) { return displayText.trimmed() == kNoReadingText; }
+
 QDateTime ZeroDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 
 qint64 WholeSecondsBetween(const QDateTime& a, const QDateTime& b) { return qAbs(a.msecsTo(b)) / 1000; }
 
 void ResetIndicatorState() {
-  std::memset(IndicatorChunk, 0, sizeof IndicatorChunk);
-  std::memset(IndicatorFrame, 0, sizeof IndicatorFrame);
-  IndicatorChunkState = 0;
+  IndicatorReader.Clear();
+  IndicatorReader2.Clear();
+  LiveWeight = LiveWeightState();
+  LiveWeight2 = LiveWeightState();
   LastWeightText.clear();
   LastWeightText2.clear();
   StableReadings = 0;
@@ -46,19 +50,6 @@ void ResetIndicatorState() {
   LastUnstableTime2 = LastStableTime2 = ZeroDateTime();
   LastOnScaleTime = AutoWeighTime2 = ZeroDateTime();
   ManualBarrierFlag.clear();
-}
-
-bool AddIndicator1Chunk(const char* data, int size) {
-  const int n = std::clamp(size, 0, kIndicatorChunkSize);
-  if (n > 0) std::memcpy(IndicatorChunk, data, size_t(n));
-  if (IndicatorChunkState < 0 || IndicatorChunkState > 2) return false;
-  std::memcpy(IndicatorFrame + IndicatorChunkState * kIndicatorPartSize, IndicatorChunk, kIndicatorPartSize);
-  if (IndicatorChunkState < 2) {
-    ++IndicatorChunkState;
-    return false;
-  }
-  IndicatorChunkState = 0;
-  return true;
 }
 
 namespace {
@@ -72,49 +63,75 @@ bool ReadSingle(const QString& text, float& out) {
 }
 }  // namespace
 
-std::optional<QString> ParseIndicatorFrame(const unsigned char* frame, const TPortBlock& block, int decimals) {
-  // 1. The first start marker, up to the second-to-last byte.
-  int marker = -1;
-  for (int i = 0; i < kIndicatorFrameSize - 1; ++i) {
-    if (frame[i] == block.StartTag) {
-      marker = i;
-      break;
-    }
-  }
-  if (marker < 0) return std::nullopt;
-  // 2. The weight bytes after the skipped ones must end inside the buffer.
-  const int start = marker + block.SpaceNumber + 1;
-  const int count = block.ValidNumber;
-  if (start + count > kIndicatorFrameSize) return std::nullopt;
-  // 3. The weight text by the storage format.
+std::optional<QString> ParseIndicatorWeight(const unsigned char* weight, int count, const TPortBlock& block,
+                                            int decimals) {
+  // The weight text by the storage format; any other format has none.
   QString text;
   if (block.StoreFormat == 0) {
     text.reserve(count);
-    for (int i = 0; i < count; ++i) text += QChar(char16_t(frame[start + i]));
+    for (int i = 0; i < count; ++i) text += QChar(char16_t(weight[i]));
   } else if (block.StoreFormat == 1) {
     // Packed BCD, least significant byte first on the wire: the third, second and first
     // byte as two hexadecimal digits each.
     static const char hex[] = "0123456789ABCDEF";
     for (int i = std::min(count, 3) - 1; i >= 0; --i) {
-      text += QLatin1Char(hex[frame[start + i] >> 4]);
-      text += QLatin1Char(hex[frame[start + i] & 0x0F]);
+      text += QLatin1Char(hex[weight[i] >> 4]);
+      text += QLatin1Char(hex[weight[i] & 0x0F]);
     }
   }
-  // 4. and 5. Blanks off both ends; an ASCII weight sent backwards is turned round.
+  // Blanks off both ends; an ASCII weight sent backwards is turned round.
   text = Trim(text);
   if (!block.Serial && block.StoreFormat == 0) std::reverse(text.begin(), text.end());
-  // 6. The number; failing that, the number without blanks and zero bytes; else 0.
-  float weight = 0;
-  if (!ReadSingle(text, weight)) {
+  // The number; failing that, the number without blanks and zero bytes. A text that is no
+  // number is no reading (never a weight of 0).
+  float value = 0;
+  if (!ReadSingle(text, value)) {
     QString packed = text;
     packed.remove(QLatin1Char(' '));
     packed.remove(QChar(0));
-    if (!ReadSingle(packed, weight)) weight = 0;
+    if (!ReadSingle(packed, value)) return std::nullopt;
   }
-  // 7. A text without a point carries the decimals in its digits.
+  // A text without a point carries the decimals in its digits.
   const int d = std::clamp(decimals, 0, 5);
-  if (!text.contains(QLatin1Char('.'))) weight = float(double(weight) / std::pow(10.0, d));
-  return Format(QStringLiteral("%8.%1f").arg(d), {double(weight)});
+  if (!text.contains(QLatin1Char('.'))) value = float(double(value) / std::pow(10.0, d));
+  return Format(QStringLiteral("%8.%1f").arg(d), {double(value)});
+}
+
+namespace {
+bool MayBeInWeight(char c) { return c == 0 || std::strchr("0123456789 +-.", c) != nullptr; }
+}  // namespace
+
+QStringList IndicatorFrameReader::Add(const char* data, qsizetype size, const TPortBlock& block, int decimals) {
+  QStringList out;
+  if (size > 0) pending_.append(data, size);
+  const char marker = char(block.StartTag);
+  const qsizetype length = 1 + qsizetype(block.SpaceNumber) + block.ValidNumber;
+  qsizetype at = 0;  // the first byte not yet judged
+  for (;;) {
+    const qsizetype start = pending_.indexOf(marker, at);
+    if (start < 0) {
+      at = pending_.size();
+      break;
+    }
+    at = start;
+    if (pending_.size() - start < length) break;  // the frame is not complete yet
+    const auto* frame = reinterpret_cast<const unsigned char*>(pending_.constData() + start);
+    // An ASCII frame with a second marker is one cut short by the next frame (unless the
+    // marker is a character a weight is written with).
+    const bool cut = block.StoreFormat == 0 && !MayBeInWeight(marker) &&
+                     std::memchr(frame + 1, block.StartTag, size_t(length - 1)) != nullptr;
+    const std::optional<QString> text =
+        cut ? std::nullopt
+            : ParseIndicatorWeight(frame + 1 + block.SpaceNumber, block.ValidNumber, block, decimals);
+    if (!text) {
+      at = start + 1;  // not a frame: the next marker may begin one
+      continue;
+    }
+    out << *text;
+    at = start + length;
+  }
+  pending_.remove(0, at);
+  return out;
 }
 
 ProtoclSettings ParseProtocl(const QString& protocl) {

@@ -1,29 +1,67 @@
 #pragma once
 // The weighing indicators of the weighing screen: the state of the live weight and the
-// steps of reading it that need no screen (indicator 1's frame assembly, the frame
-// parse, the line settings text of a port). The screen's handlers that use them are in
+// steps of reading it that need no screen (the frame reader, the weight parse, the line
+// settings text of a port). The screen's handlers that use them are in
 // czyw_devices.cpp.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "platform/serial/Comm.h"
-
-struct TPortBlock;
+#include "shell/dmpas.h"
 
 namespace czyw {
 
-constexpr int kIndicatorChunkSize = 52;    // indicator 1's receive buffer
-constexpr int kIndicatorFrameSize = 2048;  // the frame buffer of either indicator
-constexpr int kIndicatorPartSize = 17;     // bytes taken from each of three chunks
+// The time a date-time holds before it is first set: day zero of the stored date-times
+// (1899-12-30 00:00), so the whole seconds since it are very many, never 0.
+QDateTime ZeroDateTime();
 
-// Indicator 1: the last chunk (at most 52 bytes; bytes beyond a shorter chunk keep what
-// earlier chunks left), the frame assembled from three chunks (51 bytes, the rest zero)
-// and the number of chunks already in the current frame (0 to 2).
-extern unsigned char IndicatorChunk[kIndicatorChunkSize];
-extern unsigned char IndicatorFrame[kIndicatorFrameSize];
-extern int IndicatorChunkState;
+// Without a reading for this long an indicator has no weight on the screen.
+constexpr int kIndicatorSilenceMs = 2000;
+
+// One indicator's frames, read from its byte stream. Bytes are appended as they arrive,
+// in any split: a frame is the start marker (StartTag), SpaceNumber skipped bytes and
+// ValidNumber weight bytes. Bytes before a marker are dropped. A frame whose weight is no
+// number is no frame: only its marker is dropped, and the next marker after it is tried,
+// so a frame cut short by another one is not read across the two. An ASCII frame holding
+// another marker after its own is cut short in the same way (packed-BCD digits may hold
+// the marker's value). Nothing of a frame stays for the next one.
+class IndicatorFrameReader {
+ public:
+  // The weight texts of the frames the bytes complete, in order (ParseIndicatorWeight).
+  QStringList Add(const char* data, qsizetype size, const TPortBlock& block, int decimals);
+  void Clear() { pending_.clear(); }
+  // Bytes held for a frame not yet complete.
+  qsizetype Pending() const { return pending_.size(); }
+
+ private:
+  QByteArray pending_;
+};
+extern IndicatorFrameReader IndicatorReader;
+extern IndicatorFrameReader IndicatorReader2;
+
+// The live weight of an indicator between readings.
+struct LiveWeightState {
+  // The last reading, or the opening of the port while there has been none.
+  QDateTime since = ZeroDateTime();
+  // No weight is shown: no reading since the port opened, the line silent for
+  // kIndicatorSilenceMs, or a port that could not be opened.
+  bool noReading = false;
+  // The silence (or the failed port) is in the error log; its end goes there too.
+  bool logged = false;
+};
+extern LiveWeightState LiveWeight;
+extern LiveWeightState LiveWeight2;
+// What a display shows while its indicator gives no reading: no number, so whatever reads
+// the display as the live weight finds none (never a weight of 0).
+inline const QString kNoReadingText = QStringLiteral("---");
+// The display text is that of no reading.
+bool ShowsNoReading(const QString& displayText);
+// What the operator is told when a weight is to be taken without a reading.
+inline const QString kNoReadingMessage = QStringLiteral("仪表无数据，请检查仪表和串口！");
+
 // The weight text last shown (the stability test's previous reading) and the run of
 // steady readings, per indicator.
 extern QString LastWeightText;
@@ -45,27 +83,20 @@ extern QDateTime AutoWeighTime2;
 // "2" once an indicator reads more than the start weight ("1" after a barrier button).
 extern QString ManualBarrierFlag;
 
-// The time a date-time holds before it is first set: day zero of the stored date-times
-// (1899-12-30 00:00), so the whole seconds since it are very many, never 0.
-QDateTime ZeroDateTime();
 // Whole seconds between two times, whichever comes first (the fraction dropped).
 qint64 WholeSecondsBetween(const QDateTime& a, const QDateTime& b);
 
-// The state as at program start: buffers zero, texts empty, counts 0, times day zero.
+// The state as at program start: readers empty, texts empty, counts 0, times day zero.
 void ResetIndicatorState();
 
-// Indicator 1's frame assembly for one chunk: the chunk goes into IndicatorChunk (cut at
-// 52 bytes) and the first 17 bytes of IndicatorChunk into the next 17-byte part of
-// IndicatorFrame, whatever the chunk's length. True for the third chunk of a cycle (the
-// state is back at 0): the frame is complete and is to be parsed.
-bool AddIndicator1Chunk(const char* data, int size);
-
-// The weight text of a frame buffer (kIndicatorFrameSize bytes) read with a port block's
-// frame format and `decimals` (0 to 5; more count as 5), or no result when the frame has
-// no start marker or too few bytes after it. The number is held as a 32-bit float before
-// it is formatted "%8.<decimals>f"; weight bytes that cannot be read as a number (or as a
-// 32-bit float) give 0. A text without "." is divided by 10 to the power of the decimals.
-std::optional<QString> ParseIndicatorFrame(const unsigned char* frame, const TPortBlock& block, int decimals);
+// The weight text of a frame's weight bytes read with a port block's frame format and
+// `decimals` (0 to 5; more count as 5), or no result when they hold no number. ASCII
+// digits (sent backwards when Serial is false) or packed BCD (the first three bytes, least
+// significant first); blanks around are dropped, blanks and zero bytes inside ignored. The
+// number is held as a 32-bit float before it is formatted "%8.<decimals>f"; a text without
+// "." is divided by 10 to the power of the decimals.
+std::optional<QString> ParseIndicatorWeight(const unsigned char* weight, int count, const TPortBlock& block,
+                                            int decimals);
 
 // A port's line settings text "baud,parity,data bits,stop bits". Items are the texts
 // between commas, untrimmed; an item without the comma that ends it is empty, except the

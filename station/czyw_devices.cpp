@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QTextEdit>
+#include <QTimer>
 #include <cstring>
 
 #include "platform/serial/Comm.h"
@@ -29,6 +30,8 @@ using namespace mdPublic;
 namespace {
 const QString kUnstable = QStringLiteral("未稳定...");
 const QString kStable = QStringLiteral("稳定...");
+// The display's own colours, kept while it shows no reading in the colour of disabled text.
+const char* const kWeightPalette = "_weightPalette";
 
 // A setting's text as a number for the weight thresholds; a text that is no number
 // counts as 0.
@@ -64,13 +67,38 @@ void Tfwczyw::OpenDevicePorts() {
   for (const Device& d : devices) {
     if (!d.on) continue;
     const TPortBlock& block = PortSettings.Block(d.block);
-    if (d.indicator && d.comm->IsOpen()) d.comm->StopComm();
+    const int indicator = d.block;
+    if (d.indicator) {
+      if (d.comm->IsOpen()) d.comm->StopComm();
+      // No weight until the first reading; its silence is watched from now on.
+      (indicator == 1 ? IndicatorReader : IndicatorReader2).Clear();
+      LiveWeightState& live = indicator == 1 ? LiveWeight : LiveWeight2;
+      live = LiveWeightState();
+      live.since = Now();
+      ShowNoReading(indicator, QString());
+      if (!IndicatorWatch) {
+        IndicatorWatch = new QTimer(this);
+        IndicatorWatch->setInterval(200);
+        connect(IndicatorWatch, &QTimer::timeout, this, &Tfwczyw::WatchIndicators);
+      }
+      IndicatorWatch->start();
+    }
+    // An indicator that cannot read says so beside its display (its log line is written).
+    auto noIndicator = [&](const QString& why) {
+      if (!d.indicator) return;
+      (indicator == 1 ? LiveWeight : LiveWeight2).logged = true;
+      ShowNoReading(indicator, why);
+    };
     // No port: the device is not configured, and neither are the ones after it.
-    if (block.Port.isEmpty()) return;
+    if (block.Port.isEmpty()) {
+      noIndicator(d.name + QStringLiteral("没有设置串口"));
+      return;
+    }
     const ProtoclSettings line = ParseProtocl(block.Protocl);
     if (d.indicator && (line.baudRate < 110 || line.baudRate > 921600)) {
-      WriteDeviceLog(QStringLiteral("%1的通讯协议 '%2' 没有 110 到 921600 之间的波特率")
-                         .arg(d.name, block.Protocl) + laterClosed);
+      const QString why = QStringLiteral("%1的通讯协议 '%2' 没有 110 到 921600 之间的波特率").arg(d.name, block.Protocl);
+      WriteDeviceLog(why + laterClosed);
+      noIndicator(why);
       return;
     }
     d.comm->CommName = block.Port;
@@ -79,15 +107,20 @@ void Tfwczyw::OpenDevicePorts() {
       try {
         d.comm->ReadIntervalTimeout = StrToInt(block.TimeOut);
       } catch (const ConvertError& e) {
-        WriteDeviceLog(QStringLiteral("%1的读数时间间隔 '%2' 不是整数").arg(d.name, block.TimeOut) + laterClosed);
+        const QString why = QStringLiteral("%1的读数时间间隔 '%2' 不是整数").arg(d.name, block.TimeOut);
+        WriteDeviceLog(why + laterClosed);
+        noIndicator(why);
         ShowErrorMessage(e.Message());
         return;
       }
+      // Frames come back to back: every one is read, however the line pauses.
+      d.comm->Stream = true;
     }
     ApplyProtocl(line, *d.comm);
     // A port that cannot be opened delivers nothing; the screen works on without it.
     if (!d.comm->StartComm()) {
       WriteDeviceLog(d.name + QStringLiteral("：") + d.comm->ErrorString());
+      noIndicator(QStringLiteral("%1串口 %2 打不开").arg(d.name, block.Port));
     } else if (!d.comm->OpenNote().isEmpty()) {
       WriteDeviceLog(d.name + QStringLiteral("：") + d.comm->OpenNote());
     }
@@ -95,15 +128,93 @@ void Tfwczyw::OpenDevicePorts() {
 }
 
 void Tfwczyw::Comm1ReceiveData(const QByteArray& chunk) {
-  if (!AddIndicator1Chunk(chunk.constData(), int(chunk.size()))) return;
-  // The next frame is built only from bytes that arrive after this one.
-  Comm1->PurgeIn();
   const TPortBlock& block = PortSettings.Block(1);
-  const std::optional<QString> text = ParseIndicatorFrame(IndicatorFrame, block, block.Decimal);
-  if (!text) return;
-  if (Trim(*text).isEmpty() || Trim(LastWeightText).isEmpty()) return;
-  CheckWeightStable(*text);
-  AutoWeighCycle(StrToFloatDef(*text, 0));
+  // Every frame is a reading, in order. A reading may run the unattended cycle, whose
+  // message boxes let later chunks in: they go through the reader after these.
+  const QStringList texts = IndicatorReader.Add(chunk.constData(), chunk.size(), block, block.Decimal);
+  for (const QString& text : texts) {
+    IndicatorReading(1);
+    if (Trim(LastWeightText).isEmpty()) continue;
+    CheckWeightStable(text);
+    AutoWeighCycle(StrToFloatDef(text, 0));
+  }
+}
+
+void Tfwczyw::IndicatorReading(int indicator) {
+  LiveWeightState& live = indicator == 1 ? LiveWeight : LiveWeight2;
+  live.since = Now();
+  if (live.noReading) {
+    live.noReading = false;
+    QLineEdit* display = indicator == 1 ? ui->Edit14 : ui->Edit17;
+    const QVariant colors = display->property(kWeightPalette);
+    if (colors.isValid()) display->setPalette(colors.value<QPalette>());
+    display->setProperty(kWeightPalette, QVariant());
+    SetIndicatorNote(indicator, QString());
+    if (live.logged)
+      WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>WatchIndicators"),
+                    QStringLiteral("%1号仪表又有数据了").arg(indicator));
+  }
+  live.logged = false;
+}
+
+void Tfwczyw::ShowNoReading(int indicator, const QString& note) {
+  (indicator == 1 ? LiveWeight : LiveWeight2).noReading = true;
+  QLineEdit* display = indicator == 1 ? ui->Edit14 : ui->Edit17;
+  if (!display->property(kWeightPalette).isValid()) display->setProperty(kWeightPalette, QVariant::fromValue(display->palette()));
+  QPalette palette = display->palette();
+  const QColor none = palette.color(QPalette::Disabled, QPalette::Text);
+  palette.setColor(QPalette::Active, QPalette::Text, none);
+  palette.setColor(QPalette::Inactive, QPalette::Text, none);
+  display->setPalette(palette);
+  display->setText(kNoReadingText);
+  // The run of steady readings starts again with the next reading.
+  if (indicator == 1) {
+    StableReadings = 0;
+    ui->lb_wd->setText(kUnstable);
+  } else {
+    StableReadings2 = 0;
+    ui->lb_wd2->setText(kUnstable);
+  }
+  SetIndicatorNote(indicator, note);
+}
+
+void Tfwczyw::SetIndicatorNote(int indicator, const QString& note) {
+  QLabel*& label = indicatorNote_[indicator - 1];
+  QLabel* beside = indicator == 1 ? ui->lb_wd : ui->lb_wd2;
+  if (!label) {
+    if (note.isEmpty()) return;
+    // No object name: no layout moves or hides it; it follows the stability label.
+    label = new QLabel(beside->parentWidget());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ColorFromTColor(clRed));
+    label->setPalette(palette);
+  }
+  label->setText(note);
+  label->adjustSize();
+  label->move(beside->x(), beside->y() + beside->height() + 2);
+  label->raise();
+  label->setVisible(!note.isEmpty());
+}
+
+QString Tfwczyw::IndicatorNote(int indicator) const {
+  const QLabel* label = indicatorNote_[indicator - 1];
+  return label && !label->isHidden() ? label->text() : QString();
+}
+
+void Tfwczyw::WatchIndicators() {
+  for (int indicator = 1; indicator <= 2; ++indicator) {
+    LiveWeightState& live = indicator == 1 ? LiveWeight : LiveWeight2;
+    if (live.logged || !(indicator == 1 ? Comm1 : Comm2)->IsOpen()) continue;
+    // A clock set back counts as time gone by.
+    if (qAbs(live.since.msecsTo(Now())) < kIndicatorSilenceMs) continue;
+    live.logged = true;
+    ShowNoReading(indicator, QStringLiteral("%1号").arg(indicator) + kNoReadingMessage);
+    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>WatchIndicators"),
+                  QStringLiteral("%1号仪表 %2 秒没有数据：%3")
+                      .arg(indicator)
+                      .arg(kIndicatorSilenceMs / 1000)
+                      .arg(kNoReadingMessage));
+  }
 }
 
 void Tfwczyw::CheckWeightStable(const QString& weightText) {
@@ -112,16 +223,17 @@ void Tfwczyw::CheckWeightStable(const QString& weightText) {
   const double startWeight = SettingNumber(StartWeight);
   const int stableCount = SettingCount(StableCount);
 
-  // Only a rise restarts the run: a falling weight is the vehicle settling or leaving.
-  const double rise = weight - StrToFloatDef(Trim(LastWeightText), 0);
-  if (rise > SettingNumber(StableTolerance)) {
+  // A change beyond the tolerance, up or down, restarts the run: a vehicle driving off
+  // is no steady weight.
+  const double change = weight - StrToFloatDef(Trim(LastWeightText), 0);
+  if (qAbs(change) > SettingNumber(StableTolerance)) {
     StableReadings = 1;
     ui->lb_wd->setText(kUnstable);
   } else {
     ++StableReadings;
   }
   LastWeightText = Trim(weightText);
-  ui->Edit14->setText(LastWeightText);
+  if (ui->Edit14->text() != LastWeightText) ui->Edit14->setText(LastWeightText);
   if (weight > startWeight) ManualBarrierFlag = QStringLiteral("2");
   if (weight >= SettingNumber(BarrierDownWeight) && AutoWeighState == QLatin1String("2")) LastOnScaleTime = Now();
   if (weight < startWeight) {
@@ -151,6 +263,11 @@ void Tfwczyw::AutoWeighCycle(double weight) {
   if (!(stableFor > SettingNumber(AutoStableSeconds) + 2 && weight > SettingNumber(StartWeight) &&
         AutoWeighState == QLatin1String("0")))
     return;
+  // Only a weight the indicator gives now is taken (the cycle has no one to tell).
+  if (LiveWeight.noReading) {
+    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>AutoWeighCycle"), QStringLiteral("1号") + kNoReadingMessage);
+    return;
+  }
   // Set first: readings that arrive while a step below waits in a message box start no
   // second weighing of this vehicle.
   AutoWeighState = QStringLiteral("2");
@@ -163,24 +280,28 @@ void Tfwczyw::AutoWeighCycle(double weight) {
 }
 
 void Tfwczyw::Comm2ReceiveData(const QByteArray& chunk) {
-  unsigned char buffer[kIndicatorFrameSize] = {};
-  std::memcpy(buffer, chunk.constData(), size_t(qMin<qsizetype>(chunk.size(), kIndicatorFrameSize)));
-  Comm2->PurgeIn();
-  const std::optional<QString> text = ParseIndicatorFrame(buffer, PortSettings.Block(2), PortSettings.Block(1).Decimal);
-  if (!text) return;
-  if (Trim(*text).isEmpty() || Trim(LastWeightText2).isEmpty()) return;
-  const double weight = StrToFloatDef(*text, 0);
+  const QStringList texts =
+      IndicatorReader2.Add(chunk.constData(), chunk.size(), PortSettings.Block(2), PortSettings.Block(1).Decimal);
+  for (const QString& text : texts) {
+    IndicatorReading(2);
+    if (Trim(LastWeightText2).isEmpty()) continue;
+    Indicator2Reading(text);
+  }
+}
+
+void Tfwczyw::Indicator2Reading(const QString& text) {
+  const double weight = StrToFloatDef(text, 0);
   const double startWeight = SettingNumber(StartWeight);
   const int stableCount = SettingCount(StableCount);
   const bool autoMode = WeighMode == QLatin1String("2");
 
-  if (weight - StrToFloatDef(Trim(LastWeightText2), 0) > SettingNumber(StableTolerance)) {
+  if (qAbs(weight - StrToFloatDef(Trim(LastWeightText2), 0)) > SettingNumber(StableTolerance)) {
     StableReadings2 = 1;
   } else {
     ++StableReadings2;
   }
-  LastWeightText2 = Trim(*text);
-  ui->Edit17->setText(LastWeightText2);
+  LastWeightText2 = Trim(text);
+  if (ui->Edit17->text() != LastWeightText2) ui->Edit17->setText(LastWeightText2);
   if (weight > startWeight) ManualBarrierFlag = QStringLiteral("2");
   if (weight < startWeight) StableReadings2 = 0;
 
@@ -213,6 +334,10 @@ void Tfwczyw::Comm2ReceiveData(const QByteArray& chunk) {
     ui->lb_wd2->setText(kStable);
     if (double(WholeSecondsBetween(LastUnstableTime2, LastStableTime2)) > SettingNumber(AutoStableSeconds) &&
         weight > startWeight && AutoWeighState2 == QLatin1String("0")) {
+      if (LiveWeight2.noReading) {
+        WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm2ReceiveData"), QStringLiteral("2号") + kNoReadingMessage);
+        return;
+      }
       AutoWeighState2 = QStringLiteral("2");
       TakeWeightAuto(QStringLiteral("2"));
       AutoWeighTime2 = Now();

@@ -19,6 +19,7 @@
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
 #include "station/czyw.h"
+#include "station/czywIndicator.h"
 #include "ui_czyw.h"
 
 using namespace czyw;
@@ -195,6 +196,10 @@ void Tfwczyw::MenuItem16Click() { ChooseScale(TakeKind::Auto, QStringLiteral("2"
 void Tfwczyw::ChooseScale(TakeKind kind, const QString& scale) {
   const QLineEdit* live = scale == QLatin1String("2") ? ui->Edit17 : ui->Edit14;
   const QString text = Trim(live->text());
+  if (ShowsNoReading(text)) {
+    MessageBox(kNoReadingMessage, kCaption, MsgButtons::Yes, MsgIcon::Warning);
+    return;
+  }
   // An empty live weight goes on to the take, which tells the operator there is none.
   if (!text.isEmpty()) {
     double w = 0;
@@ -267,6 +272,11 @@ void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
   if (UseInfrared == QLatin1String("1") && VehicleInPosition == QLatin1String("0")) return;
   const bool second = scale == QLatin1String("2");
   const QString liveText = (second ? ui->Edit17 : ui->Edit14)->text();
+  // The indicator gives no weight now: none is taken, whatever was shown before.
+  if (ShowsNoReading(liveText)) {
+    MessageBox(kNoReadingMessage, kCaption, MsgButtons::Yes, MsgIcon::Warning);
+    return;
+  }
   if (Trim(liveText).isEmpty()) {
     MessageBox(second ? QStringLiteral("2#没有称重数据，请先称重!") : QStringLiteral("1#没有称重数据，请先称重!"), kCaption,
                MsgButtons::Yes, MsgIcon::Warning);

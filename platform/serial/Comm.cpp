@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QThread>
@@ -27,6 +28,7 @@ struct LineSettings {
   int byteSize = 8;
   TStopBits stopBits = TStopBits::One;
   int interval = 100;
+  bool stream = false;
 };
 
 QString ParityName(TParity p) {
@@ -87,8 +89,10 @@ QString SerialDevicePath(const QString& commName) {
 }
 
 namespace comm_detail {
-// Lives on the port's own thread: owns the device, gathers chunks by the quiet period
-// and posts each to the TComm's thread. Its methods run on its thread only.
+// Lives on the port's own thread: owns the device, gathers chunks by the quiet period (or
+// batches of a stream) and posts each to the TComm's thread. Its methods run on its
+// thread only. No timer is restarted per read: a read notes its time, and the one timer
+// running looks at that time when it fires.
 class Reader : public QObject {
  public:
   explicit Reader(TComm* owner) : owner_(owner) {}
@@ -96,12 +100,14 @@ class Reader : public QObject {
   bool Open(const LineSettings& s, quint64 generation, QString* error, QString* note) {
     generation_ = generation;
     interval_ = s.interval;
+    stream_ = s.stream;
     skip_ = 0;
     port_ = new QSerialPort(this);
     quiet_ = new QTimer(this);
     quiet_->setSingleShot(true);
     quiet_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(quiet_, &QTimer::timeout, this, [this] { Flush(); });
+    QObject::connect(quiet_, &QTimer::timeout, this, [this] { TimerDue(); });
+    sincePost_.start();
     QObject::connect(port_, &QSerialPort::readyRead, this, [this] { ReadAvailable(); });
 
     const QString device = DeviceText(s);
@@ -219,11 +225,30 @@ class Reader : public QObject {
     }
     if (pending_.isEmpty()) {
       quiet_->stop();
+    } else if (stream_) {
+      // A batch at once after a pause; during a stream, one batch per period.
+      if (quiet_->isActive()) return;
+      const qint64 since = sincePost_.elapsed();
+      if (since >= TComm::kStreamBatchMs) Flush();
+      else quiet_->start(int(TComm::kStreamBatchMs - since));
     } else if (interval_ <= 0) {
       Flush();
     } else {
-      quiet_->start(interval_);
+      lastRead_.start();
+      if (!quiet_->isActive()) quiet_->start(interval_);
     }
+  }
+
+  void TimerDue() {
+    if (!stream_ && interval_ > 0 && !pending_.isEmpty()) {
+      // Bytes came after the timer was started: the line has been quiet only since then.
+      const qint64 quiet = lastRead_.elapsed();
+      if (quiet < interval_) {
+        quiet_->start(int(interval_ - quiet));
+        return;
+      }
+    }
+    Flush();
   }
 
   void Flush() {
@@ -233,6 +258,7 @@ class Reader : public QObject {
   }
 
   void Post(const QByteArray& chunk) {
+    sincePost_.start();
     TComm* owner = owner_;
     const quint64 generation = generation_;
     QMetaObject::invokeMethod(
@@ -246,6 +272,9 @@ class Reader : public QObject {
   qsizetype skip_ = 0;  // bytes still to come that were queued before a purge
   quint64 generation_ = 0;
   int interval_ = 100;
+  bool stream_ = false;
+  QElapsedTimer lastRead_;   // the last read of a chunk being gathered
+  QElapsedTimer sincePost_;  // the last chunk or batch handed over
 };
 }  // namespace comm_detail
 
@@ -265,6 +294,7 @@ bool TComm::StartComm() {
   s.byteSize = ByteSize;
   s.stopBits = StopBits;
   s.interval = ReadIntervalTimeout;
+  s.stream = Stream;
   if (s.path.isEmpty()) {
     SetClosedWithError(QStringLiteral("串口没有设置设备名"));
     return false;

@@ -3,7 +3,9 @@
 // receive event per chunk and a purge of pending input.
 //
 // A chunk is what one read of the port gives: the bytes received until the line has
-// been quiet for longer than ReadIntervalTimeout, at most 4096 bytes. The port is read
+// been quiet for longer than ReadIntervalTimeout, at most 4096 bytes; a streaming port
+// (Stream) hands over what has arrived at most every 20 ms instead, however the line
+// pauses, for a device that sends without end (a weighing indicator). The port is read
 // on a thread of its own; every chunk reaches the owner's thread (the user-interface
 // thread) as a queued ReceiveData signal, so a chunk is still delivered while a handler
 // of the same port waits in a modal box (a nested event loop).
@@ -46,6 +48,11 @@ class TComm : public QObject {
   // Milliseconds of quiet on the line that end a chunk; 0 or less delivers every read
   // at once.
   int ReadIntervalTimeout = 100;
+  // True: a stream of bytes without chunks of its own (frames sent back to back); what has
+  // arrived is delivered at once, or kStreamBatchMs after the last delivery, whichever is
+  // later. ReadIntervalTimeout is not used then. Takes effect at StartComm.
+  bool Stream = false;
+  static constexpr int kStreamBatchMs = 20;
 
   // Opens the device with the fields above (an open port is closed and opened again).
   // False when it cannot be opened or a setting is refused; ErrorString() says which

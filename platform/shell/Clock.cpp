@@ -29,7 +29,8 @@ void Pause(int ms) {
     return;
   }
   QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  // A coarse timer (Qt's default from 2 s on) may end up to 5 % early.
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
   loop.exec();
 }
 

@@ -1,5 +1,5 @@
 // The serial component through pseudo-terminals: chunks by the quiet period and the
-// 4096-byte cap, purging, writing, delivery inside a nested event loop, port names and
+// 4096-byte cap, the batches of a streaming port, purging, writing, delivery inside a nested event loop, port names and
 // ports that cannot be opened.
 #include <QEventLoop>
 #include <QSignalSpy>
@@ -99,6 +99,36 @@ class TestComm : public QObject {
     QVERIFY(spy.wait(kWaitMs));
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(1).at(0).toByteArray(), QByteArray("next"));
+  }
+
+  // A streaming port hands over what has arrived while the bytes keep coming (a quiet
+  // period never comes), in order and all of it.
+  void streamDeliversWhileBytesKeepComing() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    TComm comm;
+    comm.Stream = true;
+    QSignalSpy spy(&comm, &TComm::ReceiveData);
+    QVERIFY2(Open(comm, pty, kLongInterval), qPrintable(comm.ErrorString()));
+
+    QByteArray sent;
+    for (int i = 0; i < 60; ++i) sent += char('A' + i % 26);
+    std::atomic<bool> writing{true};
+    std::thread device([&] {
+      for (char c : sent) {
+        pty.Write(QByteArray(1, c));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      writing = false;
+    });
+    int whileWriting = 0;
+    while (Joined(spy).size() < sent.size()) {
+      QVERIFY(spy.wait(kWaitMs));
+      if (writing) whileWriting = int(spy.count());
+    }
+    device.join();
+    QCOMPARE(Joined(spy), sent);
+    QVERIFY2(whileWriting > 1, qPrintable(QString::number(whileWriting)));
   }
 
   void chunkIsAtMost4096Bytes() {

@@ -230,6 +230,9 @@ class TestCzywCard : public QObject {
     QTest::newRow("side 2 weighed") << 2 << QStringList{"auto2=2"};
     QTest::newRow("above the empty limit") << 1 << QStringList{"live=1.01"};
     QTest::newRow("live weight no number") << 1 << QStringList{"live=abc"};
+    // A silent indicator or one whose port did not open: no barrier opens for a card.
+    QTest::newRow("side 1, no reading") << 1 << QStringList{"live=" + czyw::kNoReadingText};
+    QTest::newRow("side 2, no reading") << 2 << QStringList{"live=" + czyw::kNoReadingText};
     QTest::newRow("empty limit no number") << 2 << QStringList{"hwrg=abc"};
   }
   void ignored() {
@@ -472,11 +475,13 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->db_biahao->currentText(), accepted ? QStringLiteral("沪A12345") : QString());
     QCOMPARE(CardWaiting1 + EntrySide, accepted ? QStringLiteral("11") : QStringLiteral("00"));
     QCOMPARE(BoxBytes(), accepted ? QByteArray("1Q") : QByteArray());
-    // Nothing while the scale holds a vehicle.
-    ui()->Edit14->setText(QStringLiteral("3"));
-    spoken.clear();
-    ui()->Button1->click();
-    QVERIFY(spoken.isEmpty());
+    // Nothing while the scale holds a vehicle, or while the indicator gives no reading.
+    for (const QString& live : {QStringLiteral("3"), czyw::kNoReadingText}) {
+      ui()->Edit14->setText(live);
+      spoken.clear();
+      ui()->Button1->click();
+      QVERIFY(spoken.isEmpty());
+    }
   }
 
   void buttons_data() {
@@ -554,6 +559,8 @@ class TestCzywCard : public QObject {
                               << "10";
     QTest::newRow("weight no number") << QStringList{"hw=1", "manual=2", "ep1=1", "live=x"} << QByteArray()
                                       << QStringList() << "10";
+    QTest::newRow("no reading") << QStringList{"hw=1", "manual=2", "ep1=1", "live=" + czyw::kNoReadingText}
+                                << QByteArray() << QStringList() << "10";
   }
   void timer4() {
     QFETCH(QStringList, state);
@@ -588,6 +595,8 @@ class TestCzywCard : public QObject {
     QTest::newRow("beams blocked") << QStringList{"entry=1", "left=3", "hw=1", "vip=0"} << QByteArray()
                                    << QStringList();
     QTest::newRow("no box 1") << QStringList{"entry=1", "left=3", "box1=0"} << QByteArray() << QStringList();
+    QTest::newRow("no reading") << QStringList{"entry=1", "left=3", "live=" + czyw::kNoReadingText} << QByteArray()
+                                << QStringList();
   }
   void timer5() {
     QFETCH(QStringList, state);
@@ -647,6 +656,8 @@ class TestCzywCard : public QObject {
                                    << QStringList() << "100";
     QTest::newRow("start weight no number") << QStringList{"timeout=100", "cw1=1", "c1=10", "start=x"}
                                             << QByteArray() << QStringList() << "100";
+    QTest::newRow("no reading") << QStringList{"timeout=100", "cw1=1", "c1=10", "live=" + czyw::kNoReadingText}
+                                << QByteArray() << QStringList() << "100";
   }
   void timer6() {
     QFETCH(QStringList, state);

@@ -10,7 +10,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "platform/serial/Comm.h"
 #include "platform/shell/Clock.h"
@@ -95,17 +97,33 @@ class TestCzywDevices : public QObject {
     ui()->db_by9->setText(QStringLiteral("00012345"));
   }
 
-  // Three chunks of indicator 1 that hold one frame.
-  void Feed1(const QByteArray& frame) {
-    form->Comm1ReceiveData(frame);
-    form->Comm1ReceiveData("");
-    form->Comm1ReceiveData("");
+  void Feed1(const QByteArray& frame) { form->Comm1ReceiveData(frame); }
+
+  // Opens indicator 1 or 2 on `port` as a station of that type does; false if it stays closed.
+  bool OpenIndicator(int indicator, const QString& port) {
+    mdPublic::LocParaType = QString::number(indicator);
+    mdPublic::UseCard1 = mdPublic::UseCard2 = mdPublic::UseBox1 = mdPublic::UseBox2 = "0";
+    TPortBlock& b = PortSettings.Block(indicator);
+    b.Port = port;
+    b.Protocl = "9600,None,8,1";
+    b.TimeOut = "50";
+    form->OpenDevicePorts();
+    return (indicator == 1 ? form->Comm1 : form->Comm2)->IsOpen();
+  }
+  QLineEdit* Display(int indicator) { return indicator == 1 ? ui()->Edit14 : ui()->Edit17; }
+  QLabel* StableLabel(int indicator) { return indicator == 1 ? ui()->lb_wd : ui()->lb_wd2; }
+  int Run(int indicator) { return indicator == 1 ? StableReadings : StableReadings2; }
+  QColor TextColor(int indicator) { return Display(indicator)->palette().color(QPalette::Active, QPalette::Text); }
+  // Error log entries written since `before` that hold `text`.
+  static int Logged(const QString& before, const QString& text) {
+    return int(ErrorLog().mid(before.size()).count(text));
   }
 
  private slots:
   void initTestCase() {
     fx.ReadOnlyFunctions({"stability", "receiveFrames", "unattendedConditions", "unattendedOrder",
-                          "indicator2", "openPorts", "boxCommands", "liveWeightThroughPort"});
+                          "indicator2", "openPorts", "boxCommands", "liveWeightThroughPort", "silence",
+                          "frameTiming", "portNotOpened", "unattendedWithoutReading"});
   }
 
   void init() {
@@ -136,13 +154,27 @@ class TestCzywDevices : public QObject {
     QTest::addColumn<QString>("lastLabel");
 
     QStringList steady = {"   10.00", "   10.04", "   10.00", "    9.00", "    9.10"};
-    QList<int> runs = {1, 2, 3, 4, 1};
+    QList<int> runs = {1, 2, 3, 1, 1};
     for (int i = 0; i < 9; ++i) steady << "    9.10", runs << 2 + i;
-    QTest::newRow("a rise restarts, a fall never") << "5" << steady << runs << QStringLiteral("未稳定...");
+    QTest::newRow("a change beyond the tolerance restarts, up or down")
+        << "5" << steady << runs << QStringLiteral("未稳定...");
     QTest::newRow("tenth further steady reading") << "5" << (QStringList(steady) << "    9.10")
                                                   << (QList<int>(runs) << 11) << QStringLiteral("稳定...");
     QTest::newRow("empty scale is never stable")
         << "5" << QStringList(14, QStringLiteral("    1.00")) << QList<int>(14, 0) << QStringLiteral("未稳定...");
+    // A vehicle driving off: the weight falls by more than the tolerance on every reading.
+    QStringList falling;
+    for (int i = 0; i < 14; ++i) falling << QString::number(40.0 - i * 2, 'f', 2).rightJustified(8);
+    QTest::newRow("falling is never stable") << "5" << falling << QList<int>(14, 1) << QStringLiteral("未稳定...");
+    QStringList within, beyond;
+    for (int i = 0; i < 12; ++i) {
+      within << (i % 2 ? "   20.04" : "   20.00");
+      beyond << (i % 2 ? "   20.06" : "   20.00");
+    }
+    QTest::newRow("oscillating within the tolerance")
+        << "5" << within << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12} << QStringLiteral("稳定...");
+    QTest::newRow("oscillating beyond the tolerance") << "5" << beyond << QList<int>(12, 1)
+                                                      << QStringLiteral("未稳定...");
   }
 
   void stability() {
@@ -176,19 +208,21 @@ class TestCzywDevices : public QObject {
     QTest::addColumn<QStringList>("shown");
     QTest::newRow("weights") << QList<QByteArray>{Frame("+001234"), Frame("+001240")}
                              << QStringList{"12.34", "12.40"};
-    QTest::newRow("garbage after the marker shows zero")
+    QTest::newRow("garbage after the marker changes nothing")
         << QList<QByteArray>{Frame("+001234"), Frame("#!?*%$&"), Frame("+001250")}
-        << QStringList{"12.34", "0.00", "12.50"};
+        << QStringList{"12.34", "12.34", "12.50"};
     QTest::newRow("no marker changes nothing")
         << QList<QByteArray>{Frame("+001234"), QByteArray("+009999"), QByteArray(40, '\xff'), Frame("+001250")}
         << QStringList{"12.34", "12.34", "12.34", "12.50"};
     QTest::newRow("NUL bytes") << QList<QByteArray>{QByteArray("\x02+0\0\0" "1234", 9), QByteArray(17, '\0')}
                                << QStringList{"1.23", "1.23"};
-    QTest::newRow("cut in the middle") << QList<QByteArray>{Frame("+00"), Frame("+001260")}
-                                       << QStringList{"0.00", "12.60"};
-    // The receive buffer keeps the bytes a shorter chunk does not overwrite.
-    QTest::newRow("cut after a longer frame") << QList<QByteArray>{Frame("+001234"), Frame("+00")}
-                                              << QStringList{"12.34", "12.34"};
+    QTest::newRow("cut in the middle") << QList<QByteArray>{Frame("+001234"), Frame("+00"), Frame("+001260")}
+                                       << QStringList{"12.34", "12.34", "12.60"};
+    // A frame in two halves is the frame it is, not its digits over the last one's.
+    QTest::newRow("halves") << QList<QByteArray>{Frame("+001560"), Frame("+0273"), "00"}
+                            << QStringList{"15.60", "15.60", "273.00"};
+    QTest::newRow("frames back to back") << QList<QByteArray>{Frame("+001560") + Frame("+027300") + "\x02+00", "1570"}
+                                         << QStringList{"273.00", "15.70"};
   }
 
   void receiveFrames() {
@@ -293,21 +327,12 @@ class TestCzywDevices : public QObject {
       guard.setSingleShot(true);
       connect(&guard, &QTimer::timeout, &messageBox, &QEventLoop::quit);
       guard.start(kWaitMs);
-      int chunks = 0;
-      // The handler's purge runs on the port's thread after the handler returns; a call
-      // to the port (an empty write) waits for it, so the next bytes are not purged with it.
-      const auto afterPurge = [&](const QByteArray& bytes) {
-        form->Comm1->WriteCommData("", 0);
-        indicator.Write(bytes);
-      };
       auto counter = connect(form->Comm1, &TComm::ReceiveData, &messageBox, [&] {
-        if (++chunks == 3) messageBox.quit();
-        else afterPurge("x");
+        if (ui()->Edit14->text() == QLatin1String("20.10")) messageBox.quit();
       });
-      afterPurge(Frame("+002010"));
+      indicator.Write(Frame("+002010"));
       messageBox.exec();
       disconnect(counter);
-      QCOMPARE(chunks, 3);
     });
 
     StableReadings = 11;
@@ -497,13 +522,170 @@ class TestCzywDevices : public QObject {
     form->OpenDevicePorts();
     QVERIFY(form->Comm1->IsOpen());
 
-    QSignalSpy chunks(form->Comm1, &TComm::ReceiveData);
-    for (const char* weight : {"+001234", "+001234", "+001234"}) {
-      form->Comm1->WriteCommData("", 0);  // waits for the handler's purge on the port's thread
-      QVERIFY(indicator.Write(Frame(weight)));
-      QVERIFY(chunks.wait(kWaitMs));
+    QCOMPARE(ui()->Edit14->text(), kNoReadingText);
+    QVERIFY(indicator.Write(Frame("+001234")));
+    QTRY_COMPARE_WITH_TIMEOUT(ui()->Edit14->text(), QStringLiteral("12.34"), kWaitMs);
+  }
+
+  // Through the port as the screen opens it: no weight until the first frame; a silence of
+  // 1.9 s keeps the weight, one of 2.1 s takes it off (once in the log, however long);
+  // nothing can take a weight then; the next frame brings it back.
+  void silence_data() {
+    QTest::addColumn<int>("indicator");
+    QTest::newRow("indicator 1") << 1;
+    QTest::newRow("indicator 2") << 2;
+  }
+  void silence() {
+    QFETCH(int, indicator);
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    const QString logBefore = ErrorLog();
+    QVERIFY(OpenIndicator(indicator, pty.SlavePath()));
+    QLineEdit* display = Display(indicator);
+    QCOMPARE(display->text(), kNoReadingText);
+    QCOMPARE(StableLabel(indicator)->text(), QStringLiteral("未稳定..."));
+
+    QVERIFY(pty.Write(Frame("+001560")));
+    QTRY_COMPARE_WITH_TIMEOUT(display->text(), QStringLiteral("15.60"), kWaitMs);
+    QVERIFY(form->IndicatorNote(indicator).isEmpty());
+    const QColor weightColor = TextColor(indicator);
+    QCOMPARE(Run(indicator), 1);
+
+    TestClock::Advance(1900);
+    form->WatchIndicators();
+    QCOMPARE(display->text(), QStringLiteral("15.60"));
+    TestClock::Advance(200);
+    form->WatchIndicators();
+    QCOMPARE(display->text(), kNoReadingText);
+    QCOMPARE(StableLabel(indicator)->text(), QStringLiteral("未稳定..."));
+    QCOMPARE(Run(indicator), 0);
+    QVERIFY(TextColor(indicator) != weightColor);
+    QCOMPARE(form->IndicatorNote(indicator), QStringLiteral("%1号仪表无数据，请检查仪表和串口！").arg(indicator));
+    TestClock::Advance(60000);
+    form->WatchIndicators();
+    QCOMPARE(Logged(logBefore, QStringLiteral("%1号仪表 2 秒没有数据").arg(indicator)), 1);
+
+    // Taking the weight refuses and writes nothing.
+    ui()->db_maozhong->clear();
+    const int boxes = int(fx.Boxes().Texts().size());
+    if (indicator == 1) {
+      ui()->rb_qzl->click();
+      form->TakeGrossWeight("1");
+    } else {
+      form->MenuItem16Click();
+      form->TakeGrossWeight("2");
     }
-    QCOMPARE(ui()->Edit14->text(), QStringLiteral("12.34"));
+    QCOMPARE(fx.Boxes().Texts().mid(boxes), QStringList(2, kNoReadingMessage));
+    QVERIFY(ui()->db_maozhong->text().isEmpty());
+    QVERIFY(ui()->db_pizhong->text().isEmpty());
+
+    QVERIFY(pty.Write(Frame("+001570")));
+    QTRY_COMPARE_WITH_TIMEOUT(display->text(), QStringLiteral("15.70"), kWaitMs);
+    QCOMPARE(TextColor(indicator), weightColor);
+    QVERIFY(form->IndicatorNote(indicator).isEmpty());
+    QCOMPARE(Logged(logBefore, QStringLiteral("%1号仪表又有数据了").arg(indicator)), 1);
+  }
+
+  // Every frame is a reading however the frames are spaced: the run counts them all and
+  // the newest weight is shown; frames a second apart never fall silent.
+  void frameTiming_data() {
+    QTest::addColumn<int>("indicator");
+    QTest::addColumn<int>("spacingMs");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("every 13 ms") << 1 << 13 << 30;
+    QTest::newRow("every 13 ms, indicator 2") << 2 << 13 << 30;
+    QTest::newRow("every 100 ms") << 1 << 100 << 12;
+    QTest::newRow("every second (the clock)") << 1 << 1000 << 12;
+  }
+  void frameTiming() {
+    QFETCH(int, indicator);
+    QFETCH(int, spacingMs);
+    QFETCH(int, frames);
+    mdPublic::WeighMode = "1";
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    QVERIFY(OpenIndicator(indicator, pty.SlavePath()));
+    QVERIFY(pty.Write(Frame("+001560")));
+    QTRY_COMPARE_WITH_TIMEOUT(Display(indicator)->text(), QStringLiteral("15.60"), kWaitMs);
+    if (spacingMs < 1000) {
+      // The indicator's own pace on the line.
+      std::thread device([&] {
+        for (int i = 1; i < frames; ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(spacingMs));
+          pty.Write(Frame("+027300"));
+        }
+      });
+      QTRY_COMPARE_WITH_TIMEOUT(Run(indicator), frames - 1, kWaitMs);
+      device.join();
+    } else {
+      for (int i = 1; i < frames; ++i) {
+        TestClock::Advance(spacingMs);
+        form->WatchIndicators();
+        QCOMPARE(Display(indicator)->text(), i == 1 ? QStringLiteral("15.60") : QStringLiteral("273.00"));
+        QVERIFY(pty.Write(Frame("+027300")));
+        if (i == 1) QTRY_COMPARE_WITH_TIMEOUT(Display(indicator)->text(), QStringLiteral("273.00"), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(Run(indicator), i, kWaitMs);
+      }
+    }
+    // 15.60, then 273.00 restarts the run at 1: each later frame is one more steady reading.
+    QCOMPARE(Run(indicator), frames - 1);
+    QCOMPARE(Display(indicator)->text(), QStringLiteral("273.00"));
+    if (indicator == 1) QCOMPARE(ui()->lb_wd->text(), QStringLiteral("稳定..."));
+  }
+
+  // A port that cannot be opened is named beside the display, which shows no weight; a
+  // card read then finds none and is ignored.
+  void portNotOpened_data() {
+    QTest::addColumn<int>("indicator");
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("indicator 1, missing") << 1 << false;
+    QTest::newRow("indicator 1, busy") << 1 << true;
+    QTest::newRow("indicator 2, missing") << 2 << false;
+    QTest::newRow("indicator 2, busy") << 2 << true;
+  }
+  void portNotOpened() {
+    QFETCH(int, indicator);
+    QFETCH(bool, busy);
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    TComm other;  // another program's hold on the port
+    const QString port = busy ? pty.SlavePath() : QStringLiteral("/dev/morvane-missing");
+    if (busy) {
+      other.CommName = port;
+      QVERIFY2(other.StartComm(), qPrintable(other.ErrorString()));
+    }
+    const QString logBefore = ErrorLog();
+    QVERIFY(!OpenIndicator(indicator, port));
+    QCOMPARE(Display(indicator)->text(), kNoReadingText);
+    QCOMPARE(form->IndicatorNote(indicator), QStringLiteral("%1号仪表串口 %2 打不开").arg(indicator).arg(port));
+    QCOMPARE(Logged(logBefore, QStringLiteral("%1号仪表：串口 ").arg(indicator) + port), 1);
+    // No silence of its own is logged.
+    TestClock::Advance(5000);
+    form->WatchIndicators();
+    QCOMPARE(Logged(logBefore, QStringLiteral("秒没有数据")), 0);
+
+    // Card readers read indicator 1's display.
+    if (indicator == 1) {
+      PortSettings.Block(3).ValidNumber = 9;
+      form->Comm3ReceiveData(QByteArray("\x02" "87654321"));
+      QCOMPARE(ui()->db_by9->text(), QStringLiteral("00012345"));
+      QCOMPARE(CardWaiting1 + EntrySide, QStringLiteral("11"));  // as before the read
+    }
+  }
+
+  // Without a reading the unattended cycle takes nothing and only logs it.
+  void unattendedWithoutReading() {
+    StableReadings = 11;
+    LiveWeight.noReading = true;
+    LastUnstableTime = Now();
+    TestClock::Advance(60000);
+    const QString logBefore = ErrorLog();
+    const int boxes = int(fx.Boxes().Texts().size());
+    form->AutoWeighCycle(20.0);
+    QVERIFY(clicks.isEmpty());
+    QCOMPARE(AutoWeighState, QStringLiteral("0"));
+    QCOMPARE(int(fx.Boxes().Texts().size()), boxes);
+    QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无数据，请检查仪表和串口！")), 1);
   }
 
   void boxCommands_data() {

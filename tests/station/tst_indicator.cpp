@@ -1,5 +1,5 @@
-// The weighing indicators' pure steps: indicator 1's frame assembly, the frame parse and
-// the line settings text of a port.
+// The weighing indicators' pure steps: the frame reader with the weight parse, and the
+// line settings text of a port.
 #include <QtTest>
 #include <cstring>
 #include <optional>
@@ -60,13 +60,6 @@ QByteArray Bytes(std::initializer_list<int> list) {
   return b;
 }
 
-// A whole frame buffer with `marker` at position `at`, other bytes '0'.
-QByteArray BufferWithMarkerAt(int at, char marker = 2) {
-  QByteArray b(czyw::kIndicatorFrameSize, '0');
-  b[at] = marker;
-  return b;
-}
-
 // The XK3190-A9's continuous frame: STX, sign, six digits, the point position, the
 // exclusive-or of those eight bytes as two hexadecimal digits, ETX.
 QByteArray StxFrame(const QByteArray& signAndDigits, char pointPosition) {
@@ -81,132 +74,119 @@ QByteArray StxFrame(const QByteArray& signAndDigits, char pointPosition) {
 class TestIndicator : public QObject {
   Q_OBJECT
 
+  // The weights a reader gives for the bytes read in pieces cut at `cuts` (sorted).
+  static QStringList Read(const QByteArray& bytes, const TPortBlock& block, int decimals, QList<int> cuts) {
+    czyw::IndicatorFrameReader reader;
+    QStringList out;
+    cuts << int(bytes.size());
+    int from = 0;
+    for (int cut : cuts) {
+      out += reader.Add(bytes.constData() + from, cut - from, block, decimals);
+      from = cut;
+    }
+    return out;
+  }
+
  private slots:
   void init() { czyw::ResetIndicatorState(); }
 
-  // One chunk is a frame buffer by itself (indicator 2); several go through indicator
-  // 1's assembly, and the last of them completes a frame. `expected` null: no result.
-  void parseFrame_data() {
-    QTest::addColumn<QList<QByteArray>>("chunks");
+  // The bytes of a line through one reader: the weights of the frames in it, in order, the
+  // same whether they come in one read, in two cut at any byte, or one byte per read.
+  void readFrames_data() {
+    QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Format>("format");
     QTest::addColumn<int>("decimals");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("expected");
     const Format ascii;
-    const QString none;
+    const QStringList none;
 
-    QTest::newRow("ASCII after the marker") << QList<QByteArray>{"\x02+001234"} << ascii << 2 << "   12.34";
-    QTest::newRow("reversed digits") << QList<QByteArray>{"\x02" "432100+"} << Reversed() << 2 << "   12.34";
-    QTest::newRow("packed BCD, low byte first") << QList<QByteArray>{Bytes({2, 0x34, 0x12, 0x00})} << Bcd() << 2
-                                                << "   12.34";
-    QTest::newRow("packed BCD with 11h and 13h") << QList<QByteArray>{Bytes({2, 0x13, 0x11, 0x00})} << Bcd() << 2
-                                                 << "   11.13";
-    QTest::newRow("BCD: only three bytes count") << QList<QByteArray>{Bytes({2, 0x34, 0x12, 0x00, 0x99})}
-                                                 << Bcd(4) << 2 << "   12.34";
-    QTest::newRow("BCD: two bytes") << QList<QByteArray>{Bytes({2, 0x34, 0x12})} << Bcd(2) << 2 << "   12.34";
-    QTest::newRow("BCD: not decimal") << QList<QByteArray>{Bytes({2, 0x3A, 0x12, 0x00})} << Bcd() << 2
-                                      << "    0.00";
-    QTest::newRow("point: no division") << QList<QByteArray>{"\x02" "012.34"} << With(6) << 3 << "  12.340";
-    QTest::newRow("reversed with point") << QList<QByteArray>{"=06.5100"} << Reversed('=') << 2 << "   15.60";
-    QTest::newRow("negative") << QList<QByteArray>{"\x02-001234"} << ascii << 2 << "  -12.34";
-    QTest::newRow("no decimals") << QList<QByteArray>{"\x02+001234"} << ascii << 0 << "    1234";
-    QTest::newRow("five decimals") << QList<QByteArray>{"\x02+001234"} << ascii << 5 << " 0.01234";
-    QTest::newRow("more than five decimals") << QList<QByteArray>{"\x02+001234"} << ascii << 9 << " 0.01234";
-    QTest::newRow("skipped bytes") << QList<QByteArray>{"\x02" "AB+001234"} << With(7, 2) << 2 << "   12.34";
-    QTest::newRow("all blanks") << QList<QByteArray>{"\x02       "} << ascii << 2 << "    0.00";
-    QTest::newRow("blanks around") << QList<QByteArray>{"\x02  1234 "} << ascii << 2 << "   12.34";
-    QTest::newRow("blank inside") << QList<QByteArray>{"\x02+00 1234"} << With(8) << 2 << "   12.34";
-    QTest::newRow("NUL bytes inside") << QList<QByteArray>{QByteArray("\x02+00\0\0" "12", 8)} << ascii << 2
-                                      << "    0.12";
-    QTest::newRow("NUL bytes around") << QList<QByteArray>{QByteArray("\x02\0\0" "1234\0", 8)} << ascii << 2
-                                      << "   12.34";
-    QTest::newRow("cut after the sign") << QList<QByteArray>{"\x02+00"} << ascii << 2 << "    0.00";
-    QTest::newRow("garbage after the marker") << QList<QByteArray>{"\x02" "abcdefg"} << ascii << 2 << "    0.00";
-    QTest::newRow("binary garbage") << QList<QByteArray>{Bytes({0xFF, 2, 0x80, 0x9F, 0xFF, 1, 0x7F, 0x1B, 0xE9})}
-                                    << ascii << 2 << "    0.00";
-    QTest::newRow("other storage format") << QList<QByteArray>{"\x02+001234"} << Format{2, 0, 7, 2, true} << 2
-                                          << "    0.00";
-    QTest::newRow("no weight bytes") << QList<QByteArray>{"\x02+001234"} << With(0) << 2 << "    0.00";
-    QTest::newRow("beyond a 32-bit float") << QList<QByteArray>{"\x02" "1E39   "} << ascii << 2 << "    0.00";
-    QTest::newRow("held as a 32-bit float") << QList<QByteArray>{"\x02" "16777217"} << With(8) << 0
-                                            << "16777216";
-    QTest::newRow("missing marker") << QList<QByteArray>{"+001234"} << ascii << 2 << none;
-    QTest::newRow("empty chunk") << QList<QByteArray>{""} << ascii << 2 << none;
-    QTest::newRow("marker in the second-to-last byte") << QList<QByteArray>{BufferWithMarkerAt(2046)} << With(1) << 0
-                                                       << "       0";
-    QTest::newRow("marker too near the end") << QList<QByteArray>{BufferWithMarkerAt(2046)} << ascii << 2 << none;
-    QTest::newRow("marker in the last byte is not searched") << QList<QByteArray>{BufferWithMarkerAt(2047)}
-                                                             << With(0) << 2 << none;
-    QTest::newRow("only the first marker is tried")
-        << QList<QByteArray>{BufferWithMarkerAt(1800).replace(1900, 8, "\x02+001234")} << With(7, 250) << 2 << none;
+    QTest::newRow("ASCII after the marker") << QByteArray("\x02+001234") << ascii << 2 << QStringList{"   12.34"};
+    QTest::newRow("reversed digits") << QByteArray("\x02" "432100+") << Reversed() << 2 << QStringList{"   12.34"};
+    QTest::newRow("packed BCD, low byte first") << Bytes({2, 0x34, 0x12, 0x00}) << Bcd() << 2
+                                                << QStringList{"   12.34"};
+    QTest::newRow("packed BCD with 11h and 13h") << Bytes({2, 0x13, 0x11, 0x00}) << Bcd() << 2
+                                                 << QStringList{"   11.13"};
+    QTest::newRow("BCD with the marker inside the digits") << Bytes({2, 0x02, 0x12, 0x02, 2, 0x34, 0x12, 0x00})
+                                                           << Bcd() << 2 << QStringList{"  212.02", "   12.34"};
+    QTest::newRow("BCD: only three bytes count") << Bytes({2, 0x34, 0x12, 0x00, 0x99}) << Bcd(4) << 2
+                                                 << QStringList{"   12.34"};
+    QTest::newRow("BCD: two bytes") << Bytes({2, 0x34, 0x12}) << Bcd(2) << 2 << QStringList{"   12.34"};
+    QTest::newRow("BCD: not decimal is no reading") << Bytes({2, 0x3A, 0x12, 0x00}) << Bcd() << 2 << none;
+    QTest::newRow("point: no division") << QByteArray("\x02" "012.34") << With(6) << 3 << QStringList{"  12.340"};
+    QTest::newRow("reversed with point") << QByteArray("=06.5100") << Reversed('=') << 2 << QStringList{"   15.60"};
+    QTest::newRow("negative") << QByteArray("\x02-001234") << ascii << 2 << QStringList{"  -12.34"};
+    QTest::newRow("no decimals") << QByteArray("\x02+001234") << ascii << 0 << QStringList{"    1234"};
+    QTest::newRow("five decimals") << QByteArray("\x02+001234") << ascii << 5 << QStringList{" 0.01234"};
+    QTest::newRow("more than five decimals") << QByteArray("\x02+001234") << ascii << 9 << QStringList{" 0.01234"};
+    QTest::newRow("skipped bytes") << QByteArray("\x02" "AB+001234") << With(7, 2) << 2 << QStringList{"   12.34"};
+    QTest::newRow("blanks around") << QByteArray("\x02  1234 ") << ascii << 2 << QStringList{"   12.34"};
+    QTest::newRow("blank inside") << QByteArray("\x02+00 1234") << With(8) << 2 << QStringList{"   12.34"};
+    QTest::newRow("NUL bytes inside") << QByteArray("\x02+00\0\0" "12", 8) << ascii << 2 << QStringList{"    0.12"};
+    QTest::newRow("NUL bytes around") << QByteArray("\x02\0\0" "1234\0", 8) << ascii << 2 << QStringList{"   12.34"};
+    QTest::newRow("held as a 32-bit float") << QByteArray("\x02" "16777217") << With(8) << 0
+                                            << QStringList{"16777216"};
+    // A weight that is no number is no reading, never 0.
+    QTest::newRow("all blanks") << QByteArray("\x02       ") << ascii << 2 << none;
+    QTest::newRow("garbage after the marker") << QByteArray("\x02" "abcdefg") << ascii << 2 << none;
+    QTest::newRow("binary garbage") << Bytes({0xFF, 2, 0x80, 0x9F, 0xFF, 1, 0x7F, 0x1B, 0xE9}) << ascii << 2 << none;
+    QTest::newRow("garbage alone") << QByteArray(40, '\xff') + "+001234 9.81" << ascii << 2 << none;
+    QTest::newRow("other storage format") << QByteArray("\x02+001234") << Format{2, 0, 7, 2, true} << 2 << none;
+    QTest::newRow("no weight bytes") << QByteArray("\x02+001234") << With(0) << 2 << none;
+    QTest::newRow("beyond a 32-bit float") << QByteArray("\x02" "1E39   ") << ascii << 2 << none;
+    QTest::newRow("missing marker") << QByteArray("+001234") << ascii << 2 << none;
+    QTest::newRow("empty") << QByteArray() << ascii << 2 << none;
+    QTest::newRow("frame not complete") << QByteArray("\x02+00123") << ascii << 2 << none;
 
-    // Indicator 1 assembles three chunks, 17 bytes of each.
-    // A short chunk leaves the rest of its part as the receive buffer held it (zero here).
-    QTest::newRow("weight cut at the end of a part") << QList<QByteArray>{"\x02+001", "234 whatever follows", "x"}
-                                                     << ascii << 2 << "    0.01";
-    QTest::newRow("frame in one part") << QList<QByteArray>{"junk", "\x02+001234", "more junk"} << ascii << 2
-                                       << "   12.34";
-    // Only 17 bytes of a chunk count; an empty chunk repeats the receive buffer.
-    QTest::newRow("long chunk, then empty ones") << QList<QByteArray>{"0123456789ABCDEF\x02+001234", "", ""}
-                                                 << ascii << 2 << " 1234.56";
-    // Later chunks of 8 bytes overwrite only the front of the receive buffer: each part
-    // is the 8 new bytes and 9 bytes left over from the 17-byte chunk two cycles back.
-    QTest::newRow("weight from left-over bytes")
-        << QList<QByteArray>{"zzzzzzzz\x02+001234z", "yyyyyyyy", "yyyyyyyy", "wwwwwwww", "wwwwwwww", "wwwwwwww"}
-        << ascii << 2 << "   12.34";
-
-    // Frames of real indicators.
-    QTest::newRow("STX frame with check digits and ETX") << QList<QByteArray>{StxFrame("+001560", '2')} << ascii << 2
-                                                         << "   15.60";
-    QTest::newRow("STX frames back to back") << QList<QByteArray>{StxFrame("+001560", '2') + StxFrame("+001570", '2')}
-                                             << ascii << 2 << "   15.60";
-    QTest::newRow("STX frame through the assembly")
-        << QList<QByteArray>{StxFrame("+001560", '2'), StxFrame("+001570", '2'), StxFrame("+001580", '2')} << ascii
-        << 2 << "   15.60";
-    QTest::newRow("= frame with reversed digits") << QList<QByteArray>{"=0651000=0651000"} << Reversed('=') << 2
-                                                  << "   15.60";
+    // Frames of real indicators, and lines that are not clean.
+    const QByteArray f1560 = StxFrame("+001560", '2'), f27300 = StxFrame("+027300", '2');
+    QTest::newRow("STX frame with check digits and ETX") << f1560 << ascii << 2 << QStringList{"   15.60"};
+    QTest::newRow("two frames in one read") << f1560 + StxFrame("+001570", '2') << ascii << 2
+                                            << QStringList{"   15.60", "   15.70"};
+    QTest::newRow("frames back to back") << f1560 + f27300 + f1560 + f27300 << ascii << 2
+                                         << QStringList{"   15.60", "  273.00", "   15.60", "  273.00"};
+    QTest::newRow("= frames with reversed digits") << QByteArray("=0651000=0651000") << Reversed('=') << 2
+                                                   << QStringList{"   15.60", "   15.60"};
+    QTest::newRow("a frame cut by garbage") << f1560 + f27300.left(5) + "\xff\x13" "ab" + f1560 << ascii << 2
+                                            << QStringList{"   15.60", "   15.60"};
+    QTest::newRow("a frame cut by the next") << f27300.left(6) + f1560 << ascii << 2 << QStringList{"   15.60"};
+    QTest::newRow("a marker inside the weight bytes") << QByteArray("\x02+0\x02+001560") << ascii << 2
+                                                      << QStringList{"   15.60"};
+    QTest::newRow("garbage with a marker, then a frame") << QByteArray("\x02\xff\xfe") + f1560 << ascii << 2
+                                                         << QStringList{"   15.60"};
   }
 
-  void parseFrame() {
-    QFETCH(QList<QByteArray>, chunks);
+  void readFrames() {
+    QFETCH(QByteArray, bytes);
     QFETCH(Format, format);
     QFETCH(int, decimals);
-    QFETCH(QString, expected);
+    QFETCH(QStringList, expected);
+    const TPortBlock block = Block(format);
 
-    const unsigned char* frame = nullptr;
-    unsigned char single[czyw::kIndicatorFrameSize] = {};
-    if (chunks.size() == 1) {
-      std::memcpy(single, chunks[0].constData(), size_t(qMin<qsizetype>(chunks[0].size(), sizeof single)));
-      frame = single;
-    } else {
-      QCOMPARE(chunks.size() % 3, 0);
-      for (int i = 0; i < chunks.size(); ++i)
-        QCOMPARE(czyw::AddIndicator1Chunk(chunks[i].constData(), int(chunks[i].size())), i % 3 == 2);
-      frame = czyw::IndicatorFrame;
-    }
-    const std::optional<QString> text = czyw::ParseIndicatorFrame(frame, Block(format), decimals);
-    if (expected.isNull()) {
-      QVERIFY2(!text, qPrintable(text.value_or(QString())));
-    } else {
-      QVERIFY(text);
-      QCOMPARE(*text, expected);
-    }
+    QCOMPARE(Read(bytes, block, decimals, {}), expected);
+    for (int cut = 1; cut < bytes.size(); ++cut)
+      QVERIFY2(Read(bytes, block, decimals, {cut}) == expected, qPrintable(QStringLiteral("cut at %1").arg(cut)));
+    QList<int> everyByte;
+    for (int i = 1; i < bytes.size(); ++i) everyByte << i;
+    QCOMPARE(Read(bytes, block, decimals, everyByte), expected);
   }
 
-  // Three chunks of 8 bytes after a long one: in each 17-byte part the 8 new bytes and
-  // 9 bytes left over; the frame beyond 51 bytes stays zero.
-  void assemblyKeepsLeftOverBytes() {
-    QVERIFY(!czyw::AddIndicator1Chunk("abcdefghijklmnopqrstuvwxyz", 26));
-    QVERIFY(!czyw::AddIndicator1Chunk("11111111", 8));
-    QVERIFY(czyw::AddIndicator1Chunk("22222222", 8));
-    QVERIFY(!czyw::AddIndicator1Chunk("33333333", 8));
-    QVERIFY(!czyw::AddIndicator1Chunk("44444444", 8));
-    QVERIFY(czyw::AddIndicator1Chunk("55555555", 8));
-    const QByteArray frame(reinterpret_cast<const char*>(czyw::IndicatorFrame), czyw::kIndicatorFrameSize);
-    QCOMPARE(frame.left(51), QByteArray("33333333ijklmnopq" "44444444ijklmnopq" "55555555ijklmnopq"));
-    QCOMPARE(frame.mid(51), QByteArray(czyw::kIndicatorFrameSize - 51, '\0'));
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(czyw::IndicatorChunk), 26),
-             QByteArray("55555555ijklmnopqrstuvwxyz"));
-    QCOMPARE(czyw::IndicatorChunkState, 0);
+  // Nothing of a frame stays for the next: a frame in two halves after a whole one reads
+  // as the frame it is (not its digits over the older ones), and a reader holds no more
+  // than one frame's bytes.
+  void nothingOfAFrameStays() {
+    const TPortBlock block = Block(Format());
+    czyw::IndicatorFrameReader reader;
+    QCOMPARE(reader.Add("\x02+001560", 8, block, 2), QStringList{"   15.60"});
+    QCOMPARE(reader.Pending(), 0);
+    QCOMPARE(reader.Add("\x02+0273", 6, block, 2), QStringList());
+    QCOMPARE(reader.Add("00", 2, block, 2), QStringList{"  273.00"});
+    const QByteArray garbage(5000, 'x');
+    QCOMPARE(reader.Add(garbage.constData(), garbage.size(), block, 2), QStringList());
+    QCOMPARE(reader.Pending(), 0);
+    QCOMPARE(reader.Add("\x02+00", 4, block, 2), QStringList());
+    QCOMPARE(reader.Pending(), 4);
+    reader.Clear();
+    QCOMPARE(reader.Add("1560", 4, block, 2), QStringList());
   }
 
   void protocl_data() {
