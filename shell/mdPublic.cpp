@@ -55,6 +55,11 @@ void ResetGlobals() {
   LoginMode.clear();
   OrgName.clear();
   ReportMode.clear();
+  QuerySql.clear();
+  QueryDone.clear();
+  CriteriaLoaded.clear();
+  BrowserState.clear();
+  GridEditing.clear();
   DictTable.clear();
   DictKeyField.clear();
   DictWhere.clear();
