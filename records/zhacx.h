@@ -59,7 +59,6 @@ class Tfmzhacx : public QDialog {
   QAbstractButton* RowJoiner(const QString& field) const;
   QAbstractButton* RowLookup(const QString& field) const;
 
- protected:
   Ui::Tfmzhacx* ui;
 
  private:
