@@ -16,6 +16,7 @@
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
 #include "records/zhacx.h"
@@ -73,6 +74,7 @@ RecordBrowser::RecordBrowser(QWidget* parent) : QDialog(parent) {
   timer1_->setObjectName(QStringLiteral("Timer1"));
   timer1_->setInterval(1000);
   connect(timer1_, &QTimer::timeout, this, &RecordBrowser::Timer1Timer);
+  EnterAsTabFilter::Install(this);
 }
 
 RecordBrowser::~RecordBrowser() = default;

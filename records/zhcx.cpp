@@ -12,6 +12,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
+#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
@@ -47,6 +48,7 @@ class PickListDelegate : public QStyledItemDelegate {
 
 Tfmzhcx::Tfmzhcx(QWidget* parent) : QDialog(parent), ui(new Ui::Tfmzhcx) {
   ui->setupUi(this);
+  EnterAsTabFilter::Install(this);
   QTableWidget* grid = ui->DBGrid1;
   grid->setSelectionBehavior(QAbstractItemView::SelectItems);
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
