@@ -142,8 +142,6 @@ class Query : public QObject {
   friend class Field;
   friend class QueryModel;
   void RequireActive(const char* what) const;
-  // True inside a transaction block of the engine, also one the caller opened with SQL.
-  static bool InTransactionBlock(Connection* c);
   void RequireRow(const char* what) const;
   void FetchSqlite(const QString& sql);
   void FetchPostgres(const QString& sql);
