@@ -57,6 +57,11 @@ void ResetGlobals() {
   LoginMode.clear();
   OrgName.clear();
   ReportMode.clear();
+  QuerySql.clear();
+  QueryDone.clear();
+  CriteriaLoaded.clear();
+  BrowserState.clear();
+  GridEditing.clear();
   DictTable.clear();
   DictKeyField.clear();
   DictWhere.clear();
