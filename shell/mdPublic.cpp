@@ -55,6 +55,10 @@ void ResetGlobals() {
   LoginMode.clear();
   OrgName.clear();
   ReportMode.clear();
+  ReportNo.clear();
+  ReportName.clear();
+  ReportTemplatePath.clear();
+  ReportSql.clear();
   DictTable.clear();
   DictKeyField.clear();
   DictWhere.clear();
