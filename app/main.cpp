@@ -5,6 +5,7 @@
 #include "shell/Startup.h"
 #include "station/Station.h"
 #include "masterdata/MasterData.h"
+#include "records/Records.h"
 
 int main(int argc, char** argv) {
   StationApplication app(argc, argv);
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   RegisterStationForms();
   RegisterMasterDataForms();
   RegisterPlanSheetForm();
+  RegisterRecordForms();
   return RunStation(app);
 }
