@@ -9,4 +9,6 @@ template <typename Form>
 }
 }  // namespace
 
-void RegisterRecordForms() {}
+void RegisterReportForms();  // ReportForms.cpp
+
+void RegisterRecordForms() { RegisterReportForms(); }
