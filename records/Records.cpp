@@ -1,14 +1,24 @@
 #include "records/Records.h"
 
+#include "records/unitfhdxxbf.h"
+#include "records/unitfhdxxbf_wc.h"
+#include "records/zhacx.h"
+#include "records/zhcx.h"
 #include "shell/FormRegistry.h"
 
 namespace {
 template <typename Form>
-[[maybe_unused]] void Register(const char* name) {
+void Register(const char* name) {
   RegisterForm(QString::fromLatin1(name), [](QWidget* parent) { return new Form(parent); });
 }
 }  // namespace
 
 void RegisterReportForms();  // ReportForms.cpp
 
-void RegisterRecordForms() { RegisterReportForms(); }
+void RegisterRecordForms() {
+  Register<Tfmunitfhdxxbf>("Tfmunitfhdxxbf");
+  Register<Tfmunitfhdxxbf_wc>("Tfmunitfhdxxbf_wc");
+  Register<Tfmzhacx>("Tfmzhacx");
+  Register<Tfmzhcx>("Tfmzhcx");
+  RegisterReportForms();
+}

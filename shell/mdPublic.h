@@ -43,6 +43,13 @@ inline QString ReportNo, ReportName, ReportTemplatePath, ReportSql;
 inline QString DictTable, DictKeyField, DictWhere, DictOrderDir, DictOrderExtra, DictSelectSql;
 inline QStringList FieldCodes, FieldCaptions;
 
+// --- the query dialogs and the record browsers ---
+// The select a query dialog last opened on DM->qryOpenDs; QueryDone "1" after a query dialog
+// ran it, "2" after a browser's plain refresh. CriteriaLoaded: the combined-query dialog's
+// "run the loaded criteria without saving" flag. BrowserState "1" from a browser's creation to
+// its timer's first tick; GridEditing "1" after 修改 (Enter recalculates weights), "2" after 删除.
+inline QString QuerySql, QueryDone, CriteriaLoaded, BrowserState, GridEditing;
+
 // --- the lookup dialog's input and result ---
 inline QString LookupTable, LookupCodeField, LookupNameField, LookupMnemonicField, LookupSqlTail, LookupResult,
     LookupAmount;

@@ -32,6 +32,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/LocPara.h"
 #include "shell/Rights.h"
+#include "shell/TicketTemplate.h"
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
@@ -363,11 +364,7 @@ void Tfwczyw::FormCreate() {
 
   QString v;
   if (ReadInfor(QStringLiteral("0302"), &v, true)) WeighOrgName = v;
-  {
-    QString name;
-    ReadInfor(QStringLiteral("0401"), &name);
-    TicketTemplatePath = ProgramPath(QStringLiteral("Report/")) + name + QStringLiteral(".rmf");
-  }
+  TicketTemplatePath = ReadTicketTemplatePath();
   if (ReadInfor(QStringLiteral("0403"), &v)) {
     WeightUnit = v == QLatin1String("1") ? QStringLiteral("kg") : QStringLiteral("吨");
     ShowUnitLabels();

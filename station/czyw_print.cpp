@@ -1,6 +1,4 @@
 // Printing and previewing the weighing ticket of the record last saved or picked.
-#include <QFileInfo>
-
 #include "platform/db/Quote.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRender.h"
@@ -8,6 +6,7 @@
 #include "platform/shell/ProgramDir.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/Rights.h"
+#include "shell/TicketTemplate.h"
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
@@ -24,32 +23,7 @@ bool Tfwczyw::RMReport1GetValue(const QString& name, QString* value) {
 }
 
 bool Tfwczyw::LoadTicketTemplate(Report& report, bool forDesign) {
-  const QString fallback = ProgramPath(QStringLiteral("Report/过称单.rmf"));
-  QString path = TicketTemplatePath;
-  if (path.isEmpty() && forDesign) path = fallback;
-  // The configured name (InforCode 0401) stays inside Report/.
-  if (!path.isEmpty()) {
-    QString name = QFileInfo(path).fileName();
-    if (name.endsWith(QLatin1String(".rmf"), Qt::CaseInsensitive)) name.chop(4);
-    const QString reportDir = ProgramPath(QStringLiteral("Report/"));
-    QString error;
-    if (!path.startsWith(reportDir) || path.mid(reportDir.size()).contains(QLatin1Char('/')) ||
-        ReportFilePath(name, QStringLiteral(".rmf"), &error).isEmpty()) {
-      MessageBox(error.isEmpty() ? QStringLiteral("磅单模板名称“%1”无效：模板只能放在 Report 文件夹中。").arg(path.mid(reportDir.size()))
-                                 : error,
-                 QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, 0, this);
-      return false;
-    }
-  }
-  try {
-    if (!path.isEmpty() && report.LoadFromFile(path)) return true;
-    if (report.LoadFromFile(fallback)) return true;
-    MessageBox(QStringLiteral("找不到磅单模板：%1").arg(fallback), QStringLiteral("提示"), MsgButtons::Ok,
-               MsgIcon::Warning, 0, this);
-  } catch (const ReportError& e) {
-    MessageBox(e.Message(), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, 0, this);
-  }
-  return false;
+  return ::LoadTicketTemplate(report, TicketTemplatePath, this, forDesign);
 }
 
 namespace {

@@ -35,7 +35,8 @@ class HeadingModel : public QIdentityProxyModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     Qt::ItemFlags f = QIdentityProxyModel::flags(index);
     Query* q = grid_->DataSet();
-    if (grid_->Editable() && q && index.isValid() && !q->BaseColumn(index.column()).isEmpty())
+    if (grid_->Editable() && q && index.isValid() && !q->BaseColumn(index.column()).isEmpty() &&
+        !grid_->ColumnReadOnly(index.column()))
       f |= Qt::ItemIsEditable;
     return f;
   }
@@ -43,10 +44,12 @@ class HeadingModel : public QIdentityProxyModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     Query* q = grid_->DataSet();
     if (!grid_->Editable() || !q || !index.isValid() || role != Qt::EditRole) return false;
+    if (grid_->ColumnReadOnly(index.column())) return false;
     try {
       if (index.row() != q->CurrentRow()) q->SetRecNo(index.row() + 1);
       const QString text = value.toString();
       if (q->State() != DataSetState::Edit && text == q->Fields(index.column()).AsString()) return true;
+      if (grid_->GetCellCheck() && !grid_->GetCellCheck()(index.column(), text)) return false;
       q->Edit();
       q->Fields(index.column()).SetAsString(text);
       emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(columnCount() - 1));
@@ -98,6 +101,7 @@ void TDBGrid::SetDataSource(DataSource* source) { SetDataSet(source ? source->Da
 void TDBGrid::SetDataSet(Query* dataSet) {
   if (dataSet == dataSet_ && dataSet) return;
   Unbind();
+  readOnly_.clear();
   dataSet_ = dataSet;
   // Resets the headings model, which applies the columns and follows the new dataset's row.
   headings_->setSourceModel(dataSet ? dataSet->Model() : nullptr);
@@ -110,6 +114,7 @@ QueryModel* TDBGrid::DataModel() const { return dataSet_ ? dataSet_->Model() : n
 void TDBGrid::Bind() {
   if (!dataSet_) return;
   bindings_ << connect(dataSet_->Model(), &QueryModel::currentRowChanged, this, &TDBGrid::FollowDataSet);
+  bindings_ << connect(dataSet_, &Query::afterOpen, this, [this] { readOnly_.clear(); });
   bindings_ << connect(dataSet_, &QObject::destroyed, this, [this] {
     bindings_.clear();
     dataSet_ = nullptr;
@@ -258,6 +263,19 @@ void TDBGrid::SortByColumn(int column, bool ascending) {
   sortAscending_ = ascending;
   horizontalHeader()->setSortIndicatorShown(true);
   horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TDBGrid::SetColumnReadOnly(const QString& fieldName, bool readOnly) {
+  if (readOnly)
+    readOnly_.insert(fieldName.toLower());
+  else
+    readOnly_.remove(fieldName.toLower());
+}
+
+bool TDBGrid::ColumnReadOnly(int column) const {
+  if (readOnly_.isEmpty() || !dataSet_ || !dataSet_->Active() || column < 0 || column >= dataSet_->FieldCount())
+    return false;
+  return readOnly_.contains(dataSet_->FieldNames().at(column).toLower());
 }
 
 void TDBGrid::SetEditable(bool on) {

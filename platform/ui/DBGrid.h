@@ -10,6 +10,8 @@
 // views alone on Enter) and a dialog's default button does not fire. Tab stays with
 // Enter-as-Tab, which moves the focus out of the grid on a form that installs it.
 #include <QHash>
+#include <QSet>
+#include <functional>
 #include <QList>
 #include <QString>
 #include <QTableView>
@@ -67,6 +69,15 @@ class TDBGrid : public QTableView {
   // editor hands its text to the field first, then acts as Enter on the grid.
   void SetEditable(bool on);
   bool Editable() const { return editable_; }
+  // A column (by field name, case-insensitive) that in-place editing leaves alone, as it does
+  // a field without a base column. The marks hold until the dataset opens again.
+  void SetColumnReadOnly(const QString& fieldName, bool readOnly = true);
+  bool ColumnReadOnly(int column) const;
+  // A check of a typed text before it is set on the field (column is the model column): false
+  // keeps the field as it was; the check tells the user why. None by default.
+  using CellCheck = std::function<bool(int column, const QString& text)>;
+  void SetCellCheck(CellCheck check) { cellCheck_ = std::move(check); }
+  const CellCheck& GetCellCheck() const { return cellCheck_; }
 
  signals:
   // A double click or Enter on a row: the forms take it as choosing the row.
@@ -94,6 +105,8 @@ class TDBGrid : public QTableView {
   QHash<QString, QString> titles_;  // lower-case field name -> title
   bool titleSort_ = true;
   bool editable_ = false;
+  QSet<QString> readOnly_;  // lower-case field names
+  CellCheck cellCheck_;
   bool following_ = false;  // the grid is moving to the dataset's row
   int sortSection_ = -1;
   bool sortAscending_ = true;

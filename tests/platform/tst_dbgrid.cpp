@@ -264,6 +264,36 @@ class TestDBGrid : public QObject {
     QVERIFY(edit->hasFocus());
     QCOMPARE(q->RecNo(), 3);
   }
+  // In-place editing: a column marked read-only takes no text until the dataset reopens, and
+  // the cell check keeps a refused text out of the field.
+  void readOnlyColumnsAndCellCheck() {
+    grid->SetEditable(true);
+    QAbstractItemModel* m = grid->model();
+    QVERIFY(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+    grid->SetColumnReadOnly(QStringLiteral("编码"));
+    QVERIFY(grid->ColumnReadOnly(1));
+    QVERIFY(!(m->flags(m->index(0, 1)) & Qt::ItemIsEditable));
+    QVERIFY(!m->setData(m->index(0, 1), QStringLiteral("Z"), Qt::EditRole));
+    QCOMPARE(q->FieldByName("编码").AsString(), QStringLiteral("B"));
+
+    QStringList checked;
+    grid->SetCellCheck([&](int column, const QString& text) {
+      checked << QStringLiteral("%1:%2").arg(column).arg(text);
+      return text != QLatin1String("x");
+    });
+    QVERIFY(!m->setData(m->index(0, 2), QStringLiteral("x"), Qt::EditRole));
+    QCOMPARE(q->State(), DataSetState::Browse);
+    QVERIFY(m->setData(m->index(0, 2), QStringLiteral("7"), Qt::EditRole));
+    q->Post();
+    QCOMPARE(checked, (QStringList{"2:x", "2:7"}));
+    QCOMPARE(fx.Scalar("select qty from tg where id=1").toDouble(), 7.0);
+
+    q->Close();
+    q->Open();
+    QVERIFY(!grid->ColumnReadOnly(1));
+    QVERIFY(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+    grid->SetCellCheck(nullptr);
+  }
 };
 
 QTEST_MAIN(TestDBGrid)

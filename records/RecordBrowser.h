@@ -1,0 +1,117 @@
+#pragma once
+// What the two weighing-record browsers share (称重记录查询 and 已完成稱重記錄查詢): a grid of the
+// weighing records under their dict_sz captions over DM->qryOpenDs, the query dialog that the
+// timer opens once, 刷新, sorting by a heading, the column chooser, editing in the grid with
+// the weights recalculated on Enter, deleting the selected records within the operator's
+// rights, export, the grid report and the ticket of the current record.
+//
+// Each browser has its own .ui and names; it hands its controls to the base (Controls) and
+// says what differs through the virtual members.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QAbstractButton;
+class QAction;
+class QTimer;
+class Report;
+class TDBGrid;
+
+class RecordBrowser : public QDialog {
+  Q_OBJECT
+ public:
+  explicit RecordBrowser(QWidget* parent = nullptr);
+  ~RecordBrowser() override;
+
+  // The list state of the weighing records, the shown columns and an empty grid (where 1=2);
+  // BrowserState "1". The timer starts.
+  void FormCreate();
+  // Shows 修改/保存 and 删除 by the operator's rights.
+  virtual void FormShow();
+  // One tick of Timer1 (1000 ms, never stopped): the first tick after creation opens the query
+  // dialog, later ones do nothing.
+  void Timer1Timer();
+
+  // 查找: the query-condition dialog, modal; its 确定 fills the grid.
+  void FindClick();
+  // 刷新: every record, newest first; QueryDone "2".
+  void RefreshClick();
+  // 筛选: the column chooser of DICT_CZJL; its 确定 shows the new columns without rows.
+  void ChooseColumnsClick();
+  // 排序: how to sort.
+  void SortHintClick();
+  // A click on a heading: ascending, then descending on the same heading, then ascending again.
+  void TitleClick(int column);
+  // 导出.
+  void ExportClick();
+
+  // 修改: without a selected row a warning; otherwise cell editing on the current record,
+  // GridEditing "1", and the columns ReadOnlyCaptions() names read-only.
+  void ModifyClick();
+  // 保存: posts the current record and leaves cell editing. Nothing on an empty grid.
+  void SaveClick();
+  // Enter in the grid: while GridEditing is "1" and the operator holds the modify right, the
+  // typed cell is posted and net and settlement weight are recalculated and posted.
+  void RecalcEditedWeights();
+  // 删除: deletes the selected records (right 107 any, 108 incomplete ones), reopens the grid
+  // and tells whether every one was deleted.
+  void DeleteSelectedRecords();
+
+  // 按屏幕显示格式打印 (N1) and its design (N2): the grid report of the list.
+  void N1Click();
+  void N2Click();
+  // 预览及打印当前所选记录磅单 (N5): the ticket of the current record.
+  void N5Click();
+
+  TDBGrid* Grid() const { return controls_.grid; }
+  QTimer* Timer1() const { return timer1_; }
+  QString LastSortField() const { return lastSortField_; }
+
+ protected:
+  struct Controls {
+    TDBGrid* grid = nullptr;
+    QAbstractButton* find = nullptr;
+    QAbstractButton* refresh = nullptr;
+    QAbstractButton* chooser = nullptr;
+    QAbstractButton* sortHint = nullptr;
+    QAbstractButton* exportButton = nullptr;
+    QAbstractButton* deleteButton = nullptr;
+    QAbstractButton* modify = nullptr;
+    QAbstractButton* save = nullptr;
+    QAction* n1 = nullptr;
+    QAction* n2 = nullptr;
+    QAction* n5 = nullptr;
+  };
+  // Connects the controls to the commands; then FormCreate.
+  void Setup(const Controls& controls);
+
+  // Whether the operator may edit here (shows 修改/保存 and lets Enter recalculate).
+  virtual bool ModifyAllowed() const;
+  // The captions of the columns 修改 makes read-only.
+  virtual QStringList ReadOnlyCaptions() const;
+  // The captions of gross, tare, net, packaging, deduction and settlement weight.
+  virtual QStringList WeightCaptions() const;
+  // Whether a deletion is written to the operation log.
+  virtual bool LogsDeletions() const { return true; }
+
+  void showEvent(QShowEvent* event) override;
+
+  // The dict_sz caption of each DICT_CZJL column code (LookupCaptions, three at a time).
+  static QStringList CaptionsOf(const QStringList& codes);
+
+ private:
+  bool CheckCell(int column, const QString& text);
+  bool LoadGridReport(Report& report);
+  // Posts the record being edited (credits a changed net to its plan); false when refused.
+  bool PostCurrent();
+  // Deletes one record by its lsh; true when it was deleted.
+  bool DeleteRecord(qint64 lsh);
+
+  Controls controls_;
+  QTimer* timer1_ = nullptr;
+  QString lastSortField_;
+  QStringList numberCaptions_;  // captions of DICT_CZJL's number columns
+};
+
+// The number columns of DICT_CZJL (dict_sz lb "n") by caption, for the cell check.
+QStringList NumberColumnCaptions();

@@ -1,0 +1,251 @@
+// The two query dialogs on both engines. 查询条件: the toggles, the lookups' "/" cut, 取消 and a
+// refused select that change nothing. 组合查询: its created rows run, a refused row runs nothing,
+// 添加条件, 刷新 with the saved criteria, the date picker and the list state it leaves.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include "platform/db/Query.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/ModalHost.h"
+#include "platform/ui/PropertyAdapter.h"
+#include "records/zhacx.h"
+#include "records/zhcx.h"
+#include "shell/UnitDM.h"
+#include "shell/mdPublic.h"
+#include "tests/support/TestFixture.h"
+#include "ui_zhacx.h"
+#include "ui_zhcx.h"
+
+using namespace mdPublic;
+
+namespace {
+int Color(QWidget* w) {
+  int c = 0;
+  GetControlIntProp(w, QStringLiteral("Color"), &c);
+  return c;
+}
+}  // namespace
+
+class TstQueryDialogs : public QObject {
+  Q_OBJECT
+  TestFixture fx;
+
+ private slots:
+  void init() {
+    if (!fx.Init()) return;
+    SetModalTestMode(true);
+    CurOpNo = QStringLiteral("0000");
+    fx.SetUp([this] {
+      fx.Exec("insert into DICT_CZJL (czrq, czsj1, bdh, ch, pm, mz, sfwc) values "
+              "('2026-12-13', '2026-12-13 09:00:00', 'T1', '粤A1', '煤', 30, '是')");
+      fx.Exec("insert into DICT_CZJL (czrq, czsj1, bdh, ch, pm, mz, sfwc) values "
+              "('2026-12-13', '2026-12-13 10:00:00', 'T2', '粤B2', '砂', 12, '是')");
+      fx.Exec("insert into Operator (OpNo, OpName) values ('0101', '张三 / 早班')");
+    });
+    DictTable = QStringLiteral("DICT_CZJL");
+    LoadVisibleFields(DictTable);
+  }
+  void cleanup() {
+    ResetModalHost();
+    ResetGlobals();
+    fx.Cleanup();
+  }
+
+  // Creation: captions and visibility from dict_sz, the lists, the designed switches.
+  void conditionCreation() {
+    fx.Exec("update dict_sz set jdzwmc='承运单位', bz='×' where bm='DICT_CZJL' and jdywmc='yhdw'");
+    fx.Exec("update dict_sz set jdzwmc='货名' where bm='DICT_CZJL' and jdywmc='pm'");
+    Tfmzhacx d;
+    QCOMPARE(d.RowToggle(QStringLiteral("pm"))->text(), QStringLiteral("货名"));
+    QVERIFY(d.RowInput(QStringLiteral("yhdw"))->isHidden());
+    QVERIFY(d.RowLookup(QStringLiteral("yhdw"))->isHidden());
+    QVERIFY(!d.RowInput(QStringLiteral("pm"))->isHidden());
+    QCOMPARE(d.RowToggle(QStringLiteral("bdh"))->text(), QStringLiteral("磅单号:"));
+    QVERIFY(d.RowInput(QStringLiteral("ch"))->isEnabled());
+    QVERIFY(!d.RowInput(QStringLiteral("pm"))->isEnabled());
+    QCOMPARE(Color(d.RowInput(QStringLiteral("pm"))), int(clSilver));
+    QCOMPARE(d.ui->dtpDateFr->date(), QDate(2026, 12, 13));
+    QVERIFY(!d.ui->dtpDateFr2->isEnabled());
+    QVERIFY(d.ui->db_sby1->findText(QStringLiteral("张三 / 早班")) >= 0);
+    QCOMPARE(d.ui->db_bc->count(), fx.Scalar("select count(*) from Dict_BanCi").toInt());
+    // A row toggle switches its input and keeps its text; a joiner flips.
+    d.RowToggleClick(QStringLiteral("pm"));
+    QVERIFY(d.RowInput(QStringLiteral("pm"))->isEnabled());
+    QCOMPARE(Color(d.RowInput(QStringLiteral("pm"))), int(clWindow));
+    static_cast<QComboBox*>(d.RowInput(QStringLiteral("pm")))->setEditText(QStringLiteral("煤"));
+    d.ui->sp_hhmc->click();
+    QCOMPARE(d.Inputs().criteria[2].text, QStringLiteral("煤"));
+    QVERIFY(!d.Inputs().criteria[2].enabled);
+    d.ui->spt_hwmc->click();
+    QCOMPARE(d.ui->spt_hwmc->text(), QStringLiteral("或"));
+    d.ui->spt_hwmc->click();
+    QCOMPARE(d.ui->spt_hwmc->text(), QStringLiteral("且"));
+  }
+
+  // A ticket-number toggle switches all eight pickers, range 2 included; a range toggle swaps its
+  // pickers against the ticket edits.
+  void ticketToggle() {
+    Tfmzhacx d;
+    QList<QWidget*> pickers = {d.ui->dtpDateFr,  d.ui->dtptimeFr,  d.ui->dtpDatestop,  d.ui->dtptimestop,
+                               d.ui->dtpDateFr2, d.ui->dtptimeFr2, d.ui->dtpDatestop2, d.ui->dtptimestop2};
+    d.ui->sp_qzdh->click();
+    QVERIFY(d.ui->edt_qzdh->isEnabled());
+    QCOMPARE(Color(d.ui->edt_qzdh), int(clWindow));
+    for (QWidget* w : pickers) QVERIFY(!w->isEnabled());
+    d.ui->sp_qzdh->click();
+    QCOMPARE(Color(d.ui->edt_qzdh), int(clSilver));
+    for (QWidget* w : pickers) QVERIFY(w->isEnabled());
+    QVERIFY(d.Inputs().range2);
+    d.ui->SpeedButton30->click();
+    QVERIFY(!d.ui->dtpDateFr->isEnabled());
+    QVERIFY(d.ui->edt_qzdh->isEnabled() && d.ui->edt_zzdh->isEnabled());
+    QCOMPARE(Color(d.ui->edt_qzdh), int(clSilver));  // the range toggles leave the colour
+  }
+
+  // The lookups: operator, goods, location and shift names are cut at "/"; the others are whole.
+  void lookupCut_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("sby1") << "sby1" << "Operator" << "张三";
+    QTest::newRow("sby2") << "sby2" << "Operator" << "张三";
+    QTest::newRow("pm") << "pm" << "Dict_HWName" << "张三";
+    QTest::newRow("hw") << "hw" << "Dict_CWName" << "张三";
+    QTest::newRow("bc") << "bc" << "Dict_BanCi" << "张三";
+    QTest::newRow("ghdw") << "ghdw" << "Dict_DWName" << "张三 / 早班";
+    QTest::newRow("jsy") << "jsy" << "Dict_Car" << "张三 / 早班";
+  }
+  void lookupCut() {
+    QFETCH(QString, field);
+    QFETCH(QString, table);
+    QFETCH(QString, result);
+    Tfmzhacx d;
+    QString asked;
+    SetModalHook(QStringLiteral("Tfmunitcx"), [&](QDialog* l) {
+      asked = LookupTable;
+      LookupResult = QStringLiteral("  张三 / 早班 ");
+      l->reject();
+    });
+    d.RowLookup(field)->click();
+    QCOMPARE(asked, table);
+    QCOMPARE(static_cast<QComboBox*>(d.RowInput(field))->currentText(), result);
+    QVERIFY(LookupResult.isEmpty());
+  }
+
+  // 取消 changes nothing; a select the database refuses keeps the dialog open and the globals.
+  void conditionCancelAndRefused() {
+    QuerySql = QStringLiteral("before");
+    QueryDone = QStringLiteral("2");
+    {
+      Tfmzhacx d;
+      d.ui->BitBtn1->click();
+      QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+    QCOMPARE(QuerySql, QStringLiteral("before"));
+    QVERIFY(!DM->qryOpenDs->Active());
+    FieldCodes << QStringLiteral("nosuchcolumn");
+    FieldCaptions << QStringLiteral("没有");
+    Tfmzhacx d;
+    d.show();
+    d.ui->BitBtn2->click();
+    QVERIFY(d.isVisible());
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QCOMPARE(QuerySql, QStringLiteral("before"));
+    QCOMPARE(QueryDone, QStringLiteral("2"));
+    // Corrected, it runs: today's complete records with the vehicle typed.
+    FieldCodes.removeLast();
+    FieldCaptions.removeLast();
+    static_cast<QComboBox*>(d.RowInput(QStringLiteral("ch")))->setEditText(QStringLiteral("粤B2"));
+    d.ui->spt_wc->setChecked(true);
+    d.ui->BitBtn2->click();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(QueryDone, QStringLiteral("1"));
+    QCOMPARE(DM->qryOpenDs->RecordCount(), 1);
+    QCOMPARE(DM->qryOpenDs->FieldByName(QStringLiteral("磅单号")).AsString(), QStringLiteral("T2"));
+  }
+
+  // 组合查询 as it opens: the three created rows select today's complete records; the list state
+  // is the weighing records'.
+  void combinedCreatedRows() {
+    DictTable = QStringLiteral("t_other");
+    Tfmzhcx d;
+    QCOMPARE(d.Rows().size(), 3);
+    QCOMPARE(d.Rows()[0].value, QStringLiteral("2026-12-13 00:00:00"));
+    QCOMPARE(CriteriaLoaded, QStringLiteral("0"));
+    d.ui->ToolButton5->click();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(QueryDone, QStringLiteral("1"));
+    QVERIFY(QuerySql.endsWith(QStringLiteral(" where czsj1 >= '2026-12-13 00:00:00' and czsj1 <= '2026-12-13 23:59:59' "
+                                             "and sfwc = '是' order by 流水号  ")));
+    QCOMPARE(DM->qryOpenDs->RecordCount(), 2);
+    QCOMPARE(DictTable, QStringLiteral("DICT_CZJL"));
+    QCOMPARE(DictKeyField, QStringLiteral("流水号"));
+    QCOMPARE(DictOrderDir, QStringLiteral("  "));
+    QCOMPARE(fx.Scalar("select count(*) from t_zhcx_t").toInt(), 3);
+    QCOMPARE(fx.Scalar("select 检索项目1 from t_zhcx_t where 检索项目='是否完成'"), QStringLiteral("sfwc"));
+  }
+
+  // 毛重 > "x": refused, nothing runs, the dialog stays; 添加条件 and 刷新 bring back what was saved.
+  void combinedRefusedThenRefresh() {
+    QuerySql = QStringLiteral("before");
+    Tfmzhcx d;
+    d.show();
+    d.ToolButton4Click();
+    QCOMPARE(d.Rows().last().op, QStringLiteral("包含"));
+    QCOMPARE(d.Rows().last().caption, FieldCaptions.first());
+    d.ToolButton6Click();
+    d.AppendRow({QStringLiteral("并且"), QStringLiteral("毛重"), QStringLiteral(">"), QStringLiteral("x")});
+    d.ToolButton5Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{QStringLiteral("条件输入不对，请重新输入!")});
+    QVERIFY(d.isVisible());
+    QCOMPARE(QuerySql, QStringLiteral("before"));
+    QVERIFY(!DM->qryOpenDs->Active());
+    QCOMPARE(fx.Scalar("select count(*) from t_zhcx_t").toInt(), 4);  // saved before the check
+    // Another dialog: 刷新 shows the saved rows; corrected, they run.
+    Tfmzhcx again;
+    again.ToolButton13Click();
+    QCOMPARE(again.Rows().size(), 4);
+    QCOMPARE(again.Rows().last().value, QStringLiteral("x"));
+    again.ui->DBGrid1->item(3, 3)->setText(QStringLiteral("20"));
+    again.ToolButton5Click();
+    QCOMPARE(again.result(), int(QDialog::Accepted));
+    QVERIFY(QuerySql.contains(QStringLiteral(" and mz > 20 order by")));
+    QCOMPARE(DM->qryOpenDs->RecordCount(), 1);
+    // 调入条件 runs the saved rows without saving the grid first.
+    Tfmzhcx third;
+    third.ToolButton7Click();
+    QCOMPARE(CriteriaLoaded, QStringLiteral("1"));
+    third.ui->DBGrid1->item(3, 3)->setText(QStringLiteral("5"));
+    third.ToolButton5Click();
+    QCOMPARE(CriteriaLoaded, QStringLiteral("0"));
+    QCOMPARE(fx.Scalar("select 取值 from t_zhcx_t where 检索项目='毛重'"), QStringLiteral("20"));
+    QCOMPARE(DM->qryOpenDs->RecordCount(), 2);
+  }
+
+  // The value column: a picker for times and dates, 是/否 for completion fields.
+  void combinedPickers() {
+    Tfmzhcx d;
+    d.show();
+    d.ui->DBGrid1->setCurrentCell(2, 3);
+    QCOMPARE(d.ValuePickList(), (QStringList{QStringLiteral("是"), QStringLiteral("否")}));
+    QVERIFY(d.ui->DateTimePicker1->isHidden());
+    d.ui->DBGrid1->setCurrentCell(1, 3);
+    QVERIFY(!d.ui->DateTimePicker1->isHidden());
+    d.ui->DateTimePicker1->setDate(QDate(2026, 11, 2));
+    d.DateTimePicker1CloseUp();
+    QCOMPARE(d.Rows()[1].value, QStringLiteral("2026-11-02 23:59:59"));
+    QVERIFY(d.ui->DateTimePicker1->isHidden());
+    d.ui->DBGrid1->item(1, 2)->setText(QStringLiteral("="));
+    d.DateTimePicker1CloseUp();
+    QCOMPARE(d.Rows()[1].value, QStringLiteral("2026-11-02"));
+    QVERIFY(d.FieldPickList().contains(QStringLiteral("毛重")));
+  }
+};
+
+QTEST_MAIN(TstQueryDialogs)
+#include "tst_querydialogs.moc"

@@ -1,0 +1,533 @@
+// The two weighing-record browsers on both engines: opening (empty grid, the query dialog once),
+// 刷新 and sorting, editing under the rights with the weights recalculated on Enter, deleting with
+// its log and its honest result, pictures, export, the grid report and the ticket, and the move
+// of finished weighings from the staging table.
+#include <QBuffer>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "app/DefaultTickets.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportPages.h"
+#include "platform/shell/Clock.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/ModalHost.h"
+#include "records/unitfhdxxbf.h"
+#include "records/unitfhdxxbf_wc.h"
+#include "records/zhacx.h"
+#include "shell/UnitDM.h"
+#include "shell/mdPublic.h"
+#include "tests/support/TestFixture.h"
+#include "ui_unitfhdxxbf.h"
+#include "ui_unitfhdxxbf_wc.h"
+
+using namespace mdPublic;
+
+namespace {
+const QString kToday = QStringLiteral("2026-12-13");
+
+QString Grant(const QString& op, const QString& code) {
+  return QStringLiteral("insert into t_meun_gn_t (允许, 代码, 操作员代码) values ('√', '%1', '%2')").arg(code, op);
+}
+
+// The column of the grid's dataset under a caption.
+int Col(const QString& caption) { return DM->qryOpenDs->FieldByName(caption).Index(); }
+// The dataset row whose 磅单号 is the ticket.
+int RowOf(const QString& ticket) {
+  Query* q = DM->qryOpenDs;
+  for (int r = 0; r < q->RecordCount(); ++r)
+    if (q->CellText(r, Col(QStringLiteral("磅单号"))) == ticket) return r;
+  return -1;
+}
+void Select(TDBGrid* grid, const QList<int>& rows) {
+  grid->selectionModel()->clearSelection();
+  for (int r : rows) {
+    grid->selectionModel()->select(grid->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    DM->qryOpenDs->SetRecNo(r + 1);
+  }
+}
+bool Type(TDBGrid* grid, int row, const QString& caption, const QString& text) {
+  return grid->model()->setData(grid->model()->index(row, Col(caption)), text, Qt::EditRole);
+}
+QByteArray Jpeg() {
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG");
+  return bytes;
+}
+}  // namespace
+
+class TstRecordBrowser : public QObject {
+  Q_OBJECT
+  TestFixture fx;
+
+  QString BlobLiteral(const QByteArray& bytes) {
+    return TestFixture::IsPostgres() ? QStringLiteral("decode('%1','hex')").arg(QString::fromLatin1(bytes.toHex()))
+                                     : QStringLiteral("X'%1'").arg(QString::fromLatin1(bytes.toHex()));
+  }
+  void Record(const QString& ticket, const QString& vehicle, const QString& mz, const QString& pz, const QString& sfwc,
+              const QString& day = kToday, const QString& table = QStringLiteral("DICT_CZJL")) {
+    fx.Exec(QStringLiteral("insert into %1 (czrq, czsj1, bdh, ch, mz, pz, jz, bzwzl, nkl, jszl, sfwc) values "
+                           "('%2', '%2 09:00:00', '%3', '%4', %5, %6, %5 - %6, 1, 2, %5 - %6 - 3, '%7')")
+                .arg(table, day, ticket, vehicle, mz, pz, sfwc));
+  }
+  QString Field(const QString& ticket, const QString& column) {
+    return fx.Scalar(QStringLiteral("select %1 from DICT_CZJL where bdh='%2'").arg(column, ticket));
+  }
+
+ private slots:
+  void init() {
+    if (!fx.Init()) return;
+    SetModalTestMode(true);
+    CurOpNo = QStringLiteral("0000");
+    ThisSoftNo = QStringLiteral("1");
+    fx.SetUp([this] {
+      Record(QStringLiteral("T1"), QStringLiteral("粤A1"), QStringLiteral("30"), QStringLiteral("10"), QStringLiteral("是"));
+      Record(QStringLiteral("T2"), QStringLiteral("粤B2"), QStringLiteral("25"), QStringLiteral("5"), QStringLiteral("否"));
+      Record(QStringLiteral("T3"), QStringLiteral("粤A3"), QStringLiteral("40"), QStringLiteral("20"), QStringLiteral("是"),
+             QStringLiteral("2026-12-01"));
+    });
+  }
+  void cleanup() {
+    SetPreviewHook(nullptr);
+    SetDesignerHook(nullptr);
+    SetFileDialogHandler(nullptr);
+    ResetModalHost();
+    ResetGlobals();
+    fx.Cleanup();
+  }
+
+  // Opening shows the shown columns without rows; the first tick opens the query dialog, later
+  // ticks never again; the dialog's 确定 lists today's records.
+  void opensThenQueriesOnce() {
+    int opened = 0;
+    SetModalHook(QStringLiteral("Tfmzhacx"), [&](QDialog* d) {
+      ++opened;
+      static_cast<Tfmzhacx*>(d)->BitBtn2Click();
+    });
+    Tfmunitfhdxxbf f;
+    QVERIFY(DM->qryOpenDs->Active());
+    QCOMPARE(DM->qryOpenDs->RecordCount(), 0);
+    QVERIFY(DM->qryOpenDs->FieldNames().contains(QStringLiteral("毛重")));
+    QCOMPARE(BrowserState, QStringLiteral("1"));
+    QCOMPARE(f.Timer1()->objectName(), QStringLiteral("Timer1"));
+    QCOMPARE(f.Timer1()->interval(), 1000);
+    QVERIFY(f.Timer1()->isActive());
+    f.Timer1Timer();
+    f.Timer1Timer();
+    f.Timer1Timer();
+    QCOMPARE(opened, 1);
+    QCOMPARE(BrowserState, QStringLiteral("2"));
+    QCOMPARE(QueryDone, QStringLiteral("1"));
+    QCOMPARE(DM->qryOpenDs->RecordCount(), 2);  // today's two, not T3
+    QVERIFY(QuerySql.contains(QStringLiteral("czsj1 >='2026-12-13 00:00:00'")));
+    // 查找 opens it again; 取消 leaves the list.
+    SetModalHook(QStringLiteral("Tfmzhacx"), [&](QDialog* d) { static_cast<Tfmzhacx*>(d)->BitBtn1Click(); });
+    f.ui->suiButton1->click();
+    QCOMPARE(DM->qryOpenDs->RecordCount(), 2);
+  }
+
+  // 刷新 lists every record newest first and marks the plain refresh; heading clicks sort
+  // ascending, descending, ascending, and another heading ascending.
+  void refreshAndSort() {
+    Tfmunitfhdxxbf f;
+    QueryDone = QStringLiteral("1");
+    f.RefreshClick();
+    QCOMPARE(QueryDone, QStringLiteral("2"));
+    Query* q = DM->qryOpenDs;
+    QCOMPARE(q->RecordCount(), 3);
+    QCOMPARE(q->CellText(0, Col(QStringLiteral("磅单号"))), QStringLiteral("T3"));
+    auto vehicles = [&] {
+      QStringList v;
+      for (int r = 0; r < q->RecordCount(); ++r) v << q->CellText(r, Col(QStringLiteral("车号")));
+      return v.join(QLatin1Char(','));
+    };
+    const int ch = Col(QStringLiteral("车号"));
+    f.TitleClick(ch);
+    QCOMPARE(vehicles(), QStringLiteral("粤A1,粤A3,粤B2"));
+    f.TitleClick(ch);
+    QCOMPARE(vehicles(), QStringLiteral("粤B2,粤A3,粤A1"));
+    QVERIFY(f.LastSortField().isEmpty());
+    f.TitleClick(ch);
+    QCOMPARE(vehicles(), QStringLiteral("粤A1,粤A3,粤B2"));
+    f.TitleClick(Col(QStringLiteral("毛重")));
+    QCOMPARE(q->CellText(0, Col(QStringLiteral("毛重"))), QStringLiteral("25"));
+    QCOMPARE(f.LastSortField(), QStringLiteral("毛重"));
+    f.SortHintClick();
+    QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("  点击每一列的字段的汉字标题可以进行排序 ！\r点一下为正序，再点一下为反序."));
+  }
+
+  // Which commands an operator sees, and which columns 修改 leaves alone.
+  void rights_data() {
+    QTest::addColumn<bool>("completed");  // the completed-record browser
+    QTest::addColumn<QString>("codes");
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<bool>("weightsEditable");
+    QTest::newRow("records: none") << false << "" << false << false << true;
+    QTest::newRow("records: 105") << false << "105" << true << false << true;
+    QTest::newRow("records: 105 107") << false << "105,107" << true << true << true;
+    QTest::newRow("completed: none") << true << "" << false << false << true;
+    QTest::newRow("completed: 106") << true << "106" << true << false << false;
+    QTest::newRow("completed: 105") << true << "105" << true << false << true;
+    QTest::newRow("completed: 105 106 107") << true << "105,106,107" << true << true << true;
+  }
+  void rights() {
+    QFETCH(bool, completed);
+    QFETCH(QString, codes);
+    QFETCH(bool, modify);
+    QFETCH(bool, remove);
+    QFETCH(bool, weightsEditable);
+    CurOpNo = QStringLiteral("0009");
+    for (const QString& c : codes.split(QLatin1Char(','), Qt::SkipEmptyParts)) fx.Exec(Grant(CurOpNo, c));
+    std::unique_ptr<RecordBrowser> f;
+    if (completed)
+      f = std::make_unique<Tfmunitfhdxxbf_wc>();
+    else
+      f = std::make_unique<Tfmunitfhdxxbf>();
+    f->FormShow();
+    auto shown = [&](const char* name) { return !f->findChild<QWidget*>(QLatin1String(name))->isHidden(); };
+    QCOMPARE(shown("ToolButton19"), modify);
+    QCOMPARE(shown("ToolButton8"), modify);
+    QCOMPARE(shown("ToolButton6"), remove);
+    f->RefreshClick();
+    TDBGrid* grid = f->Grid();
+    // 修改 without a selected row: a warning and no editing.
+    f->ModifyClick();
+    QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("请选择修改记录数据!！"));
+    QVERIFY(!grid->Editable());
+    Select(grid, {0});
+    f->ModifyClick();
+    QVERIFY(grid->Editable());
+    QCOMPARE(GridEditing, QStringLiteral("1"));
+    QVERIFY(grid->ColumnReadOnly(Col(QStringLiteral("流水号"))));
+    QVERIFY(grid->ColumnReadOnly(Col(QStringLiteral("磅单号"))));
+    QCOMPARE(grid->ColumnReadOnly(Col(QStringLiteral("称重时间1"))), completed);
+    QVERIFY(!grid->ColumnReadOnly(Col(QStringLiteral("称重日期"))));
+    QCOMPARE(!grid->ColumnReadOnly(Col(QStringLiteral("毛重"))), weightsEditable);
+    QCOMPARE(!grid->ColumnReadOnly(Col(QStringLiteral("净重"))), weightsEditable);
+    // Without a modify right Enter recalculates nothing, whatever GridEditing says.
+    if (!modify) {
+      QVERIFY(Type(grid, 0, QStringLiteral("毛重"), QStringLiteral("99")));
+      QTest::keyClick(grid, Qt::Key_Return);
+      QCOMPARE(Field(QStringLiteral("T3"), QStringLiteral("jz")).toDouble(), 20.0);
+    }
+    // The marks go when the list opens again.
+    f->RefreshClick();
+    QVERIFY(!grid->ColumnReadOnly(Col(QStringLiteral("磅单号"))));
+  }
+
+  // Enter in edit mode: the typed cell is stored, net and settlement follow.
+  void recalc_data() {
+    QTest::addColumn<QString>("gross");
+    QTest::addColumn<QString>("hide");  // a dict_sz column hidden
+    QTest::addColumn<QString>("net");
+    QTest::addColumn<QString>("settlement");
+    QTest::newRow("20.0004 gives 15") << "20.0004" << "" << "15" << "12";
+    QTest::newRow("gross below tare") << "4" << "" << "20" << "17";  // net and settlement untouched
+    QTest::newRow("packaging hidden") << "30" << "bzwzl" << "25" << "23";
+    QTest::newRow("settlement hidden") << "30" << "jszl" << "25" << "17";
+    QTest::newRow("negative settlement") << "7.5" << "" << "2.5" << "0";
+  }
+  void recalc() {
+    QFETCH(QString, gross);
+    QFETCH(QString, hide);
+    QFETCH(QString, net);
+    QFETCH(QString, settlement);
+    if (!hide.isEmpty()) fx.Exec(QStringLiteral("update dict_sz set bz='×' where bm='DICT_CZJL' and jdywmc='%1'").arg(hide));
+    // The captions stay in the grid: the shown test reads dict_sz, the grid is the caption select.
+    fx.Exec(QStringLiteral("update DICT_CZJL set pz=5 where bdh='T2'"));
+    Tfmunitfhdxxbf f;
+    LoadVisibleFields(QStringLiteral("DICT_CZJL"));
+    if (!hide.isEmpty()) {  // keep the hidden column in the list so that a wrong write would show
+      FieldCodes << hide;
+      FieldCaptions << (hide == QLatin1String("bzwzl") ? QStringLiteral("包装物重量") : QStringLiteral("结算重量"));
+    }
+    f.RefreshClick();
+    TDBGrid* grid = f.Grid();
+    const int row = RowOf(QStringLiteral("T2"));
+    Select(grid, {row});
+    f.ModifyClick();
+    QVERIFY(Type(grid, row, QStringLiteral("毛重"), gross));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(Field(QStringLiteral("T2"), QStringLiteral("mz")).toDouble(), gross.toDouble());
+    QCOMPARE(Field(QStringLiteral("T2"), QStringLiteral("jz")).toDouble(), net.toDouble());
+    QCOMPARE(Field(QStringLiteral("T2"), QStringLiteral("jszl")).toDouble(), settlement.toDouble());
+    QCOMPARE(fx.Boxes().Texts(), QStringList());
+    // After 保存 Enter still recalculates, until 删除.
+    f.SaveClick();
+    QVERIFY(!grid->Editable());
+    QCOMPARE(GridEditing, QStringLiteral("1"));
+  }
+
+  // A weight column takes only a number; an empty grid stores nothing.
+  void refusedTextAndEmptyGrid() {
+    Tfmunitfhdxxbf f;
+    f.RefreshClick();
+    TDBGrid* grid = f.Grid();
+    const int row = RowOf(QStringLiteral("T1"));
+    Select(grid, {row});
+    f.ModifyClick();
+    QVERIFY(!Type(grid, row, QStringLiteral("毛重"), QStringLiteral("abc")));
+    QCOMPARE(fx.Boxes().Texts(), QStringList{QStringLiteral("毛重“abc”不是有效的数字！")});
+    QTest::keyClick(grid, Qt::Key_Return);
+    f.SaveClick();
+    QCOMPARE(Field(QStringLiteral("T1"), QStringLiteral("mz")).toDouble(), 30.0);
+    QCOMPARE(Field(QStringLiteral("T1"), QStringLiteral("jz")).toDouble(), 20.0);
+    // A text column takes any text.
+    Select(grid, {row});
+    f.ModifyClick();
+    QVERIFY(Type(grid, row, QStringLiteral("车号"), QStringLiteral("abc")));
+    f.SaveClick();
+    QCOMPARE(Field(QStringLiteral("T1"), QStringLiteral("ch")), QStringLiteral("abc"));
+
+    DictWhere = QStringLiteral("  where  1=2  ");
+    BuildCaptionSelectWhere(DM->qryOpenDs);
+    GridEditing = QStringLiteral("1");
+    QTest::keyClick(grid, Qt::Key_Return);
+    f.SaveClick();
+    QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL").toInt(), 3);
+  }
+
+  // 删除: the selected records go, each logged (not in the completed-record browser); the grid
+  // reopens the last query when QueryDone is "1", all records otherwise.
+  void deleteSelected_data() {
+    QTest::addColumn<bool>("completed");
+    QTest::newRow("records") << false;
+    QTest::newRow("completed") << true;
+  }
+  void deleteSelected() {
+    QFETCH(bool, completed);
+    std::unique_ptr<RecordBrowser> f;
+    if (completed)
+      f = std::make_unique<Tfmunitfhdxxbf_wc>();
+    else
+      f = std::make_unique<Tfmunitfhdxxbf>();
+    GridEditing = QStringLiteral("1");
+    f->DeleteSelectedRecords();
+    QCOMPARE(GridEditing, QStringLiteral("2"));
+    QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("请选择称重数据记录！"));
+    QuerySql = QStringLiteral("select lsh as 流水号,bdh as 磅单号 from DICT_CZJL where czrq='2026-12-13'");
+    QueryDone = QStringLiteral("1");
+    OpenQueryOn(DM->qryOpenDs, QuerySql);
+    const QString lsh1 = Field(QStringLiteral("T1"), QStringLiteral("lsh"));
+    Select(f->Grid(), {RowOf(QStringLiteral("T1")), RowOf(QStringLiteral("T2"))});
+    f->DeleteSelectedRecords();
+    QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("数据删除成功！"));
+    QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL").toInt(), 1);
+    QCOMPARE(DM->qryOpenDs->SQL().trimmed(), QuerySql);
+    QCOMPARE(DM->qryOpenDs->RecordCount(), 0);
+    QCOMPARE(fx.Scalar("select count(*) from OperateLog where Remark='删除：'").toInt(), completed ? 0 : 2);
+    if (!completed)
+      QCOMPARE(fx.Scalar(QStringLiteral("select count(*) from OperateLog where AccountNo='%1'").arg(lsh1)).toInt(), 1);
+    // A record another station deleted meanwhile: not reported as deleted; all records reopen.
+    f->RefreshClick();
+    Select(f->Grid(), {0});
+    fx.Exec("delete from DICT_CZJL");
+    f->DeleteSelectedRecords();
+    QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("有 1 条记录未能删除，原因见错误日志。"));
+    QCOMPARE(DM->qryOpenDs->RecordCount(), 0);
+    QVERIFY(!DM->qryOpenDs->SQL().contains(QStringLiteral("2026-12-13")));
+  }
+
+  // Right 108 alone deletes only incomplete records.
+  void deleteIncompleteOnly() {
+    CurOpNo = QStringLiteral("0009");
+    fx.Exec(Grant(CurOpNo, QStringLiteral("108")));
+    Tfmunitfhdxxbf f;
+    f.RefreshClick();
+    Select(f.Grid(), {RowOf(QStringLiteral("T1")), RowOf(QStringLiteral("T2"))});
+    f.DeleteSelectedRecords();
+    QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("有 1 条记录未能删除，原因见错误日志。"));
+    QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL where bdh='T2'").toInt(), 0);
+    QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL where bdh='T1'").toInt(), 1);
+  }
+
+  // Pictures: a ticket without a picture row keeps the images; empty blobs empty them; JPEG shows.
+  void pictures() {
+    fx.Exec(QStringLiteral("insert into dict_czjl_tp (bdh, tp1, tp5) values ('T1', %1, %1)").arg(BlobLiteral(Jpeg())));
+    fx.Exec(QStringLiteral("insert into dict_czjl_tp (bdh, tp1) values ('T2', %1)").arg(BlobLiteral(QByteArray())));
+    Tfmunitfhdxxbf f;
+    QVERIFY(f.ui->suiPanel5->isHidden());
+    QVERIFY(f.ui->suiButton3->isHidden());
+    f.RefreshClick();
+    auto shows = [](QLabel* l) { return !l->pixmap().isNull(); };
+    DM->qryOpenDs->SetRecNo(RowOf(QStringLiteral("T1")) + 1);
+    f.ShowRecordPhotos();
+    QVERIFY(shows(f.ui->Image6));
+    QVERIFY(shows(f.ui->Image10));
+    QVERIFY(!shows(f.ui->Image7));
+    DM->qryOpenDs->SetRecNo(RowOf(QStringLiteral("T3")) + 1);  // no picture row
+    f.ShowRecordPhotos();
+    QVERIFY(shows(f.ui->Image6));
+    DM->qryOpenDs->SetRecNo(RowOf(QStringLiteral("T2")) + 1);  // empty blobs
+    f.ShowRecordPhotos();
+    QVERIFY(!shows(f.ui->Image6));
+    QVERIFY(!shows(f.ui->Image10));
+    f.suiButton3Click();
+    QVERIFY(!f.ui->suiPanel5->isHidden());
+  }
+
+  // 导出: CSV with Chinese text read back, the extension appended; an xlsx workbook.
+  void exportList() {
+    Tfmunitfhdxxbf f;
+    f.RefreshClick();
+    QString offered;
+    int index = 3;
+    QString typed = QStringLiteral("list");
+    SetFileDialogHandler([&](const FileDialogRequest& r) {
+      offered = r.filter;
+      if (r.filterIndex) *r.filterIndex = index;
+      return fx.Path(typed);
+    });
+    f.ExportClick();
+    QVERIFY(offered.startsWith(QStringLiteral("Excel 文檔 (*.xlsx)|*.XLSX|Text files (*.txt)|*.TXT|")));
+    QFile csv(fx.Path(QStringLiteral("list.csv")));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(csv.readAll());
+    QVERIFY(text.contains(QStringLiteral("磅单号")));
+    QVERIFY(text.contains(QStringLiteral("粤B2")));
+    QCOMPARE(text.count(QStringLiteral("\r\n")), 4);
+    index = 1;
+    typed = QStringLiteral("list.XLSX");
+    f.ExportClick();
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), fx.Path(QStringLiteral("list.XLSX")),
+                                          QStringLiteral("xl/sharedStrings.xml")});
+    QVERIFY(unzip.waitForFinished());
+    QVERIFY(QString::fromUtf8(unzip.readAllStandardOutput()).contains(QStringLiteral("粤A3")));
+  }
+
+  // N1/N2 without the grid layout: Cancel does nothing; OK previews or designs an empty grid
+  // report that saves where the layout belongs.
+  void gridReport() {
+    Tfmunitfhdxxbf f;
+    f.RefreshClick();
+    int previews = 0;
+    QStringList texts;
+    SetPreviewHook([&](const Report& r) {
+      ++previews;
+      for (const PreparedPage& p : r.Pages()) texts << p.Texts();
+    });
+    fx.Boxes().Answer(IDCANCEL);
+    f.N1Click();
+    QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("磅单元格式档未找到或已被损坏 ！\r是否重新创建?"));
+    QCOMPARE(previews, 0);
+    fx.Boxes().Answer(IDOK);
+    f.N1Click();
+    QCOMPARE(previews, 1);
+    QVERIFY(texts.contains(QStringLiteral("粤B2")));
+    QString designedFile;
+    bool grid = false;
+    SetDesignerHook([&](Report& r) {
+      designedFile = r.FileName();
+      grid = r.Template().kind == TemplateKind::Grid;
+    });
+    fx.Boxes().Answer(IDOK);
+    f.N2Click();
+    QCOMPARE(designedFile, fx.Path(QStringLiteral("Report/车号--毛皮净称重记录明细报表.rls")));
+    QVERIFY(grid);
+  }
+
+  // N5: the current record's ticket; a missing 0401 template falls back to 过称单.rmf; no
+  // current record prints nothing and leaves the list state.
+  void ticket() {
+    QDir().mkpath(fx.Path(QStringLiteral("Report")));
+    for (const DefaultReport& d : DefaultReports())
+      if (d.fileName == QStringLiteral("过称单.rmf")) {
+        Report r;
+        r.Template() = d.layout;
+        QVERIFY(r.SaveToFile(fx.Path(QStringLiteral("Report/过称单.rmf"))));
+      }
+    fx.Exec("update InforCode set Infor='没有的模板' where Code='0401'");
+    Tfmunitfhdxxbf f;
+    QStringList texts;
+    int previews = 0;
+    SetPreviewHook([&](const Report& r) {
+      ++previews;
+      for (const PreparedPage& p : r.Pages()) texts << p.Texts();
+    });
+    const QString where = DictWhere;
+    f.N5Click();  // empty grid
+    QCOMPARE(previews, 0);
+    QCOMPARE(DictWhere, where);
+    f.RefreshClick();
+    DM->qryOpenDs->SetRecNo(RowOf(QStringLiteral("T2")) + 1);
+    f.N5Click();
+    QCOMPARE(previews, 1);
+    QVERIFY(texts.join(QLatin1Char(' ')).contains(QStringLiteral("粤B2")));
+    QVERIFY(!texts.join(QLatin1Char(' ')).contains(QStringLiteral("粤A1")));
+    QCOMPARE(TicketTemplatePath, fx.Path(QStringLiteral("Report/没有的模板.rmf")));
+    QCOMPARE(DictOrderDir, QStringLiteral("  DESC"));
+    QCOMPARE(fx.Boxes().Texts(), QStringList());
+  }
+
+  // The move: exactly the finished staging rows, in their order, copied and deleted in one
+  // step; a ticket number already stored rolls all of it back and says so.
+  void move() {
+    Record(QStringLiteral("F2"), QStringLiteral("粤F2"), QStringLiteral("12"), QStringLiteral("2"), QStringLiteral("是"),
+           kToday, QStringLiteral("dict_czjl_first"));
+    Record(QStringLiteral("F0"), QStringLiteral("粤F0"), QStringLiteral("12"), QStringLiteral("2"), QStringLiteral("否"),
+           kToday, QStringLiteral("dict_czjl_first"));
+    Record(QStringLiteral("F1"), QStringLiteral("粤F1"), QStringLiteral("13"), QStringLiteral("3"), QStringLiteral("是"),
+           kToday, QStringLiteral("dict_czjl_first"));
+    Tfmunitfhdxxbf_wc f;
+    f.RefreshClick();
+    f.ToolButton3Click();
+    QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("处理完成!"));
+    QCOMPARE(DM->qryOpenDs->RecordCount(), 3);  // the grid is not reopened
+    QCOMPARE(fx.Scalar("select bdh from dict_czjl_first"), QStringLiteral("F0"));
+    QVERIFY(Field(QStringLiteral("F2"), QStringLiteral("lsh")).toInt() < Field(QStringLiteral("F1"), QStringLiteral("lsh")).toInt());
+    QCOMPARE(Field(QStringLiteral("F1"), QStringLiteral("jz")).toDouble(), 10.0);
+    QCOMPARE(fx.Scalar("select count(*) from OperateLog").toInt(), 0);
+    // Nothing finished: nothing moves, and it still says so.
+    f.ToolButton3Click();
+    QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("处理完成!"));
+    QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL").toInt(), 5);
+
+    Record(QStringLiteral("F3"), QStringLiteral("粤F3"), QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("是"), kToday,
+           QStringLiteral("dict_czjl_first"));
+    Record(QStringLiteral("T1"), QStringLiteral("粤A1"), QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("是"), kToday,
+           QStringLiteral("dict_czjl_first"));
+    f.ToolButton3Click();
+    QVERIFY(fx.Boxes().Texts().last().startsWith(QStringLiteral("提取已完成的记录失败：")));
+    QCOMPARE(fx.Scalar("select count(*) from dict_czjl_first").toInt(), 3);
+    QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL where bdh='F3'").toInt(), 0);
+  }
+
+  // On the server a row that another station finishes during the pause is neither copied nor
+  // deleted: the move works on the rows it read.
+  void moveWhileAnotherFinishes() {
+    if (!TestFixture::IsPostgres()) QSKIP("the file engine holds its write lock for the whole move");
+    Record(QStringLiteral("F1"), QStringLiteral("粤F1"), QStringLiteral("13"), QStringLiteral("3"), QStringLiteral("是"),
+           kToday, QStringLiteral("dict_czjl_first"));
+    Record(QStringLiteral("F2"), QStringLiteral("粤F2"), QStringLiteral("12"), QStringLiteral("2"), QStringLiteral("否"),
+           kToday, QStringLiteral("dict_czjl_first"));
+    Tfmunitfhdxxbf_wc f;
+    TestClock::Set(QDateTime());  // a real pause, so the other station's write runs inside it
+    fx.Side();
+    QTimer::singleShot(20, [&] { fx.Exec("update dict_czjl_first set sfwc='是' where bdh='F2'"); });
+    f.ToolButton3Click();
+    TestClock::Set(TestFixture::StartTime());
+    QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("处理完成!"));
+    QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL where bdh='F1'").toInt(), 1);
+    QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL where bdh='F2'").toInt(), 0);
+    QCOMPARE(fx.Scalar("select sfwc from dict_czjl_first where bdh='F2'"), QStringLiteral("是"));
+  }
+};
+
+QTEST_MAIN(TstRecordBrowser)
+#include "tst_recordbrowser.moc"
