@@ -55,18 +55,15 @@ void ResetGlobals() {
   LoginMode.clear();
   OrgName.clear();
   ReportMode.clear();
-<<<<<<< HEAD
   ReportNo.clear();
   ReportName.clear();
   ReportTemplatePath.clear();
   ReportSql.clear();
-=======
   QuerySql.clear();
   QueryDone.clear();
   CriteriaLoaded.clear();
   BrowserState.clear();
   GridEditing.clear();
->>>>>>> h-i25
   DictTable.clear();
   DictKeyField.clear();
   DictWhere.clear();

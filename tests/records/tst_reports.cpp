@@ -27,6 +27,7 @@
 #include "records/lj_bbcx_nb.h"
 #include "records/lj_bbcx_ybcx.h"
 #include "records/lj_ybcx.h"
+#include "records/zhacx_fz.h"
 #include "shell/FormRegistry.h"
 #include "shell/LocPara.h"
 #include "shell/ProgramExit.h"
@@ -38,6 +39,7 @@
 #include "ui_Main.h"
 #include "ui_lj_bbcx_ybcx.h"
 #include "ui_lj_ybcx.h"
+#include "ui_zhacx.h"
 
 using namespace mdPublic;
 
@@ -549,6 +551,78 @@ class TstReports : public QObject {
     QVERIFY(!d.SpanMode());
     QCOMPARE(d.ui->dtpDateFr2->date(), Today());
     QCOMPARE(d.ui->dtpDatestop2->date(), Today());
+  }
+
+  // --- the free-criteria dialog ------------------------------------------------------
+  void criteria_data() {
+    QTest::addColumn<QString>("layout");  // "memo2", "plain" or "missing"
+    QTest::newRow("heading") << "memo2";
+    QTest::newRow("layout without Memo2") << "plain";
+    QTest::newRow("missing layout, OK") << "missing";
+  }
+  // 确定 at once: today's complete records by time range 1, totals per vehicle, the heading in
+  // Memo2 when the layout has one.
+  void criteria() {
+    QFETCH(QString, layout);
+    Record("2026-12-13", "沪A1", 30, true, "B1");
+    Record("2026-12-13", "沪A1", 35, true, "B2");
+    Record("2026-12-13", "沪A2", 40, false, "B3");
+    Record("2026-12-12", "沪A3", 50, true, "B4");
+    Define("自定", "1", kMonthSql);
+    QDir().mkpath(fx.Path("Report"));
+    if (layout != "missing") {
+      Report r;
+      std::vector<GridColumn> columns;
+      for (const char* field : {"车号", "记录数", "毛重"}) {
+        GridColumn c;
+        c.field = QString::fromUtf8(field);
+        columns.push_back(c);
+      }
+      r.Template() = MakeGridTemplate("自定", "", columns);
+      if (layout == "plain") r.Template().FindObject("Memo2")->name = "Memo9";
+      QVERIFY(r.SaveToFile(fx.Path("Report/自定.rls")));
+    } else {
+      fx.Boxes().Answer(IDOK);
+    }
+    const QString heading = "称重时间从:2026-12-13 00:00:00到:2026-12-13 23:59:59";
+    SetModalHook("Tfmzhacx_fz", [&](QDialog* d) {
+      auto* z = static_cast<Tfmzhacx_fz*>(d);
+      QCOMPARE(z->windowTitle(), QString("查询条件"));
+      QVERIFY(z->ui->spt_wc->isChecked());
+      QCOMPARE(z->Statement(),
+               QString(" SELECT  CH AS 车号,COUNT (CH) AS 记录数,SUM(MZ) AS  毛重  FROM DICT_CZJL where  czsj1 "
+                       ">='2026-12-13 00:00:00' and czsj1 <='2026-12-13 23:59:59' and  sfwc ='是' GROUP BY CH ORDER BY CH"));
+      QCOMPARE(z->Heading(), heading);
+      z->ui->BitBtn2->click();
+    });
+    TF_Main f;
+    f.FormShow();
+    f.ToolButton3Click();
+    QCOMPARE(previews_.size(), 1);
+    QCOMPARE(previewRows_, 1);
+    QCOMPARE(DM->ADOQuery_cx->FieldByName("毛重").AsString(), QString("65"));
+    QCOMPARE(previewTexts_.contains(heading), layout == "memo2");
+    QCOMPARE(fx.Boxes().Texts(),
+             layout == "missing" ? QStringList{"磅单元格式档未找到或已被损坏 ！\r是否重新创建?"} : QStringList());
+    if (layout == "missing") QCOMPARE(fx.Boxes().Records().first().caption, QString("信息提示"));
+  }
+
+  // Cancel at the missing layout and a statement that fails both keep the dialog open.
+  void criteriaStopped() {
+    ReportSql = "SELECT CH AS 车号 FROM DICT_CZJL ORDER BY CH";
+    ReportTemplatePath = fx.Path("Report/r.rls");
+    TF_Main manager;
+    Tfmzhacx_fz d;
+    d.show();
+    fx.Boxes().Answer(IDCANCEL);
+    d.suitempBitBtn2Click();
+    QVERIFY(d.isVisible());
+    ReportSql = "SELECT NOSUCH AS 车号 FROM DICT_CZJL ORDER BY CH";
+    d.suitempBitBtn2Click();
+    QVERIFY(d.isVisible());
+    QCOMPARE(fx.Boxes().Texts().size(), 2);
+    QVERIFY(fx.Boxes().Texts().last().contains("NOSUCH", Qt::CaseInsensitive));
+    QVERIFY(previews_.isEmpty());
   }
 
   // --- the read-only path --------------------------------------------------------------
