@@ -13,9 +13,12 @@ void Register(const char* name) {
 }
 }  // namespace
 
+void RegisterReportForms();  // ReportForms.cpp
+
 void RegisterRecordForms() {
   Register<Tfmunitfhdxxbf>("Tfmunitfhdxxbf");
   Register<Tfmunitfhdxxbf_wc>("Tfmunitfhdxxbf_wc");
   Register<Tfmzhacx>("Tfmzhacx");
   Register<Tfmzhcx>("Tfmzhcx");
+  RegisterReportForms();
 }

@@ -150,3 +150,12 @@ QString FileEnginePassword() {
   if (!ini.ValueExists(kDb, key)) return QStringLiteral("qzwkmq");
   return DecryStrDES(ini.ReadString(kDb, key, QString()));
 }
+
+QString CentralConnectionString() {
+  using namespace mdPublic;
+  if (DbType == QLatin1String("1"))
+    return ServerConnectionString(DbServerName, DbDatabaseName, DbUserName, DbPassword);
+  const QString path = LocParaIni().Load().ReadString(kDb, QStringLiteral("path"), QString());
+  const QString file = path.isEmpty() ? ProgramPath(QStringLiteral("LocDB\\LocDB.db")) : path;
+  return FileConnectionString(file, FileEnginePassword());
+}

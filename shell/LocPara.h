@@ -42,6 +42,10 @@ bool WriteLocParaDB(const QString& serverName, const QString& databaseName, cons
 QString ServerConnectionString(const QString& serverName, const QString& databaseName, const QString& userName,
                                const QString& password);
 QString FileConnectionString(const QString& file, const QString& databasePassword);
+// The central database's connection string as start-up builds it from the connection
+// globals (ReadLocPara): the server form when DbType is "1", otherwise the file engine on
+// LocPara.ini [DB] path, or on LocDB/LocDB.db in the program folder when path is empty.
+QString CentralConnectionString();
 // The file engine's database password: LocPara.ini [DB] LocDBPassword (enciphered),
 // the built-in default when the key is missing, so a station without the key still
 // opens its file. SQLite does not use it.

@@ -32,6 +32,7 @@ TDM::TDM(QObject* parent) : QObject(parent) {
   ADODataSet_BBGL = make("ADODataSet_BBGL");
   ADODataSet_BBGL->SetSQL(QStringLiteral("SELECT * FROM JL_BBGL"));
   ADODataSet_pub = make("ADODataSet_pub");
+  adqtemp = make("adqtemp");
 }
 
 TDM::~TDM() {

@@ -36,6 +36,7 @@ class TDM : public QObject {
   Query* ADOQuery_cx;
   Query* ADODataSet_BBGL;
   Query* ADODataSet_pub;
+  Query* adqtemp;  // the report definition editor's stored rows
 };
 
 // The one instance, created by the program body (and by the test fixture).

@@ -95,7 +95,6 @@ void TfrmInit::SetProgress(int value) {
 void TfrmInit::PubInit() {
   using namespace mdPublic;
   const IniSnapshot ini = LocParaIni().Load();
-  const QString path = ini.ReadString(QStringLiteral("DB"), QStringLiteral("path"), QString());
   LocParaType = ini.ReadString(QStringLiteral("DB"), QStringLiteral("type"), QStringLiteral("1"));
   PathVs = ini.ReadString(QStringLiteral("DB"), QStringLiteral("pathvs"), QString());
 
@@ -103,7 +102,6 @@ void TfrmInit::PubInit() {
   VersionText = QStringLiteral("版本号：V4.05");
   ui->Label3->setText(QStringLiteral(" V") + VersionNo);
 
-  const QString fileDb = path.isEmpty() ? ProgramPath(QStringLiteral("LocDB\\LocDB.db")) : path;
   const QString secondDb =
       PathVs.isEmpty() ? ProgramPath(QStringLiteral("DBAccessStandradWeight\\bangdan.db")) : PathVs;
 
@@ -113,10 +111,7 @@ void TfrmInit::PubInit() {
     if (DbServerName.isEmpty() || DbDatabaseName.isEmpty() || DbUserName.isEmpty())
       ShowModalForm(QStringLiteral("TFrmConnect"), this);
 
-    const QString central = DbType == QLatin1String("1")
-                                ? ServerConnectionString(DbServerName, DbDatabaseName, DbUserName, DbPassword)
-                                : FileConnectionString(fileDb, FileEnginePassword());
-    if (ConnectDB(central)) {
+    if (ConnectDB(CentralConnectionString())) {
       DM->LocConnect->Close();
       DM->LocConnect->SetConnectionString(FileConnectionString(secondDb, QString()));
       DM->LocConnect->Open();

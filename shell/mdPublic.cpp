@@ -57,6 +57,10 @@ void ResetGlobals() {
   LoginMode.clear();
   OrgName.clear();
   ReportMode.clear();
+  ReportNo.clear();
+  ReportName.clear();
+  ReportTemplatePath.clear();
+  ReportSql.clear();
   QuerySql.clear();
   QueryDone.clear();
   CriteriaLoaded.clear();

@@ -35,6 +35,9 @@ inline QString LoginMode;
 inline QString OrgName;
 // "1" designing reports, "2" running them: set before the report manager opens.
 inline QString ReportMode;
+// The report definition being run or edited: its number (bbbh), name, layout file and
+// stored statement (upper-cased, for the run dialogs to splice their conditions into).
+inline QString ReportNo, ReportName, ReportTemplatePath, ReportSql;
 
 // --- the shared list state ---
 inline QString DictTable, DictKeyField, DictWhere, DictOrderDir, DictOrderExtra, DictSelectSql;

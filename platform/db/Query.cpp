@@ -92,13 +92,20 @@ void Query::Close() {
   emit afterClose();
 }
 
-void Query::Open() {
-  if (Active()) return;
+QString Query::PrepareOpen() {
   if (!connection_) throw DataSetError(QStringLiteral("Missing Connection or ConnectionString"));
   if (sql_.trimmed().isEmpty()) throw DataSetError(QStringLiteral("CommandText not set"));
   RequireSingleStatement(sql_);
   connection_->EnsureOpen();
-  const QString sql = AdaptSql(sql_, connection_->Engine());
+  return AdaptSql(sql_, connection_->Engine());
+}
+
+void Query::Open() {
+  if (Active()) return;
+  Fetch(PrepareOpen());
+}
+
+void Query::Fetch(const QString& sql) {
   if (model_) model_->BeginReset();
   try {
     if (connection_->Engine() == DbEngine::Sqlite) FetchSqlite(sql);
@@ -329,6 +336,98 @@ int Query::ExecSQL() {
   if (!connection_) throw DataSetError(QStringLiteral("Missing Connection or ConnectionString"));
   Close();
   return connection_->Execute(sql_);
+}
+
+// --- the read-only path of report statements -----------------------------------
+namespace {
+const char* const kNotReadOnly = "报表语句只能是返回记录的查询（SELECT），不能修改数据，未执行";
+
+// The SQLite statement's result columns, when it is one that returns rows and writes
+// nothing (sqlite3_stmt_readonly); refused with a DbError otherwise, before it runs.
+QStringList SqliteReadOnlyColumns(sqlite3* h, const QString& sql) {
+  if (!h) throw DbError(QStringLiteral("数据库未连接"));
+  const QByteArray utf8 = sql.toUtf8();
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &st, nullptr) != SQLITE_OK)
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+  struct Finalizer {
+    sqlite3_stmt* s;
+    ~Finalizer() { sqlite3_finalize(s); }
+  } fin{st};
+  if (!st || sqlite3_column_count(st) == 0 || !sqlite3_stmt_readonly(st))
+    throw DbError(QString::fromUtf8(kNotReadOnly));
+  QStringList names;
+  for (int c = 0; c < sqlite3_column_count(st); ++c) names << QString::fromUtf8(sqlite3_column_name(st, c));
+  return names;
+}
+
+// pragma query_only for the time of one statement: on while it lives, off again on every
+// path out, so that nothing the statement calls can write either.
+struct SqliteQueryOnly {
+  sqlite3* h;
+  explicit SqliteQueryOnly(sqlite3* handle) : h(handle) {
+    if (sqlite3_exec(h, "pragma query_only=1", nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+  }
+  ~SqliteQueryOnly() { sqlite3_exec(h, "pragma query_only=0", nullptr, nullptr, nullptr); }
+};
+
+void PgExec(PGconn* conn, const char* sql) {
+  PGresult* r = PQexec(conn, sql);
+  const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+  const QString err = ok ? QString() : QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
+  PQclear(r);
+  if (!ok) throw DbError(err);
+}
+
+// A transaction of the server that cannot write: "begin read only" at its start, rolled
+// back on every path out.
+struct PgReadOnlyTransaction {
+  PGconn* conn;
+  explicit PgReadOnlyTransaction(PGconn* c) : conn(c) {
+    if (!conn) throw DbError(QStringLiteral("数据库未连接"));
+    // Inside a transaction of the caller a read-only one cannot begin, and rolling back
+    // would undo the caller's work.
+    if (PQtransactionStatus(conn) != PQTRANS_IDLE)
+      throw DbError(QStringLiteral("报表语句不能在未结束的事务中执行"));
+    PgExec(conn, "begin read only");
+  }
+  ~PgReadOnlyTransaction() {
+    if (PGresult* r = PQexec(conn, "rollback")) PQclear(r);
+  }
+};
+}  // namespace
+
+void Query::OpenReadOnly() {
+  if (Active()) return;
+  const QString sql = PrepareOpen();
+  if (connection_->Engine() == DbEngine::Sqlite) {
+    sqlite3* h = connection_->SqliteHandle();
+    SqliteReadOnlyColumns(h, sql);
+    SqliteQueryOnly guard(h);
+    Fetch(sql);
+  } else {
+    PgReadOnlyTransaction tx(connection_->PostgresHandle());
+    Fetch(sql);
+  }
+}
+
+QStringList Query::DescribeReadOnly() {
+  Close();
+  const QString sql = PrepareOpen();
+  if (connection_->Engine() == DbEngine::Sqlite) return SqliteReadOnlyColumns(connection_->SqliteHandle(), sql);
+  // The server plans the statement as a cursor, which takes only a query that writes
+  // nothing, and describes the cursor's columns; no row is fetched.
+  PGconn* conn = connection_->PostgresHandle();
+  PgReadOnlyTransaction tx(conn);
+  PgExec(conn, (QStringLiteral("declare morvane_describe no scroll cursor for ") + sql).toUtf8().constData());
+  PGresult* r = PQdescribePortal(conn, "morvane_describe");
+  PgResultClear clear{r};
+  if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) throw DbError(PgError(conn, r));
+  if (PQnfields(r) == 0) throw DbError(QString::fromUtf8(kNotReadOnly));
+  QStringList names;
+  for (int c = 0; c < PQnfields(r); ++c) names << QString::fromUtf8(PQfname(r, c));
+  return names;
 }
 
 void Query::RequireActive(const char* what) const {
@@ -597,6 +696,7 @@ void Query::Edit() {
   }
   editBuffer_.assign(names_.size(), std::nullopt);
   state_ = DataSetState::Edit;
+  emit recordChanged();
 }
 
 void Query::Append() {
@@ -606,6 +706,7 @@ void Query::Append() {
   rowBeforeInsert_ = current_;
   state_ = DataSetState::Insert;
   eof_ = bof_ = true;
+  emit recordChanged();
 }
 
 void Query::Cancel() {
@@ -618,6 +719,7 @@ void Query::Cancel() {
     eof_ = store_.Rows() == 0;
     bof_ = current_ <= 0;
   }
+  emit recordChanged();
 }
 
 void Query::SetEditValue(int col, const QVariant& v) {
@@ -629,6 +731,7 @@ void Query::SetEditValue(int col, const QVariant& v) {
   if (!base_.identityColumn.isEmpty() && baseColumns_[col].compare(base_.identityColumn, Qt::CaseInsensitive) == 0)
     throw DataSetError(QStringLiteral("Field '%1' cannot be modified").arg(names_[col]));
   editBuffer_[col] = v;
+  emit recordChanged();
 }
 
 namespace {
@@ -778,6 +881,7 @@ void Query::Post() {
     bof_ = eof_ = false;
     if (model_) model_->NotifyCurrent(current_);
     emit afterPost();
+    emit recordChanged();
     return;
   }
 
@@ -804,6 +908,7 @@ void Query::Post() {
   state_ = DataSetState::Browse;
   if (model_) model_->NotifyRowChanged(current_);
   emit afterPost();
+  emit recordChanged();
 }
 
 void Query::Delete() {

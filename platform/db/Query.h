@@ -71,6 +71,15 @@ class Query : public QObject {
   // Runs the text and fetches every row; the dataset is then on its first row.
   // Throws DbError when the database refuses it, DataSetError when it returns no rows set.
   void Open();
+  // Opens a statement that an administrator wrote and that must change nothing (the stored
+  // statement of a report), as Open does but read-only: on PostgreSQL inside a "begin read
+  // only" transaction that is rolled back afterwards; on SQLite it is refused before it runs
+  // unless it returns rows and SQLite calls it read-only, and it runs under
+  // "pragma query_only", switched off again on every path. Refusals are DbErrors.
+  void OpenReadOnly();
+  // The same refusals as OpenReadOnly, but the statement is only prepared and its result
+  // columns described: no row is fetched. Returns the column names; the dataset stays closed.
+  QStringList DescribeReadOnly();
   // Runs a statement that returns no rows; returns the rows affected.
   int ExecSQL();
   void Close();
@@ -137,12 +146,17 @@ class Query : public QObject {
   void afterScroll();
   void afterPost();
   void afterDelete();
+  // The current record's values or the dataset's state changed (edit, insert, a field set,
+  // post, cancel): what data-aware controls show must be read again.
+  void recordChanged();
 
  private:
   friend class Field;
   friend class QueryModel;
   void RequireActive(const char* what) const;
   void RequireRow(const char* what) const;
+  QString PrepareOpen();  // the checks of an open; returns the adapted text
+  void Fetch(const QString& sql);
   void FetchSqlite(const QString& sql);
   void FetchPostgres(const QString& sql);
   void FinishOpen();

@@ -1,0 +1,65 @@
+#include "records/ReportRun.h"
+
+#include <QDialog>
+
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/ui/MessageBox.h"
+#include "records/Main.h"
+#include "shell/mdPublic.h"
+
+QString ReportLayoutPath(const QString& name) {
+  if (name.trimmed().isEmpty()) return QString();
+  return ReportFilePath(name, QStringLiteral(".rls"));
+}
+
+QString BadReportNameText() { return QStringLiteral("报表名称不能为空，也不能含有 / \\ : 或 ..！"); }
+
+void ShowBadReportName() { MessageBox(BadReportNameText(), QStringLiteral("警告"), MsgButtons::Yes, MsgIcon::Warning); }
+
+namespace {
+bool RunChecked(Query* query, const QString& sql, bool fetch) {
+  try {
+    query->Close();
+    query->SetSQL(sql);
+    if (fetch) query->OpenReadOnly();
+    else query->DescribeReadOnly();
+    return true;
+  } catch (const std::exception& e) {
+    query->Close();
+    mdPublic::WriteErrorLog(&e, QStringLiteral("Main=>报表语句"), QStringLiteral("报表语句被拒绝或执行失败：") + sql);
+    ShowErrorMessage(ExceptionMessage(e));
+    return false;
+  }
+}
+}  // namespace
+
+bool OpenReportStatement(Query* query, const QString& sql) { return RunChecked(query, sql, true); }
+bool CheckReportStatement(Query* query, const QString& sql) { return RunChecked(query, sql, false); }
+
+bool RunReportTemplate(QDialog* dialog, Query* query, const ReportRunOptions& options) {
+  if (!F_Main) return false;
+  Report* report = F_Main->RMReport1;
+  const QString path = mdPublic::ReportTemplatePath;
+  try {
+    if (!report->LoadFromFile(path)) {
+      if (MessageBox(options.missingText, options.missingCaption, MsgButtons::OkCancel, MsgIcon::None) != IDOK)
+        return false;
+      report->Clear();
+      report->Template().kind = TemplateKind::Grid;
+      report->SetFileName(path);
+    }
+  } catch (const ReportError& e) {
+    ShowErrorMessage(e.Message());
+    return false;
+  }
+  F_Main->RMDBDataSet1->SetDataSet(query);
+  report->SetDataSet(F_Main->RMDBDataSet1->DataSet());
+  // A layout without the heading object runs without heading.
+  if (options.heading)
+    if (ReportObject* memo = report->FindObject(QStringLiteral("Memo2"))) memo->text = options.headingText;
+  report->PrepareReport();
+  report->ShowReport(dialog);
+  dialog->close();
+  return true;
+}

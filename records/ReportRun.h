@@ -1,0 +1,36 @@
+#pragma once
+// Running a weighing report: the stored statement opened read-only, the layout loaded into
+// the report manager's report, bound to the opened query and previewed. Shared by the report
+// manager (design, run) and the four run dialogs.
+#include <QString>
+
+class QDialog;
+class Query;
+
+// The layout file of a report named name: Report/<name>.rls in the program folder. An empty
+// name, or one that would leave Report/ ("/", "\", "..", ":"), gives an empty path.
+QString ReportLayoutPath(const QString& name);
+// The refusal of such a name (a warning box).
+QString BadReportNameText();
+void ShowBadReportName();
+
+// Opens the report statement on the query through the read-only open (Query::OpenReadOnly).
+// A refused or failed statement shows an error box with the database's message, writes
+// ErrorLog.txt with the statement, leaves the query closed and gives false.
+bool OpenReportStatement(Query* query, const QString& sql);
+// The same check without fetching rows (Query::DescribeReadOnly).
+bool CheckReportStatement(Query* query, const QString& sql);
+
+// What a run dialog asks when the layout file is missing, and whether it writes the heading
+// into the layout's "Memo2".
+struct ReportRunOptions {
+  QString missingText;
+  QString missingCaption;
+  bool heading = false;
+  QString headingText;
+};
+// Loads mdPublic::ReportTemplatePath into F_Main's report, binds the query, writes the heading,
+// prepares and previews; then closes the dialog. False, with the dialog left open, when the
+// user declines to re-create a missing layout, the layout cannot be read (shown in the
+// default error box) or the report manager is not open.
+bool RunReportTemplate(QDialog* dialog, Query* query, const ReportRunOptions& options);

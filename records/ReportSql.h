@@ -1,0 +1,83 @@
+#pragma once
+// The SQL of the weighing reports, built without forms: the SELECT text that the report
+// definition editor generates from its ticked fields, the split of a stored statement around
+// which the run dialogs put their conditions, and the conditions and statements of the run
+// dialogs (free criteria, month, quarter, year).
+//
+// The pieces are fixed texts joined with values; their blanks are part of the statements the
+// stations have always stored, so they are kept exactly. Captions are spliced as bare column
+// aliases, so only captions that pass IsValidCaption are taken.
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+#include "records/ConditionQuery.h"
+
+enum class ReportFieldKind { Plain, Sum, Avg, Count };
+
+// One field box of the definition editor: box name, field code, kind and the texts it adds to
+// the SELECT list (detail and summary mode), the group-by list and the field list (jdm).
+struct ReportField {
+  const char* box;
+  const char* code;
+  ReportFieldKind kind;
+  const char* detail;
+  const char* summary;  // as detail for Plain fields and the record count
+  const char* group;    // empty: none
+  const char* list;
+};
+// The 56 fields in the order in which the texts are built; "cs" is the record count.
+const QVector<ReportField>& ReportFields();
+
+struct ReportSqlInputs {
+  QSet<QString> ticked;  // codes of the ticked boxes ("cs" for the record count)
+  std::function<QString(const QString& code)> caption;  // ReportFieldCaption
+  bool summary = false;  // rdb_hz chosen
+  QString sort1Caption, sort1Code;  // trimmed texts of cb_px1 and cb_px11
+  QString sort2Caption, sort2Code;  // cb_px2 and cb_px21
+};
+
+enum class ReportSqlError { None, NoSortField, NoField, NoGroupField, InvalidCaption };
+
+struct ReportSqlResult {
+  ReportSqlError error = ReportSqlError::None;
+  QString sql;            // bbsql
+  QString fieldList;      // jdm
+  QStringList codes;      // the ticked codes in table order: the jl_bbgl_zd rows
+  QString badCaption;     // InvalidCaption: the caption refused
+  QString ErrorText() const;  // the message box text of an error
+};
+
+// The SELECT text and field list of a definition. Summary mode holds when summary is chosen or
+// the record count is ticked. Refused, with nothing built: no first sort field, no field
+// ticked, summary mode without a Plain field to group by, a ticked field whose caption is no
+// valid alias, a sort code that is no plain identifier.
+ReportSqlResult GenerateReportSql(const ReportSqlInputs& inputs);
+
+// A stored statement (trimmed, upper-cased) split so that conditions go between its FROM part
+// and its GROUP BY and ORDER BY parts. The keywords are found as plain substrings.
+struct SplicedReport {
+  QString head;   // the statement before GROUP (trimmed)
+  QString group;  // from GROUP up to ORDER (trimmed), or empty
+  QString order;  // from ORDER to the end, or empty
+  bool hasWhere = false;
+};
+SplicedReport SpliceReportWhere(const QString& statement);
+
+// The free-criteria run: " " + head + " where " (" and " after a stored WHERE) + the
+// condition pieces + " " + group + " " + order.
+QString ReportRunStatement(const QString& reportSql, const ConditionInputs& inputs);
+// "称重时间从:" + A + "到:" + B: the bounds of time range 2 when it is on, else of time
+// range 1 when it is on, else empty.
+QString ReportRunHeading(const ConditionInputs& inputs);
+
+enum class ReportPeriod { Month, Quarter, Year };
+// The period condition of a period dialog: month 1..12 or quarter 1..4 in part (ignored for
+// the year). A quarter outside 1..4 gives no condition.
+QString PeriodCondition(ReportPeriod period, bool hasWhere, int year, int part);
+// The span condition of a period dialog's second-weighing-time span.
+QString PeriodSpanCondition(ReportPeriod period, bool hasWhere, const ConditionBound& from, const ConditionBound& to);
+// head + condition + group + " " + order.
+QString PeriodStatement(const SplicedReport& report, const QString& condition);

@@ -1,0 +1,717 @@
+// The weighing reports on both engines: the report manager (query mode, the tree, adding,
+// deleting, dispatch to the run dialogs, design and run with a missing layout, help, the
+// connection check), the definition editor (a new definition's number, reopening, refusals),
+// the period dialogs on real records, and the read-only path that every stored statement takes.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "platform/db/Quote.h"
+#include "platform/ini/IniFile.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/shell/Clock.h"
+#include "platform/shell/DesktopServices.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalHost.h"
+#include "records/BBSJ.h"
+#include "records/Main.h"
+#include "records/Records.h"
+#include "records/ReportRun.h"
+#include "records/lj_bbcx_nb.h"
+#include "records/lj_bbcx_ybcx.h"
+#include "records/lj_ybcx.h"
+#include "records/zhacx_fz.h"
+#include "shell/FormRegistry.h"
+#include "shell/LocPara.h"
+#include "shell/ProgramExit.h"
+#include "shell/UnitDM.h"
+#include "shell/mdPublic.h"
+#include "tests/support/Outage.h"
+#include "tests/support/TestFixture.h"
+#include "ui_BBSJ.h"
+#include "ui_Main.h"
+#include "ui_lj_bbcx_ybcx.h"
+#include "ui_lj_ybcx.h"
+#include "ui_zhacx.h"
+
+using namespace mdPublic;
+
+namespace {
+const QString kMonthSql = "select  ch as 车号,count (ch) as 记录数,sum(mz) as  毛重  from dict_czjl  group by ch order by ch";
+
+QTreeWidgetItem* Node(TF_Main& f, const QString& text) {
+  const auto items = f.ui->TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+  return items.isEmpty() ? nullptr : items.first();
+}
+void Click(TF_Main& f, const QString& text) {
+  f.ui->TreeView1->setCurrentItem(Node(f, text));
+  f.TreeView1Click();
+}
+// Moves the definition list to the row of a report name.
+bool Pick(const QString& name) {
+  return DM->ADODataSet_BBGL->Locate("bbmc", {name});
+}
+}  // namespace
+
+class TstReports : public QObject {
+  Q_OBJECT
+  TestFixture fx;
+  QList<const Report*> previews_;
+  int previewRows_ = -1;
+  QStringList previewTexts_;
+
+  void Define(const QString& name, const QString& type, const QString& sql) {
+    fx.Exec("insert into JL_BBGL (bblxbh, bbmc, bbms, bbsql) values (" + (type.isEmpty() ? QString("null") : type) +
+            ", " + QuotedStr(name) + ", '', " + QuotedStr(sql) + ")");
+  }
+  void Record(const QString& day, const QString& ch, double mz, bool complete, const QString& bdh) {
+    fx.Exec("insert into DICT_CZJL (czrq, czsj1, czsj2, bdh, ch, mz, pz, jz, sfwc) values (" + QuotedStr(day) + ", " +
+            QuotedStr(day + " 08:00:00") + ", " + QuotedStr(complete ? day + " 09:00:00" : QString()) + ", " +
+            QuotedStr(bdh) + ", " + QuotedStr(ch) + ", " + SqlFloat(mz) + ", 10, " + SqlFloat(mz - 10) + ", " +
+            QuotedStr(complete ? "是" : "否") + ")");
+  }
+  QString Count(const QString& table) { return fx.Scalar("select count(*) from " + table); }
+  QString ErrorLog() { return ReadGbkFile(fx.Path("ErrorLog.txt")); }
+
+ private slots:
+  void initTestCase() { RegisterRecordForms(); }
+  void init() {
+    if (!fx.Init()) return;
+    ReportMode = "1";
+    previews_.clear();
+    previewRows_ = -1;
+    previewTexts_.clear();
+    SetPreviewHook([this](const Report& r) {
+      previews_ << &r;
+      previewRows_ = r.DataSet() && r.DataSet()->Active() ? r.DataSet()->RecordCount() : -1;
+      for (const PreparedPage& p : r.Pages()) previewTexts_ << p.Texts();
+    });
+    DM->ADODataSet_BBGL->Close();
+    DM->ADODataSet_BBGL->SetSQL("SELECT * FROM JL_BBGL");
+  }
+  void cleanup() {
+    SetPreviewHook(nullptr);
+    SetDesignerHook(nullptr);
+    SetEndProgramForTests(nullptr);
+    SetDocumentOpenerForTests(nullptr);
+    fx.Cleanup();
+  }
+
+  // --- manager -------------------------------------------------------------------------
+  void queryMode_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("design") << "1";
+    QTest::newRow("query") << "2";
+  }
+  void queryMode() {
+    QFETCH(QString, mode);
+    ReportMode = mode;
+    TF_Main f;
+    f.FormShow();
+    f.PopupMenu1Popup();
+    const bool design = mode == "1";
+    for (QWidget* w : {(QWidget*)f.ui->ToolButton5, (QWidget*)f.ui->ToolButton12, (QWidget*)f.ui->ToolButton6,
+                       (QWidget*)f.ui->ToolButton4})
+      QCOMPARE(w->isEnabled(), design);
+    for (QAction* a : {f.N4, f.N2, f.N6, f.N14, f.N1231, f.N1232, f.N21, f.N15}) QCOMPARE(a->isEnabled(), design);
+    for (QAction* a : {f.N7, f.N8, f.N9, f.N1233}) QVERIFY(a->isEnabled());
+    QVERIFY(f.ui->ToolButton3->isEnabled() && f.ui->ToolButton2->isEnabled() && f.ui->ToolButton1->isEnabled());
+  }
+
+  void treeClick() {
+    Define("甲", "2", kMonthSql);
+    Define("乙", "1", kMonthSql);
+    Define("丙", "2", kMonthSql);
+    TF_Main f;
+    f.FormShow();
+    QCOMPARE(f.ui->TreeView1->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = f.ui->TreeView1->topLevelItem(0);
+    QCOMPARE(root->text(0), QString("请选择报表类型"));
+    QCOMPARE(root->childCount(), 4);
+    QCOMPARE(root->child(1)->text(0), QString("月报表"));
+    QCOMPARE(DM->ADODataSet_BBGL->RecordCount(), 3);
+    Click(f, "请选择报表类型");
+    QCOMPARE(DM->ADODataSet_BBGL->SQL(), QString("select * from jl_bbgl order by bblxbh,bbbh"));
+    QCOMPARE(DM->ADODataSet_BBGL->FieldByName("bbmc").AsString(), QString("乙"));
+    Click(f, "月报表");
+    QCOMPARE(DM->ADODataSet_BBGL->SQL(),
+             QString("select * from jl_bbgl where bblxbh in (select id from jl_bblx where bblxmc='月报表') order by "
+                     "bblxbh,bbbh"));
+    QCOMPARE(DM->ADODataSet_BBGL->RecordCount(), 2);
+    // A type without definitions: design and run do nothing.
+    Click(f, "年报表");
+    QCOMPARE(DM->ADODataSet_BBGL->RecordCount(), 0);
+    f.ToolButton4Click();
+    f.ToolButton3Click();
+    QVERIFY(fx.Boxes().Texts().isEmpty());
+    QVERIFY(ModalFormsShown().isEmpty());
+    // The filter outlives the window; the next showing keeps it, without a selection.
+    TF_Main again;
+    again.FormShow();
+    QCOMPARE(DM->ADODataSet_BBGL->RecordCount(), 0);
+    QVERIFY(!again.ui->TreeView1->currentItem());
+  }
+
+  void addWithoutNode() {
+    TF_Main f;
+    f.FormShow();
+    f.ToolButton5Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"請選擇報表類型!"});
+    QCOMPARE(DM->ADODataSet_BBGL->State(), DataSetState::Browse);
+    QVERIFY(ModalFormsShown().isEmpty());
+  }
+
+  // Delete asks nothing and leaves the field and sort rows; on an empty list it says why.
+  void deleteDefinition() {
+    Define("甲", "2", kMonthSql);
+    const QString bbbh = fx.Scalar("select bbbh from JL_BBGL");
+    fx.Exec("insert into jl_bbgl_zd (bbbh, zdm) values (" + bbbh + ", 'ch')");
+    fx.Exec("insert into jl_bbgl_px (bbbh, zdm, xh) values (" + bbbh + ", '0', 1)");
+    TF_Main f;
+    f.FormShow();
+    f.ToolButton12Click();
+    QCOMPARE(Count("JL_BBGL"), QString("0"));
+    QCOMPARE(Count("jl_bbgl_zd"), QString("1"));
+    QCOMPARE(Count("jl_bbgl_px"), QString("1"));
+    QVERIFY(fx.Boxes().Texts().isEmpty());
+    f.ToolButton12Click();
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY(fx.Boxes().Texts().first().contains("empty dataset"));
+  }
+
+  void dispatch_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("dialog");
+    for (const char* t : {"1", "5", "6", "7"}) QTest::newRow(t) << t << "Tfmzhacx_fz";
+    QTest::newRow("2") << "2" << "Tfmlj_ybcx";
+    QTest::newRow("3") << "3" << "Tfrmbbcx_jbcx";
+    QTest::newRow("4") << "4" << "Tfrmlj_bbcx_nb";
+    QTest::newRow("8") << "8" << "";
+    QTest::newRow("empty") << "" << "";
+  }
+  void dispatch() {
+    QFETCH(QString, type);
+    QFETCH(QString, dialog);
+    // Only single-byte a to z become capitals.
+    Define("甲", type, "  select  ch as 车号, 'ä' as x from dict_czjl  order by ch ");
+    TF_Main f;
+    f.FormShow();
+    QVERIFY(Pick("甲"));
+    f.ToolButton3Click();
+    QCOMPARE(ModalFormsShown(), dialog.isEmpty() ? QStringList() : QStringList{dialog});
+    QCOMPARE(ReportSql, QString("SELECT  CH AS 车号, 'ä' AS X FROM DICT_CZJL  ORDER BY CH"));
+    QCOMPARE(ReportName, QString("甲"));
+    QCOMPARE(ReportTemplatePath, fx.Path("Report/甲.rls"));
+    QCOMPARE(ReportNo, fx.Scalar("select bbbh from JL_BBGL"));
+    QCOMPARE(DictTable, QString("DICT_CZJL"));
+    QVERIFY(fx.Boxes().Texts().isEmpty());
+    // Run only checks the statement: nothing is fetched before the dialog.
+    QVERIFY(!DM->ADOQuery_cx->Active());
+  }
+
+  void badName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << "";
+    QTest::newRow("slash") << "a/b";
+    QTest::newRow("backslash") << "a\\b";
+    QTest::newRow("dots") << "..";
+    QTest::newRow("colon") << "c:x";
+  }
+  void badName() {
+    QFETCH(QString, name);
+    Define(name, "2", kMonthSql);
+    SetDesignerHook([](Report&) { QFAIL("no designer for a bad name"); });
+    TF_Main f;
+    f.FormShow();
+    f.ToolButton4Click();
+    f.ToolButton3Click();
+    QCOMPARE(fx.Boxes().Texts(), (QStringList{BadReportNameText(), BadReportNameText()}));
+    QVERIFY(ModalFormsShown().isEmpty());
+  }
+
+  void designMissingLayout_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("OK") << IDOK;
+    QTest::newRow("Cancel") << IDCANCEL;
+  }
+  void designMissingLayout() {
+    QFETCH(int, answer);
+    Record("2026-12-13", "沪A1", 30, true, "B1");
+    Define("月报", "2", kMonthSql);
+    int designed = 0;
+    SetDesignerHook([&](Report& r) {
+      ++designed;
+      QCOMPARE(r.FileName(), fx.Path("Report/月报.rls"));
+      QCOMPARE(r.Template().kind, TemplateKind::Grid);
+      QCOMPARE(r.VariableNames(), (QStringList{"車號", "司機", "日期", "皮重", "毛重"}));
+      QCOMPARE(r.DataSet(), DM->ADOQuery_cx);
+      QCOMPARE(r.DataSet()->RecordCount(), 1);
+    });
+    fx.Boxes().Answer(answer);
+    TF_Main f;
+    f.FormShow();
+    f.ToolButton4Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"磅單格式檔未找到或已被損壞 ！\r是否重新創建?"});
+    QCOMPARE(fx.Boxes().Records().first().caption, QString("資訊提示"));
+    QCOMPARE(designed, answer == IDOK ? 1 : 0);
+  }
+
+  // A layout that exists but cannot be read goes to the default error box; nothing opens.
+  void designUnreadableLayout() {
+    Define("月报", "2", kMonthSql);
+    QDir().mkpath(fx.Path("Report"));
+    QFile file(fx.Path("Report/月报.rls"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("RMF binary");
+    file.close();
+    SetDesignerHook([](Report&) { QFAIL("no designer"); });
+    TF_Main f;
+    f.FormShow();
+    f.ToolButton4Click();
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY(fx.Boxes().Texts().first().contains("月报.rls"));
+  }
+
+  void help() {
+    QStringList opened;
+    SetDocumentOpenerForTests([&](const QString& path) {
+      opened << path;
+      return true;
+    });
+    TF_Main f;
+    f.ToolButton2Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"找不到帮助文件：操作手冊.chm"});
+    QFile file(fx.Path("操作手冊.chm"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    f.ToolButton2Click();
+    QCOMPARE(opened, QStringList{fx.Path("操作手冊.chm")});
+  }
+
+  void activation_data() {
+    QTest::addColumn<bool>("outage");
+    QTest::addColumn<int>("checkSettings");
+    QTest::addColumn<int>("offline");
+    QTest::addColumn<QStringList>("forms");
+    QTest::addColumn<bool>("ended");
+    QTest::newRow("open") << false << 0 << 0 << QStringList() << false;
+    QTest::newRow("closed, no, no") << true << IDNO << IDNO << QStringList() << true;
+    QTest::newRow("closed, settings, offline") << true << IDYES << IDYES << QStringList{"TFrmConnect"} << false;
+  }
+  void activation() {
+    QFETCH(bool, outage);
+    QFETCH(int, checkSettings);
+    QFETCH(int, offline);
+    int ended = 0;
+    SetEndProgramForTests([&] { ++ended; });
+    std::unique_ptr<CentralOutage> down;
+    if (outage) {
+      down = std::make_unique<CentralOutage>(fx);
+      // The station's own settings name a database that is gone as well.
+      IniFile ini(LocParaPath());
+      ini.WriteString("DB", "dbtype", "2");
+      ini.WriteString("DB", "path", fx.Path("LocDB/gone.db"));
+      fx.Boxes().Answer(checkSettings);
+      fx.Boxes().Answer(offline);
+    }
+    TF_Main f;
+    f.FormActivate();
+    QTEST(ModalFormsShown(), "forms");
+    QCOMPARE(ended == 1, QTest::currentDataTag() == QString("closed, no, no"));
+    QCOMPARE(CenterConnected, !outage);
+    if (!outage) {
+      QVERIFY(fx.Boxes().Texts().isEmpty());
+      QCOMPARE(DM->mainConnect->ConnectionString(), fx.ConnectionString());
+    } else {
+      QCOMPARE(fx.Boxes().Texts(),
+               (QStringList{"無法連接中心資料庫，您確定檢查資料庫的連接配置嗎？", "無法連接中心伺服器，您確定脫機運行嗎？"}));
+      // The check builds the connection as start-up does, with [DB] path.
+      QVERIFY(DM->mainConnect->ConnectionString().contains("gone.db"));
+    }
+  }
+
+  // --- editor --------------------------------------------------------------------------
+  // A new definition under 月报表: saved first for its number, which its rows carry; opened
+  // again it shows the same ticks and sort fields. The manager then designs and runs it.
+  void newDefinition() {
+    Record("2026-12-03", "沪A2", 40, true, "B1");
+    Record("2026-12-05", "沪A1", 30, true, "B2");
+    Record("2026-12-06", "沪A1", 35, true, "B3");
+    Record("2026-12-07", "沪A1", 99, false, "B4");
+    Record("2026-11-30", "沪A1", 50, true, "B5");
+    TF_Main f;
+    f.FormShow();
+    f.ui->TreeView1->setCurrentItem(Node(f, "月报表"));
+    int sort = -1;
+    SetModalHook("TF_BBSJ", [&](QDialog* d) {
+      auto* e = static_cast<TF_BBSJ*>(d);
+      QVERIFY(e->ui->DBEdit4->isHidden());
+      QCOMPARE(e->ui->DBEdit4->text(), QString("2"));
+      QCOMPARE(e->ui->cb_px1->currentIndex(), -1);
+      e->ui->DBEdit1->SetFieldText("车辆月报");
+      e->ui->DBMemo1->SetFieldText("每车合计");
+      for (const char* c : {"ch", "cs", "mz"}) e->FieldBox(c)->setChecked(true);
+      sort = e->ui->cb_px1->findText("车号");
+      e->ui->cb_px1->setCurrentIndex(sort);
+      QCOMPARE(e->ui->cb_px11->currentText(), QString("ch"));
+      e->BitBtn1Click();
+      QCOMPARE(e->ui->DBEdit2->text(), QString("ch,cs,mz"));
+      e->BitBtn2Click();
+    });
+    f.ToolButton5Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"请设置报表信息成功!"});
+    QCOMPARE(Count("JL_BBGL"), QString("1"));
+    const QString bbbh = fx.Scalar("select bbbh from JL_BBGL");
+    QCOMPARE(fx.Scalar("select bblxbh from JL_BBGL"), QString("2"));
+    QCOMPARE(fx.Scalar("select bbsql from JL_BBGL"), kMonthSql);
+    QCOMPARE(fx.Scalar("select jdm from JL_BBGL"), QString("ch,cs,mz"));
+    QCOMPARE(fx.Scalar("select bbms from JL_BBGL"), QString("每车合计"));
+    QCOMPARE(fx.Scalar("select bblj from JL_BBGL"), fx.Path("Report/车辆月报.rls"));
+    QCOMPARE(fx.Scalar("select count(*) from jl_bbgl_zd where bbbh=" + bbbh), QString("3"));
+    QCOMPARE(fx.Scalar("select zdm from jl_bbgl_px where xh=1 and bbbh=" + bbbh), QString::number(sort));
+    QCOMPARE(ReportNo, bbbh);
+
+    fx.Boxes().Reset();
+    SetModalHook("TF_BBSJ", [&](QDialog* d) {
+      auto* e = static_cast<TF_BBSJ*>(d);
+      QStringList ticked;
+      for (const ReportField& rf : ReportFields())
+        if (e->FieldBox(rf.code)->isChecked()) ticked << rf.code;
+      QCOMPARE(ticked, (QStringList{"ch", "cs", "mz"}));
+      QCOMPARE(e->ui->cb_px1->currentIndex(), sort);
+      QCOMPARE(e->ui->cb_px2->currentIndex(), -1);
+      QVERIFY(e->ui->rdb_mx->isChecked());
+      e->BitBtn2Click();
+    });
+    f.ToolButton6Click();
+
+    // Design: OK re-creates the missing layout; run: the month dialog previews this month's
+    // totals per vehicle, complete records only.
+    SetModalHook("Tfmlj_ybcx", [](QDialog* d) {
+      auto* m = static_cast<Tfmlj_ybcx*>(d);
+      QCOMPARE(m->ui->sp_n->value(), 2026);
+      QCOMPARE(m->ui->sp_y->value(), 12);
+      m->BitBtn1Click();
+    });
+    fx.Boxes().Answer(IDOK);
+    f.ToolButton3Click();
+    QCOMPARE(previews_.size(), 1);
+    QCOMPARE(previewRows_, 2);
+    QCOMPARE(DM->adqreport->FieldByName("车号").AsString(), QString("沪A1"));
+    QCOMPARE(DM->adqreport->FieldByName("记录数").AsString(), QString("2"));
+    QCOMPARE(DM->adqreport->FieldByName("毛重").AsString(), QString("65"));
+    QVERIFY(previewTexts_.contains("沪A2"));
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"磅單格式檔未找到或已被損壞 ！\r是否重新創建?"});
+  }
+
+  void refusedOk_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no sort field") << "甲" << QStringList{"ch"} << false << "请设置报表信息排序!";
+    QTest::newRow("no field") << "甲" << QStringList() << true << "请选择报表显示字段!";
+    QTest::newRow("sums only") << "甲" << QStringList{"cs", "mz"} << true << "汇总报表请至少选择一个分组字段!";
+    QTest::newRow("bad name") << "../甲" << QStringList{"ch"} << true << BadReportNameText();
+  }
+  // A refused OK saves nothing, for a new definition and for a stored one.
+  void refusedOk() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, ticked);
+    QFETCH(bool, sorted);
+    QFETCH(QString, message);
+    Define("旧", "2", kMonthSql);
+    TF_Main f;
+    f.FormShow();
+    f.ui->TreeView1->setCurrentItem(Node(f, "月报表"));
+    auto fill = [&](QDialog* d) {
+      auto* e = static_cast<TF_BBSJ*>(d);
+      e->ui->DBEdit1->SetFieldText(name);
+      for (const QString& c : ticked) e->FieldBox(c)->setChecked(true);
+      if (sorted) e->ui->cb_px1->setCurrentIndex(0);
+      e->BitBtn1Click();
+      QCOMPARE(fx.Boxes().Texts(), QStringList{message});
+      if (message == BadReportNameText()) QCOMPARE(QApplication::focusWidget(), e->isVisible() ? e->ui->DBEdit1 : nullptr);
+      fx.Boxes().Reset();
+      e->BitBtn2Click();
+    };
+    SetModalHook("TF_BBSJ", fill);
+    f.ToolButton5Click();
+    QVERIFY(Pick("旧"));
+    f.ToolButton6Click();
+    QCOMPARE(Count("JL_BBGL"), QString("1"));
+    QCOMPARE(fx.Scalar("select bbmc from JL_BBGL"), QString("旧"));
+    QCOMPARE(fx.Scalar("select bbsql from JL_BBGL"), kMonthSql);
+    QCOMPARE(Count("jl_bbgl_zd"), QString("0"));
+    QCOMPARE(Count("jl_bbgl_px"), QString("0"));
+  }
+
+  // --- run -----------------------------------------------------------------------------
+  // Quarter 3 takes the complete records of July to September only.
+  void quarter() {
+    Record("2026-06-30", "沪A1", 11, true, "B1");
+    Record("2026-07-01", "沪A1", 12, true, "B2");
+    Record("2026-08-15", "沪A1", 13, false, "B3");
+    Record("2026-09-30", "沪A2", 14, true, "B4");
+    Record("2026-10-01", "沪A2", 15, true, "B5");
+    Record("2025-08-01", "沪A2", 16, true, "B6");
+    Define("季报", "3", "select  ch as 车号,bdh as 磅单号, mz as 毛重  from dict_czjl  order by bdh");
+    QDir().mkpath(fx.Path("Report"));
+    Report layout;
+    layout.Template().kind = TemplateKind::Grid;
+    QVERIFY(layout.SaveToFile(fx.Path("Report/季报.rls")));
+    SetModalHook("Tfrmbbcx_jbcx", [](QDialog* d) {
+      auto* q = static_cast<Tfrmbbcx_jbcx*>(d);
+      QCOMPARE(q->ui->sp_y->value(), 2);
+      q->ui->sp_y->setValue(3);
+      q->suitempBitBtn1Click();
+    });
+    TF_Main f;
+    f.FormShow();
+    QVERIFY(Pick("季报"));
+    f.ToolButton3Click();
+    QVERIFY(fx.Boxes().Texts().isEmpty());
+    QCOMPARE(previewRows_, 2);
+    QStringList tickets;
+    for (DM->adqreport->First(); !DM->adqreport->Eof(); DM->adqreport->Next())
+      tickets << DM->adqreport->FieldByName("磅单号").AsString();
+    QCOMPARE(tickets, (QStringList{"B2", "B4"}));
+  }
+
+  // Every dialog in both modes, with and without a stored WHERE, runs on the engine; span
+  // mode takes the complete records of today's second weighing times.
+  void periodDialogs_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("span");
+    QTest::addColumn<bool>("where");
+    QTest::addColumn<int>("rows");
+    for (const char* d : {"Tfmlj_ybcx", "Tfrmbbcx_jbcx", "Tfrmlj_bbcx_nb"})
+      for (bool span : {false, true})
+        for (bool where : {false, true}) {
+          // Today is 2026-12-13: month 12, quarter 2 as the dialog opens, year 2026.
+          int rows = QString(d) == "Tfrmbbcx_jbcx" && !span ? 0 : 2;
+          if (QString(d) == "Tfrmlj_bbcx_nb" && !span) rows = 3;
+          if (where) rows -= rows > 0 ? 1 : 0;
+          QTest::addRow("%s %s %s", d, span ? "span" : "period", where ? "where" : "-") << d << span << where << rows;
+        }
+  }
+  void periodDialogs() {
+    QFETCH(QString, dialog);
+    QFETCH(bool, span);
+    QFETCH(bool, where);
+    QFETCH(int, rows);
+    Record("2026-12-13", "沪A1", 11, true, "B1");
+    Record("2026-12-13", "沪A2", 12, true, "B2");
+    Record("2026-12-13", "沪A3", 13, false, "B3");
+    Record("2026-01-02", "沪A4", 14, true, "B4");
+    ReportSql = QString("SELECT CH AS 车号, MZ AS 毛重 FROM DICT_CZJL ") + (where ? "WHERE CH<>'沪A1' " : "") +
+                "GROUP BY CH, MZ ORDER BY CH";
+    ReportTemplatePath = fx.Path("Report/r.rls");
+    TF_Main manager;
+    std::unique_ptr<QDialog> d(CreateForm(dialog));
+    auto* p = static_cast<PeriodReportDialog*>(d.get());
+    p->FormShow();
+    if (span) p->sp_jsyClick();
+    QCOMPARE(p->SpanMode(), span);
+    fx.Boxes().Answer(IDOK);
+    p->RunQuery();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"磅單格式檔未找到或已被損壞 ！\r是否重新創建?"});
+    QCOMPARE(previewRows_, rows);
+    QVERIFY(p->Statement().count("WHERE", Qt::CaseInsensitive) == 1 || (!where && rows == 0 && !span));
+  }
+
+  // Cancel at the missing layout keeps the dialog open and shows nothing.
+  void missingLayoutCancel() {
+    ReportSql = "SELECT CH AS 车号 FROM DICT_CZJL ORDER BY CH";
+    ReportTemplatePath = fx.Path("Report/r.rls");
+    TF_Main manager;
+    Tfrmlj_bbcx_nb d;
+    d.show();
+    fx.Boxes().Answer(IDCANCEL);
+    d.suitempBitBtn1Click();
+    QVERIFY(d.isVisible());
+    QVERIFY(previews_.isEmpty());
+  }
+
+  void spanTwiceResetsDates() {
+    Tfmlj_ybcx d;
+    d.ui->dtpDateFr2->setDate(QDate(2020, 1, 1));
+    d.ui->dtpDatestop2->setDate(QDate(2020, 1, 2));
+    d.sp_jsyClick();
+    QVERIFY(d.SpanMode());
+    d.ui->dtpDateFr2->setDate(QDate(2020, 1, 1));
+    d.sp_jsyClick();
+    QVERIFY(!d.SpanMode());
+    QCOMPARE(d.ui->dtpDateFr2->date(), Today());
+    QCOMPARE(d.ui->dtpDatestop2->date(), Today());
+  }
+
+  // --- the free-criteria dialog ------------------------------------------------------
+  void criteria_data() {
+    QTest::addColumn<QString>("layout");  // "memo2", "plain" or "missing"
+    QTest::newRow("heading") << "memo2";
+    QTest::newRow("layout without Memo2") << "plain";
+    QTest::newRow("missing layout, OK") << "missing";
+  }
+  // 确定 at once: today's complete records by time range 1, totals per vehicle, the heading in
+  // Memo2 when the layout has one.
+  void criteria() {
+    QFETCH(QString, layout);
+    Record("2026-12-13", "沪A1", 30, true, "B1");
+    Record("2026-12-13", "沪A1", 35, true, "B2");
+    Record("2026-12-13", "沪A2", 40, false, "B3");
+    Record("2026-12-12", "沪A3", 50, true, "B4");
+    Define("自定", "1", kMonthSql);
+    QDir().mkpath(fx.Path("Report"));
+    if (layout != "missing") {
+      Report r;
+      std::vector<GridColumn> columns;
+      for (const char* field : {"车号", "记录数", "毛重"}) {
+        GridColumn c;
+        c.field = QString::fromUtf8(field);
+        columns.push_back(c);
+      }
+      r.Template() = MakeGridTemplate("自定", "", columns);
+      if (layout == "plain") r.Template().FindObject("Memo2")->name = "Memo9";
+      QVERIFY(r.SaveToFile(fx.Path("Report/自定.rls")));
+    } else {
+      fx.Boxes().Answer(IDOK);
+    }
+    const QString heading = "称重时间从:2026-12-13 00:00:00到:2026-12-13 23:59:59";
+    SetModalHook("Tfmzhacx_fz", [&](QDialog* d) {
+      auto* z = static_cast<Tfmzhacx_fz*>(d);
+      QCOMPARE(z->windowTitle(), QString("查询条件"));
+      QVERIFY(z->ui->spt_wc->isChecked());
+      QCOMPARE(z->Statement(),
+               QString(" SELECT  CH AS 车号,COUNT (CH) AS 记录数,SUM(MZ) AS  毛重  FROM DICT_CZJL where  czsj1 "
+                       ">='2026-12-13 00:00:00' and czsj1 <='2026-12-13 23:59:59' and  sfwc ='是' GROUP BY CH ORDER BY CH"));
+      QCOMPARE(z->Heading(), heading);
+      z->ui->BitBtn2->click();
+    });
+    TF_Main f;
+    f.FormShow();
+    f.ToolButton3Click();
+    QCOMPARE(previews_.size(), 1);
+    QCOMPARE(previewRows_, 1);
+    QCOMPARE(DM->ADOQuery_cx->FieldByName("毛重").AsString(), QString("65"));
+    QCOMPARE(previewTexts_.contains(heading), layout == "memo2");
+    QCOMPARE(fx.Boxes().Texts(),
+             layout == "missing" ? QStringList{"磅单元格式档未找到或已被损坏 ！\r是否重新创建?"} : QStringList());
+    if (layout == "missing") QCOMPARE(fx.Boxes().Records().first().caption, QString("信息提示"));
+  }
+
+  // Cancel at the missing layout and a statement that fails both keep the dialog open.
+  void criteriaStopped() {
+    ReportSql = "SELECT CH AS 车号 FROM DICT_CZJL ORDER BY CH";
+    ReportTemplatePath = fx.Path("Report/r.rls");
+    TF_Main manager;
+    Tfmzhacx_fz d;
+    d.show();
+    fx.Boxes().Answer(IDCANCEL);
+    d.suitempBitBtn2Click();
+    QVERIFY(d.isVisible());
+    ReportSql = "SELECT NOSUCH AS 车号 FROM DICT_CZJL ORDER BY CH";
+    d.suitempBitBtn2Click();
+    QVERIFY(d.isVisible());
+    QCOMPARE(fx.Boxes().Texts().size(), 2);
+    QVERIFY(fx.Boxes().Texts().last().contains("NOSUCH", Qt::CaseInsensitive));
+    QVERIFY(previews_.isEmpty());
+  }
+
+  // --- the read-only path --------------------------------------------------------------
+  void readOnly_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("delete") << "delete from DICT_CZJL";
+    QTest::newRow("two statements") << "select 1; delete from DICT_CZJL";
+    QTest::newRow("insert returning") << "insert into DICT_CZJL (ch, sfwc) values ('X', '是') returning lsh";
+    QTest::newRow("update returning") << "update DICT_CZJL set mz = 0 returning lsh";
+  }
+  void readOnly() {
+    QFETCH(QString, sql);
+    Record("2026-12-13", "沪A1", 11, true, "B1");
+    Define("坏", "2", sql);
+    SetDesignerHook([](Report&) { QFAIL("no designer for a refused statement"); });
+    TF_Main f;
+    f.FormShow();
+    f.ToolButton4Click();  // design
+    f.ToolButton3Click();  // run
+    QCOMPARE(fx.Boxes().Texts().size(), 2);
+    for (const MessageBoxRecord& r : fx.Boxes().Records()) QCOMPARE(r.icon, MsgIcon::Error);
+    QVERIFY(ModalFormsShown().isEmpty());
+    // Through the run dialogs' open too.
+    QVERIFY(!OpenReportStatement(DM->adqreport, sql));
+    QCOMPARE(Count("DICT_CZJL"), QString("1"));
+    QCOMPARE(fx.Scalar("select mz from DICT_CZJL"), QString("11"));
+    QVERIFY(ErrorLog().contains(sql));
+    // The connection writes again afterwards (query_only off, no transaction left open).
+    QVERIFY(ExecSQLStr("insert into DICT_CZJL (ch, sfwc) values ('Y', '否')"));
+    QCOMPARE(Count("DICT_CZJL"), QString("2"));
+  }
+
+  // A statement that the database refuses stops the run with its message; nothing follows.
+  void failedStatement() {
+    Define("坏", "2", "select nosuchcolumn from DICT_CZJL order by ch");
+    TF_Main f;
+    f.FormShow();
+    f.ToolButton3Click();
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY(fx.Boxes().Texts().first().contains("nosuchcolumn"));
+    QVERIFY(ModalFormsShown().isEmpty());
+    // A period dialog whose statement fails keeps its dialog open and previews nothing.
+    ReportSql = "SELECT NOSUCHCOLUMN FROM DICT_CZJL ORDER BY CH";
+    Tfmlj_ybcx d;
+    d.show();
+    d.BitBtn1Click();
+    QVERIFY(d.isVisible());
+    QVERIFY(previews_.isEmpty());
+  }
+
+  // The data-aware edit follows the current row, a pending insert included, and sets its field.
+  void dataAwareEdit() {
+    Define("甲", "2", kMonthSql);
+    Define("乙", "3", kMonthSql);
+    Query* list = DM->ADODataSet_BBGL;
+    list->Open();
+    DataSource source(list);
+    TDBEdit edit;
+    edit.SetDataSource(&source);
+    edit.SetDataField("bbmc");
+    TDBEdit type;
+    type.SetDataSource(&source);
+    type.SetDataField("bblxbh");
+    QCOMPARE(edit.text(), QString("甲"));
+    list->Next();
+    QCOMPARE(edit.text(), QString("乙"));
+    list->Insert();
+    QCOMPARE(edit.text(), QString());
+    edit.SetFieldText("丙");
+    type.SetFieldText("");  // an empty number is null
+    QCOMPARE(list->FieldByName("bbmc").AsString(), QString("丙"));
+    list->Post();
+    QCOMPARE(fx.Scalar("select count(*) from JL_BBGL where bbmc='丙' and bblxbh is null"), QString("1"));
+    list->First();
+    QCOMPARE(edit.text(), QString("甲"));
+    edit.setText("丁");
+    emit edit.textEdited("丁");  // typing puts a browsing dataset into edit state
+    QCOMPARE(list->State(), DataSetState::Edit);
+    list->Cancel();
+    QCOMPARE(edit.text(), QString("甲"));
+    list->Close();
+    QCOMPARE(edit.text(), QString());
+  }
+};
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  TstReports test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_reports.moc"

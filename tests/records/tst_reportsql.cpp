@@ -1,0 +1,246 @@
+// The SQL of the weighing reports built without forms: the generated SELECT texts (the
+// examples and quirks the stations have always stored, blanks included) and its refusals, the
+// split of a stored statement, and the statements of the criteria and period run dialogs.
+#include <QtTest>
+
+#include "records/ReportSql.h"
+
+namespace {
+const QHash<QString, QString> kCaptions = {{"ch", "车号"}, {"mz", "毛重"}, {"pz", "皮重"}, {"jz", "净重"},
+                                           {"js", "件数"}, {"bzwzl", "包装物重量"}, {"djzl", "单件重量"},
+                                           {"czrq", "称重日期"}, {"gh", "代理单位"}, {"pm", "品名"}};
+
+ReportSqlInputs Inputs(const QStringList& ticked, bool summary = false, const QString& sort2 = QString()) {
+  ReportSqlInputs in;
+  for (const QString& t : ticked) in.ticked.insert(t);
+  in.caption = [](const QString& code) { return kCaptions.value(code, code); };
+  in.summary = summary;
+  in.sort1Caption = "车号";
+  in.sort1Code = "ch";
+  if (!sort2.isEmpty()) {
+    in.sort2Caption = kCaptions.value(sort2);
+    in.sort2Code = sort2;
+  }
+  return in;
+}
+
+const QDate kDay(2026, 5, 14);
+ConditionInputs Opened() {
+  ConditionInputs in;
+  in.from1 = {kDay, QTime(0, 0, 0)};
+  in.to1 = {kDay, QTime(23, 59, 59)};
+  in.from2 = {QDate(2026, 5, 1), QTime(6, 0, 0)};
+  in.to2 = {QDate(2026, 5, 2), QTime(18, 0, 0)};
+  for (const QString& f : ConditionRowFields()) {
+    ConditionCriterion c;
+    c.field = f;
+    c.enabled = f == QLatin1String("ch") || f == QLatin1String("bdh");
+    in.criteria << c;
+  }
+  in.recordRange = RecordRange::Complete;  // the report run opens with 完成
+  return in;
+}
+}  // namespace
+
+Q_DECLARE_METATYPE(ReportSqlInputs)
+Q_DECLARE_METATYPE(ReportSqlError)
+Q_DECLARE_METATYPE(ReportPeriod)
+
+class TstReportSql : public QObject {
+  Q_OBJECT
+ private slots:
+  void generate_data() {
+    QTest::addColumn<ReportSqlInputs>("in");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("fields");
+    QTest::newRow("detail") << Inputs({"ch", "mz"}) << "select  ch as 车号, mz as 毛重  from dict_czjl  order by ch"
+                            << "ch,mz";
+    QTest::newRow("summary") << Inputs({"ch", "mz"}, true)
+                             << "select  ch as 车号,sum(mz) as  毛重  from dict_czjl  group by ch order by ch"
+                             << "ch,mz";
+    QTest::newRow("record count forces summary")
+        << Inputs({"ch", "cs", "mz"})
+        << "select  ch as 车号,count (ch) as 记录数,sum(mz) as  毛重  from dict_czjl  group by ch order by ch"
+        << "ch,cs,mz";
+    QTest::newRow("second sort key") << Inputs({"ch", "mz"}, false, "czrq")
+                                     << "select  ch as 车号, mz as 毛重  from dict_czjl  order by ch , czrq"
+                                     << "ch,mz";
+    QTest::newRow("jz and js keep their blanks")
+        << Inputs({"ch", "jz", "js"}) << "select  ch as 车号, jz  as  净重, js as 件数  from dict_czjl  order by ch"
+        << "ch, jz , js ";
+    QTest::newRow("bzwzl in detail ends in two blanks")
+        << Inputs({"ch", "bzwzl", "nkl"})
+        << "select  ch as 车号, bzwzl as 包装物重量  , nkl as nkl  from dict_czjl  order by ch" << "ch,bzwzl,nkl";
+    QTest::newRow("average and sums grouped by two plain fields")
+        << Inputs({"ch", "pm", "djzl", "jz"}, true)
+        << "select  ch as 车号,sum(jz) as 净重, pm as 品名,avg(djzl) as  单件重量  from dict_czjl  group by ch,pm order by ch"
+        << "ch, jz ,pm,djzl";
+    // A field the caption dictionary hides but the stored rows tick is listed all the same;
+    // a field without a caption row uses its code.
+    QTest::newRow("hidden and uncaptioned boxes") << Inputs({"ch", "gh", "by3"})
+                                                  << "select  ch as 车号,gh as 代理单位,by3 as  by3  from dict_czjl  order by ch"
+                                                  << "ch,gh,by3";
+  }
+  void generate() {
+    QFETCH(ReportSqlInputs, in);
+    QFETCH(QString, sql);
+    QFETCH(QString, fields);
+    const ReportSqlResult r = GenerateReportSql(in);
+    QCOMPARE(r.error, ReportSqlError::None);
+    QCOMPARE(r.sql, sql);
+    QCOMPARE(r.fieldList, fields);
+  }
+
+  void codesInTableOrder() {
+    const ReportSqlResult r = GenerateReportSql(Inputs({"mz", "cs", "ch", "by10"}));
+    QCOMPARE(r.codes, (QStringList{"ch", "cs", "mz", "by10"}));
+  }
+
+  void refusals_data() {
+    QTest::addColumn<ReportSqlInputs>("in");
+    QTest::addColumn<ReportSqlError>("error");
+    QTest::addColumn<QString>("text");
+    ReportSqlInputs noSort = Inputs({"ch"});
+    noSort.sort1Caption.clear();
+    QTest::newRow("no sort field") << noSort << ReportSqlError::NoSortField << "请设置报表信息排序!";
+    QTest::newRow("no field") << Inputs({}) << ReportSqlError::NoField << "请选择报表显示字段!";
+    QTest::newRow("summary of sums only") << Inputs({"mz", "pz"}, true) << ReportSqlError::NoGroupField
+                                          << "汇总报表请至少选择一个分组字段!";
+    QTest::newRow("record count only") << Inputs({"cs"}) << ReportSqlError::NoGroupField
+                                       << "汇总报表请至少选择一个分组字段!";
+    ReportSqlInputs badCaption = Inputs({"ch", "mz"});
+    badCaption.caption = [](const QString& code) {
+      return code == QLatin1String("mz") ? QStringLiteral("毛重 from dict_czjl;--") : QStringLiteral("车号");
+    };
+    QTest::newRow("invalid caption") << badCaption << ReportSqlError::InvalidCaption
+                                     << "字段标题“毛重 from dict_czjl;--”不能作为报表的列名，请先在字段标题设置中修改！";
+    ReportSqlInputs keyword = Inputs({"ch"});
+    keyword.caption = [](const QString&) { return QStringLiteral("select"); };
+    QTest::newRow("keyword caption") << keyword << ReportSqlError::InvalidCaption
+                                     << "字段标题“select”不能作为报表的列名，请先在字段标题设置中修改！";
+  }
+  void refusals() {
+    QFETCH(ReportSqlInputs, in);
+    QFETCH(ReportSqlError, error);
+    QFETCH(QString, text);
+    const ReportSqlResult r = GenerateReportSql(in);
+    QCOMPARE(r.error, error);
+    QCOMPARE(r.ErrorText(), text);
+    QVERIFY(r.sql.isEmpty());
+    QVERIFY(r.codes.isEmpty());
+  }
+
+  void splice_data() {
+    QTest::addColumn<QString>("stmt");
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<bool>("where");
+    QTest::newRow("no group, no order") << "SELECT  CH AS 车号  FROM DICT_CZJL" << "SELECT  CH AS 车号  FROM DICT_CZJL"
+                                        << "" << "" << false;
+    QTest::newRow("order only") << "SELECT  CH AS 车号  FROM DICT_CZJL  ORDER BY CH"
+                                << "SELECT  CH AS 车号  FROM DICT_CZJL" << "" << "ORDER BY CH" << false;
+    QTest::newRow("group and order") << "SELECT  CH AS 车号,SUM(MZ) AS  毛重  FROM DICT_CZJL  GROUP BY CH ORDER BY CH , CZRQ"
+                                     << "SELECT  CH AS 车号,SUM(MZ) AS  毛重  FROM DICT_CZJL" << "GROUP BY CH"
+                                     << "ORDER BY CH , CZRQ" << false;
+    QTest::newRow("where") << "SELECT CH FROM DICT_CZJL WHERE PM='煤' GROUP BY CH ORDER BY CH"
+                           << "SELECT CH FROM DICT_CZJL WHERE PM='煤'" << "GROUP BY CH" << "ORDER BY CH" << true;
+  }
+  void splice() {
+    QFETCH(QString, stmt);
+    const SplicedReport s = SpliceReportWhere(stmt);
+    QTEST(s.head, "head");
+    QTEST(s.group, "group");
+    QTEST(s.order, "order");
+    QTEST(s.hasWhere, "where");
+  }
+
+  // The criteria dialog: conditions between FROM and GROUP BY, the heading from the range in force.
+  void runStatement() {
+    const QString range1 = " czsj1 >='2026-05-14 00:00:00' and czsj1 <='2026-05-14 23:59:59'";
+    const QString complete = " and  sfwc ='是'";
+    ConditionInputs in = Opened();
+    QCOMPARE(ReportRunStatement("SELECT  CH AS 车号,SUM(MZ) AS  毛重  FROM DICT_CZJL  GROUP BY CH ORDER BY CH", in),
+             " SELECT  CH AS 车号,SUM(MZ) AS  毛重  FROM DICT_CZJL where " + range1 + complete + " GROUP BY CH ORDER BY CH");
+    QCOMPARE(ReportRunStatement("SELECT CH FROM DICT_CZJL  ORDER BY CH", in),
+             " SELECT CH FROM DICT_CZJL where " + range1 + complete + "  ORDER BY CH");
+    QCOMPARE(ReportRunStatement("SELECT CH FROM DICT_CZJL", in), " SELECT CH FROM DICT_CZJL where " + range1 + complete + "  ");
+    // A stored WHERE is joined with and: one where only.
+    const QString joined = ReportRunStatement("SELECT CH FROM DICT_CZJL WHERE PM='煤' ORDER BY CH", in);
+    QCOMPARE(joined, " SELECT CH FROM DICT_CZJL WHERE PM='煤' and " + range1 + complete + "  ORDER BY CH");
+    QCOMPARE(joined.count("where", Qt::CaseInsensitive), 1);
+
+    QCOMPARE(ReportRunHeading(in), QString("称重时间从:2026-05-14 00:00:00到:2026-05-14 23:59:59"));
+    in.range2 = true;
+    QCOMPARE(ReportRunHeading(in), QString("称重时间从:2026-05-01 06:00:00到:2026-05-02 18:00:00"));
+    QVERIFY(ReportRunStatement("SELECT CH FROM DICT_CZJL", in).contains(" and  czsj2 >='2026-05-01 06:00:00'"));
+    in.range1 = false;
+    QVERIFY(ReportRunStatement("SELECT CH FROM DICT_CZJL", in).contains("where    czsj2 >='"));
+    in.range2 = false;
+    QCOMPARE(ReportRunHeading(in), QString("称重时间从:到:"));
+  }
+
+  void period_data() {
+    QTest::addColumn<ReportPeriod>("period");
+    QTest::addColumn<bool>("span");
+    QTest::addColumn<bool>("where");
+    QTest::addColumn<int>("part");
+    QTest::addColumn<QString>("condition");
+    const QString from = "'2026-05-01 00:00:00'", to = "'2026-05-02 23:59:59'";
+    QTest::newRow("month") << ReportPeriod::Month << false << false << 5
+                           << " where sfwc='是' and left(czrq,7)='2026-05'";
+    QTest::newRow("month 12, stored where") << ReportPeriod::Month << false << true << 12
+                                            << " and sfwc='是' and left(czrq,7)='2026-12'";
+    QTest::newRow("month 13") << ReportPeriod::Month << false << false << 13
+                              << " where sfwc='是' and left(czrq,7)='2026-13'";
+    QTest::newRow("quarter 3") << ReportPeriod::Quarter << false << false << 3
+                               << " where sfwc='是' and (left(czrq,7)='2026-07' or left(czrq,7)='2026-08' or "
+                                  "left(czrq,7)='2026-09')";
+    QTest::newRow("quarter 1, stored where")
+        << ReportPeriod::Quarter << false << true << 1
+        << " and sfwc='是' and (left(czrq,7)='2026-01' or left(czrq,7)='2026-02' or left(czrq,7)='2026-03')";
+    QTest::newRow("quarter 5") << ReportPeriod::Quarter << false << false << 5 << "";
+    QTest::newRow("year") << ReportPeriod::Year << false << false << 0 << " where sfwc='是' and left(czrq,4)='2026'  ";
+    QTest::newRow("year, stored where") << ReportPeriod::Year << false << true << 0
+                                        << " and sfwc='是' and left(czrq,4)='2026'  ";
+    QTest::newRow("month span") << ReportPeriod::Month << true << false << 0
+                                << "  where sfwc='是' and czsj2 >=" + from + "  and sfwc='是' and czsj2 <=" + to;
+    QTest::newRow("month span, stored where")
+        << ReportPeriod::Month << true << true << 0
+        << "  and sfwc='是' and  czsj2 >=" + from + "  and sfwc='是' and czsj2 <=" + to;
+    QTest::newRow("quarter span") << ReportPeriod::Quarter << true << false << 0
+                                  << "  where sfwc='是' and  czsj2 >=" + from + "  and  sfwc='是' and  czsj2 <=" + to;
+    QTest::newRow("quarter span, stored where")
+        << ReportPeriod::Quarter << true << true << 0
+        << "  and  sfwc='是' and  czsj2 >=" + from + "  and sfwc='是' and  czsj2 <=" + to;
+    QTest::newRow("year span") << ReportPeriod::Year << true << false << 0
+                               << "  where sfwc='是' and czsj2 >=" + from + "  and sfwc='是' and czsj2 <=" + to;
+    QTest::newRow("year span, stored where")
+        << ReportPeriod::Year << true << true << 0
+        << "  and  sfwc='是' and czsj2 >=" + from + "  and sfwc='是' and czsj2 <=" + to;
+  }
+  void period() {
+    QFETCH(ReportPeriod, period);
+    QFETCH(bool, span);
+    QFETCH(bool, where);
+    QFETCH(int, part);
+    const QString c = span ? PeriodSpanCondition(period, where, {QDate(2026, 5, 1), QTime(0, 0, 0)},
+                                                 {QDate(2026, 5, 2), QTime(23, 59, 59)})
+                           : PeriodCondition(period, where, 2026, part);
+    QTEST(c, "condition");
+  }
+
+  // GROUP BY follows the condition directly; ORDER BY after one blank.
+  void periodStatement() {
+    const SplicedReport s = SpliceReportWhere("SELECT  CH AS 车号,SUM(MZ) AS  毛重  FROM DICT_CZJL  GROUP BY CH ORDER BY CH");
+    QCOMPARE(PeriodStatement(s, PeriodCondition(ReportPeriod::Month, s.hasWhere, 2026, 5)),
+             QString("SELECT  CH AS 车号,SUM(MZ) AS  毛重  FROM DICT_CZJL where sfwc='是' and left(czrq,7)='2026-05'GROUP "
+                     "BY CH ORDER BY CH"));
+    const SplicedReport d = SpliceReportWhere("SELECT  CH AS 车号  FROM DICT_CZJL  ORDER BY CH");
+    QCOMPARE(PeriodStatement(d, PeriodCondition(ReportPeriod::Month, d.hasWhere, 2026, 5)),
+             QString("SELECT  CH AS 车号  FROM DICT_CZJL where sfwc='是' and left(czrq,7)='2026-05' ORDER BY CH"));
+  }
+};
+
+QTEST_APPLESS_MAIN(TstReportSql)
+#include "tst_reportsql.moc"
