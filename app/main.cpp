@@ -5,6 +5,7 @@
 #include "shell/Startup.h"
 #include "station/Station.h"
 #include "masterdata/MasterData.h"
+#include "packing/Packing.h"
 
 int main(int argc, char** argv) {
   StationApplication app(argc, argv);
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   RegisterStationForms();
   RegisterMasterDataForms();
   RegisterPlanSheetForm();
+  RegisterPackingForms();
   return RunStation(app);
 }
