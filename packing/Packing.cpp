@@ -1,8 +1,19 @@
 #include "packing/Packing.h"
 
+#include "packing/bhgyy.h"
+#include "packing/bhrysz.h"
+#include "packing/bzszlsz.h"
+#include "packing/hgyy.h"
+#include "packing/tscpwcsz.h"
+#include "packing/unitcpxx.h"
 #include "shell/FormRegistry.h"
 
 void RegisterPackingForms() {
-  // Forms are added here as they are built; an entry whose form is not registered yet opens
-  // the registry's placeholder.
+  // An entry whose form is not registered yet opens the registry's placeholder.
+  RegisterForm(QStringLiteral("Tfmhgyy"), [](QWidget* p) { return new Tfmhgyy(p); });
+  RegisterForm(QStringLiteral("Tfmbhgyy"), [](QWidget* p) { return new Tfmbhgyy(p); });
+  RegisterForm(QStringLiteral("Tfmtscpwcsz"), [](QWidget* p) { return new Tfmtscpwcsz(p); });
+  RegisterForm(QStringLiteral("Tfmbhrysz"), [](QWidget* p) { return new Tfmbhrysz(p); });
+  RegisterForm(QStringLiteral("Tfmbzszlsz"), [](QWidget* p) { return new Tfmbzszlsz(p); });
+  RegisterForm(QStringLiteral("Tfmunitcpxx"), [](QWidget* p) { return new Tfmunitcpxx(p); });
 }
