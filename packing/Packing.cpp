@@ -1,5 +1,6 @@
 #include "packing/Packing.h"
 
+#include "packing/FileImportForm.h"
 #include "packing/bhgyy.h"
 #include "packing/bhrysz.h"
 #include "packing/bzszlsz.h"
@@ -16,4 +17,9 @@ void RegisterPackingForms() {
   RegisterForm(QStringLiteral("Tfmbhrysz"), [](QWidget* p) { return new Tfmbhrysz(p); });
   RegisterForm(QStringLiteral("Tfmbzszlsz"), [](QWidget* p) { return new Tfmbzszlsz(p); });
   RegisterForm(QStringLiteral("Tfmunitcpxx"), [](QWidget* p) { return new Tfmunitcpxx(p); });
+  RegisterForm(QStringLiteral("TFmunitinputfilecscp"), [](QWidget* p) { return new TFmunitinputfilecscp(p); });
+  RegisterForm(QStringLiteral("TFmunitinputfile"), [](QWidget* p) { return new TFmunitinputfile(p); });
+  RegisterForm(QStringLiteral("TFmunitboxreturnfile"), [](QWidget* p) { return new TFmunitboxreturnfile(p); });
+  RegisterForm(QStringLiteral("TFmoutfile_product"), [](QWidget* p) { return new TFmoutfile_product(p); });
+  RegisterForm(QStringLiteral("TFmunitinputfile_jhry_fhd"), [](QWidget* p) { return new TFmunitinputfile_jhry_fhd(p); });
 }
