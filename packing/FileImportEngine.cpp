@@ -79,11 +79,17 @@ bool ParseWeight(const QString& text, double* value) {
 // refused line is found and named.
 class BatchWriter {
  public:
-  BatchWriter(Connection* connection, const QString& table, const QStringList& columns, int batchRows)
-      : connection_(connection), table_(table), columns_(columns), batchRows_(qMax(1, batchRows)) {}
+  // statement: the line-by-line statement of a row's line values, made only for a refused row.
+  BatchWriter(Connection* connection, const QString& table, const QStringList& columns, int batchRows,
+              std::function<QString(const QStringList&)> statement)
+      : connection_(connection),
+        table_(table),
+        columns_(columns),
+        batchRows_(qMax(1, batchRows)),
+        statement_(std::move(statement)) {}
 
-  void Add(qint64 line, const QVariantList& values, const QString& statement) {
-    rows_ << Row{line, statement};
+  void Add(qint64 line, const QVariantList& values, const QStringList& lineValues) {
+    rows_ << Row{line, lineValues};
     values_ << values;
     if (rows_.size() >= batchRows_) Flush();
   }
@@ -92,7 +98,13 @@ class BatchWriter {
     if (rows_.isEmpty()) return;
     connection_->Execute(QStringLiteral("savepoint packing_import"));
     try {
-      connection_->ExecuteBound(InsertSql(rows_.size()), values_);
+      if (connection_->Engine() == DbEngine::Postgres) {
+        // One bound array per column: the server unpacks the batch itself, so a batch costs
+        // one statement of a few parameters instead of one parameter per value.
+        connection_->ExecuteBound(ArrayInsertSql(), ColumnArrays());
+      } else {
+        connection_->ExecuteBound(InsertSql(rows_.size()), values_);
+      }
     } catch (const DbError& e) {
       connection_->Execute(QStringLiteral("rollback to savepoint packing_import"));
       FindRefusedRow(e);
@@ -105,7 +117,7 @@ class BatchWriter {
  private:
   struct Row {
     qint64 line;
-    QString statement;
+    QStringList values;
   };
 
   QString InsertSql(qsizetype rows) const {
@@ -122,6 +134,52 @@ class BatchWriter {
     return sql;
   }
 
+  // "insert into t(a,b) select * from unnest(?::text[],?::numeric[])", each column's array
+  // typed by its first value.
+  QString ArrayInsertSql() const {
+    QStringList arrays;
+    for (qsizetype c = 0; c < columns_.size(); ++c) {
+      const QVariant& v = values_[c];
+      const int type = v.metaType().id();
+      arrays << (type == QMetaType::Double     ? QStringLiteral("?::numeric[]")
+                 : type == QMetaType::LongLong || type == QMetaType::Int ? QStringLiteral("?::bigint[]")
+                                                                          : QStringLiteral("?::text[]"));
+    }
+    return QStringLiteral("insert into ") + table_ + QLatin1Char('(') + columns_.join(QLatin1Char(',')) +
+           QStringLiteral(") select * from unnest(") + arrays.join(QLatin1Char(',')) + QLatin1Char(')');
+  }
+
+  // The PostgreSQL array literal of each column: texts double-quoted with " and \ escaped,
+  // numbers from the parsed value.
+  QVariantList ColumnArrays() const {
+    const qsizetype width = columns_.size();
+    QVariantList arrays;
+    for (qsizetype c = 0; c < width; ++c) {
+      QString a = QStringLiteral("{");
+      for (qsizetype r = 0; r < rows_.size(); ++r) {
+        if (r) a += QLatin1Char(',');
+        const QVariant& v = values_[r * width + c];
+        const int type = v.metaType().id();
+        if (type == QMetaType::Double) {
+          a += SqlFloat(v.toDouble());
+        } else if (type == QMetaType::LongLong || type == QMetaType::Int) {
+          a += QString::number(v.toLongLong());
+        } else {
+          const QString text = v.toString();
+          a += QLatin1Char('"');
+          for (QChar ch : text) {
+            if (ch == QLatin1Char('"') || ch == QLatin1Char('\\')) a += QLatin1Char('\\');
+            a += ch;
+          }
+          a += QLatin1Char('"');
+        }
+      }
+      a += QLatin1Char('}');
+      arrays << a;
+    }
+    return arrays;
+  }
+
   [[noreturn]] void FindRefusedRow(const DbError& batchError) {
     const qsizetype width = columns_.size();
     const QString single = InsertSql(1);
@@ -129,17 +187,18 @@ class BatchWriter {
       try {
         connection_->ExecuteBound(single, values_.mid(r * width, width));
       } catch (const DbError& e) {
-        throw LineFailure{rows_[r].line, e.Message(), rows_[r].statement};
+        throw LineFailure{rows_[r].line, e.Message(), statement_(rows_[r].values)};
       }
     }
     // Every row went in alone: the batch failed as a whole (the connection, say).
-    throw LineFailure{rows_.first().line, batchError.Message(), rows_.first().statement};
+    throw LineFailure{rows_.first().line, batchError.Message(), statement_(rows_.first().values)};
   }
 
   Connection* connection_;
   QString table_;
   QStringList columns_;
   int batchRows_;
+  std::function<QString(const QStringList&)> statement_;
   QList<Row> rows_;
   QVariantList values_;
 };
@@ -306,17 +365,25 @@ ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo,
   try {
     connection_->BeginTrans();
     try {
-      BatchWriter rows(connection_, TableOf(format_), ImportColumns(format_), batchRows_);
+      const ImportFormat format = format_;
+      BatchWriter rows(connection_, TableOf(format_), ImportColumns(format_), batchRows_,
+                       [format](const QStringList& v) { return LineStatement(format, v); });
       // The operation-log rows of the turnover boxes: as AddOperateLog writes them (the type
       // column takes the remark's first four bytes). A station number that is no number
       // gives no log rows, as such a log insert fails.
       BatchWriter logRows(connection_, QStringLiteral("OperateLog"),
                           {QStringLiteral("OpNo"), QStringLiteral("TypeNo"), QStringLiteral("DealTime"),
                            QStringLiteral("Remark"), QStringLiteral("SoftNo"), QStringLiteral("AccountNo")},
-                          batchRows_);
+                          batchRows_, [](const QStringList&) {
+                            return QStringLiteral("AddOperateLog 0409 8 (the operation-log row of a turnover box)");
+                          });
       qint64 softNo = 0;
       const bool logs = format_ == ImportFormat::TurnoverBox && TryStrToInt64(mdPublic::ThisSoftNo.trimmed(), softNo);
       const QString remark = QStringLiteral("8 ");
+      // The log rows' time, read from the clock every few hundred lines (a clock read costs
+      // as much as a row).
+      QString now;
+      qint64 sinceClock = 0;
       QSet<QString> products;
       if (format_ == ImportFormat::Product)
         products = ReadKeys(connection_, QStringLiteral("select 产品编号 from t_base_pd_t"));
@@ -333,11 +400,11 @@ ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo,
             double w = 0;
             if (!ParseWeight(v[1], &w))
               throw LineFailure{line.editorLine, QStringLiteral("重量不是数字"), LineStatement(format_, v)};
-            rows.Add(line.editorLine, {v[0], w}, LineStatement(format_, v));
+            rows.Add(line.editorLine, {v[0], w}, v);
             if (logs) {
-              const QString now = FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now());
+              if (sinceClock++ % 256 == 0) now = FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now());
               logRows.Add(line.editorLine, {mdPublic::CurOpNo, GbkLeftBytes(remark, 4), now, remark, softNo, QString()},
-                          QStringLiteral("AddOperateLog 0409"));
+                          v);
             }
             break;
           }
@@ -353,7 +420,7 @@ ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo,
                 throw LineFailure{line.editorLine, e.Message(), LineStatement(format_, v, true)};
               }
             } else {
-              rows.Add(line.editorLine, {v[0], v[1], v[2], v[3]}, LineStatement(format_, v));
+              rows.Add(line.editorLine, {v[0], v[1], v[2], v[3]}, v);
               products.insert(key);
             }
             break;
@@ -361,7 +428,7 @@ ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo,
           default: {
             QVariantList values;
             for (const QString& s : v) values << s;
-            rows.Add(line.editorLine, values, LineStatement(format_, v));
+            rows.Add(line.editorLine, values, v);
           }
         }
         if (lineEnd) lineEnd(result.memoLines, line.endOffset);

@@ -79,11 +79,18 @@ bool IsBlankText(const QString& text) {
   return true;
 }
 
-QString TrimBlank(const QString& text) {
+namespace {
+QStringView TrimBlankView(QStringView text) {
   qsizetype b = 0, e = text.size();
   while (b < e && text[b].unicode() <= 0x20) ++b;
   while (e > b && text[e - 1].unicode() <= 0x20) --e;
-  return b == 0 && e == text.size() ? text : text.mid(b, e - b);
+  return text.sliced(b, e - b);
+}
+}  // namespace
+
+QString TrimBlank(const QString& text) {
+  const QStringView v = TrimBlankView(text);
+  return v.size() == text.size() ? text : v.toString();
 }
 
 QString DecodeImportLine(const QByteArray& bytes, RemovedChars removed, GbkConverter& gbk, bool* ok) {
@@ -103,17 +110,18 @@ QString DecodeImportLine(const QByteArray& bytes, RemovedChars removed, GbkConve
 QStringList SplitImportFields(const QString& line, int count) {
   QStringList fields;
   fields.reserve(count);
-  QString rest = line;
+  QStringView rest = line;
   for (int i = 0; i + 1 < count; ++i) {
     const qsizetype comma = rest.indexOf(QLatin1Char(','));
     if (comma < 0) {
       fields << QString();
       continue;
     }
-    fields << rest.left(comma);
-    rest = TrimBlank(rest.mid(comma + 1));
+    fields << rest.first(comma).toString();
+    rest = TrimBlankView(rest.sliced(comma + 1));
   }
-  if (count > 0) fields << TrimBlank(rest);
+  if (count > 0) fields << rest.toString() /* trimmed below */;
+  if (count > 0) fields.last() = TrimBlank(fields.last());
   return fields;
 }
 
