@@ -6,6 +6,7 @@
 #include "station/Station.h"
 #include "masterdata/MasterData.h"
 #include "records/Records.h"
+#include "packing/Packing.h"
 
 int main(int argc, char** argv) {
   StationApplication app(argc, argv);
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
   RegisterMasterDataForms();
   RegisterPlanSheetForm();
   RegisterRecordForms();
+  RegisterPackingForms();
   return RunStation(app);
 }

@@ -35,10 +35,12 @@ void DictionaryList::RestoreListState() {
   DictKeyField = keyField_;
 }
 
-void DictionaryList::Open() {
+void DictionaryList::Open(Order order) {
   RestoreListState();
-  DictOrderDir.clear();
-  DictOrderExtra.clear();
+  if (order == Order::Ascending) {
+    DictOrderDir.clear();
+    DictOrderExtra.clear();
+  }
   try {
     LoadVisibleFields(DictTable);
   } catch (const std::exception& e) {

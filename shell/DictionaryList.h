@@ -32,10 +32,14 @@ class DictionaryList : public QObject {
   QString Table() const { return table_; }
   QString KeyField() const { return keyField_; }
 
+  // How Open orders the list: ascending by the key (DictOrderDir and DictOrderExtra emptied),
+  // or by the key in the order the shared list state holds (the packing lists inherit it).
+  enum class Order { Ascending, Inherited };
   // Sets the shared list state (DictTable, DictKeyField; DictOrderDir and DictOrderExtra
-  // emptied), loads the shown columns (LoadVisibleFields) and opens the list. A list that
-  // cannot be read stays empty; the read error is shown once (ShowDatabaseReadError).
-  void Open();
+  // emptied unless the order is inherited), loads the shown columns (LoadVisibleFields) and
+  // opens the list. A list that cannot be read stays empty; the read error is shown once
+  // (ShowDatabaseReadError).
+  void Open(Order order = Order::Ascending);
   // 刷新: the whole list again, with the columns the shared list state holds.
   void Refresh();
 

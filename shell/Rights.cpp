@@ -21,5 +21,8 @@ bool MenuRightAllowed(const QString& code) {
 QString FixedRightsList() {
   return QStringLiteral(
       "A,A1,A2,A3,A5,B,B1,B2,B3,B4,B5,B7,C,C18,C2,C3,C4,C5,C6,C7,C8,C9,C10,C11,C12,C13,C14,C15,C17,"
-      "D,D18,D2,D3,D4,D5,D6,D7,D8,D9,D6,E,E1,E2,E3,E4");
+      "D,D18,D2,D3,D4,D5,D6,D7,D8,D9,D6,E,E1,E2,E3,E4,"
+      // The packing checks: site-wide switches and whole-order deletes, so listed rather
+      // than left open to everyone.
+      "G,G01,G02,G03,G04,G05,G06,G07,G08,G09,G10,G11,G12,G13,G14,G15");
 }

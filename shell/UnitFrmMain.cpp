@@ -148,6 +148,26 @@ void TFrmMain::BuildMenu() {
   d->addSeparator();
   AddEntry(d, QStringLiteral("D5"), QStringLiteral("桌面背景设置"), QStringLiteral("F6"), modal("Tfmdesk"));
 
+  // The packing checks (codes G01..G15, two digits: no code is part of another).
+  QMenu* g = top(QStringLiteral("G"), QStringLiteral("[包装核查]"));
+  AddEntry(g, QStringLiteral("G01"), QStringLiteral("特殊产品准许单位误差设置"), QString(), modal("Tfmtscpwcsz"));
+  AddEntry(g, QStringLiteral("G02"), QStringLiteral("库位与拣货人员设置"), QString(), modal("Tfmbhrysz"));
+  AddEntry(g, QStringLiteral("G03"), QStringLiteral("出货标准箱重量设置"), QString(), modal("Tfmbzszlsz"));
+  AddEntry(g, QStringLiteral("G04"), QStringLiteral("产品信息文件查询修改"), QString(), modal("Tfmunitcpxx"));
+  AddEntry(g, QStringLiteral("G05"), QStringLiteral("合格原因设置"), QString(), modal("Tfmhgyy"));
+  AddEntry(g, QStringLiteral("G06"), QStringLiteral("不合格原因设置"), QString(), modal("Tfmbhgyy"));
+  g->addSeparator();
+  AddEntry(g, QStringLiteral("G07"), QStringLiteral("出货信息文件查询修改"), QString(), modal("Tfmfhdxx"));
+  AddEntry(g, QStringLiteral("G08"), QStringLiteral("捡货人员与发货单的关系设置"), QString(), modal("Tfmunitjhryyfhdgx"));
+  AddEntry(g, QStringLiteral("G09"), QStringLiteral("加载周转箱文件"), QString(), modal("Tfmunitboxreturn"));
+  AddEntry(g, QStringLiteral("G10"), QStringLiteral("周转箱扫描"), QString(), modal("Tfmunitsweep"));
+  AddEntry(g, QStringLiteral("G11"), QStringLiteral("复检扫描"), QString(), modal("Tfmunitboxcheck"));
+  g->addSeparator();
+  AddEntry(g, QStringLiteral("G12"), QStringLiteral("拣货工作量分析报表"), QString(), modal("Tfmlhgzl"));
+  AddEntry(g, QStringLiteral("G13"), QStringLiteral("称重情况分析"), QString(), modal("Tfmlhccmxcx"));
+  AddEntry(g, QStringLiteral("G14"), QStringLiteral("拣货出错率分析报表"), QString(), modal("Tfmlhccl"));
+  AddEntry(g, QStringLiteral("G15"), QStringLiteral("产品出错机率分析"), QString(), modal("Tfmlhcpccl"));
+
   QMenu* f = top(QStringLiteral("F"), QStringLiteral("[帮助]"));
   AddEntry(f, QStringLiteral("E2"), QStringLiteral("操作手册(F1)"), QStringLiteral("F1"), [this] { OpenHelp(); });
   AddEntry(f, QStringLiteral("E4"), QStringLiteral("关于"), QString(), modal("TFm_about"));
@@ -311,6 +331,9 @@ void TFrmMain::ApplyRights() {
     enable(QString::fromLatin1(code));
   enable(QStringLiteral("D5"), "ToolButton10");
   for (const char* code : {"D18", "D8", "D9", "E2", "E4"}) enable(QString::fromLatin1(code));
+  for (const char* code : {"G", "G01", "G02", "G03", "G04", "G05", "G06", "G07", "G08", "G09", "G10", "G11", "G12",
+                           "G13", "G14", "G15"})
+    enable(QString::fromLatin1(code));
 
   for (const char* code : {"B", "C18", "C2", "C3", "C4", "C6", "C7", "C9", "C10", "C12", "C13", "C14", "D8", "B7"}) {
     QAction* a = entries_.value(QString::fromLatin1(code));

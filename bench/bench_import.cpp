@@ -1,0 +1,305 @@
+// Imports generated ProductFile and TurnoverBoxFile files (distinct numbers, empty tables)
+// through the import engine (preview, validation and the import in one transaction) and, in
+// the same run, bulk-loads the same rows the plain way: SQLite a prepared insert in one
+// transaction through the sqlite3 API, PostgreSQL COPY through libpq; the boxes with their
+// operation-log rows. The plain load reads and decodes the file too. Prints both times and
+// "ratio: N" per file (target at most 2), then the time of the same import through the form
+// (offscreen, memo and progress bar included). Exits 0 when every ratio meets the target.
+//   bench_import [lines] [--postgres "<connection string>"]
+// With --postgres it works in a database of its own on that server, created and dropped.
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "app/DatabaseSetup.h"
+#include "packing/FileImportEngine.h"
+#include "packing/FileImportForm.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/shell/ProgramDir.h"
+#include "platform/text/Gbk.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalHost.h"
+#include "shell/UnitDM.h"
+#include "shell/mdPublic.h"
+
+namespace {
+
+QString WithCatalog(const QString& conn, const QString& catalog) {
+  const ConnectionParams p = ConnectionParams::Parse(conn);
+  QStringList pairs;
+  for (const char* key : {"Provider", "User ID", "Password", "Data Source"}) {
+    const QString k = QString::fromLatin1(key);
+    pairs << k + QLatin1Char('=') + ConnectionParams::QuoteValue(p.Value(k));
+  }
+  pairs << QStringLiteral("Initial Catalog=") + catalog;
+  return pairs.join(QLatin1Char(';'));
+}
+
+void WriteFile(const QString& path, ImportFormat format, int lines) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) throw DbError(QStringLiteral("cannot write ") + path);
+  QByteArray chunk;
+  for (int i = 0; i < lines; ++i) {
+    const QString line =
+        format == ImportFormat::Product
+            ? QStringLiteral("P%1,产品名称%2,690%3,属性%4\r\n").arg(i, 7, 10, QLatin1Char('0')).arg(i).arg(i, 7, 10, QLatin1Char('0')).arg(i % 10)
+            : QStringLiteral("B%1,%2.%3\r\n").arg(i, 7, 10, QLatin1Char('0')).arg(1 + i % 5).arg(i % 100, 2, 10, QLatin1Char('0'));
+    chunk += ToGbk(line);
+    if (chunk.size() > (1 << 20)) {
+      f.write(chunk);
+      chunk.clear();
+    }
+  }
+  f.write(chunk);
+}
+
+// The plain reading of the file: every line end, split at the first commas, decoded.
+template <typename RowFn>
+void ReadPlain(const QString& path, int fields, RowFn row) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("cannot read ") + path);
+  const QByteArray all = f.readAll();
+  GbkConverter gbk;
+  qsizetype start = 0;
+  QStringList values;
+  while (start < all.size()) {
+    qsizetype end = all.indexOf('\n', start);
+    if (end < 0) break;
+    qsizetype stop = end > start && all[end - 1] == '\r' ? end - 1 : end;
+    const QString text = gbk.Decode(all.mid(start, stop - start));
+    values = text.split(QLatin1Char(','));
+    while (values.size() < fields) values << QString();
+    row(values);
+    start = end + 1;
+  }
+}
+
+void EmptyTables(Connection& c) {
+  c.Execute(QStringLiteral("delete from t_base_pd_t"));
+  c.Execute(QStringLiteral("delete from t_boxreturn_t"));
+  c.Execute(QStringLiteral("delete from OperateLog"));
+}
+
+qint64 PlainSqlite(const QString& file, const QString& path, ImportFormat format) {
+  QElapsedTimer t;
+  t.start();
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    throw DbError(QStringLiteral("cannot open ") + file);
+  sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_stmt* log = nullptr;
+  const bool boxes = format == ImportFormat::TurnoverBox;
+  sqlite3_prepare_v2(db,
+                     boxes ? "insert into t_boxreturn_t(周转箱编号,重量) values (?,?)"
+                           : "insert into t_base_pd_t(产品编号,产品名称,条形码,属性) values (?,?,?,?)",
+                     -1, &st, nullptr);
+  sqlite3_prepare_v2(db,
+                     "insert into OperateLog(OpNo,TypeNo,DealTime,Remark,SoftNo,AccountNo) values "
+                     "('0000','8 ','2026-12-13 08:00:00','8 ',1,'')",
+                     -1, &log, nullptr);
+  ReadPlain(path, boxes ? 2 : 4, [&](const QStringList& v) {
+    if (boxes) {
+      const QByteArray no = v[0].toUtf8();
+      sqlite3_bind_text(st, 1, no.constData(), int(no.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_double(st, 2, v[1].toDouble());
+    } else {
+      for (int i = 0; i < 4; ++i) {
+        const QByteArray b = v[i].toUtf8();
+        sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+      }
+    }
+    if (sqlite3_step(st) != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    sqlite3_reset(st);
+    if (boxes) {
+      sqlite3_step(log);
+      sqlite3_reset(log);
+    }
+  });
+  sqlite3_finalize(st);
+  sqlite3_finalize(log);
+  sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return t.elapsed();
+}
+
+qint64 PlainPostgres(const QString& connection, const QString& path, ImportFormat format) {
+  QElapsedTimer t;
+  t.start();
+  const ConnectionParams p = ConnectionParams::Parse(connection);
+  const ServerAddress a = ServerAddress::Parse(p.Value(QStringLiteral("Data Source")));
+  const QByteArray info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+                              .arg(a.host)
+                              .arg(a.port)
+                              .arg(p.Value(QStringLiteral("Initial Catalog")), p.Value(QStringLiteral("User ID")))
+                              .toUtf8();
+  PGconn* pg = PQconnectdb(info.constData());
+  if (PQstatus(pg) != CONNECTION_OK) throw DbError(QString::fromUtf8(PQerrorMessage(pg)));
+  auto exec = [&](const char* sql, ExecStatusType expected) {
+    PGresult* r = PQexec(pg, sql);
+    const bool ok = PQresultStatus(r) == expected;
+    PQclear(r);
+    if (!ok) throw DbError(QString::fromUtf8(PQerrorMessage(pg)));
+  };
+  const bool boxes = format == ImportFormat::TurnoverBox;
+  exec("begin", PGRES_COMMAND_OK);
+  auto copy = [&](const char* sql, auto fill) {
+    exec(sql, PGRES_COPY_IN);
+    QByteArray buffer;
+    fill([&](const QByteArray& line) {
+      buffer += line;
+      if (buffer.size() > (1 << 16)) {
+        PQputCopyData(pg, buffer.constData(), int(buffer.size()));
+        buffer.clear();
+      }
+    });
+    PQputCopyData(pg, buffer.constData(), int(buffer.size()));
+    PQputCopyEnd(pg, nullptr);
+    PGresult* r = PQgetResult(pg);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    while ((r = PQgetResult(pg))) PQclear(r);
+    if (!ok) throw DbError(QString::fromUtf8(PQerrorMessage(pg)));
+  };
+  copy(boxes ? "copy t_boxreturn_t(周转箱编号,重量) from stdin" : "copy t_base_pd_t(产品编号,产品名称,条形码,属性) from stdin",
+       [&](auto put) {
+         ReadPlain(path, boxes ? 2 : 4, [&](const QStringList& v) {
+           put((boxes ? v[0] + QLatin1Char('\t') + v[1] : v.mid(0, 4).join(QLatin1Char('\t'))).toUtf8() + '\n');
+         });
+       });
+  if (boxes) {
+    // The log rows, one per box.
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    qint64 lines = f.readAll().count('\n');
+    copy("copy OperateLog(OpNo,TypeNo,DealTime,Remark,SoftNo,AccountNo) from stdin", [&](auto put) {
+      const QByteArray row = QStringLiteral("0000\t8 \t2026-12-13 08:00:00\t8 \t1\t\n").toUtf8();
+      for (qint64 i = 0; i < lines; ++i) put(row);
+    });
+  }
+  exec("commit", PGRES_COMMAND_OK);
+  PQfinish(pg);
+  return t.elapsed();
+}
+
+qint64 ThroughEngine(const QString& path, ImportFormat format, QString* passes) {
+  QElapsedTimer t;
+  t.start();
+  FileImportEngine engine(format, DM->mainConnect);
+  if (qEnvironmentVariableIsSet("BENCH_BATCH")) engine.SetBatchRows(qEnvironmentVariableIntValue("BENCH_BATCH"));
+  qint64 memo = 0;
+  const MemoSink sink = [&](const QString&) { ++memo; };
+  const PreviewResult p = engine.Preview(path, sink);
+  if (!p.error.isEmpty() || !p.notGbk.isEmpty()) throw DbError(QStringLiteral("preview failed: ") + p.error);
+  const qint64 previewMs = t.elapsed();
+  const ValidationResult v = engine.Validate(path, sink);
+  if (v.problems) throw DbError(QStringLiteral("validation found problems"));
+  const qint64 validationMs = t.elapsed() - previewMs;
+  const ImportResult r = engine.Import(path, sink, [](qint64, qint64) {});
+  if (!r.stored) throw DbError(QStringLiteral("import failed at line %1: ").arg(r.failedLine) + r.reason);
+  *passes = QStringLiteral("preview %1 ms, validation %2 ms, import %3 ms")
+                .arg(previewMs)
+                .arg(validationMs)
+                .arg(t.elapsed() - previewMs - validationMs);
+  return t.elapsed();
+}
+
+qint64 ThroughForm(const QString& path, ImportFormat format, MessageBoxScript& boxes) {
+  std::unique_ptr<FileImportForm> form(format == ImportFormat::Product
+                                           ? static_cast<FileImportForm*>(new TFmoutfile_product)
+                                           : new TFmunitboxreturnfile);
+  form->show();
+  form->Edit2->setText(path);
+  boxes.Reset();
+  QElapsedTimer t;
+  t.start();
+  form->Button1Click();
+  const qint64 ms = t.elapsed();
+  if (!boxes.Texts().contains(QStringLiteral("导入成功！")))
+    throw DbError(QStringLiteral("the form did not import: ") + boxes.Texts().join(QLatin1Char('/')));
+  return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTextStream out(stdout);
+  int lines = 1000000;
+  QString pg;
+  const QStringList args = app.arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--postgres") && i + 1 < args.size()) pg = args[++i];
+    else lines = args[i].toInt();
+  }
+  QTemporaryDir dir;
+  SetProgramDir(dir.path());
+  MessageBoxScript boxes;
+  SetModalTestMode(true);
+  QString connection, database, sqliteFile;
+  try {
+    if (pg.isEmpty()) {
+      sqliteFile = dir.path() + QStringLiteral("/bench.db");
+      CreateSqliteDatabase(sqliteFile);
+      connection = QStringLiteral("Provider=QSQLITE;Data Source=") + sqliteFile;
+    } else {
+      database = QStringLiteral("morvane_bench_import_%1").arg(QCoreApplication::applicationPid());
+      connection = WithCatalog(pg, database);
+      BuildPostgresDatabase(connection, true);
+    }
+  } catch (const std::exception& e) {
+    out << "no database: " << ExceptionMessage(e) << "\n";
+    return 2;
+  }
+  int result = 0;
+  try {
+    DM = new TDM();
+    if (!mdPublic::ConnectDB(connection)) throw DbError(QStringLiteral("cannot connect"));
+    mdPublic::CurOpNo = QStringLiteral("0000");
+    mdPublic::ThisSoftNo = QStringLiteral("1");
+    out << "engine: " << (pg.isEmpty() ? "SQLite" : "PostgreSQL") << ", " << lines << " lines per file\n";
+    for (ImportFormat format : {ImportFormat::Product, ImportFormat::TurnoverBox}) {
+      const char* name = format == ImportFormat::Product ? "ProductFile" : "TurnoverBoxFile";
+      const QString path = dir.path() + QStringLiteral("/") + QString::fromLatin1(name) + QStringLiteral(".csv");
+      WriteFile(path, format, lines);
+      EmptyTables(*DM->mainConnect);
+      QString passes;
+      const qint64 engineMs = ThroughEngine(path, format, &passes);
+      EmptyTables(*DM->mainConnect);
+      DM->mainConnect->Close();  // the plain load's connection alone on the file
+      const qint64 plainMs = pg.isEmpty() ? PlainSqlite(sqliteFile, path, format) : PlainPostgres(connection, path, format);
+      DM->mainConnect->Open();
+      EmptyTables(*DM->mainConnect);
+      const qint64 formMs = ThroughForm(path, format, boxes);
+      const double ratio = plainMs > 0 ? double(engineMs) / double(plainMs) : 0;
+      out << name << ": engine " << engineMs << " ms (" << passes << "), plain " << plainMs << " ms, form " << formMs
+          << " ms\n";
+      out << "ratio: " << QString::number(ratio, 'f', 2) << "\n";
+      out.flush();
+      if (ratio > 2) result = 1;
+      QFile::remove(path);
+    }
+  } catch (const std::exception& e) {
+    out << "failed: " << ExceptionMessage(e) << "\n";
+    result = 2;
+  }
+  out.flush();
+  delete DM;
+  DM = nullptr;
+  if (!database.isEmpty()) {
+    try {
+      DropPostgresDatabase(connection);
+    } catch (const std::exception& e) {
+      out << "database " << database << " not dropped: " << ExceptionMessage(e) << "\n";
+    }
+  }
+  return result;
+}

@@ -1,0 +1,464 @@
+#include "packing/FileImportEngine.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <cmath>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Quote.h"
+#include "platform/shell/Clock.h"
+#include "platform/text/Convert.h"
+#include "platform/text/Format.h"
+#include "platform/text/Gbk.h"
+#include "shell/mdPublic.h"
+
+namespace {
+
+// A line the database refused (or that could not be read), with the statement the line-by-line
+// import would have run for it.
+struct LineFailure {
+  qint64 line;
+  QString reason;
+  QString statement;
+};
+
+bool OpenFile(QFile& file, QString* error) {
+  const QFileInfo info(file.fileName());
+  if (!info.exists()) {
+    *error = QStringLiteral("文件不存在：") + file.fileName();
+    return false;
+  }
+  // A FIFO or a device would never end; a folder has no lines.
+  if (!info.isFile()) {
+    *error = QStringLiteral("不是普通文件：") + file.fileName();
+    return false;
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("无法打开文件 ") + file.fileName() + QStringLiteral("：") + file.errorString();
+    return false;
+  }
+  return true;
+}
+
+QString ReadError(const QFile& file) {
+  return QStringLiteral("读文件 ") + file.fileName() + QStringLiteral(" 出错：") + file.errorString();
+}
+
+// Text keys compare as the tables' text columns do: ASCII letters without case on SQLite
+// (collate nocase), lower case on PostgreSQL (citext).
+QString FoldKey(const QString& key, DbEngine engine) {
+  if (engine == DbEngine::Postgres) return key.toLower();
+  QString folded = key;
+  for (QChar& c : folded)
+    if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + 32);
+  return folded;
+}
+
+QSet<QString> ReadKeys(Connection* connection, const QString& sql) {
+  QSet<QString> keys;
+  Query q(connection);
+  q.SetSQL(sql);
+  q.Open();
+  for (q.First(); !q.Eof(); q.Next()) keys.insert(FoldKey(q.Fields(0).AsString(), connection->Engine()));
+  q.Close();
+  return keys;
+}
+
+bool ParseWeight(const QString& text, double* value) {
+  double v = 0;
+  if (!TryStrToFloat(text, v) || !std::isfinite(v)) return false;
+  *value = v;
+  return true;
+}
+
+// Rows of one table gathered and written as one statement per batch, each batch inside a
+// savepoint: a refused batch is rolled back to it and written again row by row, so the
+// refused line is found and named.
+class BatchWriter {
+ public:
+  // statement: the line-by-line statement of a row's line values, made only for a refused row.
+  BatchWriter(Connection* connection, const QString& table, const QStringList& columns, int batchRows,
+              std::function<QString(const QStringList&)> statement)
+      : connection_(connection),
+        table_(table),
+        columns_(columns),
+        batchRows_(qMax(1, batchRows)),
+        statement_(std::move(statement)) {}
+
+  void Add(qint64 line, const QVariantList& values, const QStringList& lineValues) {
+    rows_ << Row{line, lineValues};
+    values_ << values;
+    if (rows_.size() >= batchRows_) Flush();
+  }
+
+  void Flush() {
+    if (rows_.isEmpty()) return;
+    connection_->Execute(QStringLiteral("savepoint packing_import"));
+    try {
+      if (connection_->Engine() == DbEngine::Postgres) {
+        // One bound array per column: the server unpacks the batch itself, so a batch costs
+        // one statement of a few parameters instead of one parameter per value.
+        connection_->ExecuteBound(ArrayInsertSql(), ColumnArrays());
+      } else {
+        connection_->ExecuteBound(InsertSql(rows_.size()), values_);
+      }
+    } catch (const DbError& e) {
+      connection_->Execute(QStringLiteral("rollback to savepoint packing_import"));
+      FindRefusedRow(e);
+    }
+    connection_->Execute(QStringLiteral("release savepoint packing_import"));
+    rows_.clear();
+    values_.clear();
+  }
+
+ private:
+  struct Row {
+    qint64 line;
+    QStringList values;
+  };
+
+  QString InsertSql(qsizetype rows) const {
+    QString one = QStringLiteral("(");
+    for (qsizetype c = 0; c < columns_.size(); ++c) one += c ? QStringLiteral(",?") : QStringLiteral("?");
+    one += QLatin1Char(')');
+    QString sql = QStringLiteral("insert into ") + table_ + QLatin1Char('(') + columns_.join(QLatin1Char(',')) +
+                  QStringLiteral(") values ");
+    sql.reserve(sql.size() + rows * (one.size() + 1));
+    for (qsizetype r = 0; r < rows; ++r) {
+      if (r) sql += QLatin1Char(',');
+      sql += one;
+    }
+    return sql;
+  }
+
+  // "insert into t(a,b) select * from unnest(?::text[],?::numeric[])", each column's array
+  // typed by its first value.
+  QString ArrayInsertSql() const {
+    QStringList arrays;
+    for (qsizetype c = 0; c < columns_.size(); ++c) {
+      const QVariant& v = values_[c];
+      const int type = v.metaType().id();
+      arrays << (type == QMetaType::Double     ? QStringLiteral("?::numeric[]")
+                 : type == QMetaType::LongLong || type == QMetaType::Int ? QStringLiteral("?::bigint[]")
+                                                                          : QStringLiteral("?::text[]"));
+    }
+    return QStringLiteral("insert into ") + table_ + QLatin1Char('(') + columns_.join(QLatin1Char(',')) +
+           QStringLiteral(") select * from unnest(") + arrays.join(QLatin1Char(',')) + QLatin1Char(')');
+  }
+
+  // The PostgreSQL array literal of each column: texts double-quoted with " and \ escaped,
+  // numbers from the parsed value.
+  QVariantList ColumnArrays() const {
+    const qsizetype width = columns_.size();
+    QVariantList arrays;
+    for (qsizetype c = 0; c < width; ++c) {
+      QString a = QStringLiteral("{");
+      for (qsizetype r = 0; r < rows_.size(); ++r) {
+        if (r) a += QLatin1Char(',');
+        const QVariant& v = values_[r * width + c];
+        const int type = v.metaType().id();
+        if (type == QMetaType::Double) {
+          a += SqlFloat(v.toDouble());
+        } else if (type == QMetaType::LongLong || type == QMetaType::Int) {
+          a += QString::number(v.toLongLong());
+        } else {
+          const QString text = v.toString();
+          a += QLatin1Char('"');
+          for (QChar ch : text) {
+            if (ch == QLatin1Char('"') || ch == QLatin1Char('\\')) a += QLatin1Char('\\');
+            a += ch;
+          }
+          a += QLatin1Char('"');
+        }
+      }
+      a += QLatin1Char('}');
+      arrays << a;
+    }
+    return arrays;
+  }
+
+  [[noreturn]] void FindRefusedRow(const DbError& batchError) {
+    const qsizetype width = columns_.size();
+    const QString single = InsertSql(1);
+    for (qsizetype r = 0; r < rows_.size(); ++r) {
+      try {
+        connection_->ExecuteBound(single, values_.mid(r * width, width));
+      } catch (const DbError& e) {
+        throw LineFailure{rows_[r].line, e.Message(), statement_(rows_[r].values)};
+      }
+    }
+    // Every row went in alone: the batch failed as a whole (the connection, say).
+    throw LineFailure{rows_.first().line, batchError.Message(), statement_(rows_.first().values)};
+  }
+
+  Connection* connection_;
+  QString table_;
+  QStringList columns_;
+  int batchRows_;
+  std::function<QString(const QStringList&)> statement_;
+  QList<Row> rows_;
+  QVariantList values_;
+};
+
+}  // namespace
+
+FileImportEngine::FileImportEngine(ImportFormat format, Connection* connection)
+    : format_(format), connection_(connection) {}
+
+FileImportEngine::~FileImportEngine() = default;
+
+bool FileImportEngine::HasValidation() const {
+  return format_ == ImportFormat::TurnoverBox || format_ == ImportFormat::Product;
+}
+
+PreviewResult FileImportEngine::Preview(const QString& path, const MemoSink& memo) {
+  PreviewResult result;
+  QFile file(path);
+  if (!OpenFile(file, &result.error)) return result;
+  result.opened = true;
+  GbkConverter gbk;
+  GbkFileCheck check;
+  ImportLineReader reader(&file);
+  ImportLine line;
+  while (reader.Next(&line)) {
+    bool ok = false;
+    QString text = gbk.Decode(line.bytes, &ok);
+    if (!ok) text = QString::fromUtf8(line.bytes);
+    check.AddLine(line.bytes, line.editorLine, ok);
+    if (memo) memo(text);
+    ++result.lines;
+  }
+  if (reader.Failed()) {
+    result.error = ReadError(file);
+    return result;
+  }
+  if (!IsBlankBytes(reader.Tail())) {
+    bool ok = false;
+    result.tail = gbk.Decode(reader.Tail(), &ok);
+    if (!ok) result.tail = QString::fromUtf8(reader.Tail());
+  }
+  result.notGbk = check.BadLines();
+  return result;
+}
+
+ValidationResult FileImportEngine::Validate(const QString& path, const MemoSink& memo) {
+  ValidationResult result;
+  if (!HasValidation()) {
+    result.opened = true;
+    return result;
+  }
+  QFile file(path);
+  if (!OpenFile(file, &result.error)) return result;
+  result.opened = true;
+  const bool boxes = format_ == ImportFormat::TurnoverBox;
+  const DbEngine engine = connection_->Engine();
+  // The numbers the table knows, from one read.
+  QSet<QString> known;
+  if (boxes) known = ReadKeys(connection_, QStringLiteral("select 周转箱编号 from t_boxreturn_t"));
+  QSet<QString> seen;
+  GbkConverter gbk;
+  ImportLineReader reader(&file);
+  ImportLine line;
+  auto problem = [&](const QString& text) {
+    memo(text);
+    ++result.problems;
+  };
+  while (reader.Next(&line)) {
+    bool ok = false;
+    const QString text = DecodeImportLine(line.bytes, RemovedChars::CurlyQuotes, gbk, &ok);
+    if (!ok) {
+      problem(QStringLiteral("第") + QString::number(line.editorLine) + QStringLiteral("行不是GBK编码"));
+      continue;
+    }
+    memo(text);
+    if (boxes) {
+      const QStringList f = SplitImportFields(text, 2);
+      const QString no = TrimBlank(f[0]);
+      const QString weight = TrimBlank(f[1]);
+      if (no.isEmpty()) problem(QStringLiteral("周转箱编号没有，数据不完整，请查对!"));
+      double w = 0;
+      if (weight.isEmpty())
+        problem(QStringLiteral("周转箱编号:") + no + QStringLiteral("重量没有，数据不完整，请查对!"));
+      else if (!no.isEmpty() && !ParseWeight(weight, &w))
+        problem(QStringLiteral("周转箱编号:") + no + QStringLiteral("重量不是数字，请查对!"));
+      const QString key = FoldKey(no, engine);
+      if (known.contains(key) || (!no.isEmpty() && seen.contains(key)))
+        problem(QStringLiteral("周转箱编号'") + no + QStringLiteral("'重复，请查对!"));
+      seen.insert(key);
+    } else {
+      const QStringList f = SplitImportFields(text, 4);
+      const QString no = TrimBlank(f[0]);
+      if (no.isEmpty()) problem(QStringLiteral("产品编号:") + no + QStringLiteral("没有，数据不完整，请查对!"));
+      if (IsBlankText(f[1]))
+        problem(QStringLiteral("产品编号:") + no + QStringLiteral("产品名称没有，数据不完整，请查对!"));
+    }
+  }
+  if (reader.Failed()) {
+    result.error = ReadError(file);
+    return result;
+  }
+  if (result.problems > 0)
+    memo(QStringLiteral("共有") + QString::number(result.problems) +
+         (boxes ? QStringLiteral("条周转箱信息有问题，请查对!") : QStringLiteral("条产品信息有问题，请查对!")));
+  return result;
+}
+
+QString FileImportEngine::LineStatement(ImportFormat format, const QStringList& v, bool productUpdate) {
+  auto q = [&](int i) { return QuotedStr(v.value(i)); };
+  switch (format) {
+    case ImportFormat::SpecialProduct:
+      return QStringLiteral("insert into t_product_list_t(产品编号,开始时间,结束时间)  values(") + q(0) +
+             QLatin1Char(',') + q(1) + QLatin1Char(',') + q(2) + QLatin1Char(')');
+    case ImportFormat::PickerLocation:
+      return QStringLiteral("insert into t_agein_emp_t(库位,摆货人编号,摆货人姓名,起始时间,结束时间) values(") + q(0) +
+             QLatin1Char(',') + q(1) + QLatin1Char(',') + q(2) + QLatin1Char(',') + q(3) + QLatin1Char(',') + q(4) +
+             QLatin1Char(')');
+    case ImportFormat::TurnoverBox: {
+      double w = 0;
+      const QString weight = ParseWeight(v.value(1), &w) ? SqlFloat(w) : v.value(1);
+      return QStringLiteral("insert into t_boxreturn_t(周转箱编号,重量) values(") + q(0) + QLatin1Char(',') + weight +
+             QLatin1Char(')');
+    }
+    case ImportFormat::Product:
+      if (productUpdate)
+        return QStringLiteral("update t_base_pd_t  set 产品名称=") + q(1) + QStringLiteral(", 条形码=") + q(2) +
+               QStringLiteral(",属性=") + q(3) + QStringLiteral(" where 产品编号=") + q(0);
+      return QStringLiteral("insert into t_base_pd_t(产品编号,产品名称,条形码,属性) values(") + q(0) + QLatin1Char(',') +
+             q(1) + QLatin1Char(',') + q(2) + QLatin1Char(',') + q(3) + QLatin1Char(')');
+    case ImportFormat::PickerOrder:
+      return QStringLiteral("insert into t_jhry_chd_t(发货单号,捡货人员)  values(") + q(0) + QLatin1Char(',') + q(1) +
+             QLatin1Char(')');
+  }
+  return QString();
+}
+
+namespace {
+QString TableOf(ImportFormat format) {
+  switch (format) {
+    case ImportFormat::SpecialProduct: return QStringLiteral("t_product_list_t");
+    case ImportFormat::PickerLocation: return QStringLiteral("t_agein_emp_t");
+    case ImportFormat::TurnoverBox: return QStringLiteral("t_boxreturn_t");
+    case ImportFormat::Product: return QStringLiteral("t_base_pd_t");
+    case ImportFormat::PickerOrder: return QStringLiteral("t_jhry_chd_t");
+  }
+  return QString();
+}
+}  // namespace
+
+ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo, const LineEndSink& lineEnd) {
+  ImportResult result;
+  QFile file(path);
+  if (!OpenFile(file, &result.error)) return result;
+  result.opened = true;
+  const DbEngine engine = connection_->Engine();
+  const RemovedChars removed = format_ == ImportFormat::TurnoverBox ? RemovedChars::CurlyQuotes
+                               : format_ == ImportFormat::Product   ? RemovedChars::DoubleQuote
+                                                                    : RemovedChars::None;
+  GbkConverter gbk;
+  ImportLineReader reader(&file);
+  auto blankEnd = [&](qint64 offset) {
+    if (lineEnd) lineEnd(result.memoLines, offset);
+  };
+  try {
+    connection_->BeginTrans();
+    try {
+      const ImportFormat format = format_;
+      BatchWriter rows(connection_, TableOf(format_), ImportColumns(format_), batchRows_,
+                       [format](const QStringList& v) { return LineStatement(format, v); });
+      // The operation-log rows of the turnover boxes: as AddOperateLog writes them (the type
+      // column takes the remark's first four bytes). A station number that is no number
+      // gives no log rows, as such a log insert fails.
+      BatchWriter logRows(connection_, QStringLiteral("OperateLog"),
+                          {QStringLiteral("OpNo"), QStringLiteral("TypeNo"), QStringLiteral("DealTime"),
+                           QStringLiteral("Remark"), QStringLiteral("SoftNo"), QStringLiteral("AccountNo")},
+                          batchRows_, [](const QStringList&) {
+                            return QStringLiteral("AddOperateLog 0409 8 (the operation-log row of a turnover box)");
+                          });
+      qint64 softNo = 0;
+      const bool logs = format_ == ImportFormat::TurnoverBox && TryStrToInt64(mdPublic::ThisSoftNo.trimmed(), softNo);
+      const QString remark = QStringLiteral("8 ");
+      // The log rows' time, read from the clock every few hundred lines (a clock read costs
+      // as much as a row).
+      QString now;
+      qint64 sinceClock = 0;
+      QSet<QString> products;
+      if (format_ == ImportFormat::Product)
+        products = ReadKeys(connection_, QStringLiteral("select 产品编号 from t_base_pd_t"));
+      ImportLine line;
+      while (reader.Next(&line, blankEnd)) {
+        bool ok = false;
+        const QString text = DecodeImportLine(line.bytes, removed, gbk, &ok);
+        if (!ok) throw LineFailure{line.editorLine, QStringLiteral("不是GBK编码"), QString()};
+        if (memo) memo(text);
+        ++result.memoLines;
+        const QStringList v = ImportValues(format_, text);
+        switch (format_) {
+          case ImportFormat::TurnoverBox: {
+            double w = 0;
+            if (!ParseWeight(v[1], &w))
+              throw LineFailure{line.editorLine, QStringLiteral("重量不是数字"), LineStatement(format_, v)};
+            rows.Add(line.editorLine, {v[0], w}, v);
+            if (logs) {
+              if (sinceClock++ % 256 == 0) now = FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now());
+              logRows.Add(line.editorLine, {mdPublic::CurOpNo, GbkLeftBytes(remark, 4), now, remark, softNo, QString()},
+                          v);
+            }
+            break;
+          }
+          case ImportFormat::Product: {
+            const QString key = FoldKey(v[0], engine);
+            if (products.contains(key)) {
+              // The row may be one an earlier line of this file inserted: write those first.
+              rows.Flush();
+              try {
+                connection_->ExecuteBound(QStringLiteral("update t_base_pd_t set 产品名称=?, 条形码=?, 属性=? where 产品编号=?"),
+                                          {v[1], v[2], v[3], v[0]});
+              } catch (const DbError& e) {
+                throw LineFailure{line.editorLine, e.Message(), LineStatement(format_, v, true)};
+              }
+            } else {
+              rows.Add(line.editorLine, {v[0], v[1], v[2], v[3]}, v);
+              products.insert(key);
+            }
+            break;
+          }
+          default: {
+            QVariantList values;
+            for (const QString& s : v) values << s;
+            rows.Add(line.editorLine, values, v);
+          }
+        }
+        if (lineEnd) lineEnd(result.memoLines, line.endOffset);
+      }
+      if (reader.Failed()) throw LineFailure{0, ReadError(file), QString()};
+      rows.Flush();
+      logRows.Flush();
+      connection_->CommitTrans();
+      result.stored = true;
+      result.lastLineEnd = reader.LastLineEnd();
+    } catch (...) {
+      try {
+        connection_->RollbackTrans();
+      } catch (const std::exception&) {
+        // The connection is gone: the server drops the transaction with it.
+      }
+      throw;
+    }
+  } catch (const LineFailure& f) {
+    result.failedLine = f.line;
+    result.reason = f.reason;
+    if (!f.statement.isEmpty()) {
+      const DbError e(f.reason);
+      mdPublic::WriteErrorLog(&e, QStringLiteral("mdPublic=>ExecSQLStr"),
+                              QStringLiteral("公用执行非SELECT类SQL语句函数执行异常") + f.statement);
+    }
+  } catch (const std::exception& e) {
+    // The transaction could not begin or end (the connection, say): nothing is stored.
+    result.reason = ExceptionMessage(e);
+    mdPublic::WriteErrorLog(&e, QStringLiteral("FileImportEngine=>Import"), QStringLiteral("导入失败：") + path);
+  }
+  return result;
+}

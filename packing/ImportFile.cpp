@@ -1,0 +1,222 @@
+#include "packing/ImportFile.h"
+
+#include <QIODevice>
+#include <cstring>
+
+#include "platform/text/Gbk.h"
+
+namespace {
+constexpr qint64 kChunk = 1 << 16;
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+}  // namespace
+
+ImportLineReader::ImportLineReader(QIODevice* device) : device_(device) {}
+
+bool ImportLineReader::Fill() {
+  if (atEnd_) return false;
+  offset_ += pos_;
+  buffer_.resize(kChunk);
+  const qint64 n = device_->read(buffer_.data(), kChunk);
+  if (n < 0) failed_ = true;
+  if (n <= 0) {
+    buffer_.clear();
+    pos_ = 0;
+    atEnd_ = true;
+    return false;
+  }
+  buffer_.resize(n);
+  pos_ = 0;
+  return true;
+}
+
+bool ImportLineReader::Next(ImportLine* line, const std::function<void(qint64)>& blankLineEnd) {
+  for (;;) {
+    if (pos_ >= buffer_.size() && !Fill()) {
+      tail_ = line_;
+      line_.clear();
+      return false;
+    }
+    const char* data = buffer_.constData();
+    const qsizetype size = buffer_.size();
+    qsizetype i = pos_;
+    while (i < size && !IsLineEnd(data[i])) ++i;
+    line_.append(data + pos_, i - pos_);
+    if (i > pos_) lastWasCr_ = false;
+    if (i == size) {
+      pos_ = size;
+      continue;
+    }
+    // A line end: CR LF is one line end for an editor, two for the import.
+    const char c = data[i];
+    const qint64 startLine = editorLine_;
+    if (!(c == '\n' && lastWasCr_ && line_.isEmpty())) ++editorLine_;
+    lastWasCr_ = c == '\r';
+    pos_ = i + 1;
+    lastLineEnd_ = offset_ + pos_;
+    if (IsBlankBytes(line_)) {
+      line_.clear();
+      if (blankLineEnd) blankLineEnd(lastLineEnd_);
+      continue;
+    }
+    line->bytes = line_;
+    line->editorLine = startLine;
+    line->endOffset = lastLineEnd_;
+    line_.clear();
+    return true;
+  }
+}
+
+bool IsBlankBytes(const QByteArray& bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) > 0x20) return false;
+  return true;
+}
+
+bool IsBlankText(const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() > 0x20) return false;
+  return true;
+}
+
+namespace {
+QStringView TrimBlankView(QStringView text) {
+  qsizetype b = 0, e = text.size();
+  while (b < e && text[b].unicode() <= 0x20) ++b;
+  while (e > b && text[e - 1].unicode() <= 0x20) --e;
+  return text.sliced(b, e - b);
+}
+}  // namespace
+
+QString TrimBlank(const QString& text) {
+  const QStringView v = TrimBlankView(text);
+  return v.size() == text.size() ? text : v.toString();
+}
+
+QString DecodeImportLine(const QByteArray& bytes, RemovedChars removed, GbkConverter& gbk, bool* ok) {
+  bool decoded = true;
+  QString text = gbk.Decode(bytes, &decoded);
+  if (ok) *ok = decoded;
+  if (!decoded) return QString();
+  if (removed == RemovedChars::CurlyQuotes) {
+    text.remove(QChar(0x201C));
+    text.remove(QChar(0x201D));
+  } else if (removed == RemovedChars::DoubleQuote) {
+    text.remove(QLatin1Char('"'));
+  }
+  return text;
+}
+
+QStringList SplitImportFields(const QString& line, int count) {
+  QStringList fields;
+  fields.reserve(count);
+  QStringView rest = line;
+  for (int i = 0; i + 1 < count; ++i) {
+    const qsizetype comma = rest.indexOf(QLatin1Char(','));
+    if (comma < 0) {
+      fields << QString();
+      continue;
+    }
+    fields << rest.first(comma).toString();
+    rest = TrimBlankView(rest.sliced(comma + 1));
+  }
+  if (count > 0) fields << rest.toString() /* trimmed below */;
+  if (count > 0) fields.last() = TrimBlank(fields.last());
+  return fields;
+}
+
+namespace {
+struct FieldRule {
+  const char16_t* column;
+  bool trimmed;
+  const char* filler;  // null: none
+};
+
+const QList<FieldRule>& Rules(ImportFormat format) {
+  static const QList<FieldRule> special{{u"产品编号", false, "   "}, {u"开始时间", false, "  "}, {u"结束时间", true, "  "}};
+  static const QList<FieldRule> location{{u"库位", true, "  "},
+                                         {u"摆货人编号", false, "   "},
+                                         {u"摆货人姓名", false, "  "},
+                                         {u"起始时间", false, "  "},
+                                         {u"结束时间", true, "  "}};
+  static const QList<FieldRule> box{{u"周转箱编号", true, nullptr}, {u"重量", true, nullptr}};
+  static const QList<FieldRule> product{
+      {u"产品编号", true, "001"}, {u"产品名称", false, "   "}, {u"条形码", false, "  "}, {u"属性", true, "  "}};
+  static const QList<FieldRule> order{{u"发货单号", false, "   "}, {u"捡货人员", true, "  "}};
+  switch (format) {
+    case ImportFormat::SpecialProduct: return special;
+    case ImportFormat::PickerLocation: return location;
+    case ImportFormat::TurnoverBox: return box;
+    case ImportFormat::Product: return product;
+    case ImportFormat::PickerOrder: return order;
+  }
+  return special;
+}
+}  // namespace
+
+QStringList ImportColumns(ImportFormat format) {
+  QStringList columns;
+  for (const FieldRule& r : Rules(format)) columns << QString::fromUtf16(r.column);
+  return columns;
+}
+
+QStringList ImportValues(ImportFormat format, const QString& line) {
+  const QList<FieldRule>& rules = Rules(format);
+  QStringList values = SplitImportFields(line, int(rules.size()));
+  for (qsizetype i = 0; i < rules.size(); ++i) {
+    if (rules[i].trimmed) values[i] = TrimBlank(values[i]);
+    if (rules[i].filler && IsBlankText(values[i])) values[i] = QString::fromLatin1(rules[i].filler);
+  }
+  return values;
+}
+
+bool IsUtf8(const QByteArray& bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype n = bytes.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int len;
+    unsigned int cp;
+    if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07;
+    else return false;
+    if (i + len > n) return false;
+    for (int k = 1; k < len; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
+void GbkFileCheck::AddLine(const QByteArray& bytes, qint64 editorLine, bool gbk) {
+  if (first_) {
+    first_ = false;
+    bom_ = bytes.startsWith("\xEF\xBB\xBF") && editorLine == 1;
+  }
+  bool ascii = true;
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (!ascii) {
+    nonAsciiLines_ << editorLine;
+    if (allNonAsciiUtf8_ && !IsUtf8(bytes)) allNonAsciiUtf8_ = false;
+  }
+  if (!gbk) notGbkLines_ << editorLine;
+}
+
+QList<qint64> GbkFileCheck::BadLines() const {
+  if (bom_ || (!nonAsciiLines_.isEmpty() && allNonAsciiUtf8_)) return nonAsciiLines_;
+  return notGbkLines_;
+}

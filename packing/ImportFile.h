@@ -1,0 +1,106 @@
+#pragma once
+// The comma-separated GBK data files other programs export for the packing check, as pure
+// functions (no database, no widgets): reading lines from a stream, the blank rule, the
+// encoding check, the characters a pass removes and the split of a line into the fields of
+// its format.
+//
+// - Lines: every CR and every LF ends a line, so CR LF ends a line and then an empty one. A
+//   line of nothing but bytes 0x00-0x20 is blank and counts for nothing. Text after the last
+//   CR or LF is no line (it may be still being written); the reader keeps it as the tail.
+// - Fields: separated by commas in the format's order; the last runs to the end of the line,
+//   commas included. See SplitImportFields.
+// - Removal: a pass may take out the characters “ and ” (GBK A1 B0, A1 B1) or the double quote,
+//   on the decoded characters, so a character whose bytes merely contain A1 B0 stays whole.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QIODevice;
+class GbkConverter;
+
+enum class ImportFormat { SpecialProduct, PickerLocation, TurnoverBox, Product, PickerOrder };
+
+enum class RemovedChars { None, CurlyQuotes, DoubleQuote };
+
+// A line as the reader hands it over.
+struct ImportLine {
+  QByteArray bytes;      // the line's bytes, without its line end
+  qint64 editorLine = 0;  // the line's number as an editor counts (CR, LF or CR LF end one line)
+  qint64 endOffset = 0;   // byte offset just past the CR or LF that ended it
+};
+
+// Reads a device from its current position to its end in chunks, line by line.
+class ImportLineReader {
+ public:
+  explicit ImportLineReader(QIODevice* device);
+  // The next line that is not blank; false at the end of the data (or on a read error).
+  // blankLineEnd, when set, is called at the end of every blank line it skips, with the
+  // offset just past that line end (a returned line carries its own in endOffset).
+  bool Next(ImportLine* line, const std::function<void(qint64 endOffset)>& blankLineEnd = {});
+  // After the end: the bytes no CR or LF closed (empty when the data ends with a line end).
+  QByteArray Tail() const { return tail_; }
+  qint64 TailEditorLine() const { return editorLine_; }
+  // The offset just past the last line end read so far.
+  qint64 LastLineEnd() const { return lastLineEnd_; }
+  // True when the device failed to read (not at its end).
+  bool Failed() const { return failed_; }
+
+ private:
+  bool Fill();
+  QIODevice* device_;
+  QByteArray buffer_;
+  qsizetype pos_ = 0;
+  qint64 offset_ = 0;      // file offset of buffer_[0]
+  qint64 editorLine_ = 1;  // editor number of the line being collected
+  qint64 lastLineEnd_ = 0;
+  bool lastWasCr_ = false;
+  bool atEnd_ = false;
+  bool failed_ = false;
+  QByteArray line_;
+  QByteArray tail_;
+};
+
+// Only bytes 0x00-0x20 (or nothing).
+bool IsBlankBytes(const QByteArray& bytes);
+// Only characters up to U+0020 (or nothing); U+3000 and other wide blanks are text.
+bool IsBlankText(const QString& text);
+// The text without leading and trailing characters up to U+0020.
+QString TrimBlank(const QString& text);
+
+// The line's bytes decoded from GBK (strictly: false in *ok for bytes that are not GBK),
+// with the removed characters taken out.
+QString DecodeImportLine(const QByteArray& bytes, RemovedChars removed, GbkConverter& gbk, bool* ok);
+
+// Splits a line into count fields: for each field but the last, the text before the first
+// comma as cut, the rest after it trimmed (TrimBlank); no comma left: the field is empty and
+// the rest stays. The last field is the rest, trimmed. The line itself is not trimmed.
+QStringList SplitImportFields(const QString& line, int count);
+
+// The number of fields of a format and its columns in file order.
+QStringList ImportColumns(ImportFormat format);
+// The fields of a line as they are stored: split, trimmed where the format says, and the
+// format's filler in a field that is empty or blank (TurnoverBox has none).
+QStringList ImportValues(ImportFormat format, const QString& line);
+
+// The encoding check over every line of a file: the file is refused when it begins with a
+// UTF-8 byte-order mark, when its non-ASCII bytes all form UTF-8, or when a line is not GBK.
+class GbkFileCheck {
+ public:
+  // A line as read (gbk: whether it decoded as GBK).
+  void AddLine(const QByteArray& bytes, qint64 editorLine, bool gbk);
+  // The editor numbers of the lines that make the file refused; empty when it is GBK.
+  QList<qint64> BadLines() const;
+  bool Refused() const { return !BadLines().isEmpty(); }
+
+ private:
+  bool bom_ = false;
+  bool first_ = true;
+  bool allNonAsciiUtf8_ = true;
+  QList<qint64> nonAsciiLines_;
+  QList<qint64> notGbkLines_;
+};
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsUtf8(const QByteArray& bytes);

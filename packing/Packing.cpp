@@ -1,0 +1,25 @@
+#include "packing/Packing.h"
+
+#include "packing/FileImportForm.h"
+#include "packing/bhgyy.h"
+#include "packing/bhrysz.h"
+#include "packing/bzszlsz.h"
+#include "packing/hgyy.h"
+#include "packing/tscpwcsz.h"
+#include "packing/unitcpxx.h"
+#include "shell/FormRegistry.h"
+
+void RegisterPackingForms() {
+  // An entry whose form is not registered yet opens the registry's placeholder.
+  RegisterForm(QStringLiteral("Tfmhgyy"), [](QWidget* p) { return new Tfmhgyy(p); });
+  RegisterForm(QStringLiteral("Tfmbhgyy"), [](QWidget* p) { return new Tfmbhgyy(p); });
+  RegisterForm(QStringLiteral("Tfmtscpwcsz"), [](QWidget* p) { return new Tfmtscpwcsz(p); });
+  RegisterForm(QStringLiteral("Tfmbhrysz"), [](QWidget* p) { return new Tfmbhrysz(p); });
+  RegisterForm(QStringLiteral("Tfmbzszlsz"), [](QWidget* p) { return new Tfmbzszlsz(p); });
+  RegisterForm(QStringLiteral("Tfmunitcpxx"), [](QWidget* p) { return new Tfmunitcpxx(p); });
+  RegisterForm(QStringLiteral("TFmunitinputfilecscp"), [](QWidget* p) { return new TFmunitinputfilecscp(p); });
+  RegisterForm(QStringLiteral("TFmunitinputfile"), [](QWidget* p) { return new TFmunitinputfile(p); });
+  RegisterForm(QStringLiteral("TFmunitboxreturnfile"), [](QWidget* p) { return new TFmunitboxreturnfile(p); });
+  RegisterForm(QStringLiteral("TFmoutfile_product"), [](QWidget* p) { return new TFmoutfile_product(p); });
+  RegisterForm(QStringLiteral("TFmunitinputfile_jhry_fhd"), [](QWidget* p) { return new TFmunitinputfile_jhry_fhd(p); });
+}

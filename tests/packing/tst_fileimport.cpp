@@ -1,0 +1,388 @@
+// The data-file imports: the line and field rules as pure functions, the encoding check, and
+// the five import forms end to end (preview, question, validation, one transaction).
+#include <QBuffer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QtTest>
+
+#include "packing/FileImportEngine.h"
+#include "packing/FileImportForm.h"
+#include "packing/ImportFile.h"
+#include "platform/ini/IniFile.h"
+#include "platform/text/Gbk.h"
+#include "platform/ui/FileDialog.h"
+#include "shell/LocPara.h"
+#include "shell/UnitDM.h"
+#include "shell/mdPublic.h"
+#include "tests/support/TestFixture.h"
+
+using namespace mdPublic;
+
+namespace {
+QList<ImportLine> ReadAll(const QByteArray& data, QByteArray* tail = nullptr) {
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  ImportLineReader reader(&buffer);
+  QList<ImportLine> lines;
+  ImportLine line;
+  while (reader.Next(&line)) lines << line;
+  if (tail) *tail = reader.Tail();
+  return lines;
+}
+
+QByteArray Gbk(const QString& s) { return ToGbk(s); }
+
+const QString kSuccess = QStringLiteral("导入成功！");
+const QString kFailed = QStringLiteral("导入失败，没有导入任何数据！");
+const QString kNotGbk = QStringLiteral("文件不是GBK编码，请另存为GBK(ANSI)编码后再导入！");
+}  // namespace
+
+class TestFileImport : public QObject {
+  Q_OBJECT
+  TestFixture fx;
+
+  QString WriteFile(const QString& name, const QByteArray& bytes) {
+    const QString path = fx.Path(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+  }
+  int Rows(const QString& table) { return fx.Scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
+  QStringList MemoLines(FileImportForm& f) {
+    const QString text = f.Memo1->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+  }
+  // Runs 确 定 on the file, answering the question with Yes.
+  void Run(FileImportForm& f, const QString& path) {
+    f.Edit2->setText(path);
+    f.SetRepaintIntervalMs(0);
+    fx.Boxes().Answer(IDYES);
+    f.Button1Click();
+  }
+
+ private slots:
+  void initTestCase() {
+    fx.FunctionsWithoutDatabase({"readingLineEnds", "tailIsNoLine", "editorLineNumbers", "splitAndFill",
+                                 "removedCharacters", "encodingCheck"});
+  }
+  void init() {
+    if (!fx.Init()) return;
+    ResetGlobals();
+    CurOpNo = QStringLiteral("0000");
+    ThisSoftNo = QStringLiteral("1");
+  }
+  void cleanup() {
+    SetFileDialogHandler(nullptr);
+    fx.Cleanup();
+  }
+
+  // --- reading and splitting -----------------------------------------------------------------
+  void readingLineEnds_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("CR LF") << QByteArray("A,1\r\nB,2\r\n");
+    QTest::newRow("LF") << QByteArray("A,1\nB,2\n");
+    QTest::newRow("CR") << QByteArray("A,1\rB,2\r");
+    QTest::newRow("blank lines between") << QByteArray("\r\n \t\r\nA,1\n\n\x01\x20\nB,2\r\r\n");
+  }
+  void readingLineEnds() {
+    QFETCH(QByteArray, data);
+    const QList<ImportLine> lines = ReadAll(data);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0].bytes, QByteArray("A,1"));
+    QCOMPARE(lines[1].bytes, QByteArray("B,2"));
+    QCOMPARE(lines[1].endOffset, qint64(data.indexOf("B,2") + 4));
+  }
+
+  void tailIsNoLine() {
+    QByteArray tail;
+    const QList<ImportLine> lines = ReadAll("A\r\nB,no end", &tail);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(tail, QByteArray("B,no end"));
+    ReadAll("A\n", &tail);
+    QVERIFY(tail.isEmpty());
+  }
+
+  void editorLineNumbers() {
+    // CR LF, LF and CR each end one line for an editor; blank lines count.
+    const QList<ImportLine> lines = ReadAll("A\r\n\r\nB\nC\rD\n\nE\n");
+    QList<qint64> numbers;
+    for (const ImportLine& l : lines) numbers << l.editorLine;
+    QCOMPARE(numbers, (QList<qint64>{1, 3, 4, 5, 7}));
+  }
+
+  void splitAndFill_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("order: commas stay in the last field")
+        << int(ImportFormat::PickerOrder) << "A01-7,P1,P2" << QStringList{"A01-7", "P1,P2"};
+    QTest::newRow("location: too few commas")
+        << int(ImportFormat::PickerLocation) << "K1,E01" << QStringList{"K1", "   ", "  ", "  ", "E01"};
+    QTest::newRow("special: as cut keeps the blank")
+        << int(ImportFormat::SpecialProduct) << "P01 ,D1,D2" << QStringList{"P01 ", "D1", "D2"};
+    QTest::newRow("special: two commas") << int(ImportFormat::SpecialProduct) << ",," << QStringList{"   ", "  ", "  "};
+    QTest::newRow("box: no comma, the piece is the weight")
+        << int(ImportFormat::TurnoverBox) << "B001" << QStringList{"", "B001"};
+    QTest::newRow("product: the last piece is the attribute") << int(ImportFormat::Product) << "P9,A'B" << QStringList{"P9", "   ", "  ", "A'B"};
+    QTest::newRow("product: blank number") << int(ImportFormat::Product) << " ,N,C,  X " << QStringList{"001", "N", "C", "X"};
+    QTest::newRow("ideographic space is text")
+        << int(ImportFormat::PickerOrder) << QString::fromUtf16(u"D1,\u3000张三\u3000")
+        << QStringList{"D1", QString::fromUtf16(u"\u3000张三\u3000")};
+  }
+  void splitAndFill() {
+    QFETCH(int, format);
+    QFETCH(QString, line);
+    QFETCH(QStringList, values);
+    QCOMPARE(ImportValues(ImportFormat(format), line), values);
+  }
+
+  void removedCharacters() {
+    GbkConverter gbk;
+    bool ok = false;
+    // 啊啊 is B0 A1 B0 A1: the bytes A1 B0 inside it are no “.
+    QCOMPARE(DecodeImportLine("\xB0\xA1\xB0\xA1", RemovedChars::CurlyQuotes, gbk, &ok), QStringLiteral("啊啊"));
+    QVERIFY(ok);
+    const QByteArray apple = Gbk(QStringLiteral("P1,“苹果”,\"X\""));
+    QCOMPARE(DecodeImportLine(apple, RemovedChars::CurlyQuotes, gbk, &ok), QStringLiteral("P1,苹果,\"X\""));
+    QCOMPARE(DecodeImportLine(apple, RemovedChars::DoubleQuote, gbk, &ok), QStringLiteral("P1,“苹果”,X"));
+    QCOMPARE(DecodeImportLine(apple, RemovedChars::None, gbk, &ok), QStringLiteral("P1,“苹果”,\"X\""));
+    DecodeImportLine("\x81", RemovedChars::None, gbk, &ok);
+    QVERIFY(!ok);
+  }
+
+  void encodingCheck_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QList<qint64>>("bad");
+    QTest::newRow("ascii") << QByteArray("A,1\r\nB,2\r\n") << QList<qint64>{};
+    QTest::newRow("gbk") << (Gbk(QStringLiteral("甲,1\r\n")) + "B,2\r\n" + Gbk(QStringLiteral("乙,3\r\n")))
+                         << QList<qint64>{};
+    QTest::newRow("utf-8") << (QStringLiteral("A,1\r\n中文,2\r\n\r\n汉字,3\r\n").toUtf8()) << QList<qint64>{2, 4};
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" "A,1\nB,2\n") << QList<qint64>{1};
+    QTest::newRow("not gbk") << (Gbk(QStringLiteral("甲,1\n")) + "B,\x80\xFF\n") << QList<qint64>{2};
+  }
+  void encodingCheck() {
+    QFETCH(QByteArray, data);
+    QFETCH(QList<qint64>, bad);
+    GbkConverter gbk;
+    GbkFileCheck check;
+    for (const ImportLine& l : ReadAll(data)) {
+      bool ok = false;
+      gbk.Decode(l.bytes, &ok);
+      check.AddLine(l.bytes, l.editorLine, ok);
+    }
+    QCOMPARE(check.BadLines(), bad);
+  }
+
+  // --- the forms ------------------------------------------------------------------------------
+  void pickerOrdersStored() {
+    TFmunitinputfile_jhry_fhd f;
+    const QString path = WriteFile("order.txt", Gbk(QStringLiteral("发货单号,捡货人员\r\nA01-7,P1,P2\r\n\r\nA02, 张三 \r\nA03,李")));
+    SetFileDialogHandler([&](const FileDialogRequest& r) {
+      [&] { QCOMPARE(r.filter, FileImportForm::FilterA()); }();
+      return path;
+    });
+    f.Button3Click();
+    QCOMPARE(f.Edit2->text(), path);
+    Run(f, path);
+    QCOMPARE(fx.Boxes().Texts(), (QStringList{"您确定导入 " + path + " 文件吗 ？", kSuccess}));
+    // The header is a record; the last line without a line end is not imported.
+    QCOMPARE(fx.Scalar("select count(*) from t_jhry_chd_t"), QStringLiteral("3"));
+    QCOMPARE(fx.Scalar("select 捡货人员 from t_jhry_chd_t where 发货单号='A01-7'"), QStringLiteral("P1,P2"));
+    QCOMPARE(fx.Scalar("select 捡货人员 from t_jhry_chd_t where 发货单号='A02'"), QStringLiteral("张三"));
+    QCOMPARE(MemoLines(f), (QStringList{"发货单号,捡货人员", "A01-7,P1,P2", "A02, 张三 "}));
+    QCOMPARE(f.ProgressBar1->maximum(), 3);
+    QCOMPARE(f.ProgressBar1->value(), 3);
+    // The picker-order import keeps no position record.
+    QCOMPARE(IniFile(LocParaPath()).ReadString("pdfile", "maxfilesize", "-"), QStringLiteral("-"));
+    // A cancelled dialog empties the path; an empty path is refused before the file is read.
+    SetFileDialogHandler([](const FileDialogRequest&) { return QString(); });
+    f.Button3Click();
+    QVERIFY(f.Edit2->text().isEmpty());
+    fx.Boxes().Reset();
+    f.Button1Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"请先选择要导入的文件！"});
+  }
+
+  // Characters that mean something in a statement or an array literal are stored as they stand.
+  void valuesStoredAsTheyStand() {
+    TFmunitinputfile_jhry_fhd f;
+    f.SetBatchRows(2);
+    Run(f, WriteFile("order.txt", Gbk(QStringLiteral("X1,a\"b\\c{d},e\nX2,NULL\nX3,'); drop table t_jhry_chd_t; --\n"))));
+    QCOMPARE(fx.Boxes().Texts().last(), kSuccess);
+    QCOMPARE(fx.Scalar("select 捡货人员 from t_jhry_chd_t where 发货单号='X1'"), QStringLiteral("a\"b\\c{d},e"));
+    QCOMPARE(fx.Scalar("select 捡货人员 from t_jhry_chd_t where 发货单号='X2'"), QStringLiteral("NULL"));
+    QCOMPARE(fx.Scalar("select 捡货人员 from t_jhry_chd_t where 发货单号='X3'"),
+             QStringLiteral("'); drop table t_jhry_chd_t; --"));
+  }
+
+  void previewNamesTailAndNoKeepsIt() {
+    TFmunitinputfilecscp f;
+    const QString path = WriteFile("special.csv", "P01 ,D1,D2\n,,\nP03,X");
+    f.Edit2->setText(path);
+    fx.Boxes().Answer(IDNO);
+    f.Button1Click();
+    QCOMPARE(MemoLines(f), (QStringList{"P01 ,D1,D2", ",,", "最后一行没有换行符，不导入：P03,X"}));
+    QCOMPARE(Rows("t_product_list_t"), 0);
+    Run(f, path);
+    QCOMPARE(fx.Boxes().Texts().last(), kSuccess);
+    QCOMPARE(fx.Scalar("select 产品编号 || '|' || 开始时间 || '|' || 结束时间 from t_product_list_t where 开始时间='D1'"),
+             QStringLiteral("P01 |D1|D2"));
+    QCOMPARE(fx.Scalar("select 产品编号 || '|' || 开始时间 || '|' || 结束时间 from t_product_list_t where 开始时间<>'D1'"),
+             QStringLiteral("   |  |  "));
+    // A second run adds the rows again.
+    Run(f, path);
+    QCOMPARE(Rows("t_product_list_t"), 4);
+  }
+
+  void emptyFileSucceeds() {
+    TFmunitinputfile f;
+    const QString path = WriteFile("empty.txt", "");
+    Run(f, path);
+    QCOMPARE(fx.Boxes().Texts(), (QStringList{"您确定导入 " + path + " 文件吗 ？", kSuccess}));
+    QCOMPARE(Rows("t_agein_emp_t"), 0);
+  }
+
+  void notGbkRefusedBeforeQuestion_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("utf-8") << QStringLiteral("K1,E1,张三,2026-12-01,2026-12-31\r\nK2,E2\r\n\r\nK3,E3,李四\r\n").toUtf8()
+                           << QStringList{"第1行不是GBK编码", "第4行不是GBK编码"};
+    QTest::newRow("bad bytes") << QByteArray("K1,E1\nK2,\xFF\xFE\n") << QStringList{"第2行不是GBK编码"};
+  }
+  void notGbkRefusedBeforeQuestion() {
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, named);
+    TFmunitinputfile f;
+    f.Edit2->setText(WriteFile("staff.txt", data));
+    f.Button1Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{kNotGbk});
+    QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Warning);
+    QCOMPARE(MemoLines(f).mid(MemoLines(f).size() - named.size()), named);
+    QCOMPARE(Rows("t_agein_emp_t"), 0);
+  }
+
+  void turnoverBoxesStoredWithLogAndPosition() {
+    TFmunitboxreturnfile f;
+    const int logs = Rows("OperateLog");
+    const QByteArray data = Gbk(QStringLiteral("B1,1.5\r\n“B2”,2\r\nb3 , 0.25 \r\n"));
+    const QString path = WriteFile("boxes.csv", data);
+    f.Edit2->setText(" " + path);  // the record keeps the text as typed
+    f.SetRepaintIntervalMs(0);
+    fx.Boxes().Answer(IDYES);
+    f.Button1Click();
+    QCOMPARE(fx.Boxes().Texts().last(), kSuccess);
+    QCOMPARE(Rows("t_boxreturn_t"), 3);
+    QCOMPARE(fx.Scalar("select 重量 from t_boxreturn_t where 周转箱编号='B2'").toDouble(), 2.0);
+    QCOMPARE(fx.Scalar("select 重量 from t_boxreturn_t where 周转箱编号='b3'").toDouble(), 0.25);
+    QCOMPARE(Rows("OperateLog"), logs + 3);
+    QCOMPARE(fx.Scalar("select count(*) from OperateLog where Remark='8 ' and TypeNo='8 ' and OpNo='0000' and SoftNo=1"),
+             QStringLiteral("3"));
+    IniFile ini(LocParaPath());
+    QCOMPARE(ini.ReadString("pdfile", "currfilename", ""), " " + path);
+    QCOMPARE(ini.ReadString("pdfile", "maxfilesize", ""), QString::number(data.size()));
+    QCOMPARE(MemoLines(f), (QStringList{"B1,1.5", "B2,2", "b3 , 0.25 "}));
+  }
+
+  void turnoverBoxesRefused_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("memo");
+    QTest::newRow("known number, any letter case")
+        << "x9,1\r\nK1,2\r\n" << QStringList{"x9,1", "K1,2", "周转箱编号'K1'重复，请查对!", "共有1条周转箱信息有问题，请查对!"};
+    QTest::newRow("number repeated in the file")
+        << "N1,1\r\nN2,1\r\nN1,3\r\n"
+        << QStringList{"N1,1", "N2,1", "N1,3", "周转箱编号'N1'重复，请查对!", "共有1条周转箱信息有问题，请查对!"};
+    QTest::newRow("weight no number") << "N1,1,5\r\nN2,\r\n"
+                                      << QStringList{"N1,1,5", "周转箱编号:N1重量不是数字，请查对!", "N2,",
+                                                     "周转箱编号:N2重量没有，数据不完整，请查对!",
+                                                     "共有2条周转箱信息有问题，请查对!"};
+    QTest::newRow("no comma") << "B001\r\n"
+                              << QStringList{"B001", "周转箱编号没有，数据不完整，请查对!", "共有1条周转箱信息有问题，请查对!"};
+  }
+  void turnoverBoxesRefused() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, memo);
+    fx.Exec("insert into t_boxreturn_t values ('k1', 4)");
+    TFmunitboxreturnfile f;
+    Run(f, WriteFile("boxes.csv", Gbk(file)));
+    QCOMPARE(MemoLines(f), memo);
+    QCOMPARE(fx.Boxes().Texts().size(), 1);  // the question only
+    QCOMPARE(Rows("t_boxreturn_t"), 1);
+  }
+
+  void productsValidatedAndUpdated() {
+    fx.Exec("insert into t_base_pd_t values ('P1', '旧', 'old', 'a')");
+    TFmoutfile_product f;
+    // Problems: an empty number, a blank name.
+    Run(f, WriteFile("bad.csv", Gbk(QStringLiteral(",名,1,a\r\nP2,  ,2,b\r\n"))));
+    QCOMPARE(MemoLines(f), (QStringList{",名,1,a", "产品编号:没有，数据不完整，请查对!", "P2,  ,2,b",
+                                        "产品编号:P2产品名称没有，数据不完整，请查对!", "共有2条产品信息有问题，请查对!"}));
+    QCOMPARE(Rows("t_base_pd_t"), 1);
+    fx.Boxes().Reset();
+    // An existing number (any case) is updated, a new one inserted and then updated by its
+    // repetition; the curly quotes pass the check and are stored; a quote character stays.
+    Run(f, WriteFile("good.csv", Gbk(QStringLiteral("p1,新,690,甲\r\nP5,“苹果”,1,x\r\n\"\",A'B,2\r\nP5,梨,3,y\r\n"))));
+    QCOMPARE(fx.Boxes().Texts().last(), kSuccess);
+    QCOMPARE(Rows("t_base_pd_t"), 3);
+    QCOMPARE(fx.Scalar("select 产品名称 || 条形码 || 属性 from t_base_pd_t where 产品编号='P1'"), QStringLiteral("新690甲"));
+    QCOMPARE(fx.Scalar("select 产品名称 || 属性 from t_base_pd_t where 产品编号='P5'"), QStringLiteral("梨y"));
+    QCOMPARE(fx.Scalar("select 产品名称 from t_base_pd_t where 产品编号='001'"), QStringLiteral("A'B"));
+    QCOMPARE(IniFile(LocParaPath()).ReadString("pdfile", "maxfilesize", ""), QString::number(QFile(fx.Path("good.csv")).size()));
+  }
+
+  void curlyQuotesStoredByProductImport() {
+    TFmoutfile_product f;
+    Run(f, WriteFile("p.csv", Gbk(QStringLiteral("P7,“苹果”,1,x\r\n"))));
+    QCOMPARE(fx.Scalar("select 产品名称 from t_base_pd_t where 产品编号='P7'"), QStringLiteral("“苹果”"));
+  }
+
+  // A line the database refuses stores nothing of the file, names the line and logs its
+  // statement; batches of two rows put the refused line in the second batch.
+  void refusedLineRollsAllBack_data() {
+    QTest::addColumn<int>("batch");
+    QTest::newRow("rows one by one") << 1;
+    QTest::newRow("batches of two") << 2;
+    QTest::newRow("one batch") << 400;
+  }
+  void refusedLineRollsAllBack() {
+    QFETCH(int, batch);
+    fx.Exec("create unique index test_box_weight on t_boxreturn_t (重量)");
+    const int logs = Rows("OperateLog");
+    TFmunitboxreturnfile f;
+    f.SetBatchRows(batch);
+    Run(f, WriteFile("boxes.csv", "A1,1\r\nA2,2\r\n\r\nA3,3\r\nA4,2\r\nA5,5\r\n"));
+    QCOMPARE(fx.Boxes().Texts().last(), kFailed);
+    QVERIFY(!fx.Boxes().Texts().contains(kSuccess));
+    QCOMPARE(Rows("t_boxreturn_t"), 0);
+    QCOMPARE(Rows("OperateLog"), logs);
+    QVERIFY2(MemoLines(f).last().startsWith("第5行导入失败："), qPrintable(MemoLines(f).last()));
+    QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt")).contains("insert into t_boxreturn_t(周转箱编号,重量) values('A4',2)"));
+  }
+
+  void lostConnectionStoresNothing() {
+    TFmunitinputfile f;
+    const QString path = WriteFile("staff.txt", "K1,E1,N,2026-12-01,2026-12-31\n");
+    f.Edit2->setText(path);
+    fx.Exec("drop table t_agein_emp_t");
+    f.SetRepaintIntervalMs(0);
+    fx.Boxes().Answer(IDYES);
+    f.Button1Click();
+    QCOMPARE(fx.Boxes().Texts().last(), kFailed);
+    QVERIFY(MemoLines(f).last().startsWith("第1行导入失败："));
+  }
+
+  void missingFileIsSaid() {
+    TFmunitinputfile f;
+    f.Edit2->setText(fx.Path("none.txt"));
+    f.Button1Click();
+    QCOMPARE(fx.Boxes().Records().size(), 1);
+    QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Error);
+    QVERIFY(fx.Boxes().Texts().first().contains("none.txt"));
+  }
+};
+
+QTEST_MAIN(TestFileImport)
+#include "tst_fileimport.moc"
