@@ -151,7 +151,11 @@ QString ReserveTicketNo(const QString& viewkey, QString* failure) {
 
 void ReleaseTicketNo() {
   RegistryKey key;
-  if (key.Open(kReservationKey)) key.WriteString(kReservationValue, QStringLiteral("0"));
+  // A release that cannot be written (a full disk) leaves the used number reserved: the
+  // next record is offered it, and its save finds it taken. Logged, so the cause is seen.
+  if (key.Open(kReservationKey) && !key.WriteString(kReservationValue, QStringLiteral("0")))
+    mdPublic::WriteErrorLog(nullptr, QStringLiteral("TicketNo=>ReleaseTicketNo"),
+                            QStringLiteral("无法清除已用的磅单号：%1").arg(RegistryKey::FilePath(kReservationKey)));
 }
 
 QString NextSysInfoCounter(const QString& viewkey) {

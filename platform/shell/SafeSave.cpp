@@ -36,6 +36,10 @@ bool WriteFd(int fd, const char* p, qint64 left) {
   return true;
 }
 
+// 13 base-36 digits (a 64-bit random number), so that a name of ours is not taken for a
+// user's file, nor one of theirs for ours.
+QByteArray RandomPart() { return QByteArray::number(QRandomGenerator::global()->generate64(), 36).rightJustified(13, '0'); }
+
 SaveFault& Fault() {
   static SaveFault fault;
   return fault;
@@ -88,7 +92,7 @@ bool SafeSaveFile::Open() {
   if (exists && !S_ISREG(st.st_mode)) return Fail(QStringLiteral("不是普通文件"));
   if (exists && ::access(target_.constData(), W_OK) != 0) return Fail(errno);
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temp_ = target_ + kTempMarker + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    temp_ = target_ + kTempMarker + RandomPart();
     // At most 0600 while it is written; an existing file's mode is set below.
     fd_ = ::open(temp_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : newMode_);
     if (fd_ < 0 && errno != EEXIST) break;
@@ -214,7 +218,7 @@ bool SaveWholeFile(const QString& path, const QByteArray& bytes, QString* reason
 }
 
 bool IsSafeSaveTemporaryName(const QString& fileName) {
-  static const QRegularExpression re(QStringLiteral("^.+\\.tmp-[0-9a-z]{1,13}$"));
+  static const QRegularExpression re(QStringLiteral("^.+\\.tmp-[0-9a-z]{13}$"));
   return re.match(fileName).hasMatch();
 }
 

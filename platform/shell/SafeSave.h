@@ -72,7 +72,7 @@ bool SaveWholeFile(const QString& path, const QByteArray& bytes, QString* reason
 using SaveFault = std::function<qint64(const QString& path)>;
 void SetSaveFault(SaveFault fault);
 
-// True for a name SafeSaveFile gives its temporary files.
+// True for a name SafeSaveFile gives its temporary files: "<target>.tmp-" and 13 base-36 digits.
 bool IsSafeSaveTemporaryName(const QString& fileName);
 
 // Removes the temporary files of saves that were killed midway from the folder (not its

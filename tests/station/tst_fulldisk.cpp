@@ -252,11 +252,11 @@ class TstFullDisk : public QObject {
   // running save holds, nor a file that only looks alike.
   void leftoversRemoved() {
     Populate("kept.txt");
-    const QString dead = ProgramPath("kjsz.ini.tmp-3k9x2m1q7z");
+    const QString dead = ProgramPath("kjsz.ini.tmp-03k9x2m1q7zab");
     QFile f(dead);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
-    QFile other(ProgramPath("notes.tmp-backup.txt"));
+    QFile other(ProgramPath("notes.tmp-old"));
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.close();
     SafeSaveFile running(ProgramPath("Report/live.rmf"));
@@ -264,7 +264,7 @@ class TstFullDisk : public QObject {
     QCOMPARE(Leftovers(folder).size(), 2);
     QCOMPARE(RemoveLeftoverSaveFiles(folder), QStringList{dead});
     QCOMPARE(RemoveLeftoverSaveFiles(ProgramPath("Report")), QStringList());
-    QVERIFY(QFile::exists(ProgramPath("notes.tmp-backup.txt")));
+    QVERIFY(QFile::exists(ProgramPath("notes.tmp-old")));
     QVERIFY(running.Write("x") && running.Commit());
     QCOMPARE(Leftovers(folder), QStringList());
   }

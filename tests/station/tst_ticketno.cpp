@@ -6,6 +6,7 @@
 
 #include "platform/db/Quote.h"
 #include "platform/registry/Registry.h"
+#include "platform/shell/SafeSave.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "station/TicketNo.h"
@@ -38,6 +39,7 @@ class TstTicketNo : public QObject {
   }
   void cleanup() {
     FaultyDisk::Reset();
+    SetSaveFault(nullptr);
     fx.Cleanup();
   }
 
@@ -134,6 +136,25 @@ class TstTicketNo : public QObject {
     // A key holding no value counts as nothing reserved.
     QVERIFY(QFile::resize(RegistryKey::FilePath(kKey), 0));
     QCOMPARE(ReserveTicketNo("1"), QString("20261213000044"));
+  }
+
+  // On a full disk the key keeps what it held (never an empty or cut file): a number drawn
+  // but not kept is logged, and so is a release that cannot be written.
+  void fullDisk() {
+    fx.Exec("update ZY_SYSINFO set KEYVALUES='20261213000041' where VIEWKEY='1'");
+    const QString first = ReserveTicketNo("1");
+    QCOMPARE(first, QString("20261213000042"));
+    SetSaveFault([](const QString&) { return qint64(0); });
+    ReleaseTicketNo();
+    QCOMPARE(Reserved(), first);
+    QVERIFY(ErrorLog().contains("TicketNo=>ReleaseTicketNo"));
+    SetSaveFault(nullptr);
+    ReleaseTicketNo();
+    SetSaveFault([](const QString&) { return qint64(3); });
+    QCOMPARE(ReserveTicketNo("1"), QString("20261213000043"));
+    SetSaveFault(nullptr);
+    QCOMPARE(Reserved(), QString("0"));
+    QVERIFY(ErrorLog().contains("无法记下已取的磅单号 20261213000043"));
   }
 
   // The reservation cannot be kept: no number, no counter step.
