@@ -226,11 +226,11 @@ class Reader : public QObject {
     if (pending_.isEmpty()) {
       quiet_->stop();
     } else if (stream_) {
-      // A batch at once after a pause; during a stream, one batch per period.
-      if (quiet_->isActive()) return;
-      const qint64 since = sincePost_.elapsed();
-      if (since >= TComm::kStreamBatchMs) Flush();
-      else quiet_->start(int(TComm::kStreamBatchMs - since));
+      // A batch at once after a pause. During a stream the reads within a period wait for
+      // the first read after it, so the owner's thread wakes once for several frames; bytes
+      // held when the line falls silent go a period after they came.
+      if (sincePost_.elapsed() >= TComm::kStreamBatchMs) Flush();
+      else if (!quiet_->isActive()) quiet_->start(TComm::kStreamBatchMs);
     } else if (interval_ <= 0) {
       Flush();
     } else {
@@ -252,6 +252,7 @@ class Reader : public QObject {
   }
 
   void Flush() {
+    quiet_->stop();
     if (pending_.isEmpty()) return;
     Post(pending_);
     pending_.clear();

@@ -48,9 +48,10 @@ class TComm : public QObject {
   // Milliseconds of quiet on the line that end a chunk; 0 or less delivers every read
   // at once.
   int ReadIntervalTimeout = 100;
-  // True: a stream of bytes without chunks of its own (frames sent back to back); what has
-  // arrived is delivered at once, or kStreamBatchMs after the last delivery, whichever is
-  // later. ReadIntervalTimeout is not used then. Takes effect at StartComm.
+  // True: a stream of bytes without chunks of its own (frames sent back to back). What
+  // arrives kStreamBatchMs or more after the last delivery is delivered at once with what
+  // is held; bytes that came sooner are held until then, and at most kStreamBatchMs when
+  // nothing follows. ReadIntervalTimeout is not used then. Takes effect at StartComm.
   bool Stream = false;
   static constexpr int kStreamBatchMs = 20;
 
