@@ -83,7 +83,8 @@ void Tfwczyw::OpenDevicePorts() {
       }
       IndicatorWatch->start();
     }
-    // An indicator that cannot read says so beside its display (its log line is written).
+    // An indicator that cannot read says so beside its display; no silence is logged for it
+    // (the reason is logged below, or, for a port not set, nothing is, as before).
     auto noIndicator = [&](const QString& why) {
       if (!d.indicator) return;
       (indicator == 1 ? LiveWeight : LiveWeight2).logged = true;
