@@ -80,6 +80,16 @@ void Tfwczyw::OpenDevicePorts() {
         IndicatorWatch = new QTimer(this);
         IndicatorWatch->setInterval(200);
         connect(IndicatorWatch, &QTimer::timeout, this, &Tfwczyw::WatchIndicators);
+        // A device gone while open: no weight at once, the port named.
+        for (int n : {1, 2}) {
+          TComm* comm = n == 1 ? Comm1 : Comm2;
+          connect(comm, &TComm::Failed, this, [this, n, comm] {
+            (n == 1 ? LiveWeight : LiveWeight2).logged = true;
+            ShowNoReading(n, QStringLiteral("%1号仪表串口 %2 已不可用").arg(n).arg(comm->CommName));
+            WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm%1").arg(n),
+                          QStringLiteral("%1号仪表：").arg(n) + comm->ErrorString());
+          });
+        }
       }
       IndicatorWatch->start();
     }

@@ -80,15 +80,20 @@ class TComm : public QObject {
  signals:
   // One chunk, on the owner's thread.
   void ReceiveData(const QByteArray& chunk);
+  // The open device failed (unplugged, gone): it is read no more; ErrorString() says which
+  // and why. On the owner's thread, once per opening.
+  void Failed();
 
  private:
   friend class comm_detail::Reader;
   void DeliverChunk(const QByteArray& chunk, quint64 generation);
+  void DeliverFailure(const QString& why, quint64 opening);
   void SetClosedWithError(const QString& error);
 
   QThread* thread_ = nullptr;
   comm_detail::Reader* reader_ = nullptr;
   quint64 generation_ = 0;  // chunks of another generation were read before a purge
+  quint64 opening_ = 0;     // StartComm calls so far
   QString error_;
   QString note_;
 };
