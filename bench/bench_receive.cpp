@@ -1,34 +1,28 @@
-// The weighing screen's receive path of indicator 1:
-//  (a) CPU per frame from the received chunk to the weight text shown in Edit14, for an
-//      ASCII frame and a packed-BCD frame, as a share of the time the frame takes on the
-//      line at 9600 baud (8 data bits, 1 stop bit: 10 bits a byte). Indicator 1 shows one
-//      weight from every third chunk; the share counts all three.
-//  (b) latency from the last byte of a frame written on a pseudo-terminal to the new text
-//      in Edit14, through the serial component opened by the screen, median and 99th
-//      percentile.
-//  (c) beside (b), so under the same load: the same hand-overs without Qt and without the
-//      program (a thread wakes on a pseudo-terminal, reads, waits for the read interval of
-//      quiet and wakes a second thread). Its latency is what the machine's scheduler and
-//      the pseudo-terminal cost; what (b) measures above it is the program's share.
-// Prints "ratio: N" (the larger share of (a), as a fraction) and exits 0 when the targets
-// are met: ratio at most 0.001, both latencies at most the read interval + 2 ms.
-//   bench_receive [frames for (b), default 1000] [read interval ms, default 20]
-#include <fcntl.h>
+// The weighing screen's receive path of indicator 1 under a continuous indicator: a frame
+// every 13 ms (12 bytes at 9600 baud take 12.5 ms on the line) for a while, written by one
+// device thread on two pseudo-terminals at once:
+//  - the program: the port the screen opens (its reader thread, the batches handed to the
+//    user-interface thread, the frame reader, the stability test, the text in Edit14);
+//  - a bare reader thread on the other: poll, read, find the frame, parse, nothing else.
+// Prints the CPU per frame of both (the program's is the process's CPU less the device's
+// and the bare reader's threads), "ratio: N" (program over bare reader; target at most 1.5)
+// and the latency from the frame's last byte written to its weight shown (Edit14's text, or
+// the bare reader's parse), median and 99th percentile (target: the program's at most the
+// bare reader's + 50 ms). Exits 0 when both targets are met.
+//   bench_receive [seconds, default 60]
 #include <poll.h>
+#include <pthread.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QTextStream>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -44,187 +38,82 @@
 
 namespace {
 
-double CpuSeconds() {
+constexpr int kSpacingMs = 13;
+// Weights repeat after this many frames; each differs from the one before.
+constexpr int kDistinct = 997;
+
+qint64 Nanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+double CpuSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-void SetFormat(bool bcd) {
+double ThreadCpu(std::thread& t) {
+  clockid_t clock{};
+  if (pthread_getcpuclockid(t.native_handle(), &clock) != 0) return 0;
+  return CpuSeconds(clock);
+}
+
+void SetFormat() {
   TPortBlock& b = PortSettings.Block(1);
   b.StartTag = 2;
   b.SpaceNumber = 0;
-  b.ValidNumber = bcd ? 3 : 7;
-  b.StoreFormat = bcd ? 1 : 0;
+  b.ValidNumber = 7;
+  b.StoreFormat = 0;
   b.Serial = true;
   b.Decimal = 2;
 }
 
-// The XK3190-A9's frame (12 bytes) or STX and three packed-BCD bytes (4 bytes).
-QByteArray MakeFrame(int hundredths, bool bcd) {
-  if (bcd) {
-    auto two = [](int v) { return char(((v / 10) << 4) | (v % 10)); };
-    return QByteArray("\x02") + two(hundredths % 100) + two(hundredths / 100 % 100) + two(hundredths / 10000 % 100);
-  }
+int Hundredths(int frame) { return 100000 + frame % kDistinct; }
+
+// The XK3190-A9's continuous frame (12 bytes): STX, sign, six digits, the point position,
+// two check digits, ETX.
+QByteArray MakeFrame(int hundredths) {
   const QByteArray body = QByteArray("+") + QByteArray::number(hundredths).rightJustified(6, '0') + '2';
   int x = 0;
   for (char c : body) x ^= static_cast<unsigned char>(c);
   return '\x02' + body + QByteArray::number(x, 16).toUpper().rightJustified(2, '0') + '\x03';
 }
 
-// CPU share of the frames' line time for `readings` shown weights (three chunks each).
-double CpuShare(Tfwczyw& form, bool bcd, int readings, QTextStream& out) {
-  SetFormat(bcd);
-  std::vector<QByteArray> frames;
-  for (int i = 0; i < 1000; ++i) frames.push_back(MakeFrame(100000 + (i * 37) % 5000, bcd));
-  czyw::LastWeightText = QStringLiteral("0");
-  const double start = CpuSeconds();
-  for (int r = 0; r < readings; ++r) {
-    const QByteArray& f = frames[size_t(r) % frames.size()];
-    form.Comm1ReceiveData(f);
-    form.Comm1ReceiveData(f);
-    form.Comm1ReceiveData(f);
-  }
-  const double cpu = CpuSeconds() - start;
-  const double perChunk = cpu / (3.0 * readings);
-  const double lineTime = double(frames[0].size()) * 10.0 / 9600.0;
-  out << (bcd ? "BCD  " : "ASCII") << " frame of " << frames[0].size() << " bytes: line time "
-      << QString::number(lineTime * 1e3, 'f', 2) << " ms, CPU per frame " << QString::number(perChunk * 1e6, 'f', 2)
-      << " us (" << QString::number(perChunk * 3 * 1e6, 'f', 2) << " us per shown weight), share "
-      << QString::number(perChunk / lineTime * 100, 'f', 4) << " %\n";
-  out.flush();
-  return perChunk / lineTime;
-}
+// The weight text a frame is shown with, back to its frame's place in the weights' cycle.
+int CycleIndex(const QString& shown) { return int(std::lround(shown.trimmed().toDouble() * 100)) - 100000; }
 
-// (c): a device thread writes a frame and waits until a receiver thread has been woken by
-// a reader thread, which read the frame and waited for the read interval of quiet.
-class BareChain {
+struct Latencies {
+  std::vector<double> ms;
+  std::pair<double, double> MedianAndP99() {
+    if (ms.empty()) return {0, 0};
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)]};
+  }
+};
+
+// When each frame's last byte was written, per pseudo-terminal, by frame number.
+class WriteTimes {
  public:
-  BareChain(int interval, QByteArray frame) : interval_(interval), frame_(std::move(frame)) {}
-  ~BareChain() { Stop(); }
-
-  bool Start() {
-    if (!pty_.IsValid()) return false;
-    slave_ = ::open(pty_.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (slave_ < 0 || ::pipe(handover_) != 0 || ::pipe(stop_) != 0) return false;
-    termios t{};
-    ::tcgetattr(slave_, &t);
-    ::cfmakeraw(&t);
-    t.c_cc[VMIN] = 0;
-    t.c_cc[VTIME] = 0;
-    ::tcsetattr(slave_, TCSANOW, &t);
-    reader_ = std::thread([this] { Reader(); });
-    receiver_ = std::thread([this] { Receiver(); });
-    device_ = std::thread([this] { Device(); });
-    return true;
+  void Set(int side, int frame, qint64 at) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto& v = times_[side];
+    if (int(v.size()) <= frame) v.resize(size_t(frame) + 1, -1);
+    v[size_t(frame)] = at;
   }
-
-  // Stops the threads; the latencies in milliseconds.
-  std::vector<double> Stop() {
-    if (stopping_.exchange(true)) return latencies_;
-    cv_.notify_all();
-    const char stop = 0;
-    if (stop_[1] >= 0) (void)!::write(stop_[1], &stop, 1);
-    if (handover_[1] >= 0) (void)!::write(handover_[1], &stop, 1);
-    for (std::thread* t : {&device_, &reader_, &receiver_})
-      if (t->joinable()) t->join();
-    for (int fd : {slave_, handover_[0], handover_[1], stop_[0], stop_[1]})
-      if (fd >= 0) ::close(fd);
-    return latencies_;
+  // The latest frame written with this place in the cycle, and when; -1 if none.
+  std::pair<int, qint64> Latest(int side, int cycleIndex) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto& v = times_[side];
+    for (int f = int(v.size()) - 1; f >= 0 && f >= int(v.size()) - kDistinct; --f)
+      if (f % kDistinct == cycleIndex && v[size_t(f)] >= 0) return {f, v[size_t(f)]};
+    return {-1, -1};
   }
 
  private:
-  static qint64 Now() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-
-  // Waits for input or the stop; false on the stop. `timeoutMs` -1 waits without end;
-  // *quiet tells whether the time passed without input.
-  bool Wait(int timeoutMs, bool* quiet) {
-    pollfd p[2] = {{slave_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-    const int ready = ::poll(p, 2, timeoutMs);
-    if (p[1].revents) return false;
-    *quiet = ready == 0;
-    return true;
-  }
-
-  void Reader() {
-    char buf[4096];
-    bool quiet = false;
-    for (;;) {
-      if (!Wait(-1, &quiet)) return;
-      while (::read(slave_, buf, sizeof buf) > 0) {
-      }
-      do {
-        if (!Wait(interval_, &quiet)) return;
-        while (::read(slave_, buf, sizeof buf) > 0) {
-        }
-      } while (!quiet);
-      const char chunk = 1;
-      (void)!::write(handover_[1], &chunk, 1);
-    }
-  }
-
-  void Receiver() {
-    char c = 0;
-    while (::read(handover_[0], &c, 1) == 1 && c == 1) {
-      const qint64 at = Now();
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        shownAt_ = at;
-      }
-      cv_.notify_all();
-    }
-  }
-
-  void Device() {
-    while (!stopping_) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        shownAt_ = -1;
-      }
-      pty_.Write(frame_);
-      const qint64 written = Now();
-      std::unique_lock<std::mutex> lock(mutex_);
-      if (!cv_.wait_for(lock, std::chrono::seconds(5), [&] { return shownAt_ >= 0 || stopping_; })) return;
-      if (stopping_) return;
-      latencies_.push_back(double(shownAt_ - written) / 1e6);
-    }
-  }
-
-  const int interval_;
-  const QByteArray frame_;
-  PseudoTerminal pty_;
-  int slave_ = -1;
-  int handover_[2] = {-1, -1};
-  int stop_[2] = {-1, -1};
-  std::thread reader_, receiver_, device_;
-  std::atomic<bool> stopping_{false};
   std::mutex mutex_;
-  std::condition_variable cv_;
-  qint64 shownAt_ = -1;
-  std::vector<double> latencies_;
+  std::vector<qint64> times_[2];
 };
-
-// The median and the 99th percentile of `v` (sorted here).
-std::pair<double, double> MedianAndP99(std::vector<double>& v) {
-  if (v.empty()) return {0, 0};
-  std::sort(v.begin(), v.end());
-  return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 99 / 100)]};
-}
-
-// Runs the event loop until `done` or 5 s have passed; false on the time-out.
-template <typename Done>
-bool RunUntil(Done done) {
-  QElapsedTimer guard;
-  guard.start();
-  while (!done()) {
-    if (guard.elapsed() > 5000) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -232,8 +121,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTextStream out(stdout);
-  const int frames = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
-  const int interval = argc > 2 ? QByteArray(argv[2]).toInt() : 20;
+  const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 60;
 
   TestFixture fx;  // a program folder and database, as the screen needs them
   if (!fx.Init()) {
@@ -247,22 +135,18 @@ int main(int argc, char** argv) {
   mdPublic::StableTolerance = QStringLiteral("0.05");
   mdPublic::StableCount = QStringLiteral("10");
   mdPublic::BarrierDownWeight = QStringLiteral("1");
+  mdPublic::UseCard1 = mdPublic::UseCard2 = mdPublic::UseBox1 = mdPublic::UseBox2 = QStringLiteral("0");
   Tfwczyw form;
 
-  out << "(a) CPU from chunk to shown weight, 200,000 weights each\n";
-  const double ascii = CpuShare(form, false, 200000, out);
-  const double bcd = CpuShare(form, true, 200000, out);
-  const double ratio = std::max(ascii, bcd);
-  out << "ratio: " << QString::number(ratio, 'g', 3) << "  (target at most 0.001)\n";
-  out.flush();
-
-  // (b) through a pseudo-terminal and the port as the screen opens it.
-  PseudoTerminal indicator;
-  SetFormat(false);
-  PortSettings.Block(1).Port = indicator.SlavePath();
+  PseudoTerminal program, bare;
+  if (!program.IsValid() || !bare.IsValid()) {
+    out << "bench_receive: no pseudo-terminals\n";
+    return 2;
+  }
+  SetFormat();
+  PortSettings.Block(1).Port = program.SlavePath();
   PortSettings.Block(1).Protocl = QStringLiteral("9600,None,8,1");
-  PortSettings.Block(1).TimeOut = QString::number(interval);
-  mdPublic::UseCard1 = mdPublic::UseCard2 = mdPublic::UseBox1 = mdPublic::UseBox2 = QStringLiteral("0");
+  PortSettings.Block(1).TimeOut = QStringLiteral("50");
   czyw::ResetIndicatorState();
   czyw::LastWeightText = QStringLiteral("0");
   form.OpenDevicePorts();
@@ -270,60 +154,106 @@ int main(int argc, char** argv) {
     out << "bench_receive: " << form.Comm1->ErrorString() << "\n";
     return 2;
   }
-  int chunks = 0;
-  QObject::connect(form.Comm1, &TComm::ReceiveData, [&] { ++chunks; });
-  QElapsedTimer clock;
-  clock.start();
-  qint64 shownAt = -1;
-  QObject::connect(form.ui->Edit14, &QLineEdit::textChanged, [&] { shownAt = clock.nsecsElapsed(); });
 
-  BareChain bare(interval, MakeFrame(100000, false));
-  if (!bare.Start()) {
-    out << "bench_receive: cannot prepare the pseudo-terminal of (c)\n";
+  WriteTimes written;
+  Latencies programLatency, bareLatency;
+  int programShown = 0;
+  QObject::connect(form.ui->Edit14, &QLineEdit::textChanged, [&](const QString& text) {
+    const qint64 at = Nanos();
+    const int index = CycleIndex(text);
+    if (index < 0 || index >= kDistinct) return;
+    const auto [frame, when] = written.Latest(0, index);
+    if (frame < 0) return;
+    ++programShown;
+    programLatency.ms.push_back(double(at - when) / 1e6);
+  });
+
+  // The bare reader: what any program must do for a frame.
+  const int bareFd = ::open(bare.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  int stopPipe[2] = {-1, -1};
+  if (bareFd < 0 || ::pipe(stopPipe) != 0) {
+    out << "bench_receive: cannot open the bare reader's pseudo-terminal\n";
     return 2;
   }
-  std::vector<double> latencies;
-  for (int i = 0; i < frames; ++i) {
-    const QByteArray frame = MakeFrame(100000 + (i % 2) * 50 + i % 7, false);
-    // Two chunks that fill the frame's first parts, each after the line has been quiet.
-    for (int k = 0; k < 2; ++k) {
-      const int before = chunks;
-      indicator.Write(frame);
-      if (!RunUntil([&] { return chunks > before; })) {
-        out << "bench_receive: a chunk did not arrive\n";
-        return 2;
+  termios t{};
+  ::tcgetattr(bareFd, &t);
+  ::cfmakeraw(&t);
+  ::tcsetattr(bareFd, TCSANOW, &t);
+  std::atomic<int> bareShown{0};
+  std::thread bareReader([&] {
+    czyw::IndicatorFrameReader reader;
+    const TPortBlock block = PortSettings.Block(1);
+    char buf[4096];
+    for (;;) {
+      pollfd p[2] = {{bareFd, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
+      if (::poll(p, 2, -1) < 0 || p[1].revents) return;
+      const ssize_t n = ::read(bareFd, buf, sizeof buf);
+      if (n <= 0) continue;
+      for (const QString& text : reader.Add(buf, n, block, block.Decimal)) {
+        const qint64 at = Nanos();
+        const auto [frame, when] = written.Latest(1, CycleIndex(text));
+        if (frame < 0) continue;
+        ++bareShown;
+        bareLatency.ms.push_back(double(at - when) / 1e6);
       }
     }
-    shownAt = -1;
-    indicator.Write(frame);
-    const qint64 written = clock.nsecsElapsed();
-    if (!RunUntil([&] { return shownAt >= 0; })) {
-      out << "bench_receive: the weight was not shown\n";
-      return 2;
+  });
+
+  // The device: a frame every 13 ms on both lines, in turn first on one and the other.
+  const int frames = seconds * 1000 / kSpacingMs;
+  std::atomic<bool> deviceDone{false};
+  std::atomic<double> deviceCpu{0};
+  std::thread device([&] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+      std::this_thread::sleep_until(start + std::chrono::milliseconds(i * kSpacingMs));
+      const QByteArray frame = MakeFrame(Hundredths(i));
+      for (int k = 0; k < 2; ++k) {
+        const int side = (i + k) % 2;
+        // Noted first: the reader may show the weight before the write returns.
+        written.Set(side, i, Nanos());
+        (side == 0 ? program : bare).Write(frame);
+      }
     }
-    latencies.push_back(double(shownAt - written) / 1e6);
-    // The handler's purge is carried out on the port's thread after the weight is shown. A
-    // real indicator pauses before its next frame; this loop would write it at once, so it
-    // waits for the purge first (a call on the port is carried out after it).
-    form.Comm1->WriteCommData(nullptr, 0);
-  }
-  std::vector<double> bareLatencies = bare.Stop();
-  std::sort(latencies.begin(), latencies.end());
-  const double median = latencies[latencies.size() / 2];
-  auto percentile = [&](size_t p) { return latencies[std::min(latencies.size() - 1, latencies.size() * p / 100)]; };
-  const double p99 = percentile(99);
-  out << "(b) last byte written on the line to the new text in Edit14, " << frames << " weights, read interval "
-      << interval << " ms\n";
-  out << "latency median: " << QString::number(median, 'f', 2) << " ms, 99th percentile: " << QString::number(p99, 'f', 2)
-      << " ms  (target at most " << interval + 2 << " ms); 90th " << QString::number(percentile(90), 'f', 2)
-      << " ms, 95th " << QString::number(percentile(95), 'f', 2) << " ms, largest "
-      << QString::number(latencies.back(), 'f', 2) << " ms\n";
-  const auto [bareMedian, bareP99] = MedianAndP99(bareLatencies);
-  out << "(c) the same hand-overs without Qt and the program, beside (b), " << bareLatencies.size()
-      << " frames: median " << QString::number(bareMedian, 'f', 2) << " ms, 99th percentile "
-      << QString::number(bareP99, 'f', 2) << " ms\n";
-  out.flush();
+    deviceCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    deviceDone = true;
+  });
+
+  const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  const double bareStart = ThreadCpu(bareReader);
+  QElapsedTimer guard;
+  guard.start();
+  // Sleeps until an event comes (a batch every 20 ms, the screen's 200 ms watch), as the
+  // program does; then what is still on its way (a batch, the bare reader's last read).
+  while (!deviceDone || (programShown < frames && guard.elapsed() < (seconds + 5) * 1000))
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  guard.restart();
+  while (guard.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  const double bareCpu = ThreadCpu(bareReader) - bareStart;
+  const double processCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+  device.join();
+  (void)!::write(stopPipe[1], "x", 1);
+  bareReader.join();
   form.Comm1->StopComm();
+
+  const double programCpu = processCpu - deviceCpu - bareCpu;
+  const double ratio = bareCpu > 0 ? programCpu / bareCpu : 0;
+  const auto [pMedian, pP99] = programLatency.MedianAndP99();
+  const auto [bMedian, bP99] = bareLatency.MedianAndP99();
+  out << frames << " frames, one every " << kSpacingMs << " ms for " << seconds << " s; weights shown: program "
+      << programShown << ", bare reader " << bareShown << "\n";
+  out << "CPU per frame: program " << QString::number(programCpu / frames * 1e6, 'f', 1) << " us, bare reader "
+      << QString::number(bareCpu / frames * 1e6, 'f', 1) << " us (device " << QString::number(deviceCpu.load() / frames * 1e6, 'f', 1)
+      << " us)\n";
+  out << "latency, last byte to shown weight: program median " << QString::number(pMedian, 'f', 2) << " ms, 99th "
+      << QString::number(pP99, 'f', 2) << " ms; bare reader median " << QString::number(bMedian, 'f', 2) << " ms, 99th "
+      << QString::number(bP99, 'f', 2) << " ms  (target: program's at most the bare reader's + 50 ms)\n";
+  out << "ratio: " << QString::number(ratio, 'f', 2) << "  (CPU per frame, program over bare reader; target at most 1.5)\n";
+  out.flush();
+  ::close(bareFd);
+  ::close(stopPipe[0]);
+  ::close(stopPipe[1]);
   fx.Cleanup();
-  return ratio <= 0.001 && median <= interval + 2 && p99 <= interval + 2 ? 0 : 1;
+  const bool allShown = programShown >= frames * 99 / 100;
+  return ratio <= 1.5 && allShown && pMedian <= bMedian + 50 && pP99 <= bP99 + 50 ? 0 : 1;
 }

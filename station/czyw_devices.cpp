@@ -80,10 +80,21 @@ void Tfwczyw::OpenDevicePorts() {
         IndicatorWatch = new QTimer(this);
         IndicatorWatch->setInterval(200);
         connect(IndicatorWatch, &QTimer::timeout, this, &Tfwczyw::WatchIndicators);
+        // A device gone while open: no weight at once, the port named.
+        for (int n : {1, 2}) {
+          TComm* comm = n == 1 ? Comm1 : Comm2;
+          connect(comm, &TComm::Failed, this, [this, n, comm] {
+            (n == 1 ? LiveWeight : LiveWeight2).logged = true;
+            ShowNoReading(n, QStringLiteral("%1号仪表串口 %2 已不可用").arg(n).arg(comm->CommName));
+            WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm%1").arg(n),
+                          QStringLiteral("%1号仪表：").arg(n) + comm->ErrorString());
+          });
+        }
       }
       IndicatorWatch->start();
     }
-    // An indicator that cannot read says so beside its display (its log line is written).
+    // An indicator that cannot read says so beside its display; no silence is logged for it
+    // (the reason is logged below, or, for a port not set, nothing is, as before).
     auto noIndicator = [&](const QString& why) {
       if (!d.indicator) return;
       (indicator == 1 ? LiveWeight : LiveWeight2).logged = true;

@@ -95,12 +95,13 @@ namespace comm_detail {
 // running looks at that time when it fires.
 class Reader : public QObject {
  public:
-  explicit Reader(TComm* owner) : owner_(owner) {}
+  Reader(TComm* owner, quint64 opening) : owner_(owner), opening_(opening) {}
 
   bool Open(const LineSettings& s, quint64 generation, QString* error, QString* note) {
     generation_ = generation;
     interval_ = s.interval;
     stream_ = s.stream;
+    failed_ = false;
     skip_ = 0;
     port_ = new QSerialPort(this);
     quiet_ = new QTimer(this);
@@ -149,6 +150,21 @@ class Reader : public QObject {
     port_->setDataTerminalReady(true);
     port_->setRequestToSend(true);
     port_->clearError();
+    // A device that goes away while open (an adapter pulled, the other end of a
+    // pseudo-terminal closed) fails every read, and QSerialPort would try again without
+    // end: the port is closed on the first failure and the owner told.
+    QObject::connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+      if ((e != QSerialPort::ReadError && e != QSerialPort::ResourceError) || failed_ || !port_) return;
+      failed_ = true;
+      const QString why = Why(*port_);
+      Flush();
+      // Not closed from inside its own read notification.
+      QMetaObject::invokeMethod(this, [this] { if (port_) port_->close(); }, Qt::QueuedConnection);
+      TComm* owner = owner_;
+      const quint64 opening = opening_;
+      QMetaObject::invokeMethod(
+          owner, [owner, why, opening] { owner->DeliverFailure(why, opening); }, Qt::QueuedConnection);
+    });
     return true;
   }
 
@@ -226,11 +242,11 @@ class Reader : public QObject {
     if (pending_.isEmpty()) {
       quiet_->stop();
     } else if (stream_) {
-      // A batch at once after a pause; during a stream, one batch per period.
-      if (quiet_->isActive()) return;
-      const qint64 since = sincePost_.elapsed();
-      if (since >= TComm::kStreamBatchMs) Flush();
-      else quiet_->start(int(TComm::kStreamBatchMs - since));
+      // A batch at once after a pause. During a stream the reads within a period wait for
+      // the first read after it, so the owner's thread wakes once for several frames; bytes
+      // held when the line falls silent go a period after they came.
+      if (sincePost_.elapsed() >= TComm::kStreamBatchMs) Flush();
+      else if (!quiet_->isActive()) quiet_->start(TComm::kStreamBatchMs);
     } else if (interval_ <= 0) {
       Flush();
     } else {
@@ -252,6 +268,7 @@ class Reader : public QObject {
   }
 
   void Flush() {
+    quiet_->stop();
     if (pending_.isEmpty()) return;
     Post(pending_);
     pending_.clear();
@@ -266,6 +283,7 @@ class Reader : public QObject {
   }
 
   TComm* owner_;
+  const quint64 opening_;  // which StartComm of the owner made it
   QSerialPort* port_ = nullptr;
   QTimer* quiet_ = nullptr;
   QByteArray pending_;
@@ -273,6 +291,7 @@ class Reader : public QObject {
   quint64 generation_ = 0;
   int interval_ = 100;
   bool stream_ = false;
+  bool failed_ = false;  // the device failed while open and is closed
   QElapsedTimer lastRead_;   // the last read of a chunk being gathered
   QElapsedTimer sincePost_;  // the last chunk or batch handed over
 };
@@ -302,7 +321,7 @@ bool TComm::StartComm() {
 
   thread_ = new QThread;
   thread_->setObjectName(QStringLiteral("serial ") + s.path);
-  reader_ = new comm_detail::Reader(this);
+  reader_ = new comm_detail::Reader(this, ++opening_);
   reader_->moveToThread(thread_);
   thread_->start();
   ++generation_;
@@ -365,4 +384,10 @@ void TComm::PurgeIn() {
 void TComm::DeliverChunk(const QByteArray& chunk, quint64 generation) {
   if (generation != generation_ || !reader_) return;
   emit ReceiveData(chunk);
+}
+
+void TComm::DeliverFailure(const QString& why, quint64 opening) {
+  if (!reader_ || opening != opening_) return;  // the port was closed or opened again since
+  error_ = QStringLiteral("串口 %1 不能再读：%2").arg(CommName, why);
+  emit Failed();
 }

@@ -48,9 +48,10 @@ class TComm : public QObject {
   // Milliseconds of quiet on the line that end a chunk; 0 or less delivers every read
   // at once.
   int ReadIntervalTimeout = 100;
-  // True: a stream of bytes without chunks of its own (frames sent back to back); what has
-  // arrived is delivered at once, or kStreamBatchMs after the last delivery, whichever is
-  // later. ReadIntervalTimeout is not used then. Takes effect at StartComm.
+  // True: a stream of bytes without chunks of its own (frames sent back to back). What
+  // arrives kStreamBatchMs or more after the last delivery is delivered at once with what
+  // is held; bytes that came sooner are held until then, and at most kStreamBatchMs when
+  // nothing follows. ReadIntervalTimeout is not used then. Takes effect at StartComm.
   bool Stream = false;
   static constexpr int kStreamBatchMs = 20;
 
@@ -79,15 +80,20 @@ class TComm : public QObject {
  signals:
   // One chunk, on the owner's thread.
   void ReceiveData(const QByteArray& chunk);
+  // The open device failed (unplugged, gone): it is read no more; ErrorString() says which
+  // and why. On the owner's thread, once per opening.
+  void Failed();
 
  private:
   friend class comm_detail::Reader;
   void DeliverChunk(const QByteArray& chunk, quint64 generation);
+  void DeliverFailure(const QString& why, quint64 opening);
   void SetClosedWithError(const QString& error);
 
   QThread* thread_ = nullptr;
   comm_detail::Reader* reader_ = nullptr;
   quint64 generation_ = 0;  // chunks of another generation were read before a purge
+  quint64 opening_ = 0;     // StartComm calls so far
   QString error_;
   QString note_;
 };

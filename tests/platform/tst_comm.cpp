@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "platform/serial/Comm.h"
@@ -372,6 +373,27 @@ class TestComm : public QObject {
     QVERIFY2(second.ErrorString().contains(pty.SlavePath()), qPrintable(second.ErrorString()));
     first.StopComm();
     QVERIFY2(Open(second, pty), qPrintable(second.ErrorString()));
+  }
+
+  // A device that goes away while open (here the other end of the pseudo-terminal) is
+  // reported once, with its name, and read no more; the port can be opened again.
+  void deviceGoneWhileOpen() {
+    auto pty = std::make_unique<PseudoTerminal>();
+    QVERIFY(pty->IsValid());
+    const QString path = pty->SlavePath();
+    TComm comm;
+    QSignalSpy data(&comm, &TComm::ReceiveData);
+    QSignalSpy failed(&comm, &TComm::Failed);
+    QVERIFY2(Open(comm, *pty), qPrintable(comm.ErrorString()));
+    QVERIFY(pty->Write("last"));
+    QVERIFY(data.wait(kWaitMs));
+    pty.reset();
+    QVERIFY(failed.wait(kWaitMs));
+    QVERIFY2(comm.ErrorString().contains(path), qPrintable(comm.ErrorString()));
+    QVERIFY(!comm.WriteCommData("R", 1));  // after the port's close on its thread
+    QCoreApplication::processEvents();
+    QCOMPARE(failed.count(), 1);
+    comm.StopComm();
   }
 
   // Reopening drops what the earlier opening had read but not delivered.

@@ -123,7 +123,7 @@ class TestCzywDevices : public QObject {
   void initTestCase() {
     fx.ReadOnlyFunctions({"stability", "receiveFrames", "unattendedConditions", "unattendedOrder",
                           "indicator2", "openPorts", "boxCommands", "liveWeightThroughPort", "silence",
-                          "frameTiming", "portNotOpened", "unattendedWithoutReading"});
+                          "frameTiming", "portNotOpened", "unattendedWithoutReading", "deviceGone"});
   }
 
   void init() {
@@ -584,6 +584,25 @@ class TestCzywDevices : public QObject {
     QCOMPARE(TextColor(indicator), weightColor);
     QVERIFY(form->IndicatorNote(indicator).isEmpty());
     QCOMPARE(Logged(logBefore, QStringLiteral("%1号仪表又有数据了").arg(indicator)), 1);
+  }
+
+  // The indicator's device goes away while the screen reads it: no weight at once, the
+  // port named beside the display and in the log.
+  void deviceGone() {
+    auto pty = std::make_unique<PseudoTerminal>();
+    QVERIFY(pty->IsValid());
+    const QString port = pty->SlavePath();
+    const QString logBefore = ErrorLog();
+    QVERIFY(OpenIndicator(1, port));
+    QVERIFY(pty->Write(Frame("+001560")));
+    QTRY_COMPARE_WITH_TIMEOUT(ui()->Edit14->text(), QStringLiteral("15.60"), kWaitMs);
+    pty.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(ui()->Edit14->text(), kNoReadingText, kWaitMs);
+    QCOMPARE(form->IndicatorNote(1), QStringLiteral("1号仪表串口 %1 已不可用").arg(port));
+    QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表：串口 %1 不能再读").arg(port)), 1);
+    TestClock::Advance(5000);
+    form->WatchIndicators();
+    QCOMPARE(Logged(logBefore, QStringLiteral("秒没有数据")), 0);
   }
 
   // Every frame is a reading however the frames are spaced: the run counts them all and
