@@ -273,6 +273,22 @@ class TstRecordBrowser : public QObject {
     QCOMPARE(GridEditing, QStringLiteral("1"));
   }
 
+  // The completed-record browser finds the weights under their current dict_sz captions.
+  void recalcUnderRenamedCaption() {
+    fx.Exec("update dict_sz set jdzwmc='毛重量' where bm='DICT_CZJL' and jdywmc='mz'");
+    Tfmunitfhdxxbf_wc f;
+    f.RefreshClick();
+    TDBGrid* grid = f.Grid();
+    const int row = RowOf(QStringLiteral("T1"));
+    Select(grid, {row});
+    f.ModifyClick();
+    QVERIFY(Type(grid, row, QStringLiteral("毛重量"), QStringLiteral("31.5")));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(Field(QStringLiteral("T1"), QStringLiteral("jz")).toDouble(), 21.5);
+    QCOMPARE(Field(QStringLiteral("T1"), QStringLiteral("jszl")).toDouble(), 18.5);
+    QCOMPARE(fx.Boxes().Texts(), QStringList());
+  }
+
   // A weight column takes only a number; an empty grid stores nothing.
   void refusedTextAndEmptyGrid() {
     Tfmunitfhdxxbf f;
