@@ -126,6 +126,10 @@ class TstRecordBrowser : public QObject {
     QCOMPARE(f.Timer1()->objectName(), QStringLiteral("Timer1"));
     QCOMPARE(f.Timer1()->interval(), 1000);
     QVERIFY(f.Timer1()->isActive());
+    f.setEnabled(false);  // inside a command's pause: the tick waits
+    f.Timer1Timer();
+    QCOMPARE(opened, 0);
+    f.setEnabled(true);
     f.Timer1Timer();
     f.Timer1Timer();
     f.Timer1Timer();
