@@ -140,7 +140,8 @@ void RecordBrowser::FormShow() {
 }
 
 void RecordBrowser::Timer1Timer() {
-  if (BrowserState != QLatin1String("1")) return;
+  // A tick inside a command's pause (the form is disabled then) waits for the next one.
+  if (BrowserState != QLatin1String("1") || !isEnabled()) return;
   BrowserState = QStringLiteral("2");
   if (controls_.find)
     controls_.find->click();

@@ -105,6 +105,12 @@ class TstQueryDialogs : public QObject {
     QVERIFY(!d.ui->dtpDateFr->isEnabled());
     QVERIFY(d.ui->edt_qzdh->isEnabled() && d.ui->edt_zzdh->isEnabled());
     QCOMPARE(Color(d.ui->edt_qzdh), int(clSilver));  // the range toggles leave the colour
+    // Switching off only the upper bound leaves range 1 in force with its values.
+    Tfmzhacx upper;
+    upper.ui->SpeedButton31->click();
+    QVERIFY(!upper.ui->dtpDatestop->isEnabled());
+    QVERIFY(upper.Inputs().range1);
+    QCOMPARE(upper.Inputs().to1.time, QTime(23, 59, 59));
   }
 
   // The lookups: operator, goods, location and shift names are cut at "/"; the others are whole.

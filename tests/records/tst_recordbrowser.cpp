@@ -126,6 +126,10 @@ class TstRecordBrowser : public QObject {
     QCOMPARE(f.Timer1()->objectName(), QStringLiteral("Timer1"));
     QCOMPARE(f.Timer1()->interval(), 1000);
     QVERIFY(f.Timer1()->isActive());
+    f.setEnabled(false);  // inside a command's pause: the tick waits
+    f.Timer1Timer();
+    QCOMPARE(opened, 0);
+    f.setEnabled(true);
     f.Timer1Timer();
     f.Timer1Timer();
     f.Timer1Timer();
@@ -271,6 +275,22 @@ class TstRecordBrowser : public QObject {
     f.SaveClick();
     QVERIFY(!grid->Editable());
     QCOMPARE(GridEditing, QStringLiteral("1"));
+  }
+
+  // The completed-record browser finds the weights under their current dict_sz captions.
+  void recalcUnderRenamedCaption() {
+    fx.Exec("update dict_sz set jdzwmc='毛重量' where bm='DICT_CZJL' and jdywmc='mz'");
+    Tfmunitfhdxxbf_wc f;
+    f.RefreshClick();
+    TDBGrid* grid = f.Grid();
+    const int row = RowOf(QStringLiteral("T1"));
+    Select(grid, {row});
+    f.ModifyClick();
+    QVERIFY(Type(grid, row, QStringLiteral("毛重量"), QStringLiteral("31.5")));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(Field(QStringLiteral("T1"), QStringLiteral("jz")).toDouble(), 21.5);
+    QCOMPARE(Field(QStringLiteral("T1"), QStringLiteral("jszl")).toDouble(), 18.5);
+    QCOMPARE(fx.Boxes().Texts(), QStringList());
   }
 
   // A weight column takes only a number; an empty grid stores nothing.
