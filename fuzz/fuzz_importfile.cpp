@@ -1,5 +1,6 @@
-// Imported data files: any bytes give rows or a refusal. The first byte picks the format and
-// the characters removed; the rest is the file, read through the stream reader. Every line
+// Imported data files: any bytes give rows or a refusal. The first byte picks the format, the
+// characters removed and the reader's chunk size (1 to 8 bytes, so line ends fall on chunk
+// boundaries, or 256 bytes and more); the rest is the file, read through the stream reader. Every line
 // handed over is not blank and holds no CR or LF; the lines, their ends and the tail account
 // for the file's bytes in order; editor line numbers rise; the last line end is the offset
 // past the file's last CR or LF. A line that is not GBK makes the file refused. A decoded line
@@ -24,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QBuffer buffer;
   buffer.setData(file);
   buffer.open(QIODevice::ReadOnly);
-  ImportLineReader reader(&buffer);
-  GbkConverter gbk;
+  const int pick = data[0] / 15;  // 0..17
+  ImportLineReader reader(&buffer, pick < 8 ? 1 + pick : qint64(1) << pick);
+  // One converter for the run: opening one costs more than a whole input.
+  static GbkConverter gbk;
   GbkFileCheck check;
   bool anyNotGbk = false;
   qint64 lastEditor = 0;

@@ -379,6 +379,9 @@ ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo,
                           });
       qint64 softNo = 0;
       const bool logs = format_ == ImportFormat::TurnoverBox && TryStrToInt64(mdPublic::ThisSoftNo.trimmed(), softNo);
+      if (format_ == ImportFormat::TurnoverBox && !logs)
+        mdPublic::WriteErrorLog(nullptr, QStringLiteral("FileImportEngine=>Import"),
+                                QStringLiteral("站点编号不是数字，周转箱导入不写操作日志：") + mdPublic::ThisSoftNo);
       const QString remark = QStringLiteral("8 ");
       // The log rows' time, read from the clock every few hundred lines (a clock read costs
       // as much as a row).

@@ -47,6 +47,8 @@ FileImportForm::FileImportForm(QWidget* parent, const Member& member) : QDialog(
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);
+  // Lines are only added and cleared: an undo history of a million lines would cost time and memory.
+  Memo1->setUndoRedoEnabled(false);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   if (!member.scrollBars) {
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

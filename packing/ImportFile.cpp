@@ -6,18 +6,16 @@
 #include "platform/text/Gbk.h"
 
 namespace {
-constexpr qint64 kChunk = 1 << 16;
-
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 }  // namespace
 
-ImportLineReader::ImportLineReader(QIODevice* device) : device_(device) {}
+ImportLineReader::ImportLineReader(QIODevice* device, qint64 chunk) : device_(device), chunk_(qMax<qint64>(1, chunk)) {}
 
 bool ImportLineReader::Fill() {
   if (atEnd_) return false;
   offset_ += pos_;
-  buffer_.resize(kChunk);
-  const qint64 n = device_->read(buffer_.data(), kChunk);
+  buffer_.resize(chunk_);
+  const qint64 n = device_->read(buffer_.data(), chunk_);
   if (n < 0) failed_ = true;
   if (n <= 0) {
     buffer_.clear();

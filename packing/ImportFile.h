@@ -34,7 +34,9 @@ struct ImportLine {
 // Reads a device from its current position to its end in chunks, line by line.
 class ImportLineReader {
  public:
-  explicit ImportLineReader(QIODevice* device);
+  // chunk: the bytes read at a time (64 KiB; the fuzz target reads in small pieces to put line
+  // ends on every chunk boundary).
+  explicit ImportLineReader(QIODevice* device, qint64 chunk = 1 << 16);
   // The next line that is not blank; false at the end of the data (or on a read error).
   // blankLineEnd, when set, is called at the end of every blank line it skips, with the
   // offset just past that line end (a returned line carries its own in endOffset).
@@ -50,6 +52,7 @@ class ImportLineReader {
  private:
   bool Fill();
   QIODevice* device_;
+  qint64 chunk_;
   QByteArray buffer_;
   qsizetype pos_ = 0;
   qint64 offset_ = 0;      // file offset of buffer_[0]

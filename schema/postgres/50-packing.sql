@@ -48,7 +48,7 @@ create table t_base_pd_t (
 -- single blank for a product the table does not hold.
 create view t_view_tscpwc_t as
   select t.特殊产品编号 as 特殊产品编号,
-         coalesce(trim(p.产品名称), ' ') as 特殊产品名称,
+         case when p.产品编号 is null then ' ' else coalesce(trim(p.产品名称), '') end as 特殊产品名称,
          t.准许误差 as 准许误差,
          t.误差类型 as 误差类型
     from t_dict_tscpwc_t t left join t_base_pd_t p on p.产品编号 = t.特殊产品编号;

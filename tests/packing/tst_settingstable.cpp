@@ -331,6 +331,21 @@ class TestSettingsTable : public QObject {
     QCOMPARE(ModalFormsShown(), QStringList{"TFmunitinputfile"});
   }
 
+  // A stored date that is no date: the conversion message, the edits filled before keep theirs.
+  void badStoredDate() {
+    fx.Exec("insert into t_agein_emp_t (库位, 摆货人编号, 摆货人姓名, 起始时间, 结束时间) values "
+            "('K5', 'E5', '钱七', '2026-13-45', '2026-12-13')");
+    Tfmbhrysz f;
+    DictWhere.clear();
+    BuildCaptionSelectWhere(DM->qryOpenDs);
+    ClickRow(f, "库位", "K5");
+    QCOMPARE(fx.Boxes().Records().size(), 1);
+    QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Error);
+    QVERIFY(fx.Boxes().Texts().first().contains("2026-13-45"));
+    QCOMPARE(f.suiEdit1->text(), QStringLiteral("K5"));
+    QCOMPARE(f.suiEdit4->text(), QStringLiteral("钱七"));
+  }
+
   void unknownPickerGivesBlankName() {
     Tfmbhrysz f;
     f.suiEdit1->setText("K9");
