@@ -574,11 +574,14 @@ void TstMdPublic::nameLookups() {
   QFETCH(QString, number);
   QFETCH(QString, expected);
   if (withTables) {
-    fixture_.Exec(QStringLiteral("create table t_base_pd_t (产品编号 text, 产品名称 text)"));
-    fixture_.Exec(QStringLiteral("insert into t_base_pd_t values ('P01', '  苹果  ')"));
-    fixture_.Exec(QStringLiteral("insert into t_base_pd_t values ('P''02', '梨')"));
-    fixture_.Exec(QStringLiteral("create table t_yzxm_t (员工编号 text, 姓名 text)"));
-    fixture_.Exec(QStringLiteral("insert into t_yzxm_t values ('E01', ' 张三 ')"));
+    fixture_.Exec(QStringLiteral("insert into t_base_pd_t (产品编号, 产品名称) values ('P01', '  苹果  ')"));
+    fixture_.Exec(QStringLiteral("insert into t_base_pd_t (产品编号, 产品名称) values ('P''02', '梨')"));
+    fixture_.Exec(QStringLiteral("insert into t_yzxm_t (员工编号, 姓名) values ('E01', ' 张三 ')"));
+  } else {
+    // A database made before the packing tables existed: the lookups find no table.
+    fixture_.Exec(QStringLiteral("drop view t_view_tscpwc_t"));
+    fixture_.Exec(QStringLiteral("drop table t_base_pd_t"));
+    fixture_.Exec(QStringLiteral("drop table t_yzxm_t"));
   }
   QString name = QStringLiteral("unset");
   QVERIFY_THROWS_NO_EXCEPTION(name = employee ? GetEmployeeName(number) : GetProductName(number));
