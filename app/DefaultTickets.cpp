@@ -81,6 +81,9 @@ ReportTemplate OneBandTicket(double pageWidth, double pageHeight, double margin,
 const QString kTitle = QStringLiteral("[dwmc]过磅单");
 const QString kGrossTime = QStringLiteral("毛重时间");
 const QString kTareTime = QStringLiteral("皮重时间");
+// The settlement weight in Chinese capitals, which the screen keeps in spare field 7.
+const QString kCapitals = QStringLiteral("结算大写");
+const QString kCapitalsField = QStringLiteral("[备用7]");
 
 // 过称单: half an A4 sheet (210 × 148 mm). Title, ticket number and date, the vehicle and
 // goods block, the weights in one row of columns, the times, remark and signatures.
@@ -121,7 +124,7 @@ ReportTemplate Ticket() {
   halves(QStringLiteral("业务类别"), QStringLiteral("[业务类别]"), QStringLiteral("重量单位"), QStringLiteral("[重量单位]"));
   halves(kGrossTime, QStringLiteral("[称重时间1]"), kTareTime, QStringLiteral("[称重时间2]"));
   halves(QStringLiteral("驾驶员"), QStringLiteral("[驾驶员]"), QStringLiteral("运货单位"), QStringLiteral("[运货单位]"));
-  halves(QStringLiteral("结算大写"), QStringLiteral("[备用7]"), QStringLiteral("司磅员"), QStringLiteral("[司磅员2]"));
+  halves(kCapitals, kCapitalsField, QStringLiteral("司磅员"), QStringLiteral("[司磅员2]"));
   w.Pair(0, y, lw, width - lw, 8, QStringLiteral("备注"), QStringLiteral("[备注]"));
   y += 8;
   y += 4;
@@ -132,7 +135,7 @@ ReportTemplate Ticket() {
   return t;
 }
 
-// The body of a strip ticket 200 mm wide (70 mm tall), at y0 of the band; copy is the copy's
+// The body of a strip ticket 200 mm wide (79 mm tall), at y0 of the band; copy is the copy's
 // label printed at the right of the title ("第一联"), or empty. 200 mm is what a 241 mm
 // continuous form leaves between its tractor strips, and fits an A4 sheet as well.
 void StripTicket(BandWriter& w, double y0, const QString& copy) {
@@ -160,6 +163,8 @@ void StripTicket(BandWriter& w, double y0, const QString& copy) {
   w.Pair(0, y, lw, tw, h, kGrossTime, QStringLiteral("[称重时间1]"));
   w.Pair(lw + tw, y, lw, tw, h, kTareTime, QStringLiteral("[称重时间2]"));
   w.Pair(2 * (lw + tw), y, lw, width - 2 * (lw + tw) - lw, h, QStringLiteral("备注"), QStringLiteral("[备注]"));
+  y += h;
+  w.Pair(0, y, lw, width - lw, h, kCapitals, kCapitalsField);
   y += h + 3;
   w.Memo(0, y, 60, 6, QStringLiteral("司磅员：[司磅员2]"));
   w.Signature(70, y, 60, QStringLiteral("驾驶员签字："));
@@ -171,7 +176,7 @@ void ContinuousMargins(ReportTemplate& t) { t.page.marginLeft = t.page.marginRig
 
 // 过称单(横条式): a strip of continuous paper, 241 × 93 mm.
 ReportTemplate StripTicket() {
-  ReportTemplate t = OneBandTicket(241, 93, 5, 76);
+  ReportTemplate t = OneBandTicket(241, 93, 5, 80);
   ContinuousMargins(t);
   int n = 0;
   BandWriter w(t.bands[0], n);
@@ -180,7 +185,7 @@ ReportTemplate StripTicket() {
 }
 
 // 过称单(竖式三联): three identical copies stacked on a 241 × 280 mm sheet, with a line to
-// tear along between them.
+// tear along between them (each copy 79 mm of its 90).
 ReportTemplate ThreeCopies() {
   ReportTemplate t = OneBandTicket(241, 280, 5, 268);
   t.page.marginTop = t.page.marginBottom = 4;
@@ -196,9 +201,10 @@ ReportTemplate ThreeCopies() {
 }
 
 // 过称单(横式两栏多行): A5 landscape (210 × 148 mm, half an A4 sheet); two columns of
-// label/value rows: the record on the left, the weights and money on the right.
+// label/value rows: the record on the left, the weights and money on the right; the
+// settlement weight in capitals across both.
 ReportTemplate TwoColumns() {
-  ReportTemplate t = OneBandTicket(210, 148, 10, 118);
+  ReportTemplate t = OneBandTicket(210, 148, 10, 125);
   int n = 0;
   BandWriter w(t.bands[0], n);
   const double width = 190, lw = 26, vw = width / 2 - lw, h = 7;
@@ -221,6 +227,8 @@ ReportTemplate TwoColumns() {
     w.Pair(width / 2, y, lw, vw, h, rightLabels[i], QLatin1Char('[') + right[i] + QLatin1Char(']'));
     y += h;
   }
+  w.Pair(0, y, lw, width - lw, h, kCapitals, kCapitalsField);
+  y += h;
   y += 4;
   w.Memo(0, y, 60, 6, QStringLiteral("司磅员：[司磅员2]"));
   w.Signature(65, y, 60, QStringLiteral("驾驶员签字："));

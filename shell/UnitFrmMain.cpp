@@ -424,7 +424,12 @@ void TFrmMain::OpenOperationLog() {
 }
 
 void TFrmMain::OpenHelp() {
-  OpenDocument(QDir::currentPath() + QStringLiteral("/操作手册.chm"));
+  const QString path = QDir::currentPath() + QStringLiteral("/操作手册.chm");
+  // A missing manual, or no program on this computer that opens it, is said rather than
+  // leaving the command without an answer.
+  if (!OpenDocument(path))
+    MessageBox(QStringLiteral("找不到帮助文件：") + QDir::toNativeSeparators(path), QStringLiteral("提示"), MsgButtons::Ok,
+               MsgIcon::Warning);
 }
 
 void TFrmMain::Relogin() {

@@ -11,6 +11,7 @@
 #include "platform/db/Quote.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/MessageBox.h"
+#include "shell/DictionaryList.h"
 #include "shell/mdPublic.h"
 #include "ui_UnitFrmThisOperator.h"
 
@@ -90,10 +91,18 @@ void TfrmThisOperator::Button1Click() {
         Warn(QStringLiteral("用户口令没有修改：\n") + ini.ErrorString());
         return;
       }
-    } else if (!ExecSQLStr(QStringLiteral("update Operator set OpName =") + QuotedStr(ui->edtName->text()) +
-                           QStringLiteral(",OpPwd = ") + QuotedStr(stored) + QStringLiteral(" where OpNo=") +
-                           QuotedStr(ui->edtNo->text()))) {
-      return;
+    } else {
+      const int changed = ExecSQLRows(QStringLiteral("update Operator set OpName =") + QuotedStr(ui->edtName->text()) +
+                                      QStringLiteral(",OpPwd = ") + QuotedStr(stored) + QStringLiteral(" where OpNo=") +
+                                      QuotedStr(ui->edtNo->text()));
+      if (changed < 0) return;  // logged
+      if (changed == 0) {
+        // The operator was deleted (or renumbered) since logging in: nothing was changed.
+        WriteErrorLog(nullptr, QStringLiteral("TfrmThisOperator=>Button1Click"),
+                      QStringLiteral("操作员 %1 已不存在，口令没有修改").arg(ui->edtNo->text()));
+        Warn(QStringLiteral("用户口令没有修改：操作员%1已不存在（可能已被删除）。").arg(ui->edtNo->text()));
+        return;
+      }
     }
     CurOpPwd = stored;
     AddOperateLog(QStringLiteral("0414"), QString(), QString());

@@ -1,9 +1,11 @@
 #include "shell/UnitSystemSet.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QTabBar>
+#include <cmath>
 
 #include "platform/text/Format.h"
 #include "platform/db/DbError.h"
@@ -103,6 +105,41 @@ std::vector<IniSwitch> StationSwitches(Ui::TfmSystemSet* ui) {
           {"kyc", ui->CHK_DYC, &SkipFirstPrint},
           {"kec", ui->CHK_DEC, &SkipSecondPrint},
           {"showprint", ui->chk_printshow, &AskPrint}};
+}
+
+// A setting that holds a number, by the name the form shows for it. Whole numbers may be
+// bounded; every one is at least min.
+struct NumberSetting {
+  QWidget* control;
+  const char* name;
+  bool whole;
+  double min;
+  double max;  // whole numbers only; below min: no upper bound
+  bool emptyAllowed;
+};
+
+QString ControlText(QWidget* w) {
+  if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return s->text();
+  return QString();
+}
+
+// Empty when the text is what the setting needs, else what it must be.
+QString NumberProblem(const NumberSetting& s, const QString& text) {
+  const QString t = Trim(text);
+  if (t.isEmpty() && s.emptyAllowed) return QString();
+  const QString name = QString::fromUtf8(s.name);
+  if (s.whole) {
+    int v = 0;
+    const bool bounded = s.max >= s.min;
+    if (TryStrToInt(t, v) && v >= s.min && (!bounded || v <= s.max)) return QString();
+    return bounded ? QStringLiteral("%1必须是%2到%3的整数").arg(name).arg(s.min).arg(s.max)
+                   : QStringLiteral("%1必须是不小于%2的整数").arg(name).arg(s.min);
+  }
+  double v = 0;
+  if (TryStrToFloat(t, v) && std::isfinite(v) && v >= s.min) return QString();
+  return QStringLiteral("%1必须是不小于%2的数字").arg(name).arg(s.min);
 }
 
 }  // namespace
@@ -327,7 +364,52 @@ void TfmSystemSet::LoadLocPara() {
 
 // --- saving ------------------------------------------------------------------------------
 
+bool TfmSystemSet::NumbersAreValid() {
+  Ui::TfmSystemSet* u = ui;
+  // The weighing reads these as numbers: a text such as "3吨" would leave the station
+  // without its start weight, stability or barrier settings.
+  const NumberSetting settings[] = {
+      {u->cm_xs, "小数位数", true, 0, 5, false},
+      {u->cm_cs, "完整称重操作的称重次数", true, 0, 5, false},
+      {u->sd_cs, "最大打印次数", true, 0, -1, false},
+      {u->sp_qbd, "起磅点", false, 0, -1, false},
+      {u->sp_wdsj, "自动稳定时间", false, 0, -1, false},
+      {u->sp_ykz, "预置扣重", false, 0, -1, false},
+      {u->sp_ykl, "预置扣率", false, 0, -1, false},
+      {u->sp_lgd, "落杆点", false, 0, -1, false},
+      {u->ed_wdwc, "稳定误差", false, 0, -1, false},
+      {u->ed_wdcs, "稳定次数", true, 0, -1, false},
+      {u->cm_djxs, "单价小数位数", true, 0, 5, false},
+      {u->Edit1, "每吨单价（元）", false, 0, -1, true},
+      {u->Edit2, "收费最小金额（元）", false, 0, -1, true},
+  };
+  for (const NumberSetting& s : settings) {
+    // Only what the operator can change here is checked: a value on a page that cannot be
+    // edited, or in a control the form does not show, is saved back as it was loaded.
+    QWidget* page = nullptr;
+    bool hidden = false;
+    for (QWidget* w = s.control; w && !page; w = w->parentWidget()) {
+      if (ui->PageControl1->indexOf(w) >= 0)
+        page = w;
+      else if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        hidden = true;
+    }
+    if (!page || !page->isEnabled() || hidden) continue;
+    const QString problem = NumberProblem(s, ControlText(s.control));
+    if (problem.isEmpty()) continue;
+    MessageBox(problem + QStringLiteral("，参数没有保存！"), QString(), MsgButtons::Ok, MsgIcon::Warning);
+    ui->PageControl1->setCurrentWidget(page);
+    s.control->setFocus();
+    if (auto* e = qobject_cast<QLineEdit*>(s.control)) e->selectAll();
+    if (auto* c = qobject_cast<QComboBox*>(s.control); c && c->lineEdit()) c->lineEdit()->selectAll();
+    return false;
+  }
+  return true;
+}
+
 void TfmSystemSet::suitempBitBtn2Click() {
+  // Nothing is written while a number setting holds no number.
+  if (!NumbersAreValid()) return;
   if (!databaseRead_) {
     // The controls of the database values (and of the weight decimals, which come from the
     // database) show their design defaults: only LocPara.ini's own settings, as loaded from

@@ -115,6 +115,9 @@ class TfmSystemSet : public QDialog {
   void LoadCounter();
   void LoadLocPara();
   // False with *error when LocPara.ini was not written.
+  // Checks the number settings the operator can change; the first that holds no number is
+  // named in a message and gets the focus, and the result is false.
+  bool NumbersAreValid();
   bool SaveLocPara(QString* error);
   void SaveOrgName();
   void SaveSetting(const QString& code);

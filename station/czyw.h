@@ -232,6 +232,9 @@ class Tfwczyw : public QDialog {
   static QString FixedForm(double value, int decimals);
   // The short form: up to 15 significant digits, no trailing zeros.
   static QString ShortForm(double value);
+  // The text 存皮 stores for a typed tare: the number, with the decimals it was typed with;
+  // empty when the text is no number.
+  static QString StoredTareText(const QString& typed);
   void TakeWeight(TakeKind kind, const QString& scale);
   // The 1#/2# choice: start weight and infrared of the chosen scale, then the take.
   void ChooseScale(TakeKind kind, const QString& scale);
@@ -240,6 +243,8 @@ class Tfwczyw : public QDialog {
   // One JPEG still of each camera channel, photo/<LastTicketNo><WeighingNo>_<time>_<channel>.jpg,
   // after a record was stored; nothing without a capture card.
   void CapturePictures();
+  // After 删除 took the record on the screen: its fields are cleared as after a save.
+  void ClearDeletedRecord();
   // Gives the reserved ticket number back once a new record with it is stored.
   void ReleaseTicketNo();
   // Whether the last save stored its record. A refused or failed save leaves it false and

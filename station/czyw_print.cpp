@@ -10,6 +10,7 @@
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
+#include "station/TicketFormats.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"
 
@@ -31,6 +32,8 @@ namespace {
 // The template over the report query, with the screen's variable, laid out.
 void PrepareTicket(Report& report) {
   report.SetValueCallback(&Tfwczyw::RMReport1GetValue);
+  // Printed as the screen shows them: "35.50", not the stored number's "35.5".
+  report.SetFieldFormats(StationTicketFormats());
   report.SetDataSet(DM->adqreport);
   report.PrepareReport();
 }

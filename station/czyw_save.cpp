@@ -227,6 +227,24 @@ void Tfwczyw::ToolButton8Click() {
   }
 }
 
+void Tfwczyw::ClearDeletedRecord() {
+  LastWeightIsGross = QStringLiteral("0");
+  PlanReached.clear();
+  // Without the 0409 setting a save leaves the entries; the deleted record's vehicle and
+  // weights go all the same.
+  if (KeepScreenInfo != QLatin1String("1") && KeepScreenInfo != QLatin1String("2")) ClearEntries(false);
+  ToolButton5Click();
+  ui->db_by10->clear();
+  ui->db_jhdh->clear();
+  ui->db_ranwuhao->clear();
+  ui->ed_rwh->clear();
+  // Neither 打印 nor 预览 may show the deleted record's ticket.
+  LastTicketNo.clear();
+  CurTicketNo.clear();
+  for (TImage* image : {ui->Image6, ui->Image7, ui->Image8, ui->Image9, ui->Image10, ui->Image11, ui->Image12, ui->Image13})
+    image->SetPicture(QPixmap());
+}
+
 void Tfwczyw::ReleaseTicketNo() { ::ReleaseTicketNo(); }
 
 void Tfwczyw::CapturePictures() {
@@ -318,6 +336,10 @@ void Tfwczyw::ToolButton6Click() {
   DictOrderDir = QStringLiteral("  DESC");
   DictWhere = TodayWhere();
   BuildCaptionSelectWhere(list);
+  // The record on the screen is gone: its fields are cleared as after a save, so that a
+  // 保存 cannot store it again as a new record.
+  const QString onScreen = ui->Edit42->text().trimmed();
+  if (!onScreen.isEmpty() && deleted.contains(onScreen)) ClearDeletedRecord();
 
   QString text = deleted.isEmpty()
                      ? QStringLiteral("没有符合条件的记录，未删除任何记录。")

@@ -1,10 +1,12 @@
 // 存皮: the screen's tare stored for its vehicle.
 #include <QComboBox>
+#include <cmath>
 #include <QLineEdit>
 #include <QToolButton>
 
 #include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
+#include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/UnitDM.h"
@@ -19,6 +21,17 @@ using namespace mdPublic;
 // A vehicle without a stored tare gets one with right 102; a stored one is replaced with right
 // 103. The screen is emptied for the next vehicle only once the tare is stored: a denied right
 // or a failed write says so and leaves the weighing on the screen.
+QString Tfwczyw::StoredTareText(const QString& typed) {
+  double v = 0;
+  if (!TryStrToFloat(typed, v) || !std::isfinite(v)) return QString();
+  // Written from the number, with as many decimals as the field showed ("12.30" stays
+  // "12.30"), so the screen shows the stored tare as it showed the weighed one.
+  const QString t = typed.trimmed();
+  const int dot = int(t.indexOf(QLatin1Char('.')));
+  if (t.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return ShortForm(v);
+  return FixedForm(v, dot < 0 ? 0 : int(t.size()) - dot - 1).trimmed();
+}
+
 void Tfwczyw::ToolButton3Click() {
   const QString vehicle = ui->db_biahao->currentText().trimmed();
   if (vehicle.isEmpty()) {
@@ -26,10 +39,20 @@ void Tfwczyw::ToolButton3Click() {
     ui->db_biahao->setFocus();
     return;
   }
-  const QString tare = ui->db_pizhong->text().trimmed();
-  if (tare.isEmpty()) {
+  const QString typed = ui->db_pizhong->text().trimmed();
+  if (typed.isEmpty()) {
     MessageDlg(QStringLiteral("皮重重量不能为空，请输入!"), MsgDlgType::Warning, MsgButtons::Yes);
     ui->db_pizhong->setFocus();
+    return;
+  }
+  // The stored tare becomes the tare of the vehicle's next weighings: a text that is no
+  // number ("12,3", "12.3吨") is refused as the save refuses it.
+  const QString tare = StoredTareText(typed);
+  if (tare.isEmpty()) {
+    MessageDlg(QStringLiteral("空车重量“%1”不是有效的数字，皮重没有保存！").arg(typed), MsgDlgType::Warning,
+               MsgButtons::Yes);
+    ui->db_pizhong->setFocus();
+    ui->db_pizhong->selectAll();
     return;
   }
   bool stored = false;

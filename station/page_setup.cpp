@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "platform/db/Connection.h"
 #include "platform/db/Quote.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
@@ -34,6 +35,14 @@ std::optional<QString> RecordCaption(const QString& column, bool exactlyOne) {
   } catch (const std::exception& e) {
     mdPublic::ShowDatabaseReadError(QStringLiteral("Tfmpage_setup.FormCreate"), &e, QString());
     return std::nullopt;
+  }
+}
+
+void RollbackQuietly(Connection* c) {
+  try {
+    if (c->InTransaction()) c->RollbackTrans();
+  } catch (const std::exception&) {
+    // The engine ended the transaction itself (the connection is gone): nothing was stored.
   }
 }
 
@@ -93,35 +102,18 @@ void Tfmpage_setup::FormCreate() {
   if (const auto caption = RecordCaption(QStringLiteral("thdw"), false)) ui->chk_kh->setText(*caption);
 }
 
-void Tfmpage_setup::FileEntry(const QString& control, const QString& caption, const QString& value) {
-  if (pendingFile_) {
-    pendingFile_->append({control, caption, value});
-    return;
-  }
-  IniFile ini(LayoutFilePath());
-  if (!ini.WriteString(control, caption, value)) {
-    mdPublic::WriteErrorLog(nullptr, QStringLiteral("Tfmpage_setup"), ini.ErrorString());
-    MessageDlg(ini.ErrorString(), MsgDlgType::Warning, MsgButtons::Ok);
-  }
-}
-
-void Tfmpage_setup::ShowLayoutControl(const QString& label, const QString& box, const QString& third) {
+void Tfmpage_setup::ShowLayoutControl(const Row& row, QList<IniValue>* entries) const {
   const QString size = ui->sp_zt->text();
-  for (const QString& name : {label, box, third}) {
+  for (const QString& name : {row.label, row.box, row.third}) {
     if (name.isEmpty()) continue;
-    UpdateLayoutEntry(name, kVisible, QStringLiteral("true"));
-    FileEntry(name, kVisible, QStringLiteral("true"));
-    UpdateLayoutEntry(name, kFontSize, size);
-    FileEntry(name, kFontSize, size);
+    entries->append({name, kVisible, QStringLiteral("true")});
+    entries->append({name, kFontSize, size});
   }
 }
 
-void Tfmpage_setup::HideLayoutControl(const QString& label, const QString& box, const QString& third) {
-  for (const QString& name : {label, box, third}) {
-    if (name.isEmpty()) continue;
-    UpdateLayoutEntry(name, kVisible, QStringLiteral("false"));
-    FileEntry(name, kVisible, QStringLiteral("false"));
-  }
+void Tfmpage_setup::HideLayoutControl(const Row& row, QList<IniValue>* entries) const {
+  for (const QString& name : {row.label, row.box, row.third})
+    if (!name.isEmpty()) entries->append({name, kVisible, QStringLiteral("false")});
 }
 
 void Tfmpage_setup::sb_saveClick() {
@@ -136,41 +128,70 @@ void Tfmpage_setup::sb_saveClick() {
     return;
   }
 
-  QList<IniValue> file;
-  pendingFile_ = &file;
+  // Every entry of the save, in the order it is written; a control shown and emphasised
+  // gets its entries twice, the later one counting.
+  QList<IniValue> entries;
   for (const Row& row : rows_) {
     if (row.show->isChecked())
-      ShowLayoutControl(row.label, row.box, row.third);
+      ShowLayoutControl(row, &entries);
     else
-      HideLayoutControl(row.label, row.box, row.third);
-    if (row.emphasis->isChecked()) ShowLayoutControl(row.label, row.box, row.third);
+      HideLayoutControl(row, &entries);
+    if (row.emphasis->isChecked()) ShowLayoutControl(row, &entries);
   }
-  pendingFile_ = nullptr;
-  auto writeFile = [&file] {
-    if (file.isEmpty()) return true;
-    IniFile ini(LayoutFilePath());
-    if (ini.WriteValues(file)) return true;
-    mdPublic::WriteErrorLog(nullptr, QStringLiteral("Tfmpage_setup.sb_saveClick"), ini.ErrorString());
-    MessageDlg(ini.ErrorString(), MsgDlgType::Warning, MsgButtons::Ok);
-    return false;
-  };
-  if (!writeFile()) return;
-  file.clear();
+  for (int i = 1; i <= 6; ++i) entries.append({QStringLiteral("lb_by%1").arg(i), kCaption, SpareEdit(i)->text()});
 
-  for (int i = 1; i <= 6; ++i) {
-    try {
+  // One save: the table rows, the captions and kjsz.ini change together or not at all. The
+  // file is written last, inside the transaction, so that a file that cannot be written
+  // leaves the tables as they were.
+  const QString label = QStringLiteral("Tfmpage_setup.sb_saveClick");
+  struct NotSaved {
+    QString why;  // empty: already said
+  };
+  Connection* c = DM->mainConnect;
+  IniFile ini(LayoutFilePath());
+  QList<IniValue> previous;  // the file's entries before the save, to put back
+  QList<IniValue> added;     // entries the file did not have
+  bool fileWritten = false;
+  try {
+    c->BeginWriteTrans();
+    for (const IniValue& e : entries)
+      if (UpdateLayoutEntry(e.section, e.key, e.value) == LayoutWrite::kFailed)
+        throw NotSaved{QStringLiteral("界面布局表写入失败（原因见错误日志）")};
+    for (int i = 1; i <= 6; ++i) {
       if (mdPublic::ExecQueryOn(DM->adqedit, QStringLiteral("update dict_sz set jdzwmc=") + QuotedStr(SpareEdit(i)->text()) +
                                                  QStringLiteral(" where jdywmc=") + QuotedStr(QStringLiteral("by%1").arg(i)) +
                                                  QStringLiteral(" and  bm = ") + QuotedStr(kRecordTable)))
-        return;  // refused and said so: not saved
-    } catch (const std::exception& e) {
-      mdPublic::WriteErrorLog(&e, QStringLiteral("Tfmpage_setup.sb_saveClick"), QStringLiteral("备用字段名称没有保存。"));
-      ShowErrorMessage(QString::fromUtf8(e.what()));
-      return;
+        throw NotSaved{};  // refused and said so
     }
+    const IniSnapshot old = ini.Load();
+    for (const IniValue& e : entries) {
+      if (old.ValueExists(e.section, e.key))
+        previous.append({e.section, e.key, old.ReadString(e.section, e.key, QString())});
+      else
+        added.append(e);
+    }
+    if (!ini.WriteValues(entries)) throw NotSaved{ini.ErrorString()};
+    fileWritten = true;
+    c->CommitTrans();
+  } catch (const NotSaved& e) {
+    RollbackQuietly(c);
+    if (!e.why.isEmpty()) {
+      mdPublic::WriteErrorLog(nullptr, label, e.why);
+      MessageDlg(e.why, MsgDlgType::Warning, MsgButtons::Ok);
+    }
+    return;
+  } catch (const std::exception& e) {
+    RollbackQuietly(c);
+    // The file keeps what it held when the tables could not take the save.
+    QString restore;
+    if (fileWritten) {
+      bool restored = ini.WriteValues(previous);
+      for (const IniValue& a : added) restored = restored && ini.DeleteKey(a.section, a.key);
+      if (!restored) restore = QStringLiteral("\nkjsz.ini 未能恢复：") + ini.ErrorString();
+    }
+    mdPublic::WriteErrorLog(&e, label, QStringLiteral("页面设置没有保存。") + restore);
+    MessageDlg(QStringLiteral("页面设置没有保存（原因见错误日志）。") + restore, MsgDlgType::Warning, MsgButtons::Ok);
+    return;
   }
-  for (int i = 1; i <= 6; ++i) UpdateLayoutEntry(QStringLiteral("lb_by%1").arg(i), kCaption, SpareEdit(i)->text());
-  for (int i = 1; i <= 6; ++i) file.append({QStringLiteral("lb_by%1").arg(i), kCaption, SpareEdit(i)->text()});
-  if (!writeFile()) return;
   ShowMessage(QStringLiteral("保存成功!"));
 }

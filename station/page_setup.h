@@ -36,17 +36,16 @@ class Tfmpage_setup : public QDialog {
   // Ticks the show boxes whose value box has "可视" "true", names the spare fields and the
   // goods and customer boxes from the captions of the weighing record.
   void FormCreate();
-  // 确认: shows (with the page font size) or hides each row's controls, then stores the spare
-  // fields' names as captions of the record (dict_sz) and of their labels (layout).
+  // 确认: shows (with the page font size) or hides each row's controls, and stores the spare
+  // fields' names as captions of the record (dict_sz) and of their labels (layout): table
+  // rows (update only), captions and kjsz.ini keys in one transaction, the file last. A
+  // failure anywhere is said and leaves the tables and the file as they were.
   void sb_saveClick();
-  // Show and hide one row's controls: table rows (update only) and kjsz.ini keys.
-  void ShowLayoutControl(const QString& label, const QString& box, const QString& third);
-  void HideLayoutControl(const QString& label, const QString& box, const QString& third);
 
  private:
-  // Writes a key of kjsz.ini, or keeps it for one write at the end of a save.
-  void FileEntry(const QString& control, const QString& caption, const QString& value);
+  // The layout entries that show (with the page font size) or hide one row's controls.
+  void ShowLayoutControl(const Row& row, QList<IniValue>* entries) const;
+  void HideLayoutControl(const Row& row, QList<IniValue>* entries) const;
 
   QList<Row> rows_;
-  QList<IniValue>* pendingFile_ = nullptr;  // during a save: its kjsz.ini keys
 };

@@ -69,8 +69,9 @@ bool SaveBytes(const QString& path, const QByteArray& bytes, mode_t newMode, QSt
     *error = QStringLiteral("%1 不是普通文件，不能写入。").arg(path);
     return false;
   }
-  // As on the original platform, a read-only file is not written, although the folder would
-  // allow replacing it.
+  // A read-only file is not written, although the folder would allow replacing it: marking
+  // a settings file read-only is how a site keeps a station's settings fixed, and a write
+  // through a new file would lift that mark without anyone noticing.
   if (exists && ::access(targetName.constData(), W_OK) != 0) {
     *error = QStringLiteral("设置文件 %1 是只读的，无法写入：%2").arg(path, ErrnoText(errno));
     return false;

@@ -152,6 +152,18 @@ class ReportPreparer {
     q_ = r_.dataSet_ && r_.dataSet_->Active() ? r_.dataSet_ : nullptr;
     if (q_) {
       for (int i = 0; i < q_->FieldCount(); ++i) fields_.insert(q_->FieldNames().at(i).toLower(), i);
+      if (!r_.fieldFormats_.isEmpty()) {
+        formats_.resize(q_->FieldCount());
+        for (int i = 0; i < q_->FieldCount(); ++i) {
+          QString column;
+          try {
+            column = q_->BaseColumn(i).toLower();
+          } catch (const std::exception&) {
+            // The table's columns could not be read: the fields go by their names alone.
+          }
+          formats_[i] = r_.fieldFormats_.value(column, r_.fieldFormats_.value(q_->FieldNames().at(i).toLower()));
+        }
+      }
     }
     bottom_ = t_.page.height - t_.page.marginBottom - (pageFooter_ ? pageFooter_->height : 0);
   }
@@ -336,6 +348,10 @@ class ReportPreparer {
     return it == fields_.cend() ? QString() : q_->CellText(row_, *it);
   }
 
+  QString FieldFormat(int field) const {
+    return field >= 0 && field < int(formats_.size()) ? formats_[field] : QString();
+  }
+
   const Totals& CurrentTotals() const {
     if (footerActive_) return page_;
     if (groupFooterActive_) return group_;
@@ -359,7 +375,8 @@ class ReportPreparer {
       const QString field = BareName(e.mid(4, e.size() - 5)).toLower();
       *number = true;
       *value = CurrentTotals().sums.value(field);
-      return FloatToStr(RoundHalfAway(*value, 10));
+      const QString format = FieldFormat(fields_.value(field, -1));
+      return format.isEmpty() ? FloatToStr(RoundHalfAway(*value, 10)) : FormatFloat(format, *value);
     }
     const QString name = BareName(e);
     if (q_) {
@@ -371,6 +388,8 @@ class ReportPreparer {
         if ((kind == FieldKind::Integer || kind == FieldKind::Float) && !text.isEmpty()) {
           *number = true;
           *value = text.toDouble();
+          const QString format = FieldFormat(*it);
+          if (!format.isEmpty()) return FormatFloat(format, *value);
         }
         return text;
       }
@@ -433,6 +452,7 @@ class ReportPreparer {
   const ReportTemplate& t_;
   Query* q_ = nullptr;
   QHash<QString, int> fields_;
+  std::vector<QString> formats_;  // per field: its pattern, or empty
   QStringList sumFields_;
   const ReportBand *title_ = nullptr, *pageHeader_ = nullptr, *columnHeader_ = nullptr, *groupHeader_ = nullptr,
                    *master_ = nullptr, *groupFooter_ = nullptr, *summary_ = nullptr, *pageFooter_ = nullptr;

@@ -57,6 +57,11 @@ class Report {
   using ValueCallback = std::function<bool(const QString& name, QString* value)>;
   void SetValueCallback(ValueCallback cb) { valueCallback_ = std::move(cb); }
   void SetBeforePrint(std::function<void(Report&)> hook) { beforePrint_ = std::move(hook); }
+  // Number patterns (FormatFloat) of fields, keyed in lower case by the column behind the
+  // field (the base column of a caption select, "mz") or by the field's name ("毛重"): a
+  // number field shows its value in its pattern wherever a memo names it, and its sums too,
+  // unless the memo has a pattern of its own. The dataset's text ("35.5") otherwise.
+  void SetFieldFormats(QHash<QString, QString> formats) { fieldFormats_ = std::move(formats); }
 
   // Runs the template over the dataset (from its first record; the current record is
   // restored afterwards). An empty dataset gives one page without master bands.
@@ -100,6 +105,7 @@ class Report {
   QHash<QString, QString> values_;
   ValueCallback valueCallback_;
   std::function<void(Report&)> beforePrint_;
+  QHash<QString, QString> fieldFormats_;
   PreparedPages pages_;
   bool prepared_ = false;
   bool openExcelAfterExport_ = false;

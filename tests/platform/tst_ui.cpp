@@ -1,4 +1,5 @@
-// Message boxes, the modal host, Enter-as-Tab and setting properties by name.
+// Message boxes, the modal host, Enter-as-Tab, the GBK byte limit of an edit and setting
+// properties by name.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,7 +22,9 @@
 #include <memory>
 
 #include "platform/ui/Colors.h"
+#include "platform/text/Gbk.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/GbkValidator.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/PropertyAdapter.h"
@@ -86,6 +89,9 @@ class tst_ui : public QObject {
   void enterMovesFocus();
   void comboFirstEnterOpensListSecondMovesOn();
   void childDialogKeepsItsKeys();
+
+  void phraseCutToByteLimit_data();
+  void phraseCutToByteLimit();
 
   void propertyByName_data();
   void propertyByName();
@@ -764,6 +770,49 @@ void tst_ui::propertyGetters() {
   QVERIFY(GetControlStrProp(button, QStringLiteral("Caption"), &text));
   QCOMPARE(text, QStringLiteral("确定"));
   QVERIFY(!GetControlStrProp(edit, QStringLiteral("Caption"), &text));
+}
+
+// A phrase an input method commits at once is cut to the edit's GBK byte limit, where it
+// joins the text (at the cursor, over a selection); a text already full takes nothing, and
+// typed keys past the limit are still refused.
+void tst_ui::phraseCutToByteLimit_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("cursor");
+  QTest::addColumn<int>("selected");
+  QTest::addColumn<QString>("phrase");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("empty") << "" << 0 << 0 << "江苏东港钢铁集团" << "江苏东港钢";
+  QTest::newRow("fits") << "" << 0 << 0 << "江苏东港" << "江苏东港";
+  QTest::newRow("after letters") << "AB" << 2 << 0 << "江苏东港钢铁" << "AB江苏东港";
+  QTest::newRow("odd room: no half character") << "ABC" << 3 << 0 << "江苏东港钢铁" << "ABC江苏东";
+  QTest::newRow("in the middle") << "AB" << 1 << 0 << "江苏东港钢铁" << "A江苏东港B";
+  QTest::newRow("over a selection") << "ABCDEFGH" << 2 << 4 << "江苏东港钢铁" << "AB江苏东GH";
+  QTest::newRow("full") << "ABCDEFGHIJ" << 10 << 0 << "江苏" << "ABCDEFGHIJ";
+  QTest::newRow("not GBK ends the phrase") << "" << 0 << 0 << QString::fromUtf8("江苏😀东港") << "江苏";
+}
+
+void tst_ui::phraseCutToByteLimit() {
+  QFETCH(QString, text);
+  QFETCH(int, cursor);
+  QFETCH(int, selected);
+  QFETCH(QString, phrase);
+  QFETCH(QString, expected);
+  QLineEdit edit;
+  edit.setValidator(new GbkLengthValidator(10, &edit));
+  edit.setText(text);
+  if (selected > 0)
+    edit.setSelection(cursor, selected);
+  else
+    edit.setCursorPosition(cursor);
+  QInputMethodEvent commit;
+  commit.setCommitString(phrase);
+  QApplication::sendEvent(&edit, &commit);
+  QCOMPARE(edit.text(), expected);
+  // A key typed into a full edit is refused as before.
+  if (GbkLength(expected) == 10) {
+    QTest::keyClick(&edit, Qt::Key_X);
+    QCOMPARE(edit.text(), expected);
+  }
 }
 
 QTEST_MAIN(tst_ui)

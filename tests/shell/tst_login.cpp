@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -118,6 +119,7 @@ class TstLogin : public QObject {
   void operatorReadFailureIsLogged();
 
   void keysAndFocus();
+  void enterLogsInThroughTheWindow();
 
   void hasFunctionRight_data();
   void hasFunctionRight();
@@ -496,6 +498,40 @@ void TstLogin::keysAndFocus() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(d->LoginOK);
     QVERIFY(!d->isVisible());
+    ran = true;
+  });
+  TFrmLogin d;
+  QCOMPARE(ShowModal(&d), int(QDialog::Accepted));
+  QVERIFY(ran);
+}
+
+// The keys as the window system delivers them (to the window, which passes them to its
+// focused control, shortcuts first): Enter in the password field goes on to 确定, and Enter
+// there logs in.
+void TstLogin::enterLogsInThroughTheWindow() {
+  AddOperator(fx, QStringLiteral("0007"), QStringLiteral("Wang"), QStringLiteral("pw7"));
+  AddRight(fx, QStringLiteral("t_meun_t"), QStringLiteral("0007"), QStringLiteral("C2"), QStringLiteral("√"));
+  bool ran = false;
+  SetModalHook(QStringLiteral("TFrmLogin"), [&](QDialog* form) {
+    auto* d = static_cast<TFrmLogin*>(form);
+    const LoginUi ui(d);
+    QWindow* window = d->windowHandle();
+    QVERIFY(window);
+    const auto type = [window](const char* text) {
+      for (const char* c = text; *c; ++c) QTest::keyClick(window, *c);
+    };
+    type("Wang");
+    QTest::keyClick(window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ui.edtPass);
+    type("pw7");
+    QTest::keyClick(window, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), ui.BitBtn1);
+    QVERIFY(!d->LoginOK);
+    QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+    QCoreApplication::processEvents();
+    QVERIFY(d->LoginOK);
+    QCOMPARE(CurOpNo, QStringLiteral("0007"));
     ran = true;
   });
   TFrmLogin d;

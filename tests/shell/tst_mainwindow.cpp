@@ -1,5 +1,6 @@
 // The main window: creation with the first login, the rights applied to menu
-// and tool bar, the status bar, re-login, logout and closing.
+// and tool bar, the status bar, re-login, logout, closing and the help command.
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -343,6 +344,34 @@ class TestMainWindow : public QObject {
     w.MenuEntry("D9")->trigger();
     QCOMPARE(mdPublic::ReportMode, QStringLiteral("1"));
     QCOMPARE(ModalFormsShown().mid(1), (QStringList{"Tfwczyw", "TF_Main", "TF_Main"}));
+  }
+
+  // 操作手册 (F1) opens the manual of the current folder; when it or a program to open it is
+  // missing, it says so with the file's name.
+  void helpSaysWhenTheManualCannotBeOpened_data() {
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("opened") << true;
+    QTest::newRow("missing manual or viewer") << false;
+  }
+  void helpSaysWhenTheManualCannotBeOpened() {
+    QFETCH(bool, opens);
+    SetModalHook("TFrmLogin", LoginAs("系统管理员", "0000"));
+    TFrmMain w;
+    QVERIFY(w.FormCreate());
+    fx.Boxes().Reset();
+    QStringList asked;
+    SetDocumentOpenerForTests([&](const QString& path) {
+      asked << path;
+      return opens;
+    });
+    w.MenuEntry("E2")->trigger();
+    SetDocumentOpenerForTests(nullptr);
+    const QString manual = QDir::currentPath() + QStringLiteral("/操作手册.chm");
+    QCOMPARE(asked, QStringList{manual});
+    if (opens)
+      QCOMPARE(fx.Boxes().Texts(), QStringList());
+    else
+      QCOMPARE(fx.Boxes().Texts(), QStringList{QStringLiteral("找不到帮助文件：") + QDir::toNativeSeparators(manual)});
   }
 
   void administrationEntriesOpenTheirForms() {

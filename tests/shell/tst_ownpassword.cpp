@@ -69,6 +69,7 @@ class TstOwnPassword : public QObject {
   void enterMovesOnAndConfirms();
   void builtInAccountChangesItsSetting();
   void builtInAccountChangeFailsOpenly();
+  void deletedOperatorChangesNothing();
 
  private:
   QString Stored(const QString& column) {
@@ -265,6 +266,23 @@ void TstOwnPassword::builtInAccountChangeFailsOpenly() {
   QCOMPARE(CurOpPwd, inForce);
   QCOMPARE(ReadGbkFile(LocParaPath()), before);
   QVERIFY(UnitFrmLogin::AdminPasswordMatches(QStringLiteral("Quilt")));
+  QCOMPARE(fx.Scalar(QStringLiteral("select count(*) from OperateLog")).toInt(), 0);
+}
+
+// An operator deleted from the table since logging in changes nothing: no success message,
+// no log row, the password in force as it was, the form open.
+void TstOwnPassword::deletedOperatorChangesNothing() {
+  TfrmThisOperator f;
+  const OwnUi ui(&f);
+  fx.Exec(QStringLiteral("delete from Operator where OpNo='0003'"));
+  ui.edtOldPwd->setText(QStringLiteral("old1"));
+  ui.edtPwd->setText(QStringLiteral("new1"));
+  ui.edtPwdAgain->setText(QStringLiteral("new1"));
+  f.Button1Click();
+  QCOMPARE(fx.Boxes().Texts(), QStringList{QStringLiteral("用户口令没有修改：操作员0003已不存在（可能已被删除）。")});
+  QCOMPARE(f.result(), int(QDialog::Rejected));
+  QCOMPARE(CurOpPwd, storedBefore);
+  QCOMPARE(fx.Scalar(QStringLiteral("select count(*) from Operator where OpNo='0003'")).toInt(), 0);
   QCOMPARE(fx.Scalar(QStringLiteral("select count(*) from OperateLog")).toInt(), 0);
 }
 

@@ -656,10 +656,57 @@ class TestSystemSet : public QObject {
       QCOMPARE(ini.ReadString("SysSet", "Decimal", "<missing>"), QStringLiteral("<missing>"));
       QCOMPARE(LocPara("kh"), QStringLiteral("<missing>"));
       QCOMPARE(Infor("0401"), QStringLiteral("过称单"));
-      QCOMPARE(fx.Boxes().Records().size(), 1);
-      QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Error);
-      QVERIFY(LastBox().contains(typed.isEmpty() ? QStringLiteral("''") : typed));
+      QCOMPARE(fx.Boxes().Texts(), QStringList{"小数位数必须是0到5的整数，参数没有保存！"});
+      QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Warning);
+      QCOMPARE(form.focusWidget(), form.ui->cm_xs);
     }
+  }
+
+  // Every number setting the operator can change is checked on 确定: the first that holds no
+  // number is named, gets the focus on its page, and nothing is written anywhere.
+  void numberSettingsChecked_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");  // empty: saved
+    QTest::newRow("start weight with a unit") << "sp_qbd" << "3吨" << "起磅点必须是不小于0的数字";
+    QTest::newRow("start weight") << "sp_qbd" << " 0.5 " << "";
+    QTest::newRow("stable seconds") << "sp_wdsj" << "2,5" << "自动稳定时间必须是不小于0的数字";
+    QTest::newRow("tolerance empty") << "ed_wdwc" << "" << "稳定误差必须是不小于0的数字";
+    QTest::newRow("tolerance negative") << "ed_wdwc" << "-0.1" << "稳定误差必须是不小于0的数字";
+    QTest::newRow("tolerance beyond a double") << "ed_wdwc" << "1e999" << "稳定误差必须是不小于0的数字";
+    QTest::newRow("stable count fraction") << "ed_wdcs" << "10.5" << "稳定次数必须是不小于0的整数";
+    QTest::newRow("weighings") << "cm_cs" << "两" << "完整称重操作的称重次数必须是0到5的整数";
+  }
+  void numberSettingsChecked() {
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    SetInfor("5101", "7");
+    TfmSystemSet form;
+    form.FormShow();
+    QWidget* w = form.findChild<QWidget*>(control);
+    QVERIFY(w);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+      combo->setEditText(typed);
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+      edit->setText(typed);
+    else
+      static_cast<TextSpinEdit*>(w)->setText(typed);
+    form.ui->chk_k->setChecked(true);
+    form.ui->ed_bdlj->setEditText("新磅单");
+    form.ui->PageControl1->setCurrentIndex(1);
+    fx.Boxes().Reset();
+    form.suitempBitBtn2Click();
+    if (message.isEmpty()) {
+      QCOMPARE(fx.Boxes().Texts(), QStringList{"保存完毕！"});
+      return;
+    }
+    QCOMPARE(fx.Boxes().Texts(), QStringList{message + "，参数没有保存！"});
+    QCOMPARE(form.focusWidget(), w->focusProxy() ? w->focusProxy() : w);
+    QCOMPARE(form.ui->PageControl1->currentIndex(), 0);
+    QCOMPARE(LocPara("kh"), QStringLiteral("<missing>"));
+    QCOMPARE(Infor("0401"), QStringLiteral("过称单"));
+    QCOMPARE(Infor("5101"), QStringLiteral("7"));
   }
 
   // A settings file that exists but cannot be read is never replaced by the form's values, and

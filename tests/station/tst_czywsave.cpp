@@ -537,6 +537,46 @@ class TstCzywSave : public QObject {
     QCOMPARE(DM->qryOpenDs->RecordCount(), left.size());
   }
 
+  // 删除 of the record shown on the screen clears its fields as a save does, so a 保存 after it
+  // stores nothing of it; deleting another record leaves the screen alone.
+  void deleteClearsTheRecordOnScreen_data() {
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<QString>("keep");  // KeepScreenInfo
+    QTest::newRow("on screen") << "T1" << "1";
+    QTest::newRow("on screen, no 0409 row") << "T1" << "";
+    QTest::newRow("another record") << "T2" << "1";
+  }
+  void deleteClearsTheRecordOnScreen() {
+    QFETCH(QString, deleted);
+    QFETCH(QString, keep);
+    Right("107");
+    fx.Exec("insert into DICT_CZJL (czrq, bdh, ch, mz, pz, jz, sfwc) values ('2026-12-13', 'T1', '沪A1', 35.5, 12.3, 23.2, '是')");
+    fx.Exec("insert into DICT_CZJL (czrq, bdh, ch, mz, sfwc) values ('2026-12-13', 'T2', '沪A2', 20, '否')");
+    Tfwczyw form;
+    KeepScreenInfo = keep;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    Query* list = DM->qryOpenDs;
+    QVERIFY(list->Locate(QStringLiteral("磅单号"), {QStringLiteral("T1")}));
+    form.suiDBGrid2CellClick();
+    QCOMPARE(form.ui->Edit42->text(), QStringLiteral("T1"));
+    QCOMPARE(form.ui->db_biahao->currentText(), QStringLiteral("沪A1"));
+    QVERIFY(list->Locate(QStringLiteral("磅单号"), {deleted}));
+    fx.Boxes().Answer(IDYES);
+    form.ToolButton6Click();
+    QCOMPARE(Count("DICT_CZJL", "bdh=" + QuotedStr(deleted)), QString("0"));
+    if (deleted == "T1") {
+      QCOMPARE(form.ui->Edit42->text(), QString());
+      QCOMPARE(form.ui->db_biahao->currentText(), QString());
+      QCOMPARE(form.ui->db_maozhong->text(), QString());
+      QCOMPARE(form.ui->db_pizhong->text(), QString());
+      QCOMPARE(czyw::LastTicketNo, QString());
+    } else {
+      QCOMPARE(form.ui->Edit42->text(), QStringLiteral("T1"));
+      QCOMPARE(form.ui->db_biahao->currentText(), QStringLiteral("沪A1"));
+      QVERIFY(!form.ui->db_maozhong->text().isEmpty());
+    }
+  }
+
   void deleteWithoutSelectionOrRight() {
     Tfwczyw form;
     fx.Boxes().Reset();  // the creation's port-settings notes

@@ -18,6 +18,7 @@
 
 #include "platform/db/Quote.h"
 #include "platform/ini/IniFile.h"
+#include "platform/shell/RegularFile.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/FontColorDialog.h"
 #include "platform/ui/ModalHost.h"
@@ -567,6 +568,7 @@ class TstLayoutDesigner : public QObject {
     f.ui->chk_je->setChecked(false);
     f.ui->sp_zt->setValue(15);
     f.ui->ed1->setText("运单号");
+    f.show();
     f.sb_saveClick();
     QCOMPARE(fx.Boxes().Texts(), QStringList({"保存成功!"}));
     for (const char* name : {"lb_maozhong", "db_maozhong", "lbdw_maozhong", "lb_xh", "Edit42"}) {
@@ -584,7 +586,7 @@ class TstLayoutDesigner : public QObject {
     QCOMPARE(Row("lb_by1", "标题"), QStringLiteral("运单号"));
     QCOMPARE(FileKey("lb_by1", "标题"), QStringLiteral("运单号"));
     QCOMPARE(FileKey("lb_by2", "标题"), QStringLiteral("备用2"));
-    QVERIFY(f.isVisible() || !f.isHidden() || true);  // the form stays open (nothing closes it)
+    QVERIFY(f.isVisible());  // the form stays open
 
     // A name that cannot be a caption stores nothing.
     fx.Boxes().Reset();
@@ -595,6 +597,65 @@ class TstLayoutDesigner : public QObject {
     QCOMPARE(fx.Boxes().Records().first().caption, QStringLiteral("提示"));
     QCOMPARE(Row("lb_xh", "字体大小"), QStringLiteral("15"));
     QCOMPARE(fx.Scalar("select jdzwmc from dict_sz where bm='DICT_CZJL' and jdywmc='by2'"), QStringLiteral("备用2"));
+  }
+
+  // A save that cannot be completed says so and changes nothing: neither the layout table,
+  // nor the captions, nor kjsz.ini.
+  void pageSettingsFailureChangesNothing_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");  // a part of the last message
+    QTest::newRow("kjsz.ini unreadable") << "file" << "没有写入";
+    QTest::newRow("captions refused") << "captions" << "";
+  }
+  void pageSettingsFailureChangesNothing() {
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    for (const char* name : {"lb_xh", "Edit42"}) {
+      AddRow(name, "可视", "false");
+      AddRow(name, "字体大小", "9");
+    }
+    AddRow("lb_by1", "标题", "备用1");
+    WriteGbkFile(fx.Path("kjsz.ini"), "[lb_xh]\r\n可视=false\r\n");
+    if (fault == "file") {
+      // A file that cannot be read whole is not written (its other settings would be lost);
+      // stands for a file without read permission, also for a test run as root.
+      const QString path = fx.Path("kjsz.ini");
+      SetFileReadFault([path](const QString& p, QString* error) {
+        *error = QStringLiteral("Permission denied");
+        return p == path;
+      });
+    }
+    const QByteArray fileBefore = [&] {
+      QFile f(fx.Path("kjsz.ini"));
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    Tfmpage_setup f;
+    f.ui->chk_xh->setChecked(true);
+    f.ui->sp_zt->setValue(15);
+    f.ui->ed1->setText("运单号");
+    // A statement the captions table refuses (a trigger that stands for a lock or a
+    // constraint of the site) after the layout rows were written.
+    if (fault == "captions") {
+      if (fx.IsPostgres()) {
+        fx.Exec("create function morvane_refuse() returns trigger language plpgsql as $$ begin raise exception 'refused'; end $$");
+        fx.Exec("create trigger refuse before update on dict_sz for each row execute function morvane_refuse()");
+      } else {
+        fx.Exec("create trigger refuse before update on dict_sz begin select raise(abort, 'refused'); end");
+      }
+    }
+    fx.Boxes().Reset();
+    f.sb_saveClick();
+    SetFileReadFault(nullptr);
+    QVERIFY(!fx.Boxes().Texts().isEmpty());
+    QVERIFY(!fx.Boxes().Texts().contains("保存成功!"));
+    QVERIFY2(fx.Boxes().Texts().last().contains(message), qPrintable(fx.Boxes().Texts().join('|')));
+    QCOMPARE(Row("lb_xh", "可视"), QStringLiteral("false"));
+    QCOMPARE(Row("Edit42", "字体大小"), QStringLiteral("9"));
+    QCOMPARE(Row("lb_by1", "标题"), QStringLiteral("备用1"));
+    QCOMPARE(fx.Scalar("select jdzwmc from dict_sz where bm='DICT_CZJL' and jdywmc='by1'"), QStringLiteral("备用1"));
+    QFile after(fx.Path("kjsz.ini"));
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), fileBefore);
   }
 
   // The main window opens the page settings through its own command, the designer by D8.

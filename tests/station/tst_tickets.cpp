@@ -14,6 +14,7 @@
 #include "platform/report/ReportRender.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
+#include "station/TicketFormats.h"
 #include "tests/support/TestFixture.h"
 
 using namespace mdPublic;
@@ -96,9 +97,11 @@ class TstTickets : public QObject {
     LoadVisibleFields(DictTable);
     BuildCaptionSelectWhere(DM->adqreport);
   }
+  // As the station prepares a ticket: the record's numbers printed with the settings' decimals.
   void Prepare(Report& report, const QString& fileName) {
     QVERIFY2(report.LoadFromFile(Shipped(fileName)), qPrintable(fileName));
     report.SetDataSet(DM->adqreport);
+    report.SetFieldFormats(StationTicketFormats());
     report.SetValueCallback([](const QString& name, QString* value) {
       if (name != QLatin1String("dwmc")) return false;
       *value = kOrg;
@@ -154,7 +157,8 @@ class TstTickets : public QObject {
     for (const QString& expected :
          {kOrg + QStringLiteral("过磅单"), QStringLiteral("20261213000001"), QStringLiteral("沪A12345"),
           QStringLiteral("35.46"), QStringLiteral("12.3"), QStringLiteral("23.16"), QStringLiteral("热轧带肋钢筋"),
-          QStringLiteral("江苏东港钢铁集团"), QStringLiteral("李建华"), QStringLiteral("99595.38")})
+          QStringLiteral("江苏东港钢铁集团"), QStringLiteral("李建华"), QStringLiteral("99595.38"),
+          QStringLiteral("贰拾叁吨")})
       QVERIFY2(pdf.text.count(expected) == copies, qPrintable(expected + QStringLiteral(" in\n") + pdf.text));
     if (copies == 3)
       for (const QString& label : {QStringLiteral("第二联"), QStringLiteral("第三联")})
@@ -178,6 +182,43 @@ class TstTickets : public QObject {
     const QStringList pageTexts = both.text.split(QLatin1Char('\f'));
     QVERIFY(pageTexts[0].contains(QStringLiteral("苏E88K21")) && !pageTexts[0].contains(QStringLiteral("沪A12345")));
     QVERIFY(pageTexts[1].contains(QStringLiteral("沪A12345")));
+  }
+
+  // Printed equals indicated: each ticket shows the weights with the screen's decimals and
+  // the price and amount with theirs, whatever form the engine keeps the numbers in; read
+  // back from the PDF.
+  void printedAsIndicated_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("weightDecimals");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList two{"35.50", "12.30", "23.20", "12.50", "290.00"};
+    const QStringList three{"35.500", "12.300", "23.200", "12.50", "290.00"};
+    for (const char* file : {"过称单.rmf", "过称单(横条式).rmf", "过称单(横式两栏多行).rmf", "过称单(竖式三联).rmf"}) {
+      QTest::addRow("%s, 2 decimals", file) << QString::fromUtf8(file) << "2" << two;
+      QTest::addRow("%s, 3 decimals", file) << QString::fromUtf8(file) << "3" << three;
+    }
+  }
+  void printedAsIndicated() {
+    QFETCH(QString, fileName);
+    QFETCH(QString, weightDecimals);
+    QFETCH(QStringList, expected);
+    WeightDecimals = weightDecimals;
+    PriceDecimals = QStringLiteral("2");
+    AmountPrecision = QStringLiteral("2");
+    // Stored as the save stores them: fixed texts the engines keep as 35.5, 12.3, ….
+    fx.Exec(QStringLiteral(
+        "insert into DICT_CZJL (czrq, bdh, ch, mz, pz, jz, jszl, dj, je, by7, sfwc) values ('2026-12-13', "
+        "'20261213000009', '沪A00001', 35.50, 12.30, 23.20, 23.20, 12.50, 290.00, '贰拾叁点贰吨', '是')"));
+    OpenRecords(QStringLiteral(" where  bdh='20261213000009'"));
+    Report report;
+    Prepare(report, fileName);
+    const PdfText pdf = ToPdf(report, fx.Path(QStringLiteral("indicated.pdf")));
+    const int copies = fileName.contains(QStringLiteral("三联")) ? 3 : 1;
+    for (const QString& number : expected) {
+      const QRegularExpression alone(QStringLiteral("(^|\\s)") + QRegularExpression::escape(number) + QStringLiteral("(\\s|$)"));
+      QVERIFY2(int(pdf.text.count(alone)) >= copies, qPrintable(number + QStringLiteral(" in\n") + pdf.text));
+    }
+    QVERIFY2(int(pdf.text.count(QStringLiteral("贰拾叁点贰吨"))) == copies, qPrintable(pdf.text));
   }
 
   // The record browsers' list: the captions as headings, a row per record, the weights

@@ -359,6 +359,12 @@ void TstUnitpizong::storeTare_data() {
   QTest::newRow("replacing denied") << "102" << "苏A1001" << "13" << kDenied << "苏A1001=12.5@2026-01-05";
   QTest::newRow("no vehicle") << "102,103" << " " << "13" << "车号不能为空，请输入!" << "";
   QTest::newRow("no tare") << "102,103" << "沪D4004" << " " << "皮重重量不能为空，请输入!" << "";
+  // A tare that is no number is refused before anything is looked up; a number is stored
+  // from its value, with the decimals it was typed with.
+  QTest::newRow("comma") << "102,103" << "沪D4004" << "12,3" << "空车重量“12,3”不是有效的数字，皮重没有保存！" << "";
+  QTest::newRow("unit") << "102,103" << "苏A1001" << "12.3吨" << "空车重量“12.3吨”不是有效的数字，皮重没有保存！"
+                        << "苏A1001=12.5@2026-01-05";
+  QTest::newRow("sign and blanks") << "102" << "沪D4004" << " +010.250 " << "" << "沪D4004=10.250" + at;
 }
 
 void TstUnitpizong::storeTare() {
