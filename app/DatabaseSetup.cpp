@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "platform/db/Quote.h"
+#include "platform/db/Transaction.h"
 
 namespace {
 
@@ -60,24 +61,15 @@ void ApplySchema(Connection& connection) {
 }
 
 void ApplyStatements(Connection& connection, const QStringList& statements) {
-  connection.EnsureOpen();
-  connection.BeginTrans();
-  try {
-    for (const QString& s : statements) {
-      try {
-        connection.Execute(s);
-      } catch (const DbError& e) {
-        throw DbError(e.Message() + QStringLiteral("\n  in: ") + s.left(200));
-      }
-    }
-    connection.CommitTrans();
-  } catch (...) {
+  Transaction all(&connection);
+  for (const QString& s : statements) {
     try {
-      connection.RollbackTrans();
-    } catch (...) {
+      connection.Execute(s);
+    } catch (const DbError& e) {
+      throw DbError(e.Message() + QStringLiteral("\n  in: ") + s.left(200));
     }
-    throw;
   }
+  all.Commit();
 }
 
 bool HasSchema(Connection& connection) { return connection.GetTableInfo(QStringLiteral("InforCode")).exists; }

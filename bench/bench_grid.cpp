@@ -19,6 +19,7 @@
 #include "app/DatabaseSetup.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/db/Transaction.h"
 
 namespace {
 constexpr int kColumns = 60;
@@ -39,7 +40,7 @@ void Fill(Connection& c, int rows) {
     marks << QStringLiteral("?");
   }
   c.Execute(QStringLiteral("create table big (%1, %2)").arg(id, cols.join(QLatin1Char(','))));
-  c.BeginTrans();
+  Transaction load(&c);
   QStringList names;
   for (int i = 0; i < kColumns; ++i) names << QStringLiteral("c%1").arg(i);
   const QString sql =
@@ -49,7 +50,7 @@ void Fill(Connection& c, int rows) {
     for (int col = 0; col < kColumns; ++col) v << CellText(r, col);
     c.ExecuteBound(sql, v);
   }
-  c.CommitTrans();
+  load.Commit();
 }
 
 // A connection of the plain loop's own, on the same database: the dataset's connection

@@ -14,6 +14,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRender.h"
 
@@ -80,12 +81,12 @@ int main(int argc, char** argv) {
   c.SetConnectionString(QStringLiteral("Provider=QSQLITE;Data Source=") + file);
   c.Open();
   c.Execute(QStringLiteral("create table rec (id integer primary key, ch text, pm text, mz numeric, pz numeric, jz numeric)"));
-  c.BeginTrans();
+  Transaction load(&c);
   for (int i = 0; i < records; ++i)
     c.ExecuteBound(QStringLiteral("insert into rec (ch, pm, mz, pz, jz) values (?, ?, ?, ?, ?)"),
                    {QStringLiteral("京A%1").arg(i % 10000), QStringLiteral("钢材%1").arg(i % 7), 30 + i % 13,
                     10 + i % 5, 20 + i % 13 - i % 5});
-  c.CommitTrans();
+  load.Commit();
   Query q(&c);
   q.SetSQL(QStringLiteral("select ch as 车号, pm as 品名, mz as 毛重, pz as 皮重, jz as 净重 from rec order by id"));
   q.Open();

@@ -21,6 +21,7 @@
 #include "platform/ui/ModalHost.h"
 #include "shell/DictionaryList.h"
 #include "shell/FormRegistry.h"
+#include "shell/PlanLedger.h"
 #include "shell/Rights.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
@@ -295,7 +296,7 @@ bool Tfmunitjhgl::ToolButton8Click() {
             QStringLiteral("(kh,ch,jsy,jhdh,rwh,sfwc,ywlb,jhsl,wcsl,hwmc,hzmc,gg,jhdj,ghdw,shdw,bz) values(") +
             QStringList{text(ui->suiEdit15), text(ui->suiEdit16), text(ui->suiEdit17), text(ui->suiEdit1),
                         text(ui->suiEdit2),  QuotedStr(sfwc),     text(ui->suiEdit5),  SqlFloat(jhsl),
-                        SqlFloat(wcsl),      text(ui->suiEdit8),  text(ui->suiEdit9),  text(ui->suiEdit10),
+                        PlanLedger::DoneQuantitySql(wcsl), text(ui->suiEdit8),  text(ui->suiEdit9),  text(ui->suiEdit10),
                         SqlFloat(jhdj),      text(ui->suiEdit12), text(ui->suiEdit13), text(ui->suiEdit14)}
                 .join(QLatin1Char(',')) +
             QStringLiteral(") returning lsh");
@@ -316,13 +317,17 @@ bool Tfmunitjhgl::ToolButton8Click() {
       // The done quantity and the completion flag belong to the weighing stations, which add to
       // them while the sheet is open here: they are written only when the operator changed
       // them, and then only while the row still holds what was loaded.
-      const bool progress = wcsl != loadedWcsl_ || sfwc != loadedSfwc_;
+      // Quantities compare as the ledger stores them: a done quantity read back and left as
+      // it was is unchanged.
+      const bool progress =
+          PlanLedger::DoneQuantitySql(wcsl) != PlanLedger::DoneQuantitySql(loadedWcsl_) || sfwc != loadedSfwc_;
       sql = QStringLiteral("update ") + table + QStringLiteral(" set  jhdh=") + text(ui->suiEdit1) +
             QStringLiteral(" ,rwh=") + text(ui->suiEdit2);
       if (progress) sql += QStringLiteral(" ,sfwc=") + QuotedStr(sfwc);
       sql += QStringLiteral(" ,ywlb=") + text(ui->suiEdit5) + QStringLiteral(" ,jhsl=") + SqlFloat(jhsl);
       // An unchanged done quantity keeps what the stations added; one never written becomes 0.
-      sql += progress ? QStringLiteral(" ,wcsl=") + SqlFloat(wcsl) : QStringLiteral(" ,wcsl=coalesce(wcsl,0)");
+      sql += progress ? QStringLiteral(" ,wcsl=") + PlanLedger::DoneQuantitySql(wcsl)
+                      : QStringLiteral(" ,wcsl=coalesce(wcsl,0)");
       sql += QStringLiteral(" ,hwmc=") + text(ui->suiEdit8) + QStringLiteral(" ,hzmc=") + text(ui->suiEdit9) +
              QStringLiteral(" ,gg=") + text(ui->suiEdit10) + QStringLiteral(" ,jhdj=") + SqlFloat(jhdj) +
              QStringLiteral(" ,ghdw=") + text(ui->suiEdit12) + QStringLiteral(" ,shdw=") + text(ui->suiEdit13) +
@@ -330,7 +335,7 @@ bool Tfmunitjhgl::ToolButton8Click() {
              QStringLiteral(" ,ch=") + text(ui->suiEdit16) + QStringLiteral(" ,jsy=") + text(ui->suiEdit17) +
              QStringLiteral(" where lsh=") + SqlInt(lsh);
       if (progress)
-        sql += QStringLiteral(" and coalesce(wcsl,0)=") + SqlFloat(loadedWcsl_) +
+        sql += QStringLiteral(" and ") + PlanLedger::SameDoneQuantitySql(loadedWcsl_) +
                QStringLiteral(" and coalesce(sfwc,'')=") + QuotedStr(loadedSfwc_);
       Query* q = DM->qryExec;
       q->Close();

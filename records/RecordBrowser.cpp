@@ -6,20 +6,24 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <exception>
+#include <optional>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
+#include "platform/db/Transaction.h"
 #include "platform/report/Report.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
 #include "records/zhacx.h"
 #include "shell/DictionaryList.h"
+#include "shell/PlanLedger.h"
 #include "shell/Rights.h"
 #include "shell/TicketTemplate.h"
 #include "shell/UnitDM.h"
@@ -73,6 +77,7 @@ RecordBrowser::RecordBrowser(QWidget* parent) : QDialog(parent) {
   timer1_->setObjectName(QStringLiteral("Timer1"));
   timer1_->setInterval(1000);
   connect(timer1_, &QTimer::timeout, this, &RecordBrowser::Timer1Timer);
+  EnterAsTabFilter::Install(this);
 }
 
 RecordBrowser::~RecordBrowser() = default;
@@ -235,12 +240,42 @@ void RecordBrowser::ModifyClick() {
   for (const QString& caption : ReadOnlyCaptions()) controls_.grid->SetColumnReadOnly(caption, true);
 }
 
+namespace {
+// What the stored record credits its plan, read (and locked) inside the caller's transaction;
+// false when the record is gone.
+bool ReadCredit(Connection* c, qint64 lsh, PlanLedger::RecordCredit* credit) {
+  Query read(c);
+  read.SetSQL(PlanLedger::StoredCreditSql(c, QStringLiteral("lsh=") + SqlInt(lsh)));
+  read.Open();
+  if (read.Eof()) return false;
+  *credit = {read.FieldByName(QStringLiteral("sfwc")).AsString(), read.FieldByName(QStringLiteral("rwh")).AsString(),
+             read.FieldByName(QStringLiteral("jz")).AsFloat()};
+  return true;
+}
+
+// The lsh of the list's current record; false when the list does not show 流水号.
+bool CurrentLsh(Query* q, qint64* lsh) {
+  const std::optional<Field> f = q->FindField(QStringLiteral("流水号"));
+  return f && TryStrToInt64(f->AsString().trimmed(), *lsh);
+}
+}  // namespace
+
 bool RecordBrowser::PostCurrent() {
   Query* q = DM->qryOpenDs;
   if (!q->Active() || q->IsEmpty()) return false;
   try {
     if (q->State() != DataSetState::Edit) q->Edit();
+    // The record and its plan change together: a changed net (or completion, or task number)
+    // moves the plan's done quantity by the difference, under the record's lock.
+    Connection* c = DM->mainConnect;
+    Transaction t(c, Transaction::Write);
+    qint64 lsh = 0;
+    PlanLedger::RecordCredit before, after;
+    const bool keyed = CurrentLsh(q, &lsh) && ReadCredit(c, lsh, &before);
     q->Post();
+    if (keyed && ReadCredit(c, lsh, &after))
+      PlanLedger::Apply([c](const QString& sql) { c->Execute(sql); }, before, after);
+    t.Commit();
     return true;
   } catch (const std::exception& e) {
     if (q->State() == DataSetState::Edit) q->Cancel();
@@ -284,18 +319,17 @@ bool RecordBrowser::DeleteRecord(qint64 lsh) {
   Connection* c = DM->mainConnect;
   const QString sql = QStringLiteral("delete from DICT_CZJL where lsh=") + SqlInt(lsh);
   try {
-    c->BeginWriteTrans();
-    const int rows = c->Execute(sql);
-    c->CommitTrans();
-    if (rows == 1) return true;
-    WriteErrorLog(nullptr, objectName() + QStringLiteral("=>删除"), sql + QStringLiteral("：记录已不存在"));
-    return false;
-  } catch (const std::exception& e) {
-    try {
-      if (c->InTransaction()) c->RollbackTrans();
-    } catch (const std::exception&) {
-      // The connection is gone; the transaction went with it.
+    Transaction t(c, Transaction::Write);
+    PlanLedger::RecordCredit credited;
+    if (!ReadCredit(c, lsh, &credited) || c->Execute(sql) != 1) {
+      WriteErrorLog(nullptr, objectName() + QStringLiteral("=>删除"), sql + QStringLiteral("：记录已不存在"));
+      return false;
     }
+    // A complete record takes its net weight back from its plan.
+    PlanLedger::Apply([c](const QString& credit) { c->Execute(credit); }, credited, {});
+    t.Commit();
+    return true;
+  } catch (const std::exception& e) {
     WriteErrorLog(&e, objectName() + QStringLiteral("=>删除"), sql);
     return false;
   }

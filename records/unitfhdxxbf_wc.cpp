@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
+#include "platform/db/Transaction.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/Rights.h"
@@ -115,30 +116,25 @@ void Tfmunitfhdxxbf_wc::ToolButton3Click() {
   Connection* c = DM->mainConnect;
   QString failure;
   try {
-    c->BeginWriteTrans();
-    try {
-      QList<qint64> keys;
-      {
-        Query read(c);
-        read.SetSQL(QStringLiteral("select lsh from dict_czjl_first where sfwc='是' order by lsh") + c->ForUpdate());
-        read.Open();
-        for (read.First(); !read.Eof(); read.Next()) keys << read.FieldByName(QStringLiteral("lsh")).AsLargeInt();
-      }
-      const QString columns = CompletedRecordColumns();
-      constexpr int kChunk = 500;
-      for (int i = 0; i < keys.size(); i += kChunk)
-        c->Execute(QStringLiteral("insert into  dict_czjl(") + columns + QStringLiteral(") select ") + columns +
-                   QStringLiteral("  from  dict_czjl_first where lsh in (") + KeyList(keys, i, kChunk) +
-                   QStringLiteral(") order by   lsh  asc"));
-      Pause(200);
-      for (int i = 0; i < keys.size(); i += kChunk)
-        c->Execute(QStringLiteral("delete from  dict_czjl_first where lsh in (") + KeyList(keys, i, kChunk) +
-                   QStringLiteral(")"));
-      c->CommitTrans();
-    } catch (...) {
-      if (c->InTransaction()) c->RollbackTrans();
-      throw;
+    Transaction t(c, Transaction::Write);
+    QList<qint64> keys;
+    {
+      Query read(c);
+      read.SetSQL(QStringLiteral("select lsh from dict_czjl_first where sfwc='是' order by lsh") + c->ForUpdate());
+      read.Open();
+      for (read.First(); !read.Eof(); read.Next()) keys << read.FieldByName(QStringLiteral("lsh")).AsLargeInt();
     }
+    const QString columns = CompletedRecordColumns();
+    constexpr int kChunk = 500;
+    for (int i = 0; i < keys.size(); i += kChunk)
+      c->Execute(QStringLiteral("insert into  dict_czjl(") + columns + QStringLiteral(") select ") + columns +
+                 QStringLiteral("  from  dict_czjl_first where lsh in (") + KeyList(keys, i, kChunk) +
+                 QStringLiteral(") order by   lsh  asc"));
+    Pause(200);
+    for (int i = 0; i < keys.size(); i += kChunk)
+      c->Execute(QStringLiteral("delete from  dict_czjl_first where lsh in (") + KeyList(keys, i, kChunk) +
+                 QStringLiteral(")"));
+    t.Commit();
   } catch (const std::exception& e) {
     failure = ExceptionMessage(e);
     WriteErrorLog(&e, QStringLiteral("Tfmunitfhdxxbf_wc=>ExtractCompletedRecords"), QStringLiteral("提取已完成的记录"));

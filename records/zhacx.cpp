@@ -9,6 +9,7 @@
 
 #include "platform/shell/Clock.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/PropertyAdapter.h"
@@ -114,6 +115,7 @@ Tfmzhacx::Tfmzhacx(QWidget* parent) : QDialog(parent), ui(new Ui::Tfmzhacx) {
   ui->setupUi(this);
   setObjectName(QStringLiteral("fmzhacx"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  EnterAsTabFilter::Install(this);
   connect(ui->SpeedButton30, &QToolButton::clicked, this, &Tfmzhacx::SpeedButton30Click);
   connect(ui->SpeedButton31, &QToolButton::clicked, this, &Tfmzhacx::SpeedButton31Click);
   connect(ui->SpeedButton33, &QToolButton::clicked, this, &Tfmzhacx::SpeedButton33Click);

@@ -11,7 +11,9 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
+#include "platform/db/Transaction.h"
 #include "platform/shell/Clock.h"
+#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
@@ -47,6 +49,7 @@ class PickListDelegate : public QStyledItemDelegate {
 
 Tfmzhcx::Tfmzhcx(QWidget* parent) : QDialog(parent), ui(new Ui::Tfmzhcx) {
   ui->setupUi(this);
+  EnterAsTabFilter::Install(this);
   QTableWidget* grid = ui->DBGrid1;
   grid->setSelectionBehavior(QAbstractItemView::SelectItems);
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -197,22 +200,17 @@ bool Tfmzhcx::ReadCaptionMap(CaptionMap* captions) {
 bool Tfmzhcx::SaveCriteria(const CaptionMap& captions) {
   Connection* c = DM->mainConnect;
   try {
-    c->BeginTrans();
-    try {
-      c->Execute(QStringLiteral("delete from t_zhcx_t "));
-      for (const CombinedCriterion& row : Rows()) {
-        const CaptionField field = captions.value(row.caption.trimmed());
-        c->Execute(QStringLiteral("insert into t_zhcx_t (关系,检索项目,条件,取值,检索项目1,lb) values (") +
-                   QStringList{QuotedStr(row.relation), QuotedStr(row.caption), QuotedStr(row.op), QuotedStr(row.value),
-                               QuotedStr(field.code), QuotedStr(field.type)}
-                       .join(QLatin1Char(',')) +
-                   QStringLiteral(")"));
-      }
-      c->CommitTrans();
-    } catch (...) {
-      if (c->InTransaction()) c->RollbackTrans();
-      throw;
+    Transaction t(c);
+    c->Execute(QStringLiteral("delete from t_zhcx_t "));
+    for (const CombinedCriterion& row : Rows()) {
+      const CaptionField field = captions.value(row.caption.trimmed());
+      c->Execute(QStringLiteral("insert into t_zhcx_t (关系,检索项目,条件,取值,检索项目1,lb) values (") +
+                 QStringList{QuotedStr(row.relation), QuotedStr(row.caption), QuotedStr(row.op), QuotedStr(row.value),
+                             QuotedStr(field.code), QuotedStr(field.type)}
+                     .join(QLatin1Char(',')) +
+                 QStringLiteral(")"));
     }
+    t.Commit();
     return true;
   } catch (const std::exception& e) {
     WriteErrorLog(&e, QStringLiteral("Tfmzhcx=>保存条件"), QStringLiteral("t_zhcx_t"));

@@ -9,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
+#include "platform/db/Transaction.h"
 #include "platform/ini/IniFile.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Convert.h"
@@ -419,8 +420,7 @@ bool TFrmOperator::SaveNewOperator(const QString& name, const QString& stored, c
   if (number.isEmpty()) return false;  // every four-digit number is taken
 
   // The operator and his rights rows are added together or not at all.
-  Connection* connection = DM->mainConnect;
-  connection->BeginTrans();
+  Transaction adding(DM->mainConnect);
   bool ok = ExecSQLStr(QStringLiteral("insert into Operator(OpNo,OpName,OpPwd,CreateTime) values(") +
                        QuotedStr(number) + QLatin1Char(',') + QuotedStr(name) + QLatin1Char(',') +
                        QuotedStr(stored) + QLatin1Char(',') +
@@ -442,22 +442,12 @@ bool TFrmOperator::SaveNewOperator(const QString& name, const QString& stored, c
   } catch (...) {
     ok = false;
   }
-  if (!ok) {
-    try {
-      connection->RollbackTrans();
-    } catch (...) {
-      // The failed statement is in the error log already.
-    }
-    return false;
-  }
+  // A failed statement is in the error log already; nothing was added.
+  if (!ok) return false;
   try {
-    connection->CommitTrans();
-  } catch (...) {
-    try {
-      connection->RollbackTrans();
-    } catch (...) {
-      // Nothing was added either way.
-    }
+    adding.Commit();
+  } catch (const std::exception& e) {
+    WriteErrorLog(&e, QStringLiteral("TFrmOperator=>SaveNewOperator"), QStringLiteral("添加用户未能提交，没有添加"));
     return false;
   }
 
@@ -514,18 +504,19 @@ void TFrmOperator::suiButton1Click() {
   try {
     // The operator goes with his rights rows or not at all: rows left behind would be taken
     // over by the next operator given his number.
-    Connection* connection = DM->mainConnect;
-    connection->BeginTrans();
+    Transaction removal(DM->mainConnect);
     const bool ok =
         ExecSQLStr(QStringLiteral("delete from Operator where OpNo = ") + QuotedStr(number)) &&
         ExecSQLStr(QStringLiteral("delete from t_meun_t  where 操作员代码=") + QuotedStr(number)) &&
         ExecSQLStr(QStringLiteral("delete from t_meun_gn_t  where 操作员代码=") + QuotedStr(number));
-    if (!ok) {
-      connection->RollbackTrans();
-      return;
-    }
-    connection->CommitTrans();
-  } catch (...) {
+    // A failed statement is in the error log already; the transaction is rolled back.
+    if (!ok) return;
+    removal.Commit();
+  } catch (const std::exception& e) {
+    // The transaction is rolled back (also after a refused commit), so no lock stays held.
+    WriteErrorLog(&e, QStringLiteral("TFrmOperator=>suiButton1Click"),
+                  QStringLiteral("删除用户 %1 未能完成，没有删除").arg(number));
+    MessageDlg(QStringLiteral("删除失败，用户没有删除（原因见错误日志）。"), MsgDlgType::Error, MsgButtons::Ok);
     return;
   }
   LoadOperatorTree();

@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
+#include "platform/db/Transaction.h"
 #include "platform/text/Convert.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageBox.h"
@@ -138,25 +139,13 @@ void Tfmbrush::MoveField(bool up) {
     const QStringList statements{update(movingMark, n), update(otherMark, other), update(other, movingMark),
                                  update(n, otherMark)};
 
-    Connection* connection = DM->mainConnect;
-    connection->BeginTrans();
-    try {
-      bool failed = false;  // a data-set error, shown by ExecQueryOn
-      for (const QString& sql : statements)
-        if ((failed = ExecQueryOn(DM->adqedit, sql))) break;
-      if (failed) {
-        connection->RollbackTrans();
-      } else {
-        connection->CommitTrans();
-        cursorTo = other;
-      }
-    } catch (...) {
-      try {
-        connection->RollbackTrans();
-      } catch (...) {
-        // The error that stopped the move is the one to show.
-      }
-      throw;
+    Transaction move(DM->mainConnect);
+    bool failed = false;  // a data-set error, shown by ExecQueryOn
+    for (const QString& sql : statements)
+      if ((failed = ExecQueryOn(DM->adqedit, sql))) break;
+    if (!failed) {
+      move.Commit();
+      cursorTo = other;
     }
   } catch (const std::exception& e) {
     ShowError(e);

@@ -1,6 +1,7 @@
 #include "station/TicketNo.h"
 
 #include "platform/db/Quote.h"
+#include "platform/db/Transaction.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
@@ -38,26 +39,14 @@ template <typename Work>
 QString InWriteTransaction(Work work) {
   Connection* c = DM->mainConnect;
   if (c->InTransaction()) return work();
-  auto rollback = [c] {
-    try {
-      c->RollbackTrans();
-    } catch (const std::exception&) {
-      // The engine ended the transaction itself (the connection is gone, or SQLite rolled
-      // back on the error): nothing of it was stored.
-    }
-  };
   for (int attempt = 0;; ++attempt) {
-    c->BeginWriteTrans();
     try {
+      Transaction step(c, Transaction::Write);
       const QString result = work();
-      c->CommitTrans();
+      step.Commit();
       return result;
     } catch (const CounterRowTaken&) {
-      rollback();
       if (attempt == 0) continue;
-      throw;
-    } catch (...) {
-      rollback();
       throw;
     }
   }
@@ -122,12 +111,16 @@ bool NextBaseTicketNo(const QString& value, QString* next) {
   return true;
 }
 
-QString ReserveTicketNo(const QString& viewkey) {
+QString ReserveTicketNo(const QString& viewkey, QString* failure) {
+  auto fail = [failure](const QString& text) {
+    if (failure) *failure = text;
+    return QString();
+  };
   RegistryKey key;
   if (!key.Open(kReservationKey) && key.Create(kReservationKey))
     key.WriteString(kReservationValue, QStringLiteral("0"));
   key.Close();
-  if (!key.Open(kReservationKey)) return QString();
+  if (!key.Open(kReservationKey)) return fail(QStringLiteral("无法取得新磅单号，请检查程序文件夹是否可以写入。"));
   RegistryRead status = RegistryRead::kFailed;
   QString held = key.ReadString(kReservationValue, &status);
   // A key without the value holds no reservation, as one holding "0".
@@ -142,7 +135,11 @@ QString ReserveTicketNo(const QString& viewkey) {
   } catch (const std::exception& e) {
     mdPublic::WriteErrorLog(&e, QStringLiteral("TicketNo=>ReserveTicketNo"),
                             QStringLiteral("取磅单号失败（编号方案 %1）").arg(viewkey));
-    return QString();
+    // The database's reason, where it is one the operator can mend; it lies with the
+    // database, not with the program folder.
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    if (db && db->Failure() != DbFailure::Other) return fail(QStringLiteral("无法取得新磅单号：") + db->Message());
+    return fail(QStringLiteral("无法取得新磅单号：数据库无法写入，原因见错误日志。"));
   }
   // A number that cannot be kept is still unique: it only cannot be handed out again
   // should its record be abandoned.

@@ -6,8 +6,10 @@
 
 // The ticket number for a new record under the numbering scheme viewkey (InforCode 0415):
 // the number reserved earlier while it is not given back, else a newly drawn one, which
-// stays reserved. Empty when the reservation cannot be read or written.
-QString ReserveTicketNo(const QString& viewkey);
+// stays reserved. Empty when the reservation cannot be read or written, or no number can be
+// drawn; failure then takes the message for the operator (what to mend: the program
+// folder, a read-only database, a full disk, a locked file).
+QString ReserveTicketNo(const QString& viewkey, QString* failure = nullptr);
 // Gives the reserved number back once its record is stored.
 void ReleaseTicketNo();
 // Steps the counter viewkey of ZY_SYSINFO (1 after 1000) and returns the new value.

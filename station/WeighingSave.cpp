@@ -15,10 +15,6 @@ QString DateText(const QDateTime& t) { return FormatDateTime(QStringLiteral("yyy
 // Deductions in percent keep four decimals, whatever the weights have.
 constexpr int kPercentDecimals = 4;
 
-bool SamePlan(const QString& a, const QString& b) {
-  return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 QString ParseWeighingNumbers(const WeighingEntries& e, WeighingNumbers* n) {
@@ -165,38 +161,4 @@ QString WeighingTimeSql(bool gross, const QString& ticketNo, const QDateTime& no
 
 QString PictureRowSql(const QString& ticketNo) {
   return QStringLiteral("insert into  dict_czjl_tp(bdh ) values(") + QuotedStr(ticketNo) + QLatin1Char(')');
-}
-
-QString StoredCreditSql(const QString& ticketNo) {
-  return QStringLiteral("select jz, sfwc, rwh from DICT_CZJL where bdh=") + QuotedStr(ticketNo);
-}
-
-double RecordCredit::Credited() const {
-  return sfwc.trimmed() == QStringLiteral("是") && jz > 0 && !rwh.trimmed().isEmpty() ? jz : 0;
-}
-
-QList<PlanCredit> PlanCredits(const RecordCredit& before, const RecordCredit& after) {
-  const double was = before.Credited();
-  const double is = after.Credited();
-  // Credits are weights of a few decimals: what is left of a difference below this is
-  // the binary arithmetic's, not a weight.
-  auto nothing = [](double v) { return std::fabs(v) < 1e-9; };
-  QList<PlanCredit> out;
-  if (SamePlan(before.rwh, after.rwh)) {
-    if (!nothing(is - was)) out << PlanCredit{after.rwh.trimmed(), is - was};
-    return out;
-  }
-  if (!nothing(was)) out << PlanCredit{before.rwh.trimmed(), -was};
-  if (!nothing(is)) out << PlanCredit{after.rwh.trimmed(), is};
-  return out;
-}
-
-QString PlanCreditSql(const PlanCredit& credit, bool reached, int weightDecimals) {
-  // A plan whose done quantity was never written counts from 0.
-  const bool adds = credit.amount > 0;
-  QString sql = adds && reached ? QStringLiteral("update  dict_jhgl  set  sfwc='是',wcsl=coalesce(wcsl,0)")
-                                : QStringLiteral("update  dict_jhgl  set  wcsl=coalesce(wcsl,0)");
-  sql += adds ? QLatin1Char('+') : QLatin1Char('-');
-  sql += FixedNumber(std::fabs(credit.amount), weightDecimals);
-  return sql + QStringLiteral(" where rwh=") + QuotedStr(credit.rwh);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The statements that store a weighing record, built from the weighing screen's entries
 // without the screen: the insert of a new record, the update that completes or corrects a
-// stored one, the weighing-time stamp, the picture row, and what a save credits to plans.
+// stored one, the weighing-time stamp and the picture row (plans: shell/PlanLedger.h).
 // Every text goes in through QuotedStr and every number is formatted from a parsed number.
 #include <QDateTime>
 #include <QList>
@@ -52,25 +52,3 @@ QString WeighingUpdateSql(const WeighingEntries& entries, const WeighingNumbers&
 QString WeighingTimeSql(bool gross, const QString& ticketNo, const QDateTime& now);
 // The picture row of a new record.
 QString PictureRowSql(const QString& ticketNo);
-// The stored record's net weight, completion flag and task number, read before an update.
-QString StoredCreditSql(const QString& ticketNo);
-
-// What a record has credited to its plan: a complete record ("是") with a net weight above
-// 0 and a task number credits its net weight to the plan of that task number, once.
-struct RecordCredit {
-  QString sfwc, rwh;
-  double jz = 0;
-  double Credited() const;
-};
-// A change of a plan's done quantity.
-struct PlanCredit {
-  QString rwh;
-  double amount = 0;
-};
-// What a save that turns the record from before into after changes on the plans: the
-// difference of what it credits, on the same plan; a record moved to another task number
-// takes its credit along. Nothing when the credit stays the same.
-QList<PlanCredit> PlanCredits(const RecordCredit& before, const RecordCredit& after);
-// The statement of one change; reached (the plan's planned quantity is reached) also
-// marks the plan complete when the change adds.
-QString PlanCreditSql(const PlanCredit& credit, bool reached, int weightDecimals);

@@ -211,11 +211,11 @@ void Tfwczyw::ShowTicketNo(const QString& vehicle) {
     if (q->Eof()) {
       CurTicketNo = QStringLiteral("1001");
     } else {
-      CurTicketNo = ReserveTicketNo(q->Fields(0).AsString());
+      QString failure;
+      CurTicketNo = ReserveTicketNo(q->Fields(0).AsString(), &failure);
       if (CurTicketNo.isEmpty()) {
         WriteErrorLog(nullptr, QStringLiteral("Tfwczyw.ShowTicketNo"), QStringLiteral("磅单号预留失败，新记录没有磅单号。"));
-        MessageBox(QStringLiteral("无法取得新磅单号，请检查程序文件夹是否可以写入。"), QStringLiteral("提示"), MsgButtons::Ok,
-                   MsgIcon::Warning);
+        MessageBox(failure, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
       }
     }
   } else {

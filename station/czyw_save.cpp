@@ -6,6 +6,7 @@
 
 #include "platform/capture/CaptureCard.h"
 #include "platform/db/Quote.h"
+#include "platform/db/Transaction.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/text/Convert.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/UnitDM.h"
+#include "shell/PlanLedger.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
@@ -99,15 +101,6 @@ class SaveRun {
   QString current_;
 };
 
-void Rollback(Connection* c) {
-  try {
-    c->RollbackTrans();
-  } catch (const std::exception&) {
-    // The engine ended the transaction itself (the connection is gone, or SQLite rolled
-    // back on the error): nothing of the save was stored.
-  }
-}
-
 // The ticket number a new record gets from the numbering scheme, as the vehicle lookup
 // draws it.
 QString DrawTicketNo() {
@@ -154,20 +147,21 @@ void Tfwczyw::ToolButton8Click() {
   formats.amountDecimals = DecimalsSetting(AmountPrecision);
   formats.weightUnit = WeightUnit;
   const QDateTime now = Now();
-  const RecordCredit after{numbers.Complete() ? QStringLiteral("是") : QStringLiteral("否"), entries.rwh,
-                           RoundHalfAway(numbers.jz, formats.weightDecimals)};
+  const PlanLedger::RecordCredit after{numbers.Complete() ? QStringLiteral("是") : QStringLiteral("否"), entries.rwh,
+                                       RoundHalfAway(numbers.jz, formats.weightDecimals)};
 
   Connection* c = DM->mainConnect;
   SaveRun run;
   try {
-    c->BeginWriteTrans();
-    RecordCredit before;  // a new record has credited nothing yet
+    // Rolled back when anything below fails, also a refused commit.
+    Transaction save(c, Transaction::Write);
+    PlanLedger::RecordCredit before;  // a new record has credited nothing yet
     if (insert) {
       if (run.Read(QStringLiteral("select bdh from DICT_CZJL where bdh=") + QuotedStr(ticket))) throw TicketTaken{};
       run.Exec(WeighingInsertSql(entries, numbers, formats, ticket, now));
       run.Exec(PictureRowSql(ticket));
     } else {
-      if (!run.Read(StoredCreditSql(ticket) + c->ForUpdate())) throw RecordGone{};
+      if (!run.Read(PlanLedger::StoredCreditSql(c, QStringLiteral("bdh=") + QuotedStr(ticket)))) throw RecordGone{};
       Query* q = DM->adqedit;
       before = {q->FieldByName(QStringLiteral("sfwc")).AsString(), q->FieldByName(QStringLiteral("rwh")).AsString(),
                 q->FieldByName(QStringLiteral("jz")).AsFloat()};
@@ -176,11 +170,10 @@ void Tfwczyw::ToolButton8Click() {
       if (LastWeightIsGross == QLatin1String("1") || LastWeightIsGross == QLatin1String("0"))
         run.Exec(WeighingTimeSql(LastWeightIsGross == QLatin1String("1"), ticket, now));
     }
-    for (const PlanCredit& credit : PlanCredits(before, after))
-      run.Exec(PlanCreditSql(credit, PlanReached == QLatin1String("2"), formats.weightDecimals));
-    c->CommitTrans();
+    // The plan's completion is decided by the ledger from the stored quantities.
+    PlanLedger::Apply([&run](const QString& sql) { run.Exec(sql); }, before, after);
+    save.Commit();
   } catch (const TicketTaken&) {
-    Rollback(c);
     // The reserved number was stored by another record (a counter set back, a database
     // restored): the record gets a new one and is saved with the next 保存.
     ::ReleaseTicketNo();
@@ -192,13 +185,11 @@ void Tfwczyw::ToolButton8Click() {
                MsgDlgType::Warning, MsgButtons::Yes);
     return;
   } catch (const RecordGone&) {
-    Rollback(c);
     WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 的称重记录已不存在，未保存").arg(ticket));
     MessageDlg(QStringLiteral("保存失败：磅单号%1的称重记录已不存在（可能已被删除）。").arg(ticket), MsgDlgType::Warning,
                MsgButtons::Yes);
     return;
   } catch (const std::exception& e) {
-    Rollback(c);
     WriteErrorLog(&e, kSaveLabel, QStringLiteral("称重记录（磅单号 %1）保存失败：").arg(ticket) + run.Current());
     MessageDlg(QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请检查数据库后再次保存（原因见错误日志）。"),
                MsgDlgType::Error, MsgButtons::Ok);
@@ -299,23 +290,26 @@ void Tfwczyw::ToolButton6Click() {
   for (qint64 n : numbers) {
     SaveRun run;
     try {
-      c->BeginWriteTrans();
-      const QString select = any ? QStringLiteral("select bdh from DICT_CZJL where lsh=") + SqlInt(n)
-                                 : QStringLiteral("select bdh from dict_czjl where sfwc='否' and lsh=") + SqlInt(n);
-      if (!run.Read(select + c->ForUpdate())) {
-        Rollback(c);
-        continue;
-      }
-      const QString ticket = DM->adqedit->FieldByName(QStringLiteral("bdh")).AsString();
-      DM->adqedit->Close();
+      Transaction removal(c, Transaction::Write);
+      const QString select = any ? QStringLiteral("select bdh, jz, sfwc, rwh from DICT_CZJL where lsh=") + SqlInt(n)
+                                 : QStringLiteral("select bdh, jz, sfwc, rwh from dict_czjl where sfwc='否' and lsh=") +
+                                       SqlInt(n);
+      if (!run.Read(select + c->ForUpdate())) continue;
+      Query* q = DM->adqedit;
+      const QString ticket = q->FieldByName(QStringLiteral("bdh")).AsString();
+      const PlanLedger::RecordCredit credited{q->FieldByName(QStringLiteral("sfwc")).AsString(),
+                                              q->FieldByName(QStringLiteral("rwh")).AsString(),
+                                              q->FieldByName(QStringLiteral("jz")).AsFloat()};
+      q->Close();
       run.Exec(QStringLiteral("delete from DICT_CZJL where lsh=") + SqlInt(n));
       if (!ticket.trimmed().isEmpty())
         run.Exec(QStringLiteral("delete from dict_czjl_tp where bdh=") + QuotedStr(ticket));
-      c->CommitTrans();
+      // A complete record takes its net weight back from its plan.
+      PlanLedger::Apply([&run](const QString& sql) { run.Exec(sql); }, credited, {});
+      removal.Commit();
       AddOperateLog(QStringLiteral("0402"), QStringLiteral("删除："), ticket);
       deleted << (ticket.trimmed().isEmpty() ? QStringLiteral("流水号") + SqlInt(n) : ticket.trimmed());
     } catch (const std::exception& e) {
-      Rollback(c);
       WriteErrorLog(&e, kDeleteLabel, QStringLiteral("称重记录删除失败：") + run.Current());
       ++failed;
     }

@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include <fcntl.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -203,6 +204,14 @@ QString LockedText(const QString& detail) {
   return QStringLiteral("数据库文件被其他程序锁定，请稍后再试（%1）").arg(detail);
 }
 
+QString SqliteReadOnlyText(const QString& path, const QString& detail) {
+  return QStringLiteral("数据库文件“%1”是只读的，无法写入：请检查该文件及其所在文件夹的写入权限（%2）").arg(path, detail);
+}
+
+QString SqliteDiskFullText(const QString& path, const QString& detail) {
+  return QStringLiteral("磁盘空间已满，数据库文件“%1”无法写入：请清理磁盘后再试（%2）").arg(path, detail);
+}
+
 void BindSqlite(sqlite3* h, sqlite3_stmt* st, const QVariantList& values) {
   for (int i = 0; i < values.size(); ++i) {
     const QVariant& v = values[i];
@@ -314,6 +323,8 @@ void Connection::Open() {
   engine_ = engine;
   tableInfo_.clear();
   inTransaction_ = false;
+  reopenWhenIdle_ = false;
+  sqlitePath_ = engine == DbEngine::Sqlite ? db.databaseName() : QString();
   ApplySessionSettings();
   if (engine == DbEngine::Sqlite) {
     try {
@@ -322,6 +333,8 @@ void Connection::Open() {
       DiscardOpen();
       throw;
     }
+    // SQLite opens a file it may not write read-only, without a word, and keeps it so.
+    sqliteReadOnly_ = sqlite3_db_readonly(SqliteHandle(), "main") == 1;
   }
   emit opened();
 }
@@ -378,10 +391,39 @@ void Connection::CheckSqliteFile(const QString& path) {
   }
 }
 
-QString Connection::SqliteFailure() const {
+DbError Connection::SqliteFailure() const {
   sqlite3* h = SqliteHandle();
-  if (!h) return QStringLiteral("数据库未连接");
-  return IsBusy(sqlite3_errcode(h)) ? LockedText(SqliteError(h)) : SqliteError(h);
+  if (!h) return DbError(QStringLiteral("数据库未连接"));
+  const int rc = sqlite3_errcode(h) & 0xff;
+  const QString detail = SqliteError(h);
+  if (rc == SQLITE_BUSY) return DbError(LockedText(detail), DbFailure::Locked);
+  if (rc == SQLITE_READONLY) return DbError(SqliteReadOnlyText(sqlitePath_, detail), DbFailure::ReadOnly);
+  if (rc == SQLITE_FULL) return DbError(SqliteDiskFullText(sqlitePath_, detail), DbFailure::DiskFull);
+  return DbError(detail);
+}
+
+DbError Connection::PostgresFailure(const QString& text, const QString& sqlState) {
+  // 25006: read_only_sql_transaction; class 53: insufficient resources, 53100 disk_full.
+  if (sqlState == QLatin1String("25006")) {
+    // The session took the server's read-only setting when it began; a new one takes the
+    // setting of its time.
+    reopenWhenIdle_ = true;
+    return DbError(QStringLiteral("数据库只读，无法写入：请检查数据库服务器的设置（%1）").arg(text), DbFailure::ReadOnly);
+  }
+  if (sqlState == QLatin1String("53100"))
+    return DbError(QStringLiteral("数据库服务器磁盘空间已满，无法写入（%1）").arg(text), DbFailure::DiskFull);
+  return DbError(text);
+}
+
+bool Connection::SqliteFileWritable() const {
+  sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  if (!vfs || sqlitePath_.isEmpty()) return false;
+  auto writable = [vfs](const QString& path) {
+    int result = 0;
+    const QByteArray name = QFile::encodeName(path);
+    return vfs->xAccess(vfs, name.constData(), SQLITE_ACCESS_READWRITE, &result) == SQLITE_OK && result != 0;
+  };
+  return writable(sqlitePath_) && writable(QFileInfo(sqlitePath_).absolutePath());
 }
 
 int Connection::SqliteBusy(void* connection, int count) {
@@ -426,11 +468,16 @@ void Connection::Close() {
     db.close();
   }
   inTransaction_ = false;
+  sqliteReadOnly_ = false;
+  reopenWhenIdle_ = false;
   tableInfo_.clear();
   emit closed();
 }
 
 void Connection::EnsureOpen() {
+  if (Connected() && (sqliteReadOnly_ || reopenWhenIdle_) && !TransactionOpen() &&
+      (reopenWhenIdle_ || SqliteFileWritable()))
+    Close();
   if (!Connected()) Open();
 }
 
@@ -445,7 +492,7 @@ int Connection::Execute(const QString& sql) {
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &st, &tail) != SQLITE_OK)
-      throw DbError(SqliteFailure());
+      throw SqliteFailure();
     if (!st) return 0;  // blanks and comments only
     struct Finalizer {
       sqlite3_stmt* s;
@@ -463,11 +510,11 @@ int Connection::Execute(const QString& sql) {
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) throw DbError(SqliteFailure());
+    if (rc != SQLITE_DONE) throw SqliteFailure();
     return sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(h);
   }
   QSqlQuery q(Database());
-  if (!q.exec(adapted)) throw DbError(q.lastError().text());
+  if (!q.exec(adapted)) throw PostgresFailure(q.lastError().text(), q.lastError().nativeErrorCode());
   return q.numRowsAffected();
 }
 
@@ -480,7 +527,7 @@ StatementResult Connection::ExecuteBound(const QString& sql, const QVariantList&
     sqlite3_stmt* st = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &st, nullptr) != SQLITE_OK)
-      throw DbError(SqliteFailure());
+      throw SqliteFailure();
     try {
       BindSqlite(h, st, values);
     } catch (...) {
@@ -489,9 +536,9 @@ StatementResult Connection::ExecuteBound(const QString& sql, const QVariantList&
     }
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-      const QString err = SqliteFailure();
+      const DbError err = SqliteFailure();
       sqlite3_finalize(st);
-      throw DbError(err);
+      throw err;
     }
     sqlite3_finalize(st);
     r.rowsAffected = sqlite3_changes(h);
@@ -504,7 +551,7 @@ StatementResult Connection::ExecuteBound(const QString& sql, const QVariantList&
   QSqlQuery q(Database());
   if (!q.prepare(text)) throw DbError(q.lastError().text());
   for (const QVariant& v : values) q.addBindValue(v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : v);
-  if (!q.exec()) throw DbError(q.lastError().text());
+  if (!q.exec()) throw PostgresFailure(q.lastError().text(), q.lastError().nativeErrorCode());
   r.rowsAffected = q.numRowsAffected();
   if (returnsId && !identityColumn.isEmpty() && q.next()) r.insertedId = q.value(0);
   return r;
@@ -532,7 +579,16 @@ void Connection::CommitTrans() {
 
 void Connection::RollbackTrans() {
   inTransaction_ = false;
+  // A connection that is gone has no transaction left; reopening it only to roll back
+  // would wait for a server that cannot be reached.
+  if (!Connected()) return;
   Execute(QStringLiteral("rollback"));
+}
+
+bool Connection::TransactionOpen() const {
+  if (sqlite3* h = SqliteHandle()) return !sqlite3_get_autocommit(h);
+  if (pg_conn* p = PostgresHandle()) return PQtransactionStatus(p) != PQTRANS_IDLE;
+  return inTransaction_;
 }
 
 TableInfo Connection::GetTableInfo(const QString& table) {

@@ -84,8 +84,14 @@ class Connection : public QObject {
   void Open();
   void Close();
   bool Connected() const;
-  // Opens the connection when it is closed (the reopen of offline running).
+  // Opens the connection when it is closed (the reopen of offline running). Outside a
+  // transaction it also opens again a connection that cannot write while the database can
+  // now be written: a file that was read-only when it was opened (SQLite keeps such a file
+  // read-only for as long as it stays open) and is writable now, or a server session that
+  // was refused a write as read-only.
   void EnsureOpen();
+  // An SQLite file opened read-only (its file or folder could not be written at the open).
+  bool OpenedReadOnly() const { return sqliteReadOnly_; }
 
   DbEngine Engine() const { return engine_; }
 
@@ -102,6 +108,8 @@ class Connection : public QObject {
   StatementResult ExecuteBound(const QString& sql, const QVariantList& values, bool returnsId = false,
                                const QString& identityColumn = QString());
 
+  // The transaction primitives. Code opens its transactions through Transaction
+  // (platform/db/Transaction.h), which never leaves one open; these are its steps.
   void BeginTrans();
   // A transaction that reads and then writes what it read (a counter step): on SQLite it
   // takes the file's write lock at its start ("begin immediate", waiting for another
@@ -116,6 +124,8 @@ class Connection : public QObject {
   void CommitTrans();
   void RollbackTrans();
   bool InTransaction() const { return inTransaction_; }
+  // The engine has a transaction open on this connection, whoever began it.
+  bool TransactionOpen() const;
 
   // Column, key and identity information of a table (cached until the connection reopens).
   TableInfo GetTableInfo(const QString& table);
@@ -142,8 +152,15 @@ class Connection : public QObject {
   void CheckSqliteFile(const QString& path);
   // Closes a connection whose open failed half-way, without the closed() signal.
   void DiscardOpen();
-  // The text of the last SQLite failure, in Chinese when the file is locked.
-  QString SqliteFailure() const;
+  // The last SQLite failure as a DbError; in Chinese when the file is locked, read-only or
+  // its disk is full.
+  DbError SqliteFailure() const;
+  // A server failure with its SQLSTATE; in Chinese when the database is read-only or its
+  // disk is full. A read-only refusal makes the session open again once it is idle.
+  DbError PostgresFailure(const QString& text, const QString& sqlState);
+  // The file of an SQLite connection may be written now (the file and its folder, for the
+  // journal), as SQLite's own file layer sees it.
+  bool SqliteFileWritable() const;
   static int SqliteBusy(void* connection, int count);
 
   QString name_;
@@ -154,4 +171,7 @@ class Connection : public QObject {
   QStringList requiredTables_;
   qint64 busyWaitedMs_ = 0;  // of the wait in progress
   qint64 lockedUntil_ = 0;   // clock milliseconds; 0: not known to be locked
+  QString sqlitePath_;
+  bool sqliteReadOnly_ = false;
+  bool reopenWhenIdle_ = false;  // a server session refused a write as read-only
 };

@@ -6,13 +6,25 @@
 #include <QString>
 #include <stdexcept>
 
+// Why the database refused, where the reason is one the user can act on; the message says it
+// in Chinese, with the engine's own text in brackets.
+enum class DbFailure {
+  Other,
+  Locked,    // another program holds the lock the statement needs
+  ReadOnly,  // the database (file or server) accepts no writes
+  DiskFull,  // no room left for the database's files
+};
+
 class DbError : public std::runtime_error {
  public:
-  explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+  explicit DbError(const QString& message, DbFailure failure = DbFailure::Other)
+      : std::runtime_error(message.toStdString()), message_(message), failure_(failure) {}
   QString Message() const { return message_; }
+  DbFailure Failure() const { return failure_; }
 
  private:
   QString message_;
+  DbFailure failure_;
 };
 
 class DataSetError : public std::runtime_error {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/db/QueryModel.h"
+#include "platform/db/Transaction.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 
@@ -130,7 +131,7 @@ void Query::FetchSqlite(const QString& sql) {
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &st, &tail) != SQLITE_OK)
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+    throw connection_->SqliteFailure();
   if (!st) throw DataSetError(QString::fromLatin1(kNoResultSet));
   struct Finalizer {
     sqlite3_stmt* s;
@@ -141,7 +142,7 @@ void Query::FetchSqlite(const QString& sql) {
     // A statement without a result set still runs before it is refused, so that
     // Open on it has the same effect on both engines.
     const int rc = sqlite3_step(st);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw connection_->SqliteFailure();
     throw DataSetError(QString::fromLatin1(kNoResultSet));
   }
   names_.clear();
@@ -175,7 +176,7 @@ void Query::FetchSqlite(const QString& sql) {
       }
     }
   }
-  if (rc != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+  if (rc != SQLITE_DONE) throw connection_->SqliteFailure();
   for (int c = 0; c < cols; ++c)
     if (!declared[c]) kinds_[c] = KindFromSqliteValues(seen[c]);
 }
@@ -254,7 +255,7 @@ void Query::FetchPostgres(const QString& sql) {
   std::vector<char> convert;
   bool inRowSet = false;  // reading the rows of one statement
   bool gaveRows = false;  // the last statement finished gave rows
-  QString error;
+  QString error, sqlState;
   while (PGresult* r = PQgetResult(conn)) {
     PgResultClear clear{r};
     const ExecStatusType status = PQresultStatus(r);
@@ -305,13 +306,16 @@ void Query::FetchPostgres(const QString& sql) {
     } else if (status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY) {
       gaveRows = false;
     } else {
-      if (error.isEmpty()) error = PgError(conn, r);
+      if (error.isEmpty()) {
+        error = PgError(conn, r);
+        sqlState = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+      }
       if (error.isEmpty()) error = QStringLiteral("不支持的语句类型");
       EndCopy(conn, status);
     }
   }
   end.done = true;
-  if (!error.isEmpty()) throw DbError(error);
+  if (!error.isEmpty()) throw connection_->PostgresFailure(error, sqlState);
   if (!gaveRows) throw DataSetError(QString::fromLatin1(kNoResultSet));
 }
 
@@ -812,43 +816,17 @@ const char* const kTooManyRows =
 
 }  // namespace
 
-bool Query::InTransactionBlock(Connection* c) {
-  if (sqlite3* h = c->SqliteHandle()) return !sqlite3_get_autocommit(h);
-  if (PGconn* p = c->PostgresHandle()) return PQtransactionStatus(p) != PQTRANS_IDLE;
-  return c->InTransaction();
-}
-
 // Runs the update or delete of the current row so that it changes exactly that
 // row: inside a transaction (a savepoint when the caller has one open) that is
 // rolled back when the statement touched no row or more than one.
 void Query::RunRowWrite(const QString& sql, const QVariantList& values) {
-  const bool nested = InTransactionBlock(connection_);
-  connection_->Execute(nested ? QStringLiteral("savepoint morvane_row") : QStringLiteral("begin"));
-  auto rollback = [&] {
-    if (nested) {
-      connection_->Execute(QStringLiteral("rollback to savepoint morvane_row"));
-      connection_->Execute(QStringLiteral("release savepoint morvane_row"));
-    } else {
-      connection_->Execute(QStringLiteral("rollback"));
-    }
-  };
-  int affected = 0;
-  try {
-    affected = connection_->ExecuteBound(sql, values).rowsAffected;
-  } catch (...) {
-    rollback();
-    throw;
-  }
+  Transaction row(connection_);
+  const int affected = connection_->ExecuteBound(sql, values).rowsAffected;
   if (affected != 1) {
-    rollback();
+    row.Rollback();
     throw DataSetError(QString::fromLatin1(affected == 0 ? kRowNotFound : kTooManyRows));
   }
-  try {
-    connection_->Execute(nested ? QStringLiteral("release savepoint morvane_row") : QStringLiteral("commit"));
-  } catch (...) {
-    rollback();  // a refused commit (a locked file) would leave the transaction open
-    throw;
-  }
+  row.Commit();
 }
 
 void Query::Post() {

@@ -154,8 +154,6 @@ class Query : public QObject {
   friend class Field;
   friend class QueryModel;
   void RequireActive(const char* what) const;
-  // True inside a transaction block of the engine, also one the caller opened with SQL.
-  static bool InTransactionBlock(Connection* c);
   void RequireRow(const char* what) const;
   QString PrepareOpen();  // the checks of an open; returns the adapted text
   void Fetch(const QString& sql);

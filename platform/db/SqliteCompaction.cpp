@@ -10,11 +10,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
+#include "platform/db/Transaction.h"
 
 namespace {
 
@@ -89,15 +91,14 @@ bool CompactSqliteFile(const QString& file, QString* error) {
   Connection lock;    // holds the write lock on the source file from the copy to the rename
   Connection source;  // reads the source file into the copy
   Connection check;   // checks the copy
-  bool locked = false;
+  std::optional<Transaction> hold;  // the write lock; nothing is written through it
   try {
     lock.SetConnectionString(FileConnection(path));
     lock.Open();
     if (FirstValue(lock, QStringLiteral("pragma journal_mode")).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
       throw DbError(QStringLiteral("数据库处于WAL日志模式，不能压缩"));
     // No writer gets in between the copy and the rename (readers still do).
-    lock.Execute(QStringLiteral("begin immediate"));
-    locked = true;
+    hold.emplace(&lock, Transaction::Write);
 
     source.SetConnectionString(FileConnection(path));
     source.Open();
@@ -119,23 +120,13 @@ bool CompactSqliteFile(const QString& file, QString* error) {
   } catch (const std::exception& e) {
     source.Close();
     check.Close();
-    if (locked) {
-      try {
-        lock.Execute(QStringLiteral("rollback"));
-      } catch (const std::exception&) {
-        // Closing the connection ends the transaction all the same.
-      }
-    }
+    hold.reset();
     lock.Close();
     removeCopy();
     return fail(ExceptionMessage(e));
   }
   // Nothing was written through the lock; it ends on the replaced file.
-  try {
-    lock.Execute(QStringLiteral("rollback"));
-  } catch (const std::exception&) {
-    // Closing the connection ends the transaction all the same.
-  }
+  hold.reset();
   lock.Close();
   return true;
 }

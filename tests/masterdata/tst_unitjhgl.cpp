@@ -457,6 +457,51 @@ class TstUnitjhgl : public QObject {
     czyw::ResetStationState();
   }
 
+  // Plans credited with fractional nets by the weighing screen (12.34 three times, 0.1 then
+  // 0.2) hold the exact sum, and the completion flag can still be changed here; so can it on
+  // a done quantity a file database summed as a binary fraction before (the guard compares
+  // the stored form).
+  void flagEditAfterFractionalCredits_data() {
+    QTest::addColumn<QStringList>("weighings");  // gross/tare of complete weighings
+    QTest::addColumn<QString>("stored");         // the exact done quantity
+    QTest::newRow("12.34 × 3") << QStringList{"22.34/10", "22.34/10", "22.34/10"} << "37.02";
+    QTest::newRow("0.1 + 0.2") << QStringList{"10.1/10", "10.2/10"} << "0.3";
+    QTest::newRow("summed before") << QStringList{} << "37.02";
+  }
+  void flagEditAfterFractionalCredits() {
+    QFETCH(QStringList, weighings);
+    QFETCH(QString, stored);
+    Rights("113");
+    czyw::ResetStationState();
+    fx.Exec("insert into dict_jhgl (jhdh, rwh, jhsl, wcsl, sfwc) values ('JH1', 'R1', 100, 0, '否')");
+    if (weighings.isEmpty()) fx.Exec("update dict_jhgl set wcsl=12.34+12.34+12.34");
+    {
+      Tfwczyw screen;
+      for (const QString& w : weighings) {
+        czyw::CurTicketNo = ReserveTicketNo("1");
+        screen.ui->db_by10->setText(czyw::CurTicketNo);
+        screen.ui->db_biahao->setEditText("沪A12345");
+        screen.ui->db_maozhong->setText(w.section('/', 0, 0));
+        screen.ui->db_pizhong->setText(w.section('/', 1, 1));
+        screen.ui->db_ranwuhao->setText("R1");
+        screen.ToolButton8Click();
+        QVERIFY(screen.LastSaveStored);
+      }
+    }
+    if (!weighings.isEmpty()) QCOMPARE(Count("wcsl=" + stored), QString("1"));
+    fx.Boxes().Reset();
+    const QString lsh = FirstLsh();
+    Tfmunitjhgl f;
+    Load(f, lsh);
+    QCOMPARE(f.ui->suiEdit7->text(), stored);
+    f.ui->suiEdit4->setEditText("是");
+    QVERIFY2(f.ToolButton8Click(), qPrintable(fx.Boxes().Texts().join('|')));
+    QCOMPARE(Col("sfwc", lsh), QString("是"));
+    QCOMPARE(Count("wcsl=" + stored), QString("1"));
+    QVERIFY(fx.Boxes().Texts().isEmpty());
+    czyw::ResetStationState();
+  }
+
   // A card registered by the device setup (only kh) loads with empty fields and is completed
   // here; 新增(放弃) keeps the card, so the next save inserts a second row with it.
   void cardRowCompleted() {

@@ -12,11 +12,13 @@
 #include "app/DatabaseSetup.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/ProgramDir.h"
 #include "shell/LocPara.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
+#include "tests/support/FaultyDisk.h"
 #include "tests/support/TestFixture.h"
 
 namespace {
@@ -61,7 +63,10 @@ class TestConnection : public QObject {
 
  private slots:
   void init() { fx.Init(); }
-  void cleanup() { fx.Cleanup(); }
+  void cleanup() {
+    FaultyDisk::Reset();
+    fx.Cleanup();
+  }
 
   void damagedFileIsNotConnected_data() {
     QTest::addColumn<QString>("kind");
@@ -191,6 +196,101 @@ class TestConnection : public QObject {
     QCOMPARE(q.Fields(0).AsInteger(), 1);
     sqlite3_exec(h, "rollback", nullptr, nullptr, nullptr);
     sqlite3_close(h);
+  }
+
+  // A file that could not be written when the station connected (SQLite then opens it
+  // read-only and keeps it so): a write says the database file is read-only and names it;
+  // once the file can be written again, the next statement works without a restart.
+  void readOnlyFileWritableAgain() {
+    FaultyDisk::Install();
+    FaultyDisk::SetReadOnly(true);
+    Connection* c = DM->mainConnect;
+    c->Close();
+    c->Open();
+    QVERIFY(c->OpenedReadOnly());
+    const QString write = QStringLiteral("update InforCode set Infor = Infor");
+    try {
+      c->Execute(write);
+      QFAIL("written");
+    } catch (const DbError& e) {
+      QCOMPARE(e.Failure(), DbFailure::ReadOnly);
+      QVERIFY2(e.Message().startsWith(QStringLiteral("数据库文件“%1”是只读的").arg(File())), qPrintable(e.Message()));
+    }
+    // Still read-only: the connection stays as it is (reads work).
+    QVERIFY_THROWS_EXCEPTION(DbError, c->Execute(write));
+    QVERIFY(c->OpenedReadOnly());
+    FaultyDisk::SetReadOnly(false);
+    QVERIFY(c->Execute(write) > 0);
+    QVERIFY(!c->OpenedReadOnly());
+  }
+
+  // A full disk: the write says so and names the file; nothing is half written, and the next
+  // write after room was made works.
+  void fullDisk() {
+    FaultyDisk::Install();
+    Connection* c = DM->mainConnect;
+    c->Close();
+    c->Open();
+    FaultyDisk::SetFull(true);
+    try {
+      c->Execute(QStringLiteral("update InforCode set Infor = 'x' where Code = '0404'"));
+      QFAIL("written");
+    } catch (const DbError& e) {
+      QCOMPARE(e.Failure(), DbFailure::DiskFull);
+      QVERIFY2(e.Message().startsWith(QStringLiteral("磁盘空间已满，数据库文件“%1”无法写入").arg(File())),
+               qPrintable(e.Message()));
+    }
+    FaultyDisk::SetFull(false);
+    QCOMPARE(fx.Scalar(QStringLiteral("select Infor from InforCode where Code = '0404'")), QStringLiteral("2"));
+    QCOMPARE(c->Execute(QStringLiteral("update InforCode set Infor = 'x' where Code = '0404'")), 1);
+  }
+
+  // Another program reads the file past the busy wait, so the commit is refused: the
+  // transaction is rolled back all the same, and the file's write lock is not kept.
+  void refusedCommitIsRolledBack() {
+    sqlite3* reader = nullptr;
+    sqlite3_open_v2(QFile::encodeName(File()).constData(), &reader, SQLITE_OPEN_READWRITE, nullptr);
+    QCOMPARE(sqlite3_exec(reader, "begin; select count(*) from InforCode", nullptr, nullptr, nullptr), SQLITE_OK);
+    Connection* c = DM->mainConnect;
+    {
+      Transaction t(c);
+      c->Execute(QStringLiteral("update InforCode set Infor = 'x' where Code = '0404'"));
+      try {
+        t.Commit();
+        QFAIL("committed");
+      } catch (const DbError& e) {
+        QCOMPARE(e.Failure(), DbFailure::Locked);
+      }
+      QVERIFY(!t.Active());
+      QVERIFY(!c->TransactionOpen());
+      QVERIFY(!c->InTransaction());
+    }
+    sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
+    // The other program can write: nothing of the refused transaction holds the file.
+    QCOMPARE(sqlite3_exec(reader, "begin immediate; rollback", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(reader);
+    QCOMPARE(fx.Scalar(QStringLiteral("select Infor from InforCode where Code = '0404'")), QStringLiteral("2"));
+  }
+
+  // A transaction inside another is a savepoint: rolled back alone, committed with the outer.
+  void nestedTransaction() {
+    Connection* c = DM->mainConnect;
+    {
+      Transaction outer(c);
+      c->Execute(QStringLiteral("update InforCode set Infor = 'a' where Code = '0404'"));
+      {
+        Transaction inner(c);
+        QVERIFY(inner.Nested());
+        c->Execute(QStringLiteral("update InforCode set Infor = 'b' where Code = '0404'"));
+      }  // not committed: back to 'a'
+      {
+        Transaction inner(c);
+        c->Execute(QStringLiteral("update InforCode set Infor = Infor || 'c' where Code = '0404'"));
+        inner.Commit();
+      }
+      outer.Commit();
+    }
+    QCOMPARE(fx.Scalar(QStringLiteral("select Infor from InforCode where Code = '0404'")), QStringLiteral("ac"));
   }
 
   void newDatabaseFilesAreOwnerOnly() {

@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/db/Quote.h"
+#include "platform/db/Transaction.h"
 #include "platform/text/Convert.h"
 #include "shell/UnitDM.h"
 #include "tests/support/TestFixture.h"
@@ -251,13 +252,13 @@ class TestQuery : public QObject {
     fx.Exec("create table tnk (code " + TextType() + ", name " + TextType() + ")");
     fx.Exec("insert into tnk (code, name) values ('D1', '同')");
     fx.Exec("insert into tnk (code, name) values ('D1', '同')");
-    DM->mainConnect->BeginTrans();
+    Transaction outer(DM->mainConnect);
     DM->mainConnect->Execute("update tq set n=10 where code='A01'");
     Query q(DM->mainConnect);
     q.SetSQL("select code, name from tnk");
     q.Open();
     QVERIFY_THROWS_EXCEPTION(DataSetError, q.Delete());
-    DM->mainConnect->CommitTrans();
+    outer.Commit();
     QCOMPARE(fx.Scalar("select count(*) from tnk"), QStringLiteral("2"));
     QCOMPARE(fx.Scalar("select n from tq where code='A01'"), QStringLiteral("10"));
   }

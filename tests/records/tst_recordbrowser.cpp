@@ -356,6 +356,48 @@ class TstRecordBrowser : public QObject {
     QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL where bdh='T1'").toInt(), 1);
   }
 
+  // Plans follow their records: a posted edit that changes a complete record's net credits the
+  // difference to its plan, a delete takes the net back, the move credits nothing.
+  void planCredits_data() {
+    QTest::addColumn<bool>("completed");
+    QTest::newRow("records") << false;
+    QTest::newRow("completed") << true;
+  }
+  void planCredits() {
+    QFETCH(bool, completed);
+    fx.Exec("insert into dict_jhgl (rwh, sfwc, jhsl, wcsl) values ('R1', '否', 100, 20)");
+    fx.Exec("update DICT_CZJL set rwh='R1' where bdh in ('T1', 'T2')");
+    std::unique_ptr<RecordBrowser> f;
+    if (completed)
+      f = std::make_unique<Tfmunitfhdxxbf_wc>();
+    else
+      f = std::make_unique<Tfmunitfhdxxbf>();
+    f->RefreshClick();
+    TDBGrid* grid = f->Grid();
+    int row = RowOf(QStringLiteral("T1"));
+    Select(grid, {row});
+    f->ModifyClick();
+    QVERIFY(Type(grid, row, QStringLiteral("毛重"), QStringLiteral("35")));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R1'").toDouble(), 25.0);
+    // An incomplete record credits nothing, edited or not.
+    row = RowOf(QStringLiteral("T2"));
+    Select(grid, {row});
+    f->ModifyClick();
+    QVERIFY(Type(grid, row, QStringLiteral("毛重"), QStringLiteral("50")));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R1'").toDouble(), 25.0);
+    Select(grid, {RowOf(QStringLiteral("T1")), RowOf(QStringLiteral("T2"))});
+    f->DeleteSelectedRecords();
+    QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R1'").toDouble(), 0.0);
+    if (completed) {
+      fx.Exec("insert into dict_czjl_first (bdh, jz, rwh, sfwc) values ('F1', 7, 'R1', '是')");
+      static_cast<Tfmunitfhdxxbf_wc*>(f.get())->ToolButton3Click();
+      QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL where bdh='F1'").toInt(), 1);
+      QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R1'").toDouble(), 0.0);
+    }
+  }
+
   // Pictures: a ticket without a picture row keeps the images; empty blobs empty them; JPEG shows.
   void pictures() {
     fx.Exec(QStringLiteral("insert into dict_czjl_tp (bdh, tp1, tp5) values ('T1', %1, %1)").arg(BlobLiteral(Jpeg())));

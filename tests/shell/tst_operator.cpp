@@ -7,12 +7,14 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
+#include <sqlite3.h>
 
 #include "platform/cipher/PasswordHash.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
 #include "platform/ini/IniFile.h"
 #include "shell/LocPara.h"
+#include "shell/UnitDM.h"
 #include "shell/UnitFrmOperator.h"
 #include "shell/mdPublic.h"
 #include "tests/support/TestFixture.h"
@@ -332,6 +334,40 @@ class TstOperator : public QObject {
              QStringLiteral("0000|编号|编号：0003；姓名：张三"));
     QCOMPARE(f.ui->treeUser->topLevelItemCount(), 1);
     QVERIFY(f.ui->edtNo->text().isEmpty() && f.ui->edtName->text().isEmpty());
+  }
+
+  // The commit of 删除 is refused (SQLite: another station's read holds the file past the
+  // busy wait; PostgreSQL: a check deferred to the commit fails): the operator stays, the
+  // user is told, and no transaction stays open, so other stations can write at once.
+  void deleteWhoseCommitIsRefused() {
+    AddZhang();
+    sqlite3* reader = nullptr;
+    if (TestFixture::IsPostgres()) {
+      fx.Exec("create function refuse_commit() returns trigger language plpgsql as "
+              "$$ begin raise exception 'refused at commit'; end $$");
+      fx.Exec("create constraint trigger refuse_at_commit after delete on Operator deferrable initially deferred "
+              "for each row execute function refuse_commit()");
+    } else {
+      sqlite3_open_v2(QFile::encodeName(fx.Path("LocDB/LocDB.db")).constData(), &reader, SQLITE_OPEN_READWRITE, nullptr);
+      QCOMPARE(sqlite3_exec(reader, "begin; select count(*) from Operator", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    TFrmOperator f;
+    Select(f, QStringLiteral("0003"));
+    fx.Boxes().Answer(IDYES);
+    f.suiButton1Click();
+    if (reader) {
+      sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
+      sqlite3_close(reader);
+    }
+    QCOMPARE(fx.Boxes().Texts(),
+             (QStringList{"您确定删除 张三 用户吗？", "删除失败，用户没有删除（原因见错误日志）。"}));
+    QVERIFY(!DM->mainConnect->InTransaction());
+    QVERIFY(!DM->mainConnect->TransactionOpen());
+    fx.Exec("update Operator set OpName='李四' where OpNo='0003'");  // another station writes
+    QCOMPARE(Scalar("select OpName from Operator where OpNo='0003'"), QStringLiteral("李四"));
+    QCOMPARE(Rows("t_meun_t", QStringLiteral("0003")), QStringLiteral("2"));
+    QCOMPARE(Scalar("select count(*) from OperateLog"), QStringLiteral("0"));
+    QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt")).contains(QStringLiteral("删除用户 0003 未能完成")));
   }
 };
 

@@ -183,9 +183,6 @@ class TstCzywSave : public QObject {
                      "by10='20261213000001',by9='K9',by6='6',hw='一号库',by7='贰拾叁吨壹角陆分',by8='',jhsl=100,ywc=10"
                      " where bdh='20261213000001'"));
     QCOMPARE(WeighingTimeSql(false, "T'1", now), QString("update dict_czjl set  czsj2='2026-12-13 08:00:00' where  bdh='T''1'"));
-    QCOMPARE(PlanCreditSql({"R1", 23.16}, true, 2),
-             QString("update  dict_jhgl  set  sfwc='是',wcsl=coalesce(wcsl,0)+   23.16 where rwh='R1'"));
-    QCOMPARE(PlanCreditSql({"R'1", -1}, true, 1), QString("update  dict_jhgl  set  wcsl=coalesce(wcsl,0)-     1.0 where rwh='R''1'"));
     // A first weighing without tare: the net is the gross, the record stays open.
     e.pz.clear();
     QCOMPARE(ParseWeighingNumbers(e, &n), QString());
@@ -387,7 +384,8 @@ class TstCzywSave : public QObject {
     QTest::newRow("tare corrected") << QStringList{"35.46//R1/1", "35.46/12.3/R1/1", "35.46/13.3/R1/1"} << "32.16 否"
                                     << "0";
     QTest::newRow("complete in one") << QStringList{"35.46/12.3/R1/1"} << "33.16 否" << "0";
-    QTest::newRow("plan reached") << QStringList{"35.46//R1/1", "35.46/12.3/R1/2"} << "33.16 是" << "0";
+    // The ledger decides completion from the stored quantities, not from the screen's reach.
+    QTest::newRow("screen's reach") << QStringList{"35.46//R1/1", "35.46/12.3/R1/2"} << "33.16 否" << "0";
     QTest::newRow("no task number") << QStringList{"35.46//R1/1", "35.46/12.3//2"} << "10 否" << "0";
     QTest::newRow("moved to another plan") << QStringList{"35.46//R1/1", "35.46/12.3/R1/1", "35.46/12.3/R2/1"}
                                            << "10 否" << "23.16";

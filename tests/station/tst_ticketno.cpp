@@ -6,8 +6,11 @@
 
 #include "platform/db/Quote.h"
 #include "platform/registry/Registry.h"
+#include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "station/TicketNo.h"
+#include "station/czyw.h"
+#include "tests/support/FaultyDisk.h"
 #include "tests/support/TestFixture.h"
 
 namespace {
@@ -30,8 +33,13 @@ class TstTicketNo : public QObject {
 
  private slots:
   void initTestCase() { fx.FunctionsWithoutDatabase({"nextDateTicketNo", "nextBaseTicketNo"}); }
-  void init() { fx.Init(); }
-  void cleanup() { fx.Cleanup(); }
+  void init() {
+    if (fx.Init()) czyw::ResetStationState();
+  }
+  void cleanup() {
+    FaultyDisk::Reset();
+    fx.Cleanup();
+  }
 
   void nextDateTicketNo_data() {
     QTest::addColumn<QString>("current");
@@ -135,6 +143,54 @@ class TstTicketNo : public QObject {
     QCOMPARE(ReserveTicketNo("1"), QString());
     QCOMPARE(Counter("1"), QString("20261213000041"));
     ReleaseTicketNo();  // nothing to release, nothing breaks
+  }
+
+  // A new vehicle's lookup while the database cannot be written: the message names what to
+  // mend (the database, not the program folder), and once the database can be written the
+  // next lookup draws a number, without a restart.
+  void lookupWhileDatabaseCannotBeWritten_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");  // the start of the box's text
+    QTest::newRow("read-only") << "read-only"
+                               << (TestFixture::IsPostgres() ? QStringLiteral("无法取得新磅单号：数据库只读，无法写入")
+                                                             : QStringLiteral("无法取得新磅单号：数据库文件“%1”是只读的"));
+    QTest::newRow("disk full") << "full" << QStringLiteral("无法取得新磅单号：磁盘空间已满，数据库文件“%1”无法写入");
+  }
+  void lookupWhileDatabaseCannotBeWritten() {
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    const bool pg = TestFixture::IsPostgres();
+    if (pg && fault == QLatin1String("full")) QSKIP("no full disk for the server here");
+    const QString readOnly = "do $$ begin execute format('alter database %I set default_transaction_read_only = %s', "
+                             "current_database(), '%1'); end $$";
+    auto setFault = [&](bool on) {
+      if (pg)
+        fx.Exec(readOnly.arg(on ? "on" : "off"));
+      else if (fault == QLatin1String("full"))
+        FaultyDisk::SetFull(on);
+      else
+        FaultyDisk::SetReadOnly(on);
+    };
+    fx.Exec("update ZY_SYSINFO set KEYVALUES='20261213000041' where VIEWKEY='1'");
+    if (!pg) FaultyDisk::Install();
+    setFault(true);
+    DM->mainConnect->Close();  // the station connects while it is so
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    form.ShowTicketNo("沪A12345");
+    QCOMPARE(czyw::CurTicketNo, QString());
+    const QStringList boxes = fx.Boxes().Texts();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith(message.arg(fx.Path("LocDB/LocDB.db"))), qPrintable(boxes[0]));
+    QVERIFY(!boxes[0].contains(QStringLiteral("程序文件夹")));
+    QCOMPARE(Counter("1"), QString("20261213000041"));
+
+    setFault(false);
+    fx.Boxes().Reset();
+    form.ShowTicketNo("沪A12345");
+    QCOMPARE(czyw::CurTicketNo, QString("20261213000042"));
+    QVERIFY(fx.Boxes().Texts().isEmpty());
+    QCOMPARE(Counter("1"), QString("20261213000042"));
   }
 
   void nextSysInfoCounter_data() {
