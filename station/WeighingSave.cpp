@@ -21,6 +21,23 @@ bool SamePlan(const QString& a, const QString& b) {
 
 }  // namespace
 
+bool WeighingEntries::operator==(const WeighingEntries& o) const {
+  const QString WeighingEntries::*const fields[] = {
+      &WeighingEntries::ch,   &WeighingEntries::ywlb, &WeighingEntries::pm,    &WeighingEntries::gg,
+      &WeighingEntries::ghdw, &WeighingEntries::ph,   &WeighingEntries::thdw,  &WeighingEntries::rwh,
+      &WeighingEntries::bz,   &WeighingEntries::bc,   &WeighingEntries::jsy,   &WeighingEntries::fhy,
+      &WeighingEntries::by6,  &WeighingEntries::by7,  &WeighingEntries::by8,   &WeighingEntries::by9,
+      &WeighingEntries::hw,   &WeighingEntries::by10, &WeighingEntries::sby,   &WeighingEntries::mz,
+      &WeighingEntries::pz,   &WeighingEntries::bzwzl, &WeighingEntries::nkl,  &WeighingEntries::jszl,
+      &WeighingEntries::js,   &WeighingEntries::dj,   &WeighingEntries::je,    &WeighingEntries::sf,
+      &WeighingEntries::hy,   &WeighingEntries::zz,   &WeighingEntries::jhsl,  &WeighingEntries::ywc};
+  static_assert(sizeof(WeighingEntries) == sizeof(fields) / sizeof(fields[0]) * sizeof(QString),
+                "every entry is compared");
+  for (const auto f : fields)
+    if (this->*f != o.*f) return false;
+  return true;
+}
+
 QString ParseWeighingNumbers(const WeighingEntries& e, WeighingNumbers* n) {
   struct Entry {
     const QString& text;
@@ -110,13 +127,13 @@ QString WeighingInsertSql(const WeighingEntries& e, const WeighingNumbers& n, co
 }
 
 QString WeighingUpdateSql(const WeighingEntries& e, const WeighingNumbers& n, const WeighingFormats& f,
-                          const QString& ticketNo, const QDateTime& now) {
+                          const QString& ticketNo, const QDateTime& now, bool dated) {
   const int w = f.weightDecimals;
   auto text = [](const char* column, const QString& value) {
     return QLatin1String(column) + QLatin1Char('=') + QuotedStr(value);
   };
   auto number = [](const char* column, const QString& value) { return QLatin1String(column) + QLatin1Char('=') + value; };
-  const QStringList assignments{
+  QStringList assignments{
       text("ch", e.ch),
       text("ywlb", e.ywlb),
       text("pm", e.pm),
@@ -154,6 +171,8 @@ QString WeighingUpdateSql(const WeighingEntries& e, const WeighingNumbers& n, co
       number("jhsl", SqlFloat(n.jhsl)),
       number("ywc", SqlFloat(n.ywc)),
   };
+  // A save that weighed nothing (a correction, a reprint) leaves the record on its day.
+  if (!dated) assignments.removeAll(text("czrq", DateText(now)));
   return QStringLiteral("update DICT_CZJL set  ") + assignments.join(QLatin1Char(',')) + QStringLiteral(" where bdh=") +
          QuotedStr(ticketNo);
 }

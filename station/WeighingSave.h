@@ -15,6 +15,9 @@ struct WeighingEntries {
       by8, by9, hw, by10, sby /* the operator's name */;
   // Number entries; empty counts as 0.
   QString mz, pz, bzwzl, nkl, jszl, js, dj, je, sf, hy, zz, jhsl, ywc;
+  // Every entry the same, as typed (a save of either writes the same record).
+  bool operator==(const WeighingEntries& other) const;
+  bool operator!=(const WeighingEntries& other) const { return !(*this == other); }
 };
 
 // The number entries read as numbers, and the net weight gross - tare.
@@ -44,9 +47,11 @@ QString FixedNumber(double value, int decimals);
 // The insert of a new record under ticketNo, stamped now.
 QString WeighingInsertSql(const WeighingEntries& entries, const WeighingNumbers& numbers,
                           const WeighingFormats& formats, const QString& ticketNo, const QDateTime& now);
-// The update of the stored record ticketNo with the entries, dated now.
+// The update of the stored record ticketNo with the entries; dated (czrq) now when a
+// weight was taken for it, else its date stays.
 QString WeighingUpdateSql(const WeighingEntries& entries, const WeighingNumbers& numbers,
-                          const WeighingFormats& formats, const QString& ticketNo, const QDateTime& now);
+                          const WeighingFormats& formats, const QString& ticketNo, const QDateTime& now,
+                          bool dated = true);
 // The weighing time of the stored record ticketNo: czsj1 when the last weight went into
 // gross, else czsj2.
 QString WeighingTimeSql(bool gross, const QString& ticketNo, const QDateTime& now);

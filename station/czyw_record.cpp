@@ -96,7 +96,12 @@ void Tfwczyw::db_biahaoKeyDown(int key) {
   const QString vehicle = Trim(ui->db_biahao->currentText());
   bool loaded = false;
   QString task;
-  if (!LookUpVehicle(vehicle, &loaded, &task)) return;
+  try {
+    if (!LookUpVehicle(vehicle, &loaded, &task)) return;
+  } catch (const std::exception& e) {
+    VehicleLookupFailed(vehicle, e);
+    return;
+  }
   // The focus leaves the vehicle field here; that exit would only look the same vehicle up
   // again, with the same result.
   if (ui->db_maozhong->isVisible()) {
@@ -104,7 +109,11 @@ void Tfwczyw::db_biahaoKeyDown(int key) {
     ui->db_maozhong->setFocus();
     enterLookupRunning_ = false;
   }
-  FinishVehicleLookup(loaded, task);
+  try {
+    FinishVehicleLookup(loaded, task);
+  } catch (const std::exception& e) {
+    VehicleLookupFailed(vehicle, e);
+  }
 }
 
 void Tfwczyw::db_biahaoExit() {
@@ -113,8 +122,21 @@ void Tfwczyw::db_biahaoExit() {
   const QString vehicle = Trim(ui->db_biahao->currentText());
   bool loaded = false;
   QString task;
-  if (!vehicle.isEmpty() && !LookUpVehicle(vehicle, &loaded, &task)) return;
-  FinishVehicleLookup(loaded, task);
+  try {
+    if (!vehicle.isEmpty() && !LookUpVehicle(vehicle, &loaded, &task)) return;
+    FinishVehicleLookup(loaded, task);
+  } catch (const std::exception& e) {
+    VehicleLookupFailed(vehicle, e);
+  }
+}
+
+void Tfwczyw::VehicleLookupFailed(const QString& vehicle, const std::exception& e) {
+  // Without the lookup the screen cannot know whether the vehicle has an open record: a
+  // weight taken now could become the gross of a second record while the first one stays
+  // open. Nothing is weighed or saved for it until a lookup succeeds.
+  vehicleLookupFailed_ = true;
+  ShowDatabaseReadError(QStringLiteral("Tfwczyw=>db_biahaoExit"), &e,
+                        QStringLiteral("车号%1的称重记录没有查到：查询成功以前不取重量，也不保存。请稍后重新输入车号。").arg(vehicle));
 }
 
 bool Tfwczyw::LookUpVehicle(const QString& vehicle, bool* loaded, QString* loadedTask) {
@@ -187,6 +209,10 @@ bool Tfwczyw::LookUpVehicle(const QString& vehicle, bool* loaded, QString* loade
   ui->db_jhdh->clear();
   *loadedTask = q->FieldByName(QStringLiteral("rwh")).AsString();
   *loaded = true;
+  // Loaded open: its save must find it still open. A weight taken before it came is not its.
+  loadedTicket_ = Trim(ui->Edit42->text());
+  loadedSfwc_ = q->FieldByName(QStringLiteral("sfwc")).AsString();
+  weightTakenForRecord_ = false;
   return true;
 }
 
@@ -201,6 +227,7 @@ void Tfwczyw::FinishVehicleLookup(bool loaded, const QString& loadedTask) {
     ui->db_ranwuhao->clear();
   }
   ShowTicketNo(Trim(ui->db_biahao->currentText()));
+  vehicleLookupFailed_ = false;
 }
 
 void Tfwczyw::ShowTicketNo(const QString& vehicle) {
@@ -247,6 +274,7 @@ void Tfwczyw::ToolButton5Click() {
 }
 
 void Tfwczyw::rb_qxClick() {
+  vehicleLookupFailed_ = false;
   ClearEntries(true);
   ui->db_by10->clear();
   ui->Edit41->clear();
@@ -292,6 +320,12 @@ void Tfwczyw::suiDBGrid2CellClick() {
     ui->db_ranwuhao->setText(task);
     ui->ed_rwh->setText(task);
     ui->db_jhdh->clear();
+    // Shown as stored: printing it again or closing changes nothing, and a weight taken
+    // before the pick is not this record's.
+    loadedTicket_ = Trim(ticket);
+    loadedSfwc_ = q->FieldByName(QStringLiteral("sfwc")).AsString();
+    HoldRecord(ticket, loadedSfwc_);
+    vehicleLookupFailed_ = false;
   }
 
   if (Trim(ticket).isEmpty()) return;

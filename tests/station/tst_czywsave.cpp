@@ -3,7 +3,9 @@
 // ticket number, entries that are no numbers, the plan credited once, a stale reservation,
 // several stations saving at once, and deleting under rights 107 and 108.
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QtTest>
@@ -12,6 +14,8 @@
 #include "platform/capture/RecordingCaptureCard.h"
 #include "platform/db/Quote.h"
 #include "platform/registry/Registry.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportTemplate.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/ui/DBGrid.h"
@@ -30,11 +34,30 @@ using namespace mdPublic;
 
 namespace {
 
+// Runs what a save left queued: the cameras' wait and the print after it.
+void Settle() { QCoreApplication::processEvents(); }
+
 const QString kFailed = QStringLiteral("保存失败");
 
 QString Reserved() {
   RegistryKey k;
   return k.Open(QStringLiteral("Software\\Microsoft\\bdh")) ? k.ReadString(QStringLiteral("key")) : QString();
+}
+
+// The default ticket template: one line with the vehicle.
+void WriteTicketTemplate() {
+  QDir().mkpath(ProgramPath(QStringLiteral("Report")));
+  Report r;
+  ReportBand band;
+  band.type = BandType::MasterData;
+  ReportObject memo;
+  memo.name = QStringLiteral("Memo1");
+  memo.width = 180;
+  memo.height = 8;
+  memo.text = QStringLiteral("车号:[车号]");
+  band.objects.push_back(memo);
+  r.Template().bands.push_back(band);
+  r.SaveToFile(ProgramPath(QStringLiteral("Report/过称单.rmf")));
 }
 
 // Types texts into the screen's entry fields by name.
@@ -86,6 +109,7 @@ int SaveChild(int argc, char** argv) {
       czyw::CurTicketNo = ReserveTicketNo(args[6]);
       Fill(form, {{"db_biahao", QStringLiteral("沪A%1%2").arg(args[4]).arg(i)}, {"db_maozhong", "30"}, {"db_pizhong", "10"}});
       form.ToolButton8Click();
+      Settle();
       if (!form.LastSaveStored) ++failed;
     }
   }
@@ -210,6 +234,7 @@ class TstCzywSave : public QObject {
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_pinming", "钢材"}, {"db_maozhong", "35.456"}, {"db_jieshu", "3"}});
     czyw::LastWeightIsGross = "1";
     form.ToolButton8Click();
+    Settle();
     QVERIFY(fx.Boxes().Texts().isEmpty());
     QVERIFY(form.LastSaveStored);
     QCOMPARE(Count("DICT_CZJL"), QString("1"));
@@ -247,10 +272,12 @@ class TstCzywSave : public QObject {
     // Picked in today's list while another vehicle's number is on the screen: the pictures
     // and the print still go by the record saved.
     czyw::CurTicketNo = "20261213000099";
+    Fill(form, {{"db_pizhong", "12.3"}});
+    form.db_pizhongKeyUp(0);  // the tare typed in: a weighing of this record
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_pinming", "钢材"}, {"db_maozhong", "35.46"}, {"db_pizhong", "12.3"},
                 {"db_danjia", "20.1234"}, {"db_jine", "463.25"}, {"db_jieshu", "3"}});
-    czyw::LastWeightIsGross = "0";
     form.ToolButton8Click();
+    Settle();
     QVERIFY(form.LastSaveStored);
     QCOMPARE(Count("DICT_CZJL"), QString("1"));
     QCOMPARE(Row("pz", ticket), QString("12.3"));
@@ -289,6 +316,7 @@ class TstCzywSave : public QObject {
     NewRecord(form);
     Fill(form, {{"db_biahao", "沪B00001"}, {"db_maozhong", "30"}});
     form.ToolButton8Click();  // an earlier vehicle, stored: the report query shows it
+    Settle();
     QVERIFY(form.LastSaveStored && DM->adqreport->Active());
 
     NewRecord(form);
@@ -302,6 +330,7 @@ class TstCzywSave : public QObject {
     else
       fx.Exec("alter table dict_czjl_tp rename to dict_czjl_tp_away");
     form.ToolButton8Click();
+    Settle();
     QVERIFY(!form.LastSaveStored);
     QVERIFY(!DM->adqreport->Active());
     QCOMPARE(fx.Boxes().Texts().size(), 1);
@@ -319,6 +348,7 @@ class TstCzywSave : public QObject {
     else
       fx.Exec("alter table dict_czjl_tp_away rename to dict_czjl_tp");
     form.ToolButton8Click();
+    Settle();
     QVERIFY(form.LastSaveStored);
     QCOMPARE(Row("jz", ticket), QString("23.16"));
     QCOMPARE(Count("dict_czjl_tp", "bdh=" + QuotedStr(ticket)), QString("1"));
@@ -345,6 +375,7 @@ class TstCzywSave : public QObject {
     NewRecord(form);
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}, {field, text}});
     form.ToolButton8Click();
+    Settle();
     QCOMPARE(fx.Boxes().Texts(), QStringList{message});
     QVERIFY(!form.LastSaveStored);
     QCOMPARE(Count("DICT_CZJL"), QString("0"));
@@ -363,11 +394,13 @@ class TstCzywSave : public QObject {
     czyw::VehicleInPosition = "1";
     czyw::VehicleInPosition2 = "0";
     form.ToolButton8Click();
+    Settle();
     QVERIFY(fx.Boxes().Texts().isEmpty());
     QCOMPARE(Count("DICT_CZJL"), QString("0"));
     QCOMPARE(form.ui->db_biahao->currentText(), QString("沪A12345"));
     czyw::CurrentScale = "1";
     form.ToolButton8Click();
+    Settle();
     QCOMPARE(Count("DICT_CZJL"), QString("1"));
   }
 
@@ -411,6 +444,7 @@ class TstCzywSave : public QObject {
                   {"ed_rwh", "R2"}});
       czyw::PlanReached = s[3];
       form.ToolButton8Click();
+      Settle();
       QVERIFY2(form.LastSaveStored, qPrintable(fx.Boxes().Texts().join('|')));
     }
     QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R1'") + " " +
@@ -429,6 +463,7 @@ class TstCzywSave : public QObject {
     fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc) values (" + QuotedStr(ticket) + ", '沪C1', '是')");
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
     form.ToolButton8Click();
+    Settle();
     QVERIFY(!form.LastSaveStored);
     const QString next = "20261213000002";
     QCOMPARE(fx.Boxes().Texts(),
@@ -437,12 +472,166 @@ class TstCzywSave : public QObject {
     QCOMPARE(form.ui->db_by10->text(), next);
     QCOMPARE(Row("ch", ticket), QString("沪C1"));
     form.ToolButton8Click();
+    Settle();
     QVERIFY(form.LastSaveStored);
     QCOMPARE(Row("ch", next), QString("沪A12345"));
     // The database itself refuses a second record under a number.
     QVERIFY_THROWS_EXCEPTION(DbError, fx.Exec("insert into DICT_CZJL (bdh) values (" + QuotedStr(next) + ")"));
     fx.Exec("insert into DICT_CZJL (bdh) values ('')");
     fx.Exec("insert into DICT_CZJL (bdh) values ('')");
+  }
+
+  // 保存 clicked twice: the second click queued while the first save waits for the cameras is
+  // dropped (never run inside it), and one clicked after it returned stores nothing new; 打印
+  // then prints the stored weighing. The real clock row lets the wait run the event loop as
+  // at the station.
+  void doubleSave_data() {
+    QTest::addColumn<bool>("realClock");
+    QTest::newRow("test clock") << false;
+    QTest::newRow("real clock") << true;
+  }
+  void doubleSave() {
+    QFETCH(bool, realClock);
+    RecordingCaptureCard card;
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    const QDateTime fixed = Now();
+    if (realClock) TestClock::Set(QDateTime());
+    NewRecord(form);
+    const QString ticket = czyw::CurTicketNo;
+    Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
+    // A double click: the second click is in the event queue when the first one runs.
+    QMetaObject::invokeMethod(form.ui->ToolButton8, &QAbstractButton::click, Qt::QueuedConnection);
+    form.ToolButton8Click();
+    QVERIFY(form.SaveBusy());
+    Settle();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.SaveBusy(), 5000);
+    TestClock::Set(fixed);
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+    QVERIFY(form.LastSaveStored);
+    QCOMPARE(card.calls.size(), 4);
+    // Again once it has returned.
+    form.ToolButton8Click();
+    Settle();
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+    QVERIFY(form.LastSaveStored);
+    QCOMPARE(Count("DICT_CZJL"), QString("1"));
+    QCOMPARE(Row("ch", ticket), QString("沪A12345"));
+    QCOMPARE(Row("mz", ticket), QString("30"));
+    QCOMPARE(card.calls.size(), 4);
+    // 打印 reaches the printer (none here: the PDF is offered) with the stored ticket.
+    WriteTicketTemplate();
+    fx.Boxes().Answer(IDCANCEL);
+    form.ToolButton9Click();
+    Settle();
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY(fx.Boxes().Texts().first().startsWith("没有安装打印机"));
+    QCOMPARE(DM->adqreport->FieldByName("磅单号").AsString(), ticket);
+    QCOMPARE(Count("DICT_CZJL"), QString("1"));
+  }
+
+  // Two screens load the same open record; the first completes it, the second one's save is
+  // refused and leaves the stored tare as the first one saved it.
+  void twoScreensCompleteOneRecord() {
+    fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc, mz, pz, jz, czrq) values ('T1', '沪A1', '否', 30, 0, 30, " +
+            QuotedStr(czyw::Today()) + ")");
+    WeighingsPerRecord = "2";
+    Tfwczyw first, second;
+    fx.Boxes().Reset();  // the creations' port-settings notes
+    for (Tfwczyw* f : {&first, &second}) {
+      f->ui->db_biahao->setEditText("沪A1");
+      f->db_biahaoKeyDown(Qt::Key_Return);
+      QCOMPARE(f->ui->Edit42->text(), QString("T1"));
+    }
+    Fill(first, {{"db_pizhong", "10"}});
+    first.ToolButton8Click();
+    QVERIFY(first.LastSaveStored);
+    QCOMPARE(Row("pz", "T1"), QString("10"));
+    Fill(second, {{"db_pizhong", "12"}});
+    second.ToolButton8Click();
+    QVERIFY(!second.LastSaveStored);
+    QCOMPARE(fx.Boxes().Texts(),
+             QStringList{"保存失败：磅单号T1的称重记录已被其他磅房完成二次称重，本次称重未保存。请核对后取消本次称重。"});
+    QCOMPARE(Row("pz", "T1"), QString("10"));
+    QCOMPARE(Row("jz", "T1"), QString("20"));
+    QCOMPARE(Count("DICT_CZJL"), QString("1"));
+  }
+
+  // A vehicle lookup that cannot read the database says so in Chinese; until a lookup
+  // succeeds no weight is taken and nothing is saved, so the vehicle's open record is
+  // completed, not doubled.
+  void failedLookupWeighsNothing() {
+    fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc, mz, pz, jz, czrq) values ('T1', '沪A1', '否', 30, 0, 30, " +
+            QuotedStr(czyw::Today()) + ")");
+    WeighingsPerRecord = "2";
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    form.ui->db_maozhong->clear();
+    {
+      CentralOutage gone(fx);
+      form.ui->db_biahao->setEditText("沪A1");
+      form.db_biahaoKeyDown(Qt::Key_Return);
+      QCOMPARE(fx.Boxes().Texts().size(), 1);
+      QVERIFY2(fx.Boxes().Texts().first().startsWith("无法读取数据库。"), qPrintable(fx.Boxes().Texts().first()));
+      QVERIFY(fx.Boxes().Texts().first().contains("沪A1"));
+      gone.Restore();
+      fx.Boxes().Reset();
+      form.ui->Edit14->setText("12");
+      form.TakeTareWeight("1");
+      QVERIFY(form.ui->db_pizhong->text().isEmpty());
+      form.ToolButton8Click();
+      QVERIFY(!form.LastSaveStored);
+      QCOMPARE(fx.Boxes().Texts().size(), 2);
+      QCOMPARE(Count("DICT_CZJL"), QString("1"));
+    }
+    // The lookup again, now with the database: the open record, completed by the tare.
+    fx.Boxes().Reset();
+    form.db_biahaoKeyDown(Qt::Key_Return);
+    QCOMPARE(form.ui->Edit42->text(), QString("T1"));
+    form.TakeTareWeight("1");
+    form.ToolButton8Click();
+    QVERIFY2(form.LastSaveStored, qPrintable(fx.Boxes().Texts().join('|')));
+    QCOMPARE(Count("DICT_CZJL"), QString("1"));
+    QCOMPARE(Row("pz", "T1"), QString("12"));
+    QCOMPARE(Row("sfwc", "T1"), QString("是"));
+  }
+
+  // A record picked in today's list and printed again keeps its day, weighing times and
+  // operators (a weight taken for an earlier record is not its); closing after the pick asks
+  // nothing. A record changed after the pick is saved with its times as they were.
+  void reprintKeepsRecord() {
+    fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc, mz, pz, jz, czrq, czsj1, czsj2, sby1, sby2, bz) values "
+            "('T1', '沪A1', '是', 30, 10, 20, '2026-12-13', '2026-12-13 06:00:00', '2026-12-13 07:00:00', '李四', "
+            "'李四', '')");
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    czyw::LastWeightIsGross = "0";  // left by an earlier weighing
+    TestClock::Advance(25 * 60 * 60 * 1000);  // the next day, the screen still open
+    form.suiDBGrid2CellClick();
+    QCOMPARE(form.ui->Edit42->text(), QString("T1"));
+    WriteTicketTemplate();
+    fx.Boxes().Answer(IDCANCEL);  // no printer: no PDF
+    form.ToolButton9Click();
+    Settle();
+    QVERIFY(form.LastSaveStored);
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY(fx.Boxes().Texts().first().startsWith("没有安装打印机"));
+    QCOMPARE(Row("czsj1", "T1") + " " + Row("czsj2", "T1") + " " + Row("czrq", "T1") + " " + Row("sby2", "T1"),
+             QString("2026-12-13 06:00:00 2026-12-13 07:00:00 2026-12-13 李四"));
+    fx.Boxes().Reset();
+    form.suiDBGrid2CellClick();
+    QVERIFY(form.FormCloseQuery());
+    QVERIFY(fx.Boxes().Texts().isEmpty());
+
+    // A remark added: saved, the weighing times stay; closing before the save asks.
+    Fill(form, {{"db_beizu", "补记"}});
+    fx.Boxes().Answer(IDNO);
+    QVERIFY(!form.FormCloseQuery());
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"当前有未保存记录，你确定退出吗？"});
+    form.ToolButton8Click();
+    QVERIFY(form.LastSaveStored);
+    QCOMPARE(Row("bz", "T1"), QString("补记"));
+    QCOMPARE(Row("czsj2", "T1") + " " + Row("czrq", "T1"), QString("2026-12-13 07:00:00 2026-12-13"));
   }
 
   // No ticket number (the reservation could not be kept): nothing is stored.
@@ -452,6 +641,7 @@ class TstCzywSave : public QObject {
     czyw::CurTicketNo.clear();
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
     form.ToolButton8Click();
+    Settle();
     QCOMPARE(fx.Boxes().Texts(), QStringList{"没有磅单号，记录未保存！请重新输入车号取号后再保存。"});
     QCOMPARE(Count("DICT_CZJL"), QString("0"));
   }
