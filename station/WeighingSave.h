@@ -20,6 +20,39 @@ struct WeighingEntries {
   bool operator!=(const WeighingEntries& other) const { return !(*this == other); }
 };
 
+// One column of a weighing record: the screen's field that shows it, the entry a save reads,
+// how the insert and the update write it, and which loads fill its field. The screen's reads
+// and loads and the two statements are all derived from this one table.
+struct RecordColumn {
+  enum Kind {
+    Text,             // the entry as typed
+    Trimmed,          // the entry trimmed
+    TrimmedOnUpdate,  // as typed in the insert, trimmed in the update
+    Weight,           // weight decimals (InforCode 0404)
+    Price,            // price decimals (0411)
+    Amount,           // amount decimals (0413)
+    Percent,          // four decimals
+    Number,           // the parsed number, shortest form
+    Net,              // gross - tare, weight decimals
+    Time,             // the save's time
+    Date,             // the save's date (the update writes it only for a weighing)
+    Ticket,           // the ticket number
+    Unit,             // the weight unit's text
+    Operator,         // the operator's name (the Edit39 entry)
+    Zero,             // 0
+    Complete,         // "是" when gross and tare are both above 0, else "否"
+    LoadOnly,         // shown by a load, never written by the screen
+  };
+  enum Use { Lookup = 1, Card = 2, Insert = 4, Update = 8 };
+  const char* column;
+  const char* field;  // objectName of the screen's field; null: none
+  QString WeighingEntries::*entry;  // the entry a save reads from the field; null: none
+  Kind kind;
+  int uses;
+};
+// The columns in the insert's order.
+const QList<RecordColumn>& RecordColumns();
+
 // The number entries read as numbers, and the net weight gross - tare.
 struct WeighingNumbers {
   double mz = 0, pz = 0, jz = 0, bzwzl = 0, nkl = 0, jszl = 0, js = 0, dj = 0, je = 0, sf = 0, hy = 0, zz = 0, jhsl = 0,

@@ -70,6 +70,11 @@ void OpenTicketReport(const QString& ticket);
 // A record's column shown in a field of the screen: the edit text of a drop-down box or the
 // text of an edit; other kinds are left alone.
 void SetFieldText(QWidget* field, const QString& text);
+// The entries a save reads from the screen's fields (the columns of RecordColumns).
+WeighingEntries ScreenEntries(const QWidget* form);
+// Fills the fields of the columns a load of this kind shows (RecordColumn::Lookup or Card)
+// from the query's current row.
+void LoadRecordColumns(QWidget* form, Query* q, int use);
 
 }  // namespace czyw
 

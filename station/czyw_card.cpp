@@ -458,26 +458,7 @@ void Tfwczyw::FillFromCardPlan() {
   ShowTicketNo(Trim(ui->db_biahao->currentText()));
 }
 
-void Tfwczyw::LoadCardRecord(Query* q) {
-  const struct {
-    const char* column;
-    QWidget* field;
-  } columns[] = {
-      {"mz", ui->db_maozhong},   {"pz", ui->db_pizhong},     {"bdh", ui->Edit42},        {"lsh", ui->Edit41},
-      {"pm", ui->db_pinming},    {"ch", ui->db_biahao},      {"bc", ui->db_banchi},      {"ywlb", ui->db_yiewulaibi},
-      {"gg", ui->db_guige},      {"jz", ui->db_jinzhong},    {"bzwzl", ui->db_baozhuang}, {"nkl", ui->db_lingkou},
-      {"jszl", ui->db_jgzl},     {"js", ui->db_jieshu},      {"dj", ui->db_danjia},      {"je", ui->db_jine},
-      {"ybzl", ui->db_yangben},  {"ybsl", ui->db_ybsl},      {"djzl", ui->db_djzl},      {"hwzl", ui->db_hwzl},
-      {"hwsl", ui->db_hwsl},     {"ph", ui->db_pihao},       {"ghdw", ui->db_ghdw},      {"gh", ui->db_ganghao},
-      {"hw", ui->db_howei},      {"thdw", ui->db_thdw},      {"zxbz", ui->db_zxbz},      {"bz", ui->db_beizu},
-      {"jdr", ui->db_jiandu},    {"shy", ui->db_sohuyuan},   {"jsy", ui->db_jiashiyuan}, {"fhy", ui->db_fahoyuan},
-      {"sf", ui->db_suifen},     {"hy", ui->db_hanyu},       {"zz", ui->db_zaze},        {"nz", ui->db_ninzen},
-      {"by1", ui->db_by1},       {"by2", ui->db_by2},        {"by3", ui->db_by3},        {"by4", ui->db_by4},
-      {"by5", ui->db_by5},       {"by6", ui->db_by6},        {"by7", ui->db_by7},        {"by8", ui->db_by8},
-      {"by9", ui->db_by9},       {"by10", ui->db_by10},
-  };
-  for (const auto& c : columns) SetFieldText(c.field, q->FieldByName(QLatin1String(c.column)).AsString());
-}
+void Tfwczyw::LoadCardRecord(Query* q) { LoadRecordColumns(this, q, RecordColumn::Card); }
 
 // --- box timers ---
 

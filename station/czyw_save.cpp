@@ -38,45 +38,6 @@ struct RecordGone {};
 // The open record being completed was completed by another station meanwhile.
 struct RecordCompleted {};
 
-QString TextOf(QComboBox* box) { return box->currentText(); }
-
-WeighingEntries EntriesOf(const Ui::Tfwczyw* ui) {
-  WeighingEntries e;
-  e.ch = TextOf(ui->db_biahao);
-  e.ywlb = TextOf(ui->db_yiewulaibi);
-  e.pm = TextOf(ui->db_pinming);
-  e.gg = TextOf(ui->db_guige);
-  e.ghdw = TextOf(ui->db_ghdw);
-  e.ph = TextOf(ui->db_pihao);
-  e.thdw = TextOf(ui->db_thdw);
-  e.rwh = ui->db_ranwuhao->text();
-  e.bz = ui->db_beizu->text();
-  e.bc = TextOf(ui->db_banchi);
-  e.jsy = TextOf(ui->db_jiashiyuan);
-  e.fhy = TextOf(ui->db_fahoyuan);
-  e.by6 = ui->db_by6->text();
-  e.by7 = ui->db_by7->text();
-  e.by8 = ui->db_by8->text();
-  e.by9 = ui->db_by9->text();
-  e.hw = TextOf(ui->db_howei);
-  e.by10 = ui->db_by10->text();
-  e.sby = ui->Edit39->text();
-  e.mz = ui->db_maozhong->text();
-  e.pz = ui->db_pizhong->text();
-  e.bzwzl = ui->db_baozhuang->text();
-  e.nkl = ui->db_lingkou->text();
-  e.jszl = ui->db_jgzl->text();
-  e.js = ui->db_jieshu->text();
-  e.dj = ui->db_danjia->text();
-  e.je = ui->db_jine->text();
-  e.sf = ui->db_suifen->text();
-  e.hy = ui->db_hanyu->text();
-  e.zz = ui->db_zaze->text();
-  e.jhsl = ui->ed_jhsl->text();
-  e.ywc = ui->ed_ywc->text();
-  return e;
-}
-
 // The statements of one save, run one by one on the central connection; the one running
 // is kept for the error log.
 class SaveRun {
@@ -183,13 +144,13 @@ void Tfwczyw::HoldRecord(const QString& ticket, const QString& sfwc) {
   held_.ticket = ticket;
   held_.loadedTicket = ui->Edit42->text().trimmed();
   held_.sfwc = sfwc;
-  held_.entries = EntriesOf(ui);
+  held_.entries = ScreenEntries(this);
   weightTakenForRecord_ = false;
 }
 
 bool Tfwczyw::ScreenChanged() const {
   return !held_.valid || weightTakenForRecord_ || ui->Edit42->text().trimmed() != held_.loadedTicket ||
-         EntriesOf(ui) != held_.entries;
+         ScreenEntries(this) != held_.entries;
 }
 
 Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
@@ -230,7 +191,7 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
     return saved;
   }
 
-  const WeighingEntries entries = EntriesOf(ui);
+  const WeighingEntries entries = ScreenEntries(this);
   WeighingNumbers numbers;
   const QString notNumber = ParseWeighingNumbers(entries, &numbers);
   if (!notNumber.isEmpty()) {

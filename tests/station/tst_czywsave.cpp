@@ -200,12 +200,14 @@ class TstCzywSave : public QObject {
                      "3,  20.123,   463.3,'张三','张三',' R1 ',' 备注 ',0,'早班','P01',   12.30,'王五','赵六',  2.0000,"
                      "  0.0000,  1.2346,'6','贰拾叁吨壹角陆分','','K9','一号库','20261213000001',100,10,'是')"));
     QCOMPARE(WeighingUpdateSql(e, n, f, "20261213000001", now),
-             QString("update DICT_CZJL set  ch='沪A''123',ywlb='外购',pm='钢材',gg=' Φ12 ',czrq='2026-12-13',"
+             QString("update DICT_CZJL set  czrq='2026-12-13',ch='沪A''123',ywlb='外购',pm='钢材',gg=' Φ12 ',"
                      "ghdw='供货甲',yhdw=' P01 ',thdw='提货乙',mz=   35.46,jz=   23.16,bzwzl=    0.50,nkl=    0.00,"
-                     "jszl=   21.79,js=3,dj=  20.123,je=   463.3,sby2='张三',bz=' 备注 ',sfwc='是',bc='早班',ph='P01',"
-                     "pz=   12.30,rwh='R1',jsy='王五',fhy='赵六',sf=  2.0000,hy=  0.0000,zz=  1.2346,"
-                     "by10='20261213000001',by9='K9',by6='6',hw='一号库',by7='贰拾叁吨壹角陆分',by8='',jhsl=100,ywc=10"
-                     " where bdh='20261213000001'"));
+                     "jszl=   21.79,js=3,dj=  20.123,je=   463.3,sby2='张三',rwh='R1',bz=' 备注 ',bc='早班',ph='P01',"
+                     "pz=   12.30,jsy='王五',fhy='赵六',sf=  2.0000,hy=  0.0000,zz=  1.2346,"
+                     "by6='6',by7='贰拾叁吨壹角陆分',by8='',by9='K9',hw='一号库',by10='20261213000001',jhsl=100,ywc=10,"
+                     "sfwc='是' where bdh='20261213000001'"));
+    // A save that weighed nothing keeps the record's day.
+    QVERIFY(!WeighingUpdateSql(e, n, f, "20261213000001", now, false).contains("czrq"));
     QCOMPARE(WeighingTimeSql(false, "T'1", now), QString("update dict_czjl set  czsj2='2026-12-13 08:00:00' where  bdh='T''1'"));
     QCOMPARE(PlanCreditSql({"R1", 23.16}, true, 2),
              QString("update  dict_jhgl  set  sfwc='是',wcsl=coalesce(wcsl,0)+   23.16 where rwh='R1'"));
@@ -215,6 +217,26 @@ class TstCzywSave : public QObject {
     QCOMPARE(ParseWeighingNumbers(e, &n), QString());
     QVERIFY(WeighingInsertSql(e, n, f, "T", now).contains(",'kg',   35.46,   35.46,"));
     QVERIFY(WeighingInsertSql(e, n, f, "T", now).endsWith(",'否')"));
+  }
+
+  // The record's column table names fields the screen has (edits or drop-down boxes), reads
+  // every entry a save writes, and each load shows the record's own fields: a typo would drop
+  // an entry from every save without a word.
+  void columnTable() {
+    Tfwczyw form;
+    QList<QString WeighingEntries::*> entries;
+    for (const RecordColumn& c : RecordColumns()) {
+      if (!c.field) continue;
+      QWidget* w = form.findChild<QWidget*>(QLatin1String(c.field));
+      QVERIFY2(w && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)), c.field);
+      if (c.entry && !entries.contains(c.entry)) entries << c.entry;
+    }
+    // Every entry is read from a field (批号 feeds two columns from one).
+    QCOMPARE(int(entries.size()), int(sizeof(WeighingEntries) / sizeof(QString)));
+    // What a save reads is what the fields hold.
+    Fill(form, {{"db_biahao", "沪A1"}, {"db_pihao", " P1 "}, {"db_maozhong", "30"}, {"ed_ywc", "5"}, {"Edit39", "张三"}});
+    const WeighingEntries e = czyw::ScreenEntries(&form);
+    QCOMPARE(e.ch + "|" + e.ph + "|" + e.mz + "|" + e.ywc + "|" + e.sby, QString("沪A1| P1 |30|5|张三"));
   }
 
   // A vehicle weighed loaded, saved, weighed empty, saved: one record, complete, with the
