@@ -1,0 +1,50 @@
+// The clock's queued pauses: a step queued with After never runs inside its caller; what was
+// queued before it runs first, under the test clock as under the real one; the test clock
+// moves by the pause when the step runs; a step whose context is gone does not run.
+#include <QtTest>
+#include <memory>
+
+#include "platform/shell/Clock.h"
+
+class TstClock : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { TestClock::Reset(); }
+
+  void stepRunsAfterWhatWasQueued_data() {
+    QTest::addColumn<bool>("fixed");
+    QTest::newRow("test clock") << true;
+    QTest::newRow("real clock") << false;
+  }
+  void stepRunsAfterWhatWasQueued() {
+    QFETCH(bool, fixed);
+    const QDateTime start(QDate(2026, 12, 13), QTime(8, 0));
+    if (fixed) TestClock::Set(start);
+    QObject context;
+    QStringList order;
+    // A click already in the queue when the handler pauses.
+    QMetaObject::invokeMethod(&context, [&] { order << "queued"; }, Qt::QueuedConnection);
+    After(20, &context, [&] {
+      order << "step";
+      if (fixed) QCOMPARE(Now(), start.addMSecs(20));
+    });
+    QVERIFY(order.isEmpty());
+    if (fixed) QCOMPARE(Now(), start);
+    QTRY_COMPARE_WITH_TIMEOUT(order, (QStringList{"queued", "step"}), 5000);
+    if (fixed) QCOMPARE(TestClock::PausedMs(), qint64(20));
+  }
+
+  void stepOfAGoneContextDoesNotRun() {
+    TestClock::Set(QDateTime(QDate(2026, 12, 13), QTime(8, 0)));
+    bool ran = false;
+    auto context = std::make_unique<QObject>();
+    After(0, context.get(), [&] { ran = true; });
+    context.reset();
+    QCoreApplication::processEvents();
+    QVERIFY(!ran);
+  }
+};
+
+QTEST_MAIN(TstClock)
+#include "tst_clock.moc"
