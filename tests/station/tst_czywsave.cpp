@@ -2,8 +2,8 @@
 // weighing on both engines, the decimals, a failed save that keeps the weighing and its
 // ticket number, entries that are no numbers, the plan credited once, a stale reservation,
 // several stations saving at once, and deleting under rights 107 and 108.
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -11,7 +11,10 @@
 #include <QtTest>
 #include <memory>
 
+#include <sqlite3.h>
+
 #include "platform/capture/RecordingCaptureCard.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Quote.h"
 #include "platform/registry/Registry.h"
 #include "platform/report/Report.h"
@@ -43,6 +46,28 @@ QString Reserved() {
   RegistryKey k;
   return k.Open(QStringLiteral("Software\\Microsoft\\bdh")) ? k.ReadString(QStringLiteral("key")) : QString();
 }
+
+// Another program holding the SQLite file's write lock (readers wait, then fail).
+class ExclusiveHolder {
+ public:
+  explicit ExclusiveHolder(const QString& file) {
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &h_, SQLITE_OPEN_READWRITE, nullptr);
+    ok_ = sqlite3_exec(h_, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~ExclusiveHolder() {
+    Release();
+    sqlite3_close(h_);
+  }
+  bool Holding() const { return ok_; }
+  void Release() {
+    if (ok_) sqlite3_exec(h_, "commit", nullptr, nullptr, nullptr);
+    ok_ = false;
+  }
+
+ private:
+  sqlite3* h_ = nullptr;
+  bool ok_ = false;
+};
 
 // The default ticket template: one line with the vehicle.
 void WriteTicketTemplate() {
@@ -579,10 +604,17 @@ class TstCzywSave : public QObject {
     QCOMPARE(Count("DICT_CZJL"), QString("1"));
   }
 
-  // A vehicle lookup that cannot read the database says so in Chinese; until a lookup
-  // succeeds no weight is taken and nothing is saved, so the vehicle's open record is
-  // completed, not doubled.
+  // A vehicle lookup that cannot read the database (the server or file gone, the file locked
+  // by another program) says so in Chinese; until a lookup succeeds no weight is taken and
+  // nothing is saved, so the vehicle's open record is completed, not doubled.
+  void failedLookupWeighsNothing_data() {
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("database gone") << false;
+    QTest::newRow("file locked") << true;
+  }
   void failedLookupWeighsNothing() {
+    QFETCH(bool, locked);
+    if (locked && TestFixture::IsPostgres()) QSKIP("a lock on the database file");
     fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc, mz, pz, jz, czrq) values ('T1', '沪A1', '否', 30, 0, 30, " +
             QuotedStr(czyw::Today()) + ")");
     WeighingsPerRecord = "2";
@@ -590,13 +622,26 @@ class TstCzywSave : public QObject {
     fx.Boxes().Reset();  // the creation's port-settings notes
     form.ui->db_maozhong->clear();
     {
-      CentralOutage gone(fx);
+      std::unique_ptr<CentralOutage> gone;
+      std::unique_ptr<ExclusiveHolder> lock;
+      if (locked) {
+        lock = std::make_unique<ExclusiveHolder>(fx.Path("LocDB/LocDB.db"));
+        QVERIFY(lock->Holding());
+      } else {
+        gone = std::make_unique<CentralOutage>(fx);
+      }
       form.ui->db_biahao->setEditText("沪A1");
       form.db_biahaoKeyDown(Qt::Key_Return);
       QCOMPARE(fx.Boxes().Texts().size(), 1);
       QVERIFY2(fx.Boxes().Texts().first().startsWith("无法读取数据库。"), qPrintable(fx.Boxes().Texts().first()));
       QVERIFY(fx.Boxes().Texts().first().contains("沪A1"));
-      gone.Restore();
+      // The database is back; the screen still knows nothing of the vehicle.
+      if (locked) {
+        lock->Release();
+        TestClock::Advance(kSqliteLockedRetryMs);
+      } else {
+        gone->Restore();
+      }
       fx.Boxes().Reset();
       form.ui->Edit14->setText("12");
       form.TakeTareWeight("1");
