@@ -43,16 +43,20 @@ Times OpenMs(int openings) {
   return {ms.front(), ms[ms.size() / 2]};
 }
 
+// Today's tickets are numbered as the date scheme numbers them ("yyyymmdd" and a 6-digit
+// serial), so they never meet the history's shorter numbers under the unique ticket index.
 void AddToday(TestFixture& fx) {
   const QString today = QuotedStr(FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now()));
+  const QString day = FormatDateTime(QStringLiteral("yyyymmdd"), Now());
   for (int i = 0; i < 30; ++i)
     fx.Exec(QStringLiteral("insert into DICT_CZJL (czrq, bdh, ch, pm, mz, pz, jz) values (%1, '%2', '沪A%3', '钢材', 30.5, 12.25, 18.25)")
                 .arg(today)
-                .arg(900000 + i)
+                .arg(day + QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')))
                 .arg(10000 + i));
 }
 
-// Records of earlier days (about 1,400 dates, none of them today), made by the database.
+// Records of earlier days (about 1,400 dates, none of them today), made by the database;
+// their ticket numbers are 1 to `records`, at most 7 digits.
 void AddHistory(TestFixture& fx, int records) {
   fx.Exec(QStringLiteral(
               "insert into DICT_CZJL (czrq, bdh, ch, pm, ghdw, mz, pz, jz) "

@@ -25,7 +25,14 @@ QString ReadTicketTemplatePath() {
   }
 }
 
-bool LoadTicketTemplate(Report& report, const QString& configured, QWidget* parent, bool forDesign) {
+bool LoadTicketTemplate(Report& report, const QString& configured, QWidget* parent, bool forDesign,
+                        const std::function<void(const QString&)>& tell) {
+  auto say = [&](const QString& text) {
+    if (tell)
+      tell(text);
+    else
+      MessageBox(text, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, 0, parent);
+  };
   const QString fallback = ProgramPath(QStringLiteral("Report/过称单.rmf"));
   QString path = configured;
   if (path.isEmpty() && forDesign) path = fallback;
@@ -41,20 +48,18 @@ bool LoadTicketTemplate(Report& report, const QString& configured, QWidget* pare
     QString error;
     if (!path.startsWith(reportDir) || path.mid(reportDir.size()).contains(QLatin1Char('/')) ||
         ReportFilePath(name, QStringLiteral(".rmf"), &error).isEmpty()) {
-      MessageBox(error.isEmpty() ? QStringLiteral("磅单模板“%1”无效：模板只能放在 Report 文件夹中。")
-                                       .arg(QDir::toNativeSeparators(path))
-                                 : error,
-                 QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, 0, parent);
+      say(error.isEmpty() ? QStringLiteral("磅单模板“%1”无效：模板只能放在 Report 文件夹中。")
+                                .arg(QDir::toNativeSeparators(path))
+                          : error);
       return false;
     }
   }
   try {
     if (!path.isEmpty() && report.LoadFromFile(path)) return true;
     if (report.LoadFromFile(fallback)) return true;
-    MessageBox(QStringLiteral("找不到磅单模板：%1").arg(fallback), QStringLiteral("提示"), MsgButtons::Ok,
-               MsgIcon::Warning, 0, parent);
+    say(QStringLiteral("找不到磅单模板：%1").arg(fallback));
   } catch (const ReportError& e) {
-    MessageBox(e.Message(), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, 0, parent);
+    say(e.Message());
   }
   return false;
 }

@@ -15,7 +15,43 @@ struct WeighingEntries {
       by8, by9, hw, by10, sby /* the operator's name */;
   // Number entries; empty counts as 0.
   QString mz, pz, bzwzl, nkl, jszl, js, dj, je, sf, hy, zz, jhsl, ywc;
+  // Every entry the same, as typed (a save of either writes the same record).
+  bool operator==(const WeighingEntries& other) const;
+  bool operator!=(const WeighingEntries& other) const { return !(*this == other); }
 };
+
+// One column of a weighing record: the screen's field that shows it, the entry a save reads,
+// how the insert and the update write it, and which loads fill its field. The screen's reads
+// and loads and the two statements are all derived from this one table.
+struct RecordColumn {
+  enum Kind {
+    Text,             // the entry as typed
+    Trimmed,          // the entry trimmed
+    TrimmedOnUpdate,  // as typed in the insert, trimmed in the update
+    Weight,           // weight decimals (InforCode 0404)
+    Price,            // price decimals (0411)
+    Amount,           // amount decimals (0413)
+    Percent,          // four decimals
+    Number,           // the parsed number, shortest form
+    Net,              // gross - tare, weight decimals
+    Time,             // the save's time
+    Date,             // the save's date (the update writes it only for a weighing)
+    Ticket,           // the ticket number
+    Unit,             // the weight unit's text
+    Operator,         // the operator's name (the Edit39 entry)
+    Zero,             // 0
+    Complete,         // "是" when gross and tare are both above 0, else "否"
+    LoadOnly,         // shown by a load, never written by the screen
+  };
+  enum Use { Lookup = 1, Card = 2, Insert = 4, Update = 8 };
+  const char* column;
+  const char* field;  // objectName of the screen's field; null: none
+  QString WeighingEntries::*entry;  // the entry a save reads from the field; null: none
+  Kind kind;
+  int uses;
+};
+// The columns in the insert's order.
+const QList<RecordColumn>& RecordColumns();
 
 // The number entries read as numbers, and the net weight gross - tare.
 struct WeighingNumbers {
@@ -44,9 +80,11 @@ QString FixedNumber(double value, int decimals);
 // The insert of a new record under ticketNo, stamped now.
 QString WeighingInsertSql(const WeighingEntries& entries, const WeighingNumbers& numbers,
                           const WeighingFormats& formats, const QString& ticketNo, const QDateTime& now);
-// The update of the stored record ticketNo with the entries, dated now.
+// The update of the stored record ticketNo with the entries; dated (czrq) now when a
+// weight was taken for it, else its date stays.
 QString WeighingUpdateSql(const WeighingEntries& entries, const WeighingNumbers& numbers,
-                          const WeighingFormats& formats, const QString& ticketNo, const QDateTime& now);
+                          const WeighingFormats& formats, const QString& ticketNo, const QDateTime& now,
+                          bool dated = true);
 // The weighing time of the stored record ticketNo: czsj1 when the last weight went into
 // gross, else czsj2.
 QString WeighingTimeSql(bool gross, const QString& ticketNo, const QDateTime& now);

@@ -514,8 +514,10 @@ void Tcomsetupfrm::Comm7ReceiveData(const QByteArray& block) {
   }
   AddLines(ui->IncomingRichEdit, growing);
   Comm7->StopComm();
-  BlockingPause(20);
+  PauseThen(20, [this, hex] { FinishDetectionStep(hex); });
+}
 
+void Tcomsetupfrm::FinishDetectionStep(const QString& hex) {
   bool found = false;
   const std::optional<FoundLayout> layout = FindLayout(hex, WorkBuffer, WeightPatternText, &found);
   if (!found) {
@@ -536,7 +538,7 @@ void Tcomsetupfrm::Button2Click() {
   ui->Edit11->setText(Number(found_.between));
   // The number of weight bytes found: 6, or the typed weight's length when longer.
   ui->Edit12->setText(Number(patternBytes_));
-  BlockingPause(100);
+  PauseThen(100);
 }
 
 // --- card readers ---
@@ -603,20 +605,18 @@ void Tcomsetupfrm::BitBtn5Click() { RegisterCards(ui->lstdevno2); }
 
 // --- control boxes ---
 
-void Tcomsetupfrm::bt_lgClick() {
-  const QByteArray bytes = Box1Command(ui->cmb_zl->currentText());
-  for (int i = 0; i < bytes.size(); ++i) {
-    // The barrier commands are two bytes with a long pause between.
-    if (i > 0) BlockingPause(2000);
-    CommandByte = quint8(bytes.at(i));
-    senddata();
-  }
+void Tcomsetupfrm::bt_lgClick() { SendCommandBytes(Box1Command(ui->cmb_zl->currentText()), 0); }
+
+void Tcomsetupfrm::SendCommandBytes(const QByteArray& bytes, int i) {
+  if (i >= bytes.size()) return;
+  CommandByte = quint8(bytes.at(i));
+  // A closed port drops the byte without its pause; the barrier commands are two bytes with
+  // a long pause between.
+  const int pause = (senddata() ? 20 : 0) + (i + 1 < bytes.size() ? 2000 : 0);
+  PauseThen(pause, [this, bytes, i] { SendCommandBytes(bytes, i + 1); });
 }
 
-void Tcomsetupfrm::senddata() {
-  // A closed port drops the byte without the pause.
-  if (Comm5->WriteCommData(reinterpret_cast<const char*>(&CommandByte), 1)) BlockingPause(20);
-}
+bool Tcomsetupfrm::senddata() { return Comm5->WriteCommData(reinterpret_cast<const char*>(&CommandByte), 1); }
 
 void Tcomsetupfrm::Comm5ReceiveData(const QByteArray& block) {
   AddLines(ui->R5ichEdit41, {Box1ReplyText(block.left(kBox1BufferSize))});
@@ -635,10 +635,12 @@ void Tcomsetupfrm::bt_lg2Click() {}
 
 // --- pauses, showing and closing ---
 
-void Tcomsetupfrm::BlockingPause(int ms) {
+void Tcomsetupfrm::PauseThen(int ms, std::function<void()> step) {
   if (pausing_++ == 0) qApp->installEventFilter(this);
-  Pause(ms);
-  if (--pausing_ == 0) qApp->removeEventFilter(this);
+  After(ms, this, [this, step] {
+    if (--pausing_ == 0) qApp->removeEventFilter(this);
+    if (step) step();
+  });
 }
 
 bool Tcomsetupfrm::eventFilter(QObject* watched, QEvent* event) {

@@ -9,11 +9,13 @@
 // The settings reach ConfigFile.ini only through the save that every 接收 click runs
 // first (StopBtnClick); closing without one discards changed edits.
 //
-// The pauses between and after box commands and in the detection go through Pause() and
-// keep the user's input away from the form while they last (the port events still come).
+// The pauses between and after box commands and in the detection are queued steps (After):
+// no handler waits inside itself; while one is pending the user's input to the form is held
+// back (the port events still come).
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 #include "station/commsetupDecode.h"
 
@@ -88,8 +90,10 @@ class Tcomsetupfrm : public QDialog {
 
   // Control boxes.
   void bt_lgClick();
-  // Writes the command byte to Comm5; 20 ms pause when the port took it.
-  void senddata();
+  // Writes the command byte to Comm5; true when the port took it (a 20 ms pause follows).
+  bool senddata();
+  // A pause or command step is pending: the form takes no input.
+  bool Pausing() const { return pausing_ > 0; }
   void Comm5ReceiveData(const QByteArray& block);
   void Comm6ReceiveData(const QByteArray& block);
   // Box 2's command bytes are not known: sends nothing.
@@ -139,8 +143,14 @@ class Tcomsetupfrm : public QDialog {
   void AddLines(QPlainTextEdit* box, const QStringList& lines);
   void ReadCard(const QByteArray& block, TComm* comm, const TPortBlock& format, QListWidget* list);
   void RegisterCards(QListWidget* list);
-  // Pause() with the user's input kept away from the form.
-  void BlockingPause(int ms);
+  // Runs step (if any) after ms milliseconds from the event loop; until then the user's input
+  // to the form is held back.
+  void PauseThen(int ms, std::function<void()> step = {});
+  // The rest of a detection step, once the port has been quiet for 20 ms.
+  void FinishDetectionStep(const QString& hex);
+  // Sends the command's bytes from i on: 20 ms after each byte the port took, 2000 ms between
+  // a barrier command's two bytes.
+  void SendCommandBytes(const QByteArray& bytes, int i);
 
   commsetup::FoundLayout found_;
   int patternBytes_ = 6;  // the number of weight bytes the pattern stands for

@@ -527,7 +527,8 @@ void Tfwczyw::keyPressEvent(QKeyEvent* event) {
 }
 
 bool Tfwczyw::FormCloseQuery() {
-  if (!ui->db_biahao->currentText().trimmed().isEmpty() &&
+  // A record shown as it is stored (picked in today's list, or just saved) loses nothing.
+  if (!ui->db_biahao->currentText().trimmed().isEmpty() && ScreenChanged() &&
       MessageDlg(QStringLiteral("当前有未保存记录，你确定退出吗？"), MsgDlgType::Confirmation, MsgButtons::YesNo) != IDYES)
     return false;
   if (ReleaseVideo) ReleaseVideo();

@@ -8,13 +8,16 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <exception>
 #include <functional>
 
 #include "platform/serial/Comm.h"
+#include "station/WeighingSave.h"
 
 namespace Ui {
 class Tfwczyw;
 }
+class QAbstractButton;
 class QMenu;
 class QAction;
 class QTimer;
@@ -25,6 +28,9 @@ class QComboBox;
 class Report;
 class Query;
 class TSpVoice;
+enum class MsgIcon;
+enum class MsgButtons;
+enum class MsgDlgType;
 
 // The station state: the progress of a weighing between the screen's handlers. Texts unless
 // stated. They outlive the screen and keep their last values until it is opened again.
@@ -65,6 +71,11 @@ void OpenTicketReport(const QString& ticket);
 // A record's column shown in a field of the screen: the edit text of a drop-down box or the
 // text of an edit; other kinds are left alone.
 void SetFieldText(QWidget* field, const QString& text);
+// The entries a save reads from the screen's fields (the columns of RecordColumns).
+WeighingEntries ScreenEntries(const QWidget* form);
+// Fills the fields of the columns a load of this kind shows (RecordColumn::Lookup or Card)
+// from the query's current row.
+void LoadRecordColumns(QWidget* form, Query* q, int use);
 
 }  // namespace czyw
 
@@ -166,6 +177,10 @@ class Tfwczyw : public QDialog {
   bool LookUpVehicle(const QString& vehicle, bool* loaded, QString* loadedTask);
   // What every lookup ends with: the plan fields, then the ticket number of the record.
   void FinishVehicleLookup(bool loaded, const QString& loadedTask);
+  // A lookup that could not read the database: said in Chinese (the driver's text goes to
+  // the error log); until a lookup succeeds no weight is taken and nothing is saved.
+  void VehicleLookupFailed(const QString& vehicle, const std::exception& e);
+  bool vehicleLookupFailed_ = false;
   void ShowTicketNo(const QString& vehicle);
   // Today's grid under the condition, newest first.
   void ShowTodaysRecords(const QString& where);
@@ -240,13 +255,42 @@ class Tfwczyw : public QDialog {
   void ChooseScale(TakeKind kind, const QString& scale);
 
   // --- saving and deleting, ticket numbers, pictures ---
+  // 保存, 打印 and the unattended cycle enter the save here, one at a time: while a save
+  // runs (its statements, the cameras' wait, the print) a click of 保存 or 打印 is dropped and
+  // the cycle's command waits its turn, so nothing ever runs nested in a save. Unattended,
+  // nothing opens a box: what would be said is written to the error log and the command goes
+  // on. then runs once the command has ended, stored or not.
+  enum class SaveKind { Save, Print };
+  void RunSaveCommand(SaveKind kind, bool unattended, std::function<void()> then = {});
+  // The unattended cycle clicks 保存 or 打印 as an operator would; the click enters the save
+  // unattended, and then runs once it has ended.
+  void ClickUnattended(QAbstractButton* button, std::function<void()> then);
+  bool SaveBusy() const { return saveBusy_; }
   // One JPEG still of each camera channel, photo/<LastTicketNo><WeighingNo>_<time>_<channel>.jpg,
-  // after a record was stored; nothing without a capture card.
-  void CapturePictures();
+  // after a record was stored; nothing without a capture card. True when it took them: the
+  // card then needs a moment to write its files.
+  bool CapturePictures();
   // After 删除 took the record on the screen: its fields are cleared as after a save.
   void ClearDeletedRecord();
   // Gives the reserved ticket number back once a new record with it is stored.
   void ReleaseTicketNo();
+  // A record shown as it is stored (picked in today's list, or just saved): its ticket, the
+  // stored completion flag, and the entries as they stood then. While the entries stay so
+  // and no weight was taken, saving it writes nothing and closing asks nothing.
+  struct HeldRecord {
+    bool valid = false;
+    QString ticket, loadedTicket /* Edit42 */, sfwc;
+    WeighingEntries entries;
+  };
+  void HoldRecord(const QString& ticket, const QString& sfwc);
+  // The screen differs from the record it holds (or holds none).
+  bool ScreenChanged() const;
+  // The completion flag of the stored record on the screen when it was loaded ("否" for an
+  // open record a second weighing completes); empty when none is loaded.
+  QString loadedTicket_, loadedSfwc_;
+  // A weight went into gross or tare since the record came onto the screen: only then does
+  // a save of a stored record move its weighing times and date.
+  bool weightTakenForRecord_ = false;
   // Whether the last save stored its record. A refused or failed save leaves it false and
   // the report query (the ticket print's record) closed, so printing after it never prints
   // an earlier ticket.
@@ -313,11 +357,15 @@ class Tfwczyw : public QDialog {
   // The unattended cycle's barrier steps: the entry barrier down, the exit barrier up.
   void LowerEntryBarrier();
   void RaiseExitBarrier();
-  // Writes the byte to control box 1 (Comm5) and pauses 20 ms after a write that succeeded.
+  // Queues the byte for control box 1 (Comm5) as a step of the running sequence, with a
+  // 20 ms pause after a write that succeeded.
   void SendBoxCommand(unsigned char command);
-  // Runs one command sequence of control box 1; one that falls due inside another's pause
-  // runs after it (called from the running one, it is part of it).
+  // Runs one command sequence of control box 1: it decides at once and queues its bytes,
+  // log lines and pauses as steps, which run from the event loop. One that falls due while
+  // another's steps run waits for them (called while one decides, it is part of it).
   void RunBoxSequence(const std::function<void()>& sequence);
+  // A sequence's steps are still running (its bytes and pauses).
+  bool BoxBusy() const { return boxBusy_; }
 
   // The pop-up menu a weight label or the take-weight button shows (null: none).
   QMenu* PopupMenu(QWidget* control) const;
@@ -354,6 +402,26 @@ class Tfwczyw : public QDialog {
   void SetIndicatorNote(int indicator, const QString& note);
   QLabel* indicatorNote_[2] = {nullptr, nullptr};
 
+  // The save proper (the statements and the closing steps); stored says whether the record
+  // is in the table, ticket which one, complete whether both weighings are in it.
+  struct SaveOutcome {
+    bool stored = false, complete = false, pictures = false;
+    QString ticket;
+  };
+  SaveOutcome SaveRecord();
+  void PrintTicket(const SaveOutcome& saved);
+  // A message of the save or print: the box for the operator; unattended, a line of the
+  // error log instead (a question counts as answered No).
+  int SaveMessageDlg(const QString& text, MsgDlgType type, MsgButtons buttons);
+  int SaveMessageBox(const QString& text, const QString& caption, MsgButtons buttons, MsgIcon icon);
+  bool saveBusy_ = false;
+  bool unattended_ = false;
+  bool unattendedClick_ = false;
+  std::function<void()> unattendedThen_;
+  QList<std::function<void()>> saveQueue_;
+  void EndSave();
+  HeldRecord held_;
+
   // Card path and box commands (station/czyw_card.cpp).
   void ConnectCardHandlers();
   void CardRead(int side, const QByteArray& block);
@@ -361,10 +429,20 @@ class Tfwczyw : public QDialog {
   void SpeakUnknownCard();
   void LoadCardRecord(Query* q);
   void SendLogged(unsigned char command, const QString& line);
+  // Steps of the sequence being decided (or of the step running): a pause, an action, the
+  // log cut. A step returns the pause that follows it.
+  void AddBoxStep(std::function<int()> step);
   void BoxPause(int ms);
+  void BoxThen(std::function<void()> step);
+  void BoxClearLog(int lines);
+  void StartBoxSequences();
+  // Runs steps up to the next pause; true when one is under way.
+  bool RunBoxSteps();
   QList<std::function<void()>> boxQueue_;
+  QList<std::function<int()>> boxSteps_;
+  int boxInsert_ = 0;
   bool boxBusy_ = false;
-  int boxPausing_ = 0;
+  bool boxDeciding_ = false;
 
   QHash<QWidget*, QMenu*> popupMenus_;
 

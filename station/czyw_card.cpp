@@ -3,9 +3,10 @@
 // barrier steps and the box timers send one-byte commands to control box 1 and log them
 // in me_mx; the boxes' replies set the infrared states and their lamps.
 //
-// One command sequence at a time: the pauses between a sequence's commands run the event
-// loop, so a tick, card read or barrier step that falls due inside one waits and runs after
-// it, in order. A box never gets the bytes of two sequences interleaved.
+// One command sequence at a time: a sequence's commands and the pauses between them are
+// queued steps run from the event loop, so a tick, card read or barrier step that falls due
+// inside one waits and runs after it, in order. A box never gets the bytes of two sequences
+// interleaved, and no handler waits inside itself.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -89,53 +90,111 @@ void Tfwczyw::ConnectCardHandlers() {
 }
 
 // --- one command sequence at a time ---
+//
+// A sequence decides at once what to send and queues it as steps (a byte, a log line, a
+// pause); the steps run from the event loop, each pause a timer, so no handler waits inside
+// itself. A sequence that falls due while another one's steps run waits for them to end.
 
 void Tfwczyw::RunBoxSequence(const std::function<void()>& sequence) {
-  // Called by the running sequence itself (a card read clicking a raise button): part of it.
-  if (boxBusy_ && boxPausing_ == 0) {
+  // Called by the sequence being decided (a card read clicking a raise button): part of it.
+  if (boxDeciding_) {
     sequence();
     return;
   }
   boxQueue_.append(sequence);
-  if (boxBusy_) return;  // falls due inside a pause: runs after the running one
-  boxBusy_ = true;
-  struct Done {
-    Tfwczyw* form;
-    ~Done() {
-      form->boxBusy_ = false;
-      form->boxPausing_ = 0;
-      // A sequence that ended in an error leaves the others queued: they still run.
-      if (!form->boxQueue_.isEmpty())
-        QTimer::singleShot(0, form, [f = form] {
-          if (!f->boxBusy_ && !f->boxQueue_.isEmpty()) f->RunBoxSequence(f->boxQueue_.takeFirst());
-        });
-    }
-  } done{this};
+  if (!boxBusy_) StartBoxSequences();
+}
+
+void Tfwczyw::StartBoxSequences() {
   while (!boxQueue_.isEmpty()) {
+    boxBusy_ = true;
     const std::function<void()> next = boxQueue_.takeFirst();
-    next();
+    boxSteps_.clear();
+    boxInsert_ = 0;
+    boxDeciding_ = true;
+    try {
+      next();
+    } catch (...) {
+      // A sequence that ends in an error sends nothing; the queued ones still run.
+      boxDeciding_ = false;
+      boxSteps_.clear();
+      boxBusy_ = false;
+      if (!boxQueue_.isEmpty()) QTimer::singleShot(0, this, [this] {
+          if (!boxBusy_) StartBoxSequences();
+        });
+      throw;
+    }
+    boxDeciding_ = false;
+    if (RunBoxSteps()) return;  // a pause: the timer goes on
   }
+  boxBusy_ = false;
+}
+
+bool Tfwczyw::RunBoxSteps() {
+  while (!boxSteps_.isEmpty()) {
+    const std::function<int()> step = boxSteps_.takeFirst();
+    // Steps that a step adds run right after it, in order.
+    boxInsert_ = 0;
+    boxDeciding_ = true;
+    int pause = 0;
+    try {
+      pause = step();
+    } catch (...) {
+      boxDeciding_ = false;
+      boxSteps_.clear();
+      boxBusy_ = false;
+      if (!boxQueue_.isEmpty()) QTimer::singleShot(0, this, [this] {
+          if (!boxBusy_) StartBoxSequences();
+        });
+      throw;
+    }
+    boxDeciding_ = false;
+    if (pause > 0) {
+      After(pause, this, [this] {
+        if (!RunBoxSteps()) StartBoxSequences();
+      });
+      return true;
+    }
+  }
+  return false;
+}
+
+void Tfwczyw::AddBoxStep(std::function<int()> step) {
+  if (!boxDeciding_) {
+    // Outside any sequence: a sequence of its own.
+    RunBoxSequence([this, step] { AddBoxStep(step); });
+    return;
+  }
+  boxSteps_.insert(boxInsert_++, std::move(step));
 }
 
 void Tfwczyw::BoxPause(int ms) {
-  ++boxPausing_;
-  struct Back {
-    int& depth;
-    ~Back() { if (depth > 0) --depth; }
-  } back{boxPausing_};
-  Pause(ms);
+  AddBoxStep([ms] { return ms; });
+}
+
+void Tfwczyw::BoxThen(std::function<void()> step) {
+  AddBoxStep([step] {
+    step();
+    return 0;
+  });
+}
+
+void Tfwczyw::BoxClearLog(int lines) {
+  BoxThen([this, lines] { ClearLogAbove(ui->me_mx, lines); });
 }
 
 void Tfwczyw::SendBoxCommand(unsigned char command) {
-  BoxCommandByte = command;
   // A closed port drops the command without the pause. The byte has left the program when
   // the write returns, so the pause follows it on the line.
-  if (Comm5->WriteCommData(reinterpret_cast<const char*>(&BoxCommandByte), 1)) BoxPause(20);
+  AddBoxStep([this, command] {
+    BoxCommandByte = command;
+    return Comm5->WriteCommData(reinterpret_cast<const char*>(&BoxCommandByte), 1) ? 20 : 0;
+  });
 }
 
 void Tfwczyw::SendLogged(unsigned char command, const QString& line) {
   SendBoxCommand(command);
-  ui->me_mx->append(line);
+  BoxThen([this, line] { ui->me_mx->append(line); });
 }
 
 // --- barrier buttons ---
@@ -147,7 +206,7 @@ void Tfwczyw::sb_tqgClick() {
     CurrentScale = QStringLiteral("1");
     ExitPending1 = QStringLiteral("1");
     ExitPending2 = QStringLiteral("2");
-    ClearLogAbove(ui->me_mx, 15);
+    BoxClearLog(15);
     SendLogged(0x31, QStringLiteral("I#绿灯亮 "));
     BoxPause(300);
     SendLogged(0x51, QStringLiteral("I#拦道器开 "));
@@ -160,7 +219,7 @@ void Tfwczyw::sb_thgClick() {
     if (UseBox1 != kOn) return;
     CurrentScale = QStringLiteral("2");
     ExitPending2 = QStringLiteral("1");
-    ClearLogAbove(ui->me_mx, 15);
+    BoxClearLog(15);
     SendLogged(0x32, QStringLiteral("2#绿灯亮 "));
     BoxPause(200);
     SendLogged(0x61, QStringLiteral("2#拦道器开 "));
@@ -173,7 +232,7 @@ void Tfwczyw::sb_lqgClick() {
     ManualBarrierFlag = QStringLiteral("1");
     CurrentScale = QStringLiteral("1");
     ExitPending1 = QStringLiteral("2");
-    ClearLogAbove(ui->me_mx, 15);
+    BoxClearLog(15);
     SendLogged(0x11, QStringLiteral("1#红灯亮 "));
     BoxPause(200);
     SendLogged(0x52, QStringLiteral("I#拦道器关 "));
@@ -186,7 +245,7 @@ void Tfwczyw::sb_lhgClick() {
     ManualBarrierFlag = QStringLiteral("1");
     CurrentScale = QStringLiteral("2");
     ExitPending2 = QStringLiteral("2");
-    ClearLogAbove(ui->me_mx, 15);
+    BoxClearLog(15);
     SendLogged(0x12, QStringLiteral("2#红灯亮 "));
     BoxPause(100);
     SendLogged(0x62, QStringLiteral("2#拦道器关 "));
@@ -201,7 +260,7 @@ void Tfwczyw::LowerEntryBarrier() {
     if (EntrySide == kOn) {
       SendLogged(0x52, QStringLiteral("I#拦道器关6 "));  // "R": barrier 1 down
     } else if (EntrySide == QLatin1String("2")) {
-      ClearLogAbove(ui->me_mx, 115);
+      BoxClearLog(115);
       SendLogged(0x62, QStringLiteral("2#拦道器关6 "));  // "b": barrier 2 down
     }
   });
@@ -210,11 +269,11 @@ void Tfwczyw::LowerEntryBarrier() {
 void Tfwczyw::RaiseExitBarrier() {
   RunBoxSequence([this] {
     if (EntrySide == kOn) {
-      ClearLogAbove(ui->me_mx, 15);
+      BoxClearLog(15);
       SendLogged(0x61, QStringLiteral("下车处理2#拦道器开 "));  // "a": barrier 2 up
     }
     if (EntrySide == QLatin1String("2")) {
-      ClearLogAbove(ui->me_mx, 15);
+      BoxClearLog(15);
       SendLogged(0x51, QStringLiteral("下车处理I#拦道器开"));  // "Q": barrier 1 up
     }
     if (EntrySide == kOn && ExitPending1 == QLatin1String("2")) ExitPending1 = QStringLiteral("1");
@@ -269,7 +328,8 @@ void Tfwczyw::CardRead(int side, const QByteArray& block) {
       CurrentScale = QStringLiteral("2");
       sb_thgClick();
     }
-    FillFromCardPlan();
+    // Side 2 opens its barrier first: the fill follows the barrier's commands.
+    BoxThen([this] { FillFromCardPlan(); });
   }
 }
 
@@ -361,6 +421,9 @@ void Tfwczyw::FillFromCardPlan() {
     } else {
       WeighingNo = QStringLiteral("2");
       LoadCardRecord(q);
+      loadedTicket_ = Trim(ui->Edit42->text());
+      loadedSfwc_ = q->FieldByName(QStringLiteral("sfwc")).AsString();
+      weightTakenForRecord_ = false;
       loadedTask = q->FieldByName(QStringLiteral("rwh")).AsString();
       loaded = true;
       CurTicketNo = LastTicketNo = q->FieldByName(QStringLiteral("bdh")).AsString();
@@ -395,26 +458,7 @@ void Tfwczyw::FillFromCardPlan() {
   ShowTicketNo(Trim(ui->db_biahao->currentText()));
 }
 
-void Tfwczyw::LoadCardRecord(Query* q) {
-  const struct {
-    const char* column;
-    QWidget* field;
-  } columns[] = {
-      {"mz", ui->db_maozhong},   {"pz", ui->db_pizhong},     {"bdh", ui->Edit42},        {"lsh", ui->Edit41},
-      {"pm", ui->db_pinming},    {"ch", ui->db_biahao},      {"bc", ui->db_banchi},      {"ywlb", ui->db_yiewulaibi},
-      {"gg", ui->db_guige},      {"jz", ui->db_jinzhong},    {"bzwzl", ui->db_baozhuang}, {"nkl", ui->db_lingkou},
-      {"jszl", ui->db_jgzl},     {"js", ui->db_jieshu},      {"dj", ui->db_danjia},      {"je", ui->db_jine},
-      {"ybzl", ui->db_yangben},  {"ybsl", ui->db_ybsl},      {"djzl", ui->db_djzl},      {"hwzl", ui->db_hwzl},
-      {"hwsl", ui->db_hwsl},     {"ph", ui->db_pihao},       {"ghdw", ui->db_ghdw},      {"gh", ui->db_ganghao},
-      {"hw", ui->db_howei},      {"thdw", ui->db_thdw},      {"zxbz", ui->db_zxbz},      {"bz", ui->db_beizu},
-      {"jdr", ui->db_jiandu},    {"shy", ui->db_sohuyuan},   {"jsy", ui->db_jiashiyuan}, {"fhy", ui->db_fahoyuan},
-      {"sf", ui->db_suifen},     {"hy", ui->db_hanyu},       {"zz", ui->db_zaze},        {"nz", ui->db_ninzen},
-      {"by1", ui->db_by1},       {"by2", ui->db_by2},        {"by3", ui->db_by3},        {"by4", ui->db_by4},
-      {"by5", ui->db_by5},       {"by6", ui->db_by6},        {"by7", ui->db_by7},        {"by8", ui->db_by8},
-      {"by9", ui->db_by9},       {"by10", ui->db_by10},
-  };
-  for (const auto& c : columns) SetFieldText(c.field, q->FieldByName(QLatin1String(c.column)).AsString());
-}
+void Tfwczyw::LoadCardRecord(Query* q) { LoadRecordColumns(this, q, RecordColumn::Card); }
 
 // --- box timers ---
 
@@ -424,23 +468,26 @@ void Tfwczyw::Timer4Timer() {
     double live = 0, emptyLimit = 0;
     if (!ReadWeight(ui->Edit14->text(), &live, true) || !ReadWeight(BarrierDownWeight, &emptyLimit, false)) return;
     if (UseInfrared == kOn) SendBoxCommand(0x73);  // "s": report the infrared state
-    if (ManualBarrierFlag == kOn) return;
-    const bool blocked = UseInfrared == kOn && VehicleInPosition == QLatin1String("0");
-    if (ExitPending1 == kOn && live <= emptyLimit) {
-      if (blocked) return;
-      ExitPending1 = QStringLiteral("2");
-      ClearLogAbove(ui->me_mx, 115);
-      SendLogged(0x12, QStringLiteral("2#红灯亮 "));
-      SendLogged(0x62, QStringLiteral("2#拦道器关1"));
-    }
-    if (ExitPending2 == kOn && live <= emptyLimit) {
-      // Side 1's beams guard this exit too: box 2 reports its side only to the lamp.
-      if (blocked) return;
-      ExitPending2 = QStringLiteral("2");
-      ClearLogAbove(ui->me_mx, 115);
-      SendLogged(0x11, QStringLiteral("1#红灯亮 "));
-      SendLogged(0x52, QStringLiteral("I#拦道器关6 "));
-    }
+    // The rest reads the infrared state after the query's pause, as the box may have answered.
+    BoxThen([this, live, emptyLimit] {
+      if (ManualBarrierFlag == kOn) return;
+      const bool blocked = UseInfrared == kOn && VehicleInPosition == QLatin1String("0");
+      if (ExitPending1 == kOn && live <= emptyLimit) {
+        if (blocked) return;
+        ExitPending1 = QStringLiteral("2");
+        BoxClearLog(115);
+        SendLogged(0x12, QStringLiteral("2#红灯亮 "));
+        SendLogged(0x62, QStringLiteral("2#拦道器关1"));
+      }
+      if (ExitPending2 == kOn && live <= emptyLimit) {
+        // Side 1's beams guard this exit too: box 2 reports its side only to the lamp.
+        if (blocked) return;
+        ExitPending2 = QStringLiteral("2");
+        BoxClearLog(115);
+        SendLogged(0x11, QStringLiteral("1#红灯亮 "));
+        SendLogged(0x52, QStringLiteral("I#拦道器关6 "));
+      }
+    });
   });
 }
 
@@ -452,7 +499,7 @@ void Tfwczyw::Timer5Timer() {
     if (live > emptyLimit) return;
     if (UseInfrared == kOn && VehicleInPosition == QLatin1String("0")) return;
     if (!Trim(ui->db_biahao->currentText()).isEmpty()) return;
-    ClearLogAbove(ui->me_mx, 115);
+    BoxClearLog(115);
     const qint64 sinceLeft = SecondsSince(LastOnScaleTime);
     if (CardWaiting1 == kOn || CardWaiting2 == kOn) return;
     if (sinceLeft >= 25) return;
@@ -486,12 +533,12 @@ void Tfwczyw::Timer6Timer() {
     timeout = StrToFloatDef(t, 120);
     if (live <= start) {
       if (CardWaiting1 == kOn && double(c1) < timeout) {
-        ClearLogAbove(ui->me_mx, 115);
+        BoxClearLog(115);
         SendLogged(0x51, QStringLiteral("I#拦道器开3t "));
         SendLogged(0x31, QStringLiteral("1#绿灯亮3t "));
       }
       if (CardWaiting2 == kOn && double(c2) < timeout) {
-        ClearLogAbove(ui->me_mx, 115);
+        BoxClearLog(115);
         SendLogged(0x32, QStringLiteral("2#绿灯亮3t"));
         SendLogged(0x61, QStringLiteral("2#拦道器开5t  "));
       }
@@ -508,12 +555,12 @@ void Tfwczyw::Timer6Timer() {
     }
     if (live >= start && Trim(ui->db_biahao->currentText()).isEmpty() && AutoWeighState == QLatin1String("2")) {
       if (EntrySide == kOn) {
-        ClearLogAbove(ui->me_mx, 115);
+        BoxClearLog(115);
         SendLogged(0x61, QStringLiteral("2#拦道器开5  "));
         SendLogged(0x32, QStringLiteral("2#绿灯亮5 "));
       }
       if (EntrySide == QLatin1String("2")) {
-        ClearLogAbove(ui->me_mx, 115);
+        BoxClearLog(115);
         SendLogged(0x51, QStringLiteral("I#拦道器开5 "));
         SendLogged(0x31, QStringLiteral("I#绿灯亮5 "));
       }

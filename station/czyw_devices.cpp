@@ -10,6 +10,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "platform/serial/Comm.h"
 #include "platform/shell/Clock.h"
@@ -284,10 +286,38 @@ void Tfwczyw::AutoWeighCycle(double weight) {
   AutoWeighState = QStringLiteral("2");
   RunClick(ui->rb_qzl);
   LowerEntryBarrier();
-  RunClick(PrintAfterAutoWeigh == QLatin1String("1") ? ui->ToolButton9 : ui->ToolButton8);
-  CardWaiting1 = CardWaiting2 = QStringLiteral("0");
-  RedLightSends1 = RedLightSends2 = QStringLiteral("0");
-  RaiseExitBarrier();
+  // The exit opens once the save (and the print) has ended, whatever its outcome: nobody is
+  // there to answer a box, so none opens.
+  ClickUnattended(PrintAfterAutoWeigh == QLatin1String("1") ? ui->ToolButton9 : ui->ToolButton8, [this] {
+    CardWaiting1 = CardWaiting2 = QStringLiteral("0");
+    RedLightSends1 = RedLightSends2 = QStringLiteral("0");
+    RaiseExitBarrier();
+  });
+}
+
+void Tfwczyw::ClickUnattended(QAbstractButton* button, std::function<void()> then) {
+  // What follows the save runs after the click has ended (every handler of the click has
+  // seen the record saved and nothing after it), or once the save has ended when it waits.
+  struct State {
+    bool clicking = true, done = false;
+  };
+  auto state = std::make_shared<State>();
+  unattendedClick_ = true;
+  unattendedThen_ = [state, then] {
+    if (state->clicking)
+      state->done = true;
+    else if (then)
+      then();
+  };
+  RunClick(button);
+  state->clicking = false;
+  // A click that reached no save (the button bound to nothing) leaves nothing behind.
+  if (unattendedClick_) {
+    unattendedClick_ = false;
+    unattendedThen_ = {};
+    state->done = true;
+  }
+  if (state->done && then) then();
 }
 
 void Tfwczyw::Comm2ReceiveData(const QByteArray& chunk) {
@@ -352,7 +382,7 @@ void Tfwczyw::Indicator2Reading(const QString& text) {
       AutoWeighState2 = QStringLiteral("2");
       TakeWeightAuto(QStringLiteral("2"));
       AutoWeighTime2 = Now();
-      RunClick(PrintAfterAutoWeigh == QLatin1String("1") ? ui->ToolButton9 : ui->ToolButton8);
+      ClickUnattended(PrintAfterAutoWeigh == QLatin1String("1") ? ui->ToolButton9 : ui->ToolButton8, {});
     }
     return;
   }

@@ -1,4 +1,6 @@
 // Printing and previewing the weighing ticket of the record last saved or picked.
+#include <utility>
+
 #include "platform/db/Quote.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRender.h"
@@ -24,7 +26,10 @@ bool Tfwczyw::RMReport1GetValue(const QString& name, QString* value) {
 }
 
 bool Tfwczyw::LoadTicketTemplate(Report& report, bool forDesign) {
-  return ::LoadTicketTemplate(report, TicketTemplatePath, this, forDesign);
+  // The unattended cycle logs what a box would say (SaveMessageBox).
+  return ::LoadTicketTemplate(report, TicketTemplatePath, this, forDesign, [this](const QString& text) {
+    SaveMessageBox(text, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
+  });
 }
 
 namespace {
@@ -43,14 +48,28 @@ void PrepareTicket(Report& report) {
 // 打印: save, then print the saved record's ticket. A save that stored nothing prints
 // nothing, so a refused or failed save never prints the previous vehicle's ticket.
 void Tfwczyw::ToolButton9Click() {
-  ToolButton8Click();
-  if (!LastSaveStored) return;
+  const bool unattended = std::exchange(unattendedClick_, false);
+  RunSaveCommand(SaveKind::Print, unattended, std::exchange(unattendedThen_, {}));
+}
+
+void Tfwczyw::PrintTicket(const SaveOutcome& saved) {
   // 第二不打印: a first weighing (the record is not complete) is saved without a ticket.
-  if (SkipSecondPrint == QLatin1String("1") && WeighingNo == QLatin1String("1")) return;
-  CurTicketNo = LastTicketNo;
+  if (SkipSecondPrint == QLatin1String("1") && !saved.complete) return;
+  CurTicketNo = saved.ticket;
+  // The cameras' wait may have let a preview or a pick in today's list open another ticket.
+  OpenTicketReport(saved.ticket);
   Report report;
   if (!LoadTicketTemplate(report)) return;
   PrepareTicket(report);
+  if (unattended_) {
+    // Nobody is there to answer a question: a ticket that cannot be printed is logged and
+    // the cycle goes on.
+    QString error;
+    if (PrintReport(report, &error) != PrintOutcome::Printed)
+      WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>ToolButton9Click"),
+                    QStringLiteral("无人值守称重：磅单%1未打印：").arg(saved.ticket) + error);
+    return;
+  }
   if (AskPrint == QLatin1String("1") &&
       MessageBox(QStringLiteral("磅单！\r是否打印磅单?"), QStringLiteral("信息提示"), MsgButtons::OkCancel,
                  MsgIcon::Question, 0, this) != IDOK)

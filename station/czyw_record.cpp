@@ -33,28 +33,32 @@ void SetFieldText(QWidget* field, const QString& text) {
     edit->setText(text);
 }
 
+WeighingEntries ScreenEntries(const QWidget* form) {
+  WeighingEntries e;
+  for (const RecordColumn& c : RecordColumns()) {
+    if (!c.entry || !c.field) continue;
+    const QWidget* field = form->findChild<const QWidget*>(QLatin1String(c.field));
+    if (auto* combo = qobject_cast<const QComboBox*>(field))
+      e.*c.entry = combo->currentText();
+    else if (auto* edit = qobject_cast<const QLineEdit*>(field))
+      e.*c.entry = edit->text();
+  }
+  return e;
+}
+
+void LoadRecordColumns(QWidget* form, Query* q, int use) {
+  for (const RecordColumn& c : RecordColumns())
+    if ((c.uses & use) && c.field)
+      SetFieldText(form->findChild<QWidget*>(QLatin1String(c.field)), q->FieldByName(QLatin1String(c.column)).AsString());
+}
+
 }  // namespace czyw
 
 namespace {
 
-// The columns of a weighing record that a load shows, and the field of each. The task
+// The columns of a weighing record that the lookup and the record view show. The task
 // number is not among them: each load decides where it goes.
-void LoadRecordFields(Ui::Tfwczyw* ui, Query* q) {
-  const struct {
-    const char* column;
-    QWidget* field;
-  } columns[] = {
-      {"mz", ui->db_maozhong},    {"pz", ui->db_pizhong},       {"lsh", ui->Edit41},         {"pm", ui->db_pinming},
-      {"ch", ui->db_biahao},      {"bdh", ui->Edit42},          {"bc", ui->db_banchi},       {"ywlb", ui->db_yiewulaibi},
-      {"gg", ui->db_guige},       {"jz", ui->db_jinzhong},      {"bzwzl", ui->db_baozhuang}, {"nkl", ui->db_lingkou},
-      {"jszl", ui->db_jgzl},      {"js", ui->db_jieshu},        {"dj", ui->db_danjia},       {"je", ui->db_jine},
-      {"ph", ui->db_pihao},       {"ghdw", ui->db_ghdw},        {"thdw", ui->db_thdw},       {"bz", ui->db_beizu},
-      {"jsy", ui->db_jiashiyuan}, {"fhy", ui->db_fahoyuan},     {"sf", ui->db_suifen},       {"hy", ui->db_hanyu},
-      {"zz", ui->db_zaze},        {"by6", ui->db_by6},          {"by7", ui->db_by7},         {"by8", ui->db_by8},
-      {"by9", ui->db_by9},        {"by10", ui->db_by10},
-  };
-  for (const auto& c : columns) SetFieldText(c.field, q->FieldByName(QLatin1String(c.column)).AsString());
-}
+void LoadRecordFields(Tfwczyw* form, Query* q) { LoadRecordColumns(form, q, RecordColumn::Lookup); }
 
 // A picture of a record's picture row: JPEG, else a Windows bitmap; a null picture when it is
 // neither (or empty), so the image control shows nothing rather than an older picture.
@@ -96,7 +100,12 @@ void Tfwczyw::db_biahaoKeyDown(int key) {
   const QString vehicle = Trim(ui->db_biahao->currentText());
   bool loaded = false;
   QString task;
-  if (!LookUpVehicle(vehicle, &loaded, &task)) return;
+  try {
+    if (!LookUpVehicle(vehicle, &loaded, &task)) return;
+  } catch (const std::exception& e) {
+    VehicleLookupFailed(vehicle, e);
+    return;
+  }
   // The focus leaves the vehicle field here; that exit would only look the same vehicle up
   // again, with the same result.
   if (ui->db_maozhong->isVisible()) {
@@ -104,7 +113,11 @@ void Tfwczyw::db_biahaoKeyDown(int key) {
     ui->db_maozhong->setFocus();
     enterLookupRunning_ = false;
   }
-  FinishVehicleLookup(loaded, task);
+  try {
+    FinishVehicleLookup(loaded, task);
+  } catch (const std::exception& e) {
+    VehicleLookupFailed(vehicle, e);
+  }
 }
 
 void Tfwczyw::db_biahaoExit() {
@@ -113,8 +126,21 @@ void Tfwczyw::db_biahaoExit() {
   const QString vehicle = Trim(ui->db_biahao->currentText());
   bool loaded = false;
   QString task;
-  if (!vehicle.isEmpty() && !LookUpVehicle(vehicle, &loaded, &task)) return;
-  FinishVehicleLookup(loaded, task);
+  try {
+    if (!vehicle.isEmpty() && !LookUpVehicle(vehicle, &loaded, &task)) return;
+    FinishVehicleLookup(loaded, task);
+  } catch (const std::exception& e) {
+    VehicleLookupFailed(vehicle, e);
+  }
+}
+
+void Tfwczyw::VehicleLookupFailed(const QString& vehicle, const std::exception& e) {
+  // Without the lookup the screen cannot know whether the vehicle has an open record: a
+  // weight taken now could become the gross of a second record while the first one stays
+  // open. Nothing is weighed or saved for it until a lookup succeeds.
+  vehicleLookupFailed_ = true;
+  ShowDatabaseReadError(QStringLiteral("Tfwczyw=>db_biahaoExit"), &e,
+                        QStringLiteral("车号%1的称重记录没有查到：查询成功以前不取重量，也不保存。请稍后重新输入车号。").arg(vehicle));
 }
 
 bool Tfwczyw::LookUpVehicle(const QString& vehicle, bool* loaded, QString* loadedTask) {
@@ -183,10 +209,14 @@ bool Tfwczyw::LookUpVehicle(const QString& vehicle, bool* loaded, QString* loade
     ui->Edit42->clear();
     return true;
   }
-  LoadRecordFields(ui, q);
+  LoadRecordFields(this, q);
   ui->db_jhdh->clear();
   *loadedTask = q->FieldByName(QStringLiteral("rwh")).AsString();
   *loaded = true;
+  // Loaded open: its save must find it still open. A weight taken before it came is not its.
+  loadedTicket_ = Trim(ui->Edit42->text());
+  loadedSfwc_ = q->FieldByName(QStringLiteral("sfwc")).AsString();
+  weightTakenForRecord_ = false;
   return true;
 }
 
@@ -201,6 +231,7 @@ void Tfwczyw::FinishVehicleLookup(bool loaded, const QString& loadedTask) {
     ui->db_ranwuhao->clear();
   }
   ShowTicketNo(Trim(ui->db_biahao->currentText()));
+  vehicleLookupFailed_ = false;
 }
 
 void Tfwczyw::ShowTicketNo(const QString& vehicle) {
@@ -247,6 +278,7 @@ void Tfwczyw::ToolButton5Click() {
 }
 
 void Tfwczyw::rb_qxClick() {
+  vehicleLookupFailed_ = false;
   ClearEntries(true);
   ui->db_by10->clear();
   ui->Edit41->clear();
@@ -287,11 +319,17 @@ void Tfwczyw::suiDBGrid2CellClick() {
   if (OpenQueryOn(q, QStringLiteral("select   *  from DICT_CZJL where bdh=") + QuotedStr(ticket))) return;
   if (!q->Eof()) {
     ui->Edit42->setText(ticket);
-    LoadRecordFields(ui, q);
+    LoadRecordFields(this, q);
     const QString task = q->FieldByName(QStringLiteral("rwh")).AsString();
     ui->db_ranwuhao->setText(task);
     ui->ed_rwh->setText(task);
     ui->db_jhdh->clear();
+    // Shown as stored: printing it again or closing changes nothing, and a weight taken
+    // before the pick is not this record's.
+    loadedTicket_ = Trim(ticket);
+    loadedSfwc_ = q->FieldByName(QStringLiteral("sfwc")).AsString();
+    HoldRecord(ticket, loadedSfwc_);
+    vehicleLookupFailed_ = false;
   }
 
   if (Trim(ticket).isEmpty()) return;

@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 #include "platform/capture/CaptureCard.h"
 #include "platform/db/Quote.h"
@@ -35,45 +37,8 @@ const QString kDeleteLabel = QStringLiteral("Tfwczyw=>ToolButton6Click");
 struct TicketTaken {};
 // The record being completed is no longer in the table.
 struct RecordGone {};
-
-QString TextOf(QComboBox* box) { return box->currentText(); }
-
-WeighingEntries EntriesOf(const Ui::Tfwczyw* ui) {
-  WeighingEntries e;
-  e.ch = TextOf(ui->db_biahao);
-  e.ywlb = TextOf(ui->db_yiewulaibi);
-  e.pm = TextOf(ui->db_pinming);
-  e.gg = TextOf(ui->db_guige);
-  e.ghdw = TextOf(ui->db_ghdw);
-  e.ph = TextOf(ui->db_pihao);
-  e.thdw = TextOf(ui->db_thdw);
-  e.rwh = ui->db_ranwuhao->text();
-  e.bz = ui->db_beizu->text();
-  e.bc = TextOf(ui->db_banchi);
-  e.jsy = TextOf(ui->db_jiashiyuan);
-  e.fhy = TextOf(ui->db_fahoyuan);
-  e.by6 = ui->db_by6->text();
-  e.by7 = ui->db_by7->text();
-  e.by8 = ui->db_by8->text();
-  e.by9 = ui->db_by9->text();
-  e.hw = TextOf(ui->db_howei);
-  e.by10 = ui->db_by10->text();
-  e.sby = ui->Edit39->text();
-  e.mz = ui->db_maozhong->text();
-  e.pz = ui->db_pizhong->text();
-  e.bzwzl = ui->db_baozhuang->text();
-  e.nkl = ui->db_lingkou->text();
-  e.jszl = ui->db_jgzl->text();
-  e.js = ui->db_jieshu->text();
-  e.dj = ui->db_danjia->text();
-  e.je = ui->db_jine->text();
-  e.sf = ui->db_suifen->text();
-  e.hy = ui->db_hanyu->text();
-  e.zz = ui->db_zaze->text();
-  e.jhsl = ui->ed_jhsl->text();
-  e.ywc = ui->ed_ywc->text();
-  return e;
-}
+// The open record being completed was completed by another station meanwhile.
+struct RecordCompleted {};
 
 // The statements of one save, run one by one on the central connection; the one running
 // is kept for the error log.
@@ -110,7 +75,78 @@ QString DrawTicketNo() {
 
 }  // namespace
 
+// 保存.
 void Tfwczyw::ToolButton8Click() {
+  const bool unattended = std::exchange(unattendedClick_, false);
+  RunSaveCommand(SaveKind::Save, unattended, std::exchange(unattendedThen_, {}));
+}
+
+void Tfwczyw::RunSaveCommand(SaveKind kind, bool unattended, std::function<void()> then) {
+  if (saveBusy_) {
+    // A second click (a double click, a click during the cameras' wait) adds nothing to the
+    // save under way; the unattended cycle's weighing is one of its own and waits its turn.
+    if (unattended) saveQueue_.append([this, kind, then] { RunSaveCommand(kind, true, then); });
+    return;
+  }
+  saveBusy_ = true;
+  unattended_ = unattended;
+  SaveOutcome saved;
+  try {
+    saved = SaveRecord();
+  } catch (...) {
+    EndSave();
+    throw;
+  }
+  auto finish = [this, kind, saved, then] {
+    try {
+      if (kind == SaveKind::Print && saved.stored) PrintTicket(saved);
+    } catch (...) {
+      EndSave();
+      throw;
+    }
+    EndSave();
+    if (then) then();
+  };
+  // The capture card finishes writing its files meanwhile; the screen stays live.
+  if (saved.pictures)
+    After(200, this, finish);
+  else
+    finish();
+}
+
+void Tfwczyw::EndSave() {
+  saveBusy_ = false;
+  unattended_ = false;
+  if (!saveQueue_.isEmpty()) QTimer::singleShot(0, this, saveQueue_.takeFirst());
+}
+
+int Tfwczyw::SaveMessageDlg(const QString& text, MsgDlgType type, MsgButtons buttons) {
+  if (!unattended_) return MessageDlg(text, type, buttons);
+  WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("无人值守称重：") + text);
+  return IDNO;
+}
+
+int Tfwczyw::SaveMessageBox(const QString& text, const QString& caption, MsgButtons buttons, MsgIcon icon) {
+  if (!unattended_) return MessageBox(text, caption, buttons, icon, 0, this);
+  WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("无人值守称重：") + text);
+  return IDNO;
+}
+
+void Tfwczyw::HoldRecord(const QString& ticket, const QString& sfwc) {
+  held_.valid = true;
+  held_.ticket = ticket;
+  held_.loadedTicket = ui->Edit42->text().trimmed();
+  held_.sfwc = sfwc;
+  held_.entries = ScreenEntries(this);
+  weightTakenForRecord_ = false;
+}
+
+bool Tfwczyw::ScreenChanged() const {
+  return !held_.valid || weightTakenForRecord_ || ui->Edit42->text().trimmed() != held_.loadedTicket ||
+         ScreenEntries(this) != held_.entries;
+}
+
+Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   DictTable = QStringLiteral("DICT_CZJL");
   LastSaveStored = false;
   DM->adqreport->Close();
@@ -118,14 +154,42 @@ void Tfwczyw::ToolButton8Click() {
   if (UseInfrared == QLatin1String("1") &&
       ((CurrentScale == QLatin1String("1") && VehicleInPosition == QLatin1String("0")) ||
        (CurrentScale == QLatin1String("2") && VehicleInPosition2 == QLatin1String("0"))))
-    return;
+    return {};
 
-  const WeighingEntries entries = EntriesOf(ui);
+  if (vehicleLookupFailed_) {
+    SaveMessageDlg(QStringLiteral("车号查询没有成功，记录未保存！请重新输入车号，查询成功后再称重保存。"), MsgDlgType::Warning,
+                   MsgButtons::Yes);
+    return {};
+  }
+  SaveOutcome saved;
+  // The screen shows a stored record as it is (just saved, or picked in today's list): a save
+  // writes nothing, so a second 保存 stores no second record and a reprint moves nothing; the
+  // ticket stays the one a print shows.
+  if (!ScreenChanged()) {
+    const QString ticket = held_.ticket;
+    Query* q = DM->adqRead;
+    if (OpenQueryOn(q, QStringLiteral("select sfwc from DICT_CZJL where bdh=") + QuotedStr(ticket))) return {};
+    if (q->Eof()) {
+      SaveMessageDlg(QStringLiteral("保存失败：磅单号%1的称重记录已不存在（可能已被删除）。").arg(ticket), MsgDlgType::Warning,
+                     MsgButtons::Yes);
+      return {};
+    }
+    saved.complete = q->FieldByName(QStringLiteral("sfwc")).AsString().trimmed() == QStringLiteral("是");
+    saved.ticket = ticket;
+    saved.stored = true;
+    WeighingNo = saved.complete ? QStringLiteral("2") : QStringLiteral("1");
+    LastTicketNo = ticket;
+    LastSaveStored = true;
+    OpenTicketReport(ticket);
+    return saved;
+  }
+
+  const WeighingEntries entries = ScreenEntries(this);
   WeighingNumbers numbers;
   const QString notNumber = ParseWeighingNumbers(entries, &numbers);
   if (!notNumber.isEmpty()) {
-    MessageDlg(notNumber + QStringLiteral("必须是数字，记录未保存！"), MsgDlgType::Warning, MsgButtons::Yes);
-    return;
+    SaveMessageDlg(notNumber + QStringLiteral("必须是数字，记录未保存！"), MsgDlgType::Warning, MsgButtons::Yes);
+    return {};
   }
   WeighingNo = numbers.Complete() ? QStringLiteral("2") : QStringLiteral("1");
   const QString storedTicket = ui->Edit42->text().trimmed();
@@ -137,9 +201,15 @@ void Tfwczyw::ToolButton8Click() {
   if (insert && ticket.trimmed().isEmpty()) {
     // Without a number the record could never be found again (a later save would update
     // every record without one).
-    MessageDlg(QStringLiteral("没有磅单号，记录未保存！请重新输入车号取号后再保存。"), MsgDlgType::Warning, MsgButtons::Yes);
-    return;
+    SaveMessageDlg(QStringLiteral("没有磅单号，记录未保存！请重新输入车号取号后再保存。"), MsgDlgType::Warning, MsgButtons::Yes);
+    return {};
   }
+  // A loaded record keeps its day and weighing times unless a weight was taken for it here.
+  const bool weighed =
+      weightTakenForRecord_ && (LastWeightIsGross == QLatin1String("1") || LastWeightIsGross == QLatin1String("0"));
+  // The record was loaded open for its second weighing: another station may have completed it
+  // since.
+  const bool loadedOpen = !insert && loadedTicket_ == storedTicket && loadedSfwc_.trimmed() == QStringLiteral("否");
   NextSysInfoCounter(QStringLiteral("5"));
   WeighingFormats formats;
   formats.weightDecimals = DecimalsSetting(WeightDecimals);
@@ -166,9 +236,9 @@ void Tfwczyw::ToolButton8Click() {
       before = {q->FieldByName(QStringLiteral("sfwc")).AsString(), q->FieldByName(QStringLiteral("rwh")).AsString(),
                 q->FieldByName(QStringLiteral("jz")).AsFloat()};
       q->Close();
-      run.Exec(WeighingUpdateSql(entries, numbers, formats, ticket, now));
-      if (LastWeightIsGross == QLatin1String("1") || LastWeightIsGross == QLatin1String("0"))
-        run.Exec(WeighingTimeSql(LastWeightIsGross == QLatin1String("1"), ticket, now));
+      if (loadedOpen && before.sfwc.trimmed() == QStringLiteral("是")) throw RecordCompleted{};
+      run.Exec(WeighingUpdateSql(entries, numbers, formats, ticket, now, weighed));
+      if (weighed) run.Exec(WeighingTimeSql(LastWeightIsGross == QLatin1String("1"), ticket, now));
     }
     // The plan's completion is decided by the ledger from the stored quantities.
     PlanLedger::Apply([&run](const QString& sql) { run.Exec(sql); }, before, after);
@@ -181,23 +251,33 @@ void Tfwczyw::ToolButton8Click() {
     LastTicketNo = CurTicketNo;
     ui->db_by10->setText(CurTicketNo);
     WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 已被其他记录使用，改用 %2").arg(ticket, CurTicketNo));
-    MessageDlg(QStringLiteral("磅单号%1已被使用，已改用新磅单号%2，记录未保存，请再次保存。").arg(ticket, CurTicketNo),
-               MsgDlgType::Warning, MsgButtons::Yes);
-    return;
+    SaveMessageDlg(QStringLiteral("磅单号%1已被使用，已改用新磅单号%2，记录未保存，请再次保存。").arg(ticket, CurTicketNo),
+                   MsgDlgType::Warning, MsgButtons::Yes);
+    return {};
   } catch (const RecordGone&) {
     WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 的称重记录已不存在，未保存").arg(ticket));
-    MessageDlg(QStringLiteral("保存失败：磅单号%1的称重记录已不存在（可能已被删除）。").arg(ticket), MsgDlgType::Warning,
-               MsgButtons::Yes);
-    return;
+    SaveMessageDlg(QStringLiteral("保存失败：磅单号%1的称重记录已不存在（可能已被删除）。").arg(ticket), MsgDlgType::Warning,
+                   MsgButtons::Yes);
+    return {};
+  } catch (const RecordCompleted&) {
+    Rollback(c);
+    WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 的称重记录已被其他磅房完成，本次称重未保存").arg(ticket));
+    SaveMessageDlg(
+        QStringLiteral("保存失败：磅单号%1的称重记录已被其他磅房完成二次称重，本次称重未保存。请核对后取消本次称重。").arg(ticket),
+        MsgDlgType::Warning, MsgButtons::Yes);
+    return {};
   } catch (const std::exception& e) {
     WriteErrorLog(&e, kSaveLabel, QStringLiteral("称重记录（磅单号 %1）保存失败：").arg(ticket) + run.Current());
-    MessageDlg(QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请检查数据库后再次保存（原因见错误日志）。"),
-               MsgDlgType::Error, MsgButtons::Ok);
-    return;
+    SaveMessageDlg(QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请检查数据库后再次保存（原因见错误日志）。"),
+                   MsgDlgType::Error, MsgButtons::Ok);
+    return {};
   }
   if (insert) ReleaseTicketNo();
   LastSaveStored = true;
-  CapturePictures();
+  saved.stored = true;
+  saved.ticket = ticket;
+  saved.complete = numbers.Complete();
+  saved.pictures = CapturePictures();
 
   // The screen is ready for the next vehicle.
   LastWeightIsGross = QStringLiteral("0");
@@ -225,6 +305,12 @@ void Tfwczyw::ToolButton8Click() {
     // The record is stored; only the lists of the next entries are short.
     WriteErrorLog(&e, QStringLiteral("Tfwczyw=>LoadEntryCombos"), QString());
   }
+  // Until something is entered the screen holds the stored ticket: 保存 again writes nothing
+  // and 打印 prints it.
+  loadedTicket_.clear();
+  loadedSfwc_.clear();
+  HoldRecord(ticket, saved.complete ? QStringLiteral("是") : QStringLiteral("否"));
+  return saved;
 }
 
 void Tfwczyw::ClearDeletedRecord() {
@@ -247,22 +333,21 @@ void Tfwczyw::ClearDeletedRecord() {
 
 void Tfwczyw::ReleaseTicketNo() { ::ReleaseTicketNo(); }
 
-void Tfwczyw::CapturePictures() {
+bool Tfwczyw::CapturePictures() {
   CaptureCard& card = StationCaptureCard();
-  if (!card.HasDevice()) return;
+  if (!card.HasDevice()) return false;
   // The ticket number names files inside photo/; one that would lead out of it names none.
   if (LastTicketNo.contains(QLatin1Char('/')) || LastTicketNo.contains(QLatin1Char('\\')) ||
       LastTicketNo.contains(QChar(0))) {
     WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>CapturePictures"),
                   QStringLiteral("磅单号“%1”含路径分隔符，未抓拍").arg(LastTicketNo));
-    return;
+    return false;
   }
   const QString common = ProgramPath(QStringLiteral("photo/")) + LastTicketNo + WeighingNo + QLatin1Char('_') +
                          FormatDateTime(QStringLiteral("yyyymmddhhnnss"), Now());
   for (int channel = 0; channel < 4; ++channel)
     card.CapturePicture(channel, common + QLatin1Char('_') + QString::number(channel) + QStringLiteral(".jpg"));
-  // The card finishes writing its files meanwhile.
-  Pause(200);
+  return true;
 }
 
 void Tfwczyw::ToolButton6Click() {

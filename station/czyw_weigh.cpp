@@ -267,6 +267,11 @@ Tfwczyw::AutoTake Tfwczyw::ChooseAutoTake(const QString& gText, const QString& t
 }
 
 void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
+  if (vehicleLookupFailed_) {
+    MessageBox(QStringLiteral("车号查询没有成功，不能取重量！请重新输入车号，查询成功后再称重。"), kCaption, MsgButtons::Yes,
+               MsgIcon::Warning);
+    return;
+  }
   LastWeightIsGross = kind == TakeKind::Gross ? QStringLiteral("1") : QStringLiteral("0");
   // The vehicle must stand in position at control box 1, whichever scale is named.
   if (UseInfrared == QLatin1String("1") && VehicleInPosition == QLatin1String("0")) return;
@@ -294,6 +299,7 @@ void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
     }
     WeightTakenState = QStringLiteral("1");
     fieldsWritten = true;
+    weightTakenForRecord_ = true;
     switch (kind) {
       case TakeKind::Gross:
         ui->db_maozhong->setText(w);
@@ -347,11 +353,14 @@ void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
 
 void Tfwczyw::db_maozhongKeyUp(int) {
   LastWeightIsGross = QStringLiteral("1");
+  // A gross typed over a stored record's is a weighing of it; a key that changed nothing is not.
+  if (!held_.valid || ui->db_maozhong->text() != held_.entries.mz) weightTakenForRecord_ = true;
   RecalcRecord();
 }
 
 void Tfwczyw::db_pizhongKeyUp(int) {
   LastWeightIsGross = QStringLiteral("0");
+  if (!held_.valid || ui->db_pizhong->text() != held_.entries.pz) weightTakenForRecord_ = true;
   RecalcRecord();
 }
 

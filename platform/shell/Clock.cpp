@@ -34,6 +34,21 @@ void Pause(int ms) {
   loop.exec();
 }
 
+void After(int ms, QObject* context, std::function<void()> step) {
+  if (ms < 0) ms = 0;
+  if (g_fixed.isValid()) {
+    QTimer::singleShot(0, context, [ms, step = std::move(step)] {
+      if (g_fixed.isValid()) {
+        g_fixed = g_fixed.addMSecs(ms);
+        g_paused += ms;
+      }
+      step();
+    });
+    return;
+  }
+  QTimer::singleShot(ms, Qt::PreciseTimer, context, std::move(step));
+}
+
 namespace TestClock {
 void Set(const QDateTime& t) { g_fixed = t; }
 void Advance(qint64 ms) {

@@ -79,6 +79,8 @@ create index DICT_CZJL_bdh on DICT_CZJL (bdh);
 -- without a number are left out.
 create unique index DICT_CZJL_bdh_unique on DICT_CZJL (bdh) where bdh <> '';
 create index DICT_CZJL_ch on DICT_CZJL (ch, lsh);
+-- The open record of a vehicle: a vehicle's complete records, however many, are never read.
+create index DICT_CZJL_open on DICT_CZJL (ch, sfwc, lsh);
 create index DICT_CZJL_by9 on DICT_CZJL (by9, lsh);
 create index DICT_CZJL_czsj1 on DICT_CZJL (czsj1);
 create index DICT_CZJL_czsj2 on DICT_CZJL (czsj2);

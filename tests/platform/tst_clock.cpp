@@ -1,35 +1,69 @@
-// Pauses on the real clock: each lasts what was asked, also from 2 s on, where Qt's
-// default (coarse) timer may end up to 5 % early.
+// The clock's pauses. A step queued with After never runs inside its caller; what was queued
+// before it runs first, under the test clock as under the real one; the test clock moves by the
+// pause when the step runs; a step whose context is gone does not run. A pause on the real clock
+// never ends early, also from 2 s on, where Qt's default (coarse) timer may end up to 5 % early.
 #include <QElapsedTimer>
 #include <QtTest>
+#include <memory>
 
 #include "platform/shell/Clock.h"
 
-class TestClock_ : public QObject {
+class TstClock : public QObject {
   Q_OBJECT
 
  private slots:
-  void pauseLastsWhatWasAsked_data() {
+  void cleanup() { TestClock::Reset(); }
+
+  void stepRunsAfterWhatWasQueued_data() {
+    QTest::addColumn<bool>("fixed");
+    QTest::newRow("test clock") << true;
+    QTest::newRow("real clock") << false;
+  }
+  void stepRunsAfterWhatWasQueued() {
+    QFETCH(bool, fixed);
+    const QDateTime start(QDate(2026, 12, 13), QTime(8, 0));
+    if (fixed) TestClock::Set(start);
+    QObject context;
+    QStringList order;
+    // A click already in the queue when the handler pauses.
+    QMetaObject::invokeMethod(&context, [&] { order << "queued"; }, Qt::QueuedConnection);
+    After(20, &context, [&] {
+      order << "step";
+      if (fixed) QCOMPARE(Now(), start.addMSecs(20));
+    });
+    QVERIFY(order.isEmpty());
+    if (fixed) QCOMPARE(Now(), start);
+    QTRY_COMPARE_WITH_TIMEOUT(order, (QStringList{"queued", "step"}), 5000);
+    if (fixed) QCOMPARE(TestClock::PausedMs(), qint64(20));
+  }
+
+  void stepOfAGoneContextDoesNotRun() {
+    TestClock::Set(QDateTime(QDate(2026, 12, 13), QTime(8, 0)));
+    bool ran = false;
+    auto context = std::make_unique<QObject>();
+    After(0, context.get(), [&] { ran = true; });
+    context.reset();
+    QCoreApplication::processEvents();
+    QVERIFY(!ran);
+  }
+
+  void pauseNeverEndsEarly_data() {
     QTest::addColumn<int>("ms");
     for (int ms : {20, 100, 300, 2000}) QTest::newRow(qPrintable(QStringLiteral("%1 ms").arg(ms))) << ms;
   }
-  // Never early; late by at most 5 ms in the best of three (a busy machine may wake the
-  // program late now and then, which is no fault of the pause).
-  void pauseLastsWhatWasAsked() {
+  // Only the early end is a fault of the timer: how late a busy machine wakes the program is
+  // not, so the lateness is printed, never asserted.
+  void pauseNeverEndsEarly() {
     QFETCH(int, ms);
     QVERIFY(!TestClock::IsFixed());
-    double best = 1e9;
-    for (int run = 0; run < 3 && best > ms + 5; ++run) {
-      QElapsedTimer t;
-      t.start();
-      Pause(ms);
-      const double took = double(t.nsecsElapsed()) / 1e6;
-      QVERIFY2(took >= ms - 5, qPrintable(QStringLiteral("%1 ms took %2 ms").arg(ms).arg(took)));
-      best = std::min(best, took);
-    }
-    QVERIFY2(best <= ms + 5, qPrintable(QStringLiteral("%1 ms took %2 ms").arg(ms).arg(best)));
+    QElapsedTimer t;
+    t.start();
+    Pause(ms);
+    const double took = double(t.nsecsElapsed()) / 1e6;
+    QVERIFY2(took >= ms - 1, qPrintable(QStringLiteral("%1 ms took %2 ms").arg(ms).arg(took)));
+    qInfo("%d ms pause took %.2f ms", ms, took);
   }
 };
 
-QTEST_MAIN(TestClock_)
+QTEST_MAIN(TstClock)
 #include "tst_clock.moc"

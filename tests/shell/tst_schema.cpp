@@ -337,7 +337,7 @@ void TstSchema::lookupsUseAnIndex_data() {
                                         << "DICT_CZJL_czrq";
   QTest::newRow("open record of a vehicle") << "select top 1  *  from DICT_CZJL where  sfwc='否' and   ch='苏A123' "
                                                "order by lsh  DESC"
-                                            << "DICT_CZJL_ch";
+                                            << "DICT_CZJL_open";
   QTest::newRow("latest record of a card") << "select top 1  *  from DICT_CZJL where    by9='0012345' order by lsh  DESC"
                                            << "DICT_CZJL_by9";
   QTest::newRow("record by ticket") << "select   *  from DICT_CZJL where bdh='20261213000001'" << "DICT_CZJL_bdh";

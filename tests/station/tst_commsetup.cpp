@@ -77,6 +77,10 @@ class TestCommsetup : public QObject {
   std::unique_ptr<Tcomsetupfrm> form;
 
   Ui::Tcomsetupfrm* ui() { return form->ui; }
+  // Runs the form's queued pauses and the steps after them.
+  void Settle() {
+    for (int i = 0; i < 10000 && form->Pausing(); ++i) QCoreApplication::processEvents();
+  }
 
   void NewForm() {
     form = std::make_unique<Tcomsetupfrm>();
@@ -507,6 +511,7 @@ class TestCommsetup : public QObject {
     QCOMPARE(form->Comm7->BaudRate, 1200);
     const qint64 paused = TestClock::PausedMs();
     form->Comm7ReceiveData(block);
+    Settle();
     QCOMPARE(QStringList({ui()->Edit10->text(), ui()->Edit11->text(), ui()->Edit12->text()}), edits);
     QCOMPARE(form->DetectStep, step);
     QCOMPARE(ui()->cbBaud1->currentText(), step ? QStringLiteral("19200") : QStringLiteral("1200"));
@@ -651,6 +656,7 @@ class TestCommsetup : public QObject {
     // Closed port: nothing sent, no 20 ms, the long pause stays.
     qint64 paused = TestClock::PausedMs();
     ui()->bt_lg->click();
+    Settle();
     QCOMPARE(TestClock::PausedMs() - paused, longPause);
 
     PseudoTerminal pty;
@@ -658,6 +664,7 @@ class TestCommsetup : public QObject {
     QVERIFY(form->Comm5->IsOpen());
     paused = TestClock::PausedMs();
     ui()->bt_lg->click();
+    Settle();
     QCOMPARE(TestClock::PausedMs() - paused, longPause + 20 * bytes.size());
     QCOMPARE(pty.Read(int(bytes.size()), bytes.isEmpty() ? 50 : 2000), bytes);
     ui()->bt_lg2->click();

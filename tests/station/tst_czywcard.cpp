@@ -42,6 +42,9 @@ using namespace czyw;
 using namespace mdPublic;
 
 namespace {
+
+// Runs what a save left queued: the cameras' wait and the print after it.
+void Settle() { QCoreApplication::processEvents(); }
 constexpr int kWaitMs = 5000;
 const QString kCard = QStringLiteral("12345678");
 QByteArray Frame(const QByteArray& card) { return "\x02" + card + "\x03"; }
@@ -91,7 +94,14 @@ class TestCzywCard : public QObject {
     return int(ErrorLog().mid(logBefore.size()).count(label));
   }
   // Bytes the box received so far.
-  QByteArray BoxBytes() { return box.ReadAvailable(); }
+  // Runs the box's queued steps (bytes, log lines, pauses) to their end.
+  void SettleBox() {
+    for (int i = 0; i < 10000 && form->BoxBusy(); ++i) QCoreApplication::processEvents();
+  }
+  QByteArray BoxBytes() {
+    SettleBox();
+    return box.ReadAvailable();
+  }
 
   // Screen state set by the key=value items: timeout, cw1, cw2 (card waiting), c1, c2 (ages
   // of the card reads in seconds, "unset"), s1, s2 (ages of the close timers), left (age of
@@ -208,6 +218,7 @@ class TestCzywCard : public QObject {
     const QString before = ErrorLog();
 
     form->Comm3ReceiveData(block);
+    SettleBox();
 
     QCOMPARE(ui()->db_by9->text(), QStringLiteral("before"));
     QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A1"));
@@ -255,6 +266,7 @@ class TestCzywCard : public QObject {
   void unknownCard() {
     ui()->db_biahao->setEditText(QStringLiteral("沪A1"));
     form->Comm3ReceiveData(Frame("00A1B2C3"));
+    SettleBox();
     QCOMPARE(spoken, QStringList{"请刷卡|1"});
     QCOMPARE(ui()->db_by9->text(), QStringLiteral("00A1B2C3"));
     QCOMPARE(CardNo, QStringLiteral("00A1B2C3"));
@@ -265,6 +277,7 @@ class TestCzywCard : public QObject {
     const QString before = ErrorLog();
     speakResult = false;
     form->Comm3ReceiveData(Frame("00A1B2C4"));
+    SettleBox();
     QCOMPARE(ErrorEntries(before, "Tfwczyw=>SpVoice1"), 1);
   }
 
@@ -279,6 +292,7 @@ class TestCzywCard : public QObject {
     const qint64 paused = TestClock::PausedMs();
 
     form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+    SettleBox();
 
     QCOMPARE(ui()->db_by9->text(), kCard);
     QCOMPARE(ui()->db_pizhong->text(), QStringLiteral("10.5"));
@@ -322,18 +336,21 @@ class TestCzywCard : public QObject {
     const QByteArray frame = Frame(kCard.toLatin1());
 
     form->Comm3ReceiveData(frame);
+    SettleBox();
     const QString first = CurTicketNo;
     QVERIFY(!first.isEmpty());
     QCOMPARE(ui()->db_ranwuhao->text(), QStringLiteral("R1"));
     ui()->Edit14->setText(QStringLiteral("30"));
     ui()->rb_qzl->click();
     ui()->ToolButton8->click();
+    Settle();
     QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
     QCOMPARE(fx.Scalar("select by9 from DICT_CZJL where bdh=" + QuotedStr(first)), kCard);
     QCOMPARE(fx.Scalar("select rwh from DICT_CZJL where bdh=" + QuotedStr(first)), QStringLiteral("R1"));
 
     ui()->Edit14->setText(QStringLiteral("0"));
     form->Comm3ReceiveData(frame);
+    SettleBox();
     QCOMPARE(WeighingNo, QStringLiteral("2"));
     QCOMPARE(ui()->Edit42->text(), first);
     QCOMPARE(CurTicketNo, first);
@@ -343,11 +360,13 @@ class TestCzywCard : public QObject {
     ui()->Edit14->setText(QStringLiteral("12"));
     ui()->rb_qzl->click();
     ui()->ToolButton8->click();
+    Settle();
     QCOMPARE(fx.Scalar("select sfwc from DICT_CZJL where bdh=" + QuotedStr(first)), QStringLiteral("是"));
     QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R1'"), QStringLiteral("18"));
 
     ui()->Edit14->setText(QStringLiteral("0"));
     form->Comm3ReceiveData(frame);
+    SettleBox();
     QCOMPARE(WeighingNo, QStringLiteral("1"));
     QCOMPARE(ui()->Edit42->text(), QString());
     QCOMPARE(ui()->db_maozhong->text(), QString());
@@ -385,6 +404,7 @@ class TestCzywCard : public QObject {
     };
 
     form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+    SettleBox();
 
     QCOMPARE(WeighingNo, QStringLiteral("2"));
     for (const auto& t : texts) QCOMPARE(shown(t.second), QStringLiteral("t-") + t.first);
@@ -408,6 +428,7 @@ class TestCzywCard : public QObject {
     ui()->db_biahao->setEditText(QStringLiteral("沪A1"));
     ui()->db_ranwuhao->setText(QStringLiteral("R9"));
     form->Comm3ReceiveData(Frame("87654321"));
+    SettleBox();
     QCOMPARE(ui()->db_biahao->currentText(), QString());
     QCOMPARE(CurTicketNo, QString());
     QCOMPARE(ui()->db_by10->text(), QString());
@@ -433,12 +454,13 @@ class TestCzywCard : public QObject {
     // The other side's weighed vehicle does not hold this side back.
     (side == 1 ? AutoWeighState2 : AutoWeighState) = QStringLiteral("2");
     QByteArray atFill;
-    connect(ui()->db_by10, &QLineEdit::textChanged, this, [&] { atFill = BoxBytes(); });
+    connect(ui()->db_by10, &QLineEdit::textChanged, this, [&] { atFill = box.ReadAvailable(); });
     ui()->db_by10->setText(QStringLiteral("x"));
     atFill.clear();
     const QDateTime read = Now();
     if (side == 1) form->Comm3ReceiveData(Frame(kCard.toLatin1()));
     else form->Comm4ReceiveData(Frame(kCard.toLatin1()));
+    SettleBox();
     QCOMPARE(atFill, sentBeforeFill);
     QCOMPARE(BoxBytes(), sentAfter);
     QCOMPARE(CardWaiting1 + CardWaiting2 + EntrySide + CurrentScale, state);
@@ -526,8 +548,10 @@ class TestCzywCard : public QObject {
   void logClearedPastFifteen() {
     for (int i = 0; i < 15; ++i) ui()->me_mx->append(QStringLiteral("line"));
     ui()->sb_tqg->click();
+    SettleBox();
     QCOMPARE(LogLines(ui()->me_mx).size(), 17);
     ui()->sb_lqg->click();
+    SettleBox();
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"1#红灯亮 ", "I#拦道器关 "}));
   }
 
@@ -724,8 +748,8 @@ class TestCzywCard : public QObject {
   }
 
   // A tick and a card read falling due inside a button's pause run after the button, in
-  // order; each byte is on the line before its pause. Real pauses: the event loop runs in
-  // them only then.
+  // order; each byte is on the line before its pause; the click itself returns at once. Real
+  // pauses: the event loop runs in them as at the station.
   void oneSequenceAtATime() {
     Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
     const QDateTime fixed = Now();
@@ -740,6 +764,8 @@ class TestCzywCard : public QObject {
       form->Comm3ReceiveData(Frame(kCard.toLatin1()));
     });
     ui()->sb_lqg->click();
+    QVERIFY(form->BoxBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!form->BoxBusy(), 5000);
     TestClock::Set(fixed);
     QCOMPARE(atFirstPause, QByteArray("\x11"));
     QCOMPARE(logAtFirstPause, QStringList());  // the line follows its command's pause
@@ -776,7 +802,7 @@ class TestCzywCard : public QObject {
   }
 
   // Steps 1 to 5 of a carded vehicle with the reader and the box on pseudo-terminals: card,
-  // lamps, unattended weighing printed to PDF, the exit closed by Timer4, the same card
+  // lamps, unattended weighing (no printer: logged, no box), the exit closed by Timer4, the same card
   // again completing its record (saved).
   void endToEnd() {
     RecordingCaptureCard camera;
@@ -842,6 +868,7 @@ class TestCzywCard : public QObject {
       QSignalSpy read(form->Comm3, &TComm::ReceiveData);
       QVERIFY(reader.Write(Frame(kCard.toLatin1())));
       QVERIFY(read.wait(kWaitMs));
+      SettleBox();
     };
     auto reply = [&](const QByteArray& bytes) {
       QSignalSpy replies(form->Comm5, &TComm::ReceiveData);
@@ -865,17 +892,24 @@ class TestCzywCard : public QObject {
     reply("U");
     QCOMPARE(Lamp(ui()->db_by2), kRed);
     reply("\x30");
-    // 3. A stable weight: taken, barrier 1 down, printed (no printer: PDF), barrier 2 up.
-    fx.Boxes().Answer(IDOK);
+    // 3. A stable weight: taken, barrier 1 down, saved; after the cameras' wait the print,
+    // which cannot happen (no printer): logged, no box waits for a click; barrier 2 up.
+    fx.Boxes().Reset();
     weigh("+002000", 6);
     QCOMPARE(AutoWeighState, QStringLiteral("2"));
-    QCOMPARE(box.Read(2), QByteArray("Ra"));
+    QCOMPARE(box.Read(1), QByteArray("R"));
+    Settle();
+    SettleBox();
+    QCOMPARE(box.Read(1), QByteArray("a"));
     QCOMPARE(LogLines(ui()->me_mx).mid(2), (QStringList{"I#拦道器关6 ", "下车处理2#拦道器开 "}));
     QCOMPARE(fx.Scalar("select mz from DICT_CZJL where bdh=" + QuotedStr(ticket)), QStringLiteral("20"));
-    QVERIFY(QFileInfo(pdf).size() > 0);
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+    QVERIFY(!QFileInfo::exists(pdf));
+    QVERIFY(ErrorLog().contains(QStringLiteral("无人值守称重：磅单%1未打印").arg(ticket)));
     // 4. Off the scale, beams clear: Timer4 closes the exit.
     weigh("+000000", 2);
     QMetaObject::invokeMethod(form->Timer4, "timeout");
+    SettleBox();
     QCOMPARE(box.Read(3), QByteArray("s\x12" "b"));
     QCOMPARE(LogLines(ui()->me_mx).mid(LogLines(ui()->me_mx).size() - 2), (QStringList{"2#红灯亮 ", "2#拦道器关1"}));
     // 5. The same card: its open record is loaded and completed.
@@ -885,6 +919,8 @@ class TestCzywCard : public QObject {
     QCOMPARE(CurTicketNo, ticket);
     QCOMPARE(box.Read(2), QByteArray("1Q"));
     weigh("+000800", 6);
+    Settle();
+    SettleBox();
     QCOMPARE(box.Read(2), QByteArray("Ra"));
     QCOMPARE(fx.Scalar("select sfwc from DICT_CZJL where bdh=" + QuotedStr(ticket)), QStringLiteral("是"));
     QCOMPARE(fx.Scalar("select jz from DICT_CZJL where bdh=" + QuotedStr(ticket)), QStringLiteral("12"));

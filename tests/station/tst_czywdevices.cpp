@@ -69,6 +69,10 @@ class TestCzywDevices : public QObject {
   TestFixture fx;
   std::unique_ptr<Tfwczyw> form;
   QStringList clicks;  // the buttons run from code, in order
+  // Runs the box's queued steps (bytes, log lines, pauses) to their end.
+  void SettleBox() {
+    for (int i = 0; i < 10000 && form->BoxBusy(); ++i) QCoreApplication::processEvents();
+  }
 
   Ui::Tfwczyw* ui() { return form->ui; }
 
@@ -342,9 +346,11 @@ class TestCzywDevices : public QObject {
     Feed1(Frame("+002000"));
 
     QCOMPARE(clicks, (QStringList{"rb_qzl", "ToolButton8"}));
-    // Taken before the entry barrier came down; saved after it.
-    QCOMPARE(logAtClick, (QStringList{"", "I#拦道器关6 "}));
+    // Taken before the entry barrier came down; saved after its command is on the line (its
+    // log line follows the command's pause, which runs while the save's box is open).
+    QCOMPARE(logAtClick, (QStringList{"", ""}));
     QCOMPARE(boxBytes, QByteArray("R"));
+    SettleBox();
     QCOMPARE(box.Read(1), QByteArray("a"));
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#拦道器关6 ", "下车处理2#拦道器开 "}));
     QCOMPARE(ExitPending1, QStringLiteral("1"));
@@ -736,8 +742,10 @@ class TestCzywDevices : public QObject {
     const qint64 pausedBefore = TestClock::PausedMs();
 
     form->LowerEntryBarrier();
+    SettleBox();
     QCOMPARE(box.Read(int(lowerSends.size())), lowerSends);
     form->RaiseExitBarrier();
+    SettleBox();
     QCOMPARE(box.Read(int(raiseSends.size())), raiseSends);
     QCOMPARE(LogLines(ui()->me_mx).size(), linesAfter);
     // Each command written is followed by its pause.

@@ -26,6 +26,9 @@ using namespace mdPublic;
 
 namespace {
 
+// Runs what a save left queued: the cameras' wait and the print after it.
+void Settle() { QCoreApplication::processEvents(); }
+
 // A ticket whose title names the template, with the organisation and the record's fields.
 void WriteTicket(const QString& path, const QString& title) {
   Report r;
@@ -64,6 +67,7 @@ class TstCzywPrint : public QObject {
     ui()->db_maozhong->setText(gross);
     ui()->db_pizhong->setText(tare);
     form->ToolButton9Click();
+    Settle();
   }
   QStringList Boxes() { return fx.Boxes().Texts(); }
 
@@ -116,6 +120,7 @@ class TstCzywPrint : public QObject {
     ui()->db_biahao->setEditText(QStringLiteral("沪A12345"));
     ui()->db_maozhong->setText("35.46");
     form->ToolButton8Click();
+    Settle();
     QVERIFY(form->LastSaveStored);
     form->ToolButton15Click();
     QCOMPARE(previews.size(), 1);
@@ -146,6 +151,7 @@ class TstCzywPrint : public QObject {
     ui()->db_biahao->setEditText(QStringLiteral("沪A12345"));
     ui()->db_maozhong->setText("35.46");
     form->ToolButton8Click();
+    Settle();
     fx.Boxes().Reset();
     form->ToolButton15Click();
     QVERIFY(previews.isEmpty());
@@ -241,6 +247,7 @@ class TstCzywPrint : public QObject {
     ui()->db_biahao->setEditText(QStringLiteral("沪A12345"));
     ui()->db_maozhong->setText("35.46");
     form->ToolButton8Click();
+    Settle();
     form->ToolButton15Click();
     QCOMPARE(previews, QStringList{"改过 沪A12345 35.46"});
   }

@@ -2,16 +2,23 @@
 // weighing on both engines, the decimals, a failed save that keeps the weighing and its
 // ticket number, entries that are no numbers, the plan credited once, a stale reservation,
 // several stations saving at once, and deleting under rights 107 and 108.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QtTest>
 #include <memory>
 
+#include <sqlite3.h>
+
 #include "platform/capture/RecordingCaptureCard.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Quote.h"
 #include "platform/registry/Registry.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportTemplate.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/ui/DBGrid.h"
@@ -30,11 +37,52 @@ using namespace mdPublic;
 
 namespace {
 
+// Runs what a save left queued: the cameras' wait and the print after it.
+void Settle() { QCoreApplication::processEvents(); }
+
 const QString kFailed = QStringLiteral("保存失败");
 
 QString Reserved() {
   RegistryKey k;
   return k.Open(QStringLiteral("Software\\Microsoft\\bdh")) ? k.ReadString(QStringLiteral("key")) : QString();
+}
+
+// Another program holding the SQLite file's write lock (readers wait, then fail).
+class ExclusiveHolder {
+ public:
+  explicit ExclusiveHolder(const QString& file) {
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &h_, SQLITE_OPEN_READWRITE, nullptr);
+    ok_ = sqlite3_exec(h_, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~ExclusiveHolder() {
+    Release();
+    sqlite3_close(h_);
+  }
+  bool Holding() const { return ok_; }
+  void Release() {
+    if (ok_) sqlite3_exec(h_, "commit", nullptr, nullptr, nullptr);
+    ok_ = false;
+  }
+
+ private:
+  sqlite3* h_ = nullptr;
+  bool ok_ = false;
+};
+
+// The default ticket template: one line with the vehicle.
+void WriteTicketTemplate() {
+  QDir().mkpath(ProgramPath(QStringLiteral("Report")));
+  Report r;
+  ReportBand band;
+  band.type = BandType::MasterData;
+  ReportObject memo;
+  memo.name = QStringLiteral("Memo1");
+  memo.width = 180;
+  memo.height = 8;
+  memo.text = QStringLiteral("车号:[车号]");
+  band.objects.push_back(memo);
+  r.Template().bands.push_back(band);
+  r.SaveToFile(ProgramPath(QStringLiteral("Report/过称单.rmf")));
 }
 
 // Types texts into the screen's entry fields by name.
@@ -86,6 +134,7 @@ int SaveChild(int argc, char** argv) {
       czyw::CurTicketNo = ReserveTicketNo(args[6]);
       Fill(form, {{"db_biahao", QStringLiteral("沪A%1%2").arg(args[4]).arg(i)}, {"db_maozhong", "30"}, {"db_pizhong", "10"}});
       form.ToolButton8Click();
+      Settle();
       if (!form.LastSaveStored) ++failed;
     }
   }
@@ -176,18 +225,40 @@ class TstCzywSave : public QObject {
                      "3,  20.123,   463.3,'张三','张三',' R1 ',' 备注 ',0,'早班','P01',   12.30,'王五','赵六',  2.0000,"
                      "  0.0000,  1.2346,'6','贰拾叁吨壹角陆分','','K9','一号库','20261213000001',100,10,'是')"));
     QCOMPARE(WeighingUpdateSql(e, n, f, "20261213000001", now),
-             QString("update DICT_CZJL set  ch='沪A''123',ywlb='外购',pm='钢材',gg=' Φ12 ',czrq='2026-12-13',"
+             QString("update DICT_CZJL set  czrq='2026-12-13',ch='沪A''123',ywlb='外购',pm='钢材',gg=' Φ12 ',"
                      "ghdw='供货甲',yhdw=' P01 ',thdw='提货乙',mz=   35.46,jz=   23.16,bzwzl=    0.50,nkl=    0.00,"
-                     "jszl=   21.79,js=3,dj=  20.123,je=   463.3,sby2='张三',bz=' 备注 ',sfwc='是',bc='早班',ph='P01',"
-                     "pz=   12.30,rwh='R1',jsy='王五',fhy='赵六',sf=  2.0000,hy=  0.0000,zz=  1.2346,"
-                     "by10='20261213000001',by9='K9',by6='6',hw='一号库',by7='贰拾叁吨壹角陆分',by8='',jhsl=100,ywc=10"
-                     " where bdh='20261213000001'"));
+                     "jszl=   21.79,js=3,dj=  20.123,je=   463.3,sby2='张三',rwh='R1',bz=' 备注 ',bc='早班',ph='P01',"
+                     "pz=   12.30,jsy='王五',fhy='赵六',sf=  2.0000,hy=  0.0000,zz=  1.2346,"
+                     "by6='6',by7='贰拾叁吨壹角陆分',by8='',by9='K9',hw='一号库',by10='20261213000001',jhsl=100,ywc=10,"
+                     "sfwc='是' where bdh='20261213000001'"));
+    // A save that weighed nothing keeps the record's day.
+    QVERIFY(!WeighingUpdateSql(e, n, f, "20261213000001", now, false).contains("czrq"));
     QCOMPARE(WeighingTimeSql(false, "T'1", now), QString("update dict_czjl set  czsj2='2026-12-13 08:00:00' where  bdh='T''1'"));
     // A first weighing without tare: the net is the gross, the record stays open.
     e.pz.clear();
     QCOMPARE(ParseWeighingNumbers(e, &n), QString());
     QVERIFY(WeighingInsertSql(e, n, f, "T", now).contains(",'kg',   35.46,   35.46,"));
     QVERIFY(WeighingInsertSql(e, n, f, "T", now).endsWith(",'否')"));
+  }
+
+  // The record's column table names fields the screen has (edits or drop-down boxes), reads
+  // every entry a save writes, and each load shows the record's own fields: a typo would drop
+  // an entry from every save without a word.
+  void columnTable() {
+    Tfwczyw form;
+    QList<QString WeighingEntries::*> entries;
+    for (const RecordColumn& c : RecordColumns()) {
+      if (!c.field) continue;
+      QWidget* w = form.findChild<QWidget*>(QLatin1String(c.field));
+      QVERIFY2(w && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)), c.field);
+      if (c.entry && !entries.contains(c.entry)) entries << c.entry;
+    }
+    // Every entry is read from a field (批号 feeds two columns from one).
+    QCOMPARE(int(entries.size()), int(sizeof(WeighingEntries) / sizeof(QString)));
+    // What a save reads is what the fields hold.
+    Fill(form, {{"db_biahao", "沪A1"}, {"db_pihao", " P1 "}, {"db_maozhong", "30"}, {"ed_ywc", "5"}, {"Edit39", "张三"}});
+    const WeighingEntries e = czyw::ScreenEntries(&form);
+    QCOMPARE(e.ch + "|" + e.ph + "|" + e.mz + "|" + e.ywc + "|" + e.sby, QString("沪A1| P1 |30|5|张三"));
   }
 
   // A vehicle weighed loaded, saved, weighed empty, saved: one record, complete, with the
@@ -207,6 +278,7 @@ class TstCzywSave : public QObject {
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_pinming", "钢材"}, {"db_maozhong", "35.456"}, {"db_jieshu", "3"}});
     czyw::LastWeightIsGross = "1";
     form.ToolButton8Click();
+    Settle();
     QVERIFY(fx.Boxes().Texts().isEmpty());
     QVERIFY(form.LastSaveStored);
     QCOMPARE(Count("DICT_CZJL"), QString("1"));
@@ -244,10 +316,12 @@ class TstCzywSave : public QObject {
     // Picked in today's list while another vehicle's number is on the screen: the pictures
     // and the print still go by the record saved.
     czyw::CurTicketNo = "20261213000099";
+    Fill(form, {{"db_pizhong", "12.3"}});
+    form.db_pizhongKeyUp(0);  // the tare typed in: a weighing of this record
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_pinming", "钢材"}, {"db_maozhong", "35.46"}, {"db_pizhong", "12.3"},
                 {"db_danjia", "20.1234"}, {"db_jine", "463.25"}, {"db_jieshu", "3"}});
-    czyw::LastWeightIsGross = "0";
     form.ToolButton8Click();
+    Settle();
     QVERIFY(form.LastSaveStored);
     QCOMPARE(Count("DICT_CZJL"), QString("1"));
     QCOMPARE(Row("pz", ticket), QString("12.3"));
@@ -286,6 +360,7 @@ class TstCzywSave : public QObject {
     NewRecord(form);
     Fill(form, {{"db_biahao", "沪B00001"}, {"db_maozhong", "30"}});
     form.ToolButton8Click();  // an earlier vehicle, stored: the report query shows it
+    Settle();
     QVERIFY(form.LastSaveStored && DM->adqreport->Active());
 
     NewRecord(form);
@@ -299,6 +374,7 @@ class TstCzywSave : public QObject {
     else
       fx.Exec("alter table dict_czjl_tp rename to dict_czjl_tp_away");
     form.ToolButton8Click();
+    Settle();
     QVERIFY(!form.LastSaveStored);
     QVERIFY(!DM->adqreport->Active());
     QCOMPARE(fx.Boxes().Texts().size(), 1);
@@ -316,6 +392,7 @@ class TstCzywSave : public QObject {
     else
       fx.Exec("alter table dict_czjl_tp_away rename to dict_czjl_tp");
     form.ToolButton8Click();
+    Settle();
     QVERIFY(form.LastSaveStored);
     QCOMPARE(Row("jz", ticket), QString("23.16"));
     QCOMPARE(Count("dict_czjl_tp", "bdh=" + QuotedStr(ticket)), QString("1"));
@@ -344,6 +421,7 @@ class TstCzywSave : public QObject {
     NewRecord(form);
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}, {field, text}});
     form.ToolButton8Click();
+    Settle();
     QCOMPARE(fx.Boxes().Texts(), QStringList{message});
     QVERIFY(!form.LastSaveStored);
     QCOMPARE(Count("DICT_CZJL"), QString("0"));
@@ -362,11 +440,13 @@ class TstCzywSave : public QObject {
     czyw::VehicleInPosition = "1";
     czyw::VehicleInPosition2 = "0";
     form.ToolButton8Click();
+    Settle();
     QVERIFY(fx.Boxes().Texts().isEmpty());
     QCOMPARE(Count("DICT_CZJL"), QString("0"));
     QCOMPARE(form.ui->db_biahao->currentText(), QString("沪A12345"));
     czyw::CurrentScale = "1";
     form.ToolButton8Click();
+    Settle();
     QCOMPARE(Count("DICT_CZJL"), QString("1"));
   }
 
@@ -411,6 +491,7 @@ class TstCzywSave : public QObject {
                   {"ed_rwh", "R2"}});
       czyw::PlanReached = s[3];
       form.ToolButton8Click();
+      Settle();
       QVERIFY2(form.LastSaveStored, qPrintable(fx.Boxes().Texts().join('|')));
     }
     QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R1'") + " " +
@@ -429,6 +510,7 @@ class TstCzywSave : public QObject {
     fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc) values (" + QuotedStr(ticket) + ", '沪C1', '是')");
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
     form.ToolButton8Click();
+    Settle();
     QVERIFY(!form.LastSaveStored);
     const QString next = "20261213000002";
     QCOMPARE(fx.Boxes().Texts(),
@@ -437,12 +519,186 @@ class TstCzywSave : public QObject {
     QCOMPARE(form.ui->db_by10->text(), next);
     QCOMPARE(Row("ch", ticket), QString("沪C1"));
     form.ToolButton8Click();
+    Settle();
     QVERIFY(form.LastSaveStored);
     QCOMPARE(Row("ch", next), QString("沪A12345"));
     // The database itself refuses a second record under a number.
     QVERIFY_THROWS_EXCEPTION(DbError, fx.Exec("insert into DICT_CZJL (bdh) values (" + QuotedStr(next) + ")"));
     fx.Exec("insert into DICT_CZJL (bdh) values ('')");
     fx.Exec("insert into DICT_CZJL (bdh) values ('')");
+  }
+
+  // 保存 clicked twice: the second click queued while the first save waits for the cameras is
+  // dropped (never run inside it), and one clicked after it returned stores nothing new; 打印
+  // then prints the stored weighing. The real clock row lets the wait run the event loop as
+  // at the station.
+  void doubleSave_data() {
+    QTest::addColumn<bool>("realClock");
+    QTest::newRow("test clock") << false;
+    QTest::newRow("real clock") << true;
+  }
+  void doubleSave() {
+    QFETCH(bool, realClock);
+    RecordingCaptureCard card;
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    const QDateTime fixed = Now();
+    if (realClock) TestClock::Set(QDateTime());
+    NewRecord(form);
+    const QString ticket = czyw::CurTicketNo;
+    Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
+    // A double click: the second click is in the event queue when the first one runs.
+    QMetaObject::invokeMethod(form.ui->ToolButton8, &QAbstractButton::click, Qt::QueuedConnection);
+    form.ToolButton8Click();
+    QVERIFY(form.SaveBusy());
+    Settle();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.SaveBusy(), 5000);
+    TestClock::Set(fixed);
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+    QVERIFY(form.LastSaveStored);
+    QCOMPARE(card.calls.size(), 4);
+    // Again once it has returned.
+    form.ToolButton8Click();
+    Settle();
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+    QVERIFY(form.LastSaveStored);
+    QCOMPARE(Count("DICT_CZJL"), QString("1"));
+    QCOMPARE(Row("ch", ticket), QString("沪A12345"));
+    QCOMPARE(Row("mz", ticket), QString("30"));
+    QCOMPARE(card.calls.size(), 4);
+    // 打印 reaches the printer (none here: the PDF is offered) with the stored ticket.
+    WriteTicketTemplate();
+    fx.Boxes().Answer(IDCANCEL);
+    form.ToolButton9Click();
+    Settle();
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY(fx.Boxes().Texts().first().startsWith("没有安装打印机"));
+    QCOMPARE(DM->adqreport->FieldByName("磅单号").AsString(), ticket);
+    QCOMPARE(Count("DICT_CZJL"), QString("1"));
+  }
+
+  // Two screens load the same open record; the first completes it, the second one's save is
+  // refused and leaves the stored tare as the first one saved it.
+  void twoScreensCompleteOneRecord() {
+    fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc, mz, pz, jz, czrq) values ('T1', '沪A1', '否', 30, 0, 30, " +
+            QuotedStr(czyw::Today()) + ")");
+    WeighingsPerRecord = "2";
+    Tfwczyw first, second;
+    fx.Boxes().Reset();  // the creations' port-settings notes
+    for (Tfwczyw* f : {&first, &second}) {
+      f->ui->db_biahao->setEditText("沪A1");
+      f->db_biahaoKeyDown(Qt::Key_Return);
+      QCOMPARE(f->ui->Edit42->text(), QString("T1"));
+    }
+    Fill(first, {{"db_pizhong", "10"}});
+    first.ToolButton8Click();
+    QVERIFY(first.LastSaveStored);
+    QCOMPARE(Row("pz", "T1"), QString("10"));
+    Fill(second, {{"db_pizhong", "12"}});
+    second.ToolButton8Click();
+    QVERIFY(!second.LastSaveStored);
+    QCOMPARE(fx.Boxes().Texts(),
+             QStringList{"保存失败：磅单号T1的称重记录已被其他磅房完成二次称重，本次称重未保存。请核对后取消本次称重。"});
+    QCOMPARE(Row("pz", "T1"), QString("10"));
+    QCOMPARE(Row("jz", "T1"), QString("20"));
+    QCOMPARE(Count("DICT_CZJL"), QString("1"));
+  }
+
+  // A vehicle lookup that cannot read the database (the server or file gone, the file locked
+  // by another program) says so in Chinese; until a lookup succeeds no weight is taken and
+  // nothing is saved, so the vehicle's open record is completed, not doubled.
+  void failedLookupWeighsNothing_data() {
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("database gone") << false;
+    QTest::newRow("file locked") << true;
+  }
+  void failedLookupWeighsNothing() {
+    QFETCH(bool, locked);
+    if (locked && TestFixture::IsPostgres()) QSKIP("a lock on the database file");
+    fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc, mz, pz, jz, czrq) values ('T1', '沪A1', '否', 30, 0, 30, " +
+            QuotedStr(czyw::Today()) + ")");
+    WeighingsPerRecord = "2";
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    form.ui->db_maozhong->clear();
+    {
+      std::unique_ptr<CentralOutage> gone;
+      std::unique_ptr<ExclusiveHolder> lock;
+      if (locked) {
+        lock = std::make_unique<ExclusiveHolder>(fx.Path("LocDB/LocDB.db"));
+        QVERIFY(lock->Holding());
+      } else {
+        gone = std::make_unique<CentralOutage>(fx);
+      }
+      form.ui->db_biahao->setEditText("沪A1");
+      form.db_biahaoKeyDown(Qt::Key_Return);
+      QCOMPARE(fx.Boxes().Texts().size(), 1);
+      QVERIFY2(fx.Boxes().Texts().first().startsWith("无法读取数据库。"), qPrintable(fx.Boxes().Texts().first()));
+      QVERIFY(fx.Boxes().Texts().first().contains("沪A1"));
+      // The database is back; the screen still knows nothing of the vehicle.
+      if (locked) {
+        lock->Release();
+        TestClock::Advance(kSqliteLockedRetryMs);
+      } else {
+        gone->Restore();
+      }
+      fx.Boxes().Reset();
+      form.ui->Edit14->setText("12");
+      form.TakeTareWeight("1");
+      QVERIFY(form.ui->db_pizhong->text().isEmpty());
+      form.ToolButton8Click();
+      QVERIFY(!form.LastSaveStored);
+      QCOMPARE(fx.Boxes().Texts().size(), 2);
+      QCOMPARE(Count("DICT_CZJL"), QString("1"));
+    }
+    // The lookup again, now with the database: the open record, completed by the tare.
+    fx.Boxes().Reset();
+    form.db_biahaoKeyDown(Qt::Key_Return);
+    QCOMPARE(form.ui->Edit42->text(), QString("T1"));
+    form.TakeTareWeight("1");
+    form.ToolButton8Click();
+    QVERIFY2(form.LastSaveStored, qPrintable(fx.Boxes().Texts().join('|')));
+    QCOMPARE(Count("DICT_CZJL"), QString("1"));
+    QCOMPARE(Row("pz", "T1"), QString("12"));
+    QCOMPARE(Row("sfwc", "T1"), QString("是"));
+  }
+
+  // A record picked in today's list and printed again keeps its day, weighing times and
+  // operators (a weight taken for an earlier record is not its); closing after the pick asks
+  // nothing. A record changed after the pick is saved with its times as they were.
+  void reprintKeepsRecord() {
+    fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc, mz, pz, jz, czrq, czsj1, czsj2, sby1, sby2, bz) values "
+            "('T1', '沪A1', '是', 30, 10, 20, '2026-12-13', '2026-12-13 06:00:00', '2026-12-13 07:00:00', '李四', "
+            "'李四', '')");
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    czyw::LastWeightIsGross = "0";  // left by an earlier weighing
+    TestClock::Advance(25 * 60 * 60 * 1000);  // the next day, the screen still open
+    form.suiDBGrid2CellClick();
+    QCOMPARE(form.ui->Edit42->text(), QString("T1"));
+    WriteTicketTemplate();
+    fx.Boxes().Answer(IDCANCEL);  // no printer: no PDF
+    form.ToolButton9Click();
+    Settle();
+    QVERIFY(form.LastSaveStored);
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY(fx.Boxes().Texts().first().startsWith("没有安装打印机"));
+    QCOMPARE(Row("czsj1", "T1") + " " + Row("czsj2", "T1") + " " + Row("czrq", "T1") + " " + Row("sby2", "T1"),
+             QString("2026-12-13 06:00:00 2026-12-13 07:00:00 2026-12-13 李四"));
+    fx.Boxes().Reset();
+    form.suiDBGrid2CellClick();
+    QVERIFY(form.FormCloseQuery());
+    QVERIFY(fx.Boxes().Texts().isEmpty());
+
+    // A remark added: saved, the weighing times stay; closing before the save asks.
+    Fill(form, {{"db_beizu", "补记"}});
+    fx.Boxes().Answer(IDNO);
+    QVERIFY(!form.FormCloseQuery());
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"当前有未保存记录，你确定退出吗？"});
+    form.ToolButton8Click();
+    QVERIFY(form.LastSaveStored);
+    QCOMPARE(Row("bz", "T1"), QString("补记"));
+    QCOMPARE(Row("czsj2", "T1") + " " + Row("czrq", "T1"), QString("2026-12-13 07:00:00 2026-12-13"));
   }
 
   // No ticket number (the reservation could not be kept): nothing is stored.
@@ -452,6 +708,7 @@ class TstCzywSave : public QObject {
     czyw::CurTicketNo.clear();
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
     form.ToolButton8Click();
+    Settle();
     QCOMPARE(fx.Boxes().Texts(), QStringList{"没有磅单号，记录未保存！请重新输入车号取号后再保存。"});
     QCOMPARE(Count("DICT_CZJL"), QString("0"));
   }

@@ -23,6 +23,11 @@
 
 using namespace mdPublic;
 
+namespace {
+// Runs what a save left queued: the cameras' wait and the print after it.
+void Settle() { QCoreApplication::processEvents(); }
+}  // namespace
+
 class TstWeighingFlow : public QObject {
   Q_OBJECT
   TestFixture fx;
@@ -88,6 +93,7 @@ class TstWeighingFlow : public QObject {
     TakeWeight("35.46");
     QCOMPARE(ui()->db_maozhong->text().trimmed(), QString("35.46"));
     ui()->ToolButton8->click();
+    Settle();
     QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
     QCOMPARE(Row("sfwc", ticket), QString("否"));
     QCOMPARE(Row("rwh", ticket), QString("R1"));
@@ -105,6 +111,7 @@ class TstWeighingFlow : public QObject {
     QCOMPARE(ui()->db_pizhong->text().trimmed(), QString("12.30"));
     QCOMPARE(ui()->db_jinzhong->text().trimmed(), QString("23.16"));
     ui()->ToolButton8->click();
+    Settle();
     QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
     QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL"), QString("1"));
     QCOMPARE(Row("sfwc", ticket), QString("是"));
@@ -121,6 +128,7 @@ class TstWeighingFlow : public QObject {
     ui()->db_pizhong->setText("12.3");
     ui()->db_ranwuhao->setText("R1");
     ui()->ToolButton8->click();
+    Settle();
     QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R1'"), QString("23.16"));
     QCOMPARE(DM->qryOpenDs->RecordCount(), 1);  // today's list shows it
   }
@@ -134,6 +142,7 @@ class TstWeighingFlow : public QObject {
     TakeWeight("30");
     QCOMPARE(ui()->db_maozhong->text().trimmed(), QString("30.00"));
     ui()->ToolButton8->click();
+    Settle();
     QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
     QCOMPARE(Row("sfwc", ticket), QString("是"));
     QCOMPARE(Row("jz", ticket), QString("20"));
