@@ -1,11 +1,13 @@
 #include "station/page_setup.h"
 
+#include <optional>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSpinBox>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Quote.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/EnterAsTab.h"
@@ -35,14 +37,6 @@ std::optional<QString> RecordCaption(const QString& column, bool exactlyOne) {
   } catch (const std::exception& e) {
     mdPublic::ShowDatabaseReadError(QStringLiteral("Tfmpage_setup.FormCreate"), &e, QString());
     return std::nullopt;
-  }
-}
-
-void RollbackQuietly(Connection* c) {
-  try {
-    if (c->InTransaction()) c->RollbackTrans();
-  } catch (const std::exception&) {
-    // The engine ended the transaction itself (the connection is gone): nothing was stored.
   }
 }
 
@@ -152,8 +146,9 @@ void Tfmpage_setup::sb_saveClick() {
   QList<IniValue> previous;  // the file's entries before the save, to put back
   QList<IniValue> added;     // entries the file did not have
   bool fileWritten = false;
+  std::optional<Transaction> tx;  // rolled back on every way out but the commit
   try {
-    c->BeginWriteTrans();
+    tx.emplace(c, Transaction::Write);
     for (const IniValue& e : entries)
       if (UpdateLayoutEntry(e.section, e.key, e.value) == LayoutWrite::kFailed)
         throw NotSaved{QStringLiteral("界面布局表写入失败（原因见错误日志）")};
@@ -172,16 +167,16 @@ void Tfmpage_setup::sb_saveClick() {
     }
     if (!ini.WriteValues(entries)) throw NotSaved{ini.ErrorString()};
     fileWritten = true;
-    c->CommitTrans();
+    tx->Commit();
   } catch (const NotSaved& e) {
-    RollbackQuietly(c);
+    tx.reset();
     if (!e.why.isEmpty()) {
       mdPublic::WriteErrorLog(nullptr, label, e.why);
       MessageDlg(e.why, MsgDlgType::Warning, MsgButtons::Ok);
     }
     return;
   } catch (const std::exception& e) {
-    RollbackQuietly(c);
+    tx.reset();
     // The file keeps what it held when the tables could not take the save.
     QString restore;
     if (fileWritten) {
