@@ -7,6 +7,7 @@
 #include "packing/hgyy.h"
 #include "packing/tscpwcsz.h"
 #include "packing/unitcpxx.h"
+#include "packing/unitfhdxx.h"
 #include "shell/FormRegistry.h"
 
 void RegisterPackingForms() {
@@ -22,5 +23,6 @@ void RegisterPackingForms() {
   RegisterForm(QStringLiteral("TFmunitboxreturnfile"), [](QWidget* p) { return new TFmunitboxreturnfile(p); });
   RegisterForm(QStringLiteral("TFmoutfile_product"), [](QWidget* p) { return new TFmoutfile_product(p); });
   RegisterForm(QStringLiteral("TFmunitinputfile_jhry_fhd"), [](QWidget* p) { return new TFmunitinputfile_jhry_fhd(p); });
+  RegisterForm(QStringLiteral("Tfmfhdxx"), [](QWidget* p) { return new Tfmfhdxx(p); });
   RegisterForm(QStringLiteral("TFmoutfile"), [](QWidget* p) { return new TFmoutfile(p); });
 }

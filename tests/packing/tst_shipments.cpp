@@ -9,6 +9,9 @@
 #include "packing/FileImportForm.h"
 #include "packing/ImportFile.h"
 #include "packing/ShipmentRules.h"
+#include "packing/unitfhdxx.h"
+#include "platform/db/Query.h"
+#include "platform/ui/WNNumberEdit.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
 #include "platform/text/Gbk.h"
@@ -21,6 +24,22 @@ using namespace mdPublic;
 namespace {
 const QString kSuccess = QStringLiteral("导入成功！");
 const QString kFailed = QStringLiteral("导入失败，没有导入任何数据！");
+
+void ClickLine(SettingsTableForm& form, const QString& number, const QString& product) {
+  QVERIFY(DM->qryOpenDs->Locate(QStringLiteral("发货单号;产品编号"), {number, product}));
+  form.suiDBGrid1CellClick();
+}
+
+void Fill(Tfmfhdxx& f, const QString& number, const QString& product, const QString& quantity, const QString& total,
+          const QString& model = QStringLiteral("B1"), const QString& account = QStringLiteral("A1")) {
+  f.suiEdit1->setText(number);
+  f.suiEdit2->setText(product);
+  f.suiEdit3->setText(quantity);
+  f.suiEdit4->setText(QStringLiteral("L1"));
+  f.WNNumberEdit1->setText(total);
+  f.suiEdit5->setText(model);
+  f.suiEdit6->setText(account);
+}
 }  // namespace
 
 class TestShipments : public QObject {
@@ -257,6 +276,98 @@ class TestShipments : public QObject {
     QCOMPARE(memo[7], QStringLiteral("第3行：产品数量不是大于零的整数"));
     QCOMPARE(memo[8], QStringLiteral("第4行：合计重量不是数字"));
     QVERIFY2(memo[9].startsWith(QStringLiteral("第5行：")) && memo[9].size() > 4, qPrintable(memo[9]));
+  }
+
+  // --- the shipment-line form ------------------------------------------------------------------
+  void linesSavedUpdatedAndDeleted() {
+    fx.Exec("insert into t_standard_set_t (空箱型号, 重量, 整箱重量增加) values ('B1', 30, 2)");
+    Tfmfhdxx f;
+    QCOMPARE(f.windowTitle(), QStringLiteral("出货信息文件查询修改"));
+    Fill(f, "K88-07", "P1", "3", "12.5");
+    f.ToolButton8Click();
+    f.ToolButton8Click();  // saving twice inserts twice
+    QCOMPARE(fx.Scalar("select count(*) from t_pd_packing_check_t where 发货单号='K88-07' and 订单号='K88' and 箱号='07' "
+                       "and 整箱重量=30 and 单件重量 > 4.16666666666666 and 单件重量 < 4.16666666666668"),
+             QStringLiteral("2"));
+    f.ToolButton4Click();
+    QCOMPARE(f.suiEdit1->text(), QStringLiteral("K88-07"));
+    Fill(f, "K88-07", "P2", "1", "5");
+    f.ToolButton8Click();
+    QCOMPARE(Rows("t_pd_packing_check_t"), 3);
+    // A clicked line is found by its stored product number; the changed one is written.
+    ClickLine(f, "K88-07", "P2");
+    QVERIFY(!f.suiEdit1->isEnabled());
+    QCOMPARE(f.suiEdit8->text(), QStringLiteral("P2"));
+    f.suiEdit2->setText("P9");
+    f.suiEdit3->setText("3");
+    f.WNNumberEdit1->setText("12.5");
+    f.ToolButton8Click();
+    QCOMPARE(fx.Scalar("select cast(单件重量 as varchar(20)) from t_pd_packing_check_t where 产品编号='P9'").toDouble(),
+             4.167);
+    QCOMPARE(Rows("t_pd_packing_check_t"), 3);
+    // 删除 takes the whole delivery order; 帐号 keeps its text, the number stays disabled.
+    fx.Exec("insert into t_pd_packing_check_t (发货单号, 产品编号) values ('OTHER', 'P1')");
+    fx.Boxes().Answer(IDYES);
+    f.ToolButton6Click();
+    QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("您确定要删除“K88-07”记录吗？"));
+    QCOMPARE(Rows("t_pd_packing_check_t"), 1);
+    QCOMPARE(f.suiEdit6->text(), QStringLiteral("A1"));
+    QVERIFY(f.suiEdit1->text().isEmpty());
+    QVERIFY(!f.suiEdit1->isEnabled());
+    QVERIFY(f.suiEdit7->text().isEmpty());
+  }
+
+  void splitAsTyped_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("A-B-C") << "A-B-C" << "A" << "B-C";
+    QTest::newRow("no dash") << "K88" << "" << "K88";
+  }
+  void splitAsTyped() {
+    QFETCH(QString, number);
+    fx.Exec("insert into t_standard_set_t (空箱型号, 重量, 整箱重量增加) values ('B1', 30, 2)");
+    Tfmfhdxx f;
+    Fill(f, number, "P1", "2", "4");
+    f.ToolButton8Click();
+    QTEST(fx.Scalar("select 订单号 from t_pd_packing_check_t"), "order");
+    QTEST(fx.Scalar("select 箱号 from t_pd_packing_check_t"), "box");
+  }
+
+  void saveRefusals_data() {
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("empty account") << "3" << "B1" << " " << "帐号不能为空，请输入!" << "suiEdit6";
+    QTest::newRow("unknown box model") << "3" << "ZZ" << "A" << "没有这种ZZ箱子型号,请查核!" << "suiEdit5";
+    QTest::newRow("quantity 0") << "0" << "B1" << "A" << "产品数量必须是大于零的整数，请输入!" << "suiEdit3";
+    QTest::newRow("pasted 12a") << "12a" << "B1" << "A" << "产品数量必须是大于零的整数，请输入!" << "suiEdit3";
+    QTest::newRow("beyond 32 bits") << "99999999999" << "B1" << "A" << "产品数量必须是大于零的整数，请输入!" << "suiEdit3";
+  }
+  void saveRefusals() {
+    QFETCH(QString, quantity);
+    QFETCH(QString, model);
+    QFETCH(QString, account);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    fx.Exec("insert into t_standard_set_t (空箱型号, 重量, 整箱重量增加) values ('B1', 30, 2)");
+    Tfmfhdxx f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    Fill(f, "K1-1", "P1", quantity, "12.5", model, account);
+    f.ToolButton8Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{message});
+    QCOMPARE(Rows("t_pd_packing_check_t"), 0);
+    QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
+  }
+
+  void quantityEditTakesDigitsOnly() {
+    Tfmfhdxx f;
+    QTest::keyClicks(f.suiEdit3, "1a2");
+    QCOMPARE(f.suiEdit3->text(), QStringLiteral("12"));
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"此处只能输入数字"});
   }
 
   void noAtTheSecondQuestionKeepsThePreview() {
