@@ -9,6 +9,7 @@
 #include "packing/unitcpxx.h"
 #include "packing/unitboxreturn.h"
 #include "packing/unitfhdxx.h"
+#include "packing/unitjhryyfhdgx.h"
 #include "packing/unitsweep.h"
 #include "shell/FormRegistry.h"
 
@@ -29,5 +30,6 @@ void RegisterPackingForms() {
   RegisterForm(QStringLiteral("Tfmunitboxreturn"), [](QWidget* p) { return new Tfmunitboxreturn(p); });
   RegisterForm(QStringLiteral("Tfmunitsweep"), [](QWidget* p) { return new Tfmunitsweep(p); });
   RegisterForm(QStringLiteral("Tfmunitboxcheck"), [](QWidget* p) { return new Tfmunitboxcheck(p); });
+  RegisterForm(QStringLiteral("Tfmunitjhryyfhdgx"), [](QWidget* p) { return new Tfmunitjhryyfhdgx(p); });
   RegisterForm(QStringLiteral("TFmoutfile"), [](QWidget* p) { return new TFmoutfile(p); });
 }

@@ -1,6 +1,7 @@
-// Turnover boxes: the box-label rule as a pure function, the register with its switch, the
+// Turnover boxes and picker assignments: the box-label rule as a pure function, the register with its switch, the
 // scanning form's Enter flow by key events (re-binding, the count) and the re-check form.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -8,6 +9,7 @@
 
 #include "packing/BoxLabel.h"
 #include "packing/unitboxreturn.h"
+#include "packing/unitjhryyfhdgx.h"
 #include "packing/unitsweep.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
@@ -225,6 +227,49 @@ class TestBoxes : public QObject {
                        "扫描人员='0000' and 时间='2026-12-14'"),
              QStringLiteral("2"));
     QCOMPARE(QApplication::focusWidget(), f.suiEdit1);
+  }
+
+  // --- pickers and delivery orders -------------------------------------------------------------
+  void pickerRelation() {
+    fx.Exec("insert into t_yzxm_t (员工编号, 姓名) values ('E2', '李四')");
+    fx.Exec("insert into t_yzxm_t (员工编号, 姓名) values ('E1', '张三')");
+    fx.Exec("insert into t_yzxm_t (员工编号, 姓名) values ('E3', '张三')");
+    Tfmunitjhryyfhdgx f;
+    QCOMPARE(f.windowTitle(), QStringLiteral("捡货人员与发货单的关系设置"));
+    // In employee-number order; equal names twice.
+    QStringList names;
+    for (int i = 0; i < f.ComboBox1->count(); ++i) names << f.ComboBox1->itemText(i);
+    QCOMPARE(names, (QStringList{"张三", "李四", "张三"}));
+    QCOMPARE(f.suiEdit1->maxLength(), 10);
+    f.suiEdit1->setText("K88-01");
+    f.ComboBox1->setCurrentIndex(1);
+    f.ToolButton8Click();
+    f.ToolButton8Click();  // saving twice inserts twice
+    QCOMPARE(fx.Scalar("select count(*) from t_jhry_chd_t where 发货单号='K88-01' and 捡货人员='李四'"), QStringLiteral("2"));
+    // A clicked row rewritten: a typed name no employee bears, a changed order number.
+    QVERIFY(DM->qryOpenDs->Locate("发货单号", {"K88-01"}));
+    f.suiDBGrid1CellClick();
+    QCOMPARE(f.ComboBox1->currentText(), QStringLiteral("李四"));
+    f.suiEdit1->setText("K88-02");
+    f.ComboBox1->setEditText("王五");
+    f.ToolButton8Click();
+    QCOMPARE(Rows("t_jhry_chd_t"), 2);
+    QCOMPARE(fx.Scalar("select 捡货人员 from t_jhry_chd_t where 发货单号='K88-02'"), QStringLiteral("王五"));
+    // Empty picker refused.
+    f.ToolButton4Click();
+    f.suiEdit1->setText("K1");
+    f.ToolButton8Click();
+    QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("捡货人员不能为空，请输入!"));
+    QCOMPARE(Rows("t_jhry_chd_t"), 2);
+  }
+
+  void pickerListOfNoEmployees() {
+    Tfmunitjhryyfhdgx f;
+    QCOMPARE(f.ComboBox1->count(), 0);
+    f.suiEdit1->setText("K1");
+    f.ComboBox1->setEditText("赵六");
+    f.ToolButton8Click();
+    QCOMPARE(fx.Scalar("select 捡货人员 from t_jhry_chd_t"), QStringLiteral("赵六"));
   }
 };
 
