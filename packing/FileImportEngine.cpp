@@ -5,6 +5,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "packing/ShipmentRules.h"
 #include "platform/db/Connection.h"
@@ -203,11 +204,11 @@ class BatchWriter {
       try {
         connection_->ExecuteBound(single, values_.mid(r * width, width));
       } catch (const DbError& e) {
-        throw LineFailure{rows_[r].line, e.Message(), statement_(rows_[r].values)};
+        throw LineFailure{rows_[r].line, e.Message(), statement_(RowTexts(r))};
       }
     }
     // Every row went in alone: the batch failed as a whole (the connection, say).
-    throw LineFailure{rows_.first().line, batchError.Message(), statement_(rows_.first().values)};
+    throw LineFailure{rows_.first().line, batchError.Message(), statement_(RowTexts(0))};
   }
 
   void CollectRefusedRows(const DbError& batchError) {
@@ -220,12 +221,25 @@ class BatchWriter {
         connection_->ExecuteBound(single, values_.mid(r * width, width));
       } catch (const DbError& e) {
         connection_->Execute(QStringLiteral("rollback to savepoint packing_row"));
-        collect_->append(LineFailure{rows_[r].line, e.Message(), statement_(rows_[r].values)});
+        collect_->append(LineFailure{rows_[r].line, e.Message(), statement_(RowTexts(r))});
         any = true;
       }
       connection_->Execute(QStringLiteral("release savepoint packing_row"));
     }
-    if (!any) collect_->append(LineFailure{rows_.first().line, batchError.Message(), statement_(rows_.first().values)});
+    if (!any) collect_->append(LineFailure{rows_.first().line, batchError.Message(), statement_(RowTexts(0))});
+  }
+
+  // A row's values as its line's statement shows them: the texts given with the row, or
+  // (none given) its bound values, numbers in the general format.
+  QStringList RowTexts(qsizetype r) const {
+    if (!rows_[r].values.isEmpty()) return rows_[r].values;
+    const qsizetype width = columns_.size();
+    QStringList texts;
+    for (qsizetype c = 0; c < width; ++c) {
+      const QVariant& v = values_[r * width + c];
+      texts << (v.metaType().id() == QMetaType::Double ? FloatToStr(v.toDouble()) : v.toString());
+    }
+    return texts;
   }
 
   Connection* connection_;
@@ -419,7 +433,7 @@ ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo,
       // line and nothing is stored. The switches and reference tables are read once.
       QList<LineFailure> failures;
       ShipmentReference reference;
-      QDate day;
+      qint64 nextMidnight = 0;
       QString dayText;
       if (shipment) {
         rows.CollectFailures(&failures);
@@ -489,18 +503,20 @@ ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo,
               failures << LineFailure{line.editorLine, bad, QString()};
               break;
             }
-            // The day of each line: a run across midnight dates its later lines anew.
-            const QDate today = Today();
-            if (today != day) {
-              day = today;
-              dayText = day.toString(QStringLiteral("yyyy-MM-dd"));
+            // The day of each line: a run across midnight dates its later lines anew. Reading
+            // the local time costs as much as a row, so the wall clock's seconds are compared
+            // with the next midnight instead (a test clock is read at every line).
+            const qint64 second = TestClock::IsFixed() ? nextMidnight : qint64(std::time(nullptr));
+            if (second >= nextMidnight) {
+              const QDateTime now = Now();
+              dayText = now.date().toString(QStringLiteral("yyyy-MM-dd"));
+              nextMidnight = QDateTime(now.date().addDays(1), QTime(0, 0)).toSecsSinceEpoch();
             }
-            const QString total = FloatToStr(r.total), unit = FloatToStr(r.unit);
+            // The statement's texts are made from the bound values only for a refused line.
             rows.Add(line.editorLine,
                      {r.number, r.product, r.quantity, r.location, r.total, r.boxModel, r.unit, r.orderNo, r.boxNo,
                       r.account, dayText, r.upper, r.lower},
-                     {r.number, r.product, QString::number(r.quantity), r.location, total, r.boxModel, unit, r.orderNo,
-                      r.boxNo, r.account, dayText, r.upper, r.lower});
+                     {});
             break;
           }
           default: {
