@@ -1,5 +1,6 @@
 #include "packing/ShipmentRules.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -48,8 +49,6 @@ QString ShipmentReference::Fold(const QString& key) const {
 
 namespace {
 
-bool Blank(const QString& s) { return s.trimmed().isEmpty(); }
-
 bool ReadNumber(const QString& text, double* value) {
   double v = 0;
   if (!TryStrToFloat(text, v) || !std::isfinite(v)) return false;
@@ -57,21 +56,32 @@ bool ReadNumber(const QString& text, double* value) {
   return true;
 }
 
-// The general format and back: the value the stored text stands for.
-double AsWritten(double v) { return StrToFloat(FloatToStr(v)); }
+// The value the general format's text stands for: 15 significant digits, as SqlFloat and
+// FloatToStr write it.
+double AsWritten(double v) {
+  // to_chars and from_chars: the locale's decimal separator plays no part.
+  char buffer[40];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 15).ptr;
+  double back = v;
+  std::from_chars(buffer, end, back);
+  return back;
+}
 
 // Adds a reference number to the total; false when it is no number.
-bool Add(double* total, const QString& x) {
-  if (Blank(x)) return true;
-  double v = 0;
-  if (!ReadNumber(x, &v)) return false;
-  const double sum = AsWritten(*total + v);
+bool Add(double* total, const RefNumber& x) {
+  if (x.blank) return true;
+  if (!x.number) return false;
+  const double sum = AsWritten(*total + x.value);
   if (!std::isfinite(sum)) return false;
   *total = sum;
   return true;
 }
 
 }  // namespace
+
+RefNumber::RefNumber(const QString& t) : text(t), blank(t.trimmed().isEmpty()) {
+  if (!blank) number = ReadNumber(t, &value);
+}
 
 QString WorkOutShipmentLine(const QStringList& f, const ShipmentReference& ref, ShipmentRow* row) {
   row->number = f.value(0);
@@ -90,28 +100,27 @@ QString WorkOutShipmentLine(const QStringList& f, const ShipmentReference& ref, 
   const ShipmentSwitches& s = ref.switches;
   if (s.tolerance) {
     const auto t = ref.tolerances.constFind(ref.Fold(row->product));
-    if (t != ref.tolerances.constEnd() && !Blank(t->allowed)) {
+    if (t != ref.tolerances.constEnd() && !t->allowed.blank) {
       if (t->type == QLatin1String("W") || t->type == QLatin1String("w")) {
-        row->upper = t->allowed;
-        row->lower = QLatin1Char('-') + t->allowed;
+        row->upper = t->allowed.text;
+        row->lower = QLatin1Char('-') + t->allowed.text;
       } else {
-        double allowed = 0;
-        if (!ReadNumber(t->allowed, &allowed)) return QStringLiteral("准许误差不是数字");
+        if (!t->allowed.number) return QStringLiteral("准许误差不是数字");
         // The percentage of the file's weight, before any box rule adds to it.
-        const QString text = FloatToStr(fileTotal * allowed / 100);
+        const QString text = FloatToStr(fileTotal * t->allowed.value / 100);
         row->upper = text;
         row->lower = QLatin1Char('-') + text;
       }
     }
   }
-  if (s.boxWeight && !Blank(row->boxModel)) {
+  if (s.boxWeight && !row->boxModel.trimmed().isEmpty()) {
     const auto b = ref.boxModels.constFind(ref.Fold(row->boxModel));
     if (b != ref.boxModels.constEnd()) {
       if (!Add(&row->total, b->weight)) return QStringLiteral("箱子重量不是数字");
       if (s.fullBox && !Add(&row->total, b->increment)) return QStringLiteral("整箱重量增加不是数字");
     }
   }
-  if (s.fullBox && !Blank(row->boxNo)) {
+  if (s.fullBox && !row->boxNo.trimmed().isEmpty()) {
     const QString box = ref.Fold(row->boxNo);
     const auto e = ref.extraWeights.constFind(box);
     if (e != ref.extraWeights.constEnd() && !Add(&row->total, *e)) return QStringLiteral("附加重量不是数字");
@@ -153,7 +162,7 @@ ShipmentReference LoadShipmentReference(Connection* connection) {
     for (q.First(); !q.Eof(); q.Next()) {
       const QString key = ref.Fold(q.Fields(0).AsString());
       if (!ref.tolerances.contains(key))
-        ref.tolerances.insert(key, {q.Fields(1).AsString(), NumberText(q.Fields(2).AsString())});
+        ref.tolerances.insert(key, {q.Fields(1).AsString(), RefNumber(NumberText(q.Fields(2).AsString()))});
     }
     q.Close();
   }
@@ -162,7 +171,8 @@ ShipmentReference LoadShipmentReference(Connection* connection) {
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
       const QString key = ref.Fold(q.Fields(0).AsString());
-      if (!ref.boxModels.contains(key)) ref.boxModels.insert(key, {q.Fields(1).AsString(), q.Fields(2).AsString()});
+      if (!ref.boxModels.contains(key))
+        ref.boxModels.insert(key, {RefNumber(q.Fields(1).AsString()), RefNumber(q.Fields(2).AsString())});
     }
     q.Close();
   }
@@ -173,11 +183,11 @@ ShipmentReference LoadShipmentReference(Connection* connection) {
       const QString kind = q.Fields(0).AsString();
       const QString key = ref.Fold(q.Fields(1).AsString());
       if (kind == QStringLiteral("是")) {
-        if (!ref.extraWeights.contains(key)) ref.extraWeights.insert(key, q.Fields(2).AsString());
+        if (!ref.extraWeights.contains(key)) ref.extraWeights.insert(key, RefNumber(q.Fields(2).AsString()));
       } else if (kind == QStringLiteral("非")) {
         if (!ref.hasCommon) {
           ref.hasCommon = true;
-          ref.commonExtra = q.Fields(2).AsString();
+          ref.commonExtra = RefNumber(q.Fields(2).AsString());
         }
         ref.exemptBoxes.insert(key);
       }

@@ -4,9 +4,9 @@
 // from the switches and the reference tables (read once per import run into a
 // ShipmentReference; LoadShipmentReference does that read).
 //
-// Weights: every addition is written back as text in the general format (15 significant
-// digits) and read again, so what is stored is what the text says (182, 37.5,
-// 4.16666666666667). A reference number that is blank adds nothing.
+// Weights: every addition is rounded to 15 significant digits, the general format the value
+// is written in (182, 37.5, 4.16666666666667), so what is stored is what the text says. A
+// reference number that is blank adds nothing.
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -32,23 +32,34 @@ struct ShipmentSwitches {
   bool fullBox = false;    // 5009: full-box increment and extra weights per box number
 };
 
+// A number of a reference table, read once: blank (adds nothing), a number, or neither.
+struct RefNumber {
+  RefNumber() = default;
+  RefNumber(const QString& text);  // NOLINT: a stored text reads as its number
+  RefNumber(const char* text) : RefNumber(QString::fromUtf8(text)) {}
+  QString text;
+  bool blank = true;
+  bool number = false;
+  double value = 0;
+};
+
 struct ShipmentReference {
   ShipmentSwitches switches;
   bool foldAllCase = false;  // keys compare as citext (PostgreSQL) rather than ASCII-nocase
   struct Tolerance {
     QString type;     // 误差类型
-    QString allowed;  // 准许误差 as text (blank: no tolerance)
+    RefNumber allowed;  // 准许误差 (blank: no tolerance)
   };
   struct BoxModel {
-    QString weight;     // 重量
-    QString increment;  // 整箱重量增加
+    RefNumber weight;     // 重量
+    RefNumber increment;  // 整箱重量增加
   };
   QHash<QString, Tolerance> tolerances;  // first row per folded 特殊产品编号
   QHash<QString, BoxModel> boxModels;    // first row per folded 空箱型号
-  QHash<QString, QString> extraWeights;  // first "是" row's 附加重量 per folded 箱号
+  QHash<QString, RefNumber> extraWeights;  // first "是" row's 附加重量 per folded 箱号
   QSet<QString> exemptBoxes;             // folded 箱号 of the "非" rows
   bool hasCommon = false;                // a "非" row exists
-  QString commonExtra;                   // 附加重量 of the first "非" row
+  RefNumber commonExtra;                 // 附加重量 of the first "非" row
 
   QString Fold(const QString& key) const;
 };

@@ -276,6 +276,10 @@ class TestShipments : public QObject {
     QCOMPARE(memo[7], QStringLiteral("第3行：产品数量不是大于零的整数"));
     QCOMPARE(memo[8], QStringLiteral("第4行：合计重量不是数字"));
     QVERIFY2(memo[9].startsWith(QStringLiteral("第5行：")) && memo[9].size() > 4, qPrintable(memo[9]));
+    // The refused line's statement is in the error log, as the line-by-line import ran it.
+    QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt"))
+                .contains("insert into t_pd_packing_check_t(发货单号,产品编号,产品数量,库位,合计重量,箱子型号,单件重量,订单号,箱号,"
+                          "帐号,导入时间,特殊产品重量上限,特殊产品重量下限) values('A-5','P5',2,'L',3,'',1.5,'A','5','DUP',"));
   }
 
   // --- the shipment-line form ------------------------------------------------------------------
