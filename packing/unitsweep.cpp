@@ -57,6 +57,9 @@ Tfmunitsweep::Tfmunitsweep(QWidget* parent)
   BuildCaptionSelectWhere(DM->qryOpenDs);
 }
 
+// The shared list query outlives the form: its signals stop reaching the count here.
+Tfmunitsweep::~Tfmunitsweep() { QObject::disconnect(DM->qryOpenDs, nullptr, this, nullptr); }
+
 void Tfmunitsweep::ShowCount() {
   OpenQueryOn(DM->adqRead, QStringLiteral(" SELECT count(*) as 合计  FROM t_boxsweep_t  "));
   if (DM->adqRead->Active() && !DM->adqRead->IsEmpty())

@@ -21,6 +21,7 @@ class Tfmunitsweep : public SettingsTableForm {
   Q_OBJECT
  public:
   explicit Tfmunitsweep(QWidget* parent = nullptr);
+  ~Tfmunitsweep() override;
 
   QLineEdit* suiEdit1;  // 周转箱箱号
   QLineEdit* suiEdit2;  // 标准箱箱号
