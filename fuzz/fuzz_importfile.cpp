@@ -19,7 +19,7 @@ using fuzz::Shown;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  const ImportFormat format = ImportFormat(data[0] % 5);
+  const ImportFormat format = ImportFormat(data[0] % 6);
   const RemovedChars removed = RemovedChars((data[0] / 5) % 3);
   const QByteArray file(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
   QBuffer buffer;
@@ -67,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const QString& v = values[i];
       FUZZ_CHECK(!v.contains(QLatin1Char('\r')) && !v.contains(QLatin1Char('\n')), Shown(v));
       // A field with a filler is never empty: its text, or the filler.
-      if (format != ImportFormat::TurnoverBox) FUZZ_CHECK(!v.isEmpty(), Shown(v));
+      if (format != ImportFormat::TurnoverBox && format != ImportFormat::Shipment) FUZZ_CHECK(!v.isEmpty(), Shown(v));
+      // A shipment field is stored trimmed, whatever it holds.
+      if (format == ImportFormat::Shipment) FUZZ_CHECK(v == TrimBlank(v), Shown(v));
     }
     // The last field is trimmed in every format (or is the format's blank filler).
     const QString& last = values.last();

@@ -3,8 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 
+#include "packing/ShipmentRules.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -16,6 +19,13 @@
 #include "shell/mdPublic.h"
 
 namespace {
+
+QStringList ShipmentColumns() {
+  return {QStringLiteral("发货单号"), QStringLiteral("产品编号"), QStringLiteral("产品数量"), QStringLiteral("库位"),
+          QStringLiteral("合计重量"), QStringLiteral("箱子型号"), QStringLiteral("单件重量"), QStringLiteral("订单号"),
+          QStringLiteral("箱号"), QStringLiteral("帐号"), QStringLiteral("导入时间"),
+          QStringLiteral("特殊产品重量上限"), QStringLiteral("特殊产品重量下限")};
+}
 
 // A line the database refused (or that could not be read), with the statement the line-by-line
 // import would have run for it.
@@ -94,6 +104,10 @@ class BatchWriter {
     if (rows_.size() >= batchRows_) Flush();
   }
 
+  // Refused rows are gathered here instead of ending the import at the first (the shipment
+  // file names every bad line).
+  void CollectFailures(QList<LineFailure>* failures) { collect_ = failures; }
+
   void Flush() {
     if (rows_.isEmpty()) return;
     connection_->Execute(QStringLiteral("savepoint packing_import"));
@@ -107,7 +121,10 @@ class BatchWriter {
       }
     } catch (const DbError& e) {
       connection_->Execute(QStringLiteral("rollback to savepoint packing_import"));
-      FindRefusedRow(e);
+      if (collect_)
+        CollectRefusedRows(e);
+      else
+        FindRefusedRow(e);
     }
     connection_->Execute(QStringLiteral("release savepoint packing_import"));
     rows_.clear();
@@ -187,14 +204,46 @@ class BatchWriter {
       try {
         connection_->ExecuteBound(single, values_.mid(r * width, width));
       } catch (const DbError& e) {
-        throw LineFailure{rows_[r].line, e.Message(), statement_(rows_[r].values)};
+        throw LineFailure{rows_[r].line, e.Message(), statement_(RowTexts(r))};
       }
     }
     // Every row went in alone: the batch failed as a whole (the connection, say).
-    throw LineFailure{rows_.first().line, batchError.Message(), statement_(rows_.first().values)};
+    throw LineFailure{rows_.first().line, batchError.Message(), statement_(RowTexts(0))};
+  }
+
+  void CollectRefusedRows(const DbError& batchError) {
+    const qsizetype width = columns_.size();
+    const QString single = InsertSql(1);
+    bool any = false;
+    for (qsizetype r = 0; r < rows_.size(); ++r) {
+      connection_->Execute(QStringLiteral("savepoint packing_row"));
+      try {
+        connection_->ExecuteBound(single, values_.mid(r * width, width));
+      } catch (const DbError& e) {
+        connection_->Execute(QStringLiteral("rollback to savepoint packing_row"));
+        collect_->append(LineFailure{rows_[r].line, e.Message(), statement_(RowTexts(r))});
+        any = true;
+      }
+      connection_->Execute(QStringLiteral("release savepoint packing_row"));
+    }
+    if (!any) collect_->append(LineFailure{rows_.first().line, batchError.Message(), statement_(RowTexts(0))});
+  }
+
+  // A row's values as its line's statement shows them: the texts given with the row, or
+  // (none given) its bound values, numbers in the general format.
+  QStringList RowTexts(qsizetype r) const {
+    if (!rows_[r].values.isEmpty()) return rows_[r].values;
+    const qsizetype width = columns_.size();
+    QStringList texts;
+    for (qsizetype c = 0; c < width; ++c) {
+      const QVariant& v = values_[r * width + c];
+      texts << (v.metaType().id() == QMetaType::Double ? FloatToStr(v.toDouble()) : v.toString());
+    }
+    return texts;
   }
 
   Connection* connection_;
+  QList<LineFailure>* collect_ = nullptr;
   QString table_;
   QStringList columns_;
   int batchRows_;
@@ -331,6 +380,15 @@ QString FileImportEngine::LineStatement(ImportFormat format, const QStringList& 
     case ImportFormat::PickerOrder:
       return QStringLiteral("insert into t_jhry_chd_t(发货单号,捡货人员)  values(") + q(0) + QLatin1Char(',') + q(1) +
              QLatin1Char(')');
+    case ImportFormat::Shipment:
+      // The stored values in the insert's column order; the three numbers already formatted.
+      return QStringLiteral(
+                 "insert into t_pd_packing_check_t(发货单号,产品编号,产品数量,库位,合计重量,箱子型号,单件重量,订单号,箱号,帐号,"
+                 "导入时间,特殊产品重量上限,特殊产品重量下限) values(") +
+             q(0) + QLatin1Char(',') + q(1) + QLatin1Char(',') + v.value(2) + QLatin1Char(',') + q(3) +
+             QLatin1Char(',') + v.value(4) + QLatin1Char(',') + q(5) + QLatin1Char(',') + v.value(6) + QLatin1Char(',') +
+             q(7) + QLatin1Char(',') + q(8) + QLatin1Char(',') + q(9) + QLatin1Char(',') + q(10) + QLatin1Char(',') +
+             q(11) + QLatin1Char(',') + q(12) + QLatin1Char(')');
   }
   return QString();
 }
@@ -343,6 +401,7 @@ QString TableOf(ImportFormat format) {
     case ImportFormat::TurnoverBox: return QStringLiteral("t_boxreturn_t");
     case ImportFormat::Product: return QStringLiteral("t_base_pd_t");
     case ImportFormat::PickerOrder: return QStringLiteral("t_jhry_chd_t");
+    case ImportFormat::Shipment: return QStringLiteral("t_pd_packing_check_t");
   }
   return QString();
 }
@@ -354,7 +413,8 @@ ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo,
   if (!OpenFile(file, &result.error)) return result;
   result.opened = true;
   const DbEngine engine = connection_->Engine();
-  const RemovedChars removed = format_ == ImportFormat::TurnoverBox ? RemovedChars::CurlyQuotes
+  const RemovedChars removed = format_ == ImportFormat::TurnoverBox || format_ == ImportFormat::Shipment
+                                   ? RemovedChars::CurlyQuotes
                                : format_ == ImportFormat::Product   ? RemovedChars::DoubleQuote
                                                                     : RemovedChars::None;
   GbkConverter gbk;
@@ -366,8 +426,19 @@ ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo,
     connection_->BeginTrans();
     try {
       const ImportFormat format = format_;
-      BatchWriter rows(connection_, TableOf(format_), ImportColumns(format_), batchRows_,
+      const bool shipment = format_ == ImportFormat::Shipment;
+      BatchWriter rows(connection_, TableOf(format_), shipment ? ShipmentColumns() : ImportColumns(format_), batchRows_,
                        [format](const QStringList& v) { return LineStatement(format, v); });
+      // The shipment file: every line is checked to the end and every bad one named; one bad
+      // line and nothing is stored. The switches and reference tables are read once.
+      QList<LineFailure> failures;
+      ShipmentReference reference;
+      qint64 nextMidnight = 0;
+      QString dayText;
+      if (shipment) {
+        rows.CollectFailures(&failures);
+        reference = LoadShipmentReference(connection_);
+      }
       // The operation-log rows of the turnover boxes: as AddOperateLog writes them (the type
       // column takes the remark's first four bytes). A station number that is no number
       // gives no log rows, as such a log insert fails.
@@ -428,6 +499,29 @@ ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo,
             }
             break;
           }
+          case ImportFormat::Shipment: {
+            ShipmentRow r;
+            const QString bad = WorkOutShipmentLine(ImportValues(format_, TrimBlank(text)), reference, &r);
+            if (!bad.isEmpty()) {
+              failures << LineFailure{line.editorLine, bad, QString()};
+              break;
+            }
+            // The day of each line: a run across midnight dates its later lines anew. Reading
+            // the local time costs as much as a row, so the wall clock's seconds are compared
+            // with the next midnight instead (a test clock is read at every line).
+            const qint64 second = TestClock::IsFixed() ? nextMidnight : qint64(std::time(nullptr));
+            if (second >= nextMidnight) {
+              const QDateTime now = Now();
+              dayText = now.date().toString(QStringLiteral("yyyy-MM-dd"));
+              nextMidnight = QDateTime(now.date().addDays(1), QTime(0, 0)).toSecsSinceEpoch();
+            }
+            // The statement's texts are made from the bound values only for a refused line.
+            rows.Add(line.editorLine,
+                     {r.number, r.product, r.quantity, r.location, r.total, r.boxModel, r.unit, r.orderNo, r.boxNo,
+                      r.account, dayText, r.upper, r.lower},
+                     {});
+            break;
+          }
           default: {
             QVariantList values;
             for (const QString& s : v) values << s;
@@ -439,6 +533,19 @@ ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo,
       if (reader.Failed()) throw LineFailure{0, ReadError(file), QString()};
       rows.Flush();
       logRows.Flush();
+      if (!failures.isEmpty()) {
+        std::sort(failures.begin(), failures.end(),
+                  [](const LineFailure& a, const LineFailure& b) { return a.line < b.line; });
+        for (const LineFailure& f : failures) {
+          result.failures << qMakePair(f.line, f.reason);
+          if (!f.statement.isEmpty()) {
+            const DbError e(f.reason);
+            mdPublic::WriteErrorLog(&e, QStringLiteral("mdPublic=>ExecSQLStr"),
+                                    QStringLiteral("公用执行非SELECT类SQL语句函数执行异常") + f.statement);
+          }
+        }
+        throw LineFailure{failures.first().line, failures.first().reason, QString()};
+      }
       connection_->CommitTrans();
       result.stored = true;
       result.lastLineEnd = reader.LastLineEnd();

@@ -14,6 +14,8 @@
 //             A refused line rolls everything back: the result names it (its editor line
 //             number) and its reason, and the error log gets the line's statement as the
 //             line-by-line import would have run it.
+//             The shipment file goes through to its end instead: every line that is no
+//             number or that the database refuses is listed (failures), and nothing is stored.
 //
 // Memo lines and line ends reach the caller through callbacks, so the form decides when to
 // repaint and to write the position record.
@@ -55,6 +57,8 @@ struct ImportResult {
   QString reason;           // the database's reason
   qint64 lastLineEnd = 0;   // offset just past the last line end handled
   qint64 memoLines = 0;
+  // The shipment file: every bad line (editor number, reason) in line order.
+  QList<QPair<qint64, QString>> failures;
 };
 
 class FileImportEngine {

@@ -126,6 +126,10 @@ void FileImportForm::Button1Click() {
     return;
   }
   positionPath_ = Edit2->text();
+  const QString question = QStringLiteral("您确定导入 ") + path + QStringLiteral(" 文件吗 ？");
+  if (member_.confirmFirst &&
+      MessageDlg(question, MsgDlgType::Confirmation, MsgButtons::YesNo) != IDYES)
+    return;
   FileImportEngine engine(member_.format, DM->mainConnect);
   engine.SetBatchRows(batchRows_);
   const MemoSink memo = [this](const QString& line) {
@@ -152,9 +156,7 @@ void FileImportForm::Button1Click() {
     return;
   }
   Repaint();
-  if (MessageDlg(QStringLiteral("您确定导入 ") + path + QStringLiteral(" 文件吗 ？"), MsgDlgType::Confirmation,
-                 MsgButtons::YesNo) != IDYES)
-    return;
+  if (MessageDlg(question, MsgDlgType::Confirmation, MsgButtons::YesNo) != IDYES) return;
   ProgressBar1->setRange(0, int(qMin<qint64>(previewLines, INT_MAX)));
   ProgressBar1->setValue(0);
   ClearMemo();
@@ -188,7 +190,10 @@ void FileImportForm::Button1Click() {
   if (!result.stored) {
     // One memo line, whatever lines the database's message has.
     const QString reason = result.reason.simplified();
-    AddMemoLine(result.failedLine > 0 ? QStringLiteral("第") + QString::number(result.failedLine) +
+    for (const auto& f : result.failures)
+      AddMemoLine(QStringLiteral("第") + QString::number(f.first) + QStringLiteral("行：") + f.second.simplified());
+    if (result.failures.isEmpty())
+      AddMemoLine(result.failedLine > 0 ? QStringLiteral("第") + QString::number(result.failedLine) +
                                             QStringLiteral("行导入失败：") + reason
                                       : QStringLiteral("导入失败：") + reason);
     Repaint();
@@ -220,3 +225,7 @@ TFmunitinputfile_jhry_fhd::TFmunitinputfile_jhry_fhd(QWidget* parent)
     : FileImportForm(parent, {QStringLiteral("Fmunitinputfile_jhry_fhd"), QStringLiteral("加载捡货人员与发货单的关系信息文件"),
                               QStringLiteral("加载捡货人员与发货单的关系信息文件"), FilterA(), ImportFormat::PickerOrder,
                               false}) {}
+
+TFmoutfile::TFmoutfile(QWidget* parent)
+    : FileImportForm(parent, {QStringLiteral("Fmoutfile"), QStringLiteral("加载出货信息文件"),
+                              QStringLiteral("加载出货信息文件"), FilterA(), ImportFormat::Shipment, true, true, true}) {}

@@ -13,7 +13,8 @@
 //
 // Members: TFmunitinputfilecscp (special products), TFmunitinputfile (picker locations),
 // TFmunitboxreturnfile (turnover boxes), TFmoutfile_product (products),
-// TFmunitinputfile_jhry_fhd (picker and delivery order).
+// TFmunitinputfile_jhry_fhd (picker and delivery order), TFmoutfile (shipment lines: asks
+// before and after the preview, checks every line and lists each bad one as "第N行：" + reason).
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QString>
@@ -38,6 +39,7 @@ class FileImportForm : public QDialog {
     ImportFormat format;
     bool positionRecord;      // writes [pdfile]
     bool scrollBars = true;   // the memo's scroll bars
+    bool confirmFirst = false;  // asks once before the preview as well (the shipment file)
   };
   FileImportForm(QWidget* parent, const Member& member);
 
@@ -108,4 +110,9 @@ class TFmunitinputfile_jhry_fhd : public FileImportForm {
   Q_OBJECT
  public:
   explicit TFmunitinputfile_jhry_fhd(QWidget* parent = nullptr);
+};
+class TFmoutfile : public FileImportForm {
+  Q_OBJECT
+ public:
+  explicit TFmoutfile(QWidget* parent = nullptr);
 };

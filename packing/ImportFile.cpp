@@ -141,12 +141,17 @@ const QList<FieldRule>& Rules(ImportFormat format) {
   static const QList<FieldRule> product{
       {u"产品编号", true, "001"}, {u"产品名称", false, "   "}, {u"条形码", false, "  "}, {u"属性", true, "  "}};
   static const QList<FieldRule> order{{u"发货单号", false, "   "}, {u"捡货人员", true, "  "}};
+  static const QList<FieldRule> shipment{{u"发货单号", true, nullptr}, {u"产品编号", true, nullptr},
+                                         {u"产品数量", true, nullptr}, {u"库位", true, nullptr},
+                                         {u"合计重量", true, nullptr}, {u"箱子型号", true, nullptr},
+                                         {u"帐号", true, nullptr}};
   switch (format) {
     case ImportFormat::SpecialProduct: return special;
     case ImportFormat::PickerLocation: return location;
     case ImportFormat::TurnoverBox: return box;
     case ImportFormat::Product: return product;
     case ImportFormat::PickerOrder: return order;
+    case ImportFormat::Shipment: return shipment;
   }
   return special;
 }

@@ -20,7 +20,7 @@
 class QIODevice;
 class GbkConverter;
 
-enum class ImportFormat { SpecialProduct, PickerLocation, TurnoverBox, Product, PickerOrder };
+enum class ImportFormat { SpecialProduct, PickerLocation, TurnoverBox, Product, PickerOrder, Shipment };
 
 enum class RemovedChars { None, CurlyQuotes, DoubleQuote };
 

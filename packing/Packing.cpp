@@ -7,6 +7,10 @@
 #include "packing/hgyy.h"
 #include "packing/tscpwcsz.h"
 #include "packing/unitcpxx.h"
+#include "packing/unitboxreturn.h"
+#include "packing/unitfhdxx.h"
+#include "packing/unitjhryyfhdgx.h"
+#include "packing/unitsweep.h"
 #include "shell/FormRegistry.h"
 
 void RegisterPackingForms() {
@@ -22,4 +26,10 @@ void RegisterPackingForms() {
   RegisterForm(QStringLiteral("TFmunitboxreturnfile"), [](QWidget* p) { return new TFmunitboxreturnfile(p); });
   RegisterForm(QStringLiteral("TFmoutfile_product"), [](QWidget* p) { return new TFmoutfile_product(p); });
   RegisterForm(QStringLiteral("TFmunitinputfile_jhry_fhd"), [](QWidget* p) { return new TFmunitinputfile_jhry_fhd(p); });
+  RegisterForm(QStringLiteral("Tfmfhdxx"), [](QWidget* p) { return new Tfmfhdxx(p); });
+  RegisterForm(QStringLiteral("Tfmunitboxreturn"), [](QWidget* p) { return new Tfmunitboxreturn(p); });
+  RegisterForm(QStringLiteral("Tfmunitsweep"), [](QWidget* p) { return new Tfmunitsweep(p); });
+  RegisterForm(QStringLiteral("Tfmunitboxcheck"), [](QWidget* p) { return new Tfmunitboxcheck(p); });
+  RegisterForm(QStringLiteral("Tfmunitjhryyfhdgx"), [](QWidget* p) { return new Tfmunitjhryyfhdgx(p); });
+  RegisterForm(QStringLiteral("TFmoutfile"), [](QWidget* p) { return new TFmoutfile(p); });
 }
