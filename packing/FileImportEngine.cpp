@@ -9,6 +9,7 @@
 
 #include "packing/ShipmentRules.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
@@ -423,8 +424,9 @@ ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo,
     if (lineEnd) lineEnd(result.memoLines, offset);
   };
   try {
-    connection_->BeginTrans();
-    try {
+    // Rolled back on every way out but the commit (also when the commit itself fails).
+    Transaction tx(connection_);
+    {
       const ImportFormat format = format_;
       const bool shipment = format_ == ImportFormat::Shipment;
       BatchWriter rows(connection_, TableOf(format_), shipment ? ShipmentColumns() : ImportColumns(format_), batchRows_,
@@ -546,16 +548,9 @@ ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo,
         }
         throw LineFailure{failures.first().line, failures.first().reason, QString()};
       }
-      connection_->CommitTrans();
+      tx.Commit();
       result.stored = true;
       result.lastLineEnd = reader.LastLineEnd();
-    } catch (...) {
-      try {
-        connection_->RollbackTrans();
-      } catch (const std::exception&) {
-        // The connection is gone: the server drops the transaction with it.
-      }
-      throw;
     }
   } catch (const LineFailure& f) {
     result.failedLine = f.line;
