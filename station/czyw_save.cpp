@@ -260,7 +260,6 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
                    MsgButtons::Yes);
     return {};
   } catch (const RecordCompleted&) {
-    Rollback(c);
     WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 的称重记录已被其他磅房完成，本次称重未保存").arg(ticket));
     SaveMessageDlg(
         QStringLiteral("保存失败：磅单号%1的称重记录已被其他磅房完成二次称重，本次称重未保存。请核对后取消本次称重。").arg(ticket),
