@@ -98,7 +98,7 @@ const ComboList kLists[] = {
     {"db_biahao", "select ssjc from Dict_SSJC order by ssmc", "ssjc"},
 };
 
-void Paint(QWidget* w, bool on) { SetControlIntProp(w, QStringLiteral("Color"), on ? clWindow : clSilver); }
+void Paint(QWidget* w, bool on) { SetControlIntProp(w, QStringLiteral("Color"), static_cast<int>(on ? clWindow : clSilver)); }
 
 QString InputText(QWidget* w) {
   if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
