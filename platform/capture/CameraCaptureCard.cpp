@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QBuffer>
 #include <QImageWriter>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
@@ -259,9 +260,12 @@ bool CameraCaptureCard::SnapshotPathAllowed(const QString& path) {
 bool CameraCaptureCard::WriteSnapshot(const QImage& image, const QString& path) {
   if (image.isNull() || !SnapshotPathAllowed(path)) return false;
   QDir().mkpath(PhotoFolder());
-  SafeSaveFile file(AbsolutePath(path));
-  if (!file.Open()) return false;
-  QImageWriter writer(file.Device(), "jpg");
+  // Encoded in memory first, then written whole: the image writer leaks its buffer when the
+  // device refuses a write halfway (a full disk).
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpg");
   writer.setQuality(kJpegQuality);
-  return writer.write(image) && file.Commit();  // otherwise the file is discarded
+  QString reason;
+  return writer.write(image) && SaveWholeFile(AbsolutePath(path), buffer.data(), &reason);  // else nothing is left
 }

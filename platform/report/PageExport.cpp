@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QBuffer>
 #include <QImageWriter>
 #include <algorithm>
 
@@ -72,21 +73,21 @@ const FormatInfo& InfoOf(PageExportFormat format) {
 }
 
 bool WriteImage(const QImage& image, const QString& path, const char* imageFormat, QString* error) {
-  SafeSaveFile file(path);
-  if (!file.Open()) {
-    *error = WriteError(path, file.ErrorString());
-    return false;
-  }
-  QImageWriter writer(file.Device(), imageFormat);
+  // Encoded in memory first, then written whole: the image writers leak their buffers when
+  // the device refuses a write halfway (a full disk), and the file is replaced only by a whole
+  // new one either way.
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, imageFormat);
   if (qstrcmp(imageFormat, "JPG") == 0) writer.setQuality(90);
   if (!writer.write(image)) {
-    // A write the disk refused is the better reason than the encoder's.
-    *error = WriteError(path, file.ErrorString().isEmpty() ? writer.errorString() : file.ErrorString());
-    return false;  // the file is discarded, the target stays
-  }
-  if (!file.Commit()) {
-    *error = WriteError(path, file.ErrorString());
+    *error = WriteError(path, writer.errorString());
     return false;
+  }
+  QString reason;
+  if (!SaveWholeFile(path, buffer.data(), &reason)) {
+    *error = WriteError(path, reason);
+    return false;  // the target stays as it was
   }
   return true;
 }
