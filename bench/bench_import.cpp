@@ -18,6 +18,7 @@
 #include <QTextStream>
 
 #include "app/DatabaseSetup.h"
+#include "bench/BenchDatabase.h"
 #include "packing/FileImportEngine.h"
 #include "packing/FileImportForm.h"
 #include "platform/db/Connection.h"
@@ -30,17 +31,6 @@
 #include "shell/mdPublic.h"
 
 namespace {
-
-QString WithCatalog(const QString& conn, const QString& catalog) {
-  const ConnectionParams p = ConnectionParams::Parse(conn);
-  QStringList pairs;
-  for (const char* key : {"Provider", "User ID", "Password", "Data Source"}) {
-    const QString k = QString::fromLatin1(key);
-    pairs << k + QLatin1Char('=') + ConnectionParams::QuoteValue(p.Value(k));
-  }
-  pairs << QStringLiteral("Initial Catalog=") + catalog;
-  return pairs.join(QLatin1Char(';'));
-}
 
 void WriteFile(const QString& path, ImportFormat format, int lines) {
   QFile f(path);
@@ -244,21 +234,9 @@ int main(int argc, char** argv) {
   SetProgramDir(dir.path());
   MessageBoxScript boxes;
   SetModalTestMode(true);
-  QString connection, database, sqliteFile;
-  try {
-    if (pg.isEmpty()) {
-      sqliteFile = dir.path() + QStringLiteral("/bench.db");
-      CreateSqliteDatabase(sqliteFile);
-      connection = QStringLiteral("Provider=QSQLITE;Data Source=") + sqliteFile;
-    } else {
-      database = QStringLiteral("morvane_bench_import_%1").arg(QCoreApplication::applicationPid());
-      connection = WithCatalog(pg, database);
-      BuildPostgresDatabase(connection, true);
-    }
-  } catch (const std::exception& e) {
-    out << "no database: " << ExceptionMessage(e) << "\n";
-    return 2;
-  }
+  BenchDatabase db;
+  if (!MakeBenchDatabase(pg, dir.path(), QStringLiteral("bench_import"), &db, out)) return 2;
+  QString connection = db.connection, database = db.database, sqliteFile = db.sqliteFile;
   int result = 0;
   try {
     DM = new TDM();

@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "app/DatabaseSetup.h"
+#include "bench/BenchDatabase.h"
 #include "platform/db/Quote.h"
 #include "platform/report/Report.h"
 #include "platform/shell/ProgramDir.h"
@@ -38,17 +39,6 @@
 #include "ui_lj_bbcx_ybcx.h"
 
 namespace {
-
-QString WithCatalog(const QString& conn, const QString& catalog) {
-  const ConnectionParams p = ConnectionParams::Parse(conn);
-  QStringList pairs;
-  for (const char* key : {"Provider", "User ID", "Password", "Data Source"}) {
-    const QString k = QString::fromLatin1(key);
-    pairs << k + QLatin1Char('=') + ConnectionParams::QuoteValue(p.Value(k));
-  }
-  pairs << QStringLiteral("Initial Catalog=") + catalog;
-  return pairs.join(QLatin1Char(';'));
-}
 
 // Records of one year, made by the database: month 1 + i % 12, day 1 + i % 28.
 void AddYear(Connection& c, int year, int records, int offset) {
@@ -93,21 +83,9 @@ int main(int argc, char** argv) {
   MessageBoxScript boxes;
   SetModalTestMode(true);
   RegisterRecordForms();
-  QString connection, database, sqliteFile;
-  try {
-    if (pg.isEmpty()) {
-      sqliteFile = dir.path() + QStringLiteral("/bench.db");
-      CreateSqliteDatabase(sqliteFile);
-      connection = QStringLiteral("Provider=QSQLITE;Data Source=") + sqliteFile;
-    } else {
-      database = QStringLiteral("morvane_bench_reports_%1").arg(QCoreApplication::applicationPid());
-      connection = WithCatalog(pg, database);
-      BuildPostgresDatabase(connection, true);
-    }
-  } catch (const std::exception& e) {
-    out << "no database: " << ExceptionMessage(e) << "\n";
-    return 2;
-  }
+  BenchDatabase db;
+  if (!MakeBenchDatabase(pg, dir.path(), QStringLiteral("bench_reports"), &db, out)) return 2;
+  QString connection = db.connection, database = db.database, sqliteFile = db.sqliteFile;
   int result = 1;
   try {
     Connection side;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/DatabaseSetup.h"
+#include "bench/BenchDatabase.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
@@ -96,17 +97,6 @@ void AddHistory(Connection& c, int records) {
   c.Execute(QStringLiteral("analyze"));
 }
 
-QString WithCatalog(const QString& conn, const QString& catalog) {
-  const ConnectionParams p = ConnectionParams::Parse(conn);
-  QStringList pairs;
-  for (const char* key : {"Provider", "User ID", "Password", "Data Source"}) {
-    const QString k = QString::fromLatin1(key);
-    pairs << k + QLatin1Char('=') + ConnectionParams::QuoteValue(p.Value(k));
-  }
-  pairs << QStringLiteral("Initial Catalog=") + catalog;
-  return pairs.join(QLatin1Char(';'));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,22 +120,9 @@ int main(int argc, char** argv) {
   SetProgramDir(dir.path());
   MessageBoxScript boxes;  // the screen's notes on missing port settings are answered
   SetModalTestMode(true);
-  QString connection;
-  QString database;
-  try {
-    if (pg.isEmpty()) {
-      const QString file = dir.path() + QStringLiteral("/bench.db");
-      CreateSqliteDatabase(file);
-      connection = QStringLiteral("Provider=QSQLITE;Data Source=") + file;
-    } else {
-      database = QStringLiteral("morvane_bench_save_%1").arg(QCoreApplication::applicationPid());
-      connection = WithCatalog(pg, database);
-      BuildPostgresDatabase(connection, true);
-    }
-  } catch (const std::exception& e) {
-    out << "no database: " << ExceptionMessage(e) << "\n";
-    return 2;
-  }
+  BenchDatabase db;
+  if (!MakeBenchDatabase(pg, dir.path(), QStringLiteral("bench_save"), &db, out)) return 2;
+  QString connection = db.connection, database = db.database;
   int result = 1;
   try {
     Connection side;  // the benchmark's own writes, apart from the screen's connection
