@@ -80,7 +80,7 @@ class TestPackingMenu : public QObject {
     QVERIFY(w.MenuEntry("B1")->isEnabled());
   }
 
-  // Fifteen entries in the spec's order, two separators, the menu before [帮助].
+  // Fifteen entries in the menu's order, two separators, the menu before [帮助].
   void entriesInOrder() {
     SetModalHook("TFrmLogin", LoginAs("系统管理员", "0000"));
     TFrmMain w;
