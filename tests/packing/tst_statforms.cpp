@@ -205,9 +205,21 @@ class TestStatForms : public QObject {
     QCOMPARE(ListColumn("拣货员工工号"), (QStringList{"P1", "P2", "  "}));
   }
 
-  // A missing template asks; Cancel prints nothing and keeps the list, OK prints the list on
-  // an empty grid report named after the template.
+  // A missing or damaged template asks; Cancel prints nothing and keeps the list, OK prints
+  // the list on an empty grid report named after the template.
+  void missingTemplateAsks_data() {
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("missing") << false;
+    QTest::newRow("damaged") << true;
+  }
   void missingTemplateAsks() {
+    QFETCH(bool, damaged);
+    if (damaged) {
+      QDir().mkpath(fx.Path("Report"));
+      QFile file(fx.Path("Report/没有.rls"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("RM\x01\x02 not a template");
+    }
     ProbeForm f;
     int previews = 0;
     QString file;
