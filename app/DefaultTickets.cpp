@@ -283,7 +283,7 @@ struct StatColumn {
 };
 
 ReportTemplate StatisticsList(const QString& title, const QString& left, const QString& right,
-                              const std::vector<StatColumn>& cols) {
+                              const QStringList& variables, const std::vector<StatColumn>& cols) {
   std::vector<GridColumn> columns;
   for (const StatColumn& c : cols) {
     GridColumn g;
@@ -294,6 +294,7 @@ ReportTemplate StatisticsList(const QString& title, const QString& left, const Q
     columns.push_back(g);
   }
   ReportTemplate t = MakeGridTemplate(title, QStringLiteral("验货日期：[kssj]"), columns);
+  t.variables = variables;
   const double usable = t.page.width - t.page.marginLeft - t.page.marginRight;
   int last = 0;  // names stay unique: Memo<last + 1> on
   for (const ReportBand& b : t.bands)
@@ -323,19 +324,22 @@ const std::vector<StatColumn> kWorkloadColumns = {
     {"验货日期", 26, false},     {"拣货员工工号", 26, false}, {"姓名", 24, false},         {"负责库位数量", 26, true},
     {"实出货库位数量", 30, true}, {"应拣货物数量", 28, true},  {"实际拣货数量", 28, true}};
 
+const QStringList kWorkloadVariables = {QStringLiteral("ksgh"), QStringLiteral("bbscr"), QStringLiteral("kssj")};
+
 ReportTemplate WorkloadDaily() {
   return StatisticsList(QStringLiteral("拣货人员工作量分析日报表"), QStringLiteral("拣货人员工号：[ksgh]"),
-                        QStringLiteral("报表生成人：[bbscr]    打印日期：[DATE]"), kWorkloadColumns);
+                        QStringLiteral("报表生成人：[bbscr]    打印日期：[DATE]"), kWorkloadVariables, kWorkloadColumns);
 }
 
 ReportTemplate WorkloadSummary() {
   return StatisticsList(QStringLiteral("拣货人员工作量分析汇总报表"), QStringLiteral("拣货人员工号：[ksgh]"),
-                        QStringLiteral("报表生成人：[bbscr]    打印日期：[DATE]"), kWorkloadColumns);
+                        QStringLiteral("报表生成人：[bbscr]    打印日期：[DATE]"), kWorkloadVariables, kWorkloadColumns);
 }
 
 ReportTemplate ProductErrorRate() {
   return StatisticsList(QStringLiteral("产品出错机率分析报表"), QString(),
                         QStringLiteral("报表生成人：[czy]    打印日期：[DATE]"),
+                        {QStringLiteral("czy"), QStringLiteral("kssj")},
                         {{"产品编码", 24, false},
                          {"产品名称", 34, false},
                          {"所在库位", 34, false},
