@@ -5,6 +5,8 @@
 #include "packing/bhrysz.h"
 #include "packing/bzszlsz.h"
 #include "packing/hgyy.h"
+#include "packing/lhccl.h"
+#include "packing/lhccmxcx.h"
 #include "packing/tscpwcsz.h"
 #include "packing/unitcpxx.h"
 #include "packing/unitboxreturn.h"
@@ -32,4 +34,6 @@ void RegisterPackingForms() {
   RegisterForm(QStringLiteral("Tfmunitboxcheck"), [](QWidget* p) { return new Tfmunitboxcheck(p); });
   RegisterForm(QStringLiteral("Tfmunitjhryyfhdgx"), [](QWidget* p) { return new Tfmunitjhryyfhdgx(p); });
   RegisterForm(QStringLiteral("TFmoutfile"), [](QWidget* p) { return new TFmoutfile(p); });
+  RegisterForm(QStringLiteral("Tfmlhccmxcx"), [](QWidget* p) { return new Tfmlhccmxcx(p); });
+  RegisterForm(QStringLiteral("Tfmlhccl"), [](QWidget* p) { return new Tfmlhccl(p); });
 }
