@@ -272,6 +272,79 @@ ReportTemplate RecordList() {
   return t;
 }
 
+// The tally statistics' lists on A4 portrait: the title, the period with the picker range
+// (kssj), the picker numbers and the author on the lines below, the result table's columns
+// under their captions. The results carry their own subtotal and total rows, so no column
+// is totalled again.
+struct StatColumn {
+  const char* caption;
+  double width;
+  bool number;
+};
+
+ReportTemplate StatisticsList(const QString& title, const QString& left, const QString& right,
+                              const std::vector<StatColumn>& cols) {
+  std::vector<GridColumn> columns;
+  for (const StatColumn& c : cols) {
+    GridColumn g;
+    g.field = QString::fromUtf8(c.caption);
+    g.title = g.field;
+    g.width = c.width;
+    g.align = c.number ? TextAlign::Right : TextAlign::Left;
+    columns.push_back(g);
+  }
+  ReportTemplate t = MakeGridTemplate(title, QStringLiteral("验货日期：[kssj]"), columns);
+  const double usable = t.page.width - t.page.marginLeft - t.page.marginRight;
+  int last = 0;  // names stay unique: Memo<last + 1> on
+  for (const ReportBand& b : t.bands)
+    for (const ReportObject& o : b.objects) last = qMax(last, o.name.mid(4).toInt());
+  for (ReportBand& b : t.bands) {
+    if (b.type != BandType::Title) continue;
+    // A third line: the picker numbers (or nothing) on the left, the author on the right.
+    b.height = 26;
+    ReportObject o = b.objects.back();
+    o.top = 18;
+    o.width = usable / 2;
+    if (!left.isEmpty()) {
+      o.name = QStringLiteral("Memo%1").arg(++last);
+      o.text = left;
+      b.objects.push_back(o);
+    }
+    o.name = QStringLiteral("Memo%1").arg(++last);
+    o.left = usable / 2;
+    o.text = right;
+    o.align = TextAlign::Right;
+    b.objects.push_back(o);
+  }
+  return t;
+}
+
+const std::vector<StatColumn> kWorkloadColumns = {
+    {"验货日期", 26, false},     {"拣货员工工号", 26, false}, {"姓名", 24, false},         {"负责库位数量", 26, true},
+    {"实出货库位数量", 30, true}, {"应拣货物数量", 28, true},  {"实际拣货数量", 28, true}};
+
+ReportTemplate WorkloadDaily() {
+  return StatisticsList(QStringLiteral("拣货人员工作量分析日报表"), QStringLiteral("拣货人员工号：[ksgh]"),
+                        QStringLiteral("报表生成人：[bbscr]    打印日期：[DATE]"), kWorkloadColumns);
+}
+
+ReportTemplate WorkloadSummary() {
+  return StatisticsList(QStringLiteral("拣货人员工作量分析汇总报表"), QStringLiteral("拣货人员工号：[ksgh]"),
+                        QStringLiteral("报表生成人：[bbscr]    打印日期：[DATE]"), kWorkloadColumns);
+}
+
+ReportTemplate ProductErrorRate() {
+  return StatisticsList(QStringLiteral("产品出错机率分析报表"), QString(),
+                        QStringLiteral("报表生成人：[czy]    打印日期：[DATE]"),
+                        {{"产品编码", 24, false},
+                         {"产品名称", 34, false},
+                         {"所在库位", 34, false},
+                         {"负责人姓名", 34, false},
+                         {"总出货数量", 22, true},
+                         {"出错数量", 20, true},
+                         {"出错率", 18, true}});
+}
+
 }  // namespace
 
 std::vector<DefaultReport> DefaultReports() {
@@ -281,5 +354,8 @@ std::vector<DefaultReport> DefaultReports() {
       {QStringLiteral("过称单(横式两栏多行).rmf"), TwoColumns()},
       {QStringLiteral("过称单(竖式三联).rmf"), ThreeCopies()},
       {QStringLiteral("车号--毛皮净称重记录明细报表.rls"), RecordList()},
+      {QStringLiteral("拣货人员工作量分析日报表.rls"), WorkloadDaily()},
+      {QStringLiteral("拣货人员工作量分析汇总报表.rls"), WorkloadSummary()},
+      {QStringLiteral("产品出错机率分析报表.rls"), ProductErrorRate()},
   };
 }

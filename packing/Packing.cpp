@@ -7,6 +7,8 @@
 #include "packing/hgyy.h"
 #include "packing/lhccl.h"
 #include "packing/lhccmxcx.h"
+#include "packing/lhcpccl.h"
+#include "packing/lhgzl.h"
 #include "packing/tscpwcsz.h"
 #include "packing/unitcpxx.h"
 #include "packing/unitboxreturn.h"
@@ -34,6 +36,8 @@ void RegisterPackingForms() {
   RegisterForm(QStringLiteral("Tfmunitboxcheck"), [](QWidget* p) { return new Tfmunitboxcheck(p); });
   RegisterForm(QStringLiteral("Tfmunitjhryyfhdgx"), [](QWidget* p) { return new Tfmunitjhryyfhdgx(p); });
   RegisterForm(QStringLiteral("TFmoutfile"), [](QWidget* p) { return new TFmoutfile(p); });
+  RegisterForm(QStringLiteral("Tfmlhgzl"), [](QWidget* p) { return new Tfmlhgzl(p); });
   RegisterForm(QStringLiteral("Tfmlhccmxcx"), [](QWidget* p) { return new Tfmlhccmxcx(p); });
   RegisterForm(QStringLiteral("Tfmlhccl"), [](QWidget* p) { return new Tfmlhccl(p); });
+  RegisterForm(QStringLiteral("Tfmlhcpccl"), [](QWidget* p) { return new Tfmlhcpccl(p); });
 }

@@ -1,12 +1,23 @@
 // The tally statistics forms: their listing, the picker edits, the runs' errors and the
 // grid-template printing.
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <memory>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
 
+#include "app/DefaultTickets.h"
+#include "packing/Packing.h"
 #include "packing/StatisticsForm.h"
+#include "packing/lhcpccl.h"
+#include "packing/lhgzl.h"
+#include "platform/report/ReportRender.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/ModalHost.h"
@@ -25,6 +36,62 @@ QStringList ListColumn(const QString& caption) {
   if (!q->Active()) return values;
   for (q->First(); !q->Eof(); q->Next()) values << q->FieldByName(caption).AsString();
   return values;
+}
+
+// Whether the runs are written yet (their bodies come in a later step): a run over an empty
+// period of an empty database succeeds once they are.
+bool RunsWritten() {
+  return RunWorkloadSummary(DM->mainConnect, {QDate(2000, 1, 1), QDate(2000, 1, 1), {}, {}}).ok;
+}
+
+// The shipped grid templates in the test's Report folder.
+void ShipTemplates(const TestFixture& fx) {
+  QDir().mkpath(fx.Path("Report"));
+  for (const DefaultReport& d : DefaultReports()) {
+    Report r;
+    r.Template() = d.layout;
+    QVERIFY(r.SaveToFile(fx.Path("Report/" + d.fileName)));
+  }
+}
+
+// Prints through the form and answers the preview's file name, texts and the texts that do
+// not fit their rectangle (at 300 dpi, half a millimetre of room).
+struct Printed {
+  int previews = 0;
+  QString file;
+  QString text;  // every text of every page, joined by newlines
+  QStringList overflowing;
+};
+void CollectOverflowing(const PreparedPage& page, QStringList* out) {
+  const double k = 300 / 25.4;
+  QImage device(8, 8, QImage::Format_RGB32);
+  device.setDotsPerMeterX(qRound(300 / 0.0254));
+  device.setDotsPerMeterY(qRound(300 / 0.0254));
+  for (const PageText& t : page.texts) {
+    if (t.text.isEmpty()) continue;
+    QFont font(t.fontFamily.isEmpty() ? DefaultReportFont() : t.fontFamily);
+    font.setPointSizeF(t.fontSize);
+    font.setBold(t.bold);
+    const QFontMetricsF fm(font, &device);
+    const double width = (t.rect.width() - 1) * k;
+    const QRectF used = t.wordWrap ? fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, t.text)
+                                   : QRectF(0, 0, fm.horizontalAdvance(t.text), fm.height());
+    if (used.width() > width + 0.5 || used.height() > (t.rect.height() + 0.5) * k) *out << t.text;
+  }
+}
+Printed PrintOf(StatisticsForm& f) {
+  Printed out;
+  SetPreviewHook([&](const Report& r) {
+    ++out.previews;
+    out.file = QFileInfo(r.FileName()).fileName();
+    for (const PreparedPage& p : r.Pages()) {
+      out.text += p.Texts().join(QLatin1Char('\n')) + QLatin1Char('\n');
+      CollectOverflowing(p, &out.overflowing);
+    }
+  });
+  f.ToolButton9Click();
+  SetPreviewHook(nullptr);
+  return out;
 }
 
 // A statistics form of the workload table: the base's behaviour without a member's.
@@ -68,6 +135,8 @@ class TestStatForms : public QObject {
     InsertWorkload(QStringLiteral("2026-12-13"), QStringLiteral("P1"));
     InsertWorkload(QStringLiteral("2026-12-12"), QStringLiteral("P2"));
     InsertWorkload(QStringLiteral("合计"), QStringLiteral("  "));
+    fx.Exec(QStringLiteral("insert into t_lhcpccl_t(产品编码,产品名称,所在库位,负责人姓名,总出货数量,出错数量,出错率) "
+                           "values ('C1','甲',' K1 K2',' 李四',8,1,0.13), ('合计：','  ',' K1 K2',' 李四',8,1,0.13)"));
   }
   void cleanup() {
     SetPreviewHook(nullptr);
@@ -136,9 +205,21 @@ class TestStatForms : public QObject {
     QCOMPARE(ListColumn("拣货员工工号"), (QStringList{"P1", "P2", "  "}));
   }
 
-  // A missing template asks; Cancel prints nothing and keeps the list, OK prints the list on
-  // an empty grid report named after the template.
+  // A missing or damaged template asks; Cancel prints nothing and keeps the list, OK prints
+  // the list on an empty grid report named after the template.
+  void missingTemplateAsks_data() {
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("missing") << false;
+    QTest::newRow("damaged") << true;
+  }
   void missingTemplateAsks() {
+    QFETCH(bool, damaged);
+    if (damaged) {
+      QDir().mkpath(fx.Path("Report"));
+      QFile file(fx.Path("Report/没有.rls"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("RM\x01\x02 not a template");
+    }
     ProbeForm f;
     int previews = 0;
     QString file;
@@ -162,6 +243,117 @@ class TestStatForms : public QObject {
     QVERIFY(texts.contains(QStringLiteral("P1")));
     // Then the list as by 刷新.
     QCOMPARE(ListColumn("拣货员工工号"), (QStringList{"P1", "P2", "  "}));
+  }
+
+  // The two forms' lists: today's rows or none at creation, every row after 刷新, the key
+  // column hidden or the location and picker texts 80 wide after each listing.
+  void formsList() {
+    RegisterPackingForms();
+    std::unique_ptr<QDialog> d(CreateForm(QStringLiteral("Tfmlhgzl")));
+    auto* workload = qobject_cast<Tfmlhgzl*>(d.get());
+    QVERIFY(workload);
+    QCOMPARE(workload->windowTitle(), QStringLiteral("拣货工作量分析报表"));
+    QCOMPARE(ListColumn("拣货员工工号"), QStringList{"P1"});
+    QCOMPARE(workload->suiDBGrid1->columnWidth(7), 0);
+    workload->show();
+    QVERIFY(QTest::qWaitForWindowActive(workload));
+    QVERIFY(workload->suiEdit1->hasFocus());
+    workload->ToolButton13Click();
+    QCOMPARE(ListColumn("拣货员工工号"), (QStringList{"P1", "P2", "  "}));
+    QCOMPARE(workload->suiDBGrid1->columnWidth(7), 0);
+    d.reset();
+
+    d.reset(CreateForm(QStringLiteral("Tfmlhcpccl")));
+    auto* product = qobject_cast<Tfmlhcpccl*>(d.get());
+    QVERIFY(product);
+    QCOMPARE(product->windowTitle(), QStringLiteral("产品出错机率分析"));
+    QVERIFY(product->GroupBox2->isHidden());
+    QVERIFY(DM->qryOpenDs->Active());
+    QCOMPARE(ListColumn("产品编码"), QStringList());
+    QCOMPARE(DM->qryOpenDs->FieldCount(), 8);
+    QCOMPARE(product->suiDBGrid1->columnWidth(2), 80);
+    QCOMPARE(product->suiDBGrid1->columnWidth(3), 80);
+    product->ToolButton13Click();
+    QCOMPARE(ListColumn("产品编码"), (QStringList{"C1", "合计："}));
+    QCOMPARE(product->suiDBGrid1->columnWidth(2), 80);
+    QCOMPARE(product->suiDBGrid1->columnWidth(3), 80);
+  }
+
+  // The workload template follows the last run's kind, also after 刷新; a fresh form prints
+  // the daily one.
+  void templateByMode_data() {
+    QTest::addColumn<QString>("runs");  // buttons pressed in order: d 按日统计, s 汇总统计, r 刷新
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("file");
+    const QString daily = Tfmlhgzl::DailyTemplate(), summary = Tfmlhgzl::SummaryTemplate();
+    QTest::newRow("fresh form") << "" << 1 << daily;
+    QTest::newRow("summary") << "s" << 2 << summary;
+    QTest::newRow("summary, refreshed") << "sr" << 2 << summary;
+    QTest::newRow("summary then daily") << "sd" << 1 << daily;
+    QTest::newRow("daily, refreshed") << "dr" << 1 << daily;
+  }
+  void templateByMode() {
+    QFETCH(QString, runs);
+    QFETCH(int, mode);
+    QFETCH(QString, file);
+    ShipTemplates(fx);
+    Tfmlhgzl f;
+    for (QChar c : runs) {
+      if (c == 'd') f.ToolButton4->click();
+      if (c == 's') f.ToolButton6->click();
+      if (c == 'r') f.ToolButton13->click();
+    }
+    QCOMPARE(f.WorkloadStatMode, mode);
+    fx.Boxes().Reset();
+    const Printed p = PrintOf(f);
+    QCOMPARE(fx.Boxes().Texts(), QStringList());
+    QCOMPARE(p.previews, 1);
+    QCOMPARE(p.file, file);
+  }
+
+  // The report variables: the picker numbers, the author and the period with the numbers;
+  // a number with a quote is only text here.
+  void variables_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("workload") << "Tfmlhgzl"
+                              << QStringList{"拣货人员工作量分析日报表",
+                                             "验货日期：2026-12-01 - 2026-12-13               拣货人员:A'B - P9",
+                                             "拣货人员工号：A'B P9", "报表生成人：张三", "P1"};
+    QTest::newRow("product") << "Tfmlhcpccl"
+                             << QStringList{"产品出错机率分析报表",
+                                            "验货日期：2026-12-01 - 2026-12-13               拣货人员: - ",
+                                            "报表生成人：张三", " K1 K2", "0.13"};
+  }
+  void variables() {
+    QFETCH(QString, form);
+    QFETCH(QStringList, expected);
+    ShipTemplates(fx);
+    RegisterPackingForms();
+    std::unique_ptr<QDialog> d(CreateForm(form));
+    auto* f = static_cast<StatisticsForm*>(d.get());
+    f->dtpDateFr->setDate(QDate(2026, 12, 1));
+    if (!f->GroupBox2->isHidden()) {
+      f->suiEdit1->setText(" A'B ");
+      f->suiEdit3->setText("P9 ");
+    }
+    f->ToolButton13Click();
+    const Printed p = PrintOf(*f);
+    QCOMPARE(p.previews, 1);
+    for (const QString& e : expected) QVERIFY2(p.text.contains(e), qPrintable(e + "\n" + p.text));
+    QVERIFY2(p.overflowing.isEmpty(), qPrintable(p.overflowing.join("; ")));
+  }
+
+  // Once the runs are written: a picker number with a quote finds no picker and breaks no
+  // statement; the run writes its total rows.
+  void quotedPickerRuns() {
+    if (!RunsWritten()) QSKIP("the runs are not written yet");
+    Tfmlhgzl f;
+    f.suiEdit1->setText("A'B");
+    f.ToolButton4->click();
+    f.ToolButton6->click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList());
+    QCOMPARE(ListColumn("验货日期"), QStringList{"合计"});
   }
 };
 
