@@ -5,6 +5,8 @@
 #include "packing/bhrysz.h"
 #include "packing/bzszlsz.h"
 #include "packing/hgyy.h"
+#include "packing/lhccl.h"
+#include "packing/lhccmxcx.h"
 #include "packing/lhcpccl.h"
 #include "packing/lhgzl.h"
 #include "packing/tscpwcsz.h"
@@ -35,5 +37,7 @@ void RegisterPackingForms() {
   RegisterForm(QStringLiteral("Tfmunitjhryyfhdgx"), [](QWidget* p) { return new Tfmunitjhryyfhdgx(p); });
   RegisterForm(QStringLiteral("TFmoutfile"), [](QWidget* p) { return new TFmoutfile(p); });
   RegisterForm(QStringLiteral("Tfmlhgzl"), [](QWidget* p) { return new Tfmlhgzl(p); });
+  RegisterForm(QStringLiteral("Tfmlhccmxcx"), [](QWidget* p) { return new Tfmlhccmxcx(p); });
+  RegisterForm(QStringLiteral("Tfmlhccl"), [](QWidget* p) { return new Tfmlhccl(p); });
   RegisterForm(QStringLiteral("Tfmlhcpccl"), [](QWidget* p) { return new Tfmlhcpccl(p); });
 }
