@@ -27,6 +27,11 @@
 // and ends on the same day that is the day itself (an equality the location index serves);
 // otherwise only an assignment whose start lies after its end can satisfy it, and those are
 // looked up apart (a partial index keeps them). Both halves together are the condition.
+//
+// The joins are written as cross joins with their conditions in the where clause: the same
+// joins on PostgreSQL, and on SQLite the order in which they are written (from the days or
+// products to the weighed boxes, their lines and the lines' assignments), which SQLite would
+// not always find by itself in a database without statistics.
 
 namespace {
 
@@ -112,22 +117,30 @@ QString Inverted(const QString& day) {
   return QStringLiteral("a.起始时间 > a.结束时间 and a.起始时间 >= %1 and a.结束时间 <= %1").arg(day);
 }
 
+// On SQLite the index an assignment is looked up by: without statistics SQLite would take
+// the period index (every assignment of the day) instead of the location's.
+QString AssignmentIndex(Connection* c, const char* index) {
+  return c->Engine() == DbEngine::Sqlite ? QStringLiteral(" indexed by ") + QLatin1String(index) : QString();
+}
+
 // The shipment lines of the boxes weighed on a day, with the assignments of their locations
 // that count on that day: directly (kind 1) and through a turnover box (kind 2).
-QString DailyJoinRows(const QString& extra) {
+QString DailyJoinRows(Connection* c) {
   QStringList arms;
   for (int kind = 1; kind <= 2; ++kind) {
     for (int half = 0; half < 2; ++half) {
       const QString boxJoin =
-          kind == 1 ? QStringLiteral("join t_pd_packing_check_t p on p.发货单号 = w.发货单号 ")
-                    : QStringLiteral("join t_boxsweep_t b on b.周转箱箱号 = w.发货单号 "
-                                     "join t_pd_packing_check_t p on p.发货单号 = b.标准箱箱号 ");
+          (kind == 1 ? QStringLiteral("cross join t_pd_packing_check_t p cross join t_agein_emp_t a%1 "
+                                      "where w.验货日期 = dd.d and p.发货单号 = w.发货单号 ")
+                     : QStringLiteral("cross join t_boxsweep_t b cross join t_pd_packing_check_t p cross join t_agein_emp_t a%1 "
+                                      "where w.验货日期 = dd.d and b.周转箱箱号 = w.发货单号 and p.发货单号 = b.标准箱箱号 "))
+              .arg(AssignmentIndex(c, half == 0 ? "t_agein_emp_t_loc" : "t_agein_emp_t_inverted"));
       arms << QStringLiteral(
                   "select dd.i as i, %1 as kind, a.摆货人编号 as no, a.库位 as loc, p.产品数量 as q, p.合格标志 as f, "
-                  "w.发货单号 as box from dd join t_weght_list_t w on w.验货日期 = dd.d %2"
-                  "join t_agein_emp_t a on a.库位 = p.库位 and %3%4")
+                  "w.发货单号 as box from dd cross join t_weght_list_t w %2"
+                  "and a.库位 = p.库位 and %3")
                   .arg(kind)
-                  .arg(boxJoin, half == 0 ? SameDay(QStringLiteral("dd.d")) : Inverted(QStringLiteral("dd.d")), extra);
+                  .arg(boxJoin, half == 0 ? SameDay(QStringLiteral("dd.d")) : Inverted(QStringLiteral("dd.d")));
     }
   }
   return arms.join(QStringLiteral(" union all "));
@@ -154,15 +167,15 @@ QList<PickerFigures> DailyPickers(Connection* c, const QStringList& days, const 
                                "where 1 = 1%1%2)")
                     .arg(DayBounds(QStringLiteral("t_view_bhry_t.验货日期"), days),
                          PickerFilter(QStringLiteral("t_view_bhry_t.摆货人编号"), r)) +
-                QStringLiteral(", j as (%1)").arg(DailyJoinRows(QString())) +
+                QStringLiteral(", j as (%1)").arg(DailyJoinRows(c)) +
                 QStringLiteral(", s as (select i, no, kind, count(distinct loc) as b, sum(q) as c, "
                                "sum(case when f = '1' then q end) as d, %1 as e from j group by i, no, kind)")
                     .arg(wrong) +
                 QStringLiteral(", t as (select i, no, sum(b) as b, sum(c) as c, sum(d) as d, sum(e) as e from s group by i, no)");
   if (workload)
-    sql += QStringLiteral(", n0 as (select dd.i as i, a.摆货人编号 as no, count(a.库位) as n from dd join t_agein_emp_t a on %1 "
-                          "group by dd.i, a.摆货人编号 union all select dd.i, a.摆货人编号, count(a.库位) from dd "
-                          "join t_agein_emp_t a on %2 group by dd.i, a.摆货人编号)"
+    sql += QStringLiteral(", n0 as (select dd.i as i, a.摆货人编号 as no, count(a.库位) as n from dd cross join t_agein_emp_t a "
+                          "where %1 group by dd.i, a.摆货人编号 union all select dd.i, a.摆货人编号, count(a.库位) from "
+                          "t_agein_emp_t a cross join dd where %2 group by dd.i, a.摆货人编号)"
                           ", n as (select i, no, sum(n) as n from n0 group by i, no)")
                .arg(SameDay(QStringLiteral("dd.d")), Inverted(QStringLiteral("dd.d")));
   sql += QStringLiteral(" select vp.i, vp.no, vp.name, %1, t.b, t.c, t.d, t.e from vp "
@@ -261,7 +274,7 @@ TallyResult RunWorkloadSummary(Connection* connection, const TallyRange& range) 
     // a line counts once per assignment, so the two are multiplied, not joined row by row.
     const QString lines = QStringLiteral(
         "select p.库位 as loc, sum(p.产品数量) as q, sum(case when p.合格标志 = '1' then p.产品数量 end) as d "
-        "from t_weght_list_t w %1 where w.验货日期 >= %2 and w.验货日期 <= %3 group by p.库位");
+        "from t_weght_list_t w %1 and w.验货日期 >= %2 and w.验货日期 <= %3 group by p.库位");
     const QString sql =
         QStringLiteral("with vp as (select distinct 摆货人姓名 as name, 摆货人编号 as no from t_view_bhry_t "
                        "where 验货日期 >= %1 and 验货日期 <= %2%3)")
@@ -270,10 +283,10 @@ TallyResult RunWorkloadSummary(Connection* connection, const TallyRange& range) 
                        "where a.起始时间 >= %1 and a.结束时间 <= %2 and a.库位 is not null group by a.摆货人编号, a.库位)")
             .arg(s, e) +
         QStringLiteral(", ld as (%1)")
-            .arg(lines.arg(QStringLiteral("join t_pd_packing_check_t p on p.发货单号 = w.发货单号"), s, e)) +
+            .arg(lines.arg(QStringLiteral("cross join t_pd_packing_check_t p where p.发货单号 = w.发货单号"), s, e)) +
         QStringLiteral(", lb as (%1)")
-            .arg(lines.arg(QStringLiteral("join t_boxsweep_t b on b.周转箱箱号 = w.发货单号 "
-                                          "join t_pd_packing_check_t p on p.发货单号 = b.标准箱箱号"),
+            .arg(lines.arg(QStringLiteral("cross join t_boxsweep_t b cross join t_pd_packing_check_t p "
+                                          "where b.周转箱箱号 = w.发货单号 and p.发货单号 = b.标准箱箱号"),
                            s, e)) +
         QStringLiteral(", t as (select ac.no as no, sum(ac.n) as n, count(ld.loc) + count(lb.loc) as b, "
                        "sum(ac.n * ld.q) as c1, sum(ac.n * lb.q) as c2, sum(ac.n * ld.d) as d1, sum(ac.n * lb.d) as d2 "
@@ -331,16 +344,18 @@ TallyResult RunPackingListErrorRate(Connection* connection, const TallyRange& ra
                  };
                  const QString sql =
                      QStringLiteral("with ") + NumberedList(connection, QStringLiteral("dd"), QStringLiteral("d"), days) +
-                     QStringLiteral(", al as (select a.库位 as loc, count(*) as n from t_agein_emp_t a "
+                     QStringLiteral(", al as materialized (select a.库位 as loc, count(*) as n from t_agein_emp_t a "
                                     "where a.库位 is not null%1 group by a.库位)")
                          .arg(PickerFilter(QStringLiteral("a.摆货人编号"), range)) +
                      QStringLiteral(
-                         ", l as (select dd.i as i, p.订单号 as o, al.n as n, "
+                         ", l as materialized (select dd.i as i, p.订单号 as o, "
+                         "al.n as n, "
                          "(select max(case when w.判断结果 = '不合格' then 2 else 1 end) from t_weght_list_t w "
                          "where w.发货单号 = p.发货单号) as w1, "
                          "(select max(case when w.判断结果 = '不合格' then 2 else 1 end) from t_boxsweep_t b "
                          "join t_weght_list_t w on w.发货单号 = b.周转箱箱号 where b.标准箱箱号 = p.发货单号) as w2 "
-                         "from dd join t_pd_packing_check_t p on p.导入时间 = dd.d join al on al.loc = p.库位)") +
+                         "from dd cross join t_pd_packing_check_t p cross join al where p.导入时间 = dd.d "
+                         "and al.loc = p.库位)") +
                      QStringLiteral(" select i, %1, sum(case when o is not null then n else 0 end), %2, %3, %4, %5 "
                                     "from l group by i")
                          .arg(orders(QStringLiteral("1 = 1")), orders(QStringLiteral("w1 >= 1")),
@@ -391,17 +406,17 @@ TallyResult RunProductErrorRate(Connection* connection, const TallyRange& range)
           // The pieces of the product in the boxes where it was found wrong, each wrong-product
           // row with each weighing of the box and each of its lines of the product.
           const QString pieces = QStringLiteral(
-              "select pr.i as i, sum(p.产品数量) as q from pr join t_weght_check_t k on k.产品编码 = pr.code "
-              "join t_weght_list_t w on w.发货单号 = k.发货单号 %1 and p.产品编号 = pr.code "
-              "where k.验货日期 >= %2 and k.验货日期 <= %3 group by pr.i");
+              "select pr.i as i, sum(p.产品数量) as q from pr cross join t_weght_check_t k cross join t_weght_list_t w %1 "
+              "where k.产品编码 = pr.code and k.验货日期 >= %2 and k.验货日期 <= %3 and w.发货单号 = k.发货单号 and %4 "
+              "and p.产品编号 = pr.code group by pr.i");
           const QString sql =
               products +
               QStringLiteral(", qd as (%1)")
-                  .arg(pieces.arg(QStringLiteral("join t_pd_packing_check_t p on p.发货单号 = w.发货单号"), s, e)) +
+                  .arg(pieces.arg(QStringLiteral("cross join t_pd_packing_check_t p"), s, e,
+                                  QStringLiteral("p.发货单号 = w.发货单号"))) +
               QStringLiteral(", qb as (%1)")
-                  .arg(pieces.arg(QStringLiteral("join t_boxsweep_t b on b.周转箱箱号 = w.发货单号 "
-                                                 "join t_pd_packing_check_t p on p.发货单号 = b.标准箱箱号"),
-                                  s, e)) +
+                  .arg(pieces.arg(QStringLiteral("cross join t_boxsweep_t b cross join t_pd_packing_check_t p"), s, e,
+                                  QStringLiteral("b.周转箱箱号 = w.发货单号 and p.发货单号 = b.标准箱箱号"))) +
               QStringLiteral(" select pr.i, (select max(bp.产品名称) from t_base_pd_t bp where bp.产品编号 = pr.code), "
                              "qd.q, qb.q from pr left join qd on qd.i = pr.i left join qb on qb.i = pr.i order by pr.i");
           ForEachRow(connection, sql, [&](Query& q) {
@@ -413,10 +428,11 @@ TallyResult RunProductErrorRate(Connection* connection, const TallyRange& range)
           // directly with a wrong-product row of it.
           ForEachRow(connection,
                      products + QStringLiteral(
-                                    " select distinct pr.i, p.库位 from pr join t_weght_check_t k on k.产品编码 = pr.code "
-                                    "join t_weght_list_t w on w.发货单号 = k.发货单号 join t_pd_packing_check_t p on "
-                                    "p.发货单号 = w.发货单号 and p.产品编号 = pr.code where k.验货日期 >= %1 and "
-                                    "k.验货日期 <= %2 and p.导入时间 >= %1 and p.导入时间 <= %2 order by pr.i, p.库位")
+                                    " select distinct pr.i, p.库位 from pr cross join t_weght_check_t k cross join "
+                                    "t_weght_list_t w cross join t_pd_packing_check_t p where k.产品编码 = pr.code and "
+                                    "w.发货单号 = k.发货单号 and p.发货单号 = w.发货单号 and p.产品编号 = pr.code and "
+                                    "k.验货日期 >= %1 and k.验货日期 <= %2 and p.导入时间 >= %1 and p.导入时间 <= %2 "
+                                    "order by pr.i, p.库位")
                                     .arg(s, e),
                      [&](Query& q) {
                        const QString loc = Trim(q.Fields(1).AsString());
@@ -431,8 +447,8 @@ TallyResult RunProductErrorRate(Connection* connection, const TallyRange& range)
             ForEachRow(connection,
                        QStringLiteral("with ") +
                            NumberedList(connection, QStringLiteral("lv"), QStringLiteral("loc"), places) +
-                           QStringLiteral(" select lv.i, a.摆货人姓名 from lv join t_agein_emp_t a on a.库位 = lv.loc "
-                                          "where a.起始时间 >= %1 and a.结束时间 <= %2 group by lv.i, a.摆货人姓名 "
+                           QStringLiteral(" select lv.i, a.摆货人姓名 from lv cross join t_agein_emp_t a where a.库位 = lv.loc "
+                                          "and a.起始时间 >= %1 and a.结束时间 <= %2 group by lv.i, a.摆货人姓名 "
                                           "order by lv.i, a.摆货人姓名")
                                .arg(s, e),
                        [&](Query& q) { pickers[static_cast<int>(Whole(q, 0))] << Trim(q.Fields(1).AsString()); });
