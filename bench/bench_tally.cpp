@@ -8,7 +8,6 @@
 //   bench_tally [days] [--postgres "<connection string>"]
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <functional>
@@ -69,7 +68,7 @@ QString DailyLines(bool pg) {
   for (const char* boxes : {"cross join t_pd_packing_check_t p cross join t_agein_emp_t a%1 where p.发货单号 = w.发货单号",
                             "cross join t_boxsweep_t b cross join t_pd_packing_check_t p cross join t_agein_emp_t a%1 "
                             "where b.周转箱箱号 = w.发货单号 and p.发货单号 = b.标准箱箱号"})
-    for (const char* day : {"a.起始时间 = w.验货日期 and a.结束时间 = w.验货日期",
+    for (const char* day : {"a.起始时间 = w.验货日期 and a.结束时间 >= w.验货日期 and a.结束时间 <= w.验货日期",
                             "a.起始时间 > a.结束时间 and a.起始时间 >= w.验货日期 and a.结束时间 <= w.验货日期"}) {
       const bool same = QByteArray(day).startsWith("a.起始时间 =");
       const QString index = pg ? QString() : same ? QStringLiteral(" indexed by t_agein_emp_t_loc")
@@ -93,7 +92,7 @@ QString WorkloadDaily(bool pg) {
              "from j group by d, no, kind), "
              "t as (select d, no, sum(b) as b, sum(c) as c, sum(dq) as dq from s group by d, no), "
              "n0 as (select days.d as d, a.摆货人编号 as no, count(a.库位) as n from days cross join t_agein_emp_t a "
-             "where a.起始时间 = days.d and a.结束时间 = days.d group by days.d, a.摆货人编号 "
+             "where a.起始时间 = days.d and a.结束时间 >= days.d and a.结束时间 <= days.d group by days.d, a.摆货人编号 "
              "union all select days.d, a.摆货人编号, count(a.库位) from t_agein_emp_t a cross join days "
              "where a.起始时间 > a.结束时间 and a.起始时间 >= days.d and a.结束时间 <= days.d group by days.d, a.摆货人编号), "
              "n as (select d, no, sum(n) as n from n0 group by d, no), ") +
@@ -188,7 +187,7 @@ QString ProductErrorRate(bool pg) {
     return pg ? QStringLiteral("string_agg(%1, '' order by %2)").arg(value, order)
               : QStringLiteral("group_concat(%1, '')").arg(value);
   };
-  const QString ordered = pg ? QString() : QStringLiteral(" order by %1");
+  auto ordered = [pg](const QString& columns) { return pg ? QString() : QStringLiteral(" order by ") + columns; };
   return QStringLiteral(
              "with pr as (select 产品编码 as code, sum(出错数量) as e from t_weght_check_t where 验货日期 >= %1 and 验货日期 <= %2 "
              "group by 产品编码), "
@@ -206,11 +205,11 @@ QString ProductErrorRate(bool pg) {
              "and a.结束时间 <= %2 and a.库位 in (select loc from pl)), "
              "lt as (select code, ") +
          concat(QStringLiteral("' ' || loc"), QStringLiteral("loc")) +
-         QStringLiteral(" as locs from (select code, loc from pl") + ordered.arg(QStringLiteral("code, loc")) +
+         QStringLiteral(" as locs from (select code, loc from pl") + ordered(QStringLiteral("code, loc")) +
          QStringLiteral(") o group by code), nt as (select code, ") +
          concat(QStringLiteral("' ' || name"), QStringLiteral("loc, name")) +
          QStringLiteral(" as names from (select pl.code as code, pl.loc as loc, ln.name as name from pl join ln on ln.loc = pl.loc") +
-         ordered.arg(QStringLiteral("pl.code, pl.loc, ln.name")) +
+         ordered(QStringLiteral("pl.code, pl.loc, ln.name")) +
          QStringLiteral(
              ") pl group by code), "
              "r as (select pr.code as code, coalesce((select max(产品名称) from t_base_pd_t where 产品编号 = pr.code), '') as name, "
@@ -270,7 +269,11 @@ int main(int argc, char** argv) {
       t.start();
       FillTallySample(&c, z);
       // The server gathers its statistics by itself after a load; a station's file has none.
-      if (!pg.isEmpty()) c.Execute(QStringLiteral("analyze"));
+      // The statements run without JIT compilation, as the runs read theirs.
+      if (!pg.isEmpty()) {
+        c.Execute(QStringLiteral("analyze"));
+        c.Execute(QStringLiteral("set jit = off"));
+      }
       out << "engine: " << (pg.isEmpty() ? "SQLite" : "PostgreSQL") << ", " << days << " days generated in "
           << t.elapsed() / 1000.0 << " s\n";
       out.flush();

@@ -110,8 +110,10 @@ QString PickerFilter(const QString& column, const TallyRange& r) {
 }
 
 // The assignment condition of a day (see the top of the file), for the two halves.
+// (The end by range, which is the same: as two equalities PostgreSQL would derive start = end
+// and misjudge how many assignments that leaves.)
 QString SameDay(const QString& day) {
-  return QStringLiteral("a.起始时间 = %1 and a.结束时间 = %1").arg(day);
+  return QStringLiteral("a.起始时间 = %1 and a.结束时间 >= %1 and a.结束时间 <= %1").arg(day);
 }
 QString Inverted(const QString& day) {
   return QStringLiteral("a.起始时间 > a.结束时间 and a.起始时间 >= %1 and a.结束时间 <= %1").arg(day);
@@ -157,10 +159,8 @@ struct PickerFigures {
 QList<PickerFigures> DailyPickers(Connection* c, const QStringList& days, const TallyRange& r, bool workload) {
   QList<PickerFigures> out;
   if (days.isEmpty()) return out;
-  const QString wrong =
-      workload ? QStringLiteral("0")
-               : QStringLiteral("sum(case when f = '1' then (select sum(k.出错数量) from t_weght_check_t k "
-                                "where k.发货单号 = j.box) end)");
+  // The wrong pieces of a weighed box: every wrong-product row of it, once per line.
+  const QString wrong = workload ? QStringLiteral("0") : QStringLiteral("sum(case when f = '1' then k.e end)");
   QString sql = QStringLiteral("with ") + NumberedList(c, QStringLiteral("dd"), QStringLiteral("d"), days) +
                 QStringLiteral(", vp as (select distinct dd.i as i, t_view_bhry_t.摆货人姓名 as name, "
                                "t_view_bhry_t.摆货人编号 as no from dd join t_view_bhry_t on t_view_bhry_t.验货日期 = dd.d "
@@ -168,16 +168,20 @@ QList<PickerFigures> DailyPickers(Connection* c, const QStringList& days, const 
                     .arg(DayBounds(QStringLiteral("t_view_bhry_t.验货日期"), days),
                          PickerFilter(QStringLiteral("t_view_bhry_t.摆货人编号"), r)) +
                 QStringLiteral(", j as (%1)").arg(DailyJoinRows(c)) +
+                (workload ? QString()
+                          : QStringLiteral(", k as materialized (select 发货单号 as box, sum(出错数量) as e "
+                                           "from t_weght_check_t group by 发货单号)")) +
                 QStringLiteral(", s as (select i, no, kind, count(distinct loc) as b, sum(q) as c, "
-                               "sum(case when f = '1' then q end) as d, %1 as e from j group by i, no, kind)")
-                    .arg(wrong) +
+                               "sum(case when f = '1' then q end) as d, %1 as e from j%2 group by i, no, kind)")
+                    .arg(wrong, workload ? QString() : QStringLiteral(" left join k on k.box = j.box")) +
                 QStringLiteral(", t as (select i, no, sum(b) as b, sum(c) as c, sum(d) as d, sum(e) as e from s group by i, no)");
   if (workload)
     sql += QStringLiteral(", n0 as (select dd.i as i, a.摆货人编号 as no, count(a.库位) as n from dd cross join t_agein_emp_t a "
                           "where %1 group by dd.i, a.摆货人编号 union all select dd.i, a.摆货人编号, count(a.库位) from "
-                          "t_agein_emp_t a cross join dd where %2 group by dd.i, a.摆货人编号)"
+                          "t_agein_emp_t a%3 cross join dd where %2 group by dd.i, a.摆货人编号)"
                           ", n as (select i, no, sum(n) as n from n0 group by i, no)")
-               .arg(SameDay(QStringLiteral("dd.d")), Inverted(QStringLiteral("dd.d")));
+               .arg(SameDay(QStringLiteral("dd.d")), Inverted(QStringLiteral("dd.d")),
+                    AssignmentIndex(c, "t_agein_emp_t_inverted"));
   sql += QStringLiteral(" select vp.i, vp.no, vp.name, %1, t.b, t.c, t.d, t.e from vp "
                         "left join t on t.i = vp.i and t.no = vp.no %2 order by vp.i, vp.no, vp.name")
              .arg(workload ? QStringLiteral("n.n") : QStringLiteral("0"),
@@ -215,7 +219,17 @@ TallyResult Run(Connection* c, const QString& label, const QString& table, const
                 const std::function<QStringList()>& compute) {
   TallyResult r;
   try {
-    const QStringList rows = compute();
+    QStringList rows;
+    if (c->Engine() == DbEngine::Postgres) {
+      // The server would compile these large statements to machine code first (JIT), which
+      // costs it seconds, more than it saves on them.
+      Transaction read(c);
+      c->Execute(QStringLiteral("set local jit = off"));
+      rows = compute();
+      read.Commit();
+    } else {
+      rows = compute();
+    }
     WriteTable(c, table, columns, rows);
     r.ok = true;
     r.rows = static_cast<int>(rows.size());
