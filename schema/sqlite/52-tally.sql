@@ -33,23 +33,50 @@ create index t_weght_check_t_day on t_weght_check_t (验货日期, 产品编码)
 create index t_pd_packing_check_t_loc on t_pd_packing_check_t (库位);
 create index t_pd_packing_check_t_imported on t_pd_packing_check_t (导入时间);
 create index t_agein_emp_t_picker on t_agein_emp_t (摆货人编号);
-create index t_agein_emp_t_loc on t_agein_emp_t (库位);
+-- An assignment of one day is found by its location and day; the few that span days, and
+-- those whose start lies after their end (which the daily counts still take, as their
+-- comparisons do), are kept apart in partial indexes.
+create index t_agein_emp_t_loc on t_agein_emp_t (库位, 起始时间, 结束时间);
+create index t_agein_emp_t_span on t_agein_emp_t (库位, 起始时间) where 起始时间 < 结束时间;
+create index t_agein_emp_t_inverted on t_agein_emp_t (库位, 起始时间) where 起始时间 > 结束时间;
+create index t_weght_check_t_product on t_weght_check_t (产品编码, 验货日期);
 create index t_boxsweep_t_std on t_boxsweep_t (标准箱箱号);
 
 -- For each check-weighing day the pickers concerned: those whose location assignment covers
 -- the day and holds a shipment line of a box weighed that day, directly or packed in a
 -- weighed turnover box. A site whose check-weighing station defines its own view replaces it.
+-- An assignment covers the day when it is that day, or when it spans days around it (its end
+-- is compared by range, which means the same: as an equality PostgreSQL would take it for
+-- start = end and misjudge how many assignments that leaves); the
+-- union is taken as one distinct over all four joins, so that a condition on the day reaches
+-- each join (the engines then read only those days' boxes). The joins go from the weighed
+-- boxes to their lines and the lines' assignments, in that order (cross join keeps SQLite to
+-- it when the database has no statistics), and the assignments are looked up by location
+-- and day (without statistics SQLite would take the day index, every location of the day).
 create view t_view_bhry_t as
-  select w.验货日期 as 验货日期, a.摆货人编号 as 摆货人编号, a.摆货人姓名 as 摆货人姓名
-    from t_weght_list_t w
-    join t_pd_packing_check_t p on p.发货单号 = w.发货单号
-    join t_agein_emp_t a on a.库位 = p.库位 and a.起始时间 <= w.验货日期 and a.结束时间 >= w.验货日期
-  union
-  select w.验货日期, a.摆货人编号, a.摆货人姓名
-    from t_weght_list_t w
-    join t_boxsweep_t b on b.周转箱箱号 = w.发货单号
-    join t_pd_packing_check_t p on p.发货单号 = b.标准箱箱号
-    join t_agein_emp_t a on a.库位 = p.库位 and a.起始时间 <= w.验货日期 and a.结束时间 >= w.验货日期;
+  select distinct 验货日期, 摆货人编号, 摆货人姓名 from (
+    select w.验货日期 as 验货日期, a.摆货人编号 as 摆货人编号, a.摆货人姓名 as 摆货人姓名
+      from t_weght_list_t w cross join t_pd_packing_check_t p cross join t_agein_emp_t a indexed by t_agein_emp_t_loc
+     where p.发货单号 = w.发货单号
+       and a.库位 = p.库位 and a.起始时间 = w.验货日期
+                          and a.结束时间 >= w.验货日期 and a.结束时间 <= w.验货日期
+    union all
+    select w.验货日期, a.摆货人编号, a.摆货人姓名
+      from t_weght_list_t w cross join t_pd_packing_check_t p cross join t_agein_emp_t a indexed by t_agein_emp_t_span
+     where p.发货单号 = w.发货单号
+       and a.库位 = p.库位 and a.起始时间 < a.结束时间 and a.起始时间 <= w.验货日期 and a.结束时间 >= w.验货日期
+    union all
+    select w.验货日期, a.摆货人编号, a.摆货人姓名
+      from t_weght_list_t w cross join t_boxsweep_t b cross join t_pd_packing_check_t p cross join t_agein_emp_t a indexed by t_agein_emp_t_loc
+     where b.周转箱箱号 = w.发货单号 and p.发货单号 = b.标准箱箱号
+       and a.库位 = p.库位 and a.起始时间 = w.验货日期
+                          and a.结束时间 >= w.验货日期 and a.结束时间 <= w.验货日期
+    union all
+    select w.验货日期, a.摆货人编号, a.摆货人姓名
+      from t_weght_list_t w cross join t_boxsweep_t b cross join t_pd_packing_check_t p cross join t_agein_emp_t a indexed by t_agein_emp_t_span
+     where b.周转箱箱号 = w.发货单号 and p.发货单号 = b.标准箱箱号
+       and a.库位 = p.库位 and a.起始时间 < a.结束时间 and a.起始时间 <= w.验货日期 and a.结束时间 >= w.验货日期
+  ) covered;
 
 -- Picker workload, daily or summed over a period.
 create table t_lhrybb_t (
