@@ -40,10 +40,6 @@ QStringList ListColumn(const QString& caption) {
 
 // Whether the runs are written yet (their bodies come in a later step): a run over an empty
 // period of an empty database succeeds once they are.
-bool RunsWritten() {
-  return RunWorkloadSummary(DM->mainConnect, {QDate(2000, 1, 1), QDate(2000, 1, 1), {}, {}}).ok;
-}
-
 // The shipped grid templates in the test's Report folder.
 void ShipTemplates(const TestFixture& fx) {
   QDir().mkpath(fx.Path("Report"));
@@ -344,10 +340,9 @@ class TestStatForms : public QObject {
     QVERIFY2(p.overflowing.isEmpty(), qPrintable(p.overflowing.join("; ")));
   }
 
-  // Once the runs are written: a picker number with a quote finds no picker and breaks no
-  // statement; the run writes its total rows.
+  // A picker number with a quote finds no picker and breaks no statement; the run writes
+  // its total rows.
   void quotedPickerRuns() {
-    if (!RunsWritten()) QSKIP("the runs are not written yet");
     Tfmlhgzl f;
     f.suiEdit1->setText("A'B");
     f.ToolButton4->click();
