@@ -27,6 +27,7 @@ enum class TStopBits { One, OnePointFive, Two };
 
 namespace comm_detail {
 class Reader;
+class StreamPort;
 }
 
 // The device a port name stands for: "COMn" and "\\.\COMn" (any letter case) are the
@@ -86,12 +87,14 @@ class TComm : public QObject {
 
  private:
   friend class comm_detail::Reader;
+  friend class comm_detail::StreamPort;
   void DeliverChunk(const QByteArray& chunk, quint64 generation);
   void DeliverFailure(const QString& why, quint64 opening);
   void SetClosedWithError(const QString& error);
 
   QThread* thread_ = nullptr;
-  comm_detail::Reader* reader_ = nullptr;
+  comm_detail::Reader* reader_ = nullptr;     // a chunked port, on its thread
+  comm_detail::StreamPort* stream_ = nullptr;  // a streaming port, on the owner's thread
   quint64 generation_ = 0;  // chunks of another generation were read before a purge
   quint64 opening_ = 0;     // StartComm calls so far
   QString error_;
