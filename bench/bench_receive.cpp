@@ -134,7 +134,9 @@ int main(int argc, char** argv) {
   mdPublic::LocParaType = QStringLiteral("1");
   mdPublic::WeighMode = QStringLiteral("1");
   mdPublic::StartWeight = QStringLiteral("5");
-  mdPublic::StableTolerance = QStringLiteral("0.05");
+  // Wide enough that the weights starting over (about 10 down) keep the run going: the run
+  // then counts every frame.
+  mdPublic::StableTolerance = QStringLiteral("20");
   mdPublic::StableCount = QStringLiteral("10");
   mdPublic::BarrierDownWeight = QStringLiteral("1");
   mdPublic::UseCard1 = mdPublic::UseCard2 = mdPublic::UseBox1 = mdPublic::UseBox2 = QStringLiteral("0");
@@ -243,9 +245,9 @@ int main(int argc, char** argv) {
   const double ratio = bareCpu > 0 ? programCpu / bareCpu : 0;
   const auto [pMedian, pP99] = programLatency.MedianAndP99();
   const auto [bMedian, bP99] = bareLatency.MedianAndP99();
-  // Each frame's weight differs from the last by 0.01, within the tolerance: every frame
-  // since the weights last started over is one more steady reading of the run.
-  const int expectedRun = (frames - 1) % kDistinct + 1;
+  // Each frame's weight is within the tolerance of the one before: every frame is one more
+  // steady reading of the run.
+  const int expectedRun = frames;
   const bool everyReading = czyw::StableReadings == expectedRun && form.ui->Edit14->text() == lastWeight;
   out << frames << " frames, one every " << kSpacingMs << " ms for " << seconds << " s; stability run "
       << czyw::StableReadings << " of " << expectedRun << " (every frame a reading: " << (everyReading ? "yes" : "NO")
