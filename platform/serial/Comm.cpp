@@ -170,8 +170,8 @@ QString SerialDevicePath(const QString& commName) {
 }
 
 namespace comm_detail {
-// Lives on the port's own thread: owns the device, gathers chunks by the quiet period (or
-// batches of a stream) and posts each to the TComm's thread. Its methods run on its
+// A chunked port. Lives on the port's own thread: owns the device, gathers chunks by the
+// quiet period and posts each to the TComm's thread. Its methods run on its
 // thread only. No timer is restarted per read: a read notes its time, and the one timer
 // running looks at that time when it fires.
 class Reader : public QObject {
