@@ -145,7 +145,7 @@ void Tfwczyw::Comm1ReceiveData(const QByteArray& chunk) {
   // Every frame is a reading, in order. A reading may run the unattended cycle, whose
   // message boxes let later chunks in: they go through the reader after these.
   // The run counts every reading; the display shows the newest of the batch (laying out
-  // the display's text is most of the screen's cost of a reading).
+  // the display's text is about a third of the screen's cost of a reading).
   const QStringList texts = IndicatorReader.Add(chunk.constData(), chunk.size(), block, block.Decimal);
   for (qsizetype i = 0; i < texts.size(); ++i) {
     IndicatorReading(1);
