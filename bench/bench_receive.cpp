@@ -1,14 +1,16 @@
 // The weighing screen's receive path of indicator 1 under a continuous indicator: a frame
 // every 13 ms (12 bytes at 9600 baud take 12.5 ms on the line) for a while, written by one
 // device thread on two pseudo-terminals at once:
-//  - the program: the port the screen opens (its reader thread, the batches handed to the
-//    user-interface thread, the frame reader, the stability test, the text in Edit14);
+//  - the program: the port the screen opens (read on the user-interface thread in batches
+//    at most every 20 ms), the frame reader, the stability test of every reading and the
+//    newest weight of each batch in Edit14;
 //  - a bare reader thread on the other: poll, read, find the frame, parse, nothing else.
 // Prints the CPU per frame of both (the program's is the process's CPU less the device's
 // and the bare reader's threads), "ratio: N" (program over bare reader; target at most 1.5)
 // and the latency from the frame's last byte written to its weight shown (Edit14's text, or
 // the bare reader's parse), median and 99th percentile (target: the program's at most the
-// bare reader's + 50 ms). Exits 0 when both targets are met.
+// bare reader's + 50 ms). Exits 0 when both targets are met, every frame was a reading of
+// the stability run and the display ends on the last frame's weight.
 //   bench_receive [seconds, default 60]
 #include <poll.h>
 #include <pthread.h>
@@ -132,7 +134,9 @@ int main(int argc, char** argv) {
   mdPublic::LocParaType = QStringLiteral("1");
   mdPublic::WeighMode = QStringLiteral("1");
   mdPublic::StartWeight = QStringLiteral("5");
-  mdPublic::StableTolerance = QStringLiteral("0.05");
+  // Wide enough that the weights starting over (about 10 down) keep the run going: the run
+  // then counts every frame.
+  mdPublic::StableTolerance = QStringLiteral("20");
   mdPublic::StableCount = QStringLiteral("10");
   mdPublic::BarrierDownWeight = QStringLiteral("1");
   mdPublic::UseCard1 = mdPublic::UseCard2 = mdPublic::UseBox1 = mdPublic::UseBox2 = QStringLiteral("0");
@@ -225,7 +229,8 @@ int main(int argc, char** argv) {
   guard.start();
   // Sleeps until an event comes (a batch every 20 ms, the screen's 200 ms watch), as the
   // program does; then what is still on its way (a batch, the bare reader's last read).
-  while (!deviceDone || (programShown < frames && guard.elapsed() < (seconds + 5) * 1000))
+  const QString lastWeight = QString::number(Hundredths(frames - 1) / 100.0, 'f', 2);
+  while (!deviceDone || (form.ui->Edit14->text() != lastWeight && guard.elapsed() < (seconds + 5) * 1000))
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   guard.restart();
   while (guard.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -240,8 +245,14 @@ int main(int argc, char** argv) {
   const double ratio = bareCpu > 0 ? programCpu / bareCpu : 0;
   const auto [pMedian, pP99] = programLatency.MedianAndP99();
   const auto [bMedian, bP99] = bareLatency.MedianAndP99();
-  out << frames << " frames, one every " << kSpacingMs << " ms for " << seconds << " s; weights shown: program "
-      << programShown << ", bare reader " << bareShown << "\n";
+  // Each frame's weight is within the tolerance of the one before: every frame is one more
+  // steady reading of the run.
+  const int expectedRun = frames;
+  const bool everyReading = czyw::StableReadings == expectedRun && form.ui->Edit14->text() == lastWeight;
+  out << frames << " frames, one every " << kSpacingMs << " ms for " << seconds << " s; stability run "
+      << czyw::StableReadings << " of " << expectedRun << " (every frame a reading: " << (everyReading ? "yes" : "NO")
+      << "); weights shown: program " << programShown << " (the newest of each batch), bare reader " << bareShown
+      << "\n";
   out << "CPU per frame: program " << QString::number(programCpu / frames * 1e6, 'f', 1) << " us, bare reader "
       << QString::number(bareCpu / frames * 1e6, 'f', 1) << " us (device " << QString::number(deviceCpu.load() / frames * 1e6, 'f', 1)
       << " us)\n";
@@ -254,6 +265,5 @@ int main(int argc, char** argv) {
   ::close(stopPipe[0]);
   ::close(stopPipe[1]);
   fx.Cleanup();
-  const bool allShown = programShown >= frames * 99 / 100;
-  return ratio <= 1.5 && allShown && pMedian <= bMedian + 50 && pP99 <= bP99 + 50 ? 0 : 1;
+  return ratio <= 1.5 && everyReading && pMedian <= bMedian + 50 && pP99 <= bP99 + 50 ? 0 : 1;
 }

@@ -326,8 +326,12 @@ class Tfwczyw : public QDialog {
   void OpenDevicePorts();
   void Comm1ReceiveData(const QByteArray& chunk);
   void Comm2ReceiveData(const QByteArray& chunk);
-  void CheckWeightStable(const QString& weightText);
+  // One reading of indicator 1: the stability run, and the display unless `show` is false
+  // (a batch of readings shows only its newest; ShowLiveWeight brings the display up to date).
+  void CheckWeightStable(const QString& weightText, bool show = true);
   void AutoWeighCycle(double weight);
+  // Indicator 1's or 2's display shows its newest reading (LastWeightText, LastWeightText2).
+  void ShowLiveWeight(int indicator);
   // The silence of the open indicators (every 200 ms while one is open; tests call it):
   // after kIndicatorSilenceMs without a reading its display shows no weight.
   QTimer* IndicatorWatch = nullptr;  // not a layout component
@@ -397,7 +401,7 @@ class Tfwczyw : public QDialog {
   void StopPorts();
   // The live weight of indicator 1 or 2 (station/czyw_devices.cpp).
   void IndicatorReading(int indicator);
-  void Indicator2Reading(const QString& weightText);
+  void Indicator2Reading(const QString& weightText, bool show = true);
   void ShowNoReading(int indicator, const QString& note);
   void SetIndicatorNote(int indicator, const QString& note);
   QLabel* indicatorNote_[2] = {nullptr, nullptr};

@@ -144,13 +144,21 @@ void Tfwczyw::Comm1ReceiveData(const QByteArray& chunk) {
   const TPortBlock& block = PortSettings.Block(1);
   // Every frame is a reading, in order. A reading may run the unattended cycle, whose
   // message boxes let later chunks in: they go through the reader after these.
+  // The run counts every reading; the display shows the newest of the batch (laying out
+  // the display's text is about a third of the screen's cost of a reading).
   const QStringList texts = IndicatorReader.Add(chunk.constData(), chunk.size(), block, block.Decimal);
-  for (const QString& text : texts) {
+  for (qsizetype i = 0; i < texts.size(); ++i) {
     IndicatorReading(1);
     if (Trim(LastWeightText).isEmpty()) continue;
-    CheckWeightStable(text);
-    AutoWeighCycle(StrToFloatDef(text, 0));
+    CheckWeightStable(texts[i], i + 1 == texts.size());
+    AutoWeighCycle(StrToFloatDef(texts[i], 0));
   }
+}
+
+void Tfwczyw::ShowLiveWeight(int indicator) {
+  QLineEdit* display = indicator == 1 ? ui->Edit14 : ui->Edit17;
+  const QString text = Trim(indicator == 1 ? LastWeightText : LastWeightText2);
+  if (display->text() != text) display->setText(text);
 }
 
 void Tfwczyw::IndicatorReading(int indicator) {
@@ -230,7 +238,7 @@ void Tfwczyw::WatchIndicators() {
   }
 }
 
-void Tfwczyw::CheckWeightStable(const QString& weightText) {
+void Tfwczyw::CheckWeightStable(const QString& weightText, bool show) {
   if (Trim(weightText).isEmpty() || Trim(LastWeightText).isEmpty()) return;
   const double weight = StrToFloatDef(weightText, 0);
   const double startWeight = SettingNumber(StartWeight);
@@ -246,7 +254,7 @@ void Tfwczyw::CheckWeightStable(const QString& weightText) {
     ++StableReadings;
   }
   LastWeightText = Trim(weightText);
-  if (ui->Edit14->text() != LastWeightText) ui->Edit14->setText(LastWeightText);
+  if (show) ShowLiveWeight(1);
   if (weight > startWeight) ManualBarrierFlag = QStringLiteral("2");
   if (weight >= SettingNumber(BarrierDownWeight) && AutoWeighState == QLatin1String("2")) LastOnScaleTime = Now();
   if (weight < startWeight) {
@@ -284,6 +292,7 @@ void Tfwczyw::AutoWeighCycle(double weight) {
   // Set first: readings that arrive while a step below waits in a message box start no
   // second weighing of this vehicle.
   AutoWeighState = QStringLiteral("2");
+  ShowLiveWeight(1);  // 取重量 takes the weight the display shows
   RunClick(ui->rb_qzl);
   LowerEntryBarrier();
   // The exit opens once the save (and the print) has ended, whatever its outcome: nobody is
@@ -323,14 +332,14 @@ void Tfwczyw::ClickUnattended(QAbstractButton* button, std::function<void()> the
 void Tfwczyw::Comm2ReceiveData(const QByteArray& chunk) {
   const QStringList texts =
       IndicatorReader2.Add(chunk.constData(), chunk.size(), PortSettings.Block(2), PortSettings.Block(1).Decimal);
-  for (const QString& text : texts) {
+  for (qsizetype i = 0; i < texts.size(); ++i) {
     IndicatorReading(2);
     if (Trim(LastWeightText2).isEmpty()) continue;
-    Indicator2Reading(text);
+    Indicator2Reading(texts[i], i + 1 == texts.size());
   }
 }
 
-void Tfwczyw::Indicator2Reading(const QString& text) {
+void Tfwczyw::Indicator2Reading(const QString& text, bool show) {
   const double weight = StrToFloatDef(text, 0);
   const double startWeight = SettingNumber(StartWeight);
   const int stableCount = SettingCount(StableCount);
@@ -342,7 +351,7 @@ void Tfwczyw::Indicator2Reading(const QString& text) {
     ++StableReadings2;
   }
   LastWeightText2 = Trim(text);
-  if (ui->Edit17->text() != LastWeightText2) ui->Edit17->setText(LastWeightText2);
+  if (show) ShowLiveWeight(2);
   if (weight > startWeight) ManualBarrierFlag = QStringLiteral("2");
   if (weight < startWeight) StableReadings2 = 0;
 
@@ -380,6 +389,7 @@ void Tfwczyw::Indicator2Reading(const QString& text) {
         return;
       }
       AutoWeighState2 = QStringLiteral("2");
+      ShowLiveWeight(2);  // the weight taken is the one shown
       TakeWeightAuto(QStringLiteral("2"));
       AutoWeighTime2 = Now();
       ClickUnattended(PrintAfterAutoWeigh == QLatin1String("1") ? ui->ToolButton9 : ui->ToolButton8, {});

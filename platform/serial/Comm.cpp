@@ -1,5 +1,6 @@
 #include "platform/serial/Comm.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -64,9 +66,88 @@ QString WhyErrno(int error) {
   return why + QStringLiteral("（") + QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("）");
 }
 
+// Writes all the bytes on the device and waits until they are on the line (tcdrain), so a
+// pause after a command follows the command. A device that takes nothing for
+// kWriteTimeoutMs has failed.
+bool WriteAll(int fd, const QByteArray& data, QString* error) {
+  const char* next = data.constData();
+  qsizetype left = data.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, next, size_t(left));
+    if (written > 0) {
+      next += written;
+      left -= written;
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      *error = WhyErrno(errno);
+      return false;
+    }
+    // The device's queue is full: wait until it takes more.
+    pollfd p{fd, POLLOUT, 0};
+    const int ready = ::poll(&p, 1, kWriteTimeoutMs);
+    if (ready == 0) {
+      *error = QStringLiteral("超时");
+      return false;
+    }
+    if (ready < 0 && errno != EINTR) {
+      *error = WhyErrno(errno);
+      return false;
+    }
+  }
+  ::tcdrain(fd);
+  return true;
+}
+
 QString DeviceText(const LineSettings& s) {
   return s.name == s.path ? s.path : s.name + QStringLiteral("（") + s.path + QStringLiteral("）");
 }
+
+// Opens the device with the line settings, no flow control, DTR and RTS raised. False with
+// the reason in *error when it cannot be opened or a setting is refused (the port closed
+// again); *note says what was changed of a setting the system cannot make exactly.
+bool OpenPort(QSerialPort& port, const LineSettings& s, QIODevice::OpenMode mode, QString* error, QString* note) {
+  const QString device = DeviceText(s);
+  port.setPortName(s.path);
+  if (!port.open(mode)) {
+    *error = QStringLiteral("串口 %1 打不开：%2").arg(device, Why(port));
+    return false;
+  }
+  auto refuse = [&](const QString& what) {
+    *error = QStringLiteral("串口 %1 不能设置%2：%3").arg(device, what, Why(port));
+    port.close();
+    return false;
+  };
+  if (s.baudRate <= 0 || !port.setBaudRate(s.baudRate))
+    return refuse(QStringLiteral("波特率 %1").arg(s.baudRate));
+  if (s.byteSize < 5 || s.byteSize > 8 || !port.setDataBits(static_cast<QSerialPort::DataBits>(s.byteSize)))
+    return refuse(QStringLiteral("数据位 %1").arg(s.byteSize));
+  QSerialPort::Parity parity = QSerialPort::NoParity;
+  switch (s.parity) {
+    case TParity::None: parity = QSerialPort::NoParity; break;
+    case TParity::Odd: parity = QSerialPort::OddParity; break;
+    case TParity::Even: parity = QSerialPort::EvenParity; break;
+    case TParity::Mark: parity = QSerialPort::MarkParity; break;
+    case TParity::Space: parity = QSerialPort::SpaceParity; break;
+  }
+  if (!port.setParity(parity)) return refuse(QStringLiteral("校验 %1").arg(ParityName(s.parity)));
+  // 1.5 stop bits exist only for 5 data bits and the termios interface cannot ask for
+  // them: the port runs with 2, which a receiver set to 1.5 reads correctly.
+  QSerialPort::StopBits stop = QSerialPort::OneStop;
+  if (s.stopBits == TStopBits::Two) stop = QSerialPort::TwoStop;
+  if (s.stopBits == TStopBits::OnePointFive) {
+    stop = QSerialPort::TwoStop;
+    *note = QStringLiteral("串口 %1 的停止位 1.5 在本系统上不能设置，已按停止位 2 打开").arg(device);
+  }
+  if (!port.setStopBits(stop)) return refuse(QStringLiteral("停止位"));
+  if (!port.setFlowControl(QSerialPort::NoFlowControl)) return refuse(QStringLiteral("流控制"));
+  // A pseudo-terminal or an adapter without modem lines refuses these; nothing depends on them.
+  port.setDataTerminalReady(true);
+  port.setRequestToSend(true);
+  return true;
+}
+
 
 // The bytes the device holds for reading, counting those the kernel has received but not
 // yet queued (a poll hands them over first). 0 when the device cannot say.
@@ -89,8 +170,8 @@ QString SerialDevicePath(const QString& commName) {
 }
 
 namespace comm_detail {
-// Lives on the port's own thread: owns the device, gathers chunks by the quiet period (or
-// batches of a stream) and posts each to the TComm's thread. Its methods run on its
+// A chunked port. Lives on the port's own thread: owns the device, gathers chunks by the
+// quiet period and posts each to the TComm's thread. Its methods run on its
 // thread only. No timer is restarted per read: a read notes its time, and the one timer
 // running looks at that time when it fires.
 class Reader : public QObject {
@@ -100,7 +181,6 @@ class Reader : public QObject {
   bool Open(const LineSettings& s, quint64 generation, QString* error, QString* note) {
     generation_ = generation;
     interval_ = s.interval;
-    stream_ = s.stream;
     failed_ = false;
     skip_ = 0;
     port_ = new QSerialPort(this);
@@ -108,47 +188,12 @@ class Reader : public QObject {
     quiet_->setSingleShot(true);
     quiet_->setTimerType(Qt::PreciseTimer);
     QObject::connect(quiet_, &QTimer::timeout, this, [this] { TimerDue(); });
-    sincePost_.start();
     QObject::connect(port_, &QSerialPort::readyRead, this, [this] { ReadAvailable(); });
 
-    const QString device = DeviceText(s);
-    port_->setPortName(s.path);
-    if (!port_->open(QIODevice::ReadWrite)) {
-      *error = QStringLiteral("串口 %1 打不开：%2").arg(device, Why(*port_));
+    if (!OpenPort(*port_, s, QIODevice::ReadWrite, error, note)) {
       Close();
       return false;
     }
-    auto refuse = [&](const QString& what) {
-      *error = QStringLiteral("串口 %1 不能设置%2：%3").arg(device, what, Why(*port_));
-      Close();
-      return false;
-    };
-    if (s.baudRate <= 0 || !port_->setBaudRate(s.baudRate))
-      return refuse(QStringLiteral("波特率 %1").arg(s.baudRate));
-    if (s.byteSize < 5 || s.byteSize > 8 || !port_->setDataBits(static_cast<QSerialPort::DataBits>(s.byteSize)))
-      return refuse(QStringLiteral("数据位 %1").arg(s.byteSize));
-    QSerialPort::Parity parity = QSerialPort::NoParity;
-    switch (s.parity) {
-      case TParity::None: parity = QSerialPort::NoParity; break;
-      case TParity::Odd: parity = QSerialPort::OddParity; break;
-      case TParity::Even: parity = QSerialPort::EvenParity; break;
-      case TParity::Mark: parity = QSerialPort::MarkParity; break;
-      case TParity::Space: parity = QSerialPort::SpaceParity; break;
-    }
-    if (!port_->setParity(parity)) return refuse(QStringLiteral("校验 %1").arg(ParityName(s.parity)));
-    // 1.5 stop bits exist only for 5 data bits and the termios interface cannot ask for
-    // them: the port runs with 2, which a receiver set to 1.5 reads correctly.
-    QSerialPort::StopBits stop = QSerialPort::OneStop;
-    if (s.stopBits == TStopBits::Two) stop = QSerialPort::TwoStop;
-    if (s.stopBits == TStopBits::OnePointFive) {
-      stop = QSerialPort::TwoStop;
-      *note = QStringLiteral("串口 %1 的停止位 1.5 在本系统上不能设置，已按停止位 2 打开").arg(device);
-    }
-    if (!port_->setStopBits(stop)) return refuse(QStringLiteral("停止位"));
-    if (!port_->setFlowControl(QSerialPort::NoFlowControl)) return refuse(QStringLiteral("流控制"));
-    // A pseudo-terminal or an adapter without modem lines refuses these; nothing depends on them.
-    port_->setDataTerminalReady(true);
-    port_->setRequestToSend(true);
     port_->clearError();
     // A device that goes away while open (an adapter pulled, the other end of a
     // pseudo-terminal closed) fails every read, and QSerialPort would try again without
@@ -194,36 +239,7 @@ class Reader : public QObject {
   // QSerialPort takes for a lost device: the port would stop reading for good.
   bool Write(const QByteArray& data, QString* error) {
     if (!port_ || !port_->isOpen()) return false;
-    const int fd = port_->handle();
-    const char* next = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-      const ssize_t written = ::write(fd, next, size_t(left));
-      if (written > 0) {
-        next += written;
-        left -= written;
-        continue;
-      }
-      if (written < 0 && errno == EINTR) continue;
-      if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-        *error = WhyErrno(errno);
-        return false;
-      }
-      // The device's queue is full: wait until it takes more.
-      pollfd p{fd, POLLOUT, 0};
-      const int ready = ::poll(&p, 1, kWriteTimeoutMs);
-      if (ready == 0) {
-        *error = QStringLiteral("超时");
-        return false;
-      }
-      if (ready < 0 && errno != EINTR) {
-        *error = WhyErrno(errno);
-        return false;
-      }
-    }
-    // Until the bytes are on the line, so a pause after the write follows the command.
-    ::tcdrain(fd);
-    return true;
+    return WriteAll(port_->handle(), data, error);
   }
 
  private:
@@ -241,12 +257,6 @@ class Reader : public QObject {
     }
     if (pending_.isEmpty()) {
       quiet_->stop();
-    } else if (stream_) {
-      // A batch at once after a pause. During a stream the reads within a period wait for
-      // the first read after it, so the owner's thread wakes once for several frames; bytes
-      // held when the line falls silent go a period after they came.
-      if (sincePost_.elapsed() >= TComm::kStreamBatchMs) Flush();
-      else if (!quiet_->isActive()) quiet_->start(TComm::kStreamBatchMs);
     } else if (interval_ <= 0) {
       Flush();
     } else {
@@ -256,7 +266,7 @@ class Reader : public QObject {
   }
 
   void TimerDue() {
-    if (!stream_ && interval_ > 0 && !pending_.isEmpty()) {
+    if (interval_ > 0 && !pending_.isEmpty()) {
       // Bytes came after the timer was started: the line has been quiet only since then.
       const qint64 quiet = lastRead_.elapsed();
       if (quiet < interval_) {
@@ -275,7 +285,6 @@ class Reader : public QObject {
   }
 
   void Post(const QByteArray& chunk) {
-    sincePost_.start();
     TComm* owner = owner_;
     const quint64 generation = generation_;
     QMetaObject::invokeMethod(
@@ -290,10 +299,138 @@ class Reader : public QObject {
   qsizetype skip_ = 0;  // bytes still to come that were queued before a purge
   quint64 generation_ = 0;
   int interval_ = 100;
-  bool stream_ = false;
   bool failed_ = false;  // the device failed while open and is closed
-  QElapsedTimer lastRead_;   // the last read of a chunk being gathered
-  QElapsedTimer sincePost_;  // the last chunk or batch handed over
+  QElapsedTimer lastRead_;  // the last read of a chunk being gathered
+};
+
+// A streaming port, read on the owner's thread with no thread of its own. A read notifier
+// on the device wakes the thread for the first bytes after a quiet spell; after each read
+// the notifier rests and a precise timer reads again TComm::kStreamBatchMs later, and only
+// when that read finds nothing does the notifier watch again. A device that sends without
+// end so costs one wake-up and one read per batch, and the first bytes after a pause are
+// read at once. (A reader thread cost a wake-up of its own per frame, and one of the
+// owner's thread per batch on top.)
+//
+// QSerialPort holds the device for writing only, so it never reads it: its lock,
+// exclusive mode, line settings and error texts are the chunked port's. The device is read
+// through a second descriptor opened just before (an exclusive device refuses later
+// openings), which nothing else reads: a purge may empty the device's queue.
+class StreamPort : public QObject {
+ public:
+  StreamPort(TComm* owner, quint64 opening) : owner_(owner), opening_(opening) {}
+  ~StreamPort() override { Close(); }
+
+  bool Open(const LineSettings& s, QString* error, QString* note) {
+    fd_ = ::open(s.path.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int openError = errno;
+    port_ = new QSerialPort(this);
+    if (!OpenPort(*port_, s, QIODevice::WriteOnly, error, note)) {
+      Close();
+      return false;
+    }
+    if (fd_ < 0) {
+      *error = QStringLiteral("串口 %1 打不开：%2").arg(DeviceText(s), WhyErrno(openError));
+      Close();
+      return false;
+    }
+    // A port opened for writing does not enable the receiver; this one reads.
+    termios t{};
+    if (::tcgetattr(fd_, &t) == 0 && !(t.c_cflag & CREAD)) {
+      t.c_cflag |= CREAD;
+      ::tcsetattr(fd_, TCSANOW, &t);
+    }
+    notifier_ = new QSocketNotifier(qintptr(fd_), QSocketNotifier::Read, this);
+    QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] {
+      notifier_->setEnabled(false);
+      ReadAndRest();
+    });
+    rest_ = new QTimer(this);
+    rest_->setSingleShot(true);
+    rest_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(rest_, &QTimer::timeout, this, [this] { ReadAndRest(); });
+    return true;
+  }
+
+  void Close() {
+    delete rest_;
+    rest_ = nullptr;
+    delete notifier_;  // before its descriptor is closed
+    notifier_ = nullptr;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    delete port_;
+    port_ = nullptr;
+  }
+
+  // The device's queue is emptied at once: only this port reads it.
+  void Purge() {
+    if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
+  }
+
+  bool Write(const QByteArray& data, QString* error) {
+    if (!port_ || !port_->isOpen()) return false;
+    return WriteAll(port_->handle(), data, error);
+  }
+
+ private:
+  // Reads what the device holds and hands it over; then rests for a batch period when
+  // bytes came, or watches the device again when none did.
+  void ReadAndRest() {
+    bool any = false;
+    // At most this many full reads at once; what is left is read after the rest.
+    for (int reads = 0; reads < 16;) {
+      char buf[kMaxChunk];
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n > 0) {
+        any = true;
+        Post(QByteArray(buf, int(n)));
+        if (n < kMaxChunk) break;
+        ++reads;
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      if (n == 0) {
+        // A device in raw mode with nothing queued reads 0, as does one hung up (an
+        // adapter pulled): only the latter says so to a poll.
+        pollfd p{fd_, POLLIN, 0};
+        ::poll(&p, 1, 0);
+        if (!(p.revents & (POLLHUP | POLLERR | POLLNVAL))) break;
+        return Fail(QStringLiteral("设备已不可用"));
+      }
+      return Fail(WhyErrno(errno));
+    }
+    if (any) rest_->start(TComm::kStreamBatchMs);
+    else notifier_->setEnabled(true);
+  }
+
+  // A device that failed is read no more; the owner is told after what was read before.
+  void Fail(const QString& why) {
+    rest_->stop();
+    notifier_->setEnabled(false);
+    // Not closed from inside its own read notification.
+    QMetaObject::invokeMethod(this, [this] { Close(); }, Qt::QueuedConnection);
+    TComm* owner = owner_;
+    const quint64 opening = opening_;
+    QMetaObject::invokeMethod(
+        owner, [owner, why, opening] { owner->DeliverFailure(why, opening); }, Qt::QueuedConnection);
+  }
+
+  // Queued, as the chunked port's: a handler may stop or reopen the port, and a purge drops
+  // what is already on its way.
+  void Post(const QByteArray& chunk) {
+    TComm* owner = owner_;
+    const quint64 generation = owner_->generation_;
+    QMetaObject::invokeMethod(
+        owner, [owner, chunk, generation] { owner->DeliverChunk(chunk, generation); }, Qt::QueuedConnection);
+  }
+
+  TComm* owner_;
+  const quint64 opening_;  // which StartComm of the owner made it
+  QSerialPort* port_ = nullptr;
+  int fd_ = -1;  // the device, read here only
+  QSocketNotifier* notifier_ = nullptr;
+  QTimer* rest_ = nullptr;
 };
 }  // namespace comm_detail
 
@@ -319,6 +456,18 @@ bool TComm::StartComm() {
     return false;
   }
 
+  if (s.stream) {
+    stream_ = new comm_detail::StreamPort(this, ++opening_);
+    ++generation_;
+    QString error, note;
+    if (!stream_->Open(s, &error, &note)) {
+      SetClosedWithError(error);
+      return false;
+    }
+    note_ = note;
+    return true;
+  }
+
   thread_ = new QThread;
   thread_->setObjectName(QStringLiteral("serial ") + s.path);
   reader_ = new comm_detail::Reader(this, ++opening_);
@@ -339,6 +488,12 @@ bool TComm::StartComm() {
 }
 
 void TComm::StopComm() {
+  if (stream_) {
+    delete stream_;
+    stream_ = nullptr;
+    ++generation_;
+    return;
+  }
   if (!thread_) return;
   QMetaObject::invokeMethod(reader_, [this] { reader_->Close(); }, Qt::BlockingQueuedConnection);
   thread_->quit();
@@ -355,19 +510,22 @@ void TComm::SetClosedWithError(const QString& error) {
   error_ = error;
 }
 
-bool TComm::IsOpen() const { return reader_ != nullptr; }
+bool TComm::IsOpen() const { return reader_ || stream_; }
 
 QString TComm::ErrorString() const { return error_; }
 
 QString TComm::OpenNote() const { return note_; }
 
 bool TComm::WriteCommData(const char* data, quint16 size) {
-  if (!reader_) return false;
+  if (!IsOpen()) return false;
   const QByteArray bytes(data, size);
   bool ok = false;
   QString error;
-  QMetaObject::invokeMethod(
-      reader_, [&] { ok = reader_->Write(bytes, &error); }, Qt::BlockingQueuedConnection);
+  if (stream_)
+    ok = stream_->Write(bytes, &error);
+  else
+    QMetaObject::invokeMethod(
+        reader_, [&] { ok = reader_->Write(bytes, &error); }, Qt::BlockingQueuedConnection);
   if (!ok && !error.isEmpty()) error_ = QStringLiteral("串口 %1 写入失败：%2").arg(CommName, error);
   return ok;
 }
@@ -375,6 +533,11 @@ bool TComm::WriteCommData(const char* data, quint16 size) {
 // The receive handlers purge after every frame: waiting here for the port's thread would
 // put two thread wake-ups between each frame and its weight on the screen.
 void TComm::PurgeIn() {
+  if (stream_) {
+    ++generation_;
+    stream_->Purge();
+    return;
+  }
   if (!reader_) return;
   const quint64 generation = ++generation_;
   comm_detail::Reader* reader = reader_;
@@ -382,12 +545,12 @@ void TComm::PurgeIn() {
 }
 
 void TComm::DeliverChunk(const QByteArray& chunk, quint64 generation) {
-  if (generation != generation_ || !reader_) return;
+  if (generation != generation_ || !IsOpen()) return;
   emit ReceiveData(chunk);
 }
 
 void TComm::DeliverFailure(const QString& why, quint64 opening) {
-  if (!reader_ || opening != opening_) return;  // the port was closed or opened again since
+  if (!IsOpen() || opening != opening_) return;  // the port was closed or opened again since
   error_ = QStringLiteral("串口 %1 不能再读：%2").arg(CommName, why);
   emit Failed();
 }

@@ -5,10 +5,11 @@
 // A chunk is what one read of the port gives: the bytes received until the line has
 // been quiet for longer than ReadIntervalTimeout, at most 4096 bytes; a streaming port
 // (Stream) hands over what has arrived at most every 20 ms instead, however the line
-// pauses, for a device that sends without end (a weighing indicator). The port is read
-// on a thread of its own; every chunk reaches the owner's thread (the user-interface
-// thread) as a queued ReceiveData signal, so a chunk is still delivered while a handler
-// of the same port waits in a modal box (a nested event loop).
+// pauses, for a device that sends without end (a weighing indicator). A chunked port is
+// read on a thread of its own; a streaming port on the owner's thread (the user-interface
+// thread), woken by the device only for the first bytes after a pause. Either way every
+// chunk reaches the owner's thread as a queued ReceiveData signal, so a chunk is still
+// delivered while a handler of the same port waits in a modal box (a nested event loop).
 //
 // A ReceiveData handler may stop its own port and start it again (with other settings):
 // chunks of the earlier opening are never delivered after that.
@@ -27,6 +28,7 @@ enum class TStopBits { One, OnePointFive, Two };
 
 namespace comm_detail {
 class Reader;
+class StreamPort;
 }
 
 // The device a port name stands for: "COMn" and "\\.\COMn" (any letter case) are the
@@ -48,10 +50,10 @@ class TComm : public QObject {
   // Milliseconds of quiet on the line that end a chunk; 0 or less delivers every read
   // at once.
   int ReadIntervalTimeout = 100;
-  // True: a stream of bytes without chunks of its own (frames sent back to back). What
-  // arrives kStreamBatchMs or more after the last delivery is delivered at once with what
-  // is held; bytes that came sooner are held until then, and at most kStreamBatchMs when
-  // nothing follows. ReadIntervalTimeout is not used then. Takes effect at StartComm.
+  // True: a stream of bytes without chunks of its own (frames sent back to back). The
+  // first bytes after a pause are read and delivered at once; after each read the port
+  // reads again kStreamBatchMs later, so a steady stream arrives in one chunk per period.
+  // ReadIntervalTimeout is not used then. Takes effect at StartComm.
   bool Stream = false;
   static constexpr int kStreamBatchMs = 20;
 
@@ -72,9 +74,10 @@ class TComm : public QObject {
   bool WriteCommData(const char* data, quint16 size);
   // Discards the input that has not been delivered yet: the device's receive queue,
   // the bytes of a chunk being gathered and chunks queued for delivery. Returns at once;
-  // the port's thread carries the purge out right after and before any later call on the
-  // port, so the reply to a command written after the purge is never discarded. Bytes
-  // that arrive in that moment between are discarded too.
+  // a chunked port's thread carries the purge out right after and before any later call
+  // on the port, so the reply to a command written after the purge is never discarded
+  // (bytes that arrive in that moment between are discarded too). A streaming port
+  // empties the device's queue at once.
   void PurgeIn();
 
  signals:
@@ -86,12 +89,14 @@ class TComm : public QObject {
 
  private:
   friend class comm_detail::Reader;
+  friend class comm_detail::StreamPort;
   void DeliverChunk(const QByteArray& chunk, quint64 generation);
   void DeliverFailure(const QString& why, quint64 opening);
   void SetClosedWithError(const QString& error);
 
   QThread* thread_ = nullptr;
-  comm_detail::Reader* reader_ = nullptr;
+  comm_detail::Reader* reader_ = nullptr;     // a chunked port, on its thread
+  comm_detail::StreamPort* stream_ = nullptr;  // a streaming port, on the owner's thread
   quint64 generation_ = 0;  // chunks of another generation were read before a purge
   quint64 opening_ = 0;     // StartComm calls so far
   QString error_;

@@ -54,9 +54,19 @@ class TestComm : public QObject {
   // A port on the slave side of pty, with a short read interval unless given.
   static bool Open(TComm& comm, const PseudoTerminal& pty, int interval = 20) {
     comm.CommName = pty.SlavePath();
+    if (StreamCase()) comm.Stream = true;
     comm.ReadIntervalTimeout = interval;
     return comm.StartComm();
   }
+
+  // The cases of BothKinds run on a chunked port (row "chunks") and on a streaming one
+  // (row "stream", read without a thread of its own); Open makes the port of the row.
+  static void BothKinds() {
+    QTest::addColumn<bool>("stream");
+    QTest::newRow("chunks") << false;
+    QTest::newRow("stream") << true;
+  }
+  static bool StreamCase() { return qstrcmp(QTest::currentDataTag(), "stream") == 0; }
 
  private slots:
   void portNames_data() {
@@ -130,6 +140,9 @@ class TestComm : public QObject {
     device.join();
     QCOMPARE(Joined(spy), sent);
     QVERIFY2(whileWriting > 1, qPrintable(QString::number(whileWriting)));
+    // The port reads in batches (a byte every 5 ms, a batch period of 20 ms), not every
+    // byte on its own.
+    QVERIFY2(spy.count() <= sent.size() / 2, qPrintable(QString::number(spy.count())));
   }
 
   void chunkIsAtMost4096Bytes() {
@@ -149,6 +162,7 @@ class TestComm : public QObject {
   }
 
   // XON and XOFF are data: no software flow control in either direction.
+  void flowControlBytesPass_data() { BothKinds(); }
   void flowControlBytesPass() {
     PseudoTerminal pty;
     QVERIFY(pty.IsValid());
@@ -167,6 +181,7 @@ class TestComm : public QObject {
     QCOMPARE(pty.Read(3), QByteArray(commands, 3));
   }
 
+  void purgeDiscardsWhatWasNotDelivered_data() { BothKinds(); }
   void purgeDiscardsWhatWasNotDelivered() {
     PseudoTerminal pty;
     QVERIFY(pty.IsValid());
@@ -201,6 +216,7 @@ class TestComm : public QObject {
   // queue under a read notification that was already due made QSerialPort take the empty
   // read for a lost device and stop reading for good. Many purges meet a device that
   // keeps sending.
+  void purgeWhileBytesArrive_data() { BothKinds(); }
   void purgeWhileBytesArrive() {
     PseudoTerminal pty;
     QVERIFY(pty.IsValid());
@@ -248,6 +264,7 @@ class TestComm : public QObject {
   }
 
   // A handler that waits in a modal box still gets the port's next chunk inside it.
+  void chunkArrivesInsideNestedEventLoop_data() { BothKinds(); }
   void chunkArrivesInsideNestedEventLoop() {
     PseudoTerminal pty;
     QVERIFY(pty.IsValid());
@@ -282,6 +299,7 @@ class TestComm : public QObject {
 
   // A handler that closes its own port and opens it again with another baud rate, one
   // chunk per opening, as a search through the line speeds does.
+  void reopenInsideOwnHandler_data() { BothKinds(); }
   void reopenInsideOwnHandler() {
     PseudoTerminal pty;
     QVERIFY(pty.IsValid());
@@ -339,18 +357,24 @@ class TestComm : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("baudRate");
     QTest::addColumn<QString>("why");
-    QTest::newRow("missing device") << "/dev/morvane-no-such-port" << 9600 << QStringLiteral("设备不存在");
-    QTest::newRow("missing COM port") << "\\\\.\\COM99999" << 9600 << QStringLiteral("/dev/ttyS99998");
-    QTest::newRow("baud rate not a number") << "pty" << -1 << QStringLiteral("波特率 -1");
-    QTest::newRow("no name") << "" << 9600 << QStringLiteral("设备名");
+    QTest::addColumn<bool>("stream");
+    for (bool stream : {false, true}) {
+      const QByteArray kind = stream ? "stream, " : "";
+      QTest::newRow((kind + "missing device").constData()) << "/dev/morvane-no-such-port" << 9600 << QStringLiteral("设备不存在") << stream;
+      QTest::newRow((kind + "missing COM port").constData()) << "\\\\.\\COM99999" << 9600 << QStringLiteral("/dev/ttyS99998") << stream;
+      QTest::newRow((kind + "baud rate not a number").constData()) << "pty" << -1 << QStringLiteral("波特率 -1") << stream;
+      QTest::newRow((kind + "no name").constData()) << "" << 9600 << QStringLiteral("设备名") << stream;
+    }
   }
   void portsThatCannotOpen() {
     QFETCH(QString, name);
     QFETCH(int, baudRate);
     QFETCH(QString, why);
+    QFETCH(bool, stream);
     PseudoTerminal pty;
     QVERIFY(pty.IsValid());
     TComm comm;
+    comm.Stream = stream;
     comm.CommName = name == QLatin1String("pty") ? pty.SlavePath() : name;
     comm.BaudRate = baudRate;
     QVERIFY(!comm.StartComm());
@@ -363,20 +387,38 @@ class TestComm : public QObject {
     QVERIFY(!comm.IsOpen());
   }
 
-  // A port held by another component of this program is busy.
+  // A port held by another component of this program is busy, whichever kind each is.
+  void busyPort_data() {
+    QTest::addColumn<bool>("firstStreams");
+    QTest::addColumn<bool>("secondStreams");
+    QTest::newRow("chunks held, chunks asked") << false << false;
+    QTest::newRow("chunks held, stream asked") << false << true;
+    QTest::newRow("stream held, chunks asked") << true << false;
+    QTest::newRow("stream held, stream asked") << true << true;
+  }
   void busyPort() {
+    QFETCH(bool, firstStreams);
+    QFETCH(bool, secondStreams);
     PseudoTerminal pty;
     QVERIFY(pty.IsValid());
     TComm first, second;
+    first.Stream = firstStreams;
+    second.Stream = secondStreams;
     QVERIFY2(Open(first, pty), qPrintable(first.ErrorString()));
     QVERIFY(!Open(second, pty));
     QVERIFY2(second.ErrorString().contains(pty.SlavePath()), qPrintable(second.ErrorString()));
     first.StopComm();
     QVERIFY2(Open(second, pty), qPrintable(second.ErrorString()));
+    // The port that opened reads.
+    QSignalSpy spy(&second, &TComm::ReceiveData);
+    QVERIFY(pty.Write("mine"));
+    QVERIFY(spy.wait(kWaitMs));
+    QCOMPARE(Joined(spy), QByteArray("mine"));
   }
 
   // A device that goes away while open (here the other end of the pseudo-terminal) is
   // reported once, with its name, and read no more; the port can be opened again.
+  void deviceGoneWhileOpen_data() { BothKinds(); }
   void deviceGoneWhileOpen() {
     auto pty = std::make_unique<PseudoTerminal>();
     QVERIFY(pty->IsValid());
@@ -397,6 +439,7 @@ class TestComm : public QObject {
   }
 
   // Reopening drops what the earlier opening had read but not delivered.
+  void stopDropsQueuedChunks_data() { BothKinds(); }
   void stopDropsQueuedChunks() {
     PseudoTerminal pty;
     QVERIFY(pty.IsValid());

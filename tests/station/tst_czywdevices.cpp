@@ -241,6 +241,30 @@ class TestCzywDevices : public QObject {
     QVERIFY(clicks.isEmpty());
   }
 
+  // Several frames in one read: each is a reading of the run, and the display is laid out
+  // once, with the newest.
+  void batchShowsNewest_data() {
+    QTest::addColumn<int>("indicator");
+    QTest::newRow("indicator 1") << 1;
+    QTest::newRow("indicator 2") << 2;
+  }
+  void batchShowsNewest() {
+    QFETCH(int, indicator);
+    mdPublic::WeighMode = "1";
+    auto feed = [&](const QByteArray& chunk) {
+      if (indicator == 1) form->Comm1ReceiveData(chunk);
+      else form->Comm2ReceiveData(chunk);
+    };
+    feed(Frame("+001560"));
+    QCOMPARE(Display(indicator)->text(), QStringLiteral("15.60"));
+    const int run = Run(indicator);
+    QSignalSpy shown(Display(indicator), &QLineEdit::textChanged);
+    feed(Frame("+001561") + Frame("+001562") + Frame("+001563"));
+    QCOMPARE(Run(indicator), run + 3);
+    QCOMPARE(Display(indicator)->text(), QStringLiteral("15.63"));
+    QCOMPARE(shown.count(), 1);
+  }
+
   // The last not-yet-stable reading, then a stable one `stableAfterMs` later.
   void unattendedConditions_data() {
     QTest::addColumn<QString>("change");
