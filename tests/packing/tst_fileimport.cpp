@@ -366,7 +366,8 @@ class TestFileImport : public QObject {
     TFmunitinputfile f;
     const QString path = WriteFile("staff.txt", "K1,E1,N,2026-12-01,2026-12-31\n");
     f.Edit2->setText(path);
-    fx.Exec("drop table t_agein_emp_t");
+    // The server keeps a table that a view reads unless the view goes with it.
+    fx.Exec(TestFixture::IsPostgres() ? "drop table t_agein_emp_t cascade" : "drop table t_agein_emp_t");
     f.SetRepaintIntervalMs(0);
     fx.Boxes().Answer(IDYES);
     f.Button1Click();
