@@ -120,9 +120,15 @@ QString Inverted(const QString& day) {
 }
 
 // On SQLite the index an assignment is looked up by: without statistics SQLite would take
-// the period index (every assignment of the day) instead of the location's.
+// the period index (every assignment of the day) instead of the location's. A database built
+// before the index was there is read without the hint (slower, the same rows).
 QString AssignmentIndex(Connection* c, const char* index) {
-  return c->Engine() == DbEngine::Sqlite ? QStringLiteral(" indexed by ") + QLatin1String(index) : QString();
+  if (c->Engine() != DbEngine::Sqlite) return QString();
+  Query q(c);
+  q.SetSQL(QStringLiteral("select count(*) from sqlite_master where type = 'index' and name = %1")
+               .arg(QuotedStr(QLatin1String(index))));
+  q.Open();
+  return q.Fields(0).AsInteger() > 0 ? QStringLiteral(" indexed by ") + QLatin1String(index) : QString();
 }
 
 // The shipment lines of the boxes weighed on a day, with the assignments of their locations
@@ -222,9 +228,13 @@ TallyResult Run(Connection* c, const QString& label, const QString& table, const
     QStringList rows;
     if (c->Engine() == DbEngine::Postgres) {
       // The server would compile these large statements to machine code first (JIT), which
-      // costs it seconds, more than it saves on them.
+      // costs it seconds, more than it saves on them; and it would join lines and assignments
+      // by sorting both, where comparing case-insensitive texts makes a sort of a year's
+      // assignments take seconds: hash joins and index lookups do the same with far fewer
+      // comparisons.
       Transaction read(c);
       c->Execute(QStringLiteral("set local jit = off"));
+      c->Execute(QStringLiteral("set local enable_mergejoin = off"));
       rows = compute();
       read.Commit();
     } else {
