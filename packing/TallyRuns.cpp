@@ -68,7 +68,7 @@ void ForEachRow(Connection* c, const QString& sql, const std::function<void(Quer
   q.Close();
 }
 
-// "with <name>(i, <column>) as (values (0, '...'), ...), <name>f as (select i, <folded> ...)":
+// "<name>_v(i, <column>) as (values (0, '...'), ...), <name> as (select i, <folded column> ...)":
 // a list the run took from the database, numbered in its order, as a table of the statement.
 QString NumberedList(Connection* c, const QString& name, const QString& column, const QStringList& values) {
   QStringList rows;
@@ -78,8 +78,9 @@ QString NumberedList(Connection* c, const QString& name, const QString& column, 
       .arg(name, column, rows.join(QStringLiteral(", ")), Folded(c, column));
 }
 
-// The check-weighing days of the daily runs, as the loops list them (the end day excluded):
-// the days as stored, in order, and each one trimmed as the statements use it.
+// The check-weighing days of the daily runs, as the loops list them (the end day excluded),
+// in order, each one trimmed as the statements use it (a day stored twice with different
+// blanks is listed twice, as the loops did).
 QStringList CheckDays(Connection* c, const TallyRange& r) {
   QStringList days;
   ForEachRow(c, kDaysStatement.arg(QuotedStr(DateText(r.start)), QuotedStr(DateText(r.end))),
@@ -109,11 +110,14 @@ QString PickerFilter(const QString& column, const TallyRange& r) {
   return f;
 }
 
-// The assignment condition of a day (see the top of the file), for the two halves.
-// (The end by range, which is the same: as two equalities PostgreSQL would derive start = end
-// and misjudge how many assignments that leaves.)
-QString SameDay(const QString& day) {
-  return QStringLiteral("a.起始时间 = %1 and a.结束时间 >= %1 and a.结束时间 <= %1").arg(day);
+// The assignment condition of a day (see the top of the file), for the two halves. On
+// PostgreSQL the end is compared by range, which is the same: from two equalities it would
+// derive start = end and misjudge how many assignments that leaves. SQLite, given the range,
+// would look the assignments up by a range of starts instead of the day.
+QString SameDay(Connection* c, const QString& day) {
+  return c->Engine() == DbEngine::Postgres
+             ? QStringLiteral("a.起始时间 = %1 and a.结束时间 >= %1 and a.结束时间 <= %1").arg(day)
+             : QStringLiteral("a.起始时间 = %1 and a.结束时间 = %1").arg(day);
 }
 QString Inverted(const QString& day) {
   return QStringLiteral("a.起始时间 > a.结束时间 and a.起始时间 >= %1 and a.结束时间 <= %1").arg(day);
@@ -148,7 +152,7 @@ QString DailyJoinRows(Connection* c) {
                   "w.发货单号 as box from dd cross join t_weght_list_t w %2"
                   "and a.库位 = p.库位 and %3")
                   .arg(kind)
-                  .arg(boxJoin, half == 0 ? SameDay(QStringLiteral("dd.d")) : Inverted(QStringLiteral("dd.d")));
+                  .arg(boxJoin, half == 0 ? SameDay(c, QStringLiteral("dd.d")) : Inverted(QStringLiteral("dd.d")));
     }
   }
   return arms.join(QStringLiteral(" union all "));
@@ -186,7 +190,7 @@ QList<PickerFigures> DailyPickers(Connection* c, const QStringList& days, const 
                           "where %1 group by dd.i, a.摆货人编号 union all select dd.i, a.摆货人编号, count(a.库位) from "
                           "t_agein_emp_t a%3 cross join dd where %2 group by dd.i, a.摆货人编号)"
                           ", n as (select i, no, sum(n) as n from n0 group by i, no)")
-               .arg(SameDay(QStringLiteral("dd.d")), Inverted(QStringLiteral("dd.d")),
+               .arg(SameDay(c, QStringLiteral("dd.d")), Inverted(QStringLiteral("dd.d")),
                     AssignmentIndex(c, "t_agein_emp_t_inverted"));
   sql += QStringLiteral(" select vp.i, vp.no, vp.name, %1, t.b, t.c, t.d, t.e from vp "
                         "left join t on t.i = vp.i and t.no = vp.no %2 order by vp.i, vp.no, vp.name")
