@@ -68,7 +68,8 @@ QString DailyLines(bool pg) {
   for (const char* boxes : {"cross join t_pd_packing_check_t p cross join t_agein_emp_t a%1 where p.发货单号 = w.发货单号",
                             "cross join t_boxsweep_t b cross join t_pd_packing_check_t p cross join t_agein_emp_t a%1 "
                             "where b.周转箱箱号 = w.发货单号 and p.发货单号 = b.标准箱箱号"})
-    for (const char* day : {"a.起始时间 = w.验货日期 and a.结束时间 >= w.验货日期 and a.结束时间 <= w.验货日期",
+    for (const char* day : {pg ? "a.起始时间 = w.验货日期 and a.结束时间 >= w.验货日期 and a.结束时间 <= w.验货日期"
+                               : "a.起始时间 = w.验货日期 and a.结束时间 = w.验货日期",
                             "a.起始时间 > a.结束时间 and a.起始时间 >= w.验货日期 and a.结束时间 <= w.验货日期"}) {
       const bool same = QByteArray(day).startsWith("a.起始时间 =");
       const QString index = pg ? QString() : same ? QStringLiteral(" indexed by t_agein_emp_t_loc")
@@ -92,7 +93,7 @@ QString WorkloadDaily(bool pg) {
              "from j group by d, no, kind), "
              "t as (select d, no, sum(b) as b, sum(c) as c, sum(dq) as dq from s group by d, no), "
              "n0 as (select days.d as d, a.摆货人编号 as no, count(a.库位) as n from days cross join t_agein_emp_t a "
-             "where a.起始时间 = days.d and a.结束时间 >= days.d and a.结束时间 <= days.d group by days.d, a.摆货人编号 "
+             "where a.起始时间 = days.d and a.结束时间 = days.d group by days.d, a.摆货人编号 "
              "union all select days.d, a.摆货人编号, count(a.库位) from t_agein_emp_t a cross join days "
              "where a.起始时间 > a.结束时间 and a.起始时间 >= days.d and a.结束时间 <= days.d group by days.d, a.摆货人编号), "
              "n as (select d, no, sum(n) as n from n0 group by d, no), ") +

@@ -68,7 +68,7 @@ void ForEachRow(Connection* c, const QString& sql, const std::function<void(Quer
   q.Close();
 }
 
-// "with <name>(i, <column>) as (values (0, '...'), ...), <name>f as (select i, <folded> ...)":
+// "<name>_v(i, <column>) as (values (0, '...'), ...), <name> as (select i, <folded column> ...)":
 // a list the run took from the database, numbered in its order, as a table of the statement.
 QString NumberedList(Connection* c, const QString& name, const QString& column, const QStringList& values) {
   QStringList rows;
@@ -78,8 +78,9 @@ QString NumberedList(Connection* c, const QString& name, const QString& column, 
       .arg(name, column, rows.join(QStringLiteral(", ")), Folded(c, column));
 }
 
-// The check-weighing days of the daily runs, as the loops list them (the end day excluded):
-// the days as stored, in order, and each one trimmed as the statements use it.
+// The check-weighing days of the daily runs, as the loops list them (the end day excluded),
+// in order, each one trimmed as the statements use it (a day stored twice with different
+// blanks is listed twice, as the loops did).
 QStringList CheckDays(Connection* c, const TallyRange& r) {
   QStringList days;
   ForEachRow(c, kDaysStatement.arg(QuotedStr(DateText(r.start)), QuotedStr(DateText(r.end))),
@@ -109,20 +110,29 @@ QString PickerFilter(const QString& column, const TallyRange& r) {
   return f;
 }
 
-// The assignment condition of a day (see the top of the file), for the two halves.
-// (The end by range, which is the same: as two equalities PostgreSQL would derive start = end
-// and misjudge how many assignments that leaves.)
-QString SameDay(const QString& day) {
-  return QStringLiteral("a.起始时间 = %1 and a.结束时间 >= %1 and a.结束时间 <= %1").arg(day);
+// The assignment condition of a day (see the top of the file), for the two halves. On
+// PostgreSQL the end is compared by range, which is the same: from two equalities it would
+// derive start = end and misjudge how many assignments that leaves. SQLite, given the range,
+// would look the assignments up by a range of starts instead of the day.
+QString SameDay(Connection* c, const QString& day) {
+  return c->Engine() == DbEngine::Postgres
+             ? QStringLiteral("a.起始时间 = %1 and a.结束时间 >= %1 and a.结束时间 <= %1").arg(day)
+             : QStringLiteral("a.起始时间 = %1 and a.结束时间 = %1").arg(day);
 }
 QString Inverted(const QString& day) {
   return QStringLiteral("a.起始时间 > a.结束时间 and a.起始时间 >= %1 and a.结束时间 <= %1").arg(day);
 }
 
 // On SQLite the index an assignment is looked up by: without statistics SQLite would take
-// the period index (every assignment of the day) instead of the location's.
+// the period index (every assignment of the day) instead of the location's. A database built
+// before the index was there is read without the hint (slower, the same rows).
 QString AssignmentIndex(Connection* c, const char* index) {
-  return c->Engine() == DbEngine::Sqlite ? QStringLiteral(" indexed by ") + QLatin1String(index) : QString();
+  if (c->Engine() != DbEngine::Sqlite) return QString();
+  Query q(c);
+  q.SetSQL(QStringLiteral("select count(*) from sqlite_master where type = 'index' and name = %1")
+               .arg(QuotedStr(QLatin1String(index))));
+  q.Open();
+  return q.Fields(0).AsInteger() > 0 ? QStringLiteral(" indexed by ") + QLatin1String(index) : QString();
 }
 
 // The shipment lines of the boxes weighed on a day, with the assignments of their locations
@@ -142,7 +152,7 @@ QString DailyJoinRows(Connection* c) {
                   "w.发货单号 as box from dd cross join t_weght_list_t w %2"
                   "and a.库位 = p.库位 and %3")
                   .arg(kind)
-                  .arg(boxJoin, half == 0 ? SameDay(QStringLiteral("dd.d")) : Inverted(QStringLiteral("dd.d")));
+                  .arg(boxJoin, half == 0 ? SameDay(c, QStringLiteral("dd.d")) : Inverted(QStringLiteral("dd.d")));
     }
   }
   return arms.join(QStringLiteral(" union all "));
@@ -180,7 +190,7 @@ QList<PickerFigures> DailyPickers(Connection* c, const QStringList& days, const 
                           "where %1 group by dd.i, a.摆货人编号 union all select dd.i, a.摆货人编号, count(a.库位) from "
                           "t_agein_emp_t a%3 cross join dd where %2 group by dd.i, a.摆货人编号)"
                           ", n as (select i, no, sum(n) as n from n0 group by i, no)")
-               .arg(SameDay(QStringLiteral("dd.d")), Inverted(QStringLiteral("dd.d")),
+               .arg(SameDay(c, QStringLiteral("dd.d")), Inverted(QStringLiteral("dd.d")),
                     AssignmentIndex(c, "t_agein_emp_t_inverted"));
   sql += QStringLiteral(" select vp.i, vp.no, vp.name, %1, t.b, t.c, t.d, t.e from vp "
                         "left join t on t.i = vp.i and t.no = vp.no %2 order by vp.i, vp.no, vp.name")
@@ -222,9 +232,13 @@ TallyResult Run(Connection* c, const QString& label, const QString& table, const
     QStringList rows;
     if (c->Engine() == DbEngine::Postgres) {
       // The server would compile these large statements to machine code first (JIT), which
-      // costs it seconds, more than it saves on them.
+      // costs it seconds, more than it saves on them; and it would join lines and assignments
+      // by sorting both, where comparing case-insensitive texts makes a sort of a year's
+      // assignments take seconds: hash joins and index lookups do the same with far fewer
+      // comparisons.
       Transaction read(c);
       c->Execute(QStringLiteral("set local jit = off"));
+      c->Execute(QStringLiteral("set local enable_mergejoin = off"));
       rows = compute();
       read.Commit();
     } else {

@@ -45,9 +45,7 @@ create index t_boxsweep_t_std on t_boxsweep_t (标准箱箱号);
 -- For each check-weighing day the pickers concerned: those whose location assignment covers
 -- the day and holds a shipment line of a box weighed that day, directly or packed in a
 -- weighed turnover box. A site whose check-weighing station defines its own view replaces it.
--- An assignment covers the day when it is that day, or when it spans days around it (its end
--- is compared by range, which means the same: as an equality PostgreSQL would take it for
--- start = end and misjudge how many assignments that leaves); the
+-- An assignment covers the day when it is that day, or when it spans days around it; the
 -- union is taken as one distinct over all four joins, so that a condition on the day reaches
 -- each join (the engines then read only those days' boxes). The joins go from the weighed
 -- boxes to their lines and the lines' assignments, in that order (cross join keeps SQLite to
@@ -58,8 +56,7 @@ create view t_view_bhry_t as
     select w.验货日期 as 验货日期, a.摆货人编号 as 摆货人编号, a.摆货人姓名 as 摆货人姓名
       from t_weght_list_t w cross join t_pd_packing_check_t p cross join t_agein_emp_t a indexed by t_agein_emp_t_loc
      where p.发货单号 = w.发货单号
-       and a.库位 = p.库位 and a.起始时间 = w.验货日期
-                          and a.结束时间 >= w.验货日期 and a.结束时间 <= w.验货日期
+       and a.库位 = p.库位 and a.起始时间 = w.验货日期 and a.结束时间 = w.验货日期
     union all
     select w.验货日期, a.摆货人编号, a.摆货人姓名
       from t_weght_list_t w cross join t_pd_packing_check_t p cross join t_agein_emp_t a indexed by t_agein_emp_t_span
@@ -69,8 +66,7 @@ create view t_view_bhry_t as
     select w.验货日期, a.摆货人编号, a.摆货人姓名
       from t_weght_list_t w cross join t_boxsweep_t b cross join t_pd_packing_check_t p cross join t_agein_emp_t a indexed by t_agein_emp_t_loc
      where b.周转箱箱号 = w.发货单号 and p.发货单号 = b.标准箱箱号
-       and a.库位 = p.库位 and a.起始时间 = w.验货日期
-                          and a.结束时间 >= w.验货日期 and a.结束时间 <= w.验货日期
+       and a.库位 = p.库位 and a.起始时间 = w.验货日期 and a.结束时间 = w.验货日期
     union all
     select w.验货日期, a.摆货人编号, a.摆货人姓名
       from t_weght_list_t w cross join t_boxsweep_t b cross join t_pd_packing_check_t p cross join t_agein_emp_t a indexed by t_agein_emp_t_span
