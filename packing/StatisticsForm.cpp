@@ -19,6 +19,7 @@
 #include "platform/ui/MessageBox.h"
 #include "shell/DictionaryList.h"
 #include "shell/FormRegistry.h"
+#include "shell/GridTemplate.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 
@@ -245,23 +246,16 @@ bool StatisticsForm::RunTally(TallyResult (*run)(Connection*, const TallyRange&)
 
 void StatisticsForm::PrintGrid(const QString& fileName, const QStringList& variables,
                                std::function<void(Report&)> beforePrint, Report::ValueCallback value) {
-  const QString path = ProgramPath(QStringLiteral("Report/") + fileName);
   Report report;
-  bool loaded = false;
-  try {
-    loaded = report.LoadFromFile(path);
-  } catch (const ReportError&) {
-    loaded = false;  // damaged: the same question as a missing file
-  }
-  if (!loaded) {
-    if (MessageBox(MissingTemplateText(), MissingTemplateCaption(), MsgButtons::OkCancel, MsgIcon::Question, 0, this) !=
-        IDOK)
+  switch (LoadGridTemplate(report, ProgramPath(QStringLiteral("Report/") + fileName), MissingTemplateText(), this)) {
+    case GridTemplateLoad::Cancelled:
       return;
-    report.Clear();
-    report.Template().kind = TemplateKind::Grid;
-    report.SetFileName(path);
-    // The empty report knows the names it is given values for, so its designer offers them.
-    report.SetVariableNames(variables);
+    case GridTemplateLoad::Created:
+      // The empty report knows the names it is given values for, so its designer offers them.
+      report.SetVariableNames(variables);
+      break;
+    case GridTemplateLoad::Loaded:
+      break;
   }
   report.SetDataSet(DM->qryOpenDs);
   report.SetBeforePrint(std::move(beforePrint));

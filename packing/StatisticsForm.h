@@ -86,7 +86,6 @@ class StatisticsForm : public QDialog {
   static QString MissingTemplateText() {
     return QStringLiteral("打印文件未找到或已被损坏 ！") + QStringLiteral("\r") + QStringLiteral("是否重新创建?");
   }
-  static QString MissingTemplateCaption() { return QStringLiteral("信息提示"); }
 
  protected:
   // --- hooks of the members ---

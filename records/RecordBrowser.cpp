@@ -23,6 +23,7 @@
 #include "platform/ui/ModalHost.h"
 #include "records/zhacx.h"
 #include "shell/DictionaryList.h"
+#include "shell/GridTemplate.h"
 #include "shell/PlanLedger.h"
 #include "shell/Rights.h"
 #include "shell/TicketTemplate.h"
@@ -391,21 +392,9 @@ void RecordBrowser::DeleteSelectedRecords() {
 }
 
 bool RecordBrowser::LoadGridReport(Report& report) {
-  const QString path = ProgramPath(kGridReportFile);
-  bool loaded = false;
-  try {
-    loaded = report.LoadFromFile(path);
-  } catch (const ReportError&) {
-    loaded = false;  // damaged: the same question as a missing file
-  }
-  if (!loaded) {
-    if (MessageBox(QStringLiteral("磅单元格式档未找到或已被损坏 ！\r是否重新创建?"), QStringLiteral("信息提示"),
-                   MsgButtons::OkCancel, MsgIcon::Question, 0, this) != IDOK)
-      return false;
-    report.Clear();
-    report.Template().kind = TemplateKind::Grid;
-    report.SetFileName(path);
-  }
+  if (LoadGridTemplate(report, ProgramPath(kGridReportFile), QStringLiteral("磅单元格式档未找到或已被损坏 ！\r是否重新创建?"),
+                       this) == GridTemplateLoad::Cancelled)
+    return false;
   report.SetDataSet(DM->qryOpenDs);
   return true;
 }
