@@ -48,3 +48,14 @@ inline bool MakeBenchDatabase(const QString& pg, const QString& folder, const QS
     return false;
   }
 }
+
+// Drops the PostgreSQL database MakeBenchDatabase made (nothing on SQLite: the file goes with
+// its folder); a refusal is written to out.
+inline void DropBenchDatabase(const BenchDatabase& db, QTextStream& out) {
+  if (db.database.isEmpty()) return;
+  try {
+    DropPostgresDatabase(db.connection);
+  } catch (const std::exception& e) {
+    out << "database " << db.database << " not dropped: " << ExceptionMessage(e) << "\n";
+  }
+}

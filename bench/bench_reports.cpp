@@ -216,12 +216,6 @@ int main(int argc, char** argv) {
   SetPreviewHook(nullptr);
   delete DM;
   DM = nullptr;
-  if (!database.isEmpty()) {
-    try {
-      DropPostgresDatabase(connection);
-    } catch (const std::exception& e) {
-      out << "database " << database << " not dropped: " << ExceptionMessage(e) << "\n";
-    }
-  }
+  DropBenchDatabase(db, out);
   return result;
 }

@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   SetModalTestMode(true);
   BenchDatabase db;
   if (!MakeBenchDatabase(pg, dir.path(), QStringLiteral("bench_save"), &db, out)) return 2;
-  QString connection = db.connection, database = db.database;
+  QString connection = db.connection;
   int result = 1;
   try {
     Connection side;  // the benchmark's own writes, apart from the screen's connection
@@ -172,12 +172,6 @@ int main(int argc, char** argv) {
   out.flush();
   delete DM;
   DM = nullptr;
-  if (!database.isEmpty()) {
-    try {
-      DropPostgresDatabase(connection);
-    } catch (const std::exception& e) {
-      out << "database " << database << " not dropped: " << ExceptionMessage(e) << "\n";
-    }
-  }
+  DropBenchDatabase(db, out);
   return result;
 }

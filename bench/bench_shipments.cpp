@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
   SetProgramDir(dir.path());
   BenchDatabase db;
   if (!MakeBenchDatabase(pg, dir.path(), QStringLiteral("bench_shipments"), &db, out)) return 2;
-  QString connection = db.connection, database = db.database, sqliteFile = db.sqliteFile;
+  QString connection = db.connection, sqliteFile = db.sqliteFile;
   int result = 0;
   try {
     DM = new TDM();
@@ -239,12 +239,6 @@ int main(int argc, char** argv) {
   out.flush();
   delete DM;
   DM = nullptr;
-  if (!database.isEmpty()) {
-    try {
-      DropPostgresDatabase(connection);
-    } catch (const std::exception& e) {
-      out << "database " << database << " not dropped: " << ExceptionMessage(e) << "\n";
-    }
-  }
+  DropBenchDatabase(db, out);
   return result;
 }

@@ -322,12 +322,6 @@ int main(int argc, char** argv) {
     }
   }
   out.flush();
-  if (!db.database.isEmpty()) {
-    try {
-      DropPostgresDatabase(db.connection);
-    } catch (const std::exception& ex) {
-      out << "database " << db.database << " not dropped: " << ExceptionMessage(ex) << "\n";
-    }
-  }
+  DropBenchDatabase(db, out);
   return result;
 }
