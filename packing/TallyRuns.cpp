@@ -15,13 +15,15 @@
 #include "platform/text/Format.h"
 #include "shell/mdPublic.h"
 
-// How the runs count. The figures are those of the original loops of small statements (one
-// query per day, picker and quantity), with their join multiplicities: a shipment line counts
-// once for every check-weighing row of its box, every turnover-box binding and every
-// assignment of its location that matches. Here each run asks the database a few grouped
-// statements over all days or products at once and puts the rows together in the loops'
-// order. Every comparison of texts stays in SQL, so that both engines compare as they do
-// everywhere else (ASCII letters without regard to case).
+// How the runs count. A figure is what one small statement per day, picker and quantity
+// would give (a join of the assignments, the shipment lines and the check-weighing rows,
+// directly or through a turnover box), with that join's multiplicities: a shipment line
+// counts once for every check-weighing row of its box, every turnover-box binding and every
+// assignment of its location that matches. Asking that many statements would take hours over
+// a year, so each run asks the database a few grouped statements over all days or products at
+// once and puts the rows together in the order of the list: day by day, picker by picker,
+// then the subtotal and total rows. Every comparison of texts stays in SQL, so that both
+// engines compare as they do everywhere else (ASCII letters without regard to case).
 //
 // An assignment counts for a day d when 起始时间 >= d and 结束时间 <= d. For one that begins
 // and ends on the same day that is the day itself (an equality the location index serves);
@@ -47,16 +49,12 @@ QString Folded(Connection* c, const QString& expr) {
                                            : QStringLiteral("(%1) collate nocase").arg(expr);
 }
 
-// A sum or count as the loops read it: empty (no row, a null sum) is 0, anything else must be
-// a whole number (a sum of fractions ends the run, as its conversion did).
+// A sum or count: empty (no row, a null sum) is 0, anything else must be a whole number (a
+// sum of fractions cannot be a count of pieces: it ends the run with the conversion error).
 qint64 Whole(Query& q, int field) {
   if (q.Fields(field).IsNull()) return 0;
   const QString t = q.Fields(field).AsString().trimmed();
-  if (t.isEmpty()) return 0;
-  bool ok = false;
-  const qint64 v = t.toLongLong(&ok);
-  if (!ok) throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(t));
-  return v;
+  return t.isEmpty() ? 0 : StrToInt64(t);
 }
 
 // Rows of a select, each field as text (null: empty).
@@ -78,9 +76,9 @@ QString NumberedList(Connection* c, const QString& name, const QString& column, 
       .arg(name, column, rows.join(QStringLiteral(", ")), Folded(c, column));
 }
 
-// The check-weighing days of the daily runs, as the loops list them (the end day excluded),
-// in order, each one trimmed as the statements use it (a day stored twice with different
-// blanks is listed twice, as the loops did).
+// The check-weighing days of the daily runs (the end day excluded), in order, each one
+// trimmed as the statements use it. The list is distinct on the stored text, so a day stored
+// twice with different blanks is listed, and counted, twice.
 QStringList CheckDays(Connection* c, const TallyRange& r) {
   QStringList days;
   ForEachRow(c, kDaysStatement.arg(QuotedStr(DateText(r.start)), QuotedStr(DateText(r.end))),

@@ -1,8 +1,9 @@
-// The tally runs against the statements they stand for: a reference routine here runs the
-// original loops of small statements one by one and keeps their rows; each run must leave
-// exactly those rows in its table, on generated data with repeats, both joins, assignments
-// spanning days and picker ranges. Then the rate text, the rows the comparison cannot show
-// by itself, two stations running at once and a refused statement.
+// The tally runs against the statements that define them: a reference routine here runs the
+// small statements of each figure one by one, in loops over days, pickers and products, and
+// keeps their rows; each run must leave exactly those rows in its table, on generated data
+// with repeats, both joins, assignments spanning days and picker ranges. Then the rate text,
+// the rows the comparison cannot show by itself, two stations running at once and a refused
+// statement.
 #include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
@@ -12,6 +13,7 @@
 #include "packing/TallyRuns.h"
 #include "packing/TallySample.h"
 #include "platform/db/Query.h"
+#include "platform/db/Quote.h"
 #include "platform/db/Transaction.h"
 #include "platform/text/Format.h"
 #include "shell/UnitDM.h"
@@ -22,8 +24,22 @@ namespace {
 using Rows = QList<QStringList>;
 const QDate kFirst(2026, 11, 2);
 
-// A value between the quotes of a statement, as the forms splice it.
-QString V(const QString& s) { QString t = s; return t.replace(QLatin1Char('\''), QStringLiteral("''")); }
+// A value between the quotes of a statement, quoted as the forms quote it.
+QString V(const QString& s) { return QuotedStr(s).mid(1).chopped(1); }
+
+// Every row of a select, each field as text.
+Rows ReadRows(Connection* c, const QString& sql) {
+  Query q(c);
+  q.SetSQL(sql);
+  q.Open();
+  Rows rows;
+  for (q.First(); !q.Eof(); q.Next()) {
+    QStringList r;
+    for (int i = 0; i < q.FieldCount(); ++i) r << q.Fields(i).AsString();
+    rows << r;
+  }
+  return rows;
+}
 QString D(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 // The reference's own rate: the fraction rounded to hundredths, halves up (all counts here
@@ -37,18 +53,7 @@ class Reference {
  public:
   explicit Reference(Connection* c) : c_(c) {}
 
-  QList<QStringList> Open(const QString& sql) {
-    Query q(c_);
-    q.SetSQL(sql);
-    q.Open();
-    Rows rows;
-    for (q.First(); !q.Eof(); q.Next()) {
-      QStringList r;
-      for (int i = 0; i < q.FieldCount(); ++i) r << q.Fields(i).AsString();
-      rows << r;
-    }
-    return rows;
-  }
+  Rows Open(const QString& sql) { return ReadRows(c_, sql); }
   // A sum read as the loops read it: empty is 0.
   qint64 Sum(const QString& sql) {
     const Rows r = Open(sql);
@@ -268,16 +273,8 @@ const QStringList kRunNames = {QStringLiteral("workloadDaily"), QStringLiteral("
                                QStringLiteral("productErrors")};
 
 Rows TableRows(Connection* c, const RunInfo& run) {
-  Query q(c);
-  q.SetSQL(QStringLiteral("select ") + run.columns + QStringLiteral(" from ") + run.table + QStringLiteral(" order by 序号"));
-  q.Open();
-  Rows rows;
-  for (q.First(); !q.Eof(); q.Next()) {
-    QStringList r;
-    for (int i = 0; i < q.FieldCount(); ++i) r << q.Fields(i).AsString();
-    rows << r;
-  }
-  return rows;
+  return ReadRows(c, QStringLiteral("select ") + run.columns + QStringLiteral(" from ") + run.table +
+                         QStringLiteral(" order by 序号"));
 }
 
 // Numbers compare by value (the rate column holds the rate text's number); the location and
