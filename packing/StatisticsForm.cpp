@@ -77,8 +77,8 @@ StatisticsForm::StatisticsForm(QWidget* parent, const QString& objectName, const
   separator();
   bar_->addStretch(1);
 
-  auto* criteria = new QHBoxLayout;
-  outer->addLayout(criteria);
+  criteria_ = new QHBoxLayout;
+  outer->addLayout(criteria_);
   GroupBox1 = new QGroupBox(QStringLiteral("验货日期"), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   auto* dates = new QHBoxLayout(GroupBox1);
@@ -88,7 +88,7 @@ StatisticsForm::StatisticsForm(QWidget* parent, const QString& objectName, const
   dates->addWidget(dtpDateFr);
   dates->addWidget(new QLabel(QStringLiteral("截止时间："), GroupBox1));
   dates->addWidget(dtpDateTo);
-  criteria->addWidget(GroupBox1);
+  criteria_->addWidget(GroupBox1);
   GroupBox2 = new QGroupBox(QStringLiteral("拣货人员"), this);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   auto* pickers = new QHBoxLayout(GroupBox2);
@@ -98,8 +98,8 @@ StatisticsForm::StatisticsForm(QWidget* parent, const QString& objectName, const
   pickers->addWidget(suiEdit1);
   pickers->addWidget(new QLabel(QStringLiteral("截止工号："), GroupBox2));
   pickers->addWidget(suiEdit3);
-  criteria->addWidget(GroupBox2);
-  criteria->addStretch(1);
+  criteria_->addWidget(GroupBox2);
+  criteria_->addStretch(1);
   suiEdit1->installEventFilter(this);
   suiEdit3->installEventFilter(this);
 
@@ -152,6 +152,20 @@ TallyRange StatisticsForm::Range() const {
   r.fromPicker = suiEdit1->text().trimmed();
   r.toPicker = suiEdit3->text().trimmed();
   return r;
+}
+
+QString StatisticsForm::PeriodWhere() const {
+  return QStringLiteral("where 验货日期>=") + QuotedStr(Start()) + QStringLiteral(" and 验货日期<=") + QuotedStr(End());
+}
+
+Report::ValueCallback StatisticsForm::PeriodValue() const {
+  const QString period = Start() + QStringLiteral(" - ") + End() + QStringLiteral("               拣货人员:") +
+                         suiEdit1->text().trimmed() + QStringLiteral(" - ") + suiEdit3->text().trimmed();
+  return [period](const QString& name, QString* value) {
+    if (name != QLatin1String("kssj")) return false;
+    *value = period;
+    return true;
+  };
 }
 
 void StatisticsForm::FormCreate() {

@@ -103,6 +103,13 @@ class StatisticsForm : public QDialog {
   virtual void OnShow() {}
 
   // --- helpers for the members ---
+  // "where 验货日期>='<start>' and 验货日期<='<end>'": the rows of the period.
+  QString PeriodWhere() const;
+  // The grid templates' value kssj: the period and the trimmed picker range.
+  Report::ValueCallback PeriodValue() const;
+  // The row of the date and picker groups, ended by a stretch (a member adds its own
+  // controls before it).
+  QHBoxLayout* CriteriaRow() const { return criteria_; }
   // A run button at the end of the tool bar.
   QToolButton* AddRunButton(const QString& name, const QString& caption);
   // Lists ListTableName() under the where text (also setting DictWhere to it), then sets the
@@ -131,5 +138,6 @@ class StatisticsForm : public QDialog {
 
   QString table_, keyField_;
   QHBoxLayout* bar_;
+  QHBoxLayout* criteria_;
   DictionaryList* list_;
 };

@@ -5,7 +5,6 @@
 #include <QToolButton>
 
 #include "packing/StatisticsPages.h"
-#include "platform/db/Quote.h"
 #include "shell/mdPublic.h"
 
 Tfmlhccl::Tfmlhccl(QWidget* parent)
@@ -23,7 +22,7 @@ QString Tfmlhccl::ListTableName() const {
 }
 
 QString Tfmlhccl::CreationWhere() const {
-  return QStringLiteral("where 验货日期>=") + QuotedStr(Start()) + QStringLiteral(" and 验货日期<=") + QuotedStr(End());
+  return PeriodWhere();
 }
 
 void Tfmlhccl::SetColumnWidths() { SetColumnWidth(6, 0); }

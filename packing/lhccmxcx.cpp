@@ -1,6 +1,6 @@
 #include "packing/lhccmxcx.h"
 
-#include <QBoxLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QDateEdit>
@@ -12,17 +12,6 @@
 #include "platform/db/Quote.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
-
-namespace {
-// The layout that holds a widget, below the form's own.
-QBoxLayout* LayoutHolding(QLayout* layout, QWidget* widget) {
-  if (!layout) return nullptr;
-  if (layout->indexOf(widget) >= 0) return qobject_cast<QBoxLayout*>(layout);
-  for (int i = 0; i < layout->count(); ++i)
-    if (QBoxLayout* found = LayoutHolding(layout->itemAt(i)->layout(), widget)) return found;
-  return nullptr;
-}
-}  // namespace
 
 Tfmlhccmxcx::Tfmlhccmxcx(QWidget* parent)
     : StatisticsForm(parent, QStringLiteral("fmlhccmxcx"), QStringLiteral("称重情况分析"), QStringLiteral("t_weght_list_t"),
@@ -36,11 +25,9 @@ Tfmlhccmxcx::Tfmlhccmxcx(QWidget* parent)
   CountLabel = new QLabel(this);
   CountLabel->setObjectName(QStringLiteral("CountLabel"));
   // Beside the date pickers, before the stretch that ends their row.
-  if (QBoxLayout* row = LayoutHolding(layout(), GroupBox1)) {
-    const int at = row->indexOf(GroupBox2) + 1;
-    row->insertWidget(at, CountCaption);
-    row->insertWidget(at + 1, CountLabel);
-  }
+  const int at = CriteriaRow()->indexOf(GroupBox2) + 1;
+  CriteriaRow()->insertWidget(at, CountCaption);
+  CriteriaRow()->insertWidget(at + 1, CountLabel);
 
   // Every listing and every move in the list, whoever opened the list query.
   for (auto signal : {&Query::afterOpen, &Query::afterScroll})
@@ -51,7 +38,7 @@ Tfmlhccmxcx::Tfmlhccmxcx(QWidget* parent)
 Tfmlhccmxcx::~Tfmlhccmxcx() { QObject::disconnect(DM->qryOpenDs, nullptr, this, nullptr); }
 
 QString Tfmlhccmxcx::RefreshWhere() const {
-  return QStringLiteral("where 验货日期>=") + QuotedStr(Start()) + QStringLiteral(" and 验货日期<=") + QuotedStr(End());
+  return PeriodWhere();
 }
 
 void Tfmlhccmxcx::SetColumnWidths() {

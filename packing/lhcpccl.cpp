@@ -1,7 +1,6 @@
 #include "packing/lhcpccl.h"
 
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QToolButton>
 
 #include "shell/mdPublic.h"
@@ -24,15 +23,8 @@ void Tfmlhcpccl::SetColumnWidths() {
 void Tfmlhcpccl::ToolButton4Click() { RunTally(RunProductErrorRate); }
 
 void Tfmlhcpccl::Print() {
-  // The picker edits are hidden here, so normally empty.
-  const QString period = Start() + QStringLiteral(" - ") + End() + QStringLiteral("               拣货人员:") +
-                         suiEdit1->text().trimmed() + QStringLiteral(" - ") + suiEdit3->text().trimmed();
+  // kssj names the picker range too, though the edits are hidden here (so normally empty).
   PrintGrid(
       PrintTemplate(), {QStringLiteral("czy"), QStringLiteral("kssj")},
-      [](Report& r) { r.SetVariable(QStringLiteral("czy"), mdPublic::CurOpName); },
-      [period](const QString& name, QString* value) {
-        if (name != QLatin1String("kssj")) return false;
-        *value = period;
-        return true;
-      });
+      [](Report& r) { r.SetVariable(QStringLiteral("czy"), mdPublic::CurOpName); }, PeriodValue());
 }

@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "platform/db/Quote.h"
 #include "shell/mdPublic.h"
 
 Tfmlhgzl::Tfmlhgzl(QWidget* parent)
@@ -18,7 +17,7 @@ Tfmlhgzl::Tfmlhgzl(QWidget* parent)
 
 // Today's rows of the last run: the subtotal and total rows fall outside the date range.
 QString Tfmlhgzl::CreationWhere() const {
-  return QStringLiteral("where 验货日期>=") + QuotedStr(Start()) + QStringLiteral(" and 验货日期<=") + QuotedStr(End());
+  return PeriodWhere();
 }
 
 // The eighth column is the key.
@@ -39,8 +38,6 @@ void Tfmlhgzl::ToolButton6Click() {
 void Tfmlhgzl::Print() {
   const QString from = suiEdit1->text().trimmed();
   const QString to = suiEdit3->text().trimmed();
-  const QString period = Start() + QStringLiteral(" - ") + End() + QStringLiteral("               拣货人员:") + from +
-                         QStringLiteral(" - ") + to;
   PrintGrid(
       WorkloadStatMode == 1 ? DailyTemplate() : SummaryTemplate(),
       {QStringLiteral("ksgh"), QStringLiteral("bbscr"), QStringLiteral("kssj")},
@@ -48,9 +45,5 @@ void Tfmlhgzl::Print() {
         r.SetVariable(QStringLiteral("ksgh"), from + QStringLiteral(" ") + to);
         r.SetVariable(QStringLiteral("bbscr"), mdPublic::CurOpName);
       },
-      [period](const QString& name, QString* value) {
-        if (name != QLatin1String("kssj")) return false;
-        *value = period;
-        return true;
-      });
+      PeriodValue());
 }
