@@ -558,8 +558,9 @@ class TestCommsetup : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(!form->Comm7->IsOpen() || form->Comm7->BaudRate != tried.last(), kWaitMs);
     }
     QCOMPARE(tried, (QList<int>{1200, 19200, 2400, 38400, 4800}));
-    QCOMPARE(QStringList({ui()->Edit10->text(), ui()->Edit11->text(), ui()->Edit12->text()}),
-             QStringList({"2", "1", "6"}));
+    // The port closes on the block at once; the fields are filled after the step's pause.
+    QTRY_COMPARE_WITH_TIMEOUT(QStringList({ui()->Edit10->text(), ui()->Edit11->text(), ui()->Edit12->text()}),
+                              QStringList({"2", "1", "6"}), kWaitMs);
     QCOMPARE(ui()->cbBaud1->currentText(), QStringLiteral("4800"));
     QCOMPARE(PortSettings.Block(1).Protocl, QStringLiteral("4800,None,8,1"));
     QVERIFY(!form->Comm7->IsOpen());
