@@ -238,28 +238,45 @@ ReportTemplate TwoColumns() {
   return t;
 }
 
-// 车号--毛皮净称重记录明细报表: the record browsers' list on A4 landscape, weights and money
-// totalled under the last row.
-ReportTemplate RecordList() {
-  struct Col {
-    const char* field;
-    double width;
-    bool number;
-  };
-  const Col cols[] = {{"磅单号", 26, false},  {"称重日期", 21, false}, {"车号", 20, false},
-                      {"品名", 24, false},    {"规格", 22, false},     {"供货单位", 40, false},
-                      {"提货单位", 40, false}, {"毛重", 15, true},      {"皮重", 15, true},
-                      {"净重", 15, true},     {"结算重量", 16, true},  {"金额", 20, true}};
+// A column of a list template: a field under its own caption, numbers right-aligned.
+struct ListColumn {
+  const char* caption;
+  double width;
+  bool number;
+};
+
+// The grid columns of a list; totalNumbers: the number columns are totalled under the last row.
+std::vector<GridColumn> GridColumns(const std::vector<ListColumn>& cols, bool totalNumbers) {
   std::vector<GridColumn> columns;
-  for (const Col& c : cols) {
+  for (const ListColumn& c : cols) {
     GridColumn g;
-    g.field = QString::fromUtf8(c.field);
+    g.field = QString::fromUtf8(c.caption);
     g.title = g.field;
     g.width = c.width;
     g.align = c.number ? TextAlign::Right : TextAlign::Left;
-    g.total = c.number;
+    g.total = totalNumbers && c.number;
     columns.push_back(g);
   }
+  return columns;
+}
+
+// 车号--毛皮净称重记录明细报表: the record browsers' list on A4 landscape, weights and money
+// totalled under the last row.
+ReportTemplate RecordList() {
+  const std::vector<GridColumn> columns =
+      GridColumns({{"磅单号", 26, false},
+                   {"称重日期", 21, false},
+                   {"车号", 20, false},
+                   {"品名", 24, false},
+                   {"规格", 22, false},
+                   {"供货单位", 40, false},
+                   {"提货单位", 40, false},
+                   {"毛重", 15, true},
+                   {"皮重", 15, true},
+                   {"净重", 15, true},
+                   {"结算重量", 16, true},
+                   {"金额", 20, true}},
+                  true);
   ReportTemplate t = MakeGridTemplate(QStringLiteral("车号--毛皮净称重记录明细报表"), QStringLiteral("打印日期：[DATE]"),
                                       columns);
   // Landscape: the title, the free text and the page footer span the wider page.
@@ -276,24 +293,9 @@ ReportTemplate RecordList() {
 // (kssj), the picker numbers and the author on the lines below, the result table's columns
 // under their captions. The results carry their own subtotal and total rows, so no column
 // is totalled again.
-struct StatColumn {
-  const char* caption;
-  double width;
-  bool number;
-};
-
 ReportTemplate StatisticsList(const QString& title, const QString& left, const QString& right,
-                              const QStringList& variables, const std::vector<StatColumn>& cols) {
-  std::vector<GridColumn> columns;
-  for (const StatColumn& c : cols) {
-    GridColumn g;
-    g.field = QString::fromUtf8(c.caption);
-    g.title = g.field;
-    g.width = c.width;
-    g.align = c.number ? TextAlign::Right : TextAlign::Left;
-    columns.push_back(g);
-  }
-  ReportTemplate t = MakeGridTemplate(title, QStringLiteral("验货日期：[kssj]"), columns);
+                              const QStringList& variables, const std::vector<ListColumn>& cols) {
+  ReportTemplate t = MakeGridTemplate(title, QStringLiteral("验货日期：[kssj]"), GridColumns(cols, false));
   t.variables = variables;
   const double usable = t.page.width - t.page.marginLeft - t.page.marginRight;
   int last = 0;  // names stay unique: Memo<last + 1> on
@@ -320,7 +322,7 @@ ReportTemplate StatisticsList(const QString& title, const QString& left, const Q
   return t;
 }
 
-const std::vector<StatColumn> kWorkloadColumns = {
+const std::vector<ListColumn> kWorkloadColumns = {
     {"验货日期", 26, false},     {"拣货员工工号", 26, false}, {"姓名", 24, false},         {"负责库位数量", 26, true},
     {"实出货库位数量", 30, true}, {"应拣货物数量", 28, true},  {"实际拣货数量", 28, true}};
 

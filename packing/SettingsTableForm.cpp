@@ -1,7 +1,6 @@
 #include "packing/SettingsTableForm.h"
 
 #include <QFormLayout>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "packing/ListToolBar.h"
 #include "platform/db/Quote.h"
 #include "platform/text/Convert.h"
 #include "platform/ui/DBGrid.h"
@@ -33,34 +33,29 @@ SettingsTableForm::SettingsTableForm(QWidget* parent, const QString& objectName,
   auto* bar = new QHBoxLayout;
   bar->setSpacing(2);
   outer->addLayout(bar);
-  auto separator = [&] {
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    bar->addWidget(line);
-  };
-  ToolButton1 = AddTool(QStringLiteral("ToolButton1"), QStringLiteral("退出"));
-  ToolButton3 = AddTool(QStringLiteral("ToolButton3"), QStringLiteral("导入"));
-  ToolButton9 = AddTool(QStringLiteral("ToolButton9"), QStringLiteral("打印"));
+  auto separator = [&] { AddToolSeparator(this, bar); };
+  ToolButton1 = NewToolButton(this, QStringLiteral("ToolButton1"), QStringLiteral("退出"));
+  ToolButton3 = NewToolButton(this, QStringLiteral("ToolButton3"), QStringLiteral("导入"));
+  ToolButton9 = NewToolButton(this, QStringLiteral("ToolButton9"), QStringLiteral("打印"));
   bar->addWidget(ToolButton1);
   bar->addWidget(ToolButton3);
   bar->addWidget(ToolButton9);
   separator();
-  ToolButton13 = AddTool(QStringLiteral("ToolButton13"), QStringLiteral("刷新"));
-  ToolButton14 = AddTool(QStringLiteral("ToolButton14"), QStringLiteral("首项"));
-  ToolButton15 = AddTool(QStringLiteral("ToolButton15"), QStringLiteral("前项"));
-  ToolButton16 = AddTool(QStringLiteral("ToolButton16"), QStringLiteral("后项"));
-  ToolButton17 = AddTool(QStringLiteral("ToolButton17"), QStringLiteral("末项"));
+  ToolButton13 = NewToolButton(this, QStringLiteral("ToolButton13"), QStringLiteral("刷新"));
+  ToolButton14 = NewToolButton(this, QStringLiteral("ToolButton14"), QStringLiteral("首项"));
+  ToolButton15 = NewToolButton(this, QStringLiteral("ToolButton15"), QStringLiteral("前项"));
+  ToolButton16 = NewToolButton(this, QStringLiteral("ToolButton16"), QStringLiteral("后项"));
+  ToolButton17 = NewToolButton(this, QStringLiteral("ToolButton17"), QStringLiteral("末项"));
   for (QToolButton* b : {ToolButton13, ToolButton14, ToolButton15, ToolButton16, ToolButton17}) bar->addWidget(b);
   separator();
-  ToolButton11 = AddTool(QStringLiteral("ToolButton11"), QStringLiteral("查找"));
-  ToolButton12 = AddTool(QStringLiteral("ToolButton12"), QStringLiteral("刷选"));
+  ToolButton11 = NewToolButton(this, QStringLiteral("ToolButton11"), QStringLiteral("查找"));
+  ToolButton12 = NewToolButton(this, QStringLiteral("ToolButton12"), QStringLiteral("刷选"));
   bar->addWidget(ToolButton11);
   bar->addWidget(ToolButton12);
   separator();
-  ToolButton4 = AddTool(QStringLiteral("ToolButton4"), QStringLiteral("添加"));
-  ToolButton6 = AddTool(QStringLiteral("ToolButton6"), QStringLiteral("删除"));
-  ToolButton8 = AddTool(QStringLiteral("ToolButton8"), QStringLiteral("保存"));
+  ToolButton4 = NewToolButton(this, QStringLiteral("ToolButton4"), QStringLiteral("添加"));
+  ToolButton6 = NewToolButton(this, QStringLiteral("ToolButton6"), QStringLiteral("删除"));
+  ToolButton8 = NewToolButton(this, QStringLiteral("ToolButton8"), QStringLiteral("保存"));
   bar->addWidget(ToolButton4);
   bar->addWidget(ToolButton6);
   bar->addWidget(ToolButton8);
@@ -101,15 +96,6 @@ SettingsTableForm::SettingsTableForm(QWidget* parent, const QString& objectName,
   connect(ToolButton4, &QToolButton::clicked, this, [this] { ToolButton4Click(); });
   connect(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
   connect(ToolButton8, &QToolButton::clicked, this, [this] { ToolButton8Click(); });
-}
-
-QToolButton* SettingsTableForm::AddTool(const QString& name, const QString& caption) {
-  auto* b = new QToolButton(this);
-  b->setObjectName(name);
-  b->setText(caption);
-  b->setAutoRaise(true);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
 }
 
 void SettingsTableForm::RestoreListState() {
@@ -164,18 +150,10 @@ void SettingsTableForm::ToolButton9Click() { PrintListThroughShared(this); }
 
 void SettingsTableForm::ToolButton13Click() { ListTable(); }
 
-void SettingsTableForm::ToolButton14Click() {
-  if (DM->qryOpenDs->Active()) DM->qryOpenDs->First();
-}
-void SettingsTableForm::ToolButton15Click() {
-  if (DM->qryOpenDs->Active()) DM->qryOpenDs->Prior();
-}
-void SettingsTableForm::ToolButton16Click() {
-  if (DM->qryOpenDs->Active()) DM->qryOpenDs->Next();
-}
-void SettingsTableForm::ToolButton17Click() {
-  if (DM->qryOpenDs->Active()) DM->qryOpenDs->Last();
-}
+void SettingsTableForm::ToolButton14Click() { MoveListRow(ListMove::First); }
+void SettingsTableForm::ToolButton15Click() { MoveListRow(ListMove::Prior); }
+void SettingsTableForm::ToolButton16Click() { MoveListRow(ListMove::Next); }
+void SettingsTableForm::ToolButton17Click() { MoveListRow(ListMove::Last); }
 
 void SettingsTableForm::ToolButton11Click() {
   if (!FindByCombinedQuery()) {

@@ -134,7 +134,6 @@ class SettingsTableForm : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  QToolButton* AddTool(const QString& name, const QString& caption);
   void RestoreListState();
 
   QString table_, keyField_;

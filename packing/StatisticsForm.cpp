@@ -1,7 +1,6 @@
 #include "packing/StatisticsForm.h"
 
 #include <QDateEdit>
-#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "packing/ListToolBar.h"
 #include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/ProgramDir.h"
@@ -56,12 +56,7 @@ StatisticsForm::StatisticsForm(QWidget* parent, const QString& objectName, const
   bar_ = new QHBoxLayout;
   bar_->setSpacing(2);
   outer->addLayout(bar_);
-  auto separator = [&] {
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    bar_->addWidget(line);
-  };
+  auto separator = [&] { AddToolSeparator(this, bar_); };
   ToolButton1 = AddTool(QStringLiteral("ToolButton1"), QStringLiteral("退出"));
   ToolButton9 = AddTool(QStringLiteral("ToolButton9"), QStringLiteral("打印"));
   separator();
@@ -125,11 +120,7 @@ StatisticsForm::StatisticsForm(QWidget* parent, const QString& objectName, const
 }
 
 QToolButton* StatisticsForm::AddTool(const QString& name, const QString& caption) {
-  auto* b = new QToolButton(this);
-  b->setObjectName(name);
-  b->setText(caption);
-  b->setAutoRaise(true);
-  b->setFocusPolicy(Qt::NoFocus);
+  QToolButton* b = NewToolButton(this, name, caption);
   bar_->addWidget(b);
   return b;
 }
@@ -154,9 +145,11 @@ TallyRange StatisticsForm::Range() const {
   return r;
 }
 
-QString StatisticsForm::PeriodWhere() const {
-  return QStringLiteral("where 验货日期>=") + QuotedStr(Start()) + QStringLiteral(" and 验货日期<=") + QuotedStr(End());
+QString StatisticsForm::PeriodCondition() const {
+  return QStringLiteral("验货日期>=") + QuotedStr(Start()) + QStringLiteral(" and 验货日期<=") + QuotedStr(End());
 }
+
+QString StatisticsForm::PeriodWhere() const { return QStringLiteral("where ") + PeriodCondition(); }
 
 Report::ValueCallback StatisticsForm::PeriodValue() const {
   const QString period = Start() + QStringLiteral(" - ") + End() + QStringLiteral("               拣货人员:") +
@@ -233,18 +226,10 @@ void StatisticsForm::ToolButton9Click() { Print(); }
 
 void StatisticsForm::ToolButton13Click() { ListUnder(RefreshWhere()); }
 
-void StatisticsForm::ToolButton14Click() {
-  if (DM->qryOpenDs->Active()) DM->qryOpenDs->First();
-}
-void StatisticsForm::ToolButton15Click() {
-  if (DM->qryOpenDs->Active()) DM->qryOpenDs->Prior();
-}
-void StatisticsForm::ToolButton16Click() {
-  if (DM->qryOpenDs->Active()) DM->qryOpenDs->Next();
-}
-void StatisticsForm::ToolButton17Click() {
-  if (DM->qryOpenDs->Active()) DM->qryOpenDs->Last();
-}
+void StatisticsForm::ToolButton14Click() { MoveListRow(ListMove::First); }
+void StatisticsForm::ToolButton15Click() { MoveListRow(ListMove::Prior); }
+void StatisticsForm::ToolButton16Click() { MoveListRow(ListMove::Next); }
+void StatisticsForm::ToolButton17Click() { MoveListRow(ListMove::Last); }
 
 void StatisticsForm::ToolButton11Click() { ShowModalForm(QStringLiteral("Tfmzhcx"), this); }
 

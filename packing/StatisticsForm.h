@@ -103,7 +103,8 @@ class StatisticsForm : public QDialog {
   virtual void OnShow() {}
 
   // --- helpers for the members ---
-  // "where 验货日期>='<start>' and 验货日期<='<end>'": the rows of the period.
+  // "验货日期>='<start>' and 验货日期<='<end>'": the rows of the period; with "where " before it.
+  QString PeriodCondition() const;
   QString PeriodWhere() const;
   // The grid templates' value kssj: the period and the trimmed picker range.
   Report::ValueCallback PeriodValue() const;

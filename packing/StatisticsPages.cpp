@@ -2,6 +2,7 @@
 
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
+#include "shell/ssjc_print.h"
 
 namespace {
 
@@ -12,22 +13,6 @@ struct PageColumn {
 };
 
 enum class HeaderKind { PickerRange, PageOfCheckWeighing };
-
-ReportObject Memo(const QString& name, double left, double top, double width, double height, const QString& text,
-                  double size, TextAlign align = TextAlign::Left, bool frame = false) {
-  ReportObject o;
-  o.name = name;
-  o.left = left;
-  o.top = top;
-  o.width = width;
-  o.height = height;
-  o.text = text;
-  o.fontSize = size;
-  o.align = align;
-  o.frame = frame;
-  o.wordWrap = false;
-  return o;
-}
 
 // One column, portrait, on a custom paper 220 mm wide (200 mm between the margins: the nine
 // columns of the check-weighing list fit with their long headings).
@@ -41,18 +26,18 @@ ReportTemplate PageLayout(HeaderKind kind, const std::vector<PageColumn>& column
 
   ReportBand header{BandType::PageHeader, QStringLiteral("PageHeaderBand1"), 30, {}, {}};
   auto& h = header.objects;
-  h.push_back(Memo(QStringLiteral("qlblTitle"), 0, 0, usable, 10, QString(), 18, TextAlign::Center));
-  h.push_back(Memo(QStringLiteral("QRLabel1"), 0, 13, 20, 6, QStringLiteral("验货日期："), 10));
-  h.push_back(Memo(QStringLiteral("qlblDate"), 20, 13, 60, 6, QString(), 10));
+  h.push_back(ListPrintMemo(QStringLiteral("qlblTitle"), 0, 0, usable, 10, QString(), 18, TextAlign::Center));
+  h.push_back(ListPrintMemo(QStringLiteral("QRLabel1"), 0, 13, 20, 6, QStringLiteral("验货日期："), 10));
+  h.push_back(ListPrintMemo(QStringLiteral("qlblDate"), 20, 13, 60, 6, QString(), 10));
   if (pickers) {
-    h.push_back(Memo(QStringLiteral("QRLabel2"), 100, 13, 20, 6, QStringLiteral("拣货人员："), 10));
-    h.push_back(Memo(QStringLiteral("qlblPicker"), 120, 13, 60, 6, QString(), 10));
+    h.push_back(ListPrintMemo(QStringLiteral("QRLabel2"), 100, 13, 20, 6, QStringLiteral("拣货人员："), 10));
+    h.push_back(ListPrintMemo(QStringLiteral("qlblPicker"), 120, 13, 60, 6, QString(), 10));
   }
-  h.push_back(Memo(QStringLiteral("QRLabel3"), 0, 21, 24, 6, QStringLiteral("报表生成人："), 10));
-  h.push_back(Memo(QStringLiteral("qlblAuthor"), 24, 21, 50, 6, QString(), 10));
-  h.push_back(Memo(QStringLiteral("QRLabel4"), 100, 21, 20, 6, QStringLiteral("生成日期："), 10));
-  h.push_back(Memo(QStringLiteral("QRSysData1"), 120, 21, 50, 6, QStringLiteral("[DATE] [TIME]"), 10));
-  h.push_back(Memo(QStringLiteral("QRSysData2"), usable - 25, 21, 25, 6,
+  h.push_back(ListPrintMemo(QStringLiteral("QRLabel3"), 0, 21, 24, 6, QStringLiteral("报表生成人："), 10));
+  h.push_back(ListPrintMemo(QStringLiteral("qlblAuthor"), 24, 21, 50, 6, QString(), 10));
+  h.push_back(ListPrintMemo(QStringLiteral("QRLabel4"), 100, 21, 20, 6, QStringLiteral("生成日期："), 10));
+  h.push_back(ListPrintMemo(QStringLiteral("QRSysData1"), 120, 21, 50, 6, QStringLiteral("[DATE] [TIME]"), 10));
+  h.push_back(ListPrintMemo(QStringLiteral("QRSysData2"), usable - 25, 21, 25, 6,
                    pickers ? QStringLiteral("共[PAGE#]页") : QStringLiteral("第[PAGE#]页"), 10, TextAlign::Right));
 
   ReportBand heads{BandType::ColumnHeader, QStringLiteral("ColumnHeaderBand1"), 7, {}, {}};
@@ -68,18 +53,18 @@ ReportTemplate PageLayout(HeaderKind kind, const std::vector<PageColumn>& column
   for (const PageColumn& c : all) {
     const QString caption = QString::fromUtf8(c.caption);
     heads.objects.push_back(
-        Memo(QStringLiteral("QRLabelH%1").arg(n), x, 0, c.width, 7, caption, 9, TextAlign::Center, true));
+        ListPrintMemo(QStringLiteral("QRLabelH%1").arg(n), x, 0, c.width, 7, caption, 9, TextAlign::Center, true));
     const QString field = n == 1 ? QStringLiteral("[COUNT]") : QLatin1Char('[') + caption + QLatin1Char(']');
-    detail.objects.push_back(Memo(QStringLiteral("QRDBText%1").arg(n), x, 0, c.width, 6, field, 9,
+    detail.objects.push_back(ListPrintMemo(QStringLiteral("QRDBText%1").arg(n), x, 0, c.width, 6, field, 9,
                                   c.number ? TextAlign::Right : TextAlign::Left, true));
     x += c.width;
     ++n;
   }
 
   ReportBand summary{BandType::Summary, QStringLiteral("SummaryBand1"), pickers ? 8.0 : 15.0, {}, {}};
-  summary.objects.push_back(Memo(QStringLiteral("QRLabel5"), 0, 1, 20, 6, QStringLiteral("合计数"), 10));
-  summary.objects.push_back(Memo(QStringLiteral("qlblCount"), 20, 1, 50, 6, QString(), 10));
-  if (!pickers) summary.objects.push_back(Memo(QStringLiteral("qlblCounts"), 0, 8, usable, 6, QString(), 10));
+  summary.objects.push_back(ListPrintMemo(QStringLiteral("QRLabel5"), 0, 1, 20, 6, QStringLiteral("合计数"), 10));
+  summary.objects.push_back(ListPrintMemo(QStringLiteral("qlblCount"), 20, 1, 50, 6, QString(), 10));
+  if (!pickers) summary.objects.push_back(ListPrintMemo(QStringLiteral("qlblCounts"), 0, 8, usable, 6, QString(), 10));
   t.bands = {header, heads, detail, summary};
   return t;
 }

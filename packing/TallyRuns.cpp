@@ -121,21 +121,30 @@ QString Inverted(const QString& day) {
   return QStringLiteral("a.起始时间 > a.结束时间 and a.起始时间 >= %1 and a.结束时间 <= %1").arg(day);
 }
 
-// On SQLite the index an assignment is looked up by: without statistics SQLite would take
-// the period index (every assignment of the day) instead of the location's. A database built
-// before the index was there is read without the hint (slower, the same rows).
-QString AssignmentIndex(Connection* c, const char* index) {
-  if (c->Engine() != DbEngine::Sqlite) return QString();
-  Query q(c);
-  q.SetSQL(QStringLiteral("select count(*) from sqlite_master where type = 'index' and name = %1")
-               .arg(QuotedStr(QLatin1String(index))));
-  q.Open();
-  return q.Fields(0).AsInteger() > 0 ? QStringLiteral(" indexed by ") + QLatin1String(index) : QString();
+// On SQLite the indexes an assignment is looked up by, for the two halves of the day
+// condition: without statistics SQLite would take the period index (every assignment of the
+// day) instead of the location's. A database built before an index was there is read
+// without its hint (slower, the same rows).
+struct AssignmentHints {
+  QString sameDay, inverted;  // " indexed by <index>", or empty
+};
+AssignmentHints AssignmentIndexes(Connection* c) {
+  AssignmentHints h;
+  if (c->Engine() != DbEngine::Sqlite) return h;
+  ForEachRow(c,
+             QStringLiteral("select name from sqlite_master where type = 'index' and name in "
+                            "('t_agein_emp_t_loc', 't_agein_emp_t_inverted')"),
+             [&](Query& q) {
+               const QString name = q.Fields(0).AsString();
+               (name == QLatin1String("t_agein_emp_t_loc") ? h.sameDay : h.inverted) =
+                   QStringLiteral(" indexed by ") + name;
+             });
+  return h;
 }
 
 // The shipment lines of the boxes weighed on a day, with the assignments of their locations
 // that count on that day: directly (kind 1) and through a turnover box (kind 2).
-QString DailyJoinRows(Connection* c) {
+QString DailyJoinRows(Connection* c, const AssignmentHints& hints) {
   QStringList arms;
   for (int kind = 1; kind <= 2; ++kind) {
     for (int half = 0; half < 2; ++half) {
@@ -144,7 +153,7 @@ QString DailyJoinRows(Connection* c) {
                                       "where w.验货日期 = dd.d and p.发货单号 = w.发货单号 ")
                      : QStringLiteral("cross join t_boxsweep_t b cross join t_pd_packing_check_t p cross join t_agein_emp_t a%1 "
                                       "where w.验货日期 = dd.d and b.周转箱箱号 = w.发货单号 and p.发货单号 = b.标准箱箱号 "))
-              .arg(AssignmentIndex(c, half == 0 ? "t_agein_emp_t_loc" : "t_agein_emp_t_inverted"));
+              .arg(half == 0 ? hints.sameDay : hints.inverted);
       arms << QStringLiteral(
                   "select dd.i as i, %1 as kind, a.摆货人编号 as no, a.库位 as loc, p.产品数量 as q, p.合格标志 as f, "
                   "w.发货单号 as box from dd cross join t_weght_list_t w %2"
@@ -169,13 +178,14 @@ QList<PickerFigures> DailyPickers(Connection* c, const QStringList& days, const 
   if (days.isEmpty()) return out;
   // The wrong pieces of a weighed box: every wrong-product row of it, once per line.
   const QString wrong = workload ? QStringLiteral("0") : QStringLiteral("sum(case when f = '1' then k.e end)");
+  const AssignmentHints hints = AssignmentIndexes(c);
   QString sql = QStringLiteral("with ") + NumberedList(c, QStringLiteral("dd"), QStringLiteral("d"), days) +
                 QStringLiteral(", vp as (select distinct dd.i as i, t_view_bhry_t.摆货人姓名 as name, "
                                "t_view_bhry_t.摆货人编号 as no from dd join t_view_bhry_t on t_view_bhry_t.验货日期 = dd.d "
                                "where 1 = 1%1%2)")
                     .arg(DayBounds(QStringLiteral("t_view_bhry_t.验货日期"), days),
                          PickerFilter(QStringLiteral("t_view_bhry_t.摆货人编号"), r)) +
-                QStringLiteral(", j as (%1)").arg(DailyJoinRows(c)) +
+                QStringLiteral(", j as (%1)").arg(DailyJoinRows(c, hints)) +
                 (workload ? QString()
                           : QStringLiteral(", k as materialized (select 发货单号 as box, sum(出错数量) as e "
                                            "from t_weght_check_t group by 发货单号)")) +
@@ -189,7 +199,7 @@ QList<PickerFigures> DailyPickers(Connection* c, const QStringList& days, const 
                           "t_agein_emp_t a%3 cross join dd where %2 group by dd.i, a.摆货人编号)"
                           ", n as (select i, no, sum(n) as n from n0 group by i, no)")
                .arg(SameDay(c, QStringLiteral("dd.d")), Inverted(QStringLiteral("dd.d")),
-                    AssignmentIndex(c, "t_agein_emp_t_inverted"));
+                    hints.inverted);
   sql += QStringLiteral(" select vp.i, vp.no, vp.name, %1, t.b, t.c, t.d, t.e from vp "
                         "left join t on t.i = vp.i and t.no = vp.no %2 order by vp.i, vp.no, vp.name")
              .arg(workload ? QStringLiteral("n.n") : QStringLiteral("0"),
@@ -245,9 +255,6 @@ TallyResult Run(Connection* c, const QString& label, const QString& table, const
     WriteTable(c, table, columns, rows);
     r.ok = true;
     r.rows = static_cast<int>(rows.size());
-  } catch (const DbError& e) {
-    r.error = e.Message();
-    mdPublic::WriteErrorLog(&e, QStringLiteral("TallyRuns=>") + label, QStringLiteral("统计失败，结果表保持原样"));
   } catch (const std::exception& e) {
     r.error = ExceptionMessage(e);
     mdPublic::WriteErrorLog(&e, QStringLiteral("TallyRuns=>") + label, QStringLiteral("统计失败，结果表保持原样"));

@@ -9,7 +9,6 @@
 
 #include "packing/StatisticsPages.h"
 #include "platform/db/Query.h"
-#include "platform/db/Quote.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 
@@ -49,8 +48,7 @@ void Tfmlhccmxcx::SetColumnWidths() {
 void Tfmlhccmxcx::ToolButton4Click() { ToolButton13Click(); }
 
 void Tfmlhccmxcx::DataSource1DataChange() {
-  const QString range =
-      QStringLiteral(" and 验货日期>=") + QuotedStr(Start()) + QStringLiteral(" and 验货日期<=") + QuotedStr(End());
+  const QString range = QStringLiteral(" and ") + PeriodCondition();
   try {
     bool found = false;
     const QString passed = mdPublic::ReadFirstValue(

@@ -11,6 +11,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/MessageBox.h"
+#include "shell/DictionaryList.h"
 #include "shell/Rights.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
@@ -94,18 +95,10 @@ QStringList Tfmunitfhdxxbf_wc::WeightCaptions() const {
          CaptionsOf({QStringLiteral("bzwzl"), QStringLiteral("nkl"), QStringLiteral("jszl")});
 }
 
-void Tfmunitfhdxxbf_wc::ToolButton14Click() {
-  if (DM->qryOpenDs->Active()) DM->qryOpenDs->First();
-}
-void Tfmunitfhdxxbf_wc::ToolButton15Click() {
-  if (DM->qryOpenDs->Active()) DM->qryOpenDs->Prior();
-}
-void Tfmunitfhdxxbf_wc::ToolButton16Click() {
-  if (DM->qryOpenDs->Active()) DM->qryOpenDs->Next();
-}
-void Tfmunitfhdxxbf_wc::ToolButton17Click() {
-  if (DM->qryOpenDs->Active()) DM->qryOpenDs->Last();
-}
+void Tfmunitfhdxxbf_wc::ToolButton14Click() { MoveListRow(ListMove::First); }
+void Tfmunitfhdxxbf_wc::ToolButton15Click() { MoveListRow(ListMove::Prior); }
+void Tfmunitfhdxxbf_wc::ToolButton16Click() { MoveListRow(ListMove::Next); }
+void Tfmunitfhdxxbf_wc::ToolButton17Click() { MoveListRow(ListMove::Last); }
 
 void Tfmunitfhdxxbf_wc::ToolButton3Click() {
   // The pause between copy and delete lets events run: no second move, and no other command of

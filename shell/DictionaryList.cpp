@@ -135,6 +135,17 @@ void DictionaryList::ConnectButtons(QAbstractButton* exportButton, QAbstractButt
   if (modify) connect(modify, &QAbstractButton::clicked, this, [this] { ModifyHint(); });
 }
 
+void MoveListRow(ListMove move) {
+  Query* q = DM->qryOpenDs;
+  if (!q->Active()) return;
+  switch (move) {
+    case ListMove::First: q->First(); break;
+    case ListMove::Prior: q->Prior(); break;
+    case ListMove::Next: q->Next(); break;
+    case ListMove::Last: q->Last(); break;
+  }
+}
+
 int ExecSQLRows(const QString& sql) {
   try {
     DM->qryExec->Close();

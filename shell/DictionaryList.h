@@ -87,6 +87,11 @@ class DictionaryList : public QObject {
   QString table_, keyField_;
 };
 
+// 首项, 前项, 后项, 末项 of the list forms: moves the list query DM->qryOpenDs (nothing while
+// it is closed).
+enum class ListMove { First, Prior, Next, Last };
+void MoveListRow(ListMove move);
+
 // Runs a statement on DM->qryExec as ExecSQLStr does (a failure is written to the error log
 // and nobody is told) and returns the number of rows it changed, or -1 when it failed.
 int ExecSQLRows(const QString& sql);

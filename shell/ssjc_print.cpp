@@ -2,13 +2,12 @@
 
 #include "shell/UnitDM.h"
 
-namespace {
-
-ReportObject Memo(const QString& name, double left, double width, double height, const QString& text, double size,
-                  TextAlign align = TextAlign::Left, bool frame = false) {
+ReportObject ListPrintMemo(const QString& name, double left, double top, double width, double height,
+                           const QString& text, double size, TextAlign align, bool frame) {
   ReportObject o;
   o.name = name;
   o.left = left;
+  o.top = top;
   o.width = width;
   o.height = height;
   o.text = text;
@@ -17,6 +16,14 @@ ReportObject Memo(const QString& name, double left, double width, double height,
   o.frame = frame;
   o.wordWrap = false;
   return o;
+}
+
+namespace {
+
+// The list print's objects all stand at the top of their band.
+ReportObject Memo(const QString& name, double left, double width, double height, const QString& text, double size,
+                  TextAlign align = TextAlign::Left, bool frame = false) {
+  return ListPrintMemo(name, left, 0, width, height, text, size, align, frame);
 }
 
 }  // namespace

@@ -16,6 +16,10 @@
 
 class QWidget;
 
+// A one-line text object of a list print page (no word wrap); position and size in mm.
+ReportObject ListPrintMemo(const QString& name, double left, double top, double width, double height,
+                           const QString& text, double size, TextAlign align = TextAlign::Left, bool frame = false);
+
 // A list print page of these columns (captions of the list, each its own heading) over
 // DM->qryOpenDs; widths in mm, "序号" included.
 ReportTemplate MakeListPrintTemplate(const QStringList& captions, const QList<double>& widths);

@@ -148,7 +148,6 @@ bool OpenPort(QSerialPort& port, const LineSettings& s, QIODevice::OpenMode mode
   return true;
 }
 
-
 // The bytes the device holds for reading, counting those the kernel has received but not
 // yet queued (a poll hands them over first). 0 when the device cannot say.
 qsizetype QueuedInput(int fd) {

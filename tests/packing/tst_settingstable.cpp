@@ -34,15 +34,6 @@ const QString kEmptyCode = QStringLiteral("编码不能为空，请输入!");
 const QString kDuplicateCode = QStringLiteral("编码不能重复录入，请查对!");
 const QString kNothingLoaded = QStringLiteral("对不起，请您先选中要删除的记录！");
 
-// The list's values of a caption, in list order.
-QStringList ListColumn(const QString& caption) {
-  QStringList values;
-  Query* q = DM->qryOpenDs;
-  if (!q->Active()) return values;
-  for (q->First(); !q->Eof(); q->Next()) values << q->FieldByName(caption).AsString();
-  return values;
-}
-
 // Makes the list row whose caption holds value the current one and clicks it.
 void ClickRow(SettingsTableForm& form, const QString& caption, const QString& value) {
   QVERIFY(DM->qryOpenDs->Locate(caption, {value}));

@@ -3,9 +3,6 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
-#include <QFont>
-#include <QFontMetricsF>
-#include <QImage>
 #include <memory>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -29,17 +26,7 @@
 using namespace mdPublic;
 
 namespace {
-// The list's values of a caption, in list order.
-QStringList ListColumn(const QString& caption) {
-  QStringList values;
-  Query* q = DM->qryOpenDs;
-  if (!q->Active()) return values;
-  for (q->First(); !q->Eof(); q->Next()) values << q->FieldByName(caption).AsString();
-  return values;
-}
 
-// Whether the runs are written yet (their bodies come in a later step): a run over an empty
-// period of an empty database succeeds once they are.
 // The shipped grid templates in the test's Report folder.
 void ShipTemplates(const TestFixture& fx) {
   QDir().mkpath(fx.Path("Report"));
@@ -58,23 +45,6 @@ struct Printed {
   QString text;  // every text of every page, joined by newlines
   QStringList overflowing;
 };
-void CollectOverflowing(const PreparedPage& page, QStringList* out) {
-  const double k = 300 / 25.4;
-  QImage device(8, 8, QImage::Format_RGB32);
-  device.setDotsPerMeterX(qRound(300 / 0.0254));
-  device.setDotsPerMeterY(qRound(300 / 0.0254));
-  for (const PageText& t : page.texts) {
-    if (t.text.isEmpty()) continue;
-    QFont font(t.fontFamily.isEmpty() ? DefaultReportFont() : t.fontFamily);
-    font.setPointSizeF(t.fontSize);
-    font.setBold(t.bold);
-    const QFontMetricsF fm(font, &device);
-    const double width = (t.rect.width() - 1) * k;
-    const QRectF used = t.wordWrap ? fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, t.text)
-                                   : QRectF(0, 0, fm.horizontalAdvance(t.text), fm.height());
-    if (used.width() > width + 0.5 || used.height() > (t.rect.height() + 0.5) * k) *out << t.text;
-  }
-}
 Printed PrintOf(StatisticsForm& f) {
   Printed out;
   SetPreviewHook([&](const Report& r) {
@@ -82,7 +52,7 @@ Printed PrintOf(StatisticsForm& f) {
     out.file = QFileInfo(r.FileName()).fileName();
     for (const PreparedPage& p : r.Pages()) {
       out.text += p.Texts().join(QLatin1Char('\n')) + QLatin1Char('\n');
-      CollectOverflowing(p, &out.overflowing);
+      out.overflowing << OverflowingTexts(p);
     }
   });
   f.ToolButton9Click();

@@ -51,15 +51,6 @@ QStringList PreviewPage(const QString& kind, const StatisticsPageValues& values,
   return texts;
 }
 
-// The list's values of a caption, in list order.
-QStringList ListColumn(const QString& caption) {
-  QStringList values;
-  Query* q = DM->qryOpenDs;
-  if (!q->Active()) return values;
-  for (q->First(); !q->Eof(); q->Next()) values << q->FieldByName(caption).AsString();
-  return values;
-}
-
 // The texts of the pages the next preview shows.
 struct PageCapture {
   QStringList texts;

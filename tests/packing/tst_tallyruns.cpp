@@ -27,19 +27,6 @@ const QDate kFirst(2026, 11, 2);
 // A value between the quotes of a statement, quoted as the forms quote it.
 QString V(const QString& s) { return QuotedStr(s).mid(1).chopped(1); }
 
-// Every row of a select, each field as text.
-Rows ReadRows(Connection* c, const QString& sql) {
-  Query q(c);
-  q.SetSQL(sql);
-  q.Open();
-  Rows rows;
-  for (q.First(); !q.Eof(); q.Next()) {
-    QStringList r;
-    for (int i = 0; i < q.FieldCount(); ++i) r << q.Fields(i).AsString();
-    rows << r;
-  }
-  return rows;
-}
 QString D(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 // The reference's own rate: the fraction rounded to hundredths, halves up (all counts here
@@ -53,7 +40,7 @@ class Reference {
  public:
   explicit Reference(Connection* c) : c_(c) {}
 
-  Rows Open(const QString& sql) { return ReadRows(c_, sql); }
+  Rows Open(const QString& sql) { return QueryRows(c_, sql); }
   // A sum read as the loops read it: empty is 0.
   qint64 Sum(const QString& sql) {
     const Rows r = Open(sql);
@@ -273,7 +260,7 @@ const QStringList kRunNames = {QStringLiteral("workloadDaily"), QStringLiteral("
                                QStringLiteral("productErrors")};
 
 Rows TableRows(Connection* c, const RunInfo& run) {
-  return ReadRows(c, QStringLiteral("select ") + run.columns + QStringLiteral(" from ") + run.table +
+  return QueryRows(c, QStringLiteral("select ") + run.columns + QStringLiteral(" from ") + run.table +
                          QStringLiteral(" order by 序号"));
 }
 

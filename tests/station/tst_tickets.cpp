@@ -3,8 +3,6 @@
 // text inside its cell; the record list totals the weights; the files are what
 // morvane-tickets writes.
 #include <QFile>
-#include <QFontMetricsF>
-#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -40,35 +38,6 @@ PdfText ToPdf(const Report& report, const QString& path) {
     return {QStringLiteral("pdftotext failed: ") + p.readAllStandardError(), 0};
   const QString text = QString::fromUtf8(p.readAllStandardOutput());
   return {text, int(text.count(QLatin1Char('\f')))};
-}
-
-// The texts of a page that do not fit their rectangle as the renderer draws them (300 dpi,
-// half a millimetre of room each side; a wrapping memo may use its height and half a
-// millimetre more).
-QStringList Overflowing(const PreparedPage& page) {
-  const double k = 300 / 25.4;
-  QImage device(8, 8, QImage::Format_RGB32);
-  device.setDotsPerMeterX(qRound(300 / 0.0254));
-  device.setDotsPerMeterY(qRound(300 / 0.0254));
-  QStringList out;
-  for (const PageText& t : page.texts) {
-    if (t.text.isEmpty()) continue;
-    QFont font(t.fontFamily.isEmpty() ? DefaultReportFont() : t.fontFamily);
-    font.setPointSizeF(t.fontSize);
-    font.setBold(t.bold);
-    const QFontMetricsF fm(font, &device);
-    const double width = (t.rect.width() - 1) * k;
-    const QRectF used = t.wordWrap ? fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, t.text)
-                                   : QRectF(0, 0, fm.horizontalAdvance(t.text), fm.height());
-    if (used.width() > width + 0.5 || used.height() > (t.rect.height() + 0.5) * k)
-      out << QStringLiteral("%1 (%2 x %3 mm in %4 x %5)")
-                 .arg(t.text)
-                 .arg(used.width() / k, 0, 'f', 1)
-                 .arg(used.height() / k, 0, 'f', 1)
-                 .arg(t.rect.width())
-                 .arg(t.rect.height());
-  }
-  return out;
 }
 
 }  // namespace
@@ -149,7 +118,7 @@ class TstTickets : public QObject {
     QCOMPARE(report.Pages().size(), size_t(1));
     const PreparedPage& page = report.Pages()[0];
     QCOMPARE(QSizeF(page.width, page.height), paper);
-    const QStringList overflowing = Overflowing(page);
+    const QStringList overflowing = OverflowingTexts(page);
     QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(QStringLiteral("; "))));
     const PdfText pdf = ToPdf(report, fx.Path(QStringLiteral("ticket.pdf")));
     QCOMPARE(pdf.pages, 1);
@@ -171,7 +140,7 @@ class TstTickets : public QObject {
     QCOMPARE(report.Pages().size(), size_t(1));
     for (const PageText& t : report.Pages()[0].texts)
       QVERIFY2(t.rect.right() <= 205.01 && t.rect.bottom() <= 292.01, qPrintable(t.text));
-    QVERIFY(Overflowing(report.Pages()[0]).isEmpty());
+    QVERIFY(OverflowingTexts(report.Pages()[0]).isEmpty());
 
     // Two records: a ticket each, on a page each.
     OpenRecords(QStringLiteral(" where  bdh in ('20261213000001', '20261213000002')"));
@@ -231,7 +200,7 @@ class TstTickets : public QObject {
     QCOMPARE(report.Template().kind, TemplateKind::Grid);
     QCOMPARE(report.Pages().size(), size_t(1));
     QCOMPARE(QSizeF(report.Pages()[0].width, report.Pages()[0].height), QSizeF(297, 210));
-    const QStringList overflowing = Overflowing(report.Pages()[0]);
+    const QStringList overflowing = OverflowingTexts(report.Pages()[0]);
     QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(QStringLiteral("; "))));
     const PdfText pdf = ToPdf(report, fx.Path(QStringLiteral("list.pdf")));
     QCOMPARE(pdf.pages, 1);

@@ -3,11 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QTest>
 
 #include "app/DatabaseSetup.h"
 #include "platform/cipher/PasswordHash.h"
 #include "platform/cipher/StringCipher.h"
+#include "platform/report/ReportPages.h"
+#include "platform/report/ReportRender.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/shell/RegularFile.h"
@@ -403,4 +407,51 @@ DropDatabaseOnExit::~DropDatabaseOnExit() {
     DropPostgresDatabase(connection);
   } catch (...) {
   }
+}
+
+QList<QStringList> QueryRows(Connection* c, const QString& sql) {
+  Query q(c);
+  q.SetSQL(sql);
+  q.Open();
+  QList<QStringList> rows;
+  for (q.First(); !q.Eof(); q.Next()) {
+    QStringList r;
+    for (int i = 0; i < q.FieldCount(); ++i) r << q.Fields(i).AsString();
+    rows << r;
+  }
+  return rows;
+}
+
+QStringList ListColumn(const QString& caption) {
+  QStringList values;
+  Query* q = DM->qryOpenDs;
+  if (!q->Active()) return values;
+  for (q->First(); !q->Eof(); q->Next()) values << q->FieldByName(caption).AsString();
+  return values;
+}
+
+QStringList OverflowingTexts(const PreparedPage& page) {
+  const double k = 300 / 25.4;
+  QImage device(8, 8, QImage::Format_RGB32);
+  device.setDotsPerMeterX(qRound(300 / 0.0254));
+  device.setDotsPerMeterY(qRound(300 / 0.0254));
+  QStringList out;
+  for (const PageText& t : page.texts) {
+    if (t.text.isEmpty()) continue;
+    QFont font(t.fontFamily.isEmpty() ? DefaultReportFont() : t.fontFamily);
+    font.setPointSizeF(t.fontSize);
+    font.setBold(t.bold);
+    const QFontMetricsF fm(font, &device);
+    const double width = (t.rect.width() - 1) * k;
+    const QRectF used = t.wordWrap ? fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, t.text)
+                                   : QRectF(0, 0, fm.horizontalAdvance(t.text), fm.height());
+    if (used.width() > width + 0.5 || used.height() > (t.rect.height() + 0.5) * k)
+      out << QStringLiteral("%1 (%2 x %3 mm in %4 x %5)")
+                 .arg(t.text)
+                 .arg(used.width() / k, 0, 'f', 1)
+                 .arg(used.height() / k, 0, 'f', 1)
+                 .arg(t.rect.width())
+                 .arg(t.rect.height());
+  }
+  return out;
 }

@@ -99,6 +99,17 @@ QString ReadGbkFile(const QString& path);
 // Writes text as GBK with CR LF line ends.
 void WriteGbkFile(const QString& path, const QString& text);
 
+// Every row of a select on c, each field as text (null: empty).
+QList<QStringList> QueryRows(Connection* c, const QString& sql);
+// The shared list query's values of a caption, in list order (none while it is closed).
+QStringList ListColumn(const QString& caption);
+
+struct PreparedPage;
+// The texts of a page that do not fit their rectangle as the renderer draws them (300 dpi,
+// half a millimetre of room each side; a wrapping memo may use its height and half a
+// millimetre more), each with the size it needs and the one it has.
+QStringList OverflowingTexts(const PreparedPage& page);
+
 // Drops the PostgreSQL database of a connection string when it goes out of scope
 // (tests that make databases of their own); errors are ignored.
 struct DropDatabaseOnExit {
