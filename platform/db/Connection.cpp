@@ -2,14 +2,18 @@
 
 #include <fcntl.h>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 #include <QAtomicInt>
 #include <QDir>
@@ -247,6 +251,102 @@ void BindSqlite(sqlite3* h, sqlite3_stmt* st, const QVariantList& values) {
   }
 }
 
+struct PgResultClear {
+  void operator()(PGresult* r) const { PQclear(r); }
+};
+using PgResult = std::unique_ptr<PGresult, PgResultClear>;
+
+const char* const kPgCreateQuery = "Unable to create query";
+const char* const kPgPrepare = "Unable to prepare statement";
+
+// A server failure in the words callers, the error log and its masking of secrets know:
+// libpq's message, the SQLSTATE in brackets when the server answered, then the step that
+// failed.
+QString PgFailureText(PGconn* conn, const PGresult* r, const char* step) {
+  QString text = QString::fromUtf8(PQerrorMessage(conn));
+  if (r) text += QLatin1Char('(') + QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) + QLatin1Char(')');
+  if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char(' ');
+  return text + QStringLiteral("QPSQL: ") + QLatin1String(step);
+}
+
+QString PgSqlState(const PGresult* r) {
+  return r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+}
+
+bool PgSucceeded(const PGresult* r) {
+  return r && (PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK);
+}
+
+bool PgCopy(ExecStatusType status) {
+  return status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH;
+}
+
+// A copy statement would keep the connection in its copy state: end it (as the dataset does).
+void EndCopy(PGconn* conn, ExecStatusType status) {
+  if (status == PGRES_COPY_IN || status == PGRES_COPY_BOTH) PQputCopyEnd(conn, "not supported here");
+  if (status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
+    char* buf = nullptr;
+    while (PQgetCopyData(conn, &buf, 0) > 0) PQfreemem(buf);
+  }
+}
+
+// The generated statement's '?' marks as the server's $1, $2 ... (a mark inside quotes is text).
+QByteArray PgNumberedParameters(const QString& sql) {
+  QString out;
+  out.reserve(sql.size() + 16);
+  QChar quote;
+  int n = 0;
+  for (const QChar c : sql) {
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      quote = c;
+    } else if (c == QLatin1Char('?')) {
+      out += QLatin1Char('$') + QString::number(++n);
+      continue;
+    }
+    out += c;
+  }
+  return out.toUtf8();
+}
+
+// A bound value that goes to the server as null: a null value, and also a null text or
+// byte array and an invalid date or time.
+bool PgNullValue(const QVariant& v) {
+  if (v.isNull()) return true;
+  switch (v.metaType().id()) {
+    case QMetaType::QString:
+      return v.toString().isNull();
+    case QMetaType::QByteArray:
+      return v.toByteArray().isNull();
+    case QMetaType::QDate:
+      return !v.toDate().isValid();
+    case QMetaType::QTime:
+      return !v.toTime().isValid();
+    case QMetaType::QDateTime:
+      return !v.toDateTime().isValid();
+    default:
+      return false;
+  }
+}
+
+// A bound value in the server's text form; the server converts it to the column's type.
+QByteArray PgParameterText(const QVariant& v) {
+  switch (v.metaType().id()) {
+    case QMetaType::QByteArray:
+      return "\\x" + v.toByteArray().toHex();  // bytea's hex form
+    case QMetaType::Double:
+    case QMetaType::Float: {
+      const double d = v.toDouble();
+      if (std::isnan(d)) return "NaN";
+      if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+      return v.toString().toUtf8();
+    }
+    default:
+      return v.toString().toUtf8();
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -433,17 +533,79 @@ int Connection::SqliteBusy(void* connection, int count) {
   // retry interval belongs to another clock and is over.)
   if (c->lockedUntil_ > now && c->lockedUntil_ - now <= kSqliteLockedRetryMs) return 0;
   c->lockedUntil_ = 0;
-  if (count == 0) c->busyWaitedMs_ = 0;
+  if (count == 0) {
+    c->busyWaitedMs_ = 0;
+    c->hookWaitedMs_ = 0;
+  }
   if (c->busyWaitedMs_ >= kSqliteBusyTimeoutMs) {
     c->lockedUntil_ = now + kSqliteLockedRetryMs;
     return 0;
   }
   static const int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-  const int step = static_cast<int>(qMin<qint64>(kSteps[qMin<int>(count, std::size(kSteps) - 1)],
-                                                 kSqliteBusyTimeoutMs - c->busyWaitedMs_));
+  int step = static_cast<int>(qMin<qint64>(kSteps[qMin<int>(count, std::size(kSteps) - 1)],
+                                           kSqliteBusyTimeoutMs - c->busyWaitedMs_));
+  // With a hook the sleeps end where it is due, so that it is called every kLockWaitHookMs.
+  if (c->lockWaitHook_) step = static_cast<int>(qMin<qint64>(step, kLockWaitHookMs - c->hookWaitedMs_));
   WaitMs(step);
   c->busyWaitedMs_ += step;
+  c->hookWaitedMs_ += step;
+  if (c->hookWaitedMs_ >= kLockWaitHookMs) {
+    c->hookWaitedMs_ = 0;
+    c->CallLockWaitHook();
+  }
   return 1;
+}
+
+void Connection::CallLockWaitHook() {
+  if (!lockWaitHook_) return;
+  // A copy, since the hook may replace or clear itself while it runs.
+  const std::function<void()> hook = lockWaitHook_;
+  try {
+    hook();
+  } catch (...) {
+    // It runs inside SQLite's or libpq's wait, which no exception may cross; a failed hook
+    // costs one look at the devices, nothing of the statement.
+  }
+}
+
+PGresult* Connection::NextPostgresResult(PGconn* conn) {
+  // Without a hook PQgetResult waits by itself. With one, the wait is done here: on the
+  // socket, kLockWaitHookMs at a time, reading what the server sends, until the next result
+  // is whole.
+  if (lockWaitHook_) {
+    using namespace std::chrono;
+    const int fd = PQsocket(conn);
+    auto lastCall = steady_clock::now();
+    while (fd >= 0 && PQisBusy(conn)) {
+      const auto waited = duration_cast<milliseconds>(steady_clock::now() - lastCall).count();
+      if (waited >= kLockWaitHookMs) {
+        CallLockWaitHook();
+        lastCall = steady_clock::now();
+        continue;
+      }
+      pollfd p{fd, POLLIN, 0};
+      const int rc = ::poll(&p, 1, static_cast<int>(kLockWaitHookMs - waited));
+      if (rc < 0 && errno != EINTR) break;
+      // A connection that failed: PQgetResult says so.
+      if (rc > 0 && !PQconsumeInput(conn)) break;
+    }
+  }
+  return PQgetResult(conn);
+}
+
+PGresult* Connection::LastPostgresResult(PGconn* conn) {
+  PGresult* last = nullptr;
+  while (PGresult* r = NextPostgresResult(conn)) {
+    EndCopy(conn, PQresultStatus(r));
+    // A copy statement is refused: its result stays the answer.
+    if (last && PgCopy(PQresultStatus(last))) {
+      PQclear(r);
+      continue;
+    }
+    PQclear(last);
+    last = r;
+  }
+  return last;
 }
 
 void Connection::ApplySessionSettings() {
@@ -513,9 +675,13 @@ int Connection::Execute(const QString& sql) {
     if (rc != SQLITE_DONE) throw SqliteFailure();
     return sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(h);
   }
-  QSqlQuery q(Database());
-  if (!q.exec(adapted)) throw PostgresFailure(q.lastError().text(), q.lastError().nativeErrorCode());
-  return q.numRowsAffected();
+  PGconn* conn = PostgresHandle();
+  if (!conn) throw DbError(QStringLiteral("数据库未连接"));
+  if (!PQsendQuery(conn, adapted.toUtf8().constData()))
+    throw PostgresFailure(PgFailureText(conn, nullptr, kPgCreateQuery), QString());
+  const PgResult r(LastPostgresResult(conn));
+  if (!PgSucceeded(r.get())) throw PostgresFailure(PgFailureText(conn, r.get(), kPgCreateQuery), PgSqlState(r.get()));
+  return QByteArray(PQcmdTuples(r.get())).toInt();
 }
 
 StatementResult Connection::ExecuteBound(const QString& sql, const QVariantList& values, bool returnsId,
@@ -548,12 +714,35 @@ StatementResult Connection::ExecuteBound(const QString& sql, const QVariantList&
   QString text = sql;
   if (returnsId && !identityColumn.isEmpty())
     text += QStringLiteral(" returning \"") + identityColumn + QLatin1Char('"');
-  QSqlQuery q(Database());
-  if (!q.prepare(text)) throw DbError(q.lastError().text());
-  for (const QVariant& v : values) q.addBindValue(v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : v);
-  if (!q.exec()) throw PostgresFailure(q.lastError().text(), q.lastError().nativeErrorCode());
-  r.rowsAffected = q.numRowsAffected();
-  if (returnsId && !identityColumn.isEmpty() && q.next()) r.insertedId = q.value(0);
+  PGconn* conn = PostgresHandle();
+  if (!conn) throw DbError(QStringLiteral("数据库未连接"));
+  // Prepared first (the server infers each parameter's type from the statement), then run
+  // with the values in text form. Both steps wait as every statement does.
+  if (!PQsendPrepare(conn, "", PgNumberedParameters(text).constData(), 0, nullptr))
+    throw DbError(PgFailureText(conn, nullptr, kPgPrepare));
+  {
+    const PgResult prepared(LastPostgresResult(conn));
+    if (!PgSucceeded(prepared.get())) throw DbError(PgFailureText(conn, prepared.get(), kPgPrepare));
+  }
+  std::vector<QByteArray> texts(values.size());
+  std::vector<const char*> params(values.size(), nullptr);
+  for (qsizetype i = 0; i < values.size(); ++i) {
+    if (PgNullValue(values[i])) continue;
+    texts[i] = PgParameterText(values[i]);
+    params[i] = texts[i].constData();
+  }
+  if (!PQsendQueryPrepared(conn, "", static_cast<int>(values.size()), params.data(), nullptr, nullptr, 0))
+    throw PostgresFailure(PgFailureText(conn, nullptr, kPgCreateQuery), QString());
+  const PgResult done(LastPostgresResult(conn));
+  if (!PgSucceeded(done.get()))
+    throw PostgresFailure(PgFailureText(conn, done.get(), kPgCreateQuery), PgSqlState(done.get()));
+  r.rowsAffected = QByteArray(PQcmdTuples(done.get())).toInt();
+  if (returnsId && !identityColumn.isEmpty() && PQntuples(done.get()) > 0 && !PQgetisnull(done.get(), 0, 0)) {
+    const QString id = QString::fromUtf8(PQgetvalue(done.get(), 0, 0));
+    bool whole = false;
+    const qlonglong n = id.toLongLong(&whole);
+    r.insertedId = whole ? QVariant(n) : QVariant(id);
+  }
   return r;
 }
 

@@ -12,12 +12,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 #include "platform/db/DbError.h"
 #include "platform/db/SqlDialect.h"
 
 struct sqlite3;
 struct pg_conn;
+struct pg_result;
 
 // The parsed key=value pairs of a connection string; keys compare case-insensitively.
 class ConnectionParams {
@@ -67,6 +69,10 @@ struct StatementResult {
 constexpr int kSqliteBusyTimeoutMs = 5000;
 constexpr int kSqliteLockedRetryMs = 30000;
 
+// A statement that waits for a lock calls the connection's lock-wait hook at most this often
+// (milliseconds of the wait).
+constexpr int kLockWaitHookMs = 20;
+
 class Connection : public QObject {
   Q_OBJECT
  public:
@@ -94,6 +100,17 @@ class Connection : public QObject {
   bool OpenedReadOnly() const { return sqliteReadOnly_; }
 
   DbEngine Engine() const { return engine_; }
+
+  // The lock-wait hook; an empty function clears it. While a statement of this connection
+  // waits for a lock that another connection or program holds, the connection calls the
+  // hook on its own thread, at most every kLockWaitHookMs of the wait, so that a screen
+  // can go on showing its devices: the file engine calls it between the sleeps of its busy
+  // wait, the server engine whenever the server has not answered the statement for that
+  // long (a row lock, a slow statement). The hook may read devices and update and repaint
+  // widgets, nothing more: it must not use this connection or any other database, must not
+  // run the event loop (no processEvents, no nested loop) and must not throw (what it throws
+  // is dropped).
+  void SetLockWaitHook(std::function<void()> hook) { lockWaitHook_ = std::move(hook); }
 
   // Tables a file database must hold to be opened (names as in the schema); none by default.
   void SetRequiredTables(const QStringList& tables) { requiredTables_ = tables; }
@@ -162,6 +179,13 @@ class Connection : public QObject {
   // journal), as SQLite's own file layer sees it.
   bool SqliteFileWritable() const;
   static int SqliteBusy(void* connection, int count);
+  // Calls the lock-wait hook when one is set.
+  void CallLockWaitHook();
+  // PQgetResult, whose wait for the server's answer calls the lock-wait hook when one is set.
+  pg_result* NextPostgresResult(pg_conn* conn);
+  // Waits for every result of the statement sent on conn and keeps the last (as PQexec
+  // does); a copy statement is ended at once and its result kept. Null when none came.
+  pg_result* LastPostgresResult(pg_conn* conn);
 
   QString name_;
   QString connectionString_;
@@ -170,6 +194,8 @@ class Connection : public QObject {
   QHash<QString, TableInfo> tableInfo_;
   QStringList requiredTables_;
   qint64 busyWaitedMs_ = 0;  // of the wait in progress
+  qint64 hookWaitedMs_ = 0;  // of the wait in progress, since the hook was last called
+  std::function<void()> lockWaitHook_;
   qint64 lockedUntil_ = 0;   // clock milliseconds; 0: not known to be locked
   QString sqlitePath_;
   bool sqliteReadOnly_ = false;

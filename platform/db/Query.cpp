@@ -256,7 +256,7 @@ void Query::FetchPostgres(const QString& sql) {
   bool inRowSet = false;  // reading the rows of one statement
   bool gaveRows = false;  // the last statement finished gave rows
   QString error, sqlState;
-  while (PGresult* r = PQgetResult(conn)) {
+  while (PGresult* r = connection_->NextPostgresResult(conn)) {
     PgResultClear clear{r};
     const ExecStatusType status = PQresultStatus(r);
     if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {

@@ -1,13 +1,17 @@
 // The connection on the file engine: a file that is no database of the system (empty, cut
 // short, random bytes, foreign) is not connected and says why; a file locked by another
-// program costs one wait, not one per statement; new database files are owner-only. And the
+// program costs one wait, not one per statement; new database files are owner-only. On both
+// engines: a statement waiting for another program's lock calls the lock-wait hook. And the
 // server address of a connection string, whose port must be a whole number.
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QtTest>
+#include <memory>
+#include <stdexcept>
 
 #include "app/DatabaseSetup.h"
 #include "platform/db/Connection.h"
@@ -62,7 +66,16 @@ class TestConnection : public QObject {
   QString File() const { return fx.Path(QStringLiteral("LocDB/LocDB.db")); }
 
  private slots:
-  void init() { fx.Init(); }
+  void initTestCase() { fx.FunctionsWithoutDatabase({"newDatabaseFilesAreOwnerOnly", "serverAddress"}); }
+  void init() {
+    static const QSet<QString> fileEngineOnly{"damagedFileIsNotConnected", "plainConnectionChecksTheFileOnly",
+                                              "lockedFileCostsOneWait",    "lockedFileStillReadsWhatItCan",
+                                              "readOnlyFileWritableAgain", "fullDisk",
+                                              "refusedCommitIsRolledBack"};
+    if (TestFixture::IsPostgres() && fileEngineOnly.contains(QTest::currentTestFunction()))
+      QSKIP("the database file's own behaviour");
+    fx.Init();
+  }
   void cleanup() {
     FaultyDisk::Reset();
     fx.Cleanup();
@@ -270,6 +283,83 @@ class TestConnection : public QObject {
     QCOMPARE(sqlite3_exec(reader, "begin immediate; rollback", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(reader);
     QCOMPARE(fx.Scalar(QStringLiteral("select Infor from InforCode where Code = '0404'")), QStringLiteral("2"));
+  }
+
+  // A statement waiting for a lock another program holds (the file's exclusive lock, a row
+  // locked on the server) calls the lock-wait hook while it waits, so that the weighing
+  // screen can go on showing the scale; the hook changes nothing of the statement: kept,
+  // the lock makes it fail after the usual wait, let go meanwhile (here from the hook, as
+  // the other program would), it runs. A hook that throws is no different.
+  void lockWaitCallsHook_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("releaseAt");  // the hook call at which the other program lets go; 0: never
+    QTest::addColumn<bool>("throwing");
+    QTest::newRow("update, lock kept") << "update" << 0 << false;
+    QTest::newRow("update, let go") << "update" << 2 << false;
+    QTest::newRow("dataset post, let go") << "post" << 2 << false;
+    QTest::newRow("select, let go") << "select" << 2 << false;
+    QTest::newRow("throwing hook, let go") << "update" << 2 << true;
+  }
+  void lockWaitCallsHook() {
+    QFETCH(QString, statement);
+    QFETCH(int, releaseAt);
+    QFETCH(bool, throwing);
+    const bool pg = TestFixture::IsPostgres();
+    if (pg && releaseAt == 0) QSKIP("the server waits for a row lock for as long as it is held");
+    Connection* c = DM->mainConnect;
+    // A hook that is never called would leave the statement waiting: fail instead of hanging.
+    if (pg) c->Execute(QStringLiteral("set lock_timeout = '10s'"));
+    const QString select = QStringLiteral("select Code, Infor from InforCode where Code = '0404'");
+    Query row(c);
+    if (statement == QLatin1String("post")) {
+      row.SetSQL(select);
+      row.Open();
+    }
+    std::unique_ptr<ExclusiveHolder> file;
+    if (pg) {
+      fx.Side().BeginTrans();
+      fx.Side().Execute(select + fx.Side().ForUpdate());
+    } else {
+      file = std::make_unique<ExclusiveHolder>(File());
+      QVERIFY(file->Holding());
+    }
+    int calls = 0;
+    struct Unhook {
+      Connection* c;
+      ~Unhook() { c->SetLockWaitHook({}); }  // also when a check ends the test early
+    } unhook{c};
+    c->SetLockWaitHook([&] {
+      if (++calls == releaseAt) {
+        if (pg) fx.Side().CommitTrans();
+        else file->Release();
+      }
+      if (throwing) throw std::runtime_error("a hook that fails");
+    });
+    const qint64 start = ClockMs();
+    try {
+      if (statement == QLatin1String("update")) {
+        QCOMPARE(c->Execute(QStringLiteral("update InforCode set Infor = 'x' where Code = '0404'")), 1);
+      } else if (statement == QLatin1String("post")) {
+        row.Edit();
+        row.FieldByName("Infor").SetAsString("x");
+        row.Post();
+      } else {
+        row.SetSQL(select + c->ForUpdate());
+        row.Open();
+        QCOMPARE(row.FieldByName("Infor").AsString(), QStringLiteral("2"));
+      }
+      QVERIFY2(releaseAt > 0, "ran while the lock was held");
+    } catch (const DbError& e) {
+      QVERIFY2(releaseAt == 0, qPrintable(e.Message()));
+      QCOMPARE(e.Failure(), DbFailure::Locked);
+      QCOMPARE(ClockMs() - start, qint64(kSqliteBusyTimeoutMs));  // the usual wait (on the test clock)
+    }
+    // Kept, the hook came once per kLockWaitHookMs of the whole wait.
+    QVERIFY2(releaseAt ? calls >= releaseAt : calls >= kSqliteBusyTimeoutMs / kLockWaitHookMs,
+             qPrintable(QString::number(calls)));
+    file.reset();
+    QCOMPARE(fx.Scalar(QStringLiteral("select Infor from InforCode where Code = '0404'")),
+             QLatin1String(releaseAt && statement != QLatin1String("select") ? "x" : "2"));
   }
 
   // A transaction inside another is a savepoint: rolled back alone, committed with the outer.
