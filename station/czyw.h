@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "platform/serial/Comm.h"
+#include "station/StableRun.h"
 #include "station/WeighingSave.h"
 
 namespace Ui {
@@ -405,6 +406,9 @@ class Tfwczyw : public QDialog {
   void ShowNoReading(int indicator, const QString& note);
   void SetIndicatorNote(int indicator, const QString& note);
   QLabel* indicatorNote_[2] = {nullptr, nullptr};
+  // The runs of readings of indicators 1 and 2 (StableReadings, StableReadings2 hold their
+  // counts).
+  czyw::StableRun stableRun_[2];
 
   // The save proper (the statements and the closing steps); stored says whether the record
   // is in the table, ticket which one, complete whether both weighings are in it.

@@ -189,6 +189,7 @@ void Tfwczyw::ShowNoReading(int indicator, const QString& note) {
   display->setPalette(palette);
   display->setText(kNoReadingText);
   // The run of steady readings starts again with the next reading.
+  stableRun_[indicator - 1].Reset();
   if (indicator == 1) {
     StableReadings = 0;
     ui->lb_wd->setText(kUnstable);
@@ -244,21 +245,16 @@ void Tfwczyw::CheckWeightStable(const QString& weightText, bool show) {
   const double startWeight = SettingNumber(StartWeight);
   const int stableCount = SettingCount(StableCount);
 
-  // A change beyond the tolerance, up or down, restarts the run: a vehicle driving off
-  // is no steady weight.
-  const double change = weight - StrToFloatDef(Trim(LastWeightText), 0);
-  if (qAbs(change) > SettingNumber(StableTolerance)) {
-    StableReadings = 1;
-    ui->lb_wd->setText(kUnstable);
-  } else {
-    ++StableReadings;
-  }
+  // The run goes on while its readings stay within the tolerance of each other; a reading
+  // beyond it, up or down, starts a new run: a drifting or driving vehicle is no steady weight.
+  StableReadings = stableRun_[0].Add(weight, SettingNumber(StableTolerance));
   LastWeightText = Trim(weightText);
   if (show) ShowLiveWeight(1);
   if (weight > startWeight) ManualBarrierFlag = QStringLiteral("2");
   if (weight >= SettingNumber(BarrierDownWeight) && AutoWeighState == QLatin1String("2")) LastOnScaleTime = Now();
   if (weight < startWeight) {
     AutoWeighState = QStringLiteral("0");
+    stableRun_[0].Reset();
     StableReadings = 0;
   }
   const bool stable = StableReadings > stableCount;
@@ -345,15 +341,14 @@ void Tfwczyw::Indicator2Reading(const QString& text, bool show) {
   const int stableCount = SettingCount(StableCount);
   const bool autoMode = WeighMode == QLatin1String("2");
 
-  if (qAbs(weight - StrToFloatDef(Trim(LastWeightText2), 0)) > SettingNumber(StableTolerance)) {
-    StableReadings2 = 1;
-  } else {
-    ++StableReadings2;
-  }
+  StableReadings2 = stableRun_[1].Add(weight, SettingNumber(StableTolerance));
   LastWeightText2 = Trim(text);
   if (show) ShowLiveWeight(2);
   if (weight > startWeight) ManualBarrierFlag = QStringLiteral("2");
-  if (weight < startWeight) StableReadings2 = 0;
+  if (weight < startWeight) {
+    stableRun_[1].Reset();
+    StableReadings2 = 0;
+  }
 
   if (WeighMode == QLatin1String("1") && WeightTakenState == QLatin1String("2")) {
     const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);

@@ -1,5 +1,5 @@
 // The weighing screen's devices: opening the ports from the port settings, the live weight
-// of both indicators with the stability test and the lamps, the unattended weighing with
+// of both indicators with the stability test over the run and the lamps, the unattended weighing with
 // its conditions, its order and a message box in the middle, and the control-box commands.
 #include <QComboBox>
 #include <QEventLoop>
@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QtTest>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -49,6 +50,10 @@ void SetIndicatorFormats() {
 }
 
 QByteArray Frame(const char* weight) { return QByteArray("\x02") + weight; }
+// A weight as seven ASCII bytes with two decimals: 1000.00 is "+100000".
+QByteArray WeightFrame(double weight) {
+  return QByteArray("\x02+") + QByteArray::number(qRound64(weight * 100)).rightJustified(6, '0');
+}
 
 // The colour in the middle of a lamp's circle (the small lamps' is 1 to 15, the large ones'
 // 1 to 30); invalid while nothing was painted.
@@ -122,12 +127,29 @@ class TestCzywDevices : public QObject {
   static int Logged(const QString& before, const QString& text) {
     return int(ErrorLog().mid(before.size()).count(text));
   }
+  // Sends the frame until the display shows `text` (the first frames after an opening may
+  // only teach the reader the indicator's frame); false if it never does.
+  bool Shows(PseudoTerminal& pty, int indicator, const QByteArray& frame, const QString& text) {
+    for (int i = 0; i < 10; ++i) {
+      if (!pty.Write(frame)) return false;
+      if (QTest::qWaitFor([&] { return Display(indicator)->text() == text; }, 500)) return true;
+    }
+    return false;
+  }
+  // One frame of indicator 1 `spacingMs` after the last one by the clock; true once the
+  // screen has read it.
+  bool SendReading(PseudoTerminal& pty, double weight, int spacingMs) {
+    TestClock::Advance(spacingMs);
+    const QDateTime at = Now();
+    return pty.Write(WeightFrame(weight)) && QTest::qWaitFor([&] { return LiveWeight.since == at; }, kWaitMs);
+  }
 
  private slots:
   void initTestCase() {
     fx.ReadOnlyFunctions({"stability", "receiveFrames", "unattendedConditions", "unattendedOrder",
                           "indicator2", "openPorts", "boxCommands", "liveWeightThroughPort", "silence",
-                          "frameTiming", "portNotOpened", "unattendedWithoutReading", "deviceGone"});
+                          "frameTiming", "portNotOpened", "unattendedWithoutReading", "deviceGone",
+                          "stabilityThroughPort"});
   }
 
   void init() {
@@ -170,6 +192,14 @@ class TestCzywDevices : public QObject {
     QStringList falling;
     for (int i = 0; i < 14; ++i) falling << QString::number(40.0 - i * 2, 'f', 2).rightJustified(8);
     QTest::newRow("falling is never stable") << "5" << falling << QList<int>(14, 1) << QStringLiteral("未稳定...");
+    // Each reading within the tolerance of the one before, the run not: no steady weight.
+    QStringList drifting;
+    QList<int> driftRuns;
+    for (int i = 0; i < 14; ++i) {
+      drifting << QString::number(1000.0 - i * 0.04, 'f', 2).rightJustified(8);
+      driftRuns << 1 + i % 2;
+    }
+    QTest::newRow("a slow drift is never stable") << "5" << drifting << driftRuns << QStringLiteral("未稳定...");
     QStringList within, beyond;
     for (int i = 0; i < 12; ++i) {
       within << (i % 2 ? "   20.04" : "   20.00");
@@ -363,9 +393,10 @@ class TestCzywDevices : public QObject {
       disconnect(counter);
     });
 
-    StableReadings = 11;
-    LastWeightText = "20.00";
-    LastUnstableTime = Now();
+    // Eleven steady readings make the weight stable; a minute later the cycle weighs.
+    for (int i = 0; i < 11; ++i) Feed1(Frame("+002000"));
+    QCOMPARE(ui()->lb_wd->text(), QStringLiteral("稳定..."));
+    QVERIFY(clicks.isEmpty());
     TestClock::Advance(60000);
     Feed1(Frame("+002000"));
 
@@ -383,10 +414,13 @@ class TestCzywDevices : public QObject {
     // The reading inside the box reached the screen.
     QCOMPARE(ui()->Edit14->text(), QStringLiteral("20.10"));
 
-    // The vehicle stays: no second weighing, until the scale has been empty.
-    StableReadings = 11;
+    // The vehicle stays, still: no second weighing, until the scale has been empty.
     CardWaiting1 = "1";
-    Feed1(Frame("+002010"));
+    for (int i = 0; i < 12; ++i) {
+      TestClock::Advance(1000);
+      Feed1(Frame("+002010"));
+    }
+    QCOMPARE(ui()->lb_wd->text(), QStringLiteral("稳定..."));
     QCOMPARE(clicks.size(), 2);
     Feed1(Frame("+000100"));
     QCOMPARE(AutoWeighState, QStringLiteral("0"));
@@ -680,6 +714,60 @@ class TestCzywDevices : public QObject {
     QCOMPARE(Run(indicator), frames - 1);
     QCOMPARE(Display(indicator)->text(), QStringLiteral("273.00"));
     if (indicator == 1) QCOMPARE(ui()->lb_wd->text(), QStringLiteral("稳定..."));
+  }
+
+  // Weights on the indicator's line, one frame `spacingMs` after the other by the clock:
+  // 稳定 only while the readings of the run stay within 0.05 of each other, however small
+  // each step is.
+  void stabilityThroughPort_data() {
+    QTest::addColumn<int>("spacingMs");
+    QTest::addColumn<QList<double>>("weights");
+    QTest::addColumn<int>("firstStable");  // the first reading shown 稳定..., -1 for none
+    QTest::addColumn<bool>("cycle");       // the unattended cycle waits for a stable weight
+    QList<double> drift, fall, swing, steady, step;
+    for (int i = 0; i < 60; ++i) {
+      drift << 1000.0 - 0.04 * i;
+      fall << 1000.0 - 0.039 * i;  // 3 kg/s
+      swing << 1000.0 + 0.3 * std::sin(2 * M_PI * i * 0.1 / 5);
+    }
+    const double wobble[] = {0, 0.02, -0.02, 0.01, -0.01};
+    for (int i = 0; i < 30; ++i) steady << 500.0 + wobble[i % 5];
+    for (int i = 0; i < 8; ++i) step << 100.0;
+    for (int i = 0; i < 22; ++i) step << 150.0 + wobble[i % 5];
+    QTest::newRow("drift of 0.04 per reading, 100 ms") << 100 << drift << -1 << false;
+    QTest::newRow("fall of 3 kg/s, 13 ms") << 13 << fall << -1 << false;
+    QTest::newRow("swing of 0.3 over 5 s, 100 ms") << 100 << swing << -1 << false;
+    QTest::newRow("steady within 0.02, 100 ms") << 100 << steady << 10 << false;
+    QTest::newRow("steady within 0.02, 13 ms") << 13 << steady << 10 << false;
+    QTest::newRow("step, then steady, 100 ms") << 100 << step << 18 << false;
+    QTest::newRow("step, then steady, 13 ms") << 13 << step << 18 << false;
+    QTest::newRow("the unattended cycle takes nothing while drifting") << 100 << drift << -1 << true;
+  }
+  void stabilityThroughPort() {
+    QFETCH(int, spacingMs);
+    QFETCH(QList<double>, weights);
+    QFETCH(int, firstStable);
+    QFETCH(bool, cycle);
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    QVERIFY(OpenIndicator(1, pty.SlavePath()));
+    // An empty scale first: no run.
+    QVERIFY(Shows(pty, 1, Frame("+000000"), QStringLiteral("0.00")));
+    if (cycle)
+      mdPublic::AutoStableSeconds = "0";  // it would weigh 2 s after the weight looked stable
+    else
+      mdPublic::WeighMode = "1";
+
+    QStringList labels, expected;
+    for (int i = 0; i < weights.size(); ++i) {
+      QVERIFY(SendReading(pty, weights[i], spacingMs));
+      QCOMPARE(Display(1)->text(), QString::number(qRound64(weights[i] * 100) / 100.0, 'f', 2));
+      labels << ui()->lb_wd->text();
+      expected << (firstStable >= 0 && i >= firstStable ? QStringLiteral("稳定...") : QStringLiteral("未稳定..."));
+    }
+    QVERIFY(clicks.isEmpty());
+    QCOMPARE(AutoWeighState, QStringLiteral("0"));
+    QCOMPARE(labels, expected);
   }
 
   // A port that cannot be opened is named beside the display, which shows no weight; a
