@@ -340,6 +340,12 @@ class Tfwczyw : public QDialog {
   // The note beside an indicator's display (1 or 2): the port that could not be opened, or
   // that the indicator sends nothing; empty while it reads.
   QString IndicatorNote(int indicator) const;
+  // An unattended weighing whose save did not store it: the save is tried again every 5 s
+  // while the vehicle stands on the scale with the weight in the run it was taken from; the
+  // exit stays closed until it is stored (not a layout component; tests call
+  // RetryUnattendedSave).
+  QTimer* SaveRetryTimer = nullptr;
+  void RetryUnattendedSave();
 
   // --- card readers, control boxes, voice (station/czyw_card.cpp) ---
   TSpVoice* SpVoice1 = nullptr;
@@ -362,6 +368,9 @@ class Tfwczyw : public QDialog {
   // The unattended cycle's barrier steps: the entry barrier down, the exit barrier up.
   void LowerEntryBarrier();
   void RaiseExitBarrier();
+  // The cycle's save did not store the weighing: the exit light is commanded red (the exit
+  // barrier is not raised).
+  void KeepExitClosed();
   // Queues the byte for control box 1 (Comm5) as a step of the running sequence, with a
   // 20 ms pause after a write that succeeded.
   void SendBoxCommand(unsigned char command);
@@ -409,6 +418,16 @@ class Tfwczyw : public QDialog {
   // The runs of readings of indicators 1 and 2 (StableReadings, StableReadings2 hold their
   // counts).
   czyw::StableRun stableRun_[2];
+  // The unattended save and its retry: the indicator whose cycle weighed (0: no retry), the
+  // run the weight was taken from and the vehicle on the screen then.
+  void UnattendedSave(int indicator, quint64 run, bool retry);
+  void UnattendedSaveEnded(int indicator, quint64 run, bool retry);
+  // Why the retry no longer holds (the vehicle left, the weight moved...); empty while it does.
+  QString SaveRetryBroken() const;
+  void StopSaveRetry(const QString& why);
+  int saveRetryIndicator_ = 0;
+  quint64 saveRetryRun_ = 0;
+  QString saveRetryVehicle_;
 
   // The save proper (the statements and the closing steps); stored says whether the record
   // is in the table, ticket which one, complete whether both weighings are in it.

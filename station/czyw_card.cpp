@@ -281,6 +281,19 @@ void Tfwczyw::RaiseExitBarrier() {
   });
 }
 
+void Tfwczyw::KeepExitClosed() {
+  RunBoxSequence([this] {
+    if (EntrySide == kOn) {
+      BoxClearLog(15);
+      SendLogged(0x12, QStringLiteral("保存失败2#红灯亮 "));  // light 2 red
+    }
+    if (EntrySide == QLatin1String("2")) {
+      BoxClearLog(15);
+      SendLogged(0x11, QStringLiteral("保存失败1#红灯亮 "));  // light 1 red
+    }
+  });
+}
+
 // --- card readers ---
 
 void Tfwczyw::Comm3ReceiveData(const QByteArray& chunk) {

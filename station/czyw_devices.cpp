@@ -19,6 +19,7 @@
 #include "platform/text/Format.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/voice/Voice.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
@@ -47,6 +48,11 @@ void RunClick(QAbstractButton* button) { emit button->clicked(false); }
 void WriteDeviceLog(const QString& analysis) {
   WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>OpenDevicePorts"), analysis);
 }
+
+constexpr int kSaveRetryMs = 5000;
+const QString kCycleLabel = QStringLiteral("Tfwczyw=>AutoWeighCycle");
+// What the driver hears while the weighing waits for the database.
+const QString kSaveFailedVoice = QStringLiteral("保存失败，请稍候");
 }  // namespace
 
 void Tfwczyw::OpenDevicePorts() {
@@ -257,6 +263,10 @@ void Tfwczyw::CheckWeightStable(const QString& weightText, bool show) {
     stableRun_[0].Reset();
     StableReadings = 0;
   }
+  if (saveRetryIndicator_ == 1) {
+    const QString broken = SaveRetryBroken();
+    if (!broken.isEmpty()) StopSaveRetry(broken);
+  }
   const bool stable = StableReadings > stableCount;
   if (WeighMode == QLatin1String("2") && !stable) {
     LastUnstableTime = Now();
@@ -288,16 +298,95 @@ void Tfwczyw::AutoWeighCycle(double weight) {
   // Set first: readings that arrive while a step below waits in a message box start no
   // second weighing of this vehicle.
   AutoWeighState = QStringLiteral("2");
+  const quint64 run = stableRun_[0].Id();
   ShowLiveWeight(1);  // 取重量 takes the weight the display shows
   RunClick(ui->rb_qzl);
   LowerEntryBarrier();
-  // The exit opens once the save (and the print) has ended, whatever its outcome: nobody is
-  // there to answer a box, so none opens.
-  ClickUnattended(PrintAfterAutoWeigh == QLatin1String("1") ? ui->ToolButton9 : ui->ToolButton8, [this] {
-    CardWaiting1 = CardWaiting2 = QStringLiteral("0");
-    RedLightSends1 = RedLightSends2 = QStringLiteral("0");
-    RaiseExitBarrier();
-  });
+  // The exit opens once the save (and the print) has stored the weighing; nobody is there
+  // to answer a box, so none opens.
+  UnattendedSave(1, run, false);
+}
+
+void Tfwczyw::UnattendedSave(int indicator, quint64 run, bool retry) {
+  ClickUnattended(PrintAfterAutoWeigh == QLatin1String("1") ? ui->ToolButton9 : ui->ToolButton8,
+                  [this, indicator, run, retry] { UnattendedSaveEnded(indicator, run, retry); });
+}
+
+void Tfwczyw::UnattendedSaveEnded(int indicator, quint64 run, bool retry) {
+  const QString label = QStringLiteral("%1号仪表无人值守称重：").arg(indicator);
+  if (LastSaveStored) {
+    if (retry) {
+      if (SaveRetryTimer) SaveRetryTimer->stop();
+      saveRetryIndicator_ = 0;
+      WriteErrorLog(nullptr, kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已在重试时保存").arg(LastTicketNo));
+    }
+    if (indicator == 1) {
+      CardWaiting1 = CardWaiting2 = QStringLiteral("0");
+      RedLightSends1 = RedLightSends2 = QStringLiteral("0");
+      RaiseExitBarrier();
+    }
+    return;
+  }
+  // The retry was given up while this attempt ran.
+  if (retry && saveRetryIndicator_ == 0) return;
+  if (!retry) {
+    // A weighing that leaves the scale unstored is lost: the vehicle waits for its save.
+    WriteErrorLog(nullptr, kCycleLabel,
+                  label + (indicator == 1 ? QStringLiteral("称重记录没有保存，出口道闸不开，每 %1 秒重试保存")
+                                          : QStringLiteral("称重记录没有保存，每 %1 秒重试保存"))
+                              .arg(kSaveRetryMs / 1000));
+    if (indicator == 1) {
+      KeepExitClosed();
+      if (!SpVoice1->Speak(kSaveFailedVoice, 1))
+        WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>SpVoice1"), QStringLiteral("语音提示没有播放：") + SpVoice1->LastError());
+    }
+    saveRetryIndicator_ = indicator;
+    saveRetryRun_ = run;
+    saveRetryVehicle_ = Trim(ui->db_biahao->currentText());
+    const QString broken = SaveRetryBroken();
+    if (!broken.isEmpty()) {
+      StopSaveRetry(broken);
+      return;
+    }
+  }
+  if (!SaveRetryTimer) {
+    SaveRetryTimer = new QTimer(this);
+    SaveRetryTimer->setSingleShot(true);
+    SaveRetryTimer->setInterval(kSaveRetryMs);
+    connect(SaveRetryTimer, &QTimer::timeout, this, &Tfwczyw::RetryUnattendedSave);
+    connect(this, &QDialog::finished, SaveRetryTimer, &QTimer::stop);
+  }
+  SaveRetryTimer->start();
+}
+
+QString Tfwczyw::SaveRetryBroken() const {
+  const int n = saveRetryIndicator_;
+  const StableRun& run = stableRun_[n - 1];
+  if ((n == 1 ? LiveWeight : LiveWeight2).noReading) return QStringLiteral("%1号").arg(n) + kNoReadingMessage;
+  if (run.Id() != saveRetryRun_ || run.Count() == 0) return QStringLiteral("车辆已离开磅台或重量已变化");
+  if (Trim(ui->db_biahao->currentText()) != saveRetryVehicle_) return QStringLiteral("屏幕上的车号已改变");
+  return QString();
+}
+
+void Tfwczyw::StopSaveRetry(const QString& why) {
+  const int n = saveRetryIndicator_;
+  if (SaveRetryTimer) SaveRetryTimer->stop();
+  saveRetryIndicator_ = 0;
+  WriteErrorLog(nullptr, kCycleLabel,
+                QStringLiteral("%1号仪表无人值守称重：%2，停止重试保存，称重记录（车号 %3）没有保存")
+                        .arg(n)
+                        .arg(why, saveRetryVehicle_) +
+                    (n == 1 ? QStringLiteral("，出口道闸没有打开") : QString()));
+}
+
+void Tfwczyw::RetryUnattendedSave() {
+  if (saveRetryIndicator_ == 0) return;
+  const QString broken = SaveRetryBroken();
+  if (!broken.isEmpty()) {
+    StopSaveRetry(broken);
+    return;
+  }
+  UnattendedSave(saveRetryIndicator_, saveRetryRun_, true);
 }
 
 void Tfwczyw::ClickUnattended(QAbstractButton* button, std::function<void()> then) {
@@ -349,6 +438,10 @@ void Tfwczyw::Indicator2Reading(const QString& text, bool show) {
     stableRun_[1].Reset();
     StableReadings2 = 0;
   }
+  if (saveRetryIndicator_ == 2) {
+    const QString broken = SaveRetryBroken();
+    if (!broken.isEmpty()) StopSaveRetry(broken);
+  }
 
   if (WeighMode == QLatin1String("1") && WeightTakenState == QLatin1String("2")) {
     const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
@@ -384,10 +477,11 @@ void Tfwczyw::Indicator2Reading(const QString& text, bool show) {
         return;
       }
       AutoWeighState2 = QStringLiteral("2");
+      const quint64 run = stableRun_[1].Id();
       ShowLiveWeight(2);  // the weight taken is the one shown
       TakeWeightAuto(QStringLiteral("2"));
       AutoWeighTime2 = Now();
-      ClickUnattended(PrintAfterAutoWeigh == QLatin1String("1") ? ui->ToolButton9 : ui->ToolButton8, {});
+      UnattendedSave(2, run, false);
     }
     return;
   }

@@ -1,6 +1,7 @@
 // The weighing screen's devices: opening the ports from the port settings, the live weight
-// of both indicators with the stability test over the run and the lamps, the unattended weighing with
-// its conditions, its order and a message box in the middle, and the control-box commands.
+// of both indicators with the stability test over the run and the lamps, the unattended
+// weighing with its conditions, its order, a message box in the middle and a refused save
+// that keeps the exit closed, and the control-box commands.
 #include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
@@ -15,15 +16,19 @@
 #include <memory>
 #include <thread>
 
+#include <sqlite3.h>
+
 #include "platform/serial/Comm.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/ui/Colors.h"
+#include "platform/voice/Voice.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
 #include "station/czyw.h"
 #include "station/czywIndicator.h"
+#include "tests/support/Outage.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestFixture.h"
 #include "ui_czyw.h"
@@ -54,6 +59,28 @@ QByteArray Frame(const char* weight) { return QByteArray("\x02") + weight; }
 QByteArray WeightFrame(double weight) {
   return QByteArray("\x02+") + QByteArray::number(qRound64(weight * 100)).rightJustified(6, '0');
 }
+
+// Another program holding the SQLite file's write lock (readers wait, then fail).
+class ExclusiveHolder {
+ public:
+  explicit ExclusiveHolder(const QString& file) {
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &h_, SQLITE_OPEN_READWRITE, nullptr);
+    ok_ = sqlite3_exec(h_, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~ExclusiveHolder() {
+    Release();
+    sqlite3_close(h_);
+  }
+  bool Holding() const { return ok_; }
+  void Release() {
+    if (ok_) sqlite3_exec(h_, "commit", nullptr, nullptr, nullptr);
+    ok_ = false;
+  }
+
+ private:
+  sqlite3* h_ = nullptr;
+  bool ok_ = false;
+};
 
 // The colour in the middle of a lamp's circle (the small lamps' is 1 to 15, the large ones'
 // 1 to 30); invalid while nothing was painted.
@@ -143,13 +170,13 @@ class TestCzywDevices : public QObject {
     const QDateTime at = Now();
     return pty.Write(WeightFrame(weight)) && QTest::qWaitFor([&] { return LiveWeight.since == at; }, kWaitMs);
   }
+  int Records() { return fx.Scalar(QStringLiteral("select count(*) from DICT_CZJL")).toInt(); }
 
  private slots:
   void initTestCase() {
-    fx.ReadOnlyFunctions({"stability", "receiveFrames", "unattendedConditions", "unattendedOrder",
-                          "indicator2", "openPorts", "boxCommands", "liveWeightThroughPort", "silence",
-                          "frameTiming", "portNotOpened", "unattendedWithoutReading", "deviceGone",
-                          "stabilityThroughPort"});
+    fx.ReadOnlyFunctions({"stability", "receiveFrames", "unattendedConditions", "indicator2", "openPorts",
+                          "boxCommands", "liveWeightThroughPort", "silence", "frameTiming", "portNotOpened",
+                          "unattendedWithoutReading", "deviceGone", "stabilityThroughPort"});
   }
 
   void init() {
@@ -169,6 +196,7 @@ class TestCzywDevices : public QObject {
 
   void cleanup() {
     form.reset();
+    voice::SetSpeakHook(nullptr);
     fx.Cleanup();
   }
 
@@ -341,15 +369,18 @@ class TestCzywDevices : public QObject {
     if (change == "weighed") AutoWeighState = "2";
     LastUnstableTime = Now();
     TestClock::Advance(stableAfterMs);
+    const QString logBefore = ErrorLog();
 
     form->AutoWeighCycle(weight);
     QCOMPARE(clicks, expectedClicks);
     const bool weighed = !expectedClicks.isEmpty();
     QCOMPARE(AutoWeighState, weighed || change == "weighed" ? QStringLiteral("2") : QStringLiteral("0"));
     if (weighed) {
-      QCOMPARE(CardWaiting1, QStringLiteral("0"));
-      QCOMPARE(RedLightSends1, QStringLiteral("0"));
-      QCOMPARE(RedLightSends2, QStringLiteral("0"));
+      // The screen has no ticket number: the save stores nothing, so the exit stays closed.
+      QVERIFY(!form->LastSaveStored);
+      QCOMPARE(CardWaiting1, QStringLiteral("1"));
+      QCOMPARE(RedLightSends1, QStringLiteral("3"));
+      QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开")), 1);
     }
     // A stable reading in the unattended mode is stamped and shown, whatever follows.
     const bool stableStep = change != "nocard1" && change != "nocard2" && change != "mode1" && change != "run10";
@@ -393,6 +424,7 @@ class TestCzywDevices : public QObject {
       disconnect(counter);
     });
 
+    CurTicketNo = "T0001";
     // Eleven steady readings make the weight stable; a minute later the cycle weighs.
     for (int i = 0; i < 11; ++i) Feed1(Frame("+002000"));
     QCOMPARE(ui()->lb_wd->text(), QStringLiteral("稳定..."));
@@ -401,6 +433,7 @@ class TestCzywDevices : public QObject {
     Feed1(Frame("+002000"));
 
     QCOMPARE(clicks, (QStringList{"rb_qzl", "ToolButton8"}));
+    QVERIFY(form->LastSaveStored);
     // Taken before the entry barrier came down; saved after its command is on the line (its
     // log line follows the command's pause, which runs while the save's box is open).
     QCOMPARE(logAtClick, (QStringList{"", ""}));
@@ -410,6 +443,8 @@ class TestCzywDevices : public QObject {
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#拦道器关6 ", "下车处理2#拦道器开 "}));
     QCOMPARE(ExitPending1, QStringLiteral("1"));
     QCOMPARE(CardWaiting1, QStringLiteral("0"));
+    QCOMPARE(RedLightSends1, QStringLiteral("0"));
+    QCOMPARE(RedLightSends2, QStringLiteral("0"));
     QCOMPARE(AutoWeighState, QStringLiteral("2"));
     // The reading inside the box reached the screen.
     QCOMPARE(ui()->Edit14->text(), QStringLiteral("20.10"));
@@ -426,9 +461,116 @@ class TestCzywDevices : public QObject {
     QCOMPARE(AutoWeighState, QStringLiteral("0"));
   }
 
+  // The database refuses the cycle's save (another program holds the file, or the server is
+  // down): the exit stays closed with its light red, the driver is told, and the save is
+  // tried again every 5 s while the vehicle stands still; stored, the exit opens. A vehicle
+  // let out by hand, or a weight that moves, ends the retry with the exit closed.
+  void unattendedSaveRefused_data() {
+    QTest::addColumn<QString>("then");
+    QTest::newRow("stored once the database is back") << "back";
+    QTest::newRow("let out by hand") << "drivesOff";
+    QTest::newRow("the weight moves") << "moves";
+  }
+  void unattendedSaveRefused() {
+    QFETCH(QString, then);
+    PseudoTerminal box;
+    QVERIFY(box.IsValid());
+    form->Comm5->CommName = box.SlavePath();
+    QVERIFY2(form->Comm5->StartComm(), qPrintable(form->Comm5->ErrorString()));
+    mdPublic::UseBox1 = "1";
+    CurTicketNo = "T0001";
+    QStringList spoken;
+    voice::SetSpeakHook([&](const QString& text, int) {
+      spoken << text;
+      return true;
+    });
+    // The outage begins once the weight is taken.
+    std::unique_ptr<ExclusiveHolder> lock;
+    std::unique_ptr<CentralOutage> down;
+    connect(ui()->rb_qzl, &QAbstractButton::clicked, this, [&] {
+      if (TestFixture::IsPostgres())
+        down = std::make_unique<CentralOutage>(fx);
+      else
+        lock = std::make_unique<ExclusiveHolder>(fx.Path(QStringLiteral("LocDB/LocDB.db")));
+    });
+    auto databaseBack = [&] {
+      if (down) down->Restore();
+      if (lock) lock->Release();
+    };
+    const QString logBefore = ErrorLog();
+
+    for (int i = 0; i < 11; ++i) Feed1(Frame("+002000"));
+    TestClock::Advance(60000);
+    Feed1(Frame("+002000"));
+    SettleBox();
+    QCOMPARE(clicks, (QStringList{"rb_qzl", "ToolButton8"}));
+    QVERIFY(lock ? lock->Holding() : down != nullptr);
+    QVERIFY(!form->LastSaveStored);
+    // The entry barrier came down and the exit light was commanded red; the exit stays shut.
+    QCOMPARE(box.Read(2), QByteArray("R\x12"));
+    QVERIFY(LogLines(ui()->me_mx).contains(QStringLiteral("保存失败2#红灯亮 ")));
+    QCOMPARE(spoken, QStringList{QStringLiteral("保存失败，请稍候")});
+    QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存")), 1);
+    QCOMPARE(CardWaiting1, QStringLiteral("1"));
+    QCOMPARE(ExitPending1, QStringLiteral("2"));
+    QVERIFY(form->SaveRetryTimer->isActive());
+    QCOMPARE(form->SaveRetryTimer->interval(), 5000);
+
+    // Still refused 5 s later: tried, nothing more sent.
+    TestClock::Advance(5000);
+    Feed1(Frame("+002001"));
+    form->RetryUnattendedSave();
+    SettleBox();
+    QCOMPARE(clicks.count("ToolButton8"), 2);
+    QVERIFY(!form->LastSaveStored);
+    QVERIFY(form->SaveRetryTimer->isActive());
+    QCOMPARE(box.ReadAvailable(), QByteArray());
+
+    if (then == "back") {
+      databaseBack();
+      TestClock::Advance(5000);
+      Feed1(Frame("+002000"));
+      form->RetryUnattendedSave();
+      SettleBox();
+      QVERIFY(form->LastSaveStored);
+      QCOMPARE(box.Read(1), QByteArray("a"));
+      QCOMPARE(CardWaiting1, QStringLiteral("0"));
+      QCOMPARE(RedLightSends1, QStringLiteral("0"));
+      QCOMPARE(ExitPending1, QStringLiteral("1"));
+      QVERIFY(!form->SaveRetryTimer->isActive());
+      QCOMPARE(Logged(logBefore, QStringLiteral("称重记录（磅单号 T0001）已在重试时保存")), 1);
+      // Nothing is left to retry: one record.
+      form->RetryUnattendedSave();
+      QCOMPARE(clicks.count("ToolButton8"), 3);
+      QCOMPARE(Records(), 1);
+      QCOMPARE(fx.Scalar("select ch from DICT_CZJL where bdh='T0001'"), QStringLiteral("沪A12345"));
+      return;
+    }
+    if (then == "drivesOff") {
+      // The operator lets the vehicle out: the buttons work as ever.
+      form->sb_thgClick();
+      SettleBox();
+      QCOMPARE(box.Read(2), QByteArray("2a"));
+      Feed1(Frame("+000100"));
+    } else {
+      Feed1(Frame("+002060"));
+    }
+    QVERIFY(!form->SaveRetryTimer->isActive());
+    QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：车辆已离开磅台或重量已变化，停止重试保存，称重记录（车号 "
+                                              "沪A12345）没有保存，出口道闸没有打开")),
+             1);
+    databaseBack();
+    form->RetryUnattendedSave();
+    SettleBox();
+    QCOMPARE(clicks.count("ToolButton8"), 2);
+    QCOMPARE(box.ReadAvailable(), QByteArray());
+    QCOMPARE(Records(), 0);
+  }
+
   void indicator2() {
     mdPublic::LocParaType = "2";
     ui()->lb_wd2->setVisible(false);
+    const QString logBefore = ErrorLog();
     auto feed = [&](const char* weight) {
       TestClock::Advance(1000);
       form->Comm2ReceiveData(Frame(weight));
@@ -469,6 +611,10 @@ class TestCzywDevices : public QObject {
     QCOMPARE(AutoWeighState2, QStringLiteral("2"));
     QCOMPARE(AutoWeighTime2, Now());
     QCOMPARE(ui()->lb_wd2->text(), QStringLiteral("稳定..."));
+    // The screen has no ticket number: nothing was stored, and the log says so.
+    QVERIFY(!form->LastSaveStored);
+    QCOMPARE(Logged(logBefore, QStringLiteral("2号仪表无人值守称重：称重记录没有保存，每 5 秒重试保存")), 1);
+    QVERIFY(form->SaveRetryTimer->isActive());
 
     // For the next 5 seconds: shown, but no stable state and nothing started.
     ui()->lb_wd2->setText(QStringLiteral("未稳定..."));
@@ -478,6 +624,9 @@ class TestCzywDevices : public QObject {
     for (int i = 0; i < 5; ++i) feed("+000000");
     QCOMPARE(AutoWeighState2, QStringLiteral("0"));
     QCOMPARE(clicks, QStringList{"ToolButton8"});
+    // The vehicle has gone: its save is no longer retried.
+    QVERIFY(!form->SaveRetryTimer->isActive());
+    QCOMPARE(Logged(logBefore, QStringLiteral("2号仪表无人值守称重：车辆已离开磅台或重量已变化，停止重试保存")), 1);
 
     // Mode 1: after a save both small lamps light.
     mdPublic::WeighMode = "1";
