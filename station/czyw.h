@@ -340,6 +340,10 @@ class Tfwczyw : public QDialog {
   // The note beside an indicator's display (1 or 2): the port that could not be opened, or
   // that the indicator sends nothing; empty while it reads.
   QString IndicatorNote(int indicator) const;
+  // A port that could not be opened, or that failed while open, is opened again every 2 s
+  // while the screen is open (not a layout component; tests call ReopenFailedPorts).
+  QTimer* PortRetryTimer = nullptr;
+  void ReopenFailedPorts();
   // An unattended weighing whose save did not store it: the save is tried again every 5 s
   // while the vehicle stands on the scale with the weight in the run it was taken from; the
   // exit stays closed until it is stored (not a layout component; tests call
@@ -418,6 +422,11 @@ class Tfwczyw : public QDialog {
   // The runs of readings of indicators 1 and 2 (StableReadings, StableReadings2 hold their
   // counts).
   czyw::StableRun stableRun_[2];
+  // Once per screen: the failure handlers of the six ports and the timer that reopens them.
+  void WatchPorts();
+  // A port that failed joins the ones PortRetryTimer opens again.
+  void RetryPort(TComm* comm);
+  QList<TComm*> failedPorts_;
   // The unattended save and its retry: the indicator whose cycle weighed (0: no retry), the
   // run the weight was taken from and the vehicle on the screen then.
   void UnattendedSave(int indicator, quint64 run, bool retry);

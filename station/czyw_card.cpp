@@ -46,7 +46,9 @@ void ClearLogAbove(QTextEdit* log, int lines) {
 // where emptyIsZero. False when it is no number: the caller then sends and changes nothing.
 bool ReadWeight(const QString& text, double* value, bool emptyIsZero) {
   const QString t = Trim(text);
-  if (t.isEmpty() && emptyIsZero) {
+  // The live weight is indicator 1's display, which a station weighing on indicator 2 does
+  // not use (it shows no reading there): it counts as empty, as it always has.
+  if (emptyIsZero && (t.isEmpty() || (LocParaType == QLatin1String("2") && ShowsNoReading(t)))) {
     *value = 0;
     return true;
   }

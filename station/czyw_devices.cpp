@@ -49,10 +49,20 @@ void WriteDeviceLog(const QString& analysis) {
   WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>OpenDevicePorts"), analysis);
 }
 
+// Said beside an indicator whose port is being opened again.
+const QString kRetrying = QStringLiteral("，正在重试");
+constexpr int kPortRetryMs = 2000;
 constexpr int kSaveRetryMs = 5000;
 const QString kCycleLabel = QStringLiteral("Tfwczyw=>AutoWeighCycle");
 // What the driver hears while the weighing waits for the database.
 const QString kSaveFailedVoice = QStringLiteral("保存失败，请稍候");
+
+// The six devices in the order of their components Comm1 to Comm6, as the log and the notes
+// name them.
+QString DeviceName(int n) {
+  static const char* const names[] = {"1号仪表", "2号仪表", "1号读卡器", "2号读卡器", "1号控制箱", "2号控制箱"};
+  return QString::fromUtf8(names[n - 1]);
+}
 }  // namespace
 
 void Tfwczyw::OpenDevicePorts() {
@@ -61,19 +71,26 @@ void Tfwczyw::OpenDevicePorts() {
     int block;
     bool on;
     bool indicator;
-    QString name;
   };
   const Device devices[] = {
-      {Comm1, 1, LocParaType == QLatin1String("1"), true, QStringLiteral("1号仪表")},
-      {Comm2, 2, LocParaType == QLatin1String("2"), true, QStringLiteral("2号仪表")},
-      {Comm3, 3, UseCard1 == QLatin1String("1"), false, QStringLiteral("1号读卡器")},
-      {Comm4, 4, UseCard2 == QLatin1String("1"), false, QStringLiteral("2号读卡器")},
-      {Comm5, 5, UseBox1 == QLatin1String("1"), false, QStringLiteral("1号控制箱")},
-      {Comm6, 6, UseBox2 == QLatin1String("1"), false, QStringLiteral("2号控制箱")},
+      {Comm1, 1, LocParaType == QLatin1String("1"), true},
+      {Comm2, 2, LocParaType == QLatin1String("2"), true},
+      {Comm3, 3, UseCard1 == QLatin1String("1"), false},
+      {Comm4, 4, UseCard2 == QLatin1String("1"), false},
+      {Comm5, 5, UseBox1 == QLatin1String("1"), false},
+      {Comm6, 6, UseBox2 == QLatin1String("1"), false},
   };
+  WatchPorts();
+  failedPorts_.clear();
+  PortRetryTimer->stop();
   const QString laterClosed = QStringLiteral("，它和之后的设备都没有打开");
   for (const Device& d : devices) {
-    if (!d.on) continue;
+    const QString name = DeviceName(d.block);
+    if (!d.on) {
+      // A station that weighs on indicator 2 has no weight on indicator 1's display.
+      if (d.block == 1 && LocParaType == QLatin1String("2")) ShowNoReading(1, QStringLiteral("1号仪表未使用"));
+      continue;
+    }
     const TPortBlock& block = PortSettings.Block(d.block);
     const int indicator = d.block;
     if (d.indicator) {
@@ -88,16 +105,6 @@ void Tfwczyw::OpenDevicePorts() {
         IndicatorWatch = new QTimer(this);
         IndicatorWatch->setInterval(200);
         connect(IndicatorWatch, &QTimer::timeout, this, &Tfwczyw::WatchIndicators);
-        // A device gone while open: no weight at once, the port named.
-        for (int n : {1, 2}) {
-          TComm* comm = n == 1 ? Comm1 : Comm2;
-          connect(comm, &TComm::Failed, this, [this, n, comm] {
-            (n == 1 ? LiveWeight : LiveWeight2).logged = true;
-            ShowNoReading(n, QStringLiteral("%1号仪表串口 %2 已不可用").arg(n).arg(comm->CommName));
-            WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm%1").arg(n),
-                          QStringLiteral("%1号仪表：").arg(n) + comm->ErrorString());
-          });
-        }
       }
       IndicatorWatch->start();
     }
@@ -110,12 +117,12 @@ void Tfwczyw::OpenDevicePorts() {
     };
     // No port: the device is not configured, and neither are the ones after it.
     if (block.Port.isEmpty()) {
-      noIndicator(d.name + QStringLiteral("没有设置串口"));
+      noIndicator(name + QStringLiteral("没有设置串口"));
       return;
     }
     const ProtoclSettings line = ParseProtocl(block.Protocl);
     if (d.indicator && (line.baudRate < 110 || line.baudRate > 921600)) {
-      const QString why = QStringLiteral("%1的通讯协议 '%2' 没有 110 到 921600 之间的波特率").arg(d.name, block.Protocl);
+      const QString why = QStringLiteral("%1的通讯协议 '%2' 没有 110 到 921600 之间的波特率").arg(name, block.Protocl);
       WriteDeviceLog(why + laterClosed);
       noIndicator(why);
       return;
@@ -126,7 +133,7 @@ void Tfwczyw::OpenDevicePorts() {
       try {
         d.comm->ReadIntervalTimeout = StrToInt(block.TimeOut);
       } catch (const ConvertError& e) {
-        const QString why = QStringLiteral("%1的读数时间间隔 '%2' 不是整数").arg(d.name, block.TimeOut);
+        const QString why = QStringLiteral("%1的读数时间间隔 '%2' 不是整数").arg(name, block.TimeOut);
         WriteDeviceLog(why + laterClosed);
         noIndicator(why);
         ShowErrorMessage(e.Message());
@@ -136,14 +143,67 @@ void Tfwczyw::OpenDevicePorts() {
       d.comm->Stream = true;
     }
     ApplyProtocl(line, *d.comm);
-    // A port that cannot be opened delivers nothing; the screen works on without it.
+    // A port that cannot be opened delivers nothing; the screen works on without it and
+    // tries it again.
     if (!d.comm->StartComm()) {
-      WriteDeviceLog(d.name + QStringLiteral("：") + d.comm->ErrorString());
-      noIndicator(QStringLiteral("%1串口 %2 打不开").arg(d.name, block.Port));
+      WriteDeviceLog(name + QStringLiteral("：") + d.comm->ErrorString());
+      noIndicator(QStringLiteral("%1串口 %2 打不开").arg(name, block.Port) + kRetrying);
+      RetryPort(d.comm);
     } else if (!d.comm->OpenNote().isEmpty()) {
-      WriteDeviceLog(d.name + QStringLiteral("：") + d.comm->OpenNote());
+      WriteDeviceLog(name + QStringLiteral("：") + d.comm->OpenNote());
     }
   }
+}
+
+void Tfwczyw::WatchPorts() {
+  if (PortRetryTimer) return;
+  PortRetryTimer = new QTimer(this);
+  PortRetryTimer->setInterval(kPortRetryMs);
+  connect(PortRetryTimer, &QTimer::timeout, this, &Tfwczyw::ReopenFailedPorts);
+  // Closed, the screen opens nothing again.
+  connect(this, &QDialog::finished, this, [this] {
+    PortRetryTimer->stop();
+    failedPorts_.clear();
+  });
+  const QList<TComm*> comms = {Comm1, Comm2, Comm3, Comm4, Comm5, Comm6};
+  for (int n = 1; n <= 6; ++n) {
+    TComm* comm = comms[n - 1];
+    // A device gone while open: an indicator shows no weight at once, its port named.
+    connect(comm, &TComm::Failed, this, [this, n, comm] {
+      if (n <= 2) {
+        (n == 1 ? LiveWeight : LiveWeight2).logged = true;
+        ShowNoReading(n, QStringLiteral("%1号仪表串口 %2 已不可用").arg(n).arg(comm->CommName) + kRetrying);
+      }
+      WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm%1").arg(n), DeviceName(n) + QStringLiteral("：") + comm->ErrorString());
+      RetryPort(comm);
+    });
+  }
+}
+
+void Tfwczyw::RetryPort(TComm* comm) {
+  if (!failedPorts_.contains(comm)) failedPorts_.append(comm);
+  if (!PortRetryTimer->isActive()) PortRetryTimer->start();
+}
+
+void Tfwczyw::ReopenFailedPorts() {
+  const QList<TComm*> comms = {Comm1, Comm2, Comm3, Comm4, Comm5, Comm6};
+  for (TComm* comm : QList<TComm*>(failedPorts_)) {
+    // Still not there: tried again on the next tick, nothing more logged.
+    if (!comm->StartComm()) continue;
+    failedPorts_.removeAll(comm);
+    const int n = int(comms.indexOf(comm)) + 1;
+    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>ReopenFailedPorts"),
+                  DeviceName(n) + QStringLiteral("：串口 %1 已重新打开").arg(comm->CommName));
+    if (n <= 2) {
+      // As at the opening: no weight until the first reading, its silence watched.
+      (n == 1 ? IndicatorReader : IndicatorReader2).Clear();
+      LiveWeightState& live = n == 1 ? LiveWeight : LiveWeight2;
+      live = LiveWeightState();
+      live.since = Now();
+      ShowNoReading(n, QString());
+    }
+  }
+  if (failedPorts_.isEmpty()) PortRetryTimer->stop();
 }
 
 void Tfwczyw::Comm1ReceiveData(const QByteArray& chunk) {

@@ -1,7 +1,8 @@
-// The weighing screen's devices: opening the ports from the port settings, the live weight
-// of both indicators with the stability test over the run and the lamps, the unattended
-// weighing with its conditions, its order, a message box in the middle and a refused save
-// that keeps the exit closed, and the control-box commands.
+// The weighing screen's devices: opening the ports from the port settings (and again after
+// a failure), the live weight of both indicators with the stability test over the run and
+// the lamps, the unattended weighing with its conditions, its order, a message box in the
+// middle and a refused save that keeps the exit closed, a station weighing on indicator 2,
+// and the control-box commands.
 #include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
@@ -176,7 +177,8 @@ class TestCzywDevices : public QObject {
   void initTestCase() {
     fx.ReadOnlyFunctions({"stability", "receiveFrames", "unattendedConditions", "indicator2", "openPorts",
                           "boxCommands", "liveWeightThroughPort", "silence", "frameTiming", "portNotOpened",
-                          "unattendedWithoutReading", "deviceGone", "stabilityThroughPort"});
+                          "unattendedWithoutReading", "deviceGone", "stabilityThroughPort", "typeTwoStation",
+                          "portReopened"});
   }
 
   void init() {
@@ -811,7 +813,7 @@ class TestCzywDevices : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(ui()->Edit14->text(), QStringLiteral("15.60"), kWaitMs);
     pty.reset();
     QTRY_COMPARE_WITH_TIMEOUT(ui()->Edit14->text(), kNoReadingText, kWaitMs);
-    QCOMPARE(form->IndicatorNote(1), QStringLiteral("1号仪表串口 %1 已不可用").arg(port));
+    QCOMPARE(form->IndicatorNote(1), QStringLiteral("1号仪表串口 %1 已不可用，正在重试").arg(port));
     QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表：串口 %1 不能再读").arg(port)), 1);
     TestClock::Advance(5000);
     form->WatchIndicators();
@@ -943,7 +945,7 @@ class TestCzywDevices : public QObject {
     const QString logBefore = ErrorLog();
     QVERIFY(!OpenIndicator(indicator, port));
     QCOMPARE(Display(indicator)->text(), kNoReadingText);
-    QCOMPARE(form->IndicatorNote(indicator), QStringLiteral("%1号仪表串口 %2 打不开").arg(indicator).arg(port));
+    QCOMPARE(form->IndicatorNote(indicator), QStringLiteral("%1号仪表串口 %2 打不开，正在重试").arg(indicator).arg(port));
     QCOMPARE(Logged(logBefore, QStringLiteral("%1号仪表：串口 ").arg(indicator) + port), 1);
     // No silence of its own is logged.
     TestClock::Advance(5000);
@@ -957,6 +959,89 @@ class TestCzywDevices : public QObject {
       QCOMPARE(ui()->db_by9->text(), QStringLiteral("00012345"));
       QCOMPARE(CardWaiting1 + EntrySide, QStringLiteral("11"));  // as before the read
     }
+  }
+
+  // A port that failed is opened again by itself, by its name: the device missing when the
+  // screen opens, or removed while the screen reads it, comes back under the same name and
+  // the display reads again.
+  void portReopened_data() {
+    QTest::addColumn<bool>("openAtFirst");
+    QTest::newRow("missing when the screen opens") << false;
+    QTest::newRow("removed while open") << true;
+  }
+  void portReopened() {
+    QFETCH(bool, openAtFirst);
+    // A link to the device, as a fixed device name is: the device comes back under it.
+    const QString port = fx.Path(QStringLiteral("ttyScale"));
+    const QString logBefore = ErrorLog();
+    const QColor weightColor = TextColor(1);
+    if (openAtFirst) {
+      auto first = std::make_unique<PseudoTerminal>();
+      QVERIFY(first->IsValid());
+      QVERIFY(QFile::link(first->SlavePath(), port));
+      QVERIFY(OpenIndicator(1, port));
+      QVERIFY(Shows(*first, 1, Frame("+001560"), QStringLiteral("15.60")));
+      first.reset();
+      QTRY_COMPARE_WITH_TIMEOUT(Display(1)->text(), kNoReadingText, kWaitMs);
+      QCOMPARE(form->IndicatorNote(1), QStringLiteral("1号仪表串口 %1 已不可用，正在重试").arg(port));
+    } else {
+      QVERIFY(!OpenIndicator(1, port));
+      QCOMPARE(Display(1)->text(), kNoReadingText);
+      QCOMPARE(form->IndicatorNote(1), QStringLiteral("1号仪表串口 %1 打不开，正在重试").arg(port));
+    }
+    QVERIFY(form->PortRetryTimer->isActive());
+    QCOMPARE(form->PortRetryTimer->interval(), 2000);
+    // Still gone: tried again without a word.
+    form->ReopenFailedPorts();
+    QVERIFY(!form->Comm1->IsOpen());
+    QVERIFY(form->PortRetryTimer->isActive());
+
+    PseudoTerminal second;
+    QVERIFY(second.IsValid());
+    QFile::remove(port);
+    QVERIFY(QFile::link(second.SlavePath(), port));
+    form->ReopenFailedPorts();
+    QVERIFY(form->Comm1->IsOpen());
+    QVERIFY(!form->PortRetryTimer->isActive());
+    QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表：串口 %1 已重新打开").arg(port)), 1);
+    QVERIFY(form->IndicatorNote(1).isEmpty());
+    QVERIFY(Shows(second, 1, Frame("+001570"), QStringLiteral("15.70")));
+    QVERIFY(form->IndicatorNote(1).isEmpty());
+    QCOMPARE(TextColor(1), weightColor);
+  }
+
+  // A station that weighs on indicator 2: indicator 1's display shows no weight and says
+  // why, and 1# refuses to take one.
+  void typeTwoStation() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    QStringList spoken;
+    voice::SetSpeakHook([&](const QString& text, int) {
+      spoken << text;
+      return true;
+    });
+    QVERIFY(OpenIndicator(2, pty.SlavePath()));
+    QVERIFY(!form->Comm1->IsOpen());
+    QCOMPARE(Display(1)->text(), kNoReadingText);
+    QCOMPARE(form->IndicatorNote(1), QStringLiteral("1号仪表未使用"));
+    const QColor noReading = TextColor(1);
+    // Card reader 1 reads cards as before: the unused display is no weight on the scale.
+    PortSettings.Block(3).ValidNumber = 9;
+    form->Comm3ReceiveData(QByteArray("\x02" "87654321"));
+    QCOMPARE(ui()->db_by9->text(), QStringLiteral("87654321"));
+
+    QVERIFY(Shows(pty, 2, Frame("+001560"), QStringLiteral("15.60")));
+    QVERIFY(TextColor(2) != noReading);
+    QCOMPARE(Display(1)->text(), kNoReadingText);
+    QCOMPARE(TextColor(1), noReading);
+
+    ui()->db_maozhong->clear();
+    ui()->db_pizhong->clear();
+    const int boxes = int(fx.Boxes().Texts().size());
+    form->MenuItem14Click();
+    QCOMPARE(fx.Boxes().Texts().mid(boxes), QStringList{QStringLiteral("1号仪表未使用，请选择2号仪表取重量！")});
+    QVERIFY(ui()->db_maozhong->text().isEmpty());
+    QVERIFY(ui()->db_pizhong->text().isEmpty());
   }
 
   // Without a reading the unattended cycle takes nothing and only logs it.
