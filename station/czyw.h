@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "platform/serial/Comm.h"
+#include "station/StableRun.h"
 #include "station/WeighingSave.h"
 
 namespace Ui {
@@ -339,6 +340,16 @@ class Tfwczyw : public QDialog {
   // The note beside an indicator's display (1 or 2): the port that could not be opened, or
   // that the indicator sends nothing; empty while it reads.
   QString IndicatorNote(int indicator) const;
+  // A port that could not be opened, or that failed while open, is opened again every 2 s
+  // while the screen is open (not a layout component; tests call ReopenFailedPorts).
+  QTimer* PortRetryTimer = nullptr;
+  void ReopenFailedPorts();
+  // An unattended weighing whose save did not store it: the save is tried again every 5 s
+  // while the vehicle stands on the scale with the weight in the run it was taken from; the
+  // exit stays closed until it is stored (not a layout component; tests call
+  // RetryUnattendedSave).
+  QTimer* SaveRetryTimer = nullptr;
+  void RetryUnattendedSave();
 
   // --- card readers, control boxes, voice (station/czyw_card.cpp) ---
   TSpVoice* SpVoice1 = nullptr;
@@ -361,6 +372,9 @@ class Tfwczyw : public QDialog {
   // The unattended cycle's barrier steps: the entry barrier down, the exit barrier up.
   void LowerEntryBarrier();
   void RaiseExitBarrier();
+  // The cycle's save did not store the weighing: the exit light is commanded red (the exit
+  // barrier is not raised).
+  void KeepExitClosed();
   // Queues the byte for control box 1 (Comm5) as a step of the running sequence, with a
   // 20 ms pause after a write that succeeded.
   void SendBoxCommand(unsigned char command);
@@ -405,6 +419,24 @@ class Tfwczyw : public QDialog {
   void ShowNoReading(int indicator, const QString& note);
   void SetIndicatorNote(int indicator, const QString& note);
   QLabel* indicatorNote_[2] = {nullptr, nullptr};
+  // The runs of readings of indicators 1 and 2 (StableReadings, StableReadings2 hold their
+  // counts).
+  czyw::StableRun stableRun_[2];
+  // Once per screen: the failure handlers of the six ports and the timer that reopens them.
+  void WatchPorts();
+  // A port that failed joins the ones PortRetryTimer opens again.
+  void RetryPort(TComm* comm);
+  QList<TComm*> failedPorts_;
+  // The unattended save and its retry: the indicator whose cycle weighed (0: no retry), the
+  // run the weight was taken from and the vehicle on the screen then.
+  void UnattendedSave(int indicator, quint64 run, bool retry);
+  void UnattendedSaveEnded(int indicator, quint64 run, bool retry);
+  // Why the retry no longer holds (the vehicle left, the weight moved...); empty while it does.
+  QString SaveRetryBroken() const;
+  void StopSaveRetry(const QString& why);
+  int saveRetryIndicator_ = 0;
+  quint64 saveRetryRun_ = 0;
+  QString saveRetryVehicle_;
 
   // The save proper (the statements and the closing steps); stored says whether the record
   // is in the table, ticket which one, complete whether both weighings are in it.

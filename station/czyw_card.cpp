@@ -46,7 +46,9 @@ void ClearLogAbove(QTextEdit* log, int lines) {
 // where emptyIsZero. False when it is no number: the caller then sends and changes nothing.
 bool ReadWeight(const QString& text, double* value, bool emptyIsZero) {
   const QString t = Trim(text);
-  if (t.isEmpty() && emptyIsZero) {
+  // The live weight is indicator 1's display, which a station weighing on indicator 2 does
+  // not use (it shows no reading there): it counts as empty, as it always has.
+  if (emptyIsZero && (t.isEmpty() || (LocParaType == QLatin1String("2") && ShowsNoReading(t)))) {
     *value = 0;
     return true;
   }
@@ -278,6 +280,19 @@ void Tfwczyw::RaiseExitBarrier() {
     }
     if (EntrySide == kOn && ExitPending1 == QLatin1String("2")) ExitPending1 = QStringLiteral("1");
     if (EntrySide == QLatin1String("2") && ExitPending2 == QLatin1String("2")) ExitPending2 = QStringLiteral("1");
+  });
+}
+
+void Tfwczyw::KeepExitClosed() {
+  RunBoxSequence([this] {
+    if (EntrySide == kOn) {
+      BoxClearLog(15);
+      SendLogged(0x12, QStringLiteral("保存失败2#红灯亮 "));  // light 2 red
+    }
+    if (EntrySide == QLatin1String("2")) {
+      BoxClearLog(15);
+      SendLogged(0x11, QStringLiteral("保存失败1#红灯亮 "));  // light 1 red
+    }
   });
 }
 

@@ -19,6 +19,7 @@
 #include "platform/text/Format.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/voice/Voice.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
@@ -47,6 +48,21 @@ void RunClick(QAbstractButton* button) { emit button->clicked(false); }
 void WriteDeviceLog(const QString& analysis) {
   WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>OpenDevicePorts"), analysis);
 }
+
+// Said beside an indicator whose port is being opened again.
+const QString kRetrying = QStringLiteral("，正在重试");
+constexpr int kPortRetryMs = 2000;
+constexpr int kSaveRetryMs = 5000;
+const QString kCycleLabel = QStringLiteral("Tfwczyw=>AutoWeighCycle");
+// What the driver hears while the weighing waits for the database.
+const QString kSaveFailedVoice = QStringLiteral("保存失败，请稍候");
+
+// The six devices in the order of their components Comm1 to Comm6, as the log and the notes
+// name them.
+QString DeviceName(int n) {
+  static const char* const names[] = {"1号仪表", "2号仪表", "1号读卡器", "2号读卡器", "1号控制箱", "2号控制箱"};
+  return QString::fromUtf8(names[n - 1]);
+}
 }  // namespace
 
 void Tfwczyw::OpenDevicePorts() {
@@ -55,19 +71,26 @@ void Tfwczyw::OpenDevicePorts() {
     int block;
     bool on;
     bool indicator;
-    QString name;
   };
   const Device devices[] = {
-      {Comm1, 1, LocParaType == QLatin1String("1"), true, QStringLiteral("1号仪表")},
-      {Comm2, 2, LocParaType == QLatin1String("2"), true, QStringLiteral("2号仪表")},
-      {Comm3, 3, UseCard1 == QLatin1String("1"), false, QStringLiteral("1号读卡器")},
-      {Comm4, 4, UseCard2 == QLatin1String("1"), false, QStringLiteral("2号读卡器")},
-      {Comm5, 5, UseBox1 == QLatin1String("1"), false, QStringLiteral("1号控制箱")},
-      {Comm6, 6, UseBox2 == QLatin1String("1"), false, QStringLiteral("2号控制箱")},
+      {Comm1, 1, LocParaType == QLatin1String("1"), true},
+      {Comm2, 2, LocParaType == QLatin1String("2"), true},
+      {Comm3, 3, UseCard1 == QLatin1String("1"), false},
+      {Comm4, 4, UseCard2 == QLatin1String("1"), false},
+      {Comm5, 5, UseBox1 == QLatin1String("1"), false},
+      {Comm6, 6, UseBox2 == QLatin1String("1"), false},
   };
+  WatchPorts();
+  failedPorts_.clear();
+  PortRetryTimer->stop();
   const QString laterClosed = QStringLiteral("，它和之后的设备都没有打开");
   for (const Device& d : devices) {
-    if (!d.on) continue;
+    const QString name = DeviceName(d.block);
+    if (!d.on) {
+      // A station that weighs on indicator 2 has no weight on indicator 1's display.
+      if (d.block == 1 && LocParaType == QLatin1String("2")) ShowNoReading(1, QStringLiteral("1号仪表未使用"));
+      continue;
+    }
     const TPortBlock& block = PortSettings.Block(d.block);
     const int indicator = d.block;
     if (d.indicator) {
@@ -82,16 +105,6 @@ void Tfwczyw::OpenDevicePorts() {
         IndicatorWatch = new QTimer(this);
         IndicatorWatch->setInterval(200);
         connect(IndicatorWatch, &QTimer::timeout, this, &Tfwczyw::WatchIndicators);
-        // A device gone while open: no weight at once, the port named.
-        for (int n : {1, 2}) {
-          TComm* comm = n == 1 ? Comm1 : Comm2;
-          connect(comm, &TComm::Failed, this, [this, n, comm] {
-            (n == 1 ? LiveWeight : LiveWeight2).logged = true;
-            ShowNoReading(n, QStringLiteral("%1号仪表串口 %2 已不可用").arg(n).arg(comm->CommName));
-            WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm%1").arg(n),
-                          QStringLiteral("%1号仪表：").arg(n) + comm->ErrorString());
-          });
-        }
       }
       IndicatorWatch->start();
     }
@@ -104,12 +117,12 @@ void Tfwczyw::OpenDevicePorts() {
     };
     // No port: the device is not configured, and neither are the ones after it.
     if (block.Port.isEmpty()) {
-      noIndicator(d.name + QStringLiteral("没有设置串口"));
+      noIndicator(name + QStringLiteral("没有设置串口"));
       return;
     }
     const ProtoclSettings line = ParseProtocl(block.Protocl);
     if (d.indicator && (line.baudRate < 110 || line.baudRate > 921600)) {
-      const QString why = QStringLiteral("%1的通讯协议 '%2' 没有 110 到 921600 之间的波特率").arg(d.name, block.Protocl);
+      const QString why = QStringLiteral("%1的通讯协议 '%2' 没有 110 到 921600 之间的波特率").arg(name, block.Protocl);
       WriteDeviceLog(why + laterClosed);
       noIndicator(why);
       return;
@@ -120,7 +133,7 @@ void Tfwczyw::OpenDevicePorts() {
       try {
         d.comm->ReadIntervalTimeout = StrToInt(block.TimeOut);
       } catch (const ConvertError& e) {
-        const QString why = QStringLiteral("%1的读数时间间隔 '%2' 不是整数").arg(d.name, block.TimeOut);
+        const QString why = QStringLiteral("%1的读数时间间隔 '%2' 不是整数").arg(name, block.TimeOut);
         WriteDeviceLog(why + laterClosed);
         noIndicator(why);
         ShowErrorMessage(e.Message());
@@ -130,14 +143,67 @@ void Tfwczyw::OpenDevicePorts() {
       d.comm->Stream = true;
     }
     ApplyProtocl(line, *d.comm);
-    // A port that cannot be opened delivers nothing; the screen works on without it.
+    // A port that cannot be opened delivers nothing; the screen works on without it and
+    // tries it again.
     if (!d.comm->StartComm()) {
-      WriteDeviceLog(d.name + QStringLiteral("：") + d.comm->ErrorString());
-      noIndicator(QStringLiteral("%1串口 %2 打不开").arg(d.name, block.Port));
+      WriteDeviceLog(name + QStringLiteral("：") + d.comm->ErrorString());
+      noIndicator(QStringLiteral("%1串口 %2 打不开").arg(name, block.Port) + kRetrying);
+      RetryPort(d.comm);
     } else if (!d.comm->OpenNote().isEmpty()) {
-      WriteDeviceLog(d.name + QStringLiteral("：") + d.comm->OpenNote());
+      WriteDeviceLog(name + QStringLiteral("：") + d.comm->OpenNote());
     }
   }
+}
+
+void Tfwczyw::WatchPorts() {
+  if (PortRetryTimer) return;
+  PortRetryTimer = new QTimer(this);
+  PortRetryTimer->setInterval(kPortRetryMs);
+  connect(PortRetryTimer, &QTimer::timeout, this, &Tfwczyw::ReopenFailedPorts);
+  // Closed, the screen opens nothing again.
+  connect(this, &QDialog::finished, this, [this] {
+    PortRetryTimer->stop();
+    failedPorts_.clear();
+  });
+  const QList<TComm*> comms = {Comm1, Comm2, Comm3, Comm4, Comm5, Comm6};
+  for (int n = 1; n <= 6; ++n) {
+    TComm* comm = comms[n - 1];
+    // A device gone while open: an indicator shows no weight at once, its port named.
+    connect(comm, &TComm::Failed, this, [this, n, comm] {
+      if (n <= 2) {
+        (n == 1 ? LiveWeight : LiveWeight2).logged = true;
+        ShowNoReading(n, QStringLiteral("%1号仪表串口 %2 已不可用").arg(n).arg(comm->CommName) + kRetrying);
+      }
+      WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm%1").arg(n), DeviceName(n) + QStringLiteral("：") + comm->ErrorString());
+      RetryPort(comm);
+    });
+  }
+}
+
+void Tfwczyw::RetryPort(TComm* comm) {
+  if (!failedPorts_.contains(comm)) failedPorts_.append(comm);
+  if (!PortRetryTimer->isActive()) PortRetryTimer->start();
+}
+
+void Tfwczyw::ReopenFailedPorts() {
+  const QList<TComm*> comms = {Comm1, Comm2, Comm3, Comm4, Comm5, Comm6};
+  for (TComm* comm : QList<TComm*>(failedPorts_)) {
+    // Still not there: tried again on the next tick, nothing more logged.
+    if (!comm->StartComm()) continue;
+    failedPorts_.removeAll(comm);
+    const int n = int(comms.indexOf(comm)) + 1;
+    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>ReopenFailedPorts"),
+                  DeviceName(n) + QStringLiteral("：串口 %1 已重新打开").arg(comm->CommName));
+    if (n <= 2) {
+      // As at the opening: no weight until the first reading, its silence watched.
+      (n == 1 ? IndicatorReader : IndicatorReader2).Clear();
+      LiveWeightState& live = n == 1 ? LiveWeight : LiveWeight2;
+      live = LiveWeightState();
+      live.since = Now();
+      ShowNoReading(n, QString());
+    }
+  }
+  if (failedPorts_.isEmpty()) PortRetryTimer->stop();
 }
 
 void Tfwczyw::Comm1ReceiveData(const QByteArray& chunk) {
@@ -189,6 +255,7 @@ void Tfwczyw::ShowNoReading(int indicator, const QString& note) {
   display->setPalette(palette);
   display->setText(kNoReadingText);
   // The run of steady readings starts again with the next reading.
+  stableRun_[indicator - 1].Reset();
   if (indicator == 1) {
     StableReadings = 0;
     ui->lb_wd->setText(kUnstable);
@@ -244,22 +311,21 @@ void Tfwczyw::CheckWeightStable(const QString& weightText, bool show) {
   const double startWeight = SettingNumber(StartWeight);
   const int stableCount = SettingCount(StableCount);
 
-  // A change beyond the tolerance, up or down, restarts the run: a vehicle driving off
-  // is no steady weight.
-  const double change = weight - StrToFloatDef(Trim(LastWeightText), 0);
-  if (qAbs(change) > SettingNumber(StableTolerance)) {
-    StableReadings = 1;
-    ui->lb_wd->setText(kUnstable);
-  } else {
-    ++StableReadings;
-  }
+  // The run goes on while its readings stay within the tolerance of each other; a reading
+  // beyond it, up or down, starts a new run: a drifting or driving vehicle is no steady weight.
+  StableReadings = stableRun_[0].Add(weight, SettingNumber(StableTolerance));
   LastWeightText = Trim(weightText);
   if (show) ShowLiveWeight(1);
   if (weight > startWeight) ManualBarrierFlag = QStringLiteral("2");
   if (weight >= SettingNumber(BarrierDownWeight) && AutoWeighState == QLatin1String("2")) LastOnScaleTime = Now();
   if (weight < startWeight) {
     AutoWeighState = QStringLiteral("0");
+    stableRun_[0].Reset();
     StableReadings = 0;
+  }
+  if (saveRetryIndicator_ == 1) {
+    const QString broken = SaveRetryBroken();
+    if (!broken.isEmpty()) StopSaveRetry(broken);
   }
   const bool stable = StableReadings > stableCount;
   if (WeighMode == QLatin1String("2") && !stable) {
@@ -292,16 +358,95 @@ void Tfwczyw::AutoWeighCycle(double weight) {
   // Set first: readings that arrive while a step below waits in a message box start no
   // second weighing of this vehicle.
   AutoWeighState = QStringLiteral("2");
+  const quint64 run = stableRun_[0].Id();
   ShowLiveWeight(1);  // 取重量 takes the weight the display shows
   RunClick(ui->rb_qzl);
   LowerEntryBarrier();
-  // The exit opens once the save (and the print) has ended, whatever its outcome: nobody is
-  // there to answer a box, so none opens.
-  ClickUnattended(PrintAfterAutoWeigh == QLatin1String("1") ? ui->ToolButton9 : ui->ToolButton8, [this] {
-    CardWaiting1 = CardWaiting2 = QStringLiteral("0");
-    RedLightSends1 = RedLightSends2 = QStringLiteral("0");
-    RaiseExitBarrier();
-  });
+  // The exit opens once the save (and the print) has stored the weighing; nobody is there
+  // to answer a box, so none opens.
+  UnattendedSave(1, run, false);
+}
+
+void Tfwczyw::UnattendedSave(int indicator, quint64 run, bool retry) {
+  ClickUnattended(PrintAfterAutoWeigh == QLatin1String("1") ? ui->ToolButton9 : ui->ToolButton8,
+                  [this, indicator, run, retry] { UnattendedSaveEnded(indicator, run, retry); });
+}
+
+void Tfwczyw::UnattendedSaveEnded(int indicator, quint64 run, bool retry) {
+  const QString label = QStringLiteral("%1号仪表无人值守称重：").arg(indicator);
+  if (LastSaveStored) {
+    if (retry) {
+      if (SaveRetryTimer) SaveRetryTimer->stop();
+      saveRetryIndicator_ = 0;
+      WriteErrorLog(nullptr, kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已在重试时保存").arg(LastTicketNo));
+    }
+    if (indicator == 1) {
+      CardWaiting1 = CardWaiting2 = QStringLiteral("0");
+      RedLightSends1 = RedLightSends2 = QStringLiteral("0");
+      RaiseExitBarrier();
+    }
+    return;
+  }
+  // The retry was given up while this attempt ran.
+  if (retry && saveRetryIndicator_ == 0) return;
+  if (!retry) {
+    // A weighing that leaves the scale unstored is lost: the vehicle waits for its save.
+    WriteErrorLog(nullptr, kCycleLabel,
+                  label + (indicator == 1 ? QStringLiteral("称重记录没有保存，出口道闸不开，每 %1 秒重试保存")
+                                          : QStringLiteral("称重记录没有保存，每 %1 秒重试保存"))
+                              .arg(kSaveRetryMs / 1000));
+    if (indicator == 1) {
+      KeepExitClosed();
+      if (!SpVoice1->Speak(kSaveFailedVoice, 1))
+        WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>SpVoice1"), QStringLiteral("语音提示没有播放：") + SpVoice1->LastError());
+    }
+    saveRetryIndicator_ = indicator;
+    saveRetryRun_ = run;
+    saveRetryVehicle_ = Trim(ui->db_biahao->currentText());
+    const QString broken = SaveRetryBroken();
+    if (!broken.isEmpty()) {
+      StopSaveRetry(broken);
+      return;
+    }
+  }
+  if (!SaveRetryTimer) {
+    SaveRetryTimer = new QTimer(this);
+    SaveRetryTimer->setSingleShot(true);
+    SaveRetryTimer->setInterval(kSaveRetryMs);
+    connect(SaveRetryTimer, &QTimer::timeout, this, &Tfwczyw::RetryUnattendedSave);
+    connect(this, &QDialog::finished, SaveRetryTimer, &QTimer::stop);
+  }
+  SaveRetryTimer->start();
+}
+
+QString Tfwczyw::SaveRetryBroken() const {
+  const int n = saveRetryIndicator_;
+  const StableRun& run = stableRun_[n - 1];
+  if ((n == 1 ? LiveWeight : LiveWeight2).noReading) return QStringLiteral("%1号").arg(n) + kNoReadingMessage;
+  if (run.Id() != saveRetryRun_ || run.Count() == 0) return QStringLiteral("车辆已离开磅台或重量已变化");
+  if (Trim(ui->db_biahao->currentText()) != saveRetryVehicle_) return QStringLiteral("屏幕上的车号已改变");
+  return QString();
+}
+
+void Tfwczyw::StopSaveRetry(const QString& why) {
+  const int n = saveRetryIndicator_;
+  if (SaveRetryTimer) SaveRetryTimer->stop();
+  saveRetryIndicator_ = 0;
+  WriteErrorLog(nullptr, kCycleLabel,
+                QStringLiteral("%1号仪表无人值守称重：%2，停止重试保存，称重记录（车号 %3）没有保存")
+                        .arg(n)
+                        .arg(why, saveRetryVehicle_) +
+                    (n == 1 ? QStringLiteral("，出口道闸没有打开") : QString()));
+}
+
+void Tfwczyw::RetryUnattendedSave() {
+  if (saveRetryIndicator_ == 0) return;
+  const QString broken = SaveRetryBroken();
+  if (!broken.isEmpty()) {
+    StopSaveRetry(broken);
+    return;
+  }
+  UnattendedSave(saveRetryIndicator_, saveRetryRun_, true);
 }
 
 void Tfwczyw::ClickUnattended(QAbstractButton* button, std::function<void()> then) {
@@ -345,15 +490,18 @@ void Tfwczyw::Indicator2Reading(const QString& text, bool show) {
   const int stableCount = SettingCount(StableCount);
   const bool autoMode = WeighMode == QLatin1String("2");
 
-  if (qAbs(weight - StrToFloatDef(Trim(LastWeightText2), 0)) > SettingNumber(StableTolerance)) {
-    StableReadings2 = 1;
-  } else {
-    ++StableReadings2;
-  }
+  StableReadings2 = stableRun_[1].Add(weight, SettingNumber(StableTolerance));
   LastWeightText2 = Trim(text);
   if (show) ShowLiveWeight(2);
   if (weight > startWeight) ManualBarrierFlag = QStringLiteral("2");
-  if (weight < startWeight) StableReadings2 = 0;
+  if (weight < startWeight) {
+    stableRun_[1].Reset();
+    StableReadings2 = 0;
+  }
+  if (saveRetryIndicator_ == 2) {
+    const QString broken = SaveRetryBroken();
+    if (!broken.isEmpty()) StopSaveRetry(broken);
+  }
 
   if (WeighMode == QLatin1String("1") && WeightTakenState == QLatin1String("2")) {
     const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
@@ -389,10 +537,11 @@ void Tfwczyw::Indicator2Reading(const QString& text, bool show) {
         return;
       }
       AutoWeighState2 = QStringLiteral("2");
+      const quint64 run = stableRun_[1].Id();
       ShowLiveWeight(2);  // the weight taken is the one shown
       TakeWeightAuto(QStringLiteral("2"));
       AutoWeighTime2 = Now();
-      ClickUnattended(PrintAfterAutoWeigh == QLatin1String("1") ? ui->ToolButton9 : ui->ToolButton8, {});
+      UnattendedSave(2, run, false);
     }
     return;
   }

@@ -194,6 +194,11 @@ void Tfwczyw::MenuItem14Click() { ChooseScale(TakeKind::Auto, QStringLiteral("1"
 void Tfwczyw::MenuItem16Click() { ChooseScale(TakeKind::Auto, QStringLiteral("2")); }
 
 void Tfwczyw::ChooseScale(TakeKind kind, const QString& scale) {
+  // A station that weighs on indicator 2 has no weight on indicator 1.
+  if (scale == QLatin1String("1") && LocParaType == QLatin1String("2")) {
+    MessageBox(QStringLiteral("1号仪表未使用，请选择2号仪表取重量！"), kCaption, MsgButtons::Yes, MsgIcon::Warning);
+    return;
+  }
   const QLineEdit* live = scale == QLatin1String("2") ? ui->Edit17 : ui->Edit14;
   const QString text = Trim(live->text());
   if (ShowsNoReading(text)) {

@@ -1,6 +1,8 @@
-// The weighing screen's devices: opening the ports from the port settings, the live weight
-// of both indicators with the stability test and the lamps, the unattended weighing with
-// its conditions, its order and a message box in the middle, and the control-box commands.
+// The weighing screen's devices: opening the ports from the port settings (and again after
+// a failure), the live weight of both indicators with the stability test over the run and
+// the lamps, the unattended weighing with its conditions, its order, a message box in the
+// middle and a refused save that keeps the exit closed, a station weighing on indicator 2,
+// and the control-box commands.
 #include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
@@ -11,18 +13,23 @@
 #include <QToolButton>
 #include <QtTest>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
+
+#include <sqlite3.h>
 
 #include "platform/serial/Comm.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/ui/Colors.h"
+#include "platform/voice/Voice.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
 #include "station/czyw.h"
 #include "station/czywIndicator.h"
+#include "tests/support/Outage.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestFixture.h"
 #include "ui_czyw.h"
@@ -49,6 +56,32 @@ void SetIndicatorFormats() {
 }
 
 QByteArray Frame(const char* weight) { return QByteArray("\x02") + weight; }
+// A weight as seven ASCII bytes with two decimals: 1000.00 is "+100000".
+QByteArray WeightFrame(double weight) {
+  return QByteArray("\x02+") + QByteArray::number(qRound64(weight * 100)).rightJustified(6, '0');
+}
+
+// Another program holding the SQLite file's write lock (readers wait, then fail).
+class ExclusiveHolder {
+ public:
+  explicit ExclusiveHolder(const QString& file) {
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &h_, SQLITE_OPEN_READWRITE, nullptr);
+    ok_ = sqlite3_exec(h_, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~ExclusiveHolder() {
+    Release();
+    sqlite3_close(h_);
+  }
+  bool Holding() const { return ok_; }
+  void Release() {
+    if (ok_) sqlite3_exec(h_, "commit", nullptr, nullptr, nullptr);
+    ok_ = false;
+  }
+
+ private:
+  sqlite3* h_ = nullptr;
+  bool ok_ = false;
+};
 
 // The colour in the middle of a lamp's circle (the small lamps' is 1 to 15, the large ones'
 // 1 to 30); invalid while nothing was painted.
@@ -122,12 +155,30 @@ class TestCzywDevices : public QObject {
   static int Logged(const QString& before, const QString& text) {
     return int(ErrorLog().mid(before.size()).count(text));
   }
+  // Sends the frame until the display shows `text` (the first frames after an opening may
+  // only teach the reader the indicator's frame); false if it never does.
+  bool Shows(PseudoTerminal& pty, int indicator, const QByteArray& frame, const QString& text) {
+    for (int i = 0; i < 10; ++i) {
+      if (!pty.Write(frame)) return false;
+      if (QTest::qWaitFor([&] { return Display(indicator)->text() == text; }, 500)) return true;
+    }
+    return false;
+  }
+  // One frame of indicator 1 `spacingMs` after the last one by the clock; true once the
+  // screen has read it.
+  bool SendReading(PseudoTerminal& pty, double weight, int spacingMs) {
+    TestClock::Advance(spacingMs);
+    const QDateTime at = Now();
+    return pty.Write(WeightFrame(weight)) && QTest::qWaitFor([&] { return LiveWeight.since == at; }, kWaitMs);
+  }
+  int Records() { return fx.Scalar(QStringLiteral("select count(*) from DICT_CZJL")).toInt(); }
 
  private slots:
   void initTestCase() {
-    fx.ReadOnlyFunctions({"stability", "receiveFrames", "unattendedConditions", "unattendedOrder",
-                          "indicator2", "openPorts", "boxCommands", "liveWeightThroughPort", "silence",
-                          "frameTiming", "portNotOpened", "unattendedWithoutReading", "deviceGone"});
+    fx.ReadOnlyFunctions({"stability", "receiveFrames", "unattendedConditions", "indicator2", "openPorts",
+                          "boxCommands", "liveWeightThroughPort", "silence", "frameTiming", "portNotOpened",
+                          "unattendedWithoutReading", "deviceGone", "stabilityThroughPort", "typeTwoStation",
+                          "portReopened"});
   }
 
   void init() {
@@ -147,6 +198,7 @@ class TestCzywDevices : public QObject {
 
   void cleanup() {
     form.reset();
+    voice::SetSpeakHook(nullptr);
     fx.Cleanup();
   }
 
@@ -170,6 +222,14 @@ class TestCzywDevices : public QObject {
     QStringList falling;
     for (int i = 0; i < 14; ++i) falling << QString::number(40.0 - i * 2, 'f', 2).rightJustified(8);
     QTest::newRow("falling is never stable") << "5" << falling << QList<int>(14, 1) << QStringLiteral("未稳定...");
+    // Each reading within the tolerance of the one before, the run not: no steady weight.
+    QStringList drifting;
+    QList<int> driftRuns;
+    for (int i = 0; i < 14; ++i) {
+      drifting << QString::number(1000.0 - i * 0.04, 'f', 2).rightJustified(8);
+      driftRuns << 1 + i % 2;
+    }
+    QTest::newRow("a slow drift is never stable") << "5" << drifting << driftRuns << QStringLiteral("未稳定...");
     QStringList within, beyond;
     for (int i = 0; i < 12; ++i) {
       within << (i % 2 ? "   20.04" : "   20.00");
@@ -311,15 +371,18 @@ class TestCzywDevices : public QObject {
     if (change == "weighed") AutoWeighState = "2";
     LastUnstableTime = Now();
     TestClock::Advance(stableAfterMs);
+    const QString logBefore = ErrorLog();
 
     form->AutoWeighCycle(weight);
     QCOMPARE(clicks, expectedClicks);
     const bool weighed = !expectedClicks.isEmpty();
     QCOMPARE(AutoWeighState, weighed || change == "weighed" ? QStringLiteral("2") : QStringLiteral("0"));
     if (weighed) {
-      QCOMPARE(CardWaiting1, QStringLiteral("0"));
-      QCOMPARE(RedLightSends1, QStringLiteral("0"));
-      QCOMPARE(RedLightSends2, QStringLiteral("0"));
+      // The screen has no ticket number: the save stores nothing, so the exit stays closed.
+      QVERIFY(!form->LastSaveStored);
+      QCOMPARE(CardWaiting1, QStringLiteral("1"));
+      QCOMPARE(RedLightSends1, QStringLiteral("3"));
+      QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开")), 1);
     }
     // A stable reading in the unattended mode is stamped and shown, whatever follows.
     const bool stableStep = change != "nocard1" && change != "nocard2" && change != "mode1" && change != "run10";
@@ -363,13 +426,16 @@ class TestCzywDevices : public QObject {
       disconnect(counter);
     });
 
-    StableReadings = 11;
-    LastWeightText = "20.00";
-    LastUnstableTime = Now();
+    CurTicketNo = "T0001";
+    // Eleven steady readings make the weight stable; a minute later the cycle weighs.
+    for (int i = 0; i < 11; ++i) Feed1(Frame("+002000"));
+    QCOMPARE(ui()->lb_wd->text(), QStringLiteral("稳定..."));
+    QVERIFY(clicks.isEmpty());
     TestClock::Advance(60000);
     Feed1(Frame("+002000"));
 
     QCOMPARE(clicks, (QStringList{"rb_qzl", "ToolButton8"}));
+    QVERIFY(form->LastSaveStored);
     // Taken before the entry barrier came down; saved after its command is on the line (its
     // log line follows the command's pause, which runs while the save's box is open).
     QCOMPARE(logAtClick, (QStringList{"", ""}));
@@ -379,22 +445,134 @@ class TestCzywDevices : public QObject {
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#拦道器关6 ", "下车处理2#拦道器开 "}));
     QCOMPARE(ExitPending1, QStringLiteral("1"));
     QCOMPARE(CardWaiting1, QStringLiteral("0"));
+    QCOMPARE(RedLightSends1, QStringLiteral("0"));
+    QCOMPARE(RedLightSends2, QStringLiteral("0"));
     QCOMPARE(AutoWeighState, QStringLiteral("2"));
     // The reading inside the box reached the screen.
     QCOMPARE(ui()->Edit14->text(), QStringLiteral("20.10"));
 
-    // The vehicle stays: no second weighing, until the scale has been empty.
-    StableReadings = 11;
+    // The vehicle stays, still: no second weighing, until the scale has been empty.
     CardWaiting1 = "1";
-    Feed1(Frame("+002010"));
+    for (int i = 0; i < 12; ++i) {
+      TestClock::Advance(1000);
+      Feed1(Frame("+002010"));
+    }
+    QCOMPARE(ui()->lb_wd->text(), QStringLiteral("稳定..."));
     QCOMPARE(clicks.size(), 2);
     Feed1(Frame("+000100"));
     QCOMPARE(AutoWeighState, QStringLiteral("0"));
   }
 
+  // The database refuses the cycle's save (another program holds the file, or the server is
+  // down): the exit stays closed with its light red, the driver is told, and the save is
+  // tried again every 5 s while the vehicle stands still; stored, the exit opens. A vehicle
+  // let out by hand, or a weight that moves, ends the retry with the exit closed.
+  void unattendedSaveRefused_data() {
+    QTest::addColumn<QString>("then");
+    QTest::newRow("stored once the database is back") << "back";
+    QTest::newRow("let out by hand") << "drivesOff";
+    QTest::newRow("the weight moves") << "moves";
+  }
+  void unattendedSaveRefused() {
+    QFETCH(QString, then);
+    PseudoTerminal box;
+    QVERIFY(box.IsValid());
+    form->Comm5->CommName = box.SlavePath();
+    QVERIFY2(form->Comm5->StartComm(), qPrintable(form->Comm5->ErrorString()));
+    mdPublic::UseBox1 = "1";
+    CurTicketNo = "T0001";
+    QStringList spoken;
+    voice::SetSpeakHook([&](const QString& text, int) {
+      spoken << text;
+      return true;
+    });
+    // The outage begins once the weight is taken.
+    std::unique_ptr<ExclusiveHolder> lock;
+    std::unique_ptr<CentralOutage> down;
+    connect(ui()->rb_qzl, &QAbstractButton::clicked, this, [&] {
+      if (TestFixture::IsPostgres())
+        down = std::make_unique<CentralOutage>(fx);
+      else
+        lock = std::make_unique<ExclusiveHolder>(fx.Path(QStringLiteral("LocDB/LocDB.db")));
+    });
+    auto databaseBack = [&] {
+      if (down) down->Restore();
+      if (lock) lock->Release();
+    };
+    const QString logBefore = ErrorLog();
+
+    for (int i = 0; i < 11; ++i) Feed1(Frame("+002000"));
+    TestClock::Advance(60000);
+    Feed1(Frame("+002000"));
+    SettleBox();
+    QCOMPARE(clicks, (QStringList{"rb_qzl", "ToolButton8"}));
+    QVERIFY(lock ? lock->Holding() : down != nullptr);
+    QVERIFY(!form->LastSaveStored);
+    // The entry barrier came down and the exit light was commanded red; the exit stays shut.
+    QCOMPARE(box.Read(2), QByteArray("R\x12"));
+    QVERIFY(LogLines(ui()->me_mx).contains(QStringLiteral("保存失败2#红灯亮 ")));
+    QCOMPARE(spoken, QStringList{QStringLiteral("保存失败，请稍候")});
+    QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存")), 1);
+    QCOMPARE(CardWaiting1, QStringLiteral("1"));
+    QCOMPARE(ExitPending1, QStringLiteral("2"));
+    QVERIFY(form->SaveRetryTimer->isActive());
+    QCOMPARE(form->SaveRetryTimer->interval(), 5000);
+
+    // Still refused 5 s later: tried, nothing more sent.
+    TestClock::Advance(5000);
+    Feed1(Frame("+002001"));
+    form->RetryUnattendedSave();
+    SettleBox();
+    QCOMPARE(clicks.count("ToolButton8"), 2);
+    QVERIFY(!form->LastSaveStored);
+    QVERIFY(form->SaveRetryTimer->isActive());
+    QCOMPARE(box.ReadAvailable(), QByteArray());
+
+    if (then == "back") {
+      databaseBack();
+      TestClock::Advance(5000);
+      Feed1(Frame("+002000"));
+      form->RetryUnattendedSave();
+      SettleBox();
+      QVERIFY(form->LastSaveStored);
+      QCOMPARE(box.Read(1), QByteArray("a"));
+      QCOMPARE(CardWaiting1, QStringLiteral("0"));
+      QCOMPARE(RedLightSends1, QStringLiteral("0"));
+      QCOMPARE(ExitPending1, QStringLiteral("1"));
+      QVERIFY(!form->SaveRetryTimer->isActive());
+      QCOMPARE(Logged(logBefore, QStringLiteral("称重记录（磅单号 T0001）已在重试时保存")), 1);
+      // Nothing is left to retry: one record.
+      form->RetryUnattendedSave();
+      QCOMPARE(clicks.count("ToolButton8"), 3);
+      QCOMPARE(Records(), 1);
+      QCOMPARE(fx.Scalar("select ch from DICT_CZJL where bdh='T0001'"), QStringLiteral("沪A12345"));
+      return;
+    }
+    if (then == "drivesOff") {
+      // The operator lets the vehicle out: the buttons work as ever.
+      form->sb_thgClick();
+      SettleBox();
+      QCOMPARE(box.Read(2), QByteArray("2a"));
+      Feed1(Frame("+000100"));
+    } else {
+      Feed1(Frame("+002060"));
+    }
+    QVERIFY(!form->SaveRetryTimer->isActive());
+    QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：车辆已离开磅台或重量已变化，停止重试保存，称重记录（车号 "
+                                              "沪A12345）没有保存，出口道闸没有打开")),
+             1);
+    databaseBack();
+    form->RetryUnattendedSave();
+    SettleBox();
+    QCOMPARE(clicks.count("ToolButton8"), 2);
+    QCOMPARE(box.ReadAvailable(), QByteArray());
+    QCOMPARE(Records(), 0);
+  }
+
   void indicator2() {
     mdPublic::LocParaType = "2";
     ui()->lb_wd2->setVisible(false);
+    const QString logBefore = ErrorLog();
     auto feed = [&](const char* weight) {
       TestClock::Advance(1000);
       form->Comm2ReceiveData(Frame(weight));
@@ -435,6 +613,10 @@ class TestCzywDevices : public QObject {
     QCOMPARE(AutoWeighState2, QStringLiteral("2"));
     QCOMPARE(AutoWeighTime2, Now());
     QCOMPARE(ui()->lb_wd2->text(), QStringLiteral("稳定..."));
+    // The screen has no ticket number: nothing was stored, and the log says so.
+    QVERIFY(!form->LastSaveStored);
+    QCOMPARE(Logged(logBefore, QStringLiteral("2号仪表无人值守称重：称重记录没有保存，每 5 秒重试保存")), 1);
+    QVERIFY(form->SaveRetryTimer->isActive());
 
     // For the next 5 seconds: shown, but no stable state and nothing started.
     ui()->lb_wd2->setText(QStringLiteral("未稳定..."));
@@ -444,6 +626,9 @@ class TestCzywDevices : public QObject {
     for (int i = 0; i < 5; ++i) feed("+000000");
     QCOMPARE(AutoWeighState2, QStringLiteral("0"));
     QCOMPARE(clicks, QStringList{"ToolButton8"});
+    // The vehicle has gone: its save is no longer retried.
+    QVERIFY(!form->SaveRetryTimer->isActive());
+    QCOMPARE(Logged(logBefore, QStringLiteral("2号仪表无人值守称重：车辆已离开磅台或重量已变化，停止重试保存")), 1);
 
     // Mode 1: after a save both small lamps light.
     mdPublic::WeighMode = "1";
@@ -628,7 +813,7 @@ class TestCzywDevices : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(ui()->Edit14->text(), QStringLiteral("15.60"), kWaitMs);
     pty.reset();
     QTRY_COMPARE_WITH_TIMEOUT(ui()->Edit14->text(), kNoReadingText, kWaitMs);
-    QCOMPARE(form->IndicatorNote(1), QStringLiteral("1号仪表串口 %1 已不可用").arg(port));
+    QCOMPARE(form->IndicatorNote(1), QStringLiteral("1号仪表串口 %1 已不可用，正在重试").arg(port));
     QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表：串口 %1 不能再读").arg(port)), 1);
     TestClock::Advance(5000);
     form->WatchIndicators();
@@ -682,6 +867,60 @@ class TestCzywDevices : public QObject {
     if (indicator == 1) QCOMPARE(ui()->lb_wd->text(), QStringLiteral("稳定..."));
   }
 
+  // Weights on the indicator's line, one frame `spacingMs` after the other by the clock:
+  // 稳定 only while the readings of the run stay within 0.05 of each other, however small
+  // each step is.
+  void stabilityThroughPort_data() {
+    QTest::addColumn<int>("spacingMs");
+    QTest::addColumn<QList<double>>("weights");
+    QTest::addColumn<int>("firstStable");  // the first reading shown 稳定..., -1 for none
+    QTest::addColumn<bool>("cycle");       // the unattended cycle waits for a stable weight
+    QList<double> drift, fall, swing, steady, step;
+    for (int i = 0; i < 60; ++i) {
+      drift << 1000.0 - 0.04 * i;
+      fall << 1000.0 - 0.039 * i;  // 3 kg/s
+      swing << 1000.0 + 0.3 * std::sin(2 * M_PI * i * 0.1 / 5);
+    }
+    const double wobble[] = {0, 0.02, -0.02, 0.01, -0.01};
+    for (int i = 0; i < 30; ++i) steady << 500.0 + wobble[i % 5];
+    for (int i = 0; i < 8; ++i) step << 100.0;
+    for (int i = 0; i < 22; ++i) step << 150.0 + wobble[i % 5];
+    QTest::newRow("drift of 0.04 per reading, 100 ms") << 100 << drift << -1 << false;
+    QTest::newRow("fall of 3 kg/s, 13 ms") << 13 << fall << -1 << false;
+    QTest::newRow("swing of 0.3 over 5 s, 100 ms") << 100 << swing << -1 << false;
+    QTest::newRow("steady within 0.02, 100 ms") << 100 << steady << 10 << false;
+    QTest::newRow("steady within 0.02, 13 ms") << 13 << steady << 10 << false;
+    QTest::newRow("step, then steady, 100 ms") << 100 << step << 18 << false;
+    QTest::newRow("step, then steady, 13 ms") << 13 << step << 18 << false;
+    QTest::newRow("the unattended cycle takes nothing while drifting") << 100 << drift << -1 << true;
+  }
+  void stabilityThroughPort() {
+    QFETCH(int, spacingMs);
+    QFETCH(QList<double>, weights);
+    QFETCH(int, firstStable);
+    QFETCH(bool, cycle);
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    QVERIFY(OpenIndicator(1, pty.SlavePath()));
+    // An empty scale first: no run.
+    QVERIFY(Shows(pty, 1, Frame("+000000"), QStringLiteral("0.00")));
+    if (cycle)
+      mdPublic::AutoStableSeconds = "0";  // it would weigh 2 s after the weight looked stable
+    else
+      mdPublic::WeighMode = "1";
+
+    QStringList labels, expected;
+    for (int i = 0; i < weights.size(); ++i) {
+      QVERIFY(SendReading(pty, weights[i], spacingMs));
+      QCOMPARE(Display(1)->text(), QString::number(qRound64(weights[i] * 100) / 100.0, 'f', 2));
+      labels << ui()->lb_wd->text();
+      expected << (firstStable >= 0 && i >= firstStable ? QStringLiteral("稳定...") : QStringLiteral("未稳定..."));
+    }
+    QVERIFY(clicks.isEmpty());
+    QCOMPARE(AutoWeighState, QStringLiteral("0"));
+    QCOMPARE(labels, expected);
+  }
+
   // A port that cannot be opened is named beside the display, which shows no weight; a
   // card read then finds none and is ignored.
   void portNotOpened_data() {
@@ -706,7 +945,7 @@ class TestCzywDevices : public QObject {
     const QString logBefore = ErrorLog();
     QVERIFY(!OpenIndicator(indicator, port));
     QCOMPARE(Display(indicator)->text(), kNoReadingText);
-    QCOMPARE(form->IndicatorNote(indicator), QStringLiteral("%1号仪表串口 %2 打不开").arg(indicator).arg(port));
+    QCOMPARE(form->IndicatorNote(indicator), QStringLiteral("%1号仪表串口 %2 打不开，正在重试").arg(indicator).arg(port));
     QCOMPARE(Logged(logBefore, QStringLiteral("%1号仪表：串口 ").arg(indicator) + port), 1);
     // No silence of its own is logged.
     TestClock::Advance(5000);
@@ -720,6 +959,89 @@ class TestCzywDevices : public QObject {
       QCOMPARE(ui()->db_by9->text(), QStringLiteral("00012345"));
       QCOMPARE(CardWaiting1 + EntrySide, QStringLiteral("11"));  // as before the read
     }
+  }
+
+  // A port that failed is opened again by itself, by its name: the device missing when the
+  // screen opens, or removed while the screen reads it, comes back under the same name and
+  // the display reads again.
+  void portReopened_data() {
+    QTest::addColumn<bool>("openAtFirst");
+    QTest::newRow("missing when the screen opens") << false;
+    QTest::newRow("removed while open") << true;
+  }
+  void portReopened() {
+    QFETCH(bool, openAtFirst);
+    // A link to the device, as a fixed device name is: the device comes back under it.
+    const QString port = fx.Path(QStringLiteral("ttyScale"));
+    const QString logBefore = ErrorLog();
+    const QColor weightColor = TextColor(1);
+    if (openAtFirst) {
+      auto first = std::make_unique<PseudoTerminal>();
+      QVERIFY(first->IsValid());
+      QVERIFY(QFile::link(first->SlavePath(), port));
+      QVERIFY(OpenIndicator(1, port));
+      QVERIFY(Shows(*first, 1, Frame("+001560"), QStringLiteral("15.60")));
+      first.reset();
+      QTRY_COMPARE_WITH_TIMEOUT(Display(1)->text(), kNoReadingText, kWaitMs);
+      QCOMPARE(form->IndicatorNote(1), QStringLiteral("1号仪表串口 %1 已不可用，正在重试").arg(port));
+    } else {
+      QVERIFY(!OpenIndicator(1, port));
+      QCOMPARE(Display(1)->text(), kNoReadingText);
+      QCOMPARE(form->IndicatorNote(1), QStringLiteral("1号仪表串口 %1 打不开，正在重试").arg(port));
+    }
+    QVERIFY(form->PortRetryTimer->isActive());
+    QCOMPARE(form->PortRetryTimer->interval(), 2000);
+    // Still gone: tried again without a word.
+    form->ReopenFailedPorts();
+    QVERIFY(!form->Comm1->IsOpen());
+    QVERIFY(form->PortRetryTimer->isActive());
+
+    PseudoTerminal second;
+    QVERIFY(second.IsValid());
+    QFile::remove(port);
+    QVERIFY(QFile::link(second.SlavePath(), port));
+    form->ReopenFailedPorts();
+    QVERIFY(form->Comm1->IsOpen());
+    QVERIFY(!form->PortRetryTimer->isActive());
+    QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表：串口 %1 已重新打开").arg(port)), 1);
+    QVERIFY(form->IndicatorNote(1).isEmpty());
+    QVERIFY(Shows(second, 1, Frame("+001570"), QStringLiteral("15.70")));
+    QVERIFY(form->IndicatorNote(1).isEmpty());
+    QCOMPARE(TextColor(1), weightColor);
+  }
+
+  // A station that weighs on indicator 2: indicator 1's display shows no weight and says
+  // why, and 1# refuses to take one.
+  void typeTwoStation() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    QStringList spoken;
+    voice::SetSpeakHook([&](const QString& text, int) {
+      spoken << text;
+      return true;
+    });
+    QVERIFY(OpenIndicator(2, pty.SlavePath()));
+    QVERIFY(!form->Comm1->IsOpen());
+    QCOMPARE(Display(1)->text(), kNoReadingText);
+    QCOMPARE(form->IndicatorNote(1), QStringLiteral("1号仪表未使用"));
+    const QColor noReading = TextColor(1);
+    // Card reader 1 reads cards as before: the unused display is no weight on the scale.
+    PortSettings.Block(3).ValidNumber = 9;
+    form->Comm3ReceiveData(QByteArray("\x02" "87654321"));
+    QCOMPARE(ui()->db_by9->text(), QStringLiteral("87654321"));
+
+    QVERIFY(Shows(pty, 2, Frame("+001560"), QStringLiteral("15.60")));
+    QVERIFY(TextColor(2) != noReading);
+    QCOMPARE(Display(1)->text(), kNoReadingText);
+    QCOMPARE(TextColor(1), noReading);
+
+    ui()->db_maozhong->clear();
+    ui()->db_pizhong->clear();
+    const int boxes = int(fx.Boxes().Texts().size());
+    form->MenuItem14Click();
+    QCOMPARE(fx.Boxes().Texts().mid(boxes), QStringList{QStringLiteral("1号仪表未使用，请选择2号仪表取重量！")});
+    QVERIFY(ui()->db_maozhong->text().isEmpty());
+    QVERIFY(ui()->db_pizhong->text().isEmpty());
   }
 
   // Without a reading the unattended cycle takes nothing and only logs it.

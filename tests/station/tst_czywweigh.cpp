@@ -499,7 +499,8 @@ class TstCzywWeigh : public QObject {
     QCOMPARE(Boxes(), (QStringList{"空车“1.2.”不是有效的数字！", "空车“1.2.”不是有效的数字！"}));
   }
 
-  // The 1#/2# choices of a station with two indicators.
+  // The 1#/2# choices of a station that weighs on indicator 2: 1# refuses, its indicator
+  // is not used there.
   void scaleChoice_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("live");  // of the chosen scale
@@ -507,15 +508,18 @@ class TstCzywWeigh : public QObject {
     QTest::addColumn<QString>("currentScale");
     QTest::addColumn<QString>("gross");
     QTest::addColumn<QString>("tare");
-    QTest::newRow("gross 2#") << "MenuItem13" << "30" << "1" << "2" << "   30.00" << "";
-    QTest::newRow("gross 1#") << "MenuItem11" << "30" << "1" << "1" << "   30.00" << "";
-    QTest::newRow("tare 2#") << "N21" << "30" << "1" << "2" << "" << "   30.00";
-    QTest::newRow("tare 1#") << "N11" << "30" << "1" << "1" << "" << "   30.00";
-    QTest::newRow("auto 2#") << "MenuItem16" << "30" << "1" << "2" << "   30.00" << "0";
-    QTest::newRow("auto 1#") << "MenuItem14" << "30" << "1" << "1" << "   30.00" << "0";
-    QTest::newRow("below the start weight") << "MenuItem16" << "1.99" << "1" << "0" << "" << "";
-    QTest::newRow("2# not in position") << "MenuItem16" << "30" << "0" << "2" << "" << "";
-    QTest::newRow("no live weight: the take tells") << "MenuItem13" << "" << "1" << "2" << "" << "";
+    QTest::addColumn<QString>("box");
+    const QString notUsed = QStringLiteral("1号仪表未使用，请选择2号仪表取重量！");
+    QTest::newRow("gross 2#") << "MenuItem13" << "30" << "1" << "2" << "   30.00" << "" << "";
+    QTest::newRow("gross 1#") << "MenuItem11" << "30" << "1" << "0" << "" << "" << notUsed;
+    QTest::newRow("tare 2#") << "N21" << "30" << "1" << "2" << "" << "   30.00" << "";
+    QTest::newRow("tare 1#") << "N11" << "30" << "1" << "0" << "" << "" << notUsed;
+    QTest::newRow("auto 2#") << "MenuItem16" << "30" << "1" << "2" << "   30.00" << "0" << "";
+    QTest::newRow("auto 1#") << "MenuItem14" << "30" << "1" << "0" << "" << "" << notUsed;
+    QTest::newRow("below the start weight") << "MenuItem16" << "1.99" << "1" << "0" << "" << "" << "";
+    QTest::newRow("2# not in position") << "MenuItem16" << "30" << "0" << "2" << "" << "" << "";
+    QTest::newRow("no live weight: the take tells") << "MenuItem13" << "" << "1" << "2" << "" << ""
+                                                    << "2#没有称重数据，请先称重!";
   }
   void scaleChoice() {
     QFETCH(QString, item);
@@ -524,6 +528,7 @@ class TstCzywWeigh : public QObject {
     QFETCH(QString, currentScale);
     QFETCH(QString, gross);
     QFETCH(QString, tare);
+    QFETCH(QString, box);
     OpenScreen("2");
     UseInfrared = "1";
     czyw::VehicleInPosition2 = inPosition2;
@@ -534,7 +539,7 @@ class TstCzywWeigh : public QObject {
     QCOMPARE(czyw::CurrentScale, currentScale);
     QCOMPARE(ui()->db_maozhong->text(), gross);
     QCOMPARE(ui()->db_pizhong->text(), tare);
-    QCOMPARE(Boxes(), live.isEmpty() ? QStringList{"2#没有称重数据，请先称重!"} : QStringList());
+    QCOMPARE(Boxes(), box.isEmpty() ? QStringList() : QStringList{box});
   }
 
   // Clicks on the labels and 取重量: one indicator takes at once, two offer the menu.
