@@ -300,7 +300,11 @@ void TstCzywRecord::newRecord() {
     f.ui->db_pinming->setEditText(QStringLiteral("煤"));
     f.ui->db_by1->setText(QStringLiteral("b1"));
     f.ui->db_djzl->setText(QStringLiteral("7"));
-    for (QLineEdit* e : {f.ui->Edit41, f.ui->Edit42, f.ui->db_jhdh, f.ui->db_by10}) e->setText(QStringLiteral("x"));
+    // The keys of the weighing and what belongs to it alone: its card, the settlement weight in
+    // capitals, its ticket and task number go whatever 0409 keeps.
+    const QList<QLineEdit*> own{f.ui->Edit41, f.ui->Edit42, f.ui->db_jhdh,      f.ui->db_by7,
+                                f.ui->db_by9,  f.ui->db_by10, f.ui->db_ranwuhao};
+    for (QLineEdit* e : own) e->setText(QStringLiteral("x"));
     for (QLineEdit* e : {f.ui->db_baozhuang, f.ui->db_jinzhong}) e->setReadOnly(true);
     czyw::CurTicketNo = czyw::LastTicketNo = QStringLiteral("T5");
     f.ui->ToolButton5->click();
@@ -310,8 +314,7 @@ void TstCzywRecord::newRecord() {
     QCOMPARE(f.ui->db_djzl->text(), weights ? QStringLiteral("0") : QStringLiteral("7"));
     QCOMPARE(f.ui->db_pinming->currentText(), keep == QLatin1String("2") ? QString() : QStringLiteral("煤"));
     QCOMPARE(f.ui->db_by1->text(), keep == QLatin1String("2") ? QString() : QStringLiteral("b1"));
-    for (QLineEdit* e : {f.ui->Edit41, f.ui->Edit42, f.ui->db_jhdh}) QCOMPARE(e->text(), QString());
-    QCOMPARE(f.ui->db_by10->text(), QStringLiteral("x"));
+    for (QLineEdit* e : own) QCOMPARE(e->text(), QString());
     QCOMPARE(czyw::CurTicketNo, QStringLiteral("T5"));
     QCOMPARE(czyw::LastTicketNo, QStringLiteral("T5"));
     QCOMPARE(f.ui->ToolButton6->isVisibleTo(&f), rights.contains(QStringLiteral("107")));
