@@ -18,6 +18,7 @@
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
 #include "station/TicketNo.h"
+#include "station/WeighingSave.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"
 
@@ -47,9 +48,17 @@ WeighingEntries ScreenEntries(const QWidget* form) {
 }
 
 void LoadRecordColumns(QWidget* form, Query* q, int use) {
-  for (const RecordColumn& c : RecordColumns())
-    if ((c.uses & use) && c.field)
-      SetFieldText(form->findChild<QWidget*>(QLatin1String(c.field)), q->FieldByName(QLatin1String(c.column)).AsString());
+  // Weights show with the weight decimals, as a weight taken from the indicator shows and
+  // the ticket prints them ("35.50", not the stored number's "35.5").
+  const int decimals = DecimalsSetting(mdPublic::WeightDecimals);
+  for (const RecordColumn& c : RecordColumns()) {
+    if (!(c.uses & use) || !c.field) continue;
+    QString text = q->FieldByName(QLatin1String(c.column)).AsString();
+    double weight = 0;
+    if ((c.kind == RecordColumn::Weight || c.kind == RecordColumn::Net) && TryStrToFloat(Trim(text), weight))
+      text = Tfwczyw::FixedForm(weight, decimals);
+    SetFieldText(form->findChild<QWidget*>(QLatin1String(c.field)), text);
+  }
 }
 
 }  // namespace czyw

@@ -392,7 +392,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->Edit42->text(), first);
     QCOMPARE(CurTicketNo, first);
     QCOMPARE(ui()->db_by10->text(), first);
-    QCOMPARE(ui()->db_maozhong->text().trimmed(), QStringLiteral("30"));
+    QCOMPARE(ui()->db_maozhong->text(), QStringLiteral("   30.00"));
     QCOMPARE(ui()->db_ranwuhao->text(), QStringLiteral("R1"));
     ui()->Edit14->setText(QStringLiteral("12"));
     ui()->rb_qzl->click();
@@ -593,8 +593,11 @@ class TestCzywCard : public QObject {
 
     QCOMPARE(WeighingNo, QStringLiteral("2"));
     for (const auto& t : texts) QCOMPARE(shown(t.second), QStringLiteral("t-") + t.first);
+    // The weights with the weight decimals (0404 is 2), as the ticket prints them; the other
+    // numbers as stored.
+    const QStringList weights{"   30.50", "    0.00", "   32.50", "   33.50", "   34.50", "   35.50"};
     for (int i = 0; i < numbers.size(); ++i)
-      QCOMPARE(shown(numbers[i].second), i == 1 ? QStringLiteral("0") : QString::number(i + 30.5));
+      QCOMPARE(shown(numbers[i].second), i < weights.size() ? weights[i] : QString::number(i + 30.5));
     QCOMPARE(shown("db_biahao"), QStringLiteral("沪A12345"));
     QCOMPARE(shown("db_by9"), kCard);
     QCOMPARE(shown("Edit41"), lsh);
