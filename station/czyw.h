@@ -172,16 +172,26 @@ class Tfwczyw : public QDialog {
   void rb_oneClick();
   void rb_two2Click();
   void suiDBGrid2CellClick();
-  // The lookup of the vehicle field's vehicle: its open record, its stored tare or a new
-  // record. False when a read failed and was shown (the handler stops there); *loadedTask
-  // gets the task number of an open record it loaded, *loaded whether it loaded one.
-  bool LookUpVehicle(const QString& vehicle, bool* loaded, QString* loadedTask);
-  // What every lookup ends with: the plan fields, then the ticket number of the record.
-  void FinishVehicleLookup(bool loaded, const QString& loadedTask);
-  // A lookup that could not read the database: said in Chinese (the driver's text goes to
-  // the error log); until a lookup succeeds no weight is taken and nothing is saved.
-  void VehicleLookupFailed(const QString& vehicle, const std::exception& e);
+  // The lookup of the weighing of a vehicle, for the vehicle field and the card readers
+  // alike: the vehicle's open record (with a card: the open record of that vehicle and
+  // card), its stored tare, or a new record; then the card's plan (a card's new record), the
+  // task number and the ticket number. A lookup that cannot read the database says so (a
+  // box for the vehicle field, the error log for a card) and sets vehicleLookupFailed_:
+  // until a lookup succeeds, 取消 or a pick in today's list, no weight is taken and nothing
+  // is saved, so a weighing never becomes a second record of a vehicle whose open record
+  // the screen could not see.
+  enum class WeighingFound { OpenRecord, StoredTare, New, Failed };
+  enum class LookupSource { VehicleEnter, VehicleExit, CardReader };
+  WeighingFound LookUpWeighing(const QString& vehicle, const QString& card, LookupSource source);
   bool vehicleLookupFailed_ = false;
+  // The card of the weighing on the screen (shown in db_by9) and its vehicle: set by a card
+  // read, or by loading a record read with a card; empty for a typed vehicle's weighing.
+  // The save stores this card, never a number typed into db_by9.
+  QString weighingCard_, weighingCardVehicle_;
+  void SetWeighingCard(const QString& card, const QString& vehicle);
+  // The card a lookup of the vehicle field uses: the weighing's card while the field holds
+  // its vehicle (the same weighing looked up again); none for another vehicle.
+  QString CardOfVehicle(const QString& vehicle) const;
   void ShowTicketNo(const QString& vehicle);
   // Today's grid under the condition, newest first.
   void ShowTodaysRecords(const QString& where);
@@ -360,8 +370,9 @@ class Tfwczyw : public QDialog {
   // 读卡: the side-1 card path with the number in db_by9.
   void Button1Click();
   // Fills the screen from the accepted card's plan (CardNo, CardVehicleNo) or loads the
-  // card's open record, then shows the ticket number.
-  void FillFromCardPlan();
+  // card's open record, then shows the ticket number (LookUpWeighing). False when the
+  // lookup failed (logged; nothing is weighed or saved until one succeeds).
+  bool FillFromCardPlan();
   void sb_tqgClick();
   void sb_thgClick();
   void sb_lqgClick();
@@ -412,6 +423,11 @@ class Tfwczyw : public QDialog {
   bool OpenKeypad();
   // Empties the weighing values (all: every entry) and sets the two derived weights to 0.
   void ClearEntries(bool all);
+  // The parts of LookUpWeighing: the record (Failed after a data-access error it showed),
+  // then the plan, the task number and the ticket number; the failure's report.
+  WeighingFound FindWeighingRecord(const QString& vehicle, const QString& card, QString* loadedTask);
+  bool ShowWeighing(const QString& card, WeighingFound found, const QString& loadedTask);
+  void WeighingLookupFailed(const QString& vehicle, const QString& card, LookupSource source, const std::exception* e);
   void StopPorts();
   // The live weight of indicator 1 or 2 (station/czyw_devices.cpp).
   void IndicatorReading(int indicator);
@@ -463,7 +479,6 @@ class Tfwczyw : public QDialog {
   void CardRead(int side, const QByteArray& block);
   bool LookUpCardPlan();
   void SpeakUnknownCard();
-  void LoadCardRecord(Query* q);
   void SendLogged(unsigned char command, const QString& line);
   // Steps of the sequence being decided (or of the step running): a pause, an action, the
   // log cut. A step returns the pause that follows it.

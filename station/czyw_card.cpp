@@ -12,7 +12,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
-#include <QCheckBox>
 #include <limits>
 
 #include "platform/db/Quote.h"
@@ -329,7 +328,12 @@ void Tfwczyw::CardRead(int side, const QByteArray& block) {
     CardWaiting2 = QStringLiteral("0");
     EntrySide = QStringLiteral("1");
     CardTime1 = CardReadTime1 = Now();
-    FillFromCardPlan();
+    if (!FillFromCardPlan()) {
+      // The station cannot tell which record the vehicle's weighing belongs to: it is not let
+      // on, and no timer opens the barrier for it.
+      CardWaiting1 = QStringLiteral("0");
+      return;
+    }
     if (UseBox1 == kOn) {
       CurrentScale = QStringLiteral("1");
       sb_tqgClick();
@@ -343,19 +347,25 @@ void Tfwczyw::CardRead(int side, const QByteArray& block) {
       CurrentScale = QStringLiteral("2");
       sb_thgClick();
     }
-    // Side 2 opens its barrier first: the fill follows the barrier's commands.
+    // Side 2 opens its barrier first: the fill follows the barrier's commands. A fill that
+    // fails is logged and guards the weighing like any failed lookup.
     BoxThen([this] { FillFromCardPlan(); });
   }
 }
 
 bool Tfwczyw::LookUpCardPlan() {
-  Query* q = DM->adqRead;
-  if (OpenQueryOn(q, QStringLiteral("  SELECT *  FROM dict_jhgl  WHERE  kh=") + QuotedStr(Trim(CardNo)))) return false;
-  if (q->Eof()) {
-    SpeakUnknownCard();
+  try {
+    Query* q = DM->adqRead;
+    if (OpenQueryOn(q, QStringLiteral("  SELECT *  FROM dict_jhgl  WHERE  kh=") + QuotedStr(Trim(CardNo)))) return false;
+    if (q->Eof()) {
+      SpeakUnknownCard();
+      return false;
+    }
+    CardVehicleNo = q->FieldByName(QStringLiteral("ch")).AsString();
+  } catch (const std::exception& e) {
+    WeighingLookupFailed(QString(), Trim(CardNo), LookupSource::CardReader, &e);
     return false;
   }
-  CardVehicleNo = q->FieldByName(QStringLiteral("ch")).AsString();
   ui->db_biahao->setEditText(CardVehicleNo);
   return true;
 }
@@ -381,7 +391,10 @@ void Tfwczyw::Button1Click() {
     CardWaiting2 = QStringLiteral("0");
     EntrySide = QStringLiteral("1");
     CardTime1 = CardReadTime1 = Now();
-    FillFromCardPlan();
+    if (!FillFromCardPlan()) {
+      CardWaiting1 = QStringLiteral("0");
+      return;
+    }
     if (UseBox1 == kOn) {
       CurrentScale = QStringLiteral("1");
       sb_tqgClick();
@@ -389,91 +402,9 @@ void Tfwczyw::Button1Click() {
   });
 }
 
-void Tfwczyw::FillFromCardPlan() {
-  const QString card = Trim(CardNo);
-  WeighingNo = QStringLiteral("1");
-  bool planFill = false;
-  bool loaded = false;
-  QString loadedTask;
-  const QString storedTareSql = QStringLiteral("  SELECT *  FROM dict_pz   WHERE  bh=") + QuotedStr(CardVehicleNo);
-  if (WeighingsPerRecord == kOn) {
-    Query* q = DM->adqRead;
-    if (OpenQueryOn(q, storedTareSql)) return;
-    if (!q->Eof()) ui->db_pizhong->setText(q->FieldByName(QStringLiteral("pz")).AsString());
-    ui->db_maozhong->clear();
-    planFill = true;
-  } else if (WeighingsPerRecord == QLatin1String("2")) {
-    DictWhere = QStringLiteral("where    by9=") + QuotedStr(card);
-    DictOrderDir = QStringLiteral("  DESC");
-    Query* q = DM->adqbrush;
-    if (OpenQueryOn(q, QStringLiteral("select top 1  *  from DICT_CZJL ") + DictWhere + QStringLiteral(" order by lsh") +
-                           DictOrderDir))
-      return;
-    auto weight = [q](const char* column) {
-      const QString t = Trim(q->FieldByName(QLatin1String(column)).AsString());
-      return t.isEmpty() ? 0.0 : StrToFloatDef(t, 0);
-    };
-    if (q->Eof()) {
-      if (ui->CheckBox1->isChecked()) {
-        ui->db_maozhong->clear();
-        ui->db_pizhong->clear();
-        ui->Edit42->clear();
-        ui->db_jhdh->clear();
-      } else {
-        Query* tare = DM->adqRead;
-        if (OpenQueryOn(tare, storedTareSql)) return;
-        if (!tare->Eof())
-          ui->db_pizhong->setText(tare->FieldByName(QStringLiteral("pz")).AsString());
-        else
-          ui->db_pizhong->clear();
-      }
-      planFill = true;
-    } else if (weight("mz") > 0 && weight("pz") > 0) {
-      ui->db_maozhong->clear();
-      ui->db_pizhong->clear();
-      ui->Edit42->clear();
-      planFill = true;
-    } else {
-      WeighingNo = QStringLiteral("2");
-      LoadCardRecord(q);
-      loadedTicket_ = Trim(ui->Edit42->text());
-      loadedSfwc_ = q->FieldByName(QStringLiteral("sfwc")).AsString();
-      weightTakenForRecord_ = false;
-      loadedTask = q->FieldByName(QStringLiteral("rwh")).AsString();
-      loaded = true;
-      CurTicketNo = LastTicketNo = q->FieldByName(QStringLiteral("bdh")).AsString();
-    }
-  }
-  QString task;
-  bool filled = false;
-  if (planFill) {
-    Query* q = DM->adqRead;
-    if (OpenQueryOn(q, QStringLiteral("  SELECT *  FROM dict_jhgl  WHERE  kh=") + QuotedStr(card))) return;
-    if (!q->Eof()) {
-      auto col = [q](const char* name) { return q->FieldByName(QLatin1String(name)).AsString(); };
-      const struct {
-        const char* column;
-        QWidget* field;
-      } plan[] = {
-          {"jhdh", ui->db_jhdh},      {"rwh", ui->db_ranwuhao},  {"ch", ui->db_biahao},  {"jsy", ui->db_jiashiyuan},
-          {"ywlb", ui->db_yiewulaibi}, {"hwmc", ui->db_pinming}, {"gg", ui->db_guige},   {"jhdj", ui->db_ninzen},
-          {"ghdw", ui->db_ghdw},      {"shdw", ui->db_thdw},     {"hzmc", ui->db_pihao},
-      };
-      for (const auto& p : plan) SetFieldText(p.field, col(p.column));
-      task = col("rwh");
-      filled = true;
-    }
-  }
-  ui->db_jhdh->clear();
-  // The task number stays with the weighing: the plan's, or the loaded record's own, so the
-  // save credits that plan. Without either the screen keeps none of an earlier vehicle.
-  if (loaded) task = loadedTask, filled = true;
-  ui->db_ranwuhao->setText(filled ? task : QString());
-  ui->ed_rwh->setText(filled ? task : QString());
-  ShowTicketNo(Trim(ui->db_biahao->currentText()));
+bool Tfwczyw::FillFromCardPlan() {
+  return LookUpWeighing(Trim(CardVehicleNo), Trim(CardNo), LookupSource::CardReader) != WeighingFound::Failed;
 }
-
-void Tfwczyw::LoadCardRecord(Query* q) { LoadRecordColumns(this, q, RecordColumn::Card); }
 
 // --- box timers ---
 

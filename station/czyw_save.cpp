@@ -184,7 +184,10 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
     return saved;
   }
 
-  const WeighingEntries entries = ScreenEntries(this);
+  WeighingEntries entries = ScreenEntries(this);
+  // The card number is the weighing's own (read with its card, or loaded with its record),
+  // never one typed into the field or left from another weighing.
+  entries.by9 = weighingCard_;
   WeighingNumbers numbers;
   const QString notNumber = ParseWeighingNumbers(entries, &numbers);
   if (!notNumber.isEmpty()) {

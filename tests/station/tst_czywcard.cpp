@@ -1,5 +1,6 @@
 // The unattended weighing cycle on the weighing screen: card reads (bad frames, ignored cards,
 // unknown cards, the plan fill, the card's open record, bare cards, the side order), the
+// card number kept to the card's own weighing, a card lookup without the database, the
 // manual read, the barrier buttons, the box timers and replies, one command sequence at a
 // time, the timers switched on by the layout file, and steps 1 to 5 of a carded vehicle
 // through pseudo-terminals.
@@ -34,6 +35,7 @@
 #include "station/TicketNo.h"
 #include "station/czyw.h"
 #include "station/czywIndicator.h"
+#include "tests/support/Outage.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestFixture.h"
 #include "ui_czyw.h"
@@ -57,6 +59,22 @@ QStringList LogLines(QTextEdit* log) {
 }
 
 QColor Lamp(QLineEdit* lamp) { return lamp->palette().color(QPalette::Base); }
+
+// The default ticket template: one line of text.
+bool WriteTicketTemplate(const QString& text) {
+  QDir().mkpath(ProgramPath(QStringLiteral("Report")));
+  Report r;
+  ReportBand band;
+  band.type = BandType::MasterData;
+  ReportObject memo;
+  memo.name = QStringLiteral("Memo1");
+  memo.width = 180;
+  memo.height = 8;
+  memo.text = text;
+  band.objects.push_back(memo);
+  r.Template().bands.push_back(band);
+  return r.SaveToFile(ProgramPath(QStringLiteral("Report/过称单.rmf")));
+}
 const QColor kWhite = ColorFromTColor(clWhite);
 const QColor kRed = ColorFromTColor(clRed);
 }  // namespace
@@ -89,6 +107,25 @@ class TestCzywCard : public QObject {
       Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
       Plan(QString(), QStringLiteral("沪E00000"), QStringLiteral("R0"));
     });
+  }
+  QString Column(const QString& column, const QString& ticket) {
+    return fx.Scalar("select " + column + " from DICT_CZJL where bdh=" + QuotedStr(ticket));
+  }
+  // 取重量 of the live weight, as the unattended cycle clicks it on a one-indicator station.
+  void Take(const QString& weight) {
+    ui()->Edit14->setText(weight);
+    ui()->rb_qzl->click();
+  }
+  // The settings of a station that weighs with cards: two weighings, the weight right, the
+  // ticket numbers by date, one indicator.
+  void WeighingStation() {
+    fx.Exec("insert into t_meun_gn_t (允许, 代码, 操作员代码) values ('√', '101', '0001')");
+    Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
+    Infor(QStringLiteral("0415"), QStringLiteral("1"));
+    WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
+    PricingFormula = QStringLiteral("2");
+    PricePerTon = QStringLiteral("0");
+    LocParaType = QStringLiteral("1");
   }
   int ErrorEntries(const QString& logBefore, const QString& label) {
     return int(ErrorLog().mid(logBefore.size()).count(label));
@@ -355,7 +392,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->Edit42->text(), first);
     QCOMPARE(CurTicketNo, first);
     QCOMPARE(ui()->db_by10->text(), first);
-    QCOMPARE(ui()->db_maozhong->text().trimmed(), QStringLiteral("30"));
+    QCOMPARE(ui()->db_maozhong->text(), QStringLiteral("   30.00"));
     QCOMPARE(ui()->db_ranwuhao->text(), QStringLiteral("R1"));
     ui()->Edit14->setText(QStringLiteral("12"));
     ui()->rb_qzl->click();
@@ -373,6 +410,154 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->db_pizhong->text(), QString());
     QVERIFY(!CurTicketNo.isEmpty() && CurTicketNo != first);
     QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL"), QStringLiteral("1"));
+  }
+
+  // A card weighing, then (after 新增(放弃) or straight after its save) a typed vehicle weighed
+  // and printed, then the card again: each record holds its own vehicle's weights, and the
+  // card number is stored with the card's record only. The card's second pass completes its
+  // own record, never the typed vehicle's open one.
+  void cardWeighingOwnRecord_data() {
+    QTest::addColumn<QString>("keep");  // 0409: keep the entries after a save
+    QTest::addColumn<bool>("abandon");  // 新增(放弃) before the typed vehicle
+    QTest::newRow("keep entries, 新增") << "1" << true;
+    QTest::newRow("keep entries") << "1" << false;
+    QTest::newRow("clear entries, 新增") << "2" << true;
+    QTest::newRow("no 0409 row, 新增") << "" << true;
+  }
+  void cardWeighingOwnRecord() {
+    QFETCH(QString, keep);
+    QFETCH(bool, abandon);
+    RecordingCaptureCard camera;
+    WeighingStation();
+    KeepScreenInfo = keep;
+    QVERIFY(WriteTicketTemplate(QStringLiteral("车号:[车号]")));
+    const QByteArray frame = Frame(kCard.toLatin1());
+
+    form->Comm3ReceiveData(frame);
+    SettleBox();
+    const QString carded = CurTicketNo;
+    QCOMPARE(ui()->db_by9->text(), kCard);
+    Take(QStringLiteral("30"));
+    ui()->ToolButton8->click();
+    Settle();
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+    QCOMPARE(Column("by9", carded), kCard);
+    QCOMPARE(ui()->db_by9->text(), QString());  // gone with its weighing, whatever 0409 keeps
+    QCOMPARE(ui()->db_by7->text(), QString());
+
+    if (abandon) ui()->ToolButton5->click();
+    ui()->db_biahao->setEditText(QStringLiteral("TEST003"));
+    form->db_biahaoKeyDown(Qt::Key_Return);
+    const QString typed = CurTicketNo;
+    QVERIFY(!typed.isEmpty() && typed != carded);
+    Take(QStringLiteral("25"));
+    fx.Boxes().Answer(IDCANCEL);  // no printer: no PDF either
+    ui()->ToolButton9->click();
+    Settle();
+    QVERIFY(form->LastSaveStored);
+
+    ui()->Edit14->setText(QStringLiteral("0"));  // off the scale
+    form->Comm3ReceiveData(frame);
+    SettleBox();
+    QCOMPARE(ui()->Edit42->text(), carded);
+    Take(QStringLiteral("12"));
+    fx.Boxes().Reset();
+    ui()->ToolButton8->click();
+    Settle();
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+
+    QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL"), QStringLiteral("2"));
+    const QStringList columns{"ch", "mz", "pz", "sfwc", "by9"};
+    QStringList card, vehicle;
+    for (const QString& c : columns) card << Column(c, carded), vehicle << Column(c, typed);
+    QCOMPARE(card, (QStringList{"沪A12345", "30", "12", "是", kCard}));
+    QCOMPARE(vehicle, (QStringList{"TEST003", "25", "0", "否", ""}));
+  }
+
+  // A vehicle typed over a card's weighing is a weighing of its own: the card number leaves
+  // the screen and is not stored with it, nor is a number typed into the card field.
+  void typedVehicleStoresNoCard() {
+    WeighingStation();
+    form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+    SettleBox();
+    QCOMPARE(ui()->db_by9->text(), kCard);
+    ui()->db_biahao->setEditText(QStringLiteral("TEST003"));
+    form->db_biahaoKeyDown(Qt::Key_Return);
+    QCOMPARE(ui()->db_by9->text(), QString());
+    QCOMPARE(ui()->db_ranwuhao->text(), QString());  // nor the card's plan
+    ui()->db_by9->setText(QStringLiteral("K9"));
+    Take(QStringLiteral("25"));
+    ui()->ToolButton8->click();
+    Settle();
+    QVERIFY2(form->LastSaveStored, qPrintable(fx.Boxes().Texts().join('|')));
+    QCOMPARE(fx.Scalar("select by9 from DICT_CZJL where ch='TEST003'"), QString());
+  }
+
+  // The card's lookup cannot read the database (its plan, or its open record): logged, no box
+  // (nobody need be at the screen), no barrier opens on side 1, and until a lookup succeeds
+  // neither 取重量 nor 保存 does anything. Back, the card completes its open record: one record.
+  void cardLookupOutage_data() {
+    QTest::addColumn<int>("side");
+    QTest::addColumn<bool>("planRead");  // the plan is read before the server goes
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("side 1, plan") << 1 << false << QByteArray();
+    QTest::newRow("side 1, open record") << 1 << true << QByteArray();
+    QTest::newRow("side 2, open record") << 2 << true << QByteArray("2a");  // its barrier opens first
+  }
+  void cardLookupOutage() {
+    QFETCH(int, side);
+    QFETCH(bool, planRead);
+    QFETCH(QByteArray, sent);
+    RecordingCaptureCard camera;
+    WeighingStation();
+    fx.Exec("insert into DICT_CZJL (bdh, ch, by9, sfwc, mz, pz, jz, rwh, czrq) values ('T1', '沪A12345', " +
+            QuotedStr(kCard) + ", '否', 30, 0, 30, 'R1', " + QuotedStr(czyw::Today()) + ")");
+    const QByteArray frame = Frame(kCard.toLatin1());
+    auto read = [&] {
+      if (side == 1) form->Comm3ReceiveData(frame);
+      else form->Comm4ReceiveData(frame);
+      SettleBox();
+    };
+    std::unique_ptr<CentralOutage> down;
+    QMetaObject::Connection afterPlan;
+    if (planRead)  // the plan's vehicle reaches the screen: the server goes right after
+      afterPlan = connect(ui()->db_biahao, &QComboBox::editTextChanged, this, [&] {
+        if (!down) down = std::make_unique<CentralOutage>(fx);
+      });
+    else
+      down = std::make_unique<CentralOutage>(fx);
+    const QString before = ErrorLog();
+
+    read();
+    disconnect(afterPlan);
+    QVERIFY(down);
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+    QCOMPARE(ErrorEntries(before, "Tfwczyw=>FillFromCardPlan"), 1);
+    QCOMPARE(BoxBytes(), sent);
+    QCOMPARE(ui()->db_by9->text(), QString());  // no card weighing for the unattended cycle
+    if (side == 1) QCOMPARE(CardWaiting1, QStringLiteral("0"));
+
+    // The server is back; the screen still knows nothing of the vehicle's open record.
+    down->Restore();
+    Take(QStringLiteral("12"));
+    QCOMPARE(ui()->db_maozhong->text() + ui()->db_pizhong->text(), QString());
+    ui()->ToolButton8->click();
+    Settle();
+    QVERIFY(!form->LastSaveStored);
+    QCOMPARE(fx.Boxes().Texts().size(), 2);
+    QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL"), QStringLiteral("1"));
+
+    fx.Boxes().Reset();
+    ui()->Edit14->setText(QStringLiteral("0"));  // off the scale
+    read();
+    QCOMPARE(ui()->Edit42->text(), QStringLiteral("T1"));
+    Take(QStringLiteral("12"));
+    ui()->ToolButton8->click();
+    Settle();
+    QVERIFY2(form->LastSaveStored, qPrintable(fx.Boxes().Texts().join('|')));
+    QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL"), QStringLiteral("1"));
+    QCOMPARE(Column("pz", "T1") + " " + Column("sfwc", "T1") + " " + Column("by9", "T1"),
+             QStringLiteral("12 是 ") + kCard);
   }
 
   // The card's open record is loaded whole for its second weighing, with its own task number.
@@ -408,8 +593,11 @@ class TestCzywCard : public QObject {
 
     QCOMPARE(WeighingNo, QStringLiteral("2"));
     for (const auto& t : texts) QCOMPARE(shown(t.second), QStringLiteral("t-") + t.first);
+    // The weights with the weight decimals (0404 is 2), as the ticket prints them; the other
+    // numbers as stored.
+    const QStringList weights{"   30.50", "    0.00", "   32.50", "   33.50", "   34.50", "   35.50"};
     for (int i = 0; i < numbers.size(); ++i)
-      QCOMPARE(shown(numbers[i].second), i == 1 ? QStringLiteral("0") : QString::number(i + 30.5));
+      QCOMPARE(shown(numbers[i].second), i < weights.size() ? weights[i] : QString::number(i + 30.5));
     QCOMPARE(shown("db_biahao"), QStringLiteral("沪A12345"));
     QCOMPARE(shown("db_by9"), kCard);
     QCOMPARE(shown("Edit41"), lsh);
@@ -837,20 +1025,7 @@ class TestCzywCard : public QObject {
     WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
     PricingFormula = QStringLiteral("2");
     PricePerTon = QStringLiteral("0");
-    QDir().mkpath(ProgramPath(QStringLiteral("Report")));
-    {
-      Report r;
-      ReportBand band;
-      band.type = BandType::MasterData;
-      ReportObject memo;
-      memo.name = QStringLiteral("Memo1");
-      memo.width = 180;
-      memo.height = 8;
-      memo.text = QStringLiteral("车号:[车号] 毛重:[毛重]");
-      band.objects.push_back(memo);
-      r.Template().bands.push_back(band);
-      QVERIFY(r.SaveToFile(ProgramPath(QStringLiteral("Report/过称单.rmf"))));
-    }
+    QVERIFY(WriteTicketTemplate(QStringLiteral("车号:[车号] 毛重:[毛重]")));
     TicketTemplatePath = ProgramPath(QStringLiteral("Report/过称单.rmf"));
     const QString pdf = fx.Path(QStringLiteral("ticket.pdf"));
     SetFileDialogHandler([&](const FileDialogRequest&) { return pdf; });

@@ -1,6 +1,7 @@
 // The record on the weighing screen: the vehicle lookup (open record, stored tare, new record
 // and its ticket number), a loaded record never taken over by another vehicle, 新增(放弃) and
-// 取消, today's grid filters and the record view with its pictures.
+// 取消, today's grid filters, the record view with its pictures, and a loaded record's weights
+// shown with the weight decimals.
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,6 +49,8 @@ class TstCzywRecord : public QObject {
   void filters_data();
   void filters();
   void recordView();
+  void loadedWeights_data();
+  void loadedWeights();
 
  private:
   void Open(const std::function<void(Tfwczyw&)>& check) {
@@ -140,8 +143,9 @@ void TstCzywRecord::lookup_data() {
   const QString v = QStringLiteral("京A1");
   QTest::newRow("one weighing, stored tare") << "1" << "open" << true << true << v << QStringList{"", "12.5", "", "old"};
   QTest::newRow("one weighing, no stored tare") << "1" << "open" << true << false << v << QStringList{"", "8", "", "old"};
-  QTest::newRow("two, open record") << "2" << "open" << true << true << v << QStringList{"30", "", "T1", "煤"};
-  QTest::newRow("two, open record, quote") << "2" << "open" << true << false << "京A'1" << QStringList{"30", "", "T1", "煤"};
+  QTest::newRow("two, open record") << "2" << "open" << true << true << v << QStringList{"   30.00", "", "T1", "煤"};
+  QTest::newRow("two, open record, quote") << "2" << "open" << true << false << "京A'1"
+                                           << QStringList{"   30.00", "", "T1", "煤"};
   QTest::newRow("two, open but complete") << "2" << "complete" << true << true << v << QStringList{"", "", "", "old"};
   QTest::newRow("two, none, box checked") << "2" << "none" << true << true << v << QStringList{"", "", "", "old"};
   QTest::newRow("two, none, stored tare") << "2" << "none" << false << true << v << QStringList{"9", "12.5", "", "old"};
@@ -202,8 +206,8 @@ void TstCzywRecord::loadedRecordKept_data() {
   QTest::newRow("one, other vehicle") << "1" << "京B2" << QStringList{"", "", ""};
   QTest::newRow("neither, other vehicle") << "5" << "京B2" << QStringList{"", "", ""};
   QTest::newRow("one, same vehicle") << "1" << "京A1" << QStringList{"T1", "", "R7"};
-  QTest::newRow("neither, same vehicle") << "5" << "京A1" << QStringList{"T1", "30", "R7"};
-  QTest::newRow("neither, same vehicle, other case") << "5" << "京a1" << QStringList{"T1", "30", "R7"};
+  QTest::newRow("neither, same vehicle") << "5" << "京A1" << QStringList{"T1", "   30.00", "R7"};
+  QTest::newRow("neither, same vehicle, other case") << "5" << "京a1" << QStringList{"T1", "   30.00", "R7"};
 }
 
 // A record loaded from today's list, then a vehicle typed and the field left: another vehicle
@@ -220,7 +224,7 @@ void TstCzywRecord::loadedRecordKept() {
     f.ui->CheckBox1->setChecked(false);
     f.suiDBGrid2CellClick();
     QCOMPARE(f.ui->Edit42->text(), QStringLiteral("T1"));
-    QCOMPARE(f.ui->db_maozhong->text(), QStringLiteral("30"));
+    QCOMPARE(f.ui->db_maozhong->text(), QStringLiteral("   30.00"));
     TypeVehicle(f, vehicle);
     LeaveVehicleField(f);
     QCOMPARE((QStringList{f.ui->Edit42->text(), f.ui->db_maozhong->text(), f.ui->db_ranwuhao->text()}), expected);
@@ -245,7 +249,7 @@ void TstCzywRecord::newestOpenRecord() {
     TypeVehicle(f, QStringLiteral("京A1"));
     PressEnter(f);
     QCOMPARE(f.ui->Edit42->text(), QStringLiteral("T2"));
-    QCOMPARE(f.ui->db_maozhong->text(), QStringLiteral("20"));
+    QCOMPARE(f.ui->db_maozhong->text(), QStringLiteral("   20.00"));
     QCOMPARE(DictKeyField, QStringLiteral("ch"));
   });
 }
@@ -300,7 +304,11 @@ void TstCzywRecord::newRecord() {
     f.ui->db_pinming->setEditText(QStringLiteral("煤"));
     f.ui->db_by1->setText(QStringLiteral("b1"));
     f.ui->db_djzl->setText(QStringLiteral("7"));
-    for (QLineEdit* e : {f.ui->Edit41, f.ui->Edit42, f.ui->db_jhdh, f.ui->db_by10}) e->setText(QStringLiteral("x"));
+    // The keys of the weighing and what belongs to it alone: its card, the settlement weight in
+    // capitals, its ticket and task number go whatever 0409 keeps.
+    const QList<QLineEdit*> own{f.ui->Edit41, f.ui->Edit42, f.ui->db_jhdh,      f.ui->db_by7,
+                                f.ui->db_by9,  f.ui->db_by10, f.ui->db_ranwuhao};
+    for (QLineEdit* e : own) e->setText(QStringLiteral("x"));
     for (QLineEdit* e : {f.ui->db_baozhuang, f.ui->db_jinzhong}) e->setReadOnly(true);
     czyw::CurTicketNo = czyw::LastTicketNo = QStringLiteral("T5");
     f.ui->ToolButton5->click();
@@ -310,8 +318,7 @@ void TstCzywRecord::newRecord() {
     QCOMPARE(f.ui->db_djzl->text(), weights ? QStringLiteral("0") : QStringLiteral("7"));
     QCOMPARE(f.ui->db_pinming->currentText(), keep == QLatin1String("2") ? QString() : QStringLiteral("煤"));
     QCOMPARE(f.ui->db_by1->text(), keep == QLatin1String("2") ? QString() : QStringLiteral("b1"));
-    for (QLineEdit* e : {f.ui->Edit41, f.ui->Edit42, f.ui->db_jhdh}) QCOMPARE(e->text(), QString());
-    QCOMPARE(f.ui->db_by10->text(), QStringLiteral("x"));
+    for (QLineEdit* e : own) QCOMPARE(e->text(), QString());
     QCOMPARE(czyw::CurTicketNo, QStringLiteral("T5"));
     QCOMPARE(czyw::LastTicketNo, QStringLiteral("T5"));
     QCOMPARE(f.ui->ToolButton6->isVisibleTo(&f), rights.contains(QStringLiteral("107")));
@@ -424,8 +431,8 @@ void TstCzywRecord::recordView() {
     QCOMPARE(f.ui->Edit42->text(), QStringLiteral("T1"));
     QCOMPARE(f.ui->Edit41->text(), fx.Scalar(QStringLiteral("select lsh from DICT_CZJL where bdh='T1'")));
     QCOMPARE(f.ui->db_biahao->currentText(), QStringLiteral("京A1"));
-    QCOMPARE(f.ui->db_maozhong->text(), QStringLiteral("30"));
-    QCOMPARE(f.ui->db_pizhong->text(), QStringLiteral("10"));
+    QCOMPARE(f.ui->db_maozhong->text(), QStringLiteral("   30.00"));
+    QCOMPARE(f.ui->db_pizhong->text(), QStringLiteral("   10.00"));
     QCOMPARE(f.ui->db_by10->text(), QStringLiteral("T1"));
     QCOMPARE(f.ui->db_ranwuhao->text(), QStringLiteral("R7"));
     QCOMPARE(f.ui->ed_rwh->text(), QStringLiteral("R7"));
@@ -451,6 +458,45 @@ void TstCzywRecord::recordView() {
     f.suiDBGrid2CellClick();
     QCOMPARE(czyw::LastTicketNo, QString());
     QCOMPARE(f.ui->Edit42->text(), QStringLiteral("T2"));
+  });
+}
+
+void TstCzywRecord::loadedWeights_data() {
+  QTest::addColumn<QString>("decimals");  // InforCode 0404
+  QTest::addColumn<bool>("picked");       // else looked up by the vehicle
+  QTest::addColumn<QStringList>("shown");  // gross, tare, net, packaging, deduction, settlement
+  const QStringList two{"   35.50", "    0.00", "   35.50", "    0.50", "", "   35.00"};
+  QTest::newRow("2, vehicle lookup") << "2" << false << two;
+  QTest::newRow("2, picked") << "2" << true << two;
+  QTest::newRow("3, vehicle lookup") << "3" << false
+                                     << QStringList{"  35.500", "   0.000", "  35.500", "   0.500", "", "  35.000"};
+  QTest::newRow("0, picked") << "0" << true << QStringList{"      36", "       0", "      36", "       1", "", "      35"};
+}
+
+// A stored record shows its weights as a weight taken from the indicator shows and the ticket
+// prints them: with the weight decimals, not as the stored number ("35.5"); an empty weight
+// stays empty.
+void TstCzywRecord::loadedWeights() {
+  QFETCH(QString, decimals);
+  QFETCH(bool, picked);
+  QFETCH(QStringList, shown);
+  Infor(QStringLiteral("0404"), decimals);
+  Infor(QStringLiteral("0406"), QStringLiteral("2"));
+  GridColumns();
+  fx.Exec(QStringLiteral("insert into DICT_CZJL (bdh, ch, sfwc, mz, pz, jz, bzwzl, nkl, jszl, czrq) values "
+                         "('T1', '京A1', '否', 35.5, 0, 35.5, 0.5, null, 35, %1)")
+              .arg(QuotedStr(Today())));
+  Open([&](Tfwczyw& f) {
+    if (picked) {
+      f.suiDBGrid2CellClick();
+    } else {
+      TypeVehicle(f, QStringLiteral("京A1"));
+      PressEnter(f);
+    }
+    QCOMPARE(f.ui->Edit42->text(), QStringLiteral("T1"));
+    QCOMPARE((QStringList{f.ui->db_maozhong->text(), f.ui->db_pizhong->text(), f.ui->db_jinzhong->text(),
+                          f.ui->db_baozhuang->text(), f.ui->db_lingkou->text(), f.ui->db_jgzl->text()}),
+             shown);
   });
 }
 

@@ -807,7 +807,8 @@ class TstCzywSave : public QObject {
     QFETCH(QString, deleted);
     QFETCH(QString, keep);
     Right("107");
-    fx.Exec("insert into DICT_CZJL (czrq, bdh, ch, mz, pz, jz, sfwc) values ('2026-12-13', 'T1', '沪A1', 35.5, 12.3, 23.2, '是')");
+    fx.Exec("insert into DICT_CZJL (czrq, bdh, ch, mz, pz, jz, sfwc, by7, by9, by10, rwh) values ('2026-12-13', 'T1', "
+            "'沪A1', 35.5, 12.3, 23.2, '是', '贰拾叁点贰', 'K1', 'T1', 'R1')");
     fx.Exec("insert into DICT_CZJL (czrq, bdh, ch, mz, sfwc) values ('2026-12-13', 'T2', '沪A2', 20, '否')");
     Tfwczyw form;
     KeepScreenInfo = keep;
@@ -817,6 +818,16 @@ class TstCzywSave : public QObject {
     form.suiDBGrid2CellClick();
     QCOMPARE(form.ui->Edit42->text(), QStringLiteral("T1"));
     QCOMPARE(form.ui->db_biahao->currentText(), QStringLiteral("沪A1"));
+    // What belongs to the record alone: its settlement weight in capitals, card, ticket and
+    // task number.
+    const QList<QLineEdit*> own{form.ui->db_by7, form.ui->db_by9, form.ui->db_by10, form.ui->db_ranwuhao};
+    auto ownTexts = [&] {
+      QStringList texts;
+      for (QLineEdit* e : own) texts << e->text();
+      return texts;
+    };
+    const QStringList loaded{"贰拾叁点贰", "K1", "T1", "R1"};
+    QCOMPARE(ownTexts(), loaded);
     QVERIFY(list->Locate(QStringLiteral("磅单号"), {deleted}));
     fx.Boxes().Answer(IDYES);
     form.ToolButton6Click();
@@ -827,10 +838,12 @@ class TstCzywSave : public QObject {
       QCOMPARE(form.ui->db_maozhong->text(), QString());
       QCOMPARE(form.ui->db_pizhong->text(), QString());
       QCOMPARE(czyw::LastTicketNo, QString());
+      QCOMPARE(ownTexts(), QStringList(own.size(), QString()));
     } else {
       QCOMPARE(form.ui->Edit42->text(), QStringLiteral("T1"));
       QCOMPARE(form.ui->db_biahao->currentText(), QStringLiteral("沪A1"));
       QVERIFY(!form.ui->db_maozhong->text().isEmpty());
+      QCOMPARE(ownTexts(), loaded);
     }
   }
 
