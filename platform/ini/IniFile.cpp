@@ -146,6 +146,8 @@ QString IniSnapshot::ErrorString() const { return file_->error; }
 
 bool IniSnapshot::FullyDecoded() const { return file_->doc.FullyDecoded(); }
 
+bool IniSnapshot::IsText() const { return FullyDecoded() && !file_->doc.Bytes().contains('\0'); }
+
 QString IniSnapshot::ReadString(const QString& section, const QString& key, const QString& def) const {
   bool found = false;
   const QString value = file_->doc.Value(section, key, &found);
