@@ -415,7 +415,7 @@ class TestExport : public QObject {
     QTest::addColumn<QString>("name");
     QTest::newRow("246 bytes") << QString(242, 'a') + ".csv";
     QTest::newRow("255 bytes") << QString(251, 'b') + ".csv";
-    QTest::newRow("255 bytes, Chinese") << QString(83, QChar(0x540D)) + "xx.csv";
+    QTest::newRow("255 bytes, Chinese") << "x" + QString(83, QChar(0x540D)) + "x.csv";
   }
   void longFileNames() {
     QFETCH(QString, name);
