@@ -186,13 +186,14 @@ qint64 ThroughEngine(const QString& path, ImportFormat format, QString* passes) 
   if (qEnvironmentVariableIsSet("BENCH_BATCH")) engine.SetBatchRows(qEnvironmentVariableIntValue("BENCH_BATCH"));
   qint64 memo = 0;
   const MemoSink sink = [&](const QString&) { ++memo; };
-  const PreviewResult p = engine.Preview(path, sink);
+  const ImportSnapshot file = ImportSnapshot::Take(path);
+  const PreviewResult p = engine.Preview(file, sink);
   if (!p.error.isEmpty() || !p.notGbk.isEmpty()) throw DbError(QStringLiteral("preview failed: ") + p.error);
   const qint64 previewMs = t.elapsed();
-  const ValidationResult v = engine.Validate(path, sink);
+  const ValidationResult v = engine.Validate(file, sink);
   if (v.problems) throw DbError(QStringLiteral("validation found problems"));
   const qint64 validationMs = t.elapsed() - previewMs;
-  const ImportResult r = engine.Import(path, sink, [](qint64, qint64) {});
+  const ImportResult r = engine.Import(file, sink, [](qint64, qint64) {});
   if (!r.stored) throw DbError(QStringLiteral("import failed at line %1: ").arg(r.failedLine) + r.reason);
   *passes = QStringLiteral("preview %1 ms, validation %2 ms, import %3 ms")
                 .arg(previewMs)

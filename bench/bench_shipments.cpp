@@ -215,10 +215,11 @@ int main(int argc, char** argv) {
     t.start();
     FileImportEngine engine(ImportFormat::Shipment, &c);
     const MemoSink sink = [](const QString&) {};
-    const PreviewResult p = engine.Preview(path, sink);
+    const ImportSnapshot file = ImportSnapshot::Take(path);
+    const PreviewResult p = engine.Preview(file, sink);
     if (!p.error.isEmpty() || !p.notGbk.isEmpty()) throw DbError(QStringLiteral("preview failed"));
     const qint64 previewMs = t.elapsed();
-    const ImportResult r = engine.Import(path, sink, [](qint64, qint64) {});
+    const ImportResult r = engine.Import(file, sink, [](qint64, qint64) {});
     if (!r.stored) throw DbError(QStringLiteral("import failed at line %1: ").arg(r.failedLine) + r.reason);
     const qint64 engineMs = t.elapsed();
 

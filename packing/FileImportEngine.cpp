@@ -1,7 +1,6 @@
 #include "packing/FileImportEngine.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -36,26 +35,17 @@ struct LineFailure {
   QString statement;
 };
 
-bool OpenFile(QFile& file, QString* error) {
-  const QFileInfo info(file.fileName());
-  if (!info.exists()) {
-    *error = QStringLiteral("文件不存在：") + file.fileName();
-    return false;
+// The snapshot's bytes as a device for the line reader.
+class SnapshotDevice : public QBuffer {
+ public:
+  explicit SnapshotDevice(const ImportSnapshot& file) {
+    setData(file.Bytes());
+    open(QIODevice::ReadOnly);
   }
-  // A FIFO or a device would never end; a folder has no lines.
-  if (!info.isFile()) {
-    *error = QStringLiteral("不是普通文件：") + file.fileName();
-    return false;
-  }
-  if (!file.open(QIODevice::ReadOnly)) {
-    *error = QStringLiteral("无法打开文件 ") + file.fileName() + QStringLiteral("：") + file.errorString();
-    return false;
-  }
-  return true;
-}
+};
 
-QString ReadError(const QFile& file) {
-  return QStringLiteral("读文件 ") + file.fileName() + QStringLiteral(" 出错：") + file.errorString();
+QString ChangedText(const ImportSnapshot& file) {
+  return QStringLiteral("文件 ") + file.Path() + QStringLiteral(" 在预览之后已被修改");
 }
 
 // Text keys compare as the tables' text columns do: ASCII letters without case on SQLite
@@ -84,6 +74,12 @@ bool ParseWeight(const QString& text, double* value) {
   *value = v;
   return true;
 }
+
+// A turnover box's weight is numeric(18,4): at most 14 digits before the point once its 15
+// significant digits (as it is sent) are rounded to 4 decimals. PostgreSQL refuses a larger
+// one and SQLite would store it; both refuse it here.
+bool WeightFits(double weight) { return std::fabs(RoundHalfAway(weight, 4)) < 1e14; }
+QString WeightTooLargeText() { return QStringLiteral("重量超出范围（整数部分最多14位）"); }
 
 // Rows of one table gathered and written as one statement per batch, each batch inside a
 // savepoint: a refused batch is rolled back to it and written again row by row, so the
@@ -264,26 +260,27 @@ bool FileImportEngine::HasValidation() const {
   return format_ == ImportFormat::TurnoverBox || format_ == ImportFormat::Product;
 }
 
-PreviewResult FileImportEngine::Preview(const QString& path, const MemoSink& memo) {
+PreviewResult FileImportEngine::Preview(const ImportSnapshot& file, const MemoSink& memo) {
   PreviewResult result;
-  QFile file(path);
-  if (!OpenFile(file, &result.error)) return result;
+  if (!file.Taken()) {
+    result.error = file.Error();
+    return result;
+  }
   result.opened = true;
   GbkConverter gbk;
   GbkFileCheck check;
-  ImportLineReader reader(&file);
+  SnapshotDevice device(file);
+  ImportLineReader reader(&device);
   ImportLine line;
   while (reader.Next(&line)) {
     bool ok = false;
     QString text = gbk.Decode(line.bytes, &ok);
-    if (!ok) text = QString::fromUtf8(line.bytes);
     check.AddLine(line.bytes, line.editorLine, ok);
+    if (!ok) text = QString::fromUtf8(line.bytes);
+    // A NUL shows as the replacement mark, so the preview shows where it stands.
+    if (text.contains(QChar(0))) text.replace(QChar(0), QChar(0xFFFD));
     if (memo) memo(text);
     ++result.lines;
-  }
-  if (reader.Failed()) {
-    result.error = ReadError(file);
-    return result;
   }
   if (!IsBlankBytes(reader.Tail())) {
     bool ok = false;
@@ -291,18 +288,18 @@ PreviewResult FileImportEngine::Preview(const QString& path, const MemoSink& mem
     if (!ok) result.tail = QString::fromUtf8(reader.Tail());
   }
   result.notGbk = check.BadLines();
+  result.nul = check.NulLines();
   return result;
 }
 
-ValidationResult FileImportEngine::Validate(const QString& path, const MemoSink& memo) {
+ValidationResult FileImportEngine::Validate(const ImportSnapshot& file, const MemoSink& memo) {
   ValidationResult result;
-  if (!HasValidation()) {
-    result.opened = true;
+  if (!file.Taken()) {
+    result.error = file.Error();
     return result;
   }
-  QFile file(path);
-  if (!OpenFile(file, &result.error)) return result;
   result.opened = true;
+  if (!HasValidation()) return result;
   const bool boxes = format_ == ImportFormat::TurnoverBox;
   const DbEngine engine = connection_->Engine();
   // The numbers the table knows, from one read.
@@ -310,7 +307,8 @@ ValidationResult FileImportEngine::Validate(const QString& path, const MemoSink&
   if (boxes) known = ReadKeys(connection_, QStringLiteral("select 周转箱编号 from t_boxreturn_t"));
   QSet<QString> seen;
   GbkConverter gbk;
-  ImportLineReader reader(&file);
+  SnapshotDevice device(file);
+  ImportLineReader reader(&device);
   ImportLine line;
   auto problem = [&](const QString& text) {
     memo(text);
@@ -320,7 +318,7 @@ ValidationResult FileImportEngine::Validate(const QString& path, const MemoSink&
     bool ok = false;
     const QString text = DecodeImportLine(line.bytes, RemovedChars::CurlyQuotes, gbk, &ok);
     if (!ok) {
-      problem(QStringLiteral("第") + QString::number(line.editorLine) + QStringLiteral("行不是GBK编码"));
+      problem(QStringLiteral("第") + QString::number(line.editorLine) + QStringLiteral("行") + NotTextReason(line.bytes));
       continue;
     }
     memo(text);
@@ -334,6 +332,8 @@ ValidationResult FileImportEngine::Validate(const QString& path, const MemoSink&
         problem(QStringLiteral("周转箱编号:") + no + QStringLiteral("重量没有，数据不完整，请查对!"));
       else if (!no.isEmpty() && !ParseWeight(weight, &w))
         problem(QStringLiteral("周转箱编号:") + no + QStringLiteral("重量不是数字，请查对!"));
+      else if (!no.isEmpty() && !WeightFits(w))
+        problem(QStringLiteral("周转箱编号:") + no + WeightTooLargeText() + QStringLiteral("，请查对!"));
       const QString key = FoldKey(no, engine);
       if (known.contains(key) || (!no.isEmpty() && seen.contains(key)))
         problem(QStringLiteral("周转箱编号'") + no + QStringLiteral("'重复，请查对!"));
@@ -345,10 +345,6 @@ ValidationResult FileImportEngine::Validate(const QString& path, const MemoSink&
       if (IsBlankText(f[1]))
         problem(QStringLiteral("产品编号:") + no + QStringLiteral("产品名称没有，数据不完整，请查对!"));
     }
-  }
-  if (reader.Failed()) {
-    result.error = ReadError(file);
-    return result;
   }
   if (result.problems > 0)
     memo(QStringLiteral("共有") + QString::number(result.problems) +
@@ -408,10 +404,12 @@ QString TableOf(ImportFormat format) {
 }
 }  // namespace
 
-ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo, const LineEndSink& lineEnd) {
+ImportResult FileImportEngine::Import(const ImportSnapshot& file, const MemoSink& memo, const LineEndSink& lineEnd) {
   ImportResult result;
-  QFile file(path);
-  if (!OpenFile(file, &result.error)) return result;
+  if (!file.Taken()) {
+    result.error = file.Error();
+    return result;
+  }
   result.opened = true;
   const DbEngine engine = connection_->Engine();
   const RemovedChars removed = format_ == ImportFormat::TurnoverBox || format_ == ImportFormat::Shipment
@@ -419,7 +417,8 @@ ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo,
                                : format_ == ImportFormat::Product   ? RemovedChars::DoubleQuote
                                                                     : RemovedChars::None;
   GbkConverter gbk;
-  ImportLineReader reader(&file);
+  SnapshotDevice device(file);
+  ImportLineReader reader(&device);
   auto blankEnd = [&](qint64 offset) {
     if (lineEnd) lineEnd(result.memoLines, offset);
   };
@@ -467,7 +466,7 @@ ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo,
       while (reader.Next(&line, blankEnd)) {
         bool ok = false;
         const QString text = DecodeImportLine(line.bytes, removed, gbk, &ok);
-        if (!ok) throw LineFailure{line.editorLine, QStringLiteral("不是GBK编码"), QString()};
+        if (!ok) throw LineFailure{line.editorLine, NotTextReason(line.bytes), QString()};
         if (memo) memo(text);
         ++result.memoLines;
         const QStringList v = ImportValues(format_, text);
@@ -476,6 +475,7 @@ ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo,
             double w = 0;
             if (!ParseWeight(v[1], &w))
               throw LineFailure{line.editorLine, QStringLiteral("重量不是数字"), LineStatement(format_, v)};
+            if (!WeightFits(w)) throw LineFailure{line.editorLine, WeightTooLargeText(), LineStatement(format_, v)};
             rows.Add(line.editorLine, {v[0], w}, v);
             if (logs) {
               if (sinceClock++ % 256 == 0) now = FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now());
@@ -532,9 +532,14 @@ ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo,
         }
         if (lineEnd) lineEnd(result.memoLines, line.endOffset);
       }
-      if (reader.Failed()) throw LineFailure{0, ReadError(file), QString()};
       rows.Flush();
       logRows.Flush();
+      // What was shown and checked is what is stored, or nothing: the file must still hold the
+      // bytes the preview read (checked last, so a change at any time before the commit counts).
+      if (!file.Unchanged()) {
+        result.changed = true;
+        throw LineFailure{0, ChangedText(file), QString()};
+      }
       if (!failures.isEmpty()) {
         std::sort(failures.begin(), failures.end(),
                   [](const LineFailure& a, const LineFailure& b) { return a.line < b.line; });
@@ -563,7 +568,7 @@ ImportResult FileImportEngine::Import(const QString& path, const MemoSink& memo,
   } catch (const std::exception& e) {
     // The transaction could not begin or end (the connection, say): nothing is stored.
     result.reason = ExceptionMessage(e);
-    mdPublic::WriteErrorLog(&e, QStringLiteral("FileImportEngine=>Import"), QStringLiteral("导入失败：") + path);
+    mdPublic::WriteErrorLog(&e, QStringLiteral("FileImportEngine=>Import"), QStringLiteral("导入失败：") + file.Path());
   }
   return result;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The import engine behind the data-file forms (FileImportForm): the three passes over a file
-// without any widget, so the form, the tests and the benchmark drive the same code.
+// without any widget, so the form, the tests and the benchmark drive the same code. The passes
+// work on one snapshot of the file (ImportSnapshot), read once when the command takes it.
 //
 //   Preview   every line that is not blank, as read; the tail no line end closed; the lines
 //             that make the file refused as not GBK (a UTF-8 byte-order mark, non-ASCII bytes
-//             that all form UTF-8, bytes that are not GBK).
+//             that all form UTF-8, bytes that are not GBK, a NUL byte).
 //   Validate  the turnover-box and product files: a memo line per problem, with its count.
 //             The turnover boxes known to the table are read once per run.
 //   Import    one transaction per file: every line's rows, or none. Rows go in as generated
@@ -16,6 +17,8 @@
 //             line-by-line import would have run it.
 //             The shipment file goes through to its end instead: every line that is no
 //             number or that the database refuses is listed (failures), and nothing is stored.
+//             Before the commit the file is compared with the snapshot: a file that no longer
+//             holds exactly those bytes stores nothing (changed).
 //
 // Memo lines and line ends reach the caller through callbacks, so the form decides when to
 // repaint and to write the position record.
@@ -41,6 +44,7 @@ struct PreviewResult {
   qint64 lines = 0;         // lines shown
   QString tail;             // text after the last line end (decoded as far as it goes)
   QList<qint64> notGbk;     // editor numbers of the lines that make the file refused
+  QList<qint64> nul;        // those of them that hold a NUL byte
 };
 
 struct ValidationResult {
@@ -51,8 +55,9 @@ struct ValidationResult {
 
 struct ImportResult {
   bool opened = false;
-  QString error;            // a file error
+  QString error;            // the file could not be read
   bool stored = false;      // committed
+  bool changed = false;     // the file no longer held the snapshot's bytes: nothing stored
   qint64 failedLine = 0;    // editor number of the refused line (0: none, or not a line)
   QString reason;           // the database's reason
   qint64 lastLineEnd = 0;   // offset just past the last line end handled
@@ -70,9 +75,10 @@ class FileImportEngine {
   // Whether the format has a validation pass (turnover boxes, products).
   bool HasValidation() const;
 
-  PreviewResult Preview(const QString& path, const MemoSink& memo);
-  ValidationResult Validate(const QString& path, const MemoSink& memo);
-  ImportResult Import(const QString& path, const MemoSink& memo, const LineEndSink& lineEnd);
+  // A snapshot that was not taken gives its Error() in each result.
+  PreviewResult Preview(const ImportSnapshot& file, const MemoSink& memo);
+  ValidationResult Validate(const ImportSnapshot& file, const MemoSink& memo);
+  ImportResult Import(const ImportSnapshot& file, const MemoSink& memo, const LineEndSink& lineEnd);
 
   // Rows per generated statement (tests lower it to reach batch boundaries).
   void SetBatchRows(int rows) { batchRows_ = rows; }

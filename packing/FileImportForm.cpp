@@ -138,9 +138,11 @@ void FileImportForm::Button1Click() {
   };
   sinceRepaint_.start();
 
+  // The file is read once, here: the preview, the validation and the import work on these bytes.
+  const ImportSnapshot file = ImportSnapshot::Take(path);
   // The preview.
   ClearMemo();
-  const PreviewResult preview = engine.Preview(path, memo);
+  const PreviewResult preview = engine.Preview(file, memo);
   if (!preview.opened || !preview.error.isEmpty()) {
     Repaint();
     MessageDlg(preview.error, MsgDlgType::Error, MsgButtons::Ok);
@@ -150,7 +152,8 @@ void FileImportForm::Button1Click() {
   if (!preview.tail.isEmpty()) AddMemoLine(QStringLiteral("最后一行没有换行符，不导入：") + preview.tail);
   if (!preview.notGbk.isEmpty()) {
     for (qint64 n : preview.notGbk)
-      AddMemoLine(QStringLiteral("第") + QString::number(n) + QStringLiteral("行不是GBK编码"));
+      AddMemoLine(QStringLiteral("第") + QString::number(n) +
+                  (preview.nul.contains(n) ? QStringLiteral("行含有NUL字节") : QStringLiteral("行不是GBK编码")));
     Repaint();
     MessageDlg(QStringLiteral("文件不是GBK编码，请另存为GBK(ANSI)编码后再导入！"), MsgDlgType::Warning, MsgButtons::Yes);
     return;
@@ -163,7 +166,7 @@ void FileImportForm::Button1Click() {
 
   // The validation.
   if (engine.HasValidation()) {
-    const ValidationResult v = engine.Validate(path, memo);
+    const ValidationResult v = engine.Validate(file, memo);
     Repaint();
     if (!v.opened || !v.error.isEmpty()) {
       MessageDlg(v.error, MsgDlgType::Error, MsgButtons::Ok);
@@ -180,11 +183,17 @@ void FileImportForm::Button1Click() {
     if (member_.positionRecord) WritePosition(offset);
     Repaint();
   };
-  const ImportResult result = engine.Import(path, memo, lineEnd);
+  const ImportResult result = engine.Import(file, memo, lineEnd);
   ProgressBar1->setValue(int(qMin<qint64>(result.memoLines, ProgressBar1->maximum())));
   if (!result.opened) {
     Repaint();
     MessageDlg(result.error, MsgDlgType::Error, MsgButtons::Ok);
+    return;
+  }
+  if (result.changed) {
+    AddMemoLine(QStringLiteral("导入失败：") + result.reason);
+    Repaint();
+    MessageDlg(result.reason + QStringLiteral("，没有导入任何数据！请重新导入。"), MsgDlgType::Warning, MsgButtons::Yes);
     return;
   }
   if (!result.stored) {

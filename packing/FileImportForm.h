@@ -1,9 +1,10 @@
 #pragma once
 // The data-file import forms (FileImportForm): a path, 查找文件, 确 定 and 取消 over a memo and a
-// progress bar. 确 定 previews the file in the memo, refuses a file that is not GBK, asks,
-// runs the member's validation and imports the file in one transaction through the
-// FileImportEngine: "导入成功！" when every line is stored, otherwise the refused line in the
-// memo, "导入失败，没有导入任何数据！" and nothing stored.
+// progress bar. 确 定 reads the file once, previews it in the memo, refuses a file that is not
+// GBK (naming each line), asks, runs the member's validation and imports the file in one
+// transaction through the FileImportEngine, all on the bytes it read: "导入成功！" when every
+// line is stored, otherwise the refused line in the memo, "导入失败，没有导入任何数据！" and
+// nothing stored. A file changed since it was read is named as such and nothing is stored.
 //
 // The command runs inside the click. It repaints the memo and the progress bar about every
 // 100 ms (RepaintIntervalMs) and processes no events meanwhile, so nothing else runs while a

@@ -1,13 +1,49 @@
 #include "packing/ImportFile.h"
 
 #include <QIODevice>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
+#include "platform/shell/RegularFile.h"
 #include "platform/text/Gbk.h"
 
 namespace {
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 }  // namespace
+
+ImportSnapshot ImportSnapshot::Take(const QString& path) {
+  ImportSnapshot s;
+  s.path_ = path;
+  FileReadResult r = ReadRegularFile(path, kMaxImportFileBytes);
+  switch (r.status) {
+    case FileReadStatus::kRead:
+      s.taken_ = true;
+      s.bytes_ = std::move(r.bytes);
+      break;
+    case FileReadStatus::kMissing:
+      s.error_ = QStringLiteral("文件不存在：") + path;
+      break;
+    // A FIFO or a device would never end; a folder has no lines.
+    case FileReadStatus::kNotRegular:
+      s.error_ = QStringLiteral("不是普通文件：") + path;
+      break;
+    case FileReadStatus::kTooLarge:
+      s.error_ = QStringLiteral("文件太大（超过 %1 MB），没有读取：").arg(kMaxImportFileBytes >> 20) + path;
+      break;
+    case FileReadStatus::kFailed:
+      s.error_ = QStringLiteral("无法读取文件 ") + path + QStringLiteral("：") + r.error;
+      break;
+  }
+  return s;
+}
+
+bool ImportSnapshot::Unchanged() const {
+  if (!taken_) return false;
+  // A file that grew past the bytes taken reads as too large.
+  const FileReadResult now = ReadRegularFile(path_, bytes_.size());
+  return now.status == FileReadStatus::kRead && now.bytes == bytes_;
+}
 
 ImportLineReader::ImportLineReader(QIODevice* device, qint64 chunk) : device_(device), chunk_(qMax<qint64>(1, chunk)) {}
 
@@ -91,9 +127,13 @@ QString TrimBlank(const QString& text) {
   return v.size() == text.size() ? text : v.toString();
 }
 
+QString NotTextReason(const QByteArray& bytes) {
+  return bytes.contains('\0') ? QStringLiteral("含有NUL字节") : QStringLiteral("不是GBK编码");
+}
+
 QString DecodeImportLine(const QByteArray& bytes, RemovedChars removed, GbkConverter& gbk, bool* ok) {
-  bool decoded = true;
-  QString text = gbk.Decode(bytes, &decoded);
+  bool decoded = !bytes.contains('\0');
+  QString text = decoded ? gbk.Decode(bytes, &decoded) : QString();
   if (ok) *ok = decoded;
   if (!decoded) return QString();
   if (removed == RemovedChars::CurlyQuotes) {
@@ -217,9 +257,14 @@ void GbkFileCheck::AddLine(const QByteArray& bytes, qint64 editorLine, bool gbk)
     if (allNonAsciiUtf8_ && !IsUtf8(bytes)) allNonAsciiUtf8_ = false;
   }
   if (!gbk) notGbkLines_ << editorLine;
+  if (bytes.contains('\0')) nulLines_ << editorLine;
 }
 
 QList<qint64> GbkFileCheck::BadLines() const {
-  if (bom_ || (!nonAsciiLines_.isEmpty() && allNonAsciiUtf8_)) return nonAsciiLines_;
-  return notGbkLines_;
+  const QList<qint64>& encoding =
+      bom_ || (!nonAsciiLines_.isEmpty() && allNonAsciiUtf8_) ? nonAsciiLines_ : notGbkLines_;
+  // Both lists are in line order.
+  QList<qint64> bad;
+  std::set_union(encoding.cbegin(), encoding.cend(), nulLines_.cbegin(), nulLines_.cend(), std::back_inserter(bad));
+  return bad;
 }

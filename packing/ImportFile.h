@@ -11,6 +11,9 @@
 //   commas included. See SplitImportFields.
 // - Removal: a pass may take out the characters “ and ” (GBK A1 B0, A1 B1) or the double quote,
 //   on the decoded characters, so a character whose bytes merely contain A1 B0 stays whole.
+// - Text: a line is GBK text when GBK decodes it and it holds no NUL byte. GBK would take the
+//   zero bytes of UTF-16 without its byte-order mark (or of a binary file) for characters, and
+//   the engines disagree on a NUL in a value; so such a line is refused like any that is not GBK.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -19,6 +22,33 @@
 
 class QIODevice;
 class GbkConverter;
+
+// Far beyond any data file the other programs export; a larger file is not read.
+inline constexpr qint64 kMaxImportFileBytes = qint64(1) << 30;
+
+// A data file's bytes as the import command reads them once, when it takes the file: the
+// preview, the validation and the import all work on these bytes, so what is stored is what
+// was shown and checked. Unchanged() tells whether the file still holds exactly them, so a
+// file another program wrote to since (grown, cut short, replaced) is not imported.
+class ImportSnapshot {
+ public:
+  ImportSnapshot() = default;
+  // Reads the whole file: a regular file of at most kMaxImportFileBytes.
+  static ImportSnapshot Take(const QString& path);
+  QString Path() const { return path_; }
+  bool Taken() const { return taken_; }
+  // Why the file was not read, naming it (empty when it was).
+  QString Error() const { return error_; }
+  const QByteArray& Bytes() const { return bytes_; }
+  // The file holds the bytes taken, no more and no fewer; false also when it cannot be read now.
+  bool Unchanged() const;
+
+ private:
+  QString path_;
+  bool taken_ = false;
+  QString error_;
+  QByteArray bytes_;
+};
 
 enum class ImportFormat { SpecialProduct, PickerLocation, TurnoverBox, Product, PickerOrder, Shipment };
 
@@ -72,9 +102,11 @@ bool IsBlankText(const QString& text);
 // The text without leading and trailing characters up to U+0020.
 QString TrimBlank(const QString& text);
 
-// The line's bytes decoded from GBK (strictly: false in *ok for bytes that are not GBK),
-// with the removed characters taken out.
+// The line's bytes decoded from GBK (strictly: false in *ok for a line that is not GBK text,
+// see above), with the removed characters taken out.
 QString DecodeImportLine(const QByteArray& bytes, RemovedChars removed, GbkConverter& gbk, bool* ok);
+// Why a line that DecodeImportLine refused is no GBK text: "含有NUL字节" or "不是GBK编码".
+QString NotTextReason(const QByteArray& bytes);
 
 // Splits a line into count fields: for each field but the last, the text before the first
 // comma as cut, the rest after it trimmed (TrimBlank); no comma left: the field is empty and
@@ -88,13 +120,16 @@ QStringList ImportColumns(ImportFormat format);
 QStringList ImportValues(ImportFormat format, const QString& line);
 
 // The encoding check over every line of a file: the file is refused when it begins with a
-// UTF-8 byte-order mark, when its non-ASCII bytes all form UTF-8, or when a line is not GBK.
+// UTF-8 byte-order mark, when its non-ASCII bytes all form UTF-8, or when a line is not GBK
+// or holds a NUL byte.
 class GbkFileCheck {
  public:
-  // A line as read (gbk: whether it decoded as GBK).
+  // A line as read (gbk: whether GBK decoded its bytes).
   void AddLine(const QByteArray& bytes, qint64 editorLine, bool gbk);
-  // The editor numbers of the lines that make the file refused; empty when it is GBK.
+  // The editor numbers of the lines that make the file refused, in order; empty when it is GBK.
   QList<qint64> BadLines() const;
+  // Those of them that hold a NUL byte.
+  QList<qint64> NulLines() const { return nulLines_; }
   bool Refused() const { return !BadLines().isEmpty(); }
 
  private:
@@ -103,6 +138,7 @@ class GbkFileCheck {
   bool allNonAsciiUtf8_ = true;
   QList<qint64> nonAsciiLines_;
   QList<qint64> notGbkLines_;
+  QList<qint64> nulLines_;
 };
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).

@@ -34,7 +34,7 @@ CombinedQueryResult BuildCombinedQuery(const QVector<CombinedCriterion>& rows, c
     if (!IsPlainIdentifier(field) || !CombinedOperators().contains(op)) return refuse(BadCriterionText());
     if (op == QLatin1String("like") || op == QStringLiteral("包含")) {
       if (number) return refuse(BadCriterionText());
-      sql += field + QStringLiteral(" like ") + QuotedStr(QLatin1Char('%') + value + QLatin1Char('%'));
+      sql += ContainsCondition(field, value);
     } else if (number) {
       double v = 0;
       if (!TryStrToFloat(value, v)) return refuse(BadCriterionText());

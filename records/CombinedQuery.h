@@ -5,6 +5,8 @@
 // Rows name a field by its caption; only a caption of the table's dict_sz rows (hidden fields
 // included) maps to a field, and only the offered operators are taken. A value for a number
 // field must be a number and is written from the parsed number; every other value is quoted.
+// like and 包含 alike find the text values that hold the value anywhere, each character of it
+// standing for itself (ContainsCondition: %, _ and \ are no wildcards, on both engines).
 // Anything else refuses the whole query, so nothing a user types changes what the SQL does.
 #include <QHash>
 #include <QString>

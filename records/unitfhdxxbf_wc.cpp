@@ -1,7 +1,7 @@
 #include "records/unitfhdxxbf_wc.h"
 
 #include <QMenu>
-#include <QScopedValueRollback>
+#include <algorithm>
 #include <exception>
 
 #include "platform/db/Connection.h"
@@ -12,6 +12,7 @@
 #include "platform/shell/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/DictionaryList.h"
+#include "shell/PlanLedger.h"
 #include "shell/Rights.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
@@ -101,21 +102,38 @@ void Tfmunitfhdxxbf_wc::ToolButton16Click() { MoveListRow(ListMove::Next); }
 void Tfmunitfhdxxbf_wc::ToolButton17Click() { MoveListRow(ListMove::Last); }
 
 void Tfmunitfhdxxbf_wc::ToolButton3Click() {
-  // The pause between copy and delete lets events run: no second move, and no other command of
-  // this form, may start inside it.
+  // The form stays disabled until the message is shown: no second move, and no other command
+  // of this form, starts meanwhile.
   if (extracting_) return;
-  QScopedValueRollback<bool> busy(extracting_, true);
+  extracting_ = true;
   setEnabled(false);
   Connection* c = DM->mainConnect;
   QString failure;
   try {
     Transaction t(c, Transaction::Write);
     QList<qint64> keys;
+    // What the moved records credit, summed per plan as spelt (plans compared as the table
+    // compares them would merge spellings the table tells apart on one engine).
+    QList<PlanLedger::PlanCredit> credits;
     {
       Query read(c);
-      read.SetSQL(QStringLiteral("select lsh from dict_czjl_first where sfwc='是' order by lsh") + c->ForUpdate());
+      read.SetSQL(QStringLiteral("select lsh, jz, sfwc, rwh from dict_czjl_first where sfwc='是' order by lsh") +
+                  c->ForUpdate());
       read.Open();
-      for (read.First(); !read.Eof(); read.Next()) keys << read.FieldByName(QStringLiteral("lsh")).AsLargeInt();
+      for (read.First(); !read.Eof(); read.Next()) {
+        keys << read.FieldByName(QStringLiteral("lsh")).AsLargeInt();
+        const PlanLedger::RecordCredit moved{read.FieldByName(QStringLiteral("sfwc")).AsString(),
+                                             read.FieldByName(QStringLiteral("rwh")).AsString(),
+                                             read.FieldByName(QStringLiteral("jz")).AsFloat()};
+        for (const PlanLedger::PlanCredit& credit : PlanLedger::Changes({}, moved)) {
+          auto same = std::find_if(credits.begin(), credits.end(),
+                                   [&](const PlanLedger::PlanCredit& p) { return p.rwh == credit.rwh; });
+          if (same == credits.end())
+            credits << credit;
+          else
+            same->amount += credit.amount;
+        }
+      }
     }
     const QString columns = CompletedRecordColumns();
     constexpr int kChunk = 500;
@@ -123,7 +141,9 @@ void Tfmunitfhdxxbf_wc::ToolButton3Click() {
       c->Execute(QStringLiteral("insert into  dict_czjl(") + columns + QStringLiteral(") select ") + columns +
                  QStringLiteral("  from  dict_czjl_first where lsh in (") + KeyList(keys, i, kChunk) +
                  QStringLiteral(") order by   lsh  asc"));
-    Pause(200);
+    // A record counts toward its plan once it is in DICT_CZJL, as one the station saved: a
+    // later edit or delete in the browsers then changes the plan by what it credits here.
+    for (const PlanLedger::PlanCredit& credit : credits) c->Execute(PlanLedger::CreditSql(credit));
     for (int i = 0; i < keys.size(); i += kChunk)
       c->Execute(QStringLiteral("delete from  dict_czjl_first where lsh in (") + KeyList(keys, i, kChunk) +
                  QStringLiteral(")"));
@@ -132,10 +152,16 @@ void Tfmunitfhdxxbf_wc::ToolButton3Click() {
     failure = ExceptionMessage(e);
     WriteErrorLog(&e, QStringLiteral("Tfmunitfhdxxbf_wc=>ExtractCompletedRecords"), QStringLiteral("提取已完成的记录"));
   }
-  setEnabled(true);
-  if (!failure.isEmpty())
-    MessageBox(QStringLiteral("提取已完成的记录失败：") + failure, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, 0,
-               this);
-  else
-    MessageDlg(QStringLiteral("处理完成!"), MsgDlgType::Warning, MsgButtons::Yes);
+  // The move's 200 ms pause, after its transaction and without a nested event loop: a pause
+  // inside the transaction would hold the file's write lock (or the staging rows' locks)
+  // while whatever the user or a device does runs inside it.
+  After(200, this, [this, failure] {
+    setEnabled(true);
+    extracting_ = false;
+    if (!failure.isEmpty())
+      MessageBox(QStringLiteral("提取已完成的记录失败：") + failure, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning,
+                 0, this);
+    else
+      MessageDlg(QStringLiteral("处理完成!"), MsgDlgType::Warning, MsgButtons::Yes);
+  });
 }

@@ -16,9 +16,11 @@ class Tfmunitfhdxxbf_wc : public RecordBrowser {
   ~Tfmunitfhdxxbf_wc() override;
 
   // 提取已完成的記錄: in one write transaction, the finished staging rows (sfwc '是') read first
-  // and locked, copied into DICT_CZJL in their lsh order and deleted, exactly those; then
-  // "处理完成!". Any failure (a ticket number already stored included) rolls back, keeps the
-  // rows and names the database's message. The grid is not reopened.
+  // and locked, copied into DICT_CZJL in their lsh order, their nets credited to their plans
+  // through the plan ledger, and deleted, exactly those. Any failure (a ticket number already
+  // stored included) rolls all of it back, keeps the rows and names the database's message.
+  // The message comes 200 ms after the transaction has ended, as a queued step: the form
+  // stays disabled until then. The grid is not reopened.
   void ToolButton3Click();
   void ExtractCompletedRecords() { ToolButton3Click(); }
   // 首項, 前項, 後項, 末項.

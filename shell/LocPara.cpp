@@ -39,6 +39,14 @@ QString WithDetail(const QString& text, const QString& detail) {
   return detail.isEmpty() ? text : text + QLatin1Char('\n') + detail;
 }
 
+// Why the settings of a file that was read cannot be trusted: it is no text (a binary file, a
+// file of zeros left by a power cut, UTF-16); empty when it is text.
+QString NotTextProblem(const IniSnapshot& ini) {
+  if (ini.Status() != IniLoadStatus::kRead || ini.IsText()) return QString();
+  return QStringLiteral("设置文件 %1 不是文本文件（含有二进制数据或不是 GBK 编码），无法读取其中的设置。")
+      .arg(LocParaPath());
+}
+
 }  // namespace
 
 void ReadLocPara(QString& serverName, QString& databaseName, QString& userName, QString& password, QString& softName,
@@ -46,6 +54,7 @@ void ReadLocPara(QString& serverName, QString& databaseName, QString& userName, 
   const IniSnapshot ini = LocParaIni().Load();
   const QString ts = QStringLiteral("ThisSoft");
   if (ini.Status() == IniLoadStatus::kUnreadable && problems) *problems << ini.ErrorString();
+  if (const QString notText = NotTextProblem(ini); !notText.isEmpty() && problems) *problems << notText;
   serverName = ini.ReadString(kDb, QStringLiteral("ServerName"), QString());
   databaseName = ini.ReadString(kDb, QStringLiteral("DatabaseName"), QString());
   userName = ini.ReadString(kDb, QStringLiteral("UserName"), QString());
@@ -88,6 +97,11 @@ bool WriteLocParaDB(const QString& serverName, const QString& databaseName, cons
     const IniSnapshot now = ini.Load();
     if (now.Status() == IniLoadStatus::kUnreadable) {
       why = now.ErrorString();
+      return false;
+    }
+    // Settings written into it would stay among what cannot be read.
+    if (const QString notText = NotTextProblem(now); !notText.isEmpty()) {
+      why = notText + QStringLiteral("连接设置没有保存。");
       return false;
     }
     const QString stored = now.ReadString(kDb, kPassword, QString());

@@ -17,10 +17,10 @@ IniFile LocParaIni();
 // SoftType, SoftUnit, SoftComm (default "0") and the four contact keys (straight
 // into their globals), from one reading of the file. A SoftComm that is no whole
 // number throws ConvertError.
-// A file that cannot be read gives the defaults; a stored password that cannot be
-// deciphered (site key missing, unreadable, or not the key it was stored with) gives
-// an empty password. Either is added to *problems (when given), in Chinese, naming the
-// file at fault.
+// A file that cannot be read gives the defaults; a file that is no text (binary, UTF-16)
+// gives what can be read of it; a stored password that cannot be deciphered (site key
+// missing, unreadable, or not the key it was stored with) gives an empty password. Each is
+// added to *problems (when given), in Chinese, naming the file at fault.
 void ReadLocPara(QString& serverName, QString& databaseName, QString& userName, QString& password,
                  QString& softName, QString& softType, QString& softNo, QString& softUnit, int& softComm,
                  QStringList* problems = nullptr);
@@ -31,10 +31,10 @@ bool ReadLocParaIntoGlobals();
 // Writes [DB] ServerName, DatabaseName, UserName and the enciphered Password in one save;
 // the globals are not changed. Creates the site key when there is none and no password
 // is stored yet. Nothing is written, and false returned with *error (Chinese, naming the
-// file at fault), when LocPara.ini cannot be read or written, when the password cannot be
-// enciphered, or when a stored password cannot be deciphered with the site key: the
-// site's stored password is never replaced by the result of a failed decipherment, nor
-// put under a key other than the site's.
+// file at fault), when LocPara.ini cannot be read, is no text or cannot be written, when the
+// password cannot be enciphered, or when a stored password cannot be deciphered with the site
+// key: the site's stored password is never replaced by the result of a failed decipherment,
+// nor put under a key other than the site's.
 bool WriteLocParaDB(const QString& serverName, const QString& databaseName, const QString& userName,
                     const QString& password, QString* error = nullptr);
 

@@ -1,6 +1,7 @@
 #include "shell/RestoreService.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -15,6 +16,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
+#include "platform/shell/SafeSave.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/LocPara.h"
 
@@ -155,7 +157,7 @@ class PgDump : public BackupService {
     // The archive is written beside the target and put in its place only when complete, so a
     // failed backup never leaves half an archive under the file's name.
     const QFileInfo target(backupFile);
-    QTemporaryFile part(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile part(QFile::decodeName(NameBeside(QFile::encodeName(target.absoluteFilePath()), ".XXXXXX")));
     if (!part.open())
       return fail(QStringLiteral("无法写入“%1”：%2").arg(target.absolutePath(), part.errorString()));
     part.close();

@@ -16,6 +16,18 @@ QString QuotedStr(const QString& text) {
   return out;
 }
 
+QString ContainsCondition(const QString& column, const QString& text) {
+  QString pattern;
+  pattern.reserve(text.size() + 8);
+  pattern += QLatin1Char('%');
+  for (QChar c : text) {
+    if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) pattern += QLatin1Char('\\');
+    pattern += c;
+  }
+  pattern += QLatin1Char('%');
+  return column + QStringLiteral(" like ") + QuotedStr(pattern) + QStringLiteral(" escape '\\'");
+}
+
 QString SqlFloat(double value) {
   if (!std::isfinite(value)) return QStringLiteral("0");
   // 15 significant digits, no exponent clutter for ordinary weights and amounts.

@@ -5,6 +5,12 @@
 
 // 'text' with every single quote doubled, so a typed value can never end the literal.
 QString QuotedStr(const QString& text);
+// The condition that column holds text anywhere, every character of text standing for itself:
+//   column like '%<text>%' escape '\'
+// with %, _ and \ in text escaped by \ and the pattern quoted through QuotedStr. The escape is
+// always said: PostgreSQL takes \ as LIKE's escape unless told otherwise, SQLite has none, so
+// without it a value with a \ finds different rows on the two engines.
+QString ContainsCondition(const QString& column, const QString& text);
 // A number as SQL literal text, formatted from the number itself ("12.5", "-3", "0").
 QString SqlFloat(double value);
 QString SqlInt(qint64 value);

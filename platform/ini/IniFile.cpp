@@ -14,6 +14,7 @@
 
 #include "platform/ini/IniDocument.h"
 #include "platform/shell/RegularFile.h"
+#include "platform/shell/SafeSave.h"
 #include "platform/text/Convert.h"
 
 // The file as one load found it: the document (empty unless read), and whether and why not.
@@ -81,7 +82,8 @@ bool SaveBytes(const QString& path, const QByteArray& bytes, mode_t newMode, QSt
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     // The name SafeSaveFile gives its temporary files, so the start-up removes one a killed
     // save left.
-    temp = targetName + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36).rightJustified(13, '0');
+    temp = NameBeside(targetName,
+                      ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36).rightJustified(13, '0'));
     // An existing file's mode is set below; creating with at most 0600 keeps the content
     // private meanwhile.
     fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : newMode);
@@ -143,6 +145,8 @@ IniLoadStatus IniSnapshot::Status() const { return file_->status; }
 QString IniSnapshot::ErrorString() const { return file_->error; }
 
 bool IniSnapshot::FullyDecoded() const { return file_->doc.FullyDecoded(); }
+
+bool IniSnapshot::IsText() const { return FullyDecoded() && !file_->doc.Bytes().contains('\0'); }
 
 QString IniSnapshot::ReadString(const QString& section, const QString& key, const QString& def) const {
   bool found = false;

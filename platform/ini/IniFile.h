@@ -62,6 +62,9 @@ class IniSnapshot {
   // False when some line is not valid GBK: it was skipped, so a key on it, or a section
   // header, was not seen.
   bool FullyDecoded() const;
+  // The file read is text: every line GBK and no NUL byte. A binary file (or one in UTF-16)
+  // reads without error but holds no settings that can be trusted. A missing file is text.
+  bool IsText() const;
 
   // As Windows does, trailing blanks of the default are dropped.
   QString ReadString(const QString& section, const QString& key, const QString& def) const;

@@ -92,7 +92,7 @@ bool SafeSaveFile::Open() {
   if (exists && !S_ISREG(st.st_mode)) return Fail(QStringLiteral("不是普通文件"));
   if (exists && ::access(target_.constData(), W_OK) != 0) return Fail(errno);
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temp_ = target_ + kTempMarker + RandomPart();
+    temp_ = NameBeside(target_, kTempMarker + RandomPart());
     // At most 0600 while it is written; an existing file's mode is set below.
     fd_ = ::open(temp_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : newMode_);
     if (fd_ < 0 && errno != EEXIST) break;
@@ -215,6 +215,21 @@ bool SaveWholeFile(const QString& path, const QByteArray& bytes, QString* reason
   }
   if (reason) *reason = file.ErrorString();
   return false;
+}
+
+QByteArray NameBeside(const QByteArray& target, const QByteArray& suffix) {
+  const qsizetype slash = target.lastIndexOf('/');
+  const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+  QByteArray name = target.mid(slash + 1);
+  const long longest = ::pathconf(folder.constData(), _PC_NAME_MAX);
+  const qsizetype room = qMax<qsizetype>(1, (longest > 0 ? longest : 255) - suffix.size());
+  if (name.size() > room) {
+    qsizetype cut = room;
+    // Not inside a UTF-8 character: its continuation bytes are 10xxxxxx.
+    while (cut > 1 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.truncate(cut);
+  }
+  return target.left(slash + 1) + name + suffix;
 }
 
 bool IsSafeSaveTemporaryName(const QString& fileName) {

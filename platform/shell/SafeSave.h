@@ -75,6 +75,12 @@ void SetSaveFault(SaveFault fault);
 // True for a name SafeSaveFile gives its temporary files: "<target>.tmp-" and 13 base-36 digits.
 bool IsSafeSaveTemporaryName(const QString& fileName);
 
+// The path of a file beside target (encoded as the system spells it) that will be renamed over
+// it: target's own name followed by suffix. Where the whole would be longer than the longest
+// name target's folder takes, target's name is cut short (at a character boundary) to make room,
+// so every name the system accepts as a target has a temporary name beside it.
+QByteArray NameBeside(const QByteArray& target, const QByteArray& suffix);
+
 // Removes the temporary files of saves that were killed midway from the folder (not its
 // sub-folders); a temporary file a running save holds is left. Returns the files removed.
 QStringList RemoveLeftoverSaveFiles(const QString& folder);

@@ -252,6 +252,13 @@ class TestFileImport : public QObject {
     QTest::newRow("utf-8") << QStringLiteral("K1,E1,张三,2026-12-01,2026-12-31\r\nK2,E2\r\n\r\nK3,E3,李四\r\n").toUtf8()
                            << QStringList{"第1行不是GBK编码", "第4行不是GBK编码"};
     QTest::newRow("bad bytes") << QByteArray("K1,E1\nK2,\xFF\xFE\n") << QStringList{"第2行不是GBK编码"};
+    QTest::newRow("NUL byte") << QByteArray("K1,E1\nK2,E\0" "2,N\n", 15) << QStringList{"第2行含有NUL字节"};
+    // Its ASCII characters pair with zero bytes, which GBK alone would take for text; the zero
+    // byte after each CR makes a blank line of its own.
+    const QString utf16 = QStringLiteral("K1,张三\r\nK2,李四\r\n");
+    QTest::newRow("UTF-16 without its mark")
+        << QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2)
+        << QStringList{"第1行含有NUL字节", "第3行含有NUL字节"};
   }
   void notGbkRefusedBeforeQuestion() {
     QFETCH(QByteArray, data);
@@ -311,6 +318,79 @@ class TestFileImport : public QObject {
     QCOMPARE(MemoLines(f), memo);
     QCOMPARE(fx.Boxes().Texts().size(), 1);  // the question only
     QCOMPARE(Rows("t_boxreturn_t"), 1);
+  }
+
+  // The turnover box's weight column is numeric(18,4): a weight that does not fit is refused
+  // with its line on both engines alike, as the number is sent (15 significant digits).
+  void turnoverBoxWeightRange_data() {
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("largest") << "99999999999999.9" << true;
+    QTest::newRow("largest below zero") << "-99999999999999.9" << true;
+    QTest::newRow("15 digits") << "100000000000000" << false;
+    QTest::newRow("rounds up to 15 digits") << "99999999999999.99" << false;
+    QTest::newRow("far beyond") << "1e300" << false;
+  }
+  void turnoverBoxWeightRange() {
+    QFETCH(QString, weight);
+    QFETCH(bool, stored);
+    TFmunitboxreturnfile f;
+    Run(f, WriteFile("boxes.csv", ("B1,1\r\nB2," + weight + "\r\n").toLatin1()));
+    QCOMPARE(Rows("t_boxreturn_t"), stored ? 2 : 0);
+    if (stored) {
+      QCOMPARE(fx.Boxes().Texts().last(), kSuccess);
+      QCOMPARE(fx.Scalar("select 重量 from t_boxreturn_t where 周转箱编号='B2'").toDouble(), weight.toDouble());
+    } else {
+      QCOMPARE(MemoLines(f), (QStringList{"B1,1", "B2," + weight, "周转箱编号:B2重量超出范围（整数部分最多14位），请查对!",
+                                          "共有1条周转箱信息有问题，请查对!"}));
+    }
+  }
+
+  // The file is read once: the validation and the import work on the bytes the preview showed,
+  // and a file that another program changed meanwhile (here while the question is open) stores
+  // nothing and says so. The lines added would not pass the validation.
+  void fileChangedAfterThePreview_data() {
+    QTest::addColumn<QByteArray>("now");
+    QTest::addColumn<bool>("renamedOver");
+    QTest::newRow("grown") << Gbk(QStringLiteral("P1,名,1,a\r\nP2,名2,2,b\r\n,,,\r\n")) << false;
+    QTest::newRow("shrunk") << Gbk(QStringLiteral("P1,名,1,a")) << false;
+    QTest::newRow("replaced") << Gbk(QStringLiteral("P9,名,1,a\r\n")) << true;
+    QTest::newRow("rewritten, same size") << Gbk(QStringLiteral("P8,名,1,a\r\n")) << false;
+  }
+  void fileChangedAfterThePreview() {
+    QFETCH(QByteArray, now);
+    QFETCH(bool, renamedOver);
+    TFmoutfile_product f;
+    const QString path = WriteFile("p.csv", Gbk(QStringLiteral("P1,名,1,a\r\n")));
+    QStringList boxes;
+    SetMessageBoxHandler([&](const MessageBoxRecord& r) {
+      boxes << r.text;
+      if (r.buttons != MsgButtons::YesNo) return DefaultAnswer(r);
+      if (renamedOver) {
+        WriteFile("p.new", now);
+        QFile::remove(path);
+        QFile::rename(fx.Path("p.new"), path);
+      } else {
+        QFile file(path);
+        file.open(QIODevice::ReadWrite | QIODevice::Truncate);
+        file.write(now);
+      }
+      return IDYES;
+    });
+    f.Edit2->setText(path);
+    f.SetRepaintIntervalMs(0);
+    f.Button1Click();
+    fx.Boxes().Install();
+    const QString changed = "文件 " + path + " 在预览之后已被修改";
+    QCOMPARE(boxes, (QStringList{"您确定导入 " + path + " 文件吗 ？", changed + "，没有导入任何数据！请重新导入。"}));
+    QCOMPARE(MemoLines(f), (QStringList{"P1,名,1,a", "导入失败：" + changed}));
+    QCOMPARE(Rows("t_base_pd_t"), 0);
+    // Taken again, the file as it is now goes through.
+    if (now.endsWith('\n') && !now.contains(",,,")) {
+      Run(f, path);
+      QCOMPARE(fx.Boxes().Texts().last(), kSuccess);
+      QCOMPARE(Rows("t_base_pd_t"), 1);
+    }
   }
 
   void productsValidatedAndUpdated() {

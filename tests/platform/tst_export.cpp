@@ -408,6 +408,25 @@ class TestExport : public QObject {
     if (format) QCOMPARE(ExportFileName(chosen, *format), written);
   }
 
+  // A file of any name the system accepts can be written: the temporary file beside it gets
+  // a name that fits too (the target's name cut short, never inside a character), and none is
+  // left behind.
+  void longFileNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("246 bytes") << QString(242, 'a') + ".csv";
+    QTest::newRow("255 bytes") << QString(251, 'b') + ".csv";
+    QTest::newRow("255 bytes, Chinese") << "x" + QString(83, QChar(0x540D)) + "x.csv";
+  }
+  void longFileNames() {
+    QFETCH(QString, name);
+    QCOMPARE(QFile::encodeName(name).size() <= 255, true);
+    const QString path = fx.Dir() + name;
+    QString error;
+    QVERIFY2(ExportTableToFile(HugeTable(2), ExportFormat::Csv, path, &error, ExportOptions()), qPrintable(error));
+    QVERIFY(ReadAll(path).endsWith("a\r\nx\r\nx\r\n"));
+    QCOMPARE(QDir(fx.Dir()).entryList({"*.tmp-*"}, QDir::Files | QDir::Hidden), QStringList());
+  }
+
   // A write that cannot happen fails with a message naming the file and leaves the
   // target as it was; nothing is opened.
   void failedWriteKeepsTarget() {

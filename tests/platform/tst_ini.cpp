@@ -46,6 +46,7 @@ class TstIni : public QObject {
   void failedWriteLeavesFileAlone_data();
   void failedWriteLeavesFileAlone();
   void everyCallReadsTheFile();
+  void longestFileName();
   void loadReadsOnce();
   void writeValuesInOneSave();
   void unreadableFileIsNeverWritten_data();
@@ -383,6 +384,17 @@ void TstIni::everyCallReadsTheFile() {
   QVERIFY(b.WriteBool(QStringLiteral("DB"), QStringLiteral("on"), true));
   QVERIFY(b.WriteBool(QStringLiteral("DB"), QStringLiteral("off"), false));
   QCOMPARE(Get(), QByteArray("[DB]\r\nk=7\r\non=1\r\noff=0\r\n"));
+}
+
+// A settings file whose name is as long as the system allows is written through a temporary
+// file whose name fits as well.
+void TstIni::longestFileName() {
+  const QString path = dir_->filePath(QString(60, QChar(0x8BBE)) + QString(71, 'k') + ".ini");  // 255 bytes
+  QCOMPARE(QFile::encodeName(QFileInfo(path).fileName()).size(), 255);
+  IniFile ini(path);
+  QVERIFY2(ini.WriteString(QStringLiteral("DB"), QStringLiteral("k"), QStringLiteral("v")), qPrintable(ini.ErrorString()));
+  QCOMPARE(IniFile(path).ReadString(QStringLiteral("DB"), QStringLiteral("k"), QString()), QStringLiteral("v"));
+  QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 void TstIni::sectionsAndKeys() {

@@ -43,13 +43,18 @@ class TstCombinedQuery : public QObject {
     Rows r = Created();
     r << CombinedCriterion{QStringLiteral("或者"), QStringLiteral("毛重"), QStringLiteral(">"), QStringLiteral("20")}
       << CombinedCriterion{QStringLiteral("并且"), QStringLiteral("品名"), QStringLiteral("包含"), QStringLiteral("X")};
-    QTest::newRow("the example") << r << created + QStringLiteral(" and mz > 20 or pm like '%X%'") << QString();
+    QTest::newRow("the example") << r << created + QStringLiteral(" and mz > 20 or pm like '%X%' escape '\\'")
+                                 << QString();
 
     r = {{QStringLiteral("并且"), QStringLiteral("毛重"), QStringLiteral(">="), QStringLiteral(" 1e1 ")},
          {QStringLiteral("随便"), QStringLiteral("品名"), QStringLiteral("="), QStringLiteral("O'Neil")},
          {QStringLiteral("或者"), QStringLiteral("品名"), QStringLiteral("like"), QStringLiteral("a'b")}};
     QTest::newRow("number parsed, texts quoted, a relation joins to the next row")
-        << r << QStringLiteral("mz >= 10 and pm = 'O''Neil' or pm like '%a''b%'") << QString();
+        << r << QStringLiteral("mz >= 10 and pm = 'O''Neil' or pm like '%a''b%' escape '\\'") << QString();
+
+    r = {{QStringLiteral("并且"), QStringLiteral("品名"), QStringLiteral("包含"), QStringLiteral("1%_\\'")}};
+    QTest::newRow("like wildcards and the escape stand for themselves")
+        << r << QStringLiteral("pm like '%1\\%\\_\\\\''%' escape '\\'") << QString();
 
     r = {{QStringLiteral("并且"), QStringLiteral("隐藏"), QStringLiteral("<>"), QStringLiteral("x")},
          {QStringLiteral("并且"), QStringLiteral("品名"), QStringLiteral("="), QString()},

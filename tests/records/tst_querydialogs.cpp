@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "platform/db/Query.h"
+#include "platform/db/Quote.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/PropertyAdapter.h"
@@ -231,6 +232,38 @@ class TstQueryDialogs : public QObject {
     QCOMPARE(CriteriaLoaded, QStringLiteral("0"));
     QCOMPARE(fx.Scalar("select 取值 from t_zhcx_t where 检索项目='毛重'"), QStringLiteral("20"));
     QCOMPARE(DM->qryOpenDs->RecordCount(), 2);
+  }
+
+  // 包含 and like find the values that hold the text as typed, on both engines alike: the
+  // characters %, _ and \ stand for themselves, letters match in either case.
+  void combinedContains_data() {
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("tickets");
+    QTest::newRow("backslash") << "包含" << "a\\b" << QStringList{"L1"};
+    QTest::newRow("percent") << "包含" << "a%b" << QStringList{"L2"};
+    QTest::newRow("underscore") << "包含" << "a_b" << QStringList{"L3"};
+    QTest::newRow("plain, either case") << "包含" << "AXB" << QStringList{"L4"};
+    QTest::newRow("backslash before a wildcard") << "包含" << "\\%" << QStringList{"L5"};
+    QTest::newRow("like alike") << "like" << "_" << QStringList{"L3"};
+  }
+  void combinedContains() {
+    QFETCH(QString, op);
+    QFETCH(QString, value);
+    QFETCH(QStringList, tickets);
+    const QStringList names = {"a\\b", "a%b", "a_b", "axb", "x\\%y", "ab"};
+    for (int i = 0; i < names.size(); ++i)
+      fx.Exec(QStringLiteral("insert into DICT_CZJL (bdh, pm, sfwc) values ('L%1', %2, '否')")
+                  .arg(i + 1)
+                  .arg(QuotedStr(names[i])));
+    Tfmzhcx d;
+    d.ui->DBGrid1->setRowCount(0);
+    d.AppendRow({QStringLiteral("并且"), QStringLiteral("品名"), op, value});
+    d.ToolButton5Click();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QStringList found = ListColumn(QStringLiteral("磅单号"));
+    found.sort();
+    QCOMPARE(found, tickets);
   }
 
   // The value column: a picker for times and dates, 是/否 for completion fields.

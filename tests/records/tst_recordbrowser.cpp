@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -15,6 +17,7 @@
 #include "app/DefaultTickets.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportPages.h"
@@ -73,6 +76,12 @@ QByteArray Jpeg() {
 class TstRecordBrowser : public QObject {
   Q_OBJECT
   TestFixture fx;
+
+  // 提取已完成的記錄 through to its message, which comes after the move's pause.
+  void Move(Tfmunitfhdxxbf_wc& f) {
+    f.ToolButton3Click();
+    QTRY_VERIFY(f.isEnabled());
+  }
 
   QString BlobLiteral(const QByteArray& bytes) {
     return TestFixture::IsPostgres() ? QStringLiteral("decode('%1','hex')").arg(QString::fromLatin1(bytes.toHex()))
@@ -377,7 +386,8 @@ class TstRecordBrowser : public QObject {
   }
 
   // Plans follow their records: a posted edit that changes a complete record's net credits the
-  // difference to its plan, a delete takes the net back, the move credits nothing.
+  // difference to its plan, a delete takes the net back; the move credits what it moves, so a
+  // delete after it brings the plan back to where it was before the move.
   void planCredits_data() {
     QTest::addColumn<bool>("completed");
     QTest::newRow("records") << false;
@@ -412,8 +422,15 @@ class TstRecordBrowser : public QObject {
     QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R1'").toDouble(), 0.0);
     if (completed) {
       fx.Exec("insert into dict_czjl_first (bdh, jz, rwh, sfwc) values ('F1', 7, 'R1', '是')");
-      static_cast<Tfmunitfhdxxbf_wc*>(f.get())->ToolButton3Click();
-      QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL where bdh='F1'").toInt(), 1);
+      fx.Exec("insert into dict_czjl_first (bdh, jz, rwh, sfwc) values ('F2', 2.5, ' r1 ', '是')");
+      fx.Exec("insert into dict_czjl_first (bdh, jz, rwh, sfwc) values ('F3', 0, 'R1', '是')");
+      Move(*static_cast<Tfmunitfhdxxbf_wc*>(f.get()));
+      QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL where bdh like 'F%'").toInt(), 3);
+      QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R1'").toDouble(), 9.5);
+      f->RefreshClick();
+      Select(grid, {RowOf(QStringLiteral("F1")), RowOf(QStringLiteral("F2")), RowOf(QStringLiteral("F3"))});
+      f->DeleteSelectedRecords();
+      QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL where bdh like 'F%'").toInt(), 0);
       QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R1'").toDouble(), 0.0);
     }
   }
@@ -538,7 +555,8 @@ class TstRecordBrowser : public QObject {
   }
 
   // The move: exactly the finished staging rows, in their order, copied and deleted in one
-  // step; a ticket number already stored rolls all of it back and says so.
+  // step, the message after the pause; a ticket number already stored rolls all of it back,
+  // credits nothing and says so.
   void move() {
     Record(QStringLiteral("F2"), QStringLiteral("粤F2"), QStringLiteral("12"), QStringLiteral("2"), QStringLiteral("是"),
            kToday, QStringLiteral("dict_czjl_first"));
@@ -548,46 +566,86 @@ class TstRecordBrowser : public QObject {
            kToday, QStringLiteral("dict_czjl_first"));
     Tfmunitfhdxxbf_wc f;
     f.RefreshClick();
+    const qint64 paused = TestClock::PausedMs();
     f.ToolButton3Click();
-    QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("处理完成!"));
+    QVERIFY(!f.isEnabled());
+    f.ToolButton3Click();  // inside the pause: no second move
+    QCOMPARE(fx.Boxes().Texts(), QStringList());
+    QTRY_VERIFY(f.isEnabled());
+    QCOMPARE(TestClock::PausedMs() - paused, qint64(200));
+    QCOMPARE(fx.Boxes().Texts(), QStringList{QStringLiteral("处理完成!")});
     QCOMPARE(DM->qryOpenDs->RecordCount(), 3);  // the grid is not reopened
     QCOMPARE(fx.Scalar("select bdh from dict_czjl_first"), QStringLiteral("F0"));
     QVERIFY(Field(QStringLiteral("F2"), QStringLiteral("lsh")).toInt() < Field(QStringLiteral("F1"), QStringLiteral("lsh")).toInt());
     QCOMPARE(Field(QStringLiteral("F1"), QStringLiteral("jz")).toDouble(), 10.0);
     QCOMPARE(fx.Scalar("select count(*) from OperateLog").toInt(), 0);
     // Nothing finished: nothing moves, and it still says so.
-    f.ToolButton3Click();
+    Move(f);
     QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("处理完成!"));
     QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL").toInt(), 5);
 
+    fx.Exec("insert into dict_jhgl (rwh, sfwc, jhsl, wcsl) values ('R1', '否', 100, 20)");
     Record(QStringLiteral("F3"), QStringLiteral("粤F3"), QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("是"), kToday,
            QStringLiteral("dict_czjl_first"));
     Record(QStringLiteral("T1"), QStringLiteral("粤A1"), QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("是"), kToday,
            QStringLiteral("dict_czjl_first"));
-    f.ToolButton3Click();
+    fx.Exec("update dict_czjl_first set rwh='R1'");
+    Move(f);
     QVERIFY(fx.Boxes().Texts().last().startsWith(QStringLiteral("提取已完成的记录失败：")));
     QCOMPARE(fx.Scalar("select count(*) from dict_czjl_first").toInt(), 3);
     QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL where bdh='F3'").toInt(), 0);
+    QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R1'").toDouble(), 20.0);
   }
 
-  // On the server a row that another station finishes during the pause is neither copied nor
-  // deleted: the move works on the rows it read.
+  // On the server a staging row that another station finishes while the move runs is neither
+  // copied nor deleted: the move works on the rows it read. The other station also holds the
+  // plan's row, so the move waits inside its transaction (at the plan's credit, after the copy
+  // and before the delete) until that station has finished the row and committed.
   void moveWhileAnotherFinishes() {
     if (!TestFixture::IsPostgres()) QSKIP("the file engine holds its write lock for the whole move");
+    fx.Exec("insert into dict_jhgl (rwh, sfwc, jhsl, wcsl) values ('R1', '否', 100, 0)");
     Record(QStringLiteral("F1"), QStringLiteral("粤F1"), QStringLiteral("13"), QStringLiteral("3"), QStringLiteral("是"),
            kToday, QStringLiteral("dict_czjl_first"));
     Record(QStringLiteral("F2"), QStringLiteral("粤F2"), QStringLiteral("12"), QStringLiteral("2"), QStringLiteral("否"),
            kToday, QStringLiteral("dict_czjl_first"));
+    fx.Exec("update dict_czjl_first set rwh='R1'");
     Tfmunitfhdxxbf_wc f;
-    TestClock::Set(QDateTime());  // a real pause, so the other station's write runs inside it
-    fx.Side();
-    QTimer::singleShot(20, [&] { fx.Exec("update dict_czjl_first set sfwc='是' where bdh='F2'"); });
-    f.ToolButton3Click();
-    TestClock::Set(TestFixture::StartTime());
+    QSemaphore holding;
+    QString otherError;
+    bool moveWaited = false;
+    const QString connection = fx.ConnectionString();
+    std::unique_ptr<QThread> other(QThread::create([&] {
+      try {
+        Connection c;
+        c.SetConnectionString(connection);
+        Transaction t(&c, Transaction::Write);
+        c.Execute(QStringLiteral("update dict_jhgl set jhsl=jhsl where rwh='R1'"));
+        c.Execute(QStringLiteral("update dict_czjl_first set sfwc='是' where bdh='F2'"));
+        holding.release();
+        // Until the move waits for the plan's row (a few seconds at most).
+        const QString waiting = QStringLiteral(
+            "select count(*) from pg_stat_activity where datname=current_database() and wait_event_type='Lock'");
+        for (int i = 0; i < 500 && !moveWaited; ++i) {
+          moveWaited = QueryRows(&c, waiting).value(0).value(0) != QLatin1String("0");
+          if (!moveWaited) QThread::msleep(10);
+        }
+        t.Commit();
+      } catch (const std::exception& e) {
+        otherError = QString::fromUtf8(e.what());
+        holding.release();
+      }
+    }));
+    other->start();
+    holding.acquire();
+    Move(f);
+    other->wait();
+    QCOMPARE(otherError, QString());
+    QVERIFY(moveWaited);
     QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("处理完成!"));
     QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL where bdh='F1'").toInt(), 1);
     QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL where bdh='F2'").toInt(), 0);
     QCOMPARE(fx.Scalar("select sfwc from dict_czjl_first where bdh='F2'"), QStringLiteral("是"));
+    QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R1'").toDouble(), 10.0);
   }
 };
 

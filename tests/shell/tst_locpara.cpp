@@ -122,6 +122,7 @@ class TstLocPara : public QObject {
   void failedEncipherStoresNothing_data();
   void failedEncipherStoresNothing();
   void firstPasswordCreatesTheKey();
+  void unreadableFileIsReportedAndKept_data();
   void unreadableFileIsReportedAndKept();
 
  private:
@@ -402,13 +403,32 @@ void TstLocPara::firstPasswordCreatesTheKey() {
   QCOMPARE(Read().password, QStringLiteral("pw"));
 }
 
+// A file that cannot be read, or that is no text, is named with the reason, read for nothing
+// and never written.
+void TstLocPara::unreadableFileIsReportedAndKept_data() {
+  QTest::addColumn<QByteArray>("content");  // what replaces the stored settings; empty: the read fails
+  QTest::addColumn<QString>("reason");
+  QByteArray binary;
+  for (int i = 0; i < 512; ++i) binary += char(i * 37);
+  QTest::newRow("read fails") << QByteArray() << "Too many open files";
+  QTest::newRow("binary") << binary << "不是文本文件";
+}
+
 void TstLocPara::unreadableFileIsReportedAndKept() {
+  QFETCH(QByteArray, content);
+  QFETCH(QString, reason);
   QVERIFY(WriteLocParaDB(QStringLiteral("srv"), QStringLiteral("db"), QStringLiteral("u"), QStringLiteral("pw")));
+  if (content.isEmpty()) {
+    SetFileReadFault([](const QString& path, QString* error) {
+      *error = QStringLiteral("Too many open files");
+      return path == LocParaPath();
+    });
+  } else {
+    QFile f(LocParaPath());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+  }
   const QByteArray before = ReadBytes(LocParaPath());
-  SetFileReadFault([](const QString& path, QString* error) {
-    *error = QStringLiteral("Too many open files");
-    return path == LocParaPath();
-  });
   QStringList problems;
   LocParaValues v;
   ReadLocPara(v.server, v.database, v.user, v.password, v.softName, v.softType, v.softNo, v.softUnit, v.softComm,
@@ -416,7 +436,7 @@ void TstLocPara::unreadableFileIsReportedAndKept() {
   QCOMPARE(v.server, QString());
   QCOMPARE(problems.size(), 1);
   QVERIFY(problems.first().contains(LocParaPath()));
-  QVERIFY(problems.first().contains(QStringLiteral("Too many open files")));
+  QVERIFY2(problems.first().contains(reason), qPrintable(problems.first()));
 
   QString error;
   QVERIFY(!WriteLocParaDB(QStringLiteral("srv2"), QStringLiteral("db"), QStringLiteral("u"), QStringLiteral("pw"),

@@ -168,12 +168,16 @@ class TestStartup : public QObject {
   }
 
   // A parameter file that exists but is no file to read ends neither in a hang (FIFO) nor in
-  // an exhausted memory (/dev/zero): it is reported by name and read like a missing one.
+  // an exhausted memory (/dev/zero), and one that is no text is not taken for a new site's:
+  // each is reported by name before the connection dialog and read like a missing one.
   void unreadableParameterFile_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("fifo") << "fifo";
     QTest::newRow("link to /dev/zero") << "zero";
     QTest::newRow("read fails") << "fault";
+    QTest::newRow("binary") << "binary";
+    QTest::newRow("zeros, as a power cut leaves it") << "zeros";
+    QTest::newRow("UTF-16") << "utf16";
   }
   void unreadableParameterFile() {
     QFETCH(QString, kind);
@@ -183,19 +187,34 @@ class TestStartup : public QObject {
       QCOMPARE(::mkfifo(QFile::encodeName(LocParaPath()).constData(), 0600), 0);
     } else if (kind == "zero") {
       QVERIFY(QFile::link("/dev/zero", LocParaPath()));
-    } else {
+    } else if (kind == "fault") {
       WriteGbkFile(LocParaPath(), "[DB]\nServerName=x\nDatabaseName=x\nUserName=x\n[ThisSoft]\nSoftNo=1\n");
       SetFileReadFault([](const QString& path, QString* error) {
         *error = QStringLiteral("Too many open files");
         return path == LocParaPath();
       });
+    } else {
+      QByteArray bytes;
+      if (kind == "binary")
+        for (int i = 0; i < 4096; ++i) bytes += char(i * 131 + 7);
+      if (kind == "zeros") bytes = QByteArray(4096, '\0');
+      if (kind == "utf16") {
+        const QString text = QStringLiteral("[DB]\r\nServerName=x\r\n");
+        bytes = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+      }
+      QFile f(LocParaPath());
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
     }
     const QFileInfo before(LocParaPath());
+    qsizetype boxesBeforeDialog = -1;
+    SetModalHook(QStringLiteral("TFrmConnect"), [&](QDialog*) { boxesBeforeDialog = fx.Boxes().Records().size(); });
     TfrmInit w;
     w.ShowAndInit();
     SetFileReadFault(nullptr);
     QVERIFY(!fx.Boxes().Records().isEmpty());
     QVERIFY2(fx.Boxes().Texts().first().contains(LocParaPath()), qPrintable(fx.Boxes().Texts().first()));
+    QCOMPARE(boxesBeforeDialog, qsizetype(1));
     QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Warning);
     QVERIFY(ErrorLog().contains(LocParaPath()));
     const QFileInfo after(LocParaPath());
