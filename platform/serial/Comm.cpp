@@ -411,7 +411,8 @@ class StreamPort : public QObject {
   int QuietMs() const { return int(std::min<qint64>(lastBytes_.elapsed(), INT_MAX)); }
 
   // Reads what the device holds and hands it over; then rests for a batch period when
-  // bytes came, or watches the device again when none did.
+  // bytes came, or watches the device again when none did (a batch period after the last
+  // bytes at the earliest, so only a line quiet that long counts as a pause).
   void ReadAndRest(bool afterQuiet) {
     quiet_->stop();
     const int pause = afterQuiet ? QuietMs() : 0;
@@ -443,6 +444,12 @@ class StreamPort : public QObject {
       lastBytes_.start();
       quietToTell_ = true;
       rest_->start(TComm::kStreamBatchMs);
+      return;
+    }
+    const qint64 sinceBytes = lastBytes_.elapsed();
+    if (!afterQuiet && sinceBytes < TComm::kStreamBatchMs) {
+      // Read before its time (DeliverPendingNow): a line is quiet only after a batch period.
+      rest_->start(int(TComm::kStreamBatchMs - sinceBytes));
       return;
     }
     notifier_->setEnabled(true);
