@@ -5,12 +5,15 @@
 //    at most every 20 ms), the frame reader, the stability test of every reading and the
 //    newest weight of each batch in Edit14;
 //  - a bare reader thread on the other: poll, read, find the frame, parse, nothing else.
+// Both read frames with the same checks: a frame counts once the next one has begun (or the
+// line has paused) and its length matches the frames before it, so the first frame only
+// teaches the length.
 // Prints the CPU per frame of both (the program's is the process's CPU less the device's
 // and the bare reader's threads), "ratio: N" (program over bare reader; target at most 1.5)
 // and the latency from the frame's last byte written to its weight shown (Edit14's text, or
 // the bare reader's parse), median and 99th percentile (target: the program's at most the
-// bare reader's + 50 ms). Exits 0 when both targets are met, every frame was a reading of
-// the stability run and the display ends on the last frame's weight.
+// bare reader's + 50 ms). Exits 0 when both targets are met, every frame after the first was
+// a reading of the stability run and the display ends on the last frame's weight.
 //   bench_receive [seconds, default 60]
 #include <poll.h>
 #include <pthread.h>
@@ -245,12 +248,12 @@ int main(int argc, char** argv) {
   const double ratio = bareCpu > 0 ? programCpu / bareCpu : 0;
   const auto [pMedian, pP99] = programLatency.MedianAndP99();
   const auto [bMedian, bP99] = bareLatency.MedianAndP99();
-  // Each frame's weight is within the tolerance of the one before: every frame is one more
-  // steady reading of the run.
-  const int expectedRun = frames;
+  // Each frame's weight is within the tolerance of the one before: every frame after the
+  // first (which teaches the frames' length) is one more steady reading of the run.
+  const int expectedRun = frames - 1;
   const bool everyReading = czyw::StableReadings == expectedRun && form.ui->Edit14->text() == lastWeight;
   out << frames << " frames, one every " << kSpacingMs << " ms for " << seconds << " s; stability run "
-      << czyw::StableReadings << " of " << expectedRun << " (every frame a reading: " << (everyReading ? "yes" : "NO")
+      << czyw::StableReadings << " of " << expectedRun << " (every frame after the first a reading: " << (everyReading ? "yes" : "NO")
       << "); weights shown: program " << programShown << " (the newest of each batch), bare reader " << bareShown
       << "\n";
   out << "CPU per frame: program " << QString::number(programCpu / frames * 1e6, 'f', 1) << " us, bare reader "

@@ -1,14 +1,19 @@
-// Indicator frames: any bytes through the frame reader, fed whole and in pieces of lengths
-// drawn from the input (empty and single bytes among them), with a frame format taken from
-// the input's first bytes. Every split gives the same weights; each is what a whole frame
-// of the bytes states (its marker, skipped bytes and weight bytes, after the frame before
-// it), a finite number written with the configured decimals; the reader never holds a
-// whole frame. The line settings text of a port is read from the same input.
+// Indicator frames: any bytes through the frame reader, with a frame format taken from the
+// input's first bytes and pauses on the line at a period the input chooses. The line is fed
+// a segment (the bytes between two pauses) at a time, and again in pieces of lengths drawn
+// from the input (single bytes among them), the pauses told with the next bytes or as the
+// port's empty chunk: every way gives the same weights. Each weight is a finite number
+// written with the configured decimals, stated by a whole frame of the line after the frame
+// before it: its marker, skipped and weight bytes within one segment, then a tail of the
+// same length for every weight, ended by a marker or a pause. The reader holds no more than
+// a frame and the longest tail it may still take. The line settings text of a port is read
+// from the same input.
 #include <QString>
 #include <QStringList>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "FuzzCheck.h"
 #include "platform/text/Convert.h"
@@ -19,6 +24,8 @@
 using fuzz::Shown;
 
 namespace {
+
+constexpr int kPauseMs = 1000;
 
 void CheckText(const QString& text, int decimals) {
   double weight = 0;
@@ -35,19 +42,43 @@ void CheckText(const QString& text, int decimals) {
   }
 }
 
-// The weights of the bytes read in pieces of the lengths `next` gives (0 allowed).
+// The weights of the line read a segment at a time, each in pieces of the lengths `next`
+// gives (at least 1); a pause before every segment after the first and after the last.
+// `tail`: the tail length the reader learned.
 template <typename NextLength>
-QStringList Read(const QByteArray& bytes, const TPortBlock& block, int decimals, NextLength next) {
+QStringList Read(const std::vector<QByteArray>& segments, const TPortBlock& block, int decimals, bool pauseWithBytes,
+                 NextLength next, int* tail = nullptr) {
   czyw::IndicatorFrameReader reader;
-  const qsizetype frameLength = 1 + block.SpaceNumber + block.ValidNumber;
+  const qsizetype head = 1 + block.SpaceNumber + block.ValidNumber;
   QStringList out;
-  qsizetype pos = 0;
-  while (pos < bytes.size()) {
-    const qsizetype length = qMin<qsizetype>(next(), bytes.size() - pos);
-    out += reader.Add(bytes.constData() + pos, length, block, decimals);
-    FUZZ_CHECK(reader.Pending() < frameLength, QStringLiteral("holds %1 bytes").arg(reader.Pending()));
-    pos += length;
+  int learned = -1;
+  auto check = [&] {
+    const qsizetype tail = reader.TailLength() >= 0 ? reader.TailLength() : czyw::IndicatorFrameReader::kMaxTail;
+    FUZZ_CHECK(reader.Pending() <= head + tail, QStringLiteral("holds %1 bytes").arg(reader.Pending()));
+    if (learned >= 0) FUZZ_CHECK(reader.TailLength() == learned, QStringLiteral("learned another length"));
+    learned = reader.TailLength();
+  };
+  for (size_t s = 0; s < segments.size(); ++s) {
+    bool paused = s > 0;
+    if (paused && !pauseWithBytes) {
+      out += reader.Add(nullptr, 0, block, decimals, kPauseMs);
+      paused = false;
+    }
+    const QByteArray& bytes = segments[s];
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+      const qsizetype length = qMin<qsizetype>(qMax<qsizetype>(next(), 1), bytes.size() - pos);
+      out += reader.Add(bytes.constData() + pos, length, block, decimals, paused ? kPauseMs : 0);
+      check();
+      paused = false;
+      pos += length;
+    }
   }
+  out += reader.Add(nullptr, 0, block, decimals, kPauseMs);
+  check();
+  FUZZ_CHECK(reader.Pending() == 0, QStringLiteral("holds bytes after a pause"));
+  FUZZ_CHECK(out.isEmpty() || reader.TailLength() >= 0, QStringLiteral("a reading without a learned length"));
+  if (tail) *tail = reader.TailLength();
   return out;
 }
 
@@ -56,42 +87,63 @@ QStringList Read(const QByteArray& bytes, const TPortBlock& block, int decimals,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 7) return 0;
   // The frame format: marker, skipped bytes, weight bytes, storage format (0, 1 or
-  // another), digit order and decimals (0 to 7, above 5 included); a seed for the pieces.
+  // another), digit order and decimals (0 to 7, above 5 included); a pause before every
+  // n-th byte of the line (n 0: none); a seed for the pieces and how pauses are told.
   TPortBlock block;
   block.StartTag = data[0];
   block.SpaceNumber = data[1] % 8;
   block.ValidNumber = data[2] % 16;
   block.StoreFormat = data[3] % 3;
   block.Serial = data[4] & 1;
+  const int pauseEvery = (data[4] >> 1) % 16;
   const int decimals = data[5] % 8;
   quint32 seed = data[6];
   const QByteArray bytes(reinterpret_cast<const char*>(data + 7), qsizetype(size - 7));
 
-  const QStringList whole = Read(bytes, block, decimals, [&] { return bytes.size(); });
-  const QStringList pieces = Read(bytes, block, decimals, [&] {
+  // The line's segments, and where each byte's segment ends.
+  std::vector<QByteArray> segments;
+  std::vector<qsizetype> segmentEnd(size_t(bytes.size()));
+  for (qsizetype at = 0; at < bytes.size();) {
+    const qsizetype length = pauseEvery > 0 ? qMin<qsizetype>(pauseEvery, bytes.size() - at) : bytes.size() - at;
+    segments.push_back(bytes.mid(at, length));
+    for (qsizetype i = at; i < at + length; ++i) segmentEnd[size_t(i)] = at + length;
+    at += length;
+  }
+
+  int tail = -1;
+  const QStringList whole = Read(segments, block, decimals, true, [&] { return bytes.size(); }, &tail);
+  const bool pauseWithBytes = seed & 1;
+  const QStringList pieces = Read(segments, block, decimals, pauseWithBytes, [&] {
     seed = seed * 1103515245u + 12345u;
-    return qsizetype((seed >> 16) % 20);  // 0 and 1 among them
+    return qsizetype((seed >> 16) % 20);
   });
   FUZZ_CHECK(pieces == whole, whole.join('|') + QStringLiteral(" / in pieces: ") + pieces.join('|'));
 
-  // Each weight is stated by a whole frame after the one before.
-  const qsizetype frameLength = 1 + block.SpaceNumber + block.ValidNumber;
+  // Each weight is stated by a whole frame after the one before, all with the tail length
+  // learned.
+  const qsizetype head = 1 + block.SpaceNumber + block.ValidNumber;
+  const char marker = char(block.StartTag);
   qsizetype from = 0;
   for (const QString& text : whole) {
     CheckText(text, decimals);
     bool found = false;
-    for (qsizetype at = bytes.indexOf(char(block.StartTag), from); at >= 0 && at + frameLength <= bytes.size();
-         at = bytes.indexOf(char(block.StartTag), at + 1)) {
+    for (qsizetype at = bytes.indexOf(marker, from); at >= 0 && at + head <= bytes.size();
+         at = bytes.indexOf(marker, at + 1)) {
+      const qsizetype end = segmentEnd[size_t(at)];
+      if (at + head > end) continue;  // a pause inside the frame
       const auto* frame = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
       const std::optional<QString> stated =
-          czyw::ParseIndicatorWeight(frame + 1 + block.SpaceNumber, block.ValidNumber, block, decimals);
-      if (stated && *stated == text) {
-        from = at + frameLength;
-        found = true;
-        break;
-      }
+          czyw::ParseIndicatorFrame(frame + 1 + block.SpaceNumber, block.ValidNumber, block, decimals);
+      if (!stated || *stated != text) continue;
+      // The tail: up to a marker after the weight bytes, or up to the pause.
+      const qsizetype next = bytes.indexOf(marker, at + head);
+      const qsizetype frameEnd = next >= 0 && next < end ? next : end;
+      if (frameEnd - at - head != tail) continue;
+      from = frameEnd;
+      found = true;
+      break;
     }
-    FUZZ_CHECK(found, QStringLiteral("%1 stated by no frame").arg(Shown(text)));
+    FUZZ_CHECK(found, QStringLiteral("%1 stated by no whole frame").arg(Shown(text)));
   }
 
   // The same bytes as a port's line settings text.

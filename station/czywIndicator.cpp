@@ -63,8 +63,8 @@ bool ReadSingle(const QString& text, float& out) {
 }
 }  // namespace
 
-std::optional<QString> ParseIndicatorWeight(const unsigned char* weight, int count, const TPortBlock& block,
-                                            int decimals) {
+std::optional<QString> ParseIndicatorFrame(const unsigned char* weight, int count, const TPortBlock& block,
+                                           int decimals) {
   // The weight text by the storage format; any other format has none.
   QString text;
   if (block.StoreFormat == 0) {
@@ -99,38 +99,90 @@ std::optional<QString> ParseIndicatorWeight(const unsigned char* weight, int cou
 
 namespace {
 bool MayBeInWeight(char c) { return c == 0 || std::strchr("0123456789 +-.", c) != nullptr; }
+
+// The marker, skipped and weight bytes of a frame.
+qsizetype HeadLength(const TPortBlock& block) { return 1 + qsizetype(block.SpaceNumber) + block.ValidNumber; }
+
+// Where, from a frame's marker, the marker that ends it may stand: anywhere after it in
+// ASCII, only after the weight bytes where the head's bytes may hold the marker's value
+// (packed-BCD digits, a marker that is a character of a weight).
+qsizetype EndSearchFrom(const TPortBlock& block) {
+  const bool markerIsData = block.StoreFormat != 0 || MayBeInWeight(char(block.StartTag));
+  return markerIsData ? HeadLength(block) : 1;
+}
 }  // namespace
 
-QStringList IndicatorFrameReader::Add(const char* data, qsizetype size, const TPortBlock& block, int decimals) {
+void IndicatorFrameReader::Clear() { *this = IndicatorFrameReader(); }
+
+void IndicatorFrameReader::Fail() {
+  previous_ = -1;  // a length is learned from frames in a row
+  if (++failures_ == 2) failureRun_ = true;
+}
+
+void IndicatorFrameReader::Judge(const char* frame, qsizetype size, const TPortBlock& block, int decimals,
+                                 QStringList& out) {
+  const qsizetype head = HeadLength(block);
+  if (size < head) return Fail();  // cut short by the next marker or a pause
+  const qsizetype tail = size - head;
+  if (learned_ >= 0 ? tail != learned_ : tail > kMaxTail) return Fail();
+  const std::optional<QString> text =
+      ParseIndicatorFrame(reinterpret_cast<const unsigned char*>(frame) + 1 + block.SpaceNumber, block.ValidNumber,
+                          block, decimals);
+  if (!text) return Fail();
+  if (learned_ < 0) {
+    // Learning: a frame proves the length only with the one before it.
+    if (tail != previous_) {
+      previous_ = int(tail);
+      return;
+    }
+    learned_ = int(tail);
+  }
+  failures_ = 0;
+  out << *text;
+}
+
+QStringList IndicatorFrameReader::Add(const char* data, qsizetype size, const TPortBlock& block, int decimals,
+                                      int pauseMs) {
   QStringList out;
-  if (size > 0) pending_.append(data, size);
+  // A pause ends the frame held, whole or not.
+  if (size <= 0 || (pauseMs >= kMinPauseMs && pauseMs >= StrToIntDef(block.TimeOut, 0))) {
+    if (!pending_.isEmpty()) Judge(pending_.constData(), pending_.size(), block, decimals, out);
+    pending_.clear();
+    searched_ = 0;
+  }
+  if (size <= 0) return out;
+
   const char marker = char(block.StartTag);
-  const qsizetype length = 1 + qsizetype(block.SpaceNumber) + block.ValidNumber;
-  qsizetype at = 0;  // the first byte not yet judged
+  if (pending_.isEmpty()) {
+    // Bytes before a marker belong to no frame.
+    const void* first = std::memchr(data, block.StartTag, size_t(size));
+    if (!first) return out;
+    size -= static_cast<const char*>(first) - data;
+    data = static_cast<const char*>(first);
+  }
+  pending_.append(data, size);
+
+  const qsizetype head = HeadLength(block);
+  const qsizetype endFrom = EndSearchFrom(block);
+  qsizetype start = 0;  // the marker of the frame being gathered
   for (;;) {
-    const qsizetype start = pending_.indexOf(marker, at);
-    if (start < 0) {
-      at = pending_.size();
+    const qsizetype end = pending_.indexOf(marker, std::max(searched_, start + endFrom));
+    if (end < 0) {
+      searched_ = pending_.size();
+      // A tail already longer than a whole frame's: the frame fails without waiting for its
+      // end, and nothing of it is kept.
+      const qsizetype limit = learned_ >= 0 ? learned_ : kMaxTail;
+      if (pending_.size() - start - head > limit) {
+        Fail();
+        start = pending_.size();
+      }
       break;
     }
-    at = start;
-    if (pending_.size() - start < length) break;  // the frame is not complete yet
-    const auto* frame = reinterpret_cast<const unsigned char*>(pending_.constData() + start);
-    // An ASCII frame with a second marker is one cut short by the next frame (unless the
-    // marker is a character a weight is written with).
-    const bool cut = block.StoreFormat == 0 && !MayBeInWeight(marker) &&
-                     std::memchr(frame + 1, block.StartTag, size_t(length - 1)) != nullptr;
-    const std::optional<QString> text =
-        cut ? std::nullopt
-            : ParseIndicatorWeight(frame + 1 + block.SpaceNumber, block.ValidNumber, block, decimals);
-    if (!text) {
-      at = start + 1;  // not a frame: the next marker may begin one
-      continue;
-    }
-    out << *text;
-    at = start + length;
+    Judge(pending_.constData() + start, end - start, block, decimals, out);
+    start = end;
   }
-  pending_.remove(0, at);
+  pending_.remove(0, start);
+  searched_ = std::max<qsizetype>(0, searched_ - start);
   return out;
 }
 

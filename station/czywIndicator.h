@@ -22,22 +22,61 @@ QDateTime ZeroDateTime();
 constexpr int kIndicatorSilenceMs = 2000;
 
 // One indicator's frames, read from its byte stream. Bytes are appended as they arrive,
-// in any split: a frame is the start marker (StartTag), SpaceNumber skipped bytes and
-// ValidNumber weight bytes. Bytes before a marker are dropped. A frame whose weight is no
-// number is no frame: only its marker is dropped, and the next marker after it is tried,
-// so a frame cut short by another one is not read across the two. An ASCII frame holding
-// another marker after its own is cut short in the same way (packed-BCD digits may hold
-// the marker's value). Nothing of a frame stays for the next one.
+// in any split. A frame is the start marker (StartTag), SpaceNumber skipped bytes,
+// ValidNumber weight bytes and a tail: the bytes after the weight bytes up to the next
+// marker, or up to a pause on the line. A frame is whole only when its tail has the length
+// of the indicator's other frames: a byte lost or added on the line changes it. The length
+// is learned from the stream: until two frames in a row have the same tail, no frame is a
+// reading. Bytes before a marker are dropped.
+//
+// A marker inside the skipped and weight bytes: of an ASCII frame (unless the marker is a
+// character a weight is written with) it cuts the frame short and begins the next one; in
+// packed-BCD digits it is data, so the tail is looked for only after the weight bytes.
+// A frame that fails (cut short, too short before a pause, no number, a tail of another
+// length) is no reading; the next frame begins at the marker that ended it.
+//
+// A pause of at least max(TimeOut, kMinPauseMs) ms ends the frame held (a frame never spans
+// a pause): the first marker after a pause begins a frame, which puts packed-BCD frames
+// whose digits hold the marker's value back on their boundary. Back-to-back BCD frames
+// without a pause and with the marker's value among their digits cannot be told apart.
 class IndicatorFrameReader {
  public:
-  // The weight texts of the frames the bytes complete, in order (ParseIndicatorWeight).
-  QStringList Add(const char* data, qsizetype size, const TPortBlock& block, int decimals);
-  void Clear() { pending_.clear(); }
-  // Bytes held for a frame not yet complete.
+  // The shortest pause on the line that ends a frame, whatever the port's TimeOut.
+  static constexpr int kMinPauseMs = 20;
+  // The longest tail while its length is still being learned.
+  static constexpr int kMaxTail = 256;
+
+  // The weight texts of the frames these bytes prove whole, in order (ParseIndicatorFrame).
+  // `pauseMs`: how long the line had been quiet before them (the port's PauseMs()); a pause
+  // of max(block's TimeOut, kMinPauseMs) or more ends the frame held before they are added.
+  // No bytes at all says the line has gone quiet: the frame held is ended.
+  QStringList Add(const char* data, qsizetype size, const TPortBlock& block, int decimals, int pauseMs = 0);
+  // Forgets the bytes held and the learned length: the next frames are learned anew.
+  void Clear();
+  // Bytes held for a frame not yet ended.
   qsizetype Pending() const { return pending_.size(); }
+  // The tail length learned, -1 while it is not.
+  int TailLength() const { return learned_; }
+  // Frames that failed since the last reading.
+  int FailuresInRow() const { return failures_; }
+  // True once per run of failed frames, when its second failure came; reading it resets it
+  // (the caller logs the run).
+  bool TakeFailureRun() {
+    const bool run = failureRun_;
+    failureRun_ = false;
+    return run;
+  }
 
  private:
-  QByteArray pending_;
+  void Judge(const char* frame, qsizetype size, const TPortBlock& block, int decimals, QStringList& out);
+  void Fail();
+
+  QByteArray pending_;      // from the marker of the frame being gathered, when any
+  qsizetype searched_ = 0;  // bytes of pending_ already searched for the marker that ends it
+  int learned_ = -1;        // the tail length of a whole frame
+  int previous_ = -1;       // while learning: the tail of the frame before
+  int failures_ = 0;
+  bool failureRun_ = false;
 };
 extern IndicatorFrameReader IndicatorReader;
 extern IndicatorFrameReader IndicatorReader2;
@@ -95,8 +134,8 @@ void ResetIndicatorState();
 // significant first); blanks around are dropped, blanks and zero bytes inside ignored. The
 // number is held as a 32-bit float before it is formatted "%8.<decimals>f"; a text without
 // "." is divided by 10 to the power of the decimals.
-std::optional<QString> ParseIndicatorWeight(const unsigned char* weight, int count, const TPortBlock& block,
-                                            int decimals);
+std::optional<QString> ParseIndicatorFrame(const unsigned char* weight, int count, const TPortBlock& block,
+                                           int decimals);
 
 // A port's line settings text "baud,parity,data bits,stop bits". Items are the texts
 // between commas, untrimmed; an item without the comma that ends it is empty, except the

@@ -208,11 +208,15 @@ void Tfwczyw::ReopenFailedPorts() {
 
 void Tfwczyw::Comm1ReceiveData(const QByteArray& chunk) {
   const TPortBlock& block = PortSettings.Block(1);
-  // Every frame is a reading, in order. A reading may run the unattended cycle, whose
+  // Every whole frame is a reading, in order. A reading may run the unattended cycle, whose
   // message boxes let later chunks in: they go through the reader after these.
   // The run counts every reading; the display shows the newest of the batch (laying out
   // the display's text is about a third of the screen's cost of a reading).
-  const QStringList texts = IndicatorReader.Add(chunk.constData(), chunk.size(), block, block.Decimal);
+  const QStringList texts =
+      IndicatorReader.Add(chunk.constData(), chunk.size(), block, block.Decimal, Comm1->PauseMs());
+  if (IndicatorReader.TakeFailureRun())
+    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm1ReceiveData"),
+                  QStringLiteral("1号仪表连续收到不完整的数据帧，未作为读数"));
   for (qsizetype i = 0; i < texts.size(); ++i) {
     IndicatorReading(1);
     if (Trim(LastWeightText).isEmpty()) continue;
@@ -296,6 +300,8 @@ void Tfwczyw::WatchIndicators() {
     // A clock set back counts as time gone by.
     if (qAbs(live.since.msecsTo(Now())) < kIndicatorSilenceMs) continue;
     live.logged = true;
+    // What the reader held from before the silence belongs to no frame after it.
+    (indicator == 1 ? IndicatorReader : IndicatorReader2).Clear();
     ShowNoReading(indicator, QStringLiteral("%1号").arg(indicator) + kNoReadingMessage);
     WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>WatchIndicators"),
                   QStringLiteral("%1号仪表 %2 秒没有数据：%3")
@@ -475,8 +481,11 @@ void Tfwczyw::ClickUnattended(QAbstractButton* button, std::function<void()> the
 }
 
 void Tfwczyw::Comm2ReceiveData(const QByteArray& chunk) {
-  const QStringList texts =
-      IndicatorReader2.Add(chunk.constData(), chunk.size(), PortSettings.Block(2), PortSettings.Block(1).Decimal);
+  const QStringList texts = IndicatorReader2.Add(chunk.constData(), chunk.size(), PortSettings.Block(2),
+                                                 PortSettings.Block(1).Decimal, Comm2->PauseMs());
+  if (IndicatorReader2.TakeFailureRun())
+    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm2ReceiveData"),
+                  QStringLiteral("2号仪表连续收到不完整的数据帧，未作为读数"));
   for (qsizetype i = 0; i < texts.size(); ++i) {
     IndicatorReading(2);
     if (Trim(LastWeightText2).isEmpty()) continue;

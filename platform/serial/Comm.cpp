@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QSocketNotifier>
@@ -14,7 +15,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <deque>
 
 namespace {
 // The largest chunk one read gives, as the device's receive queue is 4096 bytes.
@@ -169,6 +172,20 @@ QString SerialDevicePath(const QString& commName) {
 }
 
 namespace comm_detail {
+// The chunks read and not yet delivered, in the order read. A chunked port's thread adds to
+// it; the owner's thread takes from it, one chunk per queued delivery or all at once
+// (DeliverPendingNow), so a queued delivery that finds its chunk taken delivers the next
+// one or nothing.
+struct Inbox {
+  struct Chunk {
+    QByteArray bytes;
+    quint64 generation = 0;
+    int pauseMs = 0;
+  };
+  QMutex lock;
+  std::deque<Chunk> chunks;
+};
+
 // A chunked port. Lives on the port's own thread: owns the device, gathers chunks by the
 // quiet period and posts each to the TComm's thread. Its methods run on its
 // thread only. No timer is restarted per read: a read notes its time, and the one timer
@@ -283,12 +300,7 @@ class Reader : public QObject {
     pending_.clear();
   }
 
-  void Post(const QByteArray& chunk) {
-    TComm* owner = owner_;
-    const quint64 generation = generation_;
-    QMetaObject::invokeMethod(
-        owner, [owner, chunk, generation] { owner->DeliverChunk(chunk, generation); }, Qt::QueuedConnection);
-  }
+  void Post(const QByteArray& chunk) { owner_->Enqueue(chunk, generation_, 0); }
 
   TComm* owner_;
   const quint64 opening_;  // which StartComm of the owner made it
@@ -310,6 +322,11 @@ class Reader : public QObject {
 // read at once. (A reader thread cost a wake-up of its own per frame, and one of the
 // owner's thread per batch on top.)
 //
+// The pauses come from the same reads: bytes that wake the notifier follow a quiet spell
+// that began no later than the last read that found bytes, and a line quiet for the pause
+// time since that read is told with an empty chunk (a timer, started only when a read
+// found nothing and the pause time is longer than the batch period).
+//
 // QSerialPort holds the device for writing only, so it never reads it: its lock,
 // exclusive mode, line settings and error texts are the chunked port's. The device is read
 // through a second descriptor opened just before (an exclusive device refuses later
@@ -320,6 +337,7 @@ class StreamPort : public QObject {
   ~StreamPort() override { Close(); }
 
   bool Open(const LineSettings& s, QString* error, QString* note) {
+    pauseMs_ = std::max(s.interval, TComm::kStreamBatchMs);
     fd_ = ::open(s.path.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     const int openError = errno;
     port_ = new QSerialPort(this);
@@ -339,20 +357,24 @@ class StreamPort : public QObject {
       ::tcsetattr(fd_, TCSANOW, &t);
     }
     notifier_ = new QSocketNotifier(qintptr(fd_), QSocketNotifier::Read, this);
-    QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] {
-      notifier_->setEnabled(false);
-      ReadAndRest();
-    });
+    QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] { ReadAfterQuiet(); });
     rest_ = new QTimer(this);
     rest_->setSingleShot(true);
     rest_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(rest_, &QTimer::timeout, this, [this] { ReadAndRest(); });
+    QObject::connect(rest_, &QTimer::timeout, this, [this] { ReadAndRest(false); });
+    quiet_ = new QTimer(this);
+    quiet_->setSingleShot(true);
+    quiet_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(quiet_, &QTimer::timeout, this, [this] { ReadAfterQuiet(); });
+    lastBytes_.start();
     return true;
   }
 
   void Close() {
     delete rest_;
     rest_ = nullptr;
+    delete quiet_;
+    quiet_ = nullptr;
     delete notifier_;  // before its descriptor is closed
     notifier_ = nullptr;
     if (fd_ >= 0) ::close(fd_);
@@ -371,18 +393,37 @@ class StreamPort : public QObject {
     return WriteAll(port_->handle(), data, error);
   }
 
+  // Reads what the device holds now, as the next batch would (DeliverPendingNow).
+  void ReadNow() {
+    if (failed_ || !notifier_) return;
+    if (notifier_->isEnabled()) return ReadAfterQuiet();
+    rest_->stop();
+    ReadAndRest(false);
+  }
+
  private:
+  // The line has been quiet since the last read that found bytes.
+  void ReadAfterQuiet() {
+    notifier_->setEnabled(false);
+    ReadAndRest(true);
+  }
+
+  int QuietMs() const { return int(std::min<qint64>(lastBytes_.elapsed(), INT_MAX)); }
+
   // Reads what the device holds and hands it over; then rests for a batch period when
-  // bytes came, or watches the device again when none did.
-  void ReadAndRest() {
+  // bytes came, or watches the device again when none did (a batch period after the last
+  // bytes at the earliest, so only a line quiet that long counts as a pause).
+  void ReadAndRest(bool afterQuiet) {
+    quiet_->stop();
+    const int pause = afterQuiet ? QuietMs() : 0;
     bool any = false;
     // At most this many full reads at once; what is left is read after the rest.
     for (int reads = 0; reads < 16;) {
       char buf[kMaxChunk];
       const ssize_t n = ::read(fd_, buf, sizeof buf);
       if (n > 0) {
+        Post(QByteArray(buf, int(n)), any ? 0 : pause);
         any = true;
-        Post(QByteArray(buf, int(n)));
         if (n < kMaxChunk) break;
         ++reads;
         continue;
@@ -399,13 +440,34 @@ class StreamPort : public QObject {
       }
       return Fail(WhyErrno(errno));
     }
-    if (any) rest_->start(TComm::kStreamBatchMs);
-    else notifier_->setEnabled(true);
+    if (any) {
+      lastBytes_.start();
+      quietToTell_ = true;
+      rest_->start(TComm::kStreamBatchMs);
+      return;
+    }
+    const qint64 sinceBytes = lastBytes_.elapsed();
+    if (!afterQuiet && sinceBytes < TComm::kStreamBatchMs) {
+      // Read before its time (DeliverPendingNow): a line is quiet only after a batch period.
+      rest_->start(int(TComm::kStreamBatchMs - sinceBytes));
+      return;
+    }
+    notifier_->setEnabled(true);
+    if (!quietToTell_) return;
+    const int quiet = QuietMs();
+    if (quiet >= pauseMs_) {
+      quietToTell_ = false;
+      Post(QByteArray(), quiet);
+    } else {
+      quiet_->start(pauseMs_ - quiet);
+    }
   }
 
   // A device that failed is read no more; the owner is told after what was read before.
   void Fail(const QString& why) {
+    failed_ = true;
     rest_->stop();
+    quiet_->stop();
     notifier_->setEnabled(false);
     // Not closed from inside its own read notification.
     QMetaObject::invokeMethod(this, [this] { Close(); }, Qt::QueuedConnection);
@@ -417,12 +479,7 @@ class StreamPort : public QObject {
 
   // Queued, as the chunked port's: a handler may stop or reopen the port, and a purge drops
   // what is already on its way.
-  void Post(const QByteArray& chunk) {
-    TComm* owner = owner_;
-    const quint64 generation = owner_->generation_;
-    QMetaObject::invokeMethod(
-        owner, [owner, chunk, generation] { owner->DeliverChunk(chunk, generation); }, Qt::QueuedConnection);
-  }
+  void Post(const QByteArray& chunk, int pauseMs) { owner_->Enqueue(chunk, owner_->generation_, pauseMs); }
 
   TComm* owner_;
   const quint64 opening_;  // which StartComm of the owner made it
@@ -430,10 +487,15 @@ class StreamPort : public QObject {
   int fd_ = -1;  // the device, read here only
   QSocketNotifier* notifier_ = nullptr;
   QTimer* rest_ = nullptr;
+  QTimer* quiet_ = nullptr;  // tells a quiet line once the pause time has passed
+  QElapsedTimer lastBytes_;  // since the last read that found bytes (or the opening)
+  int pauseMs_ = TComm::kStreamBatchMs;  // a quiet this long is told with an empty chunk
+  bool quietToTell_ = false;  // bytes came since the last quiet was told
+  bool failed_ = false;
 };
 }  // namespace comm_detail
 
-TComm::TComm(QObject* parent) : QObject(parent) {}
+TComm::TComm(QObject* parent) : QObject(parent), inbox_(std::make_unique<comm_detail::Inbox>()) {}
 
 TComm::~TComm() { StopComm(); }
 
@@ -490,18 +552,20 @@ void TComm::StopComm() {
   if (stream_) {
     delete stream_;
     stream_ = nullptr;
-    ++generation_;
+  } else if (thread_) {
+    QMetaObject::invokeMethod(reader_, [this] { reader_->Close(); }, Qt::BlockingQueuedConnection);
+    thread_->quit();
+    thread_->wait();
+    delete reader_;
+    reader_ = nullptr;
+    delete thread_;
+    thread_ = nullptr;
+  } else {
     return;
   }
-  if (!thread_) return;
-  QMetaObject::invokeMethod(reader_, [this] { reader_->Close(); }, Qt::BlockingQueuedConnection);
-  thread_->quit();
-  thread_->wait();
-  delete reader_;
-  reader_ = nullptr;
-  delete thread_;
-  thread_ = nullptr;
   ++generation_;  // chunks still queued belong to the closed port
+  QMutexLocker lock(&inbox_->lock);
+  inbox_->chunks.clear();
 }
 
 void TComm::SetClosedWithError(const QString& error) {
@@ -543,9 +607,38 @@ void TComm::PurgeIn() {
   QMetaObject::invokeMethod(reader, [reader, generation] { reader->Purge(generation); }, Qt::QueuedConnection);
 }
 
-void TComm::DeliverChunk(const QByteArray& chunk, quint64 generation) {
-  if (generation != generation_ || !IsOpen()) return;
-  emit ReceiveData(chunk);
+void TComm::Enqueue(const QByteArray& chunk, quint64 generation, int pauseMs) {
+  {
+    QMutexLocker lock(&inbox_->lock);
+    inbox_->chunks.push_back({chunk, generation, pauseMs});
+  }
+  QMetaObject::invokeMethod(this, [this] { DeliverNext(); }, Qt::QueuedConnection);
+}
+
+bool TComm::DeliverNext() {
+  comm_detail::Inbox::Chunk next;
+  {
+    QMutexLocker lock(&inbox_->lock);
+    if (inbox_->chunks.empty()) return false;
+    next = std::move(inbox_->chunks.front());
+    inbox_->chunks.pop_front();
+  }
+  if (next.generation != generation_ || !IsOpen()) return true;
+  // A handler may wait in a nested event loop that delivers the next chunks.
+  const int outer = pauseMs_;
+  pauseMs_ = next.pauseMs;
+  emit ReceiveData(next.bytes);
+  pauseMs_ = outer;
+  return true;
+}
+
+void TComm::DeliverPendingNow() {
+  while (DeliverNext()) {
+  }
+  if (!stream_) return;
+  stream_->ReadNow();
+  while (DeliverNext()) {
+  }
 }
 
 void TComm::DeliverFailure(const QString& why, quint64 opening) {

@@ -9,7 +9,12 @@
 // read on a thread of its own; a streaming port on the owner's thread (the user-interface
 // thread), woken by the device only for the first bytes after a pause. Either way every
 // chunk reaches the owner's thread as a queued ReceiveData signal, so a chunk is still
-// delivered while a handler of the same port waits in a modal box (a nested event loop).
+// delivered while a handler of the same port waits in a modal box (a nested event loop),
+// in the order read.
+//
+// A streaming port also says where the line paused, which its chunks do not show: a
+// handler reads PauseMs() for the quiet before its chunk, and once the line has been quiet
+// for a while after bytes the port delivers an empty chunk (see Stream).
 //
 // A ReceiveData handler may stop its own port and start it again (with other settings):
 // chunks of the earlier opening are never delivered after that.
@@ -20,6 +25,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class QThread;
 
@@ -29,6 +35,7 @@ enum class TStopBits { One, OnePointFive, Two };
 namespace comm_detail {
 class Reader;
 class StreamPort;
+struct Inbox;
 }
 
 // The device a port name stands for: "COMn" and "\\.\COMn" (any letter case) are the
@@ -53,7 +60,10 @@ class TComm : public QObject {
   // True: a stream of bytes without chunks of its own (frames sent back to back). The
   // first bytes after a pause are read and delivered at once; after each read the port
   // reads again kStreamBatchMs later, so a steady stream arrives in one chunk per period.
-  // ReadIntervalTimeout is not used then. Takes effect at StartComm.
+  // When the line has been quiet for max(ReadIntervalTimeout, kStreamBatchMs) ms after
+  // bytes, the port delivers an empty chunk, once per quiet spell, with PauseMs() the
+  // quiet so far: a handler holding part of a frame learns that the line paused without
+  // waiting for the next bytes. Takes effect at StartComm.
   bool Stream = false;
   static constexpr int kStreamBatchMs = 20;
 
@@ -80,8 +90,25 @@ class TComm : public QObject {
   // empties the device's queue at once.
   void PurgeIn();
 
+  // While a ReceiveData handler runs: how long the line had been quiet before its chunk, in
+  // milliseconds, as a streaming port measures it (from the last read that found bytes, or
+  // from StartComm, to the read that found these after a quiet spell); for an empty chunk
+  // the quiet so far. 0 for a chunk that followed the bytes before it within a batch
+  // period, on a chunked port and outside a handler.
+  int PauseMs() const { return pauseMs_; }
+
+  // For a caller that blocks the owner's thread for a while (a database waiting for a
+  // lock) and calls this now and then meanwhile: delivers at once, in order and to
+  // ReceiveData's handlers as usual, every chunk already read and not yet delivered: first
+  // those queued for delivery, then, on a streaming port, what the device holds now (read
+  // as the next batch would read it). The queued deliveries that run later find them
+  // delivered: nothing is delivered twice or out of order. A chunked port's chunk still
+  // being gathered (the line not yet quiet) waits for its quiet period. Runs no event loop:
+  // nothing else (timers, other ports, clicks) runs inside it. Harmless on a closed port.
+  void DeliverPendingNow();
+
  signals:
-  // One chunk, on the owner's thread.
+  // One chunk, on the owner's thread (empty on a streaming port: the line went quiet).
   void ReceiveData(const QByteArray& chunk);
   // The open device failed (unplugged, gone): it is read no more; ErrorString() says which
   // and why. On the owner's thread, once per opening.
@@ -90,7 +117,10 @@ class TComm : public QObject {
  private:
   friend class comm_detail::Reader;
   friend class comm_detail::StreamPort;
-  void DeliverChunk(const QByteArray& chunk, quint64 generation);
+  // Any thread: queues a chunk of an opening (its generation) for delivery on the owner's.
+  void Enqueue(const QByteArray& chunk, quint64 generation, int pauseMs);
+  // Delivers the oldest chunk queued; false when none was.
+  bool DeliverNext();
   void DeliverFailure(const QString& why, quint64 opening);
   void SetClosedWithError(const QString& error);
 
@@ -99,6 +129,8 @@ class TComm : public QObject {
   comm_detail::StreamPort* stream_ = nullptr;  // a streaming port, on the owner's thread
   quint64 generation_ = 0;  // chunks of another generation were read before a purge
   quint64 opening_ = 0;     // StartComm calls so far
+  std::unique_ptr<comm_detail::Inbox> inbox_;  // chunks read, in order, not yet delivered
+  int pauseMs_ = 0;         // PauseMs() of the chunk being delivered
   QString error_;
   QString note_;
 };

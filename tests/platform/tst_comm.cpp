@@ -1,6 +1,8 @@
 // The serial component through pseudo-terminals: chunks by the quiet period and the
-// 4096-byte cap, the batches of a streaming port, purging, writing, delivery inside a nested event loop, port names and
-// ports that cannot be opened.
+// 4096-byte cap, the batches of a streaming port and the pauses it tells, purging, writing,
+// delivery inside a nested event loop and while the owner's thread is blocked, port names
+// and ports that cannot be opened.
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTimer>
@@ -145,6 +147,81 @@ class TestComm : public QObject {
     QVERIFY2(spy.count() <= sent.size() / 2, qPrintable(QString::number(spy.count())));
   }
 
+  // A streaming port tells where the line paused: the bytes that follow a quiet spell
+  // carry its length, a line quiet for the pause time (ReadIntervalTimeout) is told with an
+  // empty chunk, and the further chunks of a batch follow no pause.
+  void streamTellsPauses() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    TComm comm;
+    comm.Stream = true;
+    QList<QByteArray> chunks;
+    QList<int> pauses;
+    connect(&comm, &TComm::ReceiveData, this, [&](const QByteArray& chunk) {
+      chunks << chunk;
+      pauses << comm.PauseMs();
+    });
+    constexpr int kPause = 30;
+    QVERIFY2(Open(comm, pty, kPause), qPrintable(comm.ErrorString()));
+    QCOMPARE(comm.PauseMs(), 0);  // outside a handler
+
+    QVERIFY(pty.Write("first"));
+    QTRY_VERIFY_WITH_TIMEOUT(!chunks.isEmpty() && chunks.last().isEmpty(), kWaitMs);
+    QCOMPARE(chunks.join(), QByteArray("first"));
+    QVERIFY2(pauses.last() >= kPause, qPrintable(QString::number(pauses.last())));
+
+    chunks.clear();
+    pauses.clear();
+    const QByteArray burst(5000, 'x');
+    QVERIFY(pty.Write(burst));
+    QTRY_VERIFY_WITH_TIMEOUT(chunks.join().size() == burst.size(), kWaitMs);
+    QVERIFY(chunks.size() >= 2);
+    QVERIFY2(pauses.first() >= kPause, qPrintable(QString::number(pauses.first())));
+    QCOMPARE(pauses.at(1), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(chunks.last().isEmpty(), kWaitMs);
+    QCOMPARE(chunks.count(QByteArray()), 1);
+  }
+
+  // A caller that blocks the owner's thread takes the chunks already read at once: the one
+  // queued first, then what the device holds; the queued deliveries find them delivered,
+  // and nothing else runs meanwhile.
+  void deliverPendingNow_data() { BothKinds(); }
+  void deliverPendingNow() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    TComm comm;
+    QByteArray received;
+    connect(&comm, &TComm::ReceiveData, this, [&](const QByteArray& chunk) { received += chunk; });
+    QVERIFY2(Open(comm, pty, 0), qPrintable(comm.ErrorString()));  // a chunked port delivers every read
+
+    QByteArray inside;
+    bool otherEventRan = false;
+    BeforeDelivery blocked(&comm, [&] {
+      // "one" is read and queued; the owner's thread blocks here until "two" is delivered.
+      QMetaObject::invokeMethod(this, [&] { otherEventRan = true; }, Qt::QueuedConnection);
+      if (!pty.Write("two")) return;
+      QElapsedTimer guard;
+      guard.start();
+      while (!received.endsWith("two") && guard.elapsed() < kWaitMs) {
+        comm.DeliverPendingNow();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      inside = received;
+      if (otherEventRan) inside += " (another event ran)";
+    });
+    QVERIFY(pty.Write("one"));
+    QTRY_VERIFY_WITH_TIMEOUT(blocked.Fired(), kWaitMs);
+    QCOMPARE(inside, QByteArray("onetwo"));
+
+    QVERIFY(pty.Write("three"));
+    QTRY_VERIFY_WITH_TIMEOUT(received.endsWith("three"), kWaitMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(received, QByteArray("onetwothree"));
+
+    comm.StopComm();
+    comm.DeliverPendingNow();  // harmless on a closed port
+  }
+
   void chunkIsAtMost4096Bytes() {
     PseudoTerminal pty;
     QVERIFY(pty.IsValid());
@@ -198,6 +275,8 @@ class TestComm : public QObject {
     QVERIFY(pty.Write("fresh"));
     QVERIFY(spy.wait(kWaitMs));
     QCOMPARE(Joined(spy), QByteArray("fresh"));
+    // A streaming port then says that the line went quiet: that is not the chunk below.
+    if (StreamCase()) QTRY_VERIFY_WITH_TIMEOUT(spy.last().at(0).toByteArray().isEmpty(), kWaitMs);
 
     // A chunk already read and queued for delivery when the purge comes.
     spy.clear();
@@ -276,6 +355,7 @@ class TestComm : public QObject {
     QByteArray receivedInsideBox;
     QEventLoop box;
     connect(&comm, &TComm::ReceiveData, this, [&](const QByteArray& chunk) {
+      if (chunk.isEmpty()) return;  // a streaming port's word that the line went quiet
       chunks << chunk;
       if (depth > 0) {
         receivedInsideBox = chunk;
@@ -310,6 +390,7 @@ class TestComm : public QObject {
     QList<QByteArray> chunks;
     QList<int> openedAt;
     connect(&comm, &TComm::ReceiveData, this, [&](const QByteArray& chunk) {
+      if (chunk.isEmpty()) return;  // a streaming port's word that the line went quiet
       chunks << chunk;
       openedAt << comm.BaudRate;
       comm.StopComm();

@@ -134,7 +134,15 @@ class TestCzywDevices : public QObject {
     ui()->db_by9->setText(QStringLiteral("00012345"));
   }
 
-  void Feed1(const QByteArray& frame) { form->Comm1ReceiveData(frame); }
+  // A chunk through an indicator's handler, then the port's word that the line went quiet
+  // (which ends the frame).
+  void Feed(int indicator, const QByteArray& chunk) {
+    for (const QByteArray& c : {chunk, QByteArray()}) {
+      if (indicator == 1) form->Comm1ReceiveData(c);
+      else form->Comm2ReceiveData(c);
+    }
+  }
+  void Feed1(const QByteArray& frame) { Feed(1, frame); }
 
   // Opens indicator 1 or 2 on `port` as a station of that type does; false if it stays closed.
   bool OpenIndicator(int indicator, const QString& port) {
@@ -175,10 +183,10 @@ class TestCzywDevices : public QObject {
 
  private slots:
   void initTestCase() {
-    fx.ReadOnlyFunctions({"stability", "receiveFrames", "unattendedConditions", "indicator2", "openPorts",
-                          "boxCommands", "liveWeightThroughPort", "silence", "frameTiming", "portNotOpened",
-                          "unattendedWithoutReading", "deviceGone", "stabilityThroughPort", "typeTwoStation",
-                          "portReopened"});
+    fx.ReadOnlyFunctions({"stability", "receiveFrames", "damagedFramesLogged", "unattendedConditions", "indicator2",
+                          "openPorts", "boxCommands", "liveWeightThroughPort", "silence", "frameTiming",
+                          "portNotOpened", "unattendedWithoutReading", "deviceGone", "stabilityThroughPort",
+                          "typeTwoStation", "portReopened"});
   }
 
   void init() {
@@ -194,6 +202,9 @@ class TestCzywDevices : public QObject {
     connect(ui()->ToolButton9, &QAbstractButton::clicked, this, [this] { clicks << "ToolButton9"; });
     ui()->me_mx->clear();
     SetAutoStation();
+    // The readers have seen one frame of the indicators' format (its length): the next one
+    // is a reading.
+    for (int n : {1, 2}) Feed(n, Frame("+000000"));
   }
 
   void cleanup() {
@@ -265,40 +276,73 @@ class TestCzywDevices : public QObject {
     QVERIFY(ui()->lb_wd->isVisibleTo(form.get()));
   }
 
-  // Whole frames through indicator 1's handler: what Edit14 shows after each, and that
-  // a frame the rule reads as nothing changes nothing.
+  // Chunks through indicator 1's handler (an empty one: the port's word that the line went
+  // quiet): what Edit14 shows after each. A frame is read once the next one begins or the
+  // line pauses; a frame the rule reads as nothing, or one cut short, changes nothing.
   void receiveFrames_data() {
-    QTest::addColumn<QList<QByteArray>>("frames");
+    QTest::addColumn<QList<QByteArray>>("chunks");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("weights") << QList<QByteArray>{Frame("+001234"), Frame("+001240")}
-                             << QStringList{"12.34", "12.40"};
+    QTest::newRow("weights") << QList<QByteArray>{Frame("+001234"), Frame("+001240"), ""}
+                             << QStringList{"0", "12.34", "12.40"};
     QTest::newRow("garbage after the marker changes nothing")
-        << QList<QByteArray>{Frame("+001234"), Frame("#!?*%$&"), Frame("+001250")}
-        << QStringList{"12.34", "12.34", "12.50"};
+        << QList<QByteArray>{Frame("+001234"), Frame("#!?*%$&"), Frame("+001250"), ""}
+        << QStringList{"0", "12.34", "12.34", "12.50"};
     QTest::newRow("no marker changes nothing")
-        << QList<QByteArray>{Frame("+001234"), QByteArray("+009999"), QByteArray(40, '\xff'), Frame("+001250")}
-        << QStringList{"12.34", "12.34", "12.34", "12.50"};
-    QTest::newRow("NUL bytes") << QList<QByteArray>{QByteArray("\x02+0\0\0" "1234", 9), QByteArray(17, '\0')}
-                               << QStringList{"1.23", "1.23"};
-    QTest::newRow("cut in the middle") << QList<QByteArray>{Frame("+001234"), Frame("+00"), Frame("+001260")}
-                                       << QStringList{"12.34", "12.34", "12.60"};
+        << QList<QByteArray>{Frame("+001234"), "", QByteArray("+009999"), QByteArray(40, '\xff'), Frame("+001250"), ""}
+        << QStringList{"0", "12.34", "12.34", "12.34", "12.34", "12.50"};
+    QTest::newRow("NUL bytes") << QList<QByteArray>{QByteArray("\x02+0\0\0" "123", 8), "", QByteArray(17, '\0'), ""}
+                               << QStringList{"0", "1.23", "1.23", "1.23"};
+    QTest::newRow("cut in the middle") << QList<QByteArray>{Frame("+001234"), Frame("+00"), Frame("+001260"), ""}
+                                       << QStringList{"0", "12.34", "12.34", "12.60"};
+    // 12.50 with a byte lost is no reading: never 1.25 or another weight.
+    QTest::newRow("a byte lost") << QList<QByteArray>{Frame("+001234"), Frame("+00125"), Frame("+001260"), ""}
+                                 << QStringList{"0", "12.34", "12.34", "12.60"};
     // A frame in two halves is the frame it is, not its digits over the last one's.
-    QTest::newRow("halves") << QList<QByteArray>{Frame("+001560"), Frame("+0273"), "00"}
-                            << QStringList{"15.60", "15.60", "273.00"};
-    QTest::newRow("frames back to back") << QList<QByteArray>{Frame("+001560") + Frame("+027300") + "\x02+00", "1570"}
-                                         << QStringList{"273.00", "15.70"};
+    QTest::newRow("halves") << QList<QByteArray>{Frame("+001560"), Frame("+0273"), "00", ""}
+                            << QStringList{"0", "15.60", "15.60", "273.00"};
+    QTest::newRow("a frame cut by a pause") << QList<QByteArray>{Frame("+001560"), "", Frame("+0273"), "", "00"}
+                                            << QStringList{"0", "15.60", "15.60", "15.60", "15.60"};
+    QTest::newRow("frames back to back")
+        << QList<QByteArray>{Frame("+001560") + Frame("+027300") + "\x02+00", "1570", ""}
+        << QStringList{"273.00", "273.00", "15.70"};
   }
 
   void receiveFrames() {
-    QFETCH(QList<QByteArray>, frames);
+    QFETCH(QList<QByteArray>, chunks);
     QFETCH(QStringList, shown);
-    for (int i = 0; i < frames.size(); ++i) {
-      Feed1(frames[i]);
+    for (int i = 0; i < chunks.size(); ++i) {
+      form->Comm1ReceiveData(chunks[i]);
       QCOMPARE(ui()->Edit14->text(), shown[i]);
       QCOMPARE(LastWeightText, shown[i]);
     }
     // Nothing was weighed: the run never became stable.
     QVERIFY(clicks.isEmpty());
+  }
+
+  // Damaged frames are no reading; the second in a row goes to the error log, once for
+  // each run of them.
+  void damagedFramesLogged_data() {
+    QTest::addColumn<int>("indicator");
+    QTest::newRow("indicator 1") << 1;
+    QTest::newRow("indicator 2") << 2;
+  }
+  void damagedFramesLogged() {
+    QFETCH(int, indicator);
+    mdPublic::WeighMode = "1";
+    const QString logBefore = ErrorLog();
+    const QString logged = QStringLiteral("%1号仪表连续收到不完整的数据帧").arg(indicator);
+    const QByteArray damaged = Frame("+00125");
+    Feed(indicator, Frame("+001560"));
+    Feed(indicator, damaged);
+    QCOMPARE(Logged(logBefore, logged), 0);
+    Feed(indicator, damaged);
+    Feed(indicator, damaged);
+    QCOMPARE(Display(indicator)->text(), QStringLiteral("15.60"));
+    QCOMPARE(Logged(logBefore, logged), 1);
+    Feed(indicator, Frame("+001560"));
+    Feed(indicator, damaged);
+    Feed(indicator, damaged);
+    QCOMPARE(Logged(logBefore, logged), 2);
   }
 
   // Several frames in one read: each is a reading of the run, and the display is laid out
@@ -316,10 +360,12 @@ class TestCzywDevices : public QObject {
       else form->Comm2ReceiveData(chunk);
     };
     feed(Frame("+001560"));
+    feed(QByteArray());
     QCOMPARE(Display(indicator)->text(), QStringLiteral("15.60"));
     const int run = Run(indicator);
     QSignalSpy shown(Display(indicator), &QLineEdit::textChanged);
-    feed(Frame("+001561") + Frame("+001562") + Frame("+001563"));
+    // A batch of a continuous stream, which ends in the next frame.
+    feed(Frame("+001561") + Frame("+001562") + Frame("+001563") + "\x02+00");
     QCOMPARE(Run(indicator), run + 3);
     QCOMPARE(Display(indicator)->text(), QStringLiteral("15.63"));
     QCOMPARE(shown.count(), 1);
@@ -399,6 +445,7 @@ class TestCzywDevices : public QObject {
     QVERIFY(indicator.IsValid() && box.IsValid());
     form->Comm1->CommName = indicator.SlavePath();
     form->Comm1->ReadIntervalTimeout = 20;
+    form->Comm1->Stream = true;
     QVERIFY2(form->Comm1->StartComm(), qPrintable(form->Comm1->ErrorString()));
     form->Comm5->CommName = box.SlavePath();
     QVERIFY2(form->Comm5->StartComm(), qPrintable(form->Comm5->ErrorString()));
@@ -575,7 +622,7 @@ class TestCzywDevices : public QObject {
     const QString logBefore = ErrorLog();
     auto feed = [&](const char* weight) {
       TestClock::Advance(1000);
-      form->Comm2ReceiveData(Frame(weight));
+      Feed(2, Frame(weight));
     };
     const QColor yellow = ColorFromTColor(clYellow), red = ColorFromTColor(clRed), green = ColorFromTColor(clGreen);
 
@@ -738,7 +785,8 @@ class TestCzywDevices : public QObject {
     QVERIFY(form->Comm1->IsOpen());
 
     QCOMPARE(ui()->Edit14->text(), kNoReadingText);
-    QVERIFY(indicator.Write(Frame("+001234")));
+    // The first frame teaches the frame's length.
+    QVERIFY(indicator.Write(Frame("+001234").repeated(2)));
     QTRY_COMPARE_WITH_TIMEOUT(ui()->Edit14->text(), QStringLiteral("12.34"), kWaitMs);
   }
 
@@ -760,18 +808,25 @@ class TestCzywDevices : public QObject {
     QCOMPARE(display->text(), kNoReadingText);
     QCOMPARE(StableLabel(indicator)->text(), QStringLiteral("未稳定..."));
 
-    QVERIFY(pty.Write(Frame("+001560")));
+    QVERIFY(pty.Write(Frame("+001560").repeated(2)));
     QTRY_COMPARE_WITH_TIMEOUT(display->text(), QStringLiteral("15.60"), kWaitMs);
     QVERIFY(form->IndicatorNote(indicator).isEmpty());
     const QColor weightColor = TextColor(indicator);
     QCOMPARE(Run(indicator), 1);
 
+    // Part of a frame held when the line falls silent is dropped with the weight.
+    const IndicatorFrameReader& reader = indicator == 1 ? IndicatorReader : IndicatorReader2;
+    if (indicator == 1) form->Comm1ReceiveData(Frame("+00"));
+    else form->Comm2ReceiveData(Frame("+00"));
+    QCOMPARE(reader.Pending(), 4);
     TestClock::Advance(1900);
     form->WatchIndicators();
     QCOMPARE(display->text(), QStringLiteral("15.60"));
+    QCOMPARE(reader.Pending(), 4);
     TestClock::Advance(200);
     form->WatchIndicators();
     QCOMPARE(display->text(), kNoReadingText);
+    QCOMPARE(reader.Pending(), 0);
     QCOMPARE(StableLabel(indicator)->text(), QStringLiteral("未稳定..."));
     QCOMPARE(Run(indicator), 0);
     QVERIFY(TextColor(indicator) != weightColor);
@@ -794,7 +849,7 @@ class TestCzywDevices : public QObject {
     QVERIFY(ui()->db_maozhong->text().isEmpty());
     QVERIFY(ui()->db_pizhong->text().isEmpty());
 
-    QVERIFY(pty.Write(Frame("+001570")));
+    QVERIFY(pty.Write(Frame("+001570").repeated(2)));
     QTRY_COMPARE_WITH_TIMEOUT(display->text(), QStringLiteral("15.70"), kWaitMs);
     QCOMPARE(TextColor(indicator), weightColor);
     QVERIFY(form->IndicatorNote(indicator).isEmpty());
@@ -809,7 +864,7 @@ class TestCzywDevices : public QObject {
     const QString port = pty->SlavePath();
     const QString logBefore = ErrorLog();
     QVERIFY(OpenIndicator(1, port));
-    QVERIFY(pty->Write(Frame("+001560")));
+    QVERIFY(pty->Write(Frame("+001560").repeated(2)));
     QTRY_COMPARE_WITH_TIMEOUT(ui()->Edit14->text(), QStringLiteral("15.60"), kWaitMs);
     pty.reset();
     QTRY_COMPARE_WITH_TIMEOUT(ui()->Edit14->text(), kNoReadingText, kWaitMs);
@@ -839,7 +894,7 @@ class TestCzywDevices : public QObject {
     PseudoTerminal pty;
     QVERIFY(pty.IsValid());
     QVERIFY(OpenIndicator(indicator, pty.SlavePath()));
-    QVERIFY(pty.Write(Frame("+001560")));
+    QVERIFY(pty.Write(Frame("+001560").repeated(2)));  // the first teaches the frame's length
     QTRY_COMPARE_WITH_TIMEOUT(Display(indicator)->text(), QStringLiteral("15.60"), kWaitMs);
     if (spacingMs < 1000) {
       // The indicator's own pace on the line.

@@ -1,11 +1,16 @@
-// The weighing indicators' pure steps: the frame reader with the weight parse, and the
-// line settings text of a port.
+// The weighing indicators' steps that need no screen: the frame reader with the weight
+// parse (pure, and behind a real streaming port on a pseudo-terminal), and the line
+// settings text of a port.
+#include <QSignalSpy>
 #include <QtTest>
 #include <cstring>
 #include <optional>
 
+#include "platform/serial/Comm.h"
+#include "platform/text/Convert.h"
 #include "shell/dmpas.h"
 #include "station/czywIndicator.h"
+#include "tests/support/PseudoTerminal.h"
 
 Q_DECLARE_METATYPE(std::optional<TParity>)
 Q_DECLARE_METATYPE(std::optional<TStopBits>)
@@ -23,6 +28,10 @@ struct Format {
 Q_DECLARE_METATYPE(Format)
 
 namespace {
+constexpr int kWaitMs = 5000;
+// A pause longer than any port's time-out in these tests.
+constexpr int kPauseMs = 1000;
+
 TPortBlock Block(const Format& f) {
   TPortBlock b;
   b.StartTag = f.startTag;
@@ -30,6 +39,7 @@ TPortBlock Block(const Format& f) {
   b.ValidNumber = f.validNumber;
   b.StoreFormat = f.storeFormat;
   b.Serial = f.serial;
+  b.TimeOut = QStringLiteral("20");
   return b;
 }
 
@@ -62,131 +72,419 @@ QByteArray Bytes(std::initializer_list<int> list) {
 
 // The XK3190-A9's continuous frame: STX, sign, six digits, the point position, the
 // exclusive-or of those eight bytes as two hexadecimal digits, ETX.
-QByteArray StxFrame(const QByteArray& signAndDigits, char pointPosition) {
+QByteArray StxFrame(const QByteArray& signAndDigits, char pointPosition = '2') {
   const QByteArray body = signAndDigits + pointPosition;
   int x = 0;
   for (char c : body) x ^= static_cast<unsigned char>(c);
   static const char hex[] = "0123456789ABCDEF";
   return '\x02' + body + hex[x >> 4] + hex[x & 15] + '\x03';
 }
+
+// A packed-BCD frame without a tail: marker 02h, three weight bytes, least significant first.
+QByteArray BcdFrame(int hundredths) {
+  QByteArray f("\x02");
+  for (int i = 0; i < 3; ++i, hundredths /= 100) {
+    const int two = hundredths % 100;
+    f += char((two / 10) << 4 | two % 10);
+  }
+  return f;
+}
+
+QByteArray Without(const QByteArray& frame, int at) { return frame.left(at) + frame.mid(at + 1); }
+
+// How a pause reaches the reader: as the port's empty chunk, or with the bytes after it.
+enum class PauseBy { Notice, NextBytes };
+
+// The weights a reader gives for a line: the segments in turn, each in pieces of `piece`
+// bytes (0: whole), a pause between two segments and after the last.
+QStringList ReadLine(czyw::IndicatorFrameReader& reader, const QList<QByteArray>& segments, const TPortBlock& block,
+                     int decimals, int piece = 0, PauseBy by = PauseBy::Notice) {
+  QStringList out;
+  for (qsizetype s = 0; s < segments.size(); ++s) {
+    const QByteArray& bytes = segments[s];
+    bool paused = s > 0;
+    if (paused && by == PauseBy::Notice) {
+      out += reader.Add(nullptr, 0, block, decimals, kPauseMs);
+      paused = false;
+    }
+    for (qsizetype at = 0; at < bytes.size();) {
+      const qsizetype length = piece > 0 ? std::min<qsizetype>(piece, bytes.size() - at) : bytes.size() - at;
+      out += reader.Add(bytes.constData() + at, length, block, decimals, paused ? kPauseMs : 0);
+      paused = false;
+      at += length;
+    }
+  }
+  out += reader.Add(nullptr, 0, block, decimals, kPauseMs);
+  return out;
+}
+
+// The same line read whole, in pieces of several lengths, one byte at a time, with the
+// pauses told either way: all must give `expected`.
+QString CheckLine(const QList<QByteArray>& segments, const TPortBlock& block, int decimals,
+                  const QStringList& expected) {
+  for (PauseBy by : {PauseBy::Notice, PauseBy::NextBytes}) {
+    for (int piece : {0, 1, 2, 3, 5, 7, 11}) {
+      czyw::IndicatorFrameReader reader;
+      const QStringList got = ReadLine(reader, segments, block, decimals, piece, by);
+      if (got != expected)
+        return QStringLiteral("pieces of %1, pause %2: %3 (expected %4)")
+            .arg(piece)
+            .arg(by == PauseBy::Notice ? "told" : "with the next bytes", got.join('|'), expected.join('|'));
+    }
+  }
+  return QString();
+}
 }  // namespace
 
 class TestIndicator : public QObject {
   Q_OBJECT
 
-  // The weights a reader gives for the bytes read in pieces cut at `cuts` (sorted).
-  static QStringList Read(const QByteArray& bytes, const TPortBlock& block, int decimals, QList<int> cuts) {
-    czyw::IndicatorFrameReader reader;
-    QStringList out;
-    cuts << int(bytes.size());
-    int from = 0;
-    for (int cut : cuts) {
-      out += reader.Add(bytes.constData() + from, cut - from, block, decimals);
-      from = cut;
-    }
-    return out;
-  }
-
  private slots:
   void init() { czyw::ResetIndicatorState(); }
 
-  // The bytes of a line through one reader: the weights of the frames in it, in order, the
-  // same whether they come in one read, in two cut at any byte, or one byte per read.
-  void readFrames_data() {
-    QTest::addColumn<QByteArray>("bytes");
+  // One frame's format and number: the frame sent twice with a pause after each (the
+  // first teaches the frame's length, the second is the reading), whatever the pieces.
+  void parseFrame_data() {
+    QTest::addColumn<QByteArray>("frame");
     QTest::addColumn<Format>("format");
     QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected");  // empty: no reading
+    const Format ascii;
+
+    QTest::newRow("ASCII after the marker") << QByteArray("\x02+001234") << ascii << 2 << "   12.34";
+    QTest::newRow("reversed digits") << QByteArray("\x02" "432100+") << Reversed() << 2 << "   12.34";
+    QTest::newRow("packed BCD, low byte first") << Bytes({2, 0x34, 0x12, 0x00}) << Bcd() << 2 << "   12.34";
+    QTest::newRow("packed BCD with 11h and 13h") << Bytes({2, 0x13, 0x11, 0x00}) << Bcd() << 2 << "   11.13";
+    QTest::newRow("packed BCD with the marker in its digits") << Bytes({2, 0x02, 0x12, 0x02}) << Bcd() << 2
+                                                              << "  212.02";
+    QTest::newRow("BCD: only three bytes count") << Bytes({2, 0x34, 0x12, 0x00, 0x99}) << Bcd(4) << 2
+                                                 << "   12.34";
+    QTest::newRow("BCD: two bytes") << Bytes({2, 0x34, 0x12}) << Bcd(2) << 2 << "   12.34";
+    QTest::newRow("BCD: not decimal is no reading") << Bytes({2, 0x3A, 0x12, 0x00}) << Bcd() << 2 << "";
+    QTest::newRow("point: no division") << QByteArray("\x02" "012.34") << With(6) << 3 << "  12.340";
+    QTest::newRow("reversed with point") << QByteArray("=06.5100") << Reversed('=') << 2 << "   15.60";
+    QTest::newRow("negative") << QByteArray("\x02-001234") << ascii << 2 << "  -12.34";
+    QTest::newRow("no decimals") << QByteArray("\x02+001234") << ascii << 0 << "    1234";
+    QTest::newRow("five decimals") << QByteArray("\x02+001234") << ascii << 5 << " 0.01234";
+    QTest::newRow("more than five decimals") << QByteArray("\x02+001234") << ascii << 9 << " 0.01234";
+    QTest::newRow("skipped bytes") << QByteArray("\x02" "AB+001234") << With(7, 2) << 2 << "   12.34";
+    QTest::newRow("blanks around") << QByteArray("\x02  1234 ") << ascii << 2 << "   12.34";
+    QTest::newRow("blank inside") << QByteArray("\x02+00 1234") << With(8) << 2 << "   12.34";
+    QTest::newRow("NUL bytes inside") << QByteArray("\x02+00\0\0" "12", 8) << ascii << 2 << "    0.12";
+    QTest::newRow("NUL bytes around") << QByteArray("\x02\0\0" "1234\0", 8) << ascii << 2 << "   12.34";
+    QTest::newRow("held as a 32-bit float") << QByteArray("\x02" "16777217") << With(8) << 0 << "16777216";
+    QTest::newRow("STX frame with check digits and ETX") << StxFrame("+001560") << ascii << 2 << "   15.60";
+    // A weight that is no number is no reading, never 0.
+    QTest::newRow("all blanks") << QByteArray("\x02       ") << ascii << 2 << "";
+    QTest::newRow("garbage after the marker") << QByteArray("\x02" "abcdefg") << ascii << 2 << "";
+    QTest::newRow("binary garbage") << Bytes({0xFF, 2, 0x80, 0x9F, 0xFF, 1, 0x7F, 0x1B, 0xE9}) << ascii << 2 << "";
+    QTest::newRow("garbage alone") << QByteArray(40, '\xff') + "+001234 9.81" << ascii << 2 << "";
+    QTest::newRow("other storage format") << QByteArray("\x02+001234") << Format{2, 0, 7, 2, true} << 2 << "";
+    QTest::newRow("no weight bytes") << QByteArray("\x02+001234") << With(0) << 2 << "";
+    QTest::newRow("beyond a 32-bit float") << QByteArray("\x02" "1E39   ") << ascii << 2 << "";
+    QTest::newRow("missing marker") << QByteArray("+001234") << ascii << 2 << "";
+    QTest::newRow("empty") << QByteArray() << ascii << 2 << "";
+    QTest::newRow("frame not complete") << QByteArray("\x02+00123") << ascii << 2 << "";
+  }
+
+  void parseFrame() {
+    QFETCH(QByteArray, frame);
+    QFETCH(Format, format);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+    const QStringList readings = expected.isEmpty() ? QStringList() : QStringList{expected};
+    const QString wrong = CheckLine({frame, frame}, Block(format), decimals, readings);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+  }
+
+  // Lines of several frames, ended by a pause: the first frame only teaches the length;
+  // then every whole frame is a reading, in order, and no frame is read across another.
+  void readFrames_data() {
+    QTest::addColumn<QList<QByteArray>>("segments");  // a pause after each
+    QTest::addColumn<Format>("format");
     QTest::addColumn<QStringList>("expected");
     const Format ascii;
-    const QStringList none;
+    const QByteArray f1560 = StxFrame("+001560"), f1570 = StxFrame("+001570"), f27300 = StxFrame("+027300");
+    const QByteArray learned = f1560 + f1560;
 
-    QTest::newRow("ASCII after the marker") << QByteArray("\x02+001234") << ascii << 2 << QStringList{"   12.34"};
-    QTest::newRow("reversed digits") << QByteArray("\x02" "432100+") << Reversed() << 2 << QStringList{"   12.34"};
-    QTest::newRow("packed BCD, low byte first") << Bytes({2, 0x34, 0x12, 0x00}) << Bcd() << 2
-                                                << QStringList{"   12.34"};
-    QTest::newRow("packed BCD with 11h and 13h") << Bytes({2, 0x13, 0x11, 0x00}) << Bcd() << 2
-                                                 << QStringList{"   11.13"};
-    QTest::newRow("BCD with the marker inside the digits") << Bytes({2, 0x02, 0x12, 0x02, 2, 0x34, 0x12, 0x00})
-                                                           << Bcd() << 2 << QStringList{"  212.02", "   12.34"};
-    QTest::newRow("BCD: only three bytes count") << Bytes({2, 0x34, 0x12, 0x00, 0x99}) << Bcd(4) << 2
-                                                 << QStringList{"   12.34"};
-    QTest::newRow("BCD: two bytes") << Bytes({2, 0x34, 0x12}) << Bcd(2) << 2 << QStringList{"   12.34"};
-    QTest::newRow("BCD: not decimal is no reading") << Bytes({2, 0x3A, 0x12, 0x00}) << Bcd() << 2 << none;
-    QTest::newRow("point: no division") << QByteArray("\x02" "012.34") << With(6) << 3 << QStringList{"  12.340"};
-    QTest::newRow("reversed with point") << QByteArray("=06.5100") << Reversed('=') << 2 << QStringList{"   15.60"};
-    QTest::newRow("negative") << QByteArray("\x02-001234") << ascii << 2 << QStringList{"  -12.34"};
-    QTest::newRow("no decimals") << QByteArray("\x02+001234") << ascii << 0 << QStringList{"    1234"};
-    QTest::newRow("five decimals") << QByteArray("\x02+001234") << ascii << 5 << QStringList{" 0.01234"};
-    QTest::newRow("more than five decimals") << QByteArray("\x02+001234") << ascii << 9 << QStringList{" 0.01234"};
-    QTest::newRow("skipped bytes") << QByteArray("\x02" "AB+001234") << With(7, 2) << 2 << QStringList{"   12.34"};
-    QTest::newRow("blanks around") << QByteArray("\x02  1234 ") << ascii << 2 << QStringList{"   12.34"};
-    QTest::newRow("blank inside") << QByteArray("\x02+00 1234") << With(8) << 2 << QStringList{"   12.34"};
-    QTest::newRow("NUL bytes inside") << QByteArray("\x02+00\0\0" "12", 8) << ascii << 2 << QStringList{"    0.12"};
-    QTest::newRow("NUL bytes around") << QByteArray("\x02\0\0" "1234\0", 8) << ascii << 2 << QStringList{"   12.34"};
-    QTest::newRow("held as a 32-bit float") << QByteArray("\x02" "16777217") << With(8) << 0
-                                            << QStringList{"16777216"};
-    // A weight that is no number is no reading, never 0.
-    QTest::newRow("all blanks") << QByteArray("\x02       ") << ascii << 2 << none;
-    QTest::newRow("garbage after the marker") << QByteArray("\x02" "abcdefg") << ascii << 2 << none;
-    QTest::newRow("binary garbage") << Bytes({0xFF, 2, 0x80, 0x9F, 0xFF, 1, 0x7F, 0x1B, 0xE9}) << ascii << 2 << none;
-    QTest::newRow("garbage alone") << QByteArray(40, '\xff') + "+001234 9.81" << ascii << 2 << none;
-    QTest::newRow("other storage format") << QByteArray("\x02+001234") << Format{2, 0, 7, 2, true} << 2 << none;
-    QTest::newRow("no weight bytes") << QByteArray("\x02+001234") << With(0) << 2 << none;
-    QTest::newRow("beyond a 32-bit float") << QByteArray("\x02" "1E39   ") << ascii << 2 << none;
-    QTest::newRow("missing marker") << QByteArray("+001234") << ascii << 2 << none;
-    QTest::newRow("empty") << QByteArray() << ascii << 2 << none;
-    QTest::newRow("frame not complete") << QByteArray("\x02+00123") << ascii << 2 << none;
-
-    // Frames of real indicators, and lines that are not clean.
-    const QByteArray f1560 = StxFrame("+001560", '2'), f27300 = StxFrame("+027300", '2');
-    QTest::newRow("STX frame with check digits and ETX") << f1560 << ascii << 2 << QStringList{"   15.60"};
-    QTest::newRow("two frames in one read") << f1560 + StxFrame("+001570", '2') << ascii << 2
+    QTest::newRow("two frames in one read") << QList<QByteArray>{f1560 + f1570} << ascii << QStringList{"   15.70"};
+    QTest::newRow("frames back to back") << QList<QByteArray>{f1560 + f27300 + f1560 + f27300} << ascii
+                                         << QStringList{"  273.00", "   15.60", "  273.00"};
+    QTest::newRow("frames with pauses") << QList<QByteArray>{f1560, f27300, f1570} << ascii
+                                        << QStringList{"  273.00", "   15.70"};
+    QTest::newRow("= frames with reversed digits") << QList<QByteArray>{"=0651000=0651000"} << Reversed('=')
+                                                   << QStringList{"   15.60"};
+    QTest::newRow("a frame cut by garbage") << QList<QByteArray>{learned + f27300.left(5) + "\xff\x13" "ab" + f1570}
+                                            << ascii << QStringList{"   15.60", "   15.70"};
+    QTest::newRow("a frame cut by the next") << QList<QByteArray>{learned + f27300.left(6) + f1570} << ascii
+                                             << QStringList{"   15.60", "   15.70"};
+    QTest::newRow("a marker inside the weight bytes")
+        << QList<QByteArray>{learned + "\x02+0" + f1570} << ascii << QStringList{"   15.60", "   15.70"};
+    QTest::newRow("garbage with a marker") << QList<QByteArray>{learned + "\x02\xff\xfe" + f1570} << ascii
+                                           << QStringList{"   15.60", "   15.70"};
+    QTest::newRow("a tail of another length") << QList<QByteArray>{learned + f27300 + "\r" + f1570} << ascii
+                                              << QStringList{"   15.60", "   15.70"};
+    QTest::newRow("lengths that never agree") << QList<QByteArray>{f1560 + "\r" + f1570 + f27300.left(11)}
+                                              << ascii << QStringList();
+    QTest::newRow("a frame cut by a pause") << QList<QByteArray>{learned + f27300.left(9), f1570} << ascii
                                             << QStringList{"   15.60", "   15.70"};
-    QTest::newRow("frames back to back") << f1560 + f27300 + f1560 + f27300 << ascii << 2
-                                         << QStringList{"   15.60", "  273.00", "   15.60", "  273.00"};
-    QTest::newRow("= frames with reversed digits") << QByteArray("=0651000=0651000") << Reversed('=') << 2
-                                                   << QStringList{"   15.60", "   15.60"};
-    QTest::newRow("a frame cut by garbage") << f1560 + f27300.left(5) + "\xff\x13" "ab" + f1560 << ascii << 2
-                                            << QStringList{"   15.60", "   15.60"};
-    QTest::newRow("a frame cut by the next") << f27300.left(6) + f1560 << ascii << 2 << QStringList{"   15.60"};
-    QTest::newRow("a marker inside the weight bytes") << QByteArray("\x02+0\x02+001560") << ascii << 2
-                                                      << QStringList{"   15.60"};
-    QTest::newRow("garbage with a marker, then a frame") << QByteArray("\x02\xff\xfe") + f1560 << ascii << 2
-                                                         << QStringList{"   15.60"};
+    // A pause, not the next marker, ends a frame without a tail.
+    QTest::newRow("frames without a tail") << QList<QByteArray>{"\x02+001560", "\x02+001570" "\x02+027300"}
+                                           << ascii << QStringList{"   15.70", "  273.00"};
+    // Packed-BCD digits may hold the marker's value: the frame ends at a marker after its
+    // weight bytes, so they are read as digits.
+    QTest::newRow("BCD, the marker among the digits")
+        << QList<QByteArray>{BcdFrame(1234) + BcdFrame(21202) + BcdFrame(1234) + BcdFrame(20202)} << Bcd()
+        << QStringList{"  212.02", "   12.34", "  202.02"};
+    QTest::newRow("BCD with a tail") << QList<QByteArray>{(BcdFrame(1202) + "\x0d").repeated(3)} << Bcd()
+                                     << QStringList{"   12.02", "   12.02"};
   }
 
   void readFrames() {
-    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QByteArray>, segments);
     QFETCH(Format, format);
-    QFETCH(int, decimals);
     QFETCH(QStringList, expected);
-    const TPortBlock block = Block(format);
-
-    QCOMPARE(Read(bytes, block, decimals, {}), expected);
-    for (int cut = 1; cut < bytes.size(); ++cut)
-      QVERIFY2(Read(bytes, block, decimals, {cut}) == expected, qPrintable(QStringLiteral("cut at %1").arg(cut)));
-    QList<int> everyByte;
-    for (int i = 1; i < bytes.size(); ++i) everyByte << i;
-    QCOMPARE(Read(bytes, block, decimals, everyByte), expected);
+    const QString wrong = CheckLine(segments, Block(format), 2, expected);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
   }
 
-  // Nothing of a frame stays for the next: a frame in two halves after a whole one reads
-  // as the frame it is (not its digits over the older ones), and a reader holds no more
-  // than one frame's bytes.
-  void nothingOfAFrameStays() {
-    const TPortBlock block = Block(Format());
+  // One byte lost at every place of a frame among whole frames of another weight: the
+  // damaged frame is no reading and no other weight is shown; at most the frame next to it
+  // is lost with it.
+  void lostByte_data() {
+    QTest::addColumn<QList<QByteArray>>("segments");
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<QStringList>("expected");
+    // ASCII frames back to back: 12.34 damaged among 15.60. A lost marker makes the frame
+    // before it one of another length too.
+    const QByteArray good = StxFrame("+001560"), damaged = StxFrame("+001234");
+    for (int at = 0; at < damaged.size(); ++at) {
+      QTest::newRow(qPrintable(QStringLiteral("ASCII, byte %1").arg(at)))
+          << QList<QByteArray>{good.repeated(3) + Without(damaged, at) + good.repeated(3)} << Format()
+          << QStringList(at == 0 ? 4 : 5, QStringLiteral("   15.60"));
+    }
+    // BCD frames with a pause after each: 12.02 damaged among 12.02 (its digits hold the
+    // marker's value).
+    const QByteArray bcd = BcdFrame(1202);
+    for (int at = 0; at < bcd.size(); ++at) {
+      QList<QByteArray> line(3, bcd);
+      line << Without(bcd, at) << bcd << bcd << bcd;
+      QTest::newRow(qPrintable(QStringLiteral("BCD with pauses, byte %1").arg(at)))
+          << line << Bcd() << QStringList(5, QStringLiteral("   12.02"));
+    }
+    // BCD frames back to back whose digits do not hold the marker's value: 12.34 damaged
+    // among 35.50; the frame after it is lost too.
+    const QByteArray other = BcdFrame(3550), bcdDamaged = BcdFrame(1234);
+    for (int at = 0; at < bcdDamaged.size(); ++at) {
+      QTest::newRow(qPrintable(QStringLiteral("BCD back to back, byte %1").arg(at)))
+          << QList<QByteArray>{other.repeated(3) + Without(bcdDamaged, at) + other.repeated(3)} << Bcd()
+          << QStringList(4, QStringLiteral("   35.50"));
+    }
+  }
+
+  void lostByte() {
+    QFETCH(QList<QByteArray>, segments);
+    QFETCH(Format, format);
+    QFETCH(QStringList, expected);
+    const QString wrong = CheckLine(segments, Block(format), 2, expected);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+  }
+
+  // A packed-BCD indicator with a pause after each frame, whose digits hold the marker's
+  // value (12.02 = 02 02 12 00): after a lost byte, or a port opened in the middle of a
+  // frame, the first whole frame after the pause is read on its boundary, and so is every
+  // later one (never 02 | 12 00 02 = 200.12).
+  void bcdBoundaryAfterPause_data() {
+    QTest::addColumn<QByteArray>("first");
+    const QByteArray frame = BcdFrame(1202);
+    QTest::newRow("a byte lost") << Without(frame, 1);
+    QTest::newRow("opened after the marker") << frame.mid(1);
+    QTest::newRow("opened after two bytes") << frame.mid(2);
+    QTest::newRow("opened before the last byte") << frame.right(1);
+  }
+  void bcdBoundaryAfterPause() {
+    QFETCH(QByteArray, first);
+    QList<QByteArray> line{first};
+    line += QList<QByteArray>(200, BcdFrame(1202));
+    const QString wrong = CheckLine(line, Block(Bcd()), 2, QStringList(199, QStringLiteral("   12.02")));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+  }
+
+  // Bytes held from before a silence never join the frame after it (02 50 | 02 50 35 =
+  // 5002.50): the screen clears the reader at a silence, and a pause ends them anyway.
+  void bytesBeforeSilence_data() {
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("cleared at the silence") << true;
+    QTest::newRow("ended by the pause") << false;
+  }
+  void bytesBeforeSilence() {
+    QFETCH(bool, cleared);
+    const TPortBlock block = Block(Bcd());
+    const QByteArray frame = BcdFrame(3550);
     czyw::IndicatorFrameReader reader;
-    QCOMPARE(reader.Add("\x02+001560", 8, block, 2), QStringList{"   15.60"});
-    QCOMPARE(reader.Pending(), 0);
-    QCOMPARE(reader.Add("\x02+0273", 6, block, 2), QStringList());
-    QCOMPARE(reader.Add("00", 2, block, 2), QStringList{"  273.00"});
-    const QByteArray garbage(5000, 'x');
+    QCOMPARE(reader.Add(frame.repeated(3).constData(), frame.size() * 3, block, 2), QStringList{"   35.50"});
+    QCOMPARE(reader.Add(frame.constData(), 2, block, 2), QStringList{"   35.50"});  // ends the third
+    QCOMPARE(reader.Pending(), 2);
+    if (cleared) {
+      reader.Clear();
+      QCOMPARE(reader.Pending(), 0);
+      QCOMPARE(reader.TailLength(), -1);
+    }
+    // The indicator comes back after the silence.
+    QStringList readings;
+    for (int i = 0; i < 5; ++i)
+      readings += reader.Add(frame.constData(), frame.size(), block, 2, i == 0 ? kPauseMs : 0);
+    readings += reader.Add(nullptr, 0, block, 2);
+    QCOMPARE(readings, QStringList(cleared ? 4 : 5, QStringLiteral("   35.50")));
+  }
+
+  // Noise on the line that looks like a frame without its tail (the marker and seven
+  // digits): never a reading, wherever it falls.
+  void noise_data() {
+    QTest::addColumn<QList<QByteArray>>("segments");
+    QTest::addColumn<QStringList>("expected");
+    const QByteArray good = StxFrame("+001560"), noise = "\x02" "9876543";
+    QTest::newRow("before the first frame") << QList<QByteArray>{noise + good.repeated(3)}
+                                            << QStringList(2, "   15.60");
+    QTest::newRow("between frames") << QList<QByteArray>{good.repeated(2) + noise + good + noise + noise + good}
+                                    << QStringList(3, "   15.60");
+    QTest::newRow("inside a frame") << QList<QByteArray>{good.repeated(2) + good.left(5) + noise + good.mid(5) + good}
+                                    << QStringList(2, "   15.60");
+    QTest::newRow("after a frame, before a pause") << QList<QByteArray>{good.repeated(2) + noise, good, noise}
+                                                   << QStringList(2, "   15.60");
+    QTest::newRow("alone after a pause") << QList<QByteArray>{good.repeated(2), noise, noise, good}
+                                         << QStringList(2, "   15.60");
+  }
+  void noise() {
+    QFETCH(QList<QByteArray>, segments);
+    QFETCH(QStringList, expected);
+    const QString wrong = CheckLine(segments, Block(Format()), 2, expected);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+  }
+
+  // Failed frames are counted; the second in a row is told once per run of failures.
+  void failuresInARow() {
+    const TPortBlock block = Block(Format());
+    const QByteArray good = StxFrame("+001560"), damaged = Without(StxFrame("+001234"), 3);
+    const QStringList reading{"   15.60"}, none;
+    czyw::IndicatorFrameReader reader;
+    // A frame and a pause after it.
+    auto frame = [&](const QByteArray& bytes) {
+      QStringList out = reader.Add(bytes.constData(), bytes.size(), block, 2);
+      return out + reader.Add(nullptr, 0, block, 2);
+    };
+    QCOMPARE(frame(good), none);
+    QCOMPARE(frame(good), reading);
+    QCOMPARE(frame(damaged), none);
+    QCOMPARE(reader.FailuresInRow(), 1);
+    QVERIFY(!reader.TakeFailureRun());  // one failure alone is not told
+    QCOMPARE(frame(good), reading);
+    QCOMPARE(reader.FailuresInRow(), 0);
+    QCOMPARE(frame(damaged), none);
+    QCOMPARE(frame(damaged), none);
+    QCOMPARE(reader.FailuresInRow(), 2);
+    QVERIFY(reader.TakeFailureRun());
+    QVERIFY(!reader.TakeFailureRun());
+    QCOMPARE(frame(damaged), none);
+    QCOMPARE(reader.FailuresInRow(), 3);
+    QVERIFY(!reader.TakeFailureRun());  // the same run
+    QCOMPARE(frame(good), reading);
+    QCOMPARE(frame(damaged), none);
+    QCOMPARE(frame(damaged), none);
+    QVERIFY(reader.TakeFailureRun());  // a new run
+  }
+
+  // A pause ends a frame when it lasts the port's TimeOut, and at least 20 ms.
+  void pauseLength_data() {
+    QTest::addColumn<QString>("timeOut");
+    QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("TimeOut 50, 49 ms") << "50" << 49 << false;
+    QTest::newRow("TimeOut 50, 50 ms") << "50" << 50 << true;
+    QTest::newRow("TimeOut 1, 19 ms") << "1" << 19 << false;
+    QTest::newRow("TimeOut 1, 20 ms") << "1" << 20 << true;
+    QTest::newRow("TimeOut not a number, 20 ms") << "####" << 20 << true;
+  }
+  void pauseLength() {
+    QFETCH(QString, timeOut);
+    QFETCH(int, pauseMs);
+    QFETCH(bool, ends);
+    TPortBlock block = Block(Format());
+    block.TimeOut = timeOut;
+    const QByteArray good = StxFrame("+001560"), next = StxFrame("+001570");
+    czyw::IndicatorFrameReader reader;
+    QCOMPARE(reader.Add((good + good).constData(), good.size() * 2, block, 2), QStringList());
+    QCOMPARE(reader.Add(next.constData(), 5, block, 2), QStringList{"   15.60"});
+    QStringList readings = reader.Add(next.constData() + 5, next.size() - 5, block, 2, pauseMs);
+    readings += reader.Add(good.constData(), good.size(), block, 2);
+    QCOMPARE(readings, ends ? QStringList() : QStringList{"   15.70"});
+  }
+
+  // A reader holds no more than a frame's bytes and the tail it may still have.
+  void holdsNoMoreThanAFrame() {
+    const TPortBlock block = Block(Format());
+    const QByteArray good = StxFrame("+001560");
+    czyw::IndicatorFrameReader reader;
+    const QByteArray garbage = "\x02" + QByteArray(5000, 'x');
     QCOMPARE(reader.Add(garbage.constData(), garbage.size(), block, 2), QStringList());
+    QVERIFY(reader.Pending() <= 8 + czyw::IndicatorFrameReader::kMaxTail);
+    QCOMPARE(reader.Add((good + good).constData(), good.size() * 2, block, 2), QStringList());
+    QCOMPARE(reader.TailLength(), -1);
+    QCOMPARE(reader.Add(good.constData(), good.size(), block, 2), QStringList{"   15.60"});
+    QCOMPARE(reader.TailLength(), 4);
+    QCOMPARE(reader.Add(garbage.constData(), garbage.size(), block, 2), QStringList{"   15.60"});
     QCOMPARE(reader.Pending(), 0);
-    QCOMPARE(reader.Add("\x02+00", 4, block, 2), QStringList());
-    QCOMPARE(reader.Pending(), 4);
-    reader.Clear();
-    QCOMPARE(reader.Add("1560", 4, block, 2), QStringList());
+  }
+
+  // Through a real streaming port on a pseudo-terminal, as the screen reads an indicator:
+  // the port tells the reader where the line paused (the device waits for the port's word
+  // that the line went quiet before it sends the next segment).
+  void throughThePort_data() {
+    QTest::addColumn<QList<QByteArray>>("segments");
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<QStringList>("expected");
+    const QByteArray bcd = BcdFrame(1202);
+    QList<QByteArray> lost{Without(bcd, 2)};
+    lost += QList<QByteArray>(6, bcd);
+    QTest::newRow("BCD, a byte lost") << lost << Bcd() << QStringList(5, "   12.02");
+    QList<QByteArray> midFrame{bcd.mid(1)};
+    midFrame += QList<QByteArray>(4, bcd);
+    QTest::newRow("BCD, opened in the middle of a frame") << midFrame << Bcd() << QStringList(3, "   12.02");
+    const QByteArray f3550 = BcdFrame(3550);
+    QTest::newRow("BCD, bytes before a pause") << QList<QByteArray>{f3550, f3550, f3550.left(2), f3550, f3550}
+                                               << Bcd() << QStringList(3, "   35.50");
+    const QByteArray ascii = StxFrame("+001234");
+    QTest::newRow("ASCII back to back, a byte lost")
+        << QList<QByteArray>{ascii.repeated(2) + Without(ascii, 6) + ascii.repeated(2)} << Format()
+        << QStringList(3, "   12.34");
+    QTest::newRow("ASCII, opened in the middle of a frame")
+        << QList<QByteArray>{ascii.mid(4) + ascii.repeated(3)} << Format() << QStringList(2, "   12.34");
+  }
+  void throughThePort() {
+    QFETCH(QList<QByteArray>, segments);
+    QFETCH(Format, format);
+    QFETCH(QStringList, expected);
+    const TPortBlock block = Block(format);
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    TComm comm;
+    comm.CommName = pty.SlavePath();
+    comm.Stream = true;
+    comm.ReadIntervalTimeout = StrToIntDef(block.TimeOut, 0);
+    czyw::IndicatorFrameReader reader;
+    QStringList readings;
+    int quiet = 0;
+    connect(&comm, &TComm::ReceiveData, this, [&](const QByteArray& chunk) {
+      readings += reader.Add(chunk.constData(), chunk.size(), block, 2, comm.PauseMs());
+      if (chunk.isEmpty()) ++quiet;
+    });
+    QVERIFY2(comm.StartComm(), qPrintable(comm.ErrorString()));
+    for (const QByteArray& segment : segments) {
+      const int before = quiet;
+      QVERIFY(pty.Write(segment));
+      QTRY_VERIFY_WITH_TIMEOUT(quiet > before, kWaitMs);
+    }
+    QCOMPARE(readings, expected);
   }
 
   void protocl_data() {
