@@ -33,6 +33,7 @@
 #include "shell/LocPara.h"
 #include "shell/Rights.h"
 #include "shell/TicketTemplate.h"
+#include "platform/db/Connection.h"
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
@@ -129,6 +130,7 @@ Tfwczyw::~Tfwczyw() {
   // The weighing fields' event filter reads the form; the fields send events while they are
   // destroyed after this body, when the form is gone.
   delete findChild<QObject*>(QStringLiteral("weighEvents"), Qt::FindDirectChildrenOnly);
+  StopPorts();
   delete ui;
 }
 
@@ -950,6 +952,8 @@ void Tfwczyw::ApplyLayoutFromTable() {
 }
 
 void Tfwczyw::StopPorts() {
+  // No live weight to keep moving once the ports are closed.
+  if (DM && DM->mainConnect) DM->mainConnect->SetLockWaitHook({});
   for (TComm* comm : {Comm1, Comm2, Comm3, Comm4, Comm5, Comm6})
     if (comm) comm->StopComm();
 }

@@ -347,6 +347,12 @@ class Tfwczyw : public QDialog {
   // after kIndicatorSilenceMs without a reading its display shows no weight.
   QTimer* IndicatorWatch = nullptr;  // not a layout component
   void WatchIndicators();
+  // While a statement of the screen waits for a database lock (another station or program
+  // holds it), the connection calls this every few milliseconds: the indicators' pending
+  // bytes are read and shown and the displays repainted, so the live weight keeps moving
+  // and no silence is taken for a dead indicator. Readings taken here start no unattended
+  // weighing (the screen is inside a statement); the next reading after the wait does.
+  void PumpLiveWeight();
   // The note beside an indicator's display (1 or 2): the port that could not be opened, or
   // that the indicator sends nothing; empty while it reads.
   QString IndicatorNote(int indicator) const;
@@ -498,6 +504,7 @@ class Tfwczyw : public QDialog {
   QHash<QWidget*, QMenu*> popupMenus_;
 
   bool shown_ = false;
+  bool pumpingLiveWeight_ = false;  // inside PumpLiveWeight
   bool closing_ = false;
   // Dragging a weight panel: the flag and the press point.
   bool dragging_ = false;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/db/Connection.h"
 #include "platform/serial/Comm.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Convert.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/voice/Voice.h"
+#include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
@@ -83,6 +85,8 @@ void Tfwczyw::OpenDevicePorts() {
   WatchPorts();
   failedPorts_.clear();
   PortRetryTimer->stop();
+  // The live weight keeps moving while a statement of the screen waits for a lock.
+  if (DM && DM->mainConnect) DM->mainConnect->SetLockWaitHook([this] { PumpLiveWeight(); });
   const QString laterClosed = QStringLiteral("，它和之后的设备都没有打开");
   for (const Device& d : devices) {
     const QString name = DeviceName(d.block);
@@ -293,6 +297,27 @@ QString Tfwczyw::IndicatorNote(int indicator) const {
   return label && !label->isHidden() ? label->text() : QString();
 }
 
+void Tfwczyw::PumpLiveWeight() {
+  if (pumpingLiveWeight_) return;
+  pumpingLiveWeight_ = true;
+  try {
+    for (TComm* comm : {Comm1, Comm2})
+      if (comm && comm->IsOpen()) comm->DeliverPendingNow();
+  } catch (const std::exception& e) {
+    // A reading that failed here is read again by nobody, but the statement that waits must
+    // go on: the next frame gives the next reading.
+    pumpingLiveWeight_ = false;
+    WriteErrorLog(&e, QStringLiteral("Tfwczyw=>PumpLiveWeight"), QString());
+    return;
+  }
+  pumpingLiveWeight_ = false;
+  // The event loop does not run until the statement ends: paint now what changed.
+  for (QWidget* w : {static_cast<QWidget*>(ui->Edit14), static_cast<QWidget*>(ui->Edit17),
+                     static_cast<QWidget*>(ui->lb_wd), static_cast<QWidget*>(ui->lb_wd2),
+                     static_cast<QWidget*>(ui->Image), static_cast<QWidget*>(ui->Image1)})
+    if (w->isVisible()) w->repaint();
+}
+
 void Tfwczyw::WatchIndicators() {
   for (int indicator = 1; indicator <= 2; ++indicator) {
     LiveWeightState& live = indicator == 1 ? LiveWeight : LiveWeight2;
@@ -347,6 +372,7 @@ void Tfwczyw::AutoWeighCycle(double weight) {
       (EntrySide == QLatin1String("2") && CardWaiting2 == QLatin1String("0")))
     return;
   if (WeighMode != QLatin1String("2") || StableReadings <= SettingCount(StableCount)) return;
+  if (pumpingLiveWeight_) return;
   LastStableTime = Now();
   ui->lb_wd->setVisible(true);
   ui->lb_wd->setText(kStable);
@@ -536,6 +562,7 @@ void Tfwczyw::Indicator2Reading(const QString& text, bool show) {
   // After its own weighing indicator 2 starts nothing for the stable time.
   if (autoMode && double(WholeSecondsBetween(AutoWeighTime2, Now())) < SettingNumber(AutoStableSeconds)) return;
   if (autoMode && stable) {
+    if (pumpingLiveWeight_) return;
     LastStableTime2 = Now();
     ui->lb_wd2->setVisible(true);
     ui->lb_wd2->setText(kStable);

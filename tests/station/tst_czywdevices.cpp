@@ -773,6 +773,46 @@ class TestCzywDevices : public QObject {
   }
 
   // Weight frames written on the indicator's line reach Edit14 through the opened port.
+  // A save that waits for another program's lock on the database file: the display follows
+  // the frames that arrive meanwhile, and the wait is no silence of the indicator.
+  void liveWeightDuringLockWait() {
+    if (TestFixture::IsPostgres()) QSKIP("a lock on the database file");
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    QVERIFY(OpenIndicator(1, pty.SlavePath()));
+    QVERIFY(Shows(pty, 1, WeightFrame(10), QStringLiteral("10.00")));
+    const QString logBefore = ErrorLog();
+    CurTicketNo = "T0001";
+    ui()->db_biahao->setEditText(QStringLiteral("沪A1"));
+    emit ui()->rb_qzl->clicked(false);
+    QCOMPARE(ui()->db_maozhong->text().trimmed(), QStringLiteral("10.00"));
+
+    ExclusiveHolder lock(fx.Path(QStringLiteral("LocDB/LocDB.db")));
+    QVERIFY(lock.Holding());
+    QStringList shown;
+    int calls = 0;
+    // The screen's own pump, with a frame of a rising weight before each call (the hook comes
+    // every 20 ms of the wait, as often as a continuous indicator sends); 3 s of waiting.
+    DM->mainConnect->SetLockWaitHook([&] {
+      pty.Write(WeightFrame(10 + 0.01 * ++calls));
+      QTest::qSleep(2);  // the terminal passes the bytes on
+      form->PumpLiveWeight();
+      shown << ui()->Edit14->text();
+      if (calls == 150) lock.Release();
+    });
+    emit ui()->ToolButton8->clicked(false);
+    QVERIFY2(form->LastSaveStored, qPrintable(fx.Boxes().Texts().join('|')));
+    QCOMPARE(calls, 150);
+    shown.removeDuplicates();
+    QVERIFY2(shown.size() > 100, qPrintable(shown.join(' ')));
+    QVERIFY(shown.last().toDouble() > 11.3);
+    // The wait was no silence: nothing is logged, the weight stays on the display.
+    form->WatchIndicators();
+    QCOMPARE(Logged(logBefore, QStringLiteral("没有数据")), 0);
+    QVERIFY(form->IndicatorNote(1).isEmpty());
+    QVERIFY(!ShowsNoReading(ui()->Edit14->text()));
+  }
+
   void liveWeightThroughPort() {
     PseudoTerminal indicator;
     QVERIFY(indicator.IsValid());
