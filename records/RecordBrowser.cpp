@@ -50,7 +50,7 @@ bool Allowed(const QString& code) {
 // Whether dict_sz shows a DICT_CZJL column (bz '√'); no row, or a failed read, is not shown.
 bool ColumnShown(const QString& code) {
   const QString sql = QStringLiteral("select bz from Dict_sz  where bm='DICT_CZJL'   and  jdywmc=") + QuotedStr(code);
-  if (OpenQueryOn(DM->adqRead, sql) || DM->adqRead->Eof()) return false;
+  if (!OpenQueryOn(DM->adqRead, sql) || DM->adqRead->Eof()) return false;
   return DM->adqRead->FieldByName(QStringLiteral("bz")).AsString().trimmed() == QStringLiteral("√");
 }
 
@@ -368,7 +368,7 @@ void RecordBrowser::DeleteSelectedRecords() {
     if (!deleted && incomplete) {
       try {
         const QString check = QStringLiteral("select * from dict_czjl where sfwc='否' and lsh=") + SqlInt(lsh);
-        if (!OpenQueryOn(DM->adqedit, check) && !DM->adqedit->Eof()) deleted = DeleteRecord(lsh);
+        if (OpenQueryOn(DM->adqedit, check) && !DM->adqedit->Eof()) deleted = DeleteRecord(lsh);
       } catch (const std::exception& e) {
         WriteErrorLog(&e, objectName() + QStringLiteral("=>删除"), key);
       }

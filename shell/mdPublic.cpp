@@ -304,10 +304,10 @@ bool RunShowingDataSetErrors(Query* query, const QString& sql, Run run) {
     query->ClearSQL();
     query->AddSQL(sql);
     run(query);
-    return false;
+    return true;
   } catch (const DataSetError& e) {
     ShowMessage(e.Message());
-    return true;
+    return false;
   }
 }
 }  // namespace

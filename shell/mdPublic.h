@@ -106,9 +106,9 @@ Query* SelectInfo(const QString& sql);
 // Opens a select on DM->qryOpenDs and returns DM->dsOpen; nullptr (logged) on failure.
 DataSource* SelectInfoDS(const QString& sql);
 
-// Open or run SQL on the given query. A data-access-layer error (DataSetError)
-// is shown in a plain message box and gives true; database errors (DbError)
-// and all others pass to the caller. False on success.
+// Open or run SQL on the given query; true on success, as ExecSQLStr. A data-access-layer
+// error (DataSetError) is shown in a plain message box and gives false; database errors
+// (DbError) and all others pass to the caller.
 bool OpenQueryOn(Query* query, const QString& sql);
 bool ExecQueryOn(Query* query, const QString& sql);
 // The first column of the first row of a select run on the query, which is closed again;

@@ -168,7 +168,7 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   if (!ScreenChanged()) {
     const QString ticket = held_.ticket;
     Query* q = DM->adqRead;
-    if (OpenQueryOn(q, QStringLiteral("select sfwc from DICT_CZJL where bdh=") + QuotedStr(ticket))) return {};
+    if (!OpenQueryOn(q, QStringLiteral("select sfwc from DICT_CZJL where bdh=") + QuotedStr(ticket))) return {};
     if (q->Eof()) {
       SaveMessageDlg(QStringLiteral("保存失败：磅单号%1的称重记录已不存在（可能已被删除）。").arg(ticket), MsgDlgType::Warning,
                      MsgButtons::Yes);

@@ -457,16 +457,16 @@ void TstMdPublic::openAndExecQueryOn() {
   q->SetSQL(QStringLiteral("select Code from InforCode"));
   if (connected) q->Open();
 
-  bool reported = false;
+  bool ok = false;
   bool dbError = false;
   try {
-    reported = exec ? ExecQueryOn(q, sql) : OpenQueryOn(q, sql);
+    ok = exec ? ExecQueryOn(q, sql) : OpenQueryOn(q, sql);
   } catch (const DbError&) {
     dbError = true;
   }
   QCOMPARE(q->SQL(), sql);  // the statement is the query's only text
   QCOMPARE(dbError, outcome == Outcome::DbFailure);
-  QCOMPARE(reported, outcome == Outcome::Box);
+  QCOMPARE(ok, outcome == Outcome::Success);
   if (outcome == Outcome::Box) {
     QCOMPARE(fixture_.Boxes().Records().size(), 1);
     const MessageBoxRecord& box = fixture_.Boxes().Records().first();
