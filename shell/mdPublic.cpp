@@ -331,14 +331,12 @@ QString ReadFirstValue(Query* query, const QString& sql, bool* found) {
 }
 
 bool KeyExists(const QString& value) {
-  try {
-    OpenQueryOn(DM->adqRead,
-                QStringLiteral("select * from ") + DictTable + QStringLiteral("  where ") + DictKeyField + QLatin1Char('=') +
-                    QuotedStr(value));
-    return DM->adqRead->Active() && DM->adqRead->RecordCount() > 0;
-  } catch (...) {
-    return false;
-  }
+  Query* q = DM->adqRead;
+  q->Close();
+  q->SetSQL(QStringLiteral("select * from ") + DictTable + QStringLiteral("  where ") + DictKeyField + QLatin1Char('=') +
+            QuotedStr(value));
+  q->Open();
+  return !q->IsEmpty();
 }
 
 namespace {

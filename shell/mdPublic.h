@@ -115,7 +115,8 @@ bool ExecQueryOn(Query* query, const QString& sql);
 // found tells whether there was a row. Every error passes to the caller.
 QString ReadFirstValue(Query* query, const QString& sql, bool* found);
 
-// Whether DictTable has a row whose DictKeyField is the value; false on any error.
+// Whether DictTable has a row whose DictKeyField is the value. Every error passes to the
+// caller: a duplicate test that could not look must not let the duplicate in.
 bool KeyExists(const QString& value);
 // The trimmed name of a product (t_base_pd_t) or an employee (t_yzxm_t); a single
 // blank when there is no row, empty on an error.
