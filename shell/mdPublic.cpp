@@ -249,6 +249,12 @@ void ShowDatabaseReadError(const QString& label, const std::exception* e, const 
   MessageDlg(DatabaseReadErrorText(consequence), MsgDlgType::Error, MsgButtons::Ok);
 }
 
+QString FailureCauseText(const std::exception& e, bool logged) {
+  const auto* db = dynamic_cast<const DbError*>(&e);
+  if (db && db->Failure() != DbFailure::Other) return db->Message();
+  return logged ? QString() : MaskSecrets(ExceptionMessage(e));
+}
+
 bool ConnectDB(const QString& connectionString) {
   try {
     if (!DM->mainConnect->Connected()) {

@@ -95,6 +95,13 @@ void ShowDatabaseReadError(const QString& label, const std::exception* e, const 
 // The box's text for a consequence (tests compare against it).
 QString DatabaseReadErrorText(const QString& consequence = QString());
 
+// What the operator reads on screen about the cause of a failed database write (the error
+// log may lie on the same full disk and stay empty): the data layer's own text when the
+// database is locked, read-only or its disk is full (naming the file of a file database);
+// for any other error its message when the error log could not be written (logged false).
+// Empty when the error log holds the cause.
+QString FailureCauseText(const std::exception& e, bool logged);
+
 // Opens the central connection with the string unless it is open already.
 // A failure is logged ("mdPublic=>ConnectDB") and gives false.
 bool ConnectDB(const QString& connectionString);

@@ -269,8 +269,13 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
         MsgDlgType::Warning, MsgButtons::Yes);
     return {};
   } catch (const std::exception& e) {
-    WriteErrorLog(&e, kSaveLabel, QStringLiteral("称重记录（磅单号 %1）保存失败：").arg(ticket) + run.Current());
-    SaveMessageDlg(QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请检查数据库后再次保存（原因见错误日志）。"),
+    const bool logged =
+        WriteErrorLog(&e, kSaveLabel, QStringLiteral("称重记录（磅单号 %1）保存失败：").arg(ticket) + run.Current());
+    // The cause is said here: on a full disk or a read-only file the error log stays empty.
+    const QString cause = FailureCauseText(e, logged);
+    SaveMessageDlg(cause.isEmpty()
+                       ? QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请检查数据库后再次保存（原因见错误日志）。")
+                       : QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请排除以下原因后再次保存：\n") + cause,
                    MsgDlgType::Error, MsgButtons::Ok);
     return {};
   }
@@ -392,6 +397,7 @@ void Tfwczyw::ToolButton6Click() {
   Connection* c = DM->mainConnect;
   QStringList deleted;
   int failed = 0;
+  QString cause;  // of a failure, for the screen
   for (qint64 n : numbers) {
     SaveRun run;
     try {
@@ -415,7 +421,7 @@ void Tfwczyw::ToolButton6Click() {
       AddOperateLog(QStringLiteral("0402"), QStringLiteral("删除："), ticket);
       deleted << (ticket.trimmed().isEmpty() ? QStringLiteral("流水号") + SqlInt(n) : ticket.trimmed());
     } catch (const std::exception& e) {
-      WriteErrorLog(&e, kDeleteLabel, QStringLiteral("称重记录删除失败：") + run.Current());
+      cause = FailureCauseText(e, WriteErrorLog(&e, kDeleteLabel, QStringLiteral("称重记录删除失败：") + run.Current()));
       ++failed;
     }
   }
@@ -431,6 +437,8 @@ void Tfwczyw::ToolButton6Click() {
   QString text = deleted.isEmpty()
                      ? QStringLiteral("没有符合条件的记录，未删除任何记录。")
                      : QStringLiteral("已删除%1条称重记录（磅单号：%2）。").arg(deleted.size()).arg(deleted.join(QStringLiteral("、")));
-  if (failed > 0) text += QStringLiteral("\n%1条记录删除失败，原因见错误日志。").arg(failed);
+  if (failed > 0)
+    text += cause.isEmpty() ? QStringLiteral("\n%1条记录删除失败，原因见错误日志。").arg(failed)
+                            : QStringLiteral("\n%1条记录删除失败：").arg(failed) + cause;
   MessageBox(text, QString(), MsgButtons::Ok, failed > 0 ? MsgIcon::Warning : MsgIcon::Information);
 }
