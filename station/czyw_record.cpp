@@ -264,6 +264,7 @@ Tfwczyw::WeighingFound Tfwczyw::FindWeighingRecord(const QString& vehicle, const
   // Loaded open: its save must find it still open. A weight taken before it came is not its.
   loadedTicket_ = Trim(ui->Edit42->text());
   loadedSfwc_ = q->FieldByName(QStringLiteral("sfwc")).AsString();
+  loadedRecord_ = RecordGuard::Loaded::FromColumns(q);
   weightTakenForRecord_ = false;
   // The record keeps the card it was weighed with (none for a typed vehicle's).
   SetWeighingCard(Trim(q->FieldByName(QStringLiteral("by9")).AsString()),
@@ -422,6 +423,7 @@ void Tfwczyw::suiDBGrid2CellClick() {
     // before the pick is not this record's.
     loadedTicket_ = Trim(ticket);
     loadedSfwc_ = q->FieldByName(QStringLiteral("sfwc")).AsString();
+    loadedRecord_ = RecordGuard::Loaded::FromColumns(q);
     HoldRecord(ticket, loadedSfwc_);
     vehicleLookupFailed_ = false;
   }

@@ -210,9 +210,10 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   // A loaded record keeps its day and weighing times unless a weight was taken for it here.
   const bool weighed =
       weightTakenForRecord_ && (LastWeightIsGross == QLatin1String("1") || LastWeightIsGross == QLatin1String("0"));
-  // The record was loaded open for its second weighing: another station may have completed it
-  // since.
-  const bool loadedOpen = !insert && loadedTicket_ == storedTicket && loadedSfwc_.trimmed() == QStringLiteral("否");
+  // The record was loaded from the table (open for its second weighing, or picked in today's
+  // list): another station or user may have changed it since.
+  const bool loaded = !insert && loadedTicket_ == storedTicket;
+  const bool loadedOpen = loaded && loadedSfwc_.trimmed() == QStringLiteral("否");
   NextSysInfoCounter(QStringLiteral("5"));
   WeighingFormats formats;
   formats.weightDecimals = DecimalsSetting(WeightDecimals);
@@ -234,12 +235,14 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
       run.Exec(WeighingInsertSql(entries, numbers, formats, ticket, now));
       run.Exec(PictureRowSql(ticket));
     } else {
-      if (!run.Read(PlanLedger::StoredCreditSql(c, QStringLiteral("bdh=") + QuotedStr(ticket)))) throw RecordGone{};
+      if (!run.Read(RecordGuard::LockSql(c, QStringLiteral("bdh=") + QuotedStr(ticket)))) throw RecordGone{};
       Query* q = DM->adqedit;
-      before = {q->FieldByName(QStringLiteral("sfwc")).AsString(), q->FieldByName(QStringLiteral("rwh")).AsString(),
-                q->FieldByName(QStringLiteral("jz")).AsFloat()};
-      q->Close();
+      before = RecordGuard::Credit(q);
       if (loadedOpen && before.sfwc.trimmed() == QStringLiteral("是")) throw RecordCompleted{};
+      // The screen's weights are those it loaded: written over weights changed since, they
+      // would store a net that is no longer the record's.
+      if (loaded) loadedRecord_.Check(q);
+      q->Close();
       run.Exec(WeighingUpdateSql(entries, numbers, formats, ticket, now, weighed));
       if (weighed) run.Exec(WeighingTimeSql(LastWeightIsGross == QLatin1String("1"), ticket, now));
     }
@@ -267,6 +270,10 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
     SaveMessageDlg(
         QStringLiteral("保存失败：磅单号%1的称重记录已被其他磅房完成二次称重，本次称重未保存。请核对后取消本次称重。").arg(ticket),
         MsgDlgType::Warning, MsgButtons::Yes);
+    return {};
+  } catch (const RecordGuard::RecordChanged&) {
+    WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 的称重记录已被其他磅房或用户修改，本次称重未保存").arg(ticket));
+    SaveMessageDlg(RecordGuard::ChangedText(), MsgDlgType::Warning, MsgButtons::Yes);
     return {};
   } catch (const std::exception& e) {
     const bool logged =

@@ -733,6 +733,43 @@ class TstCzywSave : public QObject {
     QCOMPARE(Row("czsj2", "T1") + " " + Row("czrq", "T1"), QString("2026-12-13 07:00:00 2026-12-13"));
   }
 
+  // A record picked in today's list and changed by another desk before this screen saves it:
+  // the save writes nothing and says so; picked again, it saves over the other's change.
+  void pickedRecordChangedMeanwhile_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("weights") << "mz=31, jz=21" << "jz" << "21";
+    QTest::newRow("task number") << "rwh='R2'" << "rwh" << "R2";
+  }
+  void pickedRecordChangedMeanwhile() {
+    QFETCH(QString, change);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc, mz, pz, jz, rwh, czrq, bz) values "
+            "('T1', '沪A1', '是', 30, 10, 20, 'R1', '2026-12-13', '')");
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    form.suiDBGrid2CellClick();
+    QCOMPARE(form.ui->Edit42->text(), QString("T1"));
+    fx.Exec("update DICT_CZJL set " + change + " where bdh='T1'");
+    Fill(form, {{"db_beizu", "补记"}});
+    form.ToolButton8Click();
+    QVERIFY(!form.LastSaveStored);
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"记录已被其他磅房或用户修改，请刷新后重试。"});
+    QCOMPARE(Row("bz", "T1"), QString());
+    QCOMPARE(Row(column, "T1"), value);
+
+    fx.Boxes().Reset();
+    form.suiDBGrid2CellClick();
+    Fill(form, {{"db_beizu", "补记"}});
+    form.ToolButton8Click();
+    QVERIFY(form.LastSaveStored);
+    QVERIFY(fx.Boxes().Texts().isEmpty());
+    QCOMPARE(Row("bz", "T1"), QString("补记"));
+    QCOMPARE(Row(column, "T1"), value);
+  }
+
   // No ticket number (the reservation could not be kept): nothing is stored.
   void noTicketNumber() {
     Tfwczyw form;
