@@ -449,6 +449,7 @@ class TstRecordBrowser : public QObject {
   //   S:load  the station looks up the vehicle        S:tare:<t>  types the tare and saves
   //   B:list  the browser lists every record           B:gross:<w>, B:tare:<t>  edits, Enter
   //   B:delete  deletes the record                     O:...  the same in the other browser
+  //   B:typed:<w>  types the gross without Enter       B:move  moves to another row (posts)
   void twoDesksOnOneRecord_data() {
     QTest::addColumn<bool>("complete");  // the record starts complete: mz 40, pz 10 (else open, mz 40)
     QTest::addColumn<QStringList>("steps");
@@ -467,6 +468,9 @@ class TstRecordBrowser : public QObject {
     QTest::newRow("station save after browser delete")
         << false << QStringList{"S:load", "B:list", "B:delete", "S:tare:15"}
         << QStringList{"数据删除成功！", "保存失败：磅单号T9的称重记录已不存在（可能已被删除）。"} << "";
+    QTest::newRow("browser moves off its edit after station save")
+        << false << QStringList{"B:list", "S:load", "S:tare:15", "B:typed:45", "B:move", "B:list", "B:gross:45"}
+        << QStringList{changed} << "45,15,30";
     QTest::newRow("two browsers on one row")
         << true << QStringList{"B:list", "O:list", "O:gross:45", "B:tare:15", "B:list", "B:tare:15"}
         << QStringList{changed} << "45,15,30";
@@ -502,11 +506,15 @@ class TstRecordBrowser : public QObject {
       TDBGrid* grid = b.Grid();
       const int row = RowOf(QStringLiteral("T9"));
       QVERIFY(row >= 0);
+      if (action == QLatin1String("move")) {  // the row being edited is posted as the grid leaves it
+        grid->setCurrentIndex(grid->model()->index(RowOf(QStringLiteral("T1")), 0));
+        return;
+      }
       Select(grid, {row});
       if (action == QLatin1String("delete")) return b.DeleteSelectedRecords();
       b.ModifyClick();
-      QVERIFY(Type(grid, row, action == QLatin1String("gross") ? QStringLiteral("毛重") : QStringLiteral("皮重"), value));
-      QTest::keyClick(grid, Qt::Key_Return);
+      QVERIFY(Type(grid, row, action == QLatin1String("tare") ? QStringLiteral("皮重") : QStringLiteral("毛重"), value));
+      if (action != QLatin1String("typed")) QTest::keyClick(grid, Qt::Key_Return);
     };
     for (const QString& step : steps) {
       const QStringList part = step.split(QLatin1Char(':'));
