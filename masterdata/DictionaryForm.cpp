@@ -229,7 +229,7 @@ std::optional<QString> DictionaryForm::PickKey() {
       return List->PickedKey(LookupCodeField);
     case DictPickBy::FirstShownCaption: {
       Query* q = DM->adqRead;
-      if (OpenQueryOn(q, QStringLiteral("select jdzwmc,xh from dict_sz  where bz='√' and jdywmc=") + QuotedStr(d_.key) +
+      if (!OpenQueryOn(q, QStringLiteral("select jdzwmc,xh from dict_sz  where bz='√' and jdywmc=") + QuotedStr(d_.key) +
                              QStringLiteral("   and  bm=") + QuotedStr(d_.table) + QStringLiteral(" order by xh")))
         return std::nullopt;
       if (!q->Active() || q->IsEmpty()) return std::nullopt;
@@ -248,7 +248,7 @@ void DictionaryForm::suiDBGrid1CellClick() {
     const QString literal = KeyLiteral(*key);
     if (literal.isEmpty()) return;
     Query* q = DM->adqbrush;
-    if (OpenQueryOn(q, QStringLiteral("select * from ") + d_.table + QStringLiteral("  where  ") + d_.key +
+    if (!OpenQueryOn(q, QStringLiteral("select * from ") + d_.table + QStringLiteral("  where  ") + d_.key +
                            QLatin1Char('=') + literal))
       return;
     const bool found = q->Active() && !q->IsEmpty();
@@ -298,7 +298,7 @@ void DictionaryForm::ToolButton8Click() {
         const QString column = d_.duplicateColumn.isEmpty() ? d_.key : d_.duplicateColumn;
         try {
           Query* q = DM->qryOpen;
-          if (OpenQueryOn(q, QStringLiteral("select * from ") + d_.table + QStringLiteral(" where ") + column +
+          if (!OpenQueryOn(q, QStringLiteral("select * from ") + d_.table + QStringLiteral(" where ") + column +
                                  QStringLiteral(" =") + QuotedStr(text)))
             return;
           if (q->Active() && !q->IsEmpty()) {

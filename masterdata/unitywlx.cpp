@@ -151,7 +151,7 @@ void Tfmunitywlx::DBGrid1CellClick() {
     const QString number = SpecNumber(ADOQuery1->FieldByName(QStringLiteral("序号")).AsString());
     if (number.isEmpty()) return;
     Query* q = DM->adqbrush;
-    if (OpenQueryOn(q, QStringLiteral("select * from dict_gg  where  xh=") + number)) return;
+    if (!OpenQueryOn(q, QStringLiteral("select * from dict_gg  where  xh=") + number)) return;
     const bool found = q->Active() && !q->IsEmpty();
     findChild<QLineEdit*>(kSpecNo)->setText(found ? q->FieldByName(QStringLiteral("xh")).AsString() : QString());
     findChild<QLineEdit*>(kSpec)->setText(found ? q->FieldByName(QStringLiteral("gg")).AsString() : QString());

@@ -43,6 +43,7 @@ void Tfmunitjhryyfhdgx::FillPickers() {
     if (!q) return;
     for (q->First(); !q->Eof(); q->Next()) ComboBox1->addItem(q->Fields(0).AsString());
   } catch (const std::exception&) {
+    // Nothing is lost: the list keeps the pickers read so far and any other can be typed.
   }
 }
 

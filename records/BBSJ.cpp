@@ -1,6 +1,8 @@
 #include "records/BBSJ.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/Quote.h"
+#include "platform/db/Transaction.h"
 #include "platform/text/Convert.h"
 #include "platform/ui/MessageBox.h"
 #include "records/ConditionQuery.h"
@@ -25,10 +27,60 @@ QString QuotedNumber(const QString& number) {
 void Warn(const QString& text) { MessageDlg(text, MsgDlgType::Warning, MsgButtons::Yes); }
 }  // namespace
 
-bool AddReportField(const QString& number, const QString& code) {
-  return mdPublic::ExecSQLStr(QStringLiteral("insert into jl_bbgl_zd(bbbh,zdm) values(") + QuotedNumber(number) +
-                              QStringLiteral(",") + QuotedStr(code) + QStringLiteral(")"));
+void AddReportField(const QString& number, const QString& code) {
+  static_cast<void>(DM->mainConnect->Execute(QStringLiteral("insert into jl_bbgl_zd(bbbh,zdm) values(") +
+                                             QuotedNumber(number) + QStringLiteral(",") + QuotedStr(code) +
+                                             QStringLiteral(")")));
 }
+
+namespace {
+// The definition row as OK found it: a pending insert, or the stored row by its number, with
+// the values of its fields then. A failed OK puts the list back so, whatever of its writes
+// the dataset had taken in before the transaction was undone.
+class PendingRow {
+ public:
+  explicit PendingRow(Query* list) : list_(list) {
+    if (!list->Active() || (list->CurrentRow() < 0 && list->State() != DataSetState::Insert)) return;
+    state_ = list->State();
+    number_ = list->FieldByName(QStringLiteral("bbbh")).AsString().trimmed();
+    for (int i = 0; i < list->FieldCount(); ++i)
+      if (list->FieldNames().at(i).compare(QLatin1String("bbbh"), Qt::CaseInsensitive) != 0)
+        values_ << qMakePair(list->FieldNames().at(i), list->Fields(i).Value());
+  }
+
+  void Restore() const {
+    if (state_ == DataSetState::Inactive) return;
+    try {
+      const bool sameState = list_->State() == (state_ == DataSetState::Browse ? DataSetState::Edit : state_);
+      if (!sameState) {
+        // A row the dataset took in (an insert, or the saved values) is not stored: read it again.
+        list_->Close();
+        list_->Open();
+        if (state_ == DataSetState::Insert)
+          list_->Append();
+        else if (list_->Locate(QStringLiteral("bbbh"), {number_}))
+          list_->Edit();
+        else
+          return;
+      }
+      if (state_ == DataSetState::Browse) {
+        list_->Cancel();
+        return;
+      }
+      for (const auto& v : values_) list_->FieldByName(v.first).SetValue(v.second);
+    } catch (const std::exception& e) {
+      // The list stays as the failure left it; the message already says nothing was saved.
+      mdPublic::WriteErrorLog(&e, QStringLiteral("BBSJ=>BitBtn1Click"), QStringLiteral("报表定义列表无法恢复"));
+    }
+  }
+
+ private:
+  Query* list_;
+  DataSetState state_ = DataSetState::Inactive;
+  QString number_;
+  QList<QPair<QString, QVariant>> values_;
+};
+}  // namespace
 
 TF_BBSJ::TF_BBSJ(QWidget* parent) : QDialog(parent), ui(new Ui::TF_BBSJ) {
   ui->setupUi(this);
@@ -126,7 +178,7 @@ void TF_BBSJ::LoadReportDefinition(const QString& number) {
   }
 }
 
-bool TF_BBSJ::GenerateReportSql() {
+ReportSqlResult TF_BBSJ::Generated() const {
   ReportSqlInputs in;
   for (auto it = boxes_.constBegin(); it != boxes_.constEnd(); ++it)
     if (it.value()->isChecked()) in.ticked.insert(it.key());
@@ -136,11 +188,16 @@ bool TF_BBSJ::GenerateReportSql() {
   in.sort1Code = ui->cb_px11->currentText().trimmed();
   in.sort2Caption = ui->cb_px2->currentText().trimmed();
   in.sort2Code = ui->cb_px21->currentText().trimmed();
-  const ReportSqlResult r = ::GenerateReportSql(in);
+  return ::GenerateReportSql(in);
+}
+
+bool TF_BBSJ::GenerateReportSql() {
+  const ReportSqlResult r = Generated();
   if (r.error != ReportSqlError::None) {
     Warn(r.ErrorText());
     return false;
   }
+  const bool sort2 = !ui->cb_px2->currentText().trimmed().isEmpty();
   // A new definition is saved first: the database gives it its number, which its field and
   // sort rows carry.
   Query* list = DM->ADODataSet_BBGL;
@@ -151,16 +208,17 @@ bool TF_BBSJ::GenerateReportSql() {
   const QString number = list->FieldByName(QStringLiteral("bbbh")).AsString().trimmed();
   mdPublic::ReportNo = number;
   const QString n = QuotedNumber(number);
-  mdPublic::ExecSQLStr(QStringLiteral("delete from jl_bbgl_zd where bbbh=") + n);
-  mdPublic::ExecSQLStr(QStringLiteral("delete from jl_bbgl_px where bbbh=") + n);
+  Connection* c = DM->mainConnect;
+  static_cast<void>(c->Execute(QStringLiteral("delete from jl_bbgl_zd where bbbh=") + n));
+  static_cast<void>(c->Execute(QStringLiteral("delete from jl_bbgl_px where bbbh=") + n));
   for (const QString& code : r.codes) AddReportField(number, code);
-  const auto addSort = [&n](int position, const char* key) {
-    mdPublic::ExecSQLStr(QStringLiteral("insert into jl_bbgl_px(bbbh,zdm,xh) values(") + n + QStringLiteral(",") +
-                         QuotedStr(QString::number(position)) + QStringLiteral(",") +
-                         QuotedStr(QString::fromLatin1(key)) + QStringLiteral(")"));
+  const auto addSort = [&](int position, const char* key) {
+    static_cast<void>(c->Execute(QStringLiteral("insert into jl_bbgl_px(bbbh,zdm,xh) values(") + n + QStringLiteral(",") +
+                                 QuotedStr(QString::number(position)) + QStringLiteral(",") +
+                                 QuotedStr(QString::fromLatin1(key)) + QStringLiteral(")")));
   };
   addSort(ui->cb_px1->currentIndex(), "1");
-  if (!in.sort2Caption.isEmpty()) addSort(ui->cb_px2->currentIndex(), "2");
+  if (sort2) addSort(ui->cb_px2->currentIndex(), "2");
   list->FieldByName(QStringLiteral("jdm")).SetAsString(r.fieldList);
   list->FieldByName(QStringLiteral("bbsql")).SetAsString(r.sql);
   return true;
@@ -168,6 +226,7 @@ bool TF_BBSJ::GenerateReportSql() {
 
 void TF_BBSJ::BitBtn1Click() {
   Query* list = DM->ADODataSet_BBGL;
+  const PendingRow pending(list);
   try {
     if (list->State() == DataSetState::Browse) list->Edit();
     const QString path = ReportLayoutPath(ui->DBEdit1->text());
@@ -176,14 +235,29 @@ void TF_BBSJ::BitBtn1Click() {
       ui->DBEdit1->setFocus();
       return;
     }
+    // Refused before the transaction begins: no box is open while it holds its locks.
+    const ReportSqlResult checked = Generated();
+    if (checked.error != ReportSqlError::None) {
+      Warn(checked.ErrorText());
+      return;
+    }
+    // The row, its field rows and its sort rows are saved together or not at all.
+    Transaction save(DM->mainConnect, Transaction::Write);
     if (!GenerateReportSql()) return;
     list->FieldByName(QStringLiteral("bblj")).SetAsString(path);
     list->Post();
-    list->Edit();
+    save.Commit();
   } catch (const std::exception& e) {
-    ShowErrorMessage(ExceptionMessage(e));
+    const bool logged = mdPublic::WriteErrorLog(&e, QStringLiteral("BBSJ=>BitBtn1Click"),
+                                                QStringLiteral("报表定义“%1”没有保存").arg(ui->DBEdit1->text()));
+    pending.Restore();
+    const QString cause = mdPublic::FailureCauseText(e, logged);
+    MessageDlg(cause.isEmpty() ? QStringLiteral("报表信息保存失败，没有保存（原因见错误日志）。")
+                               : QStringLiteral("报表信息保存失败，没有保存：") + cause,
+               MsgDlgType::Error, MsgButtons::Ok);
     return;
   }
+  list->Edit();
   ShowMessage(QStringLiteral("请设置报表信息成功!"));
 }
 

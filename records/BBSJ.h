@@ -9,6 +9,7 @@
 
 class DataSource;
 class QCheckBox;
+struct ReportSqlResult;
 
 namespace Ui {
 class TF_BBSJ;
@@ -28,9 +29,12 @@ class TF_BBSJ : public QDialog {
   // Ticks the stored fields and selects the stored sort positions of a definition.
   void LoadReportDefinition(const QString& number);
   // Generates the SELECT text and the field and sort rows; false when refused (the message
-  // shown, nothing written).
+  // shown, nothing written). Writes inside the caller's transaction: a statement the
+  // database refuses throws.
   bool GenerateReportSql();
-  void BitBtn1Click();  // OK
+  // OK: generates and saves the definition in one write transaction; says whether it was
+  // saved, and why not (the list then shows the definition as before OK).
+  void BitBtn1Click();
   void BitBtn2Click();  // Cancel
   // The field box of a code, or nullptr.
   QCheckBox* FieldBox(const QString& code) const;
@@ -39,9 +43,12 @@ class TF_BBSJ : public QDialog {
   void showEvent(QShowEvent* e) override;
 
  private:
+  // The SELECT text, field list and rows the boxes and sort lists give, or why not.
+  ReportSqlResult Generated() const;
+
   DataSource* source_;
   QHash<QString, QCheckBox*> boxes_;  // code -> box
 };
 
-// Adds a field row of a definition (jl_bbgl_zd) through ExecSQLStr.
-bool AddReportField(const QString& number, const QString& code);
+// Adds a field row of a definition (jl_bbgl_zd); a refusal throws DbError.
+void AddReportField(const QString& number, const QString& code);

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -25,6 +26,7 @@
 #include "shell/DictionaryList.h"
 #include "shell/GridTemplate.h"
 #include "shell/PlanLedger.h"
+#include "shell/RecordGuard.h"
 #include "shell/Rights.h"
 #include "shell/TicketTemplate.h"
 #include "shell/UnitDM.h"
@@ -50,14 +52,8 @@ bool Allowed(const QString& code) {
 // Whether dict_sz shows a DICT_CZJL column (bz '√'); no row, or a failed read, is not shown.
 bool ColumnShown(const QString& code) {
   const QString sql = QStringLiteral("select bz from Dict_sz  where bm='DICT_CZJL'   and  jdywmc=") + QuotedStr(code);
-  if (OpenQueryOn(DM->adqRead, sql) || DM->adqRead->Eof()) return false;
+  if (!OpenQueryOn(DM->adqRead, sql) || DM->adqRead->Eof()) return false;
   return DM->adqRead->FieldByName(QStringLiteral("bz")).AsString().trimmed() == QStringLiteral("√");
-}
-
-// A weight cell as the recalculation reads it: blank is 0; anything else must be a number.
-double CellNumber(Query* q, const QString& caption) {
-  const QString t = q->FieldByName(caption).AsString().trimmed();
-  return t.isEmpty() ? 0 : StrToFloat(t);
 }
 
 // Rounded to three decimals the way "%8.3f" prints it.
@@ -81,7 +77,9 @@ RecordBrowser::RecordBrowser(QWidget* parent) : QDialog(parent) {
   EnterAsTabFilter::Install(this);
 }
 
-RecordBrowser::~RecordBrowser() = default;
+RecordBrowser::~RecordBrowser() {
+  if (hookedQuery_) hookedQuery_->SetUpdateHooks(previousHooks_);
+}
 
 void RecordBrowser::Setup(const Controls& c) {
   controls_ = c;
@@ -92,6 +90,7 @@ void RecordBrowser::Setup(const Controls& c) {
   connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &RecordBrowser::TitleClick);
   connect(grid, &TDBGrid::enterPressed, this, [this] { RecalcEditedWeights(); });
   grid->SetCellCheck([this](int column, const QString& text) { return CheckCell(column, text); });
+  InstallUpdateHooks();
   auto bind = [this](QAbstractButton* b, void (RecordBrowser::*handler)()) {
     if (b) connect(b, &QAbstractButton::clicked, this, handler);
   };
@@ -243,51 +242,122 @@ void RecordBrowser::ModifyClick() {
 }
 
 namespace {
-// What the stored record credits its plan, read (and locked) inside the caller's transaction;
-// false when the record is gone.
-bool ReadCredit(Connection* c, qint64 lsh, PlanLedger::RecordCredit* credit) {
-  Query read(c);
-  read.SetSQL(PlanLedger::StoredCreditSql(c, QStringLiteral("lsh=") + SqlInt(lsh)));
-  read.Open();
-  if (read.Eof()) return false;
-  *credit = {read.FieldByName(QStringLiteral("sfwc")).AsString(), read.FieldByName(QStringLiteral("rwh")).AsString(),
-             read.FieldByName(QStringLiteral("jz")).AsFloat()};
-  return true;
+// The field of a dataset that stands for a column (its base column), or -1.
+int FieldOfColumn(Query* q, const QString& column) {
+  for (int i = 0; i < q->FieldCount(); ++i)
+    if (q->BaseColumn(i).compare(column, Qt::CaseInsensitive) == 0) return i;
+  return -1;
 }
 
-// The lsh of the list's current record; false when the list does not show 流水号.
-bool CurrentLsh(Query* q, qint64* lsh) {
-  const std::optional<Field> f = q->FindField(QStringLiteral("流水号"));
-  return f && TryStrToInt64(f->AsString().trimmed(), *lsh);
+// The lsh of a row of the list; false when the list does not show it.
+bool RowLsh(Query* q, int row, qint64* lsh) {
+  const int field = FieldOfColumn(q, QStringLiteral("lsh"));
+  return field >= 0 && row >= 0 && TryStrToInt64(q->CellText(row, field).trimmed(), *lsh);
+}
+
+// Opens the stored record's guarded columns on the query, its row locked (inside the caller's
+// write transaction).
+void ReadLocked(Query* stored, qint64 lsh) {
+  stored->SetSQL(RecordGuard::LockSql(stored->GetConnection(), QStringLiteral("lsh=") + SqlInt(lsh)));
+  stored->Open();
+}
+
+void ShowChanged(QWidget* parent) {
+  MessageBox(RecordGuard::ChangedText(), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, 0, parent);
 }
 }  // namespace
 
-bool RecordBrowser::PostCurrent() {
+void RecordBrowser::InstallUpdateHooks() {
+  hookedQuery_ = DM->qryOpenDs;
+  previousHooks_ = hookedQuery_->GetUpdateHooks();
+  hookedQuery_->SetUpdateHooks({[this] { BeforeRecordUpdate(); }, [this] { AfterRecordUpdate(); }});
+}
+
+// Runs inside the write of the edited row, under its lock: the row must still hold what the
+// list showed of it; the recalculation (Enter) takes gross and tare as typed or, where the
+// list does not show them, as stored, never as the list cached them.
+void RecordBrowser::BeforeRecordUpdate() {
+  update_ = {};
+  Query* q = hookedQuery_;
+  if (q->BaseTable().compare(kTable, Qt::CaseInsensitive) != 0) return;  // another list on the shared query
+  qint64 lsh = 0;
+  // Without lsh the dataset finds the row by all its values, which is the same check.
+  if (!RowLsh(q, q->CurrentRow(), &lsh)) return;
+  Query stored(q->GetConnection());
+  ReadLocked(&stored, lsh);
+  RecordGuard::Loaded::FromRow(q, q->CurrentRow()).Check(&stored);
+  update_.active = true;
+  update_.lsh = lsh;
+  update_.before = RecordGuard::Credit(&stored);
+  if (!recalculate_) return;
+
+  const QStringList& caps = recalcCaptions_;
+  const QStringList columns{QStringLiteral("mz"),    QStringLiteral("pz"),  QStringLiteral("jz"),
+                            QStringLiteral("bzwzl"), QStringLiteral("nkl"), QStringLiteral("jszl")};
+  // A weight as typed or stored: blank is 0; anything else must be a number.
+  auto weight = [&](int i) {
+    const std::optional<Field> shown = q->FindField(caps.value(i));
+    const QString t = (shown ? shown->AsString() : stored.FieldByName(columns[i]).AsString()).trimmed();
+    return t.isEmpty() ? 0 : StrToFloat(t);
+  };
+  // Into the edited row where the list shows the column, else written after it.
+  auto set = [&](int i, double value) {
+    if (std::optional<Field> shown = q->FindField(caps.value(i)))
+      shown->SetAsString(FloatToStr(value));
+    else
+      update_.unshown << QPair<QString, double>(columns[i], value);
+  };
+  const double gross = ThreeDecimals(weight(0));
+  const double tare = ThreeDecimals(weight(1));
+  const double net = StrToFloat(FloatToStr(gross - tare));
+  if (net < 0) return;  // the typed cell is stored; net and settlement are left alone
+  set(2, net);
+  const double packaging = shown_.packaging ? weight(3) : 0;
+  const double deduction = shown_.deduction ? weight(4) : 0;
+  const double settlement = StrToFloat(FloatToStr(net - packaging - deduction));
+  if (shown_.settlement) set(5, settlement < 0 ? 0 : settlement);
+}
+
+// Runs once the edited row is written, in the same transaction: the weights the list does not
+// show, and the plan by what the record credited before and credits now as stored.
+void RecordBrowser::AfterRecordUpdate() {
+  if (!update_.active) return;
+  const Update done = std::exchange(update_, {});
+  Connection* c = hookedQuery_->GetConnection();
+  for (const auto& w : done.unshown)
+    if (c->Execute(QStringLiteral("update DICT_CZJL set ") + w.first + QLatin1Char('=') + SqlFloat(w.second) +
+                   QStringLiteral(" where lsh=") + SqlInt(done.lsh)) != 1)
+      throw RecordGuard::RecordChanged();
+  Query stored(c);
+  ReadLocked(&stored, done.lsh);
+  if (stored.Eof()) throw RecordGuard::RecordChanged();
+  PlanLedger::Apply(c, done.before, RecordGuard::Credit(&stored));
+}
+
+bool RecordBrowser::PostCurrent(bool recalculate) {
   Query* q = DM->qryOpenDs;
   if (!q->Active() || q->IsEmpty()) return false;
+  recalculate_ = recalculate;
   try {
     if (q->State() != DataSetState::Edit) q->Edit();
-    // The record and its plan change together: a changed net (or completion, or task number)
-    // moves the plan's done quantity by the difference, under the record's lock.
-    Connection* c = DM->mainConnect;
-    Transaction t(c, Transaction::Write);
-    qint64 lsh = 0;
-    PlanLedger::RecordCredit before, after;
-    const bool keyed = CurrentLsh(q, &lsh) && ReadCredit(c, lsh, &before);
     q->Post();
-    if (keyed && ReadCredit(c, lsh, &after))
-      PlanLedger::Apply([c](const QString& sql) { c->Execute(sql); }, before, after);
-    t.Commit();
+    recalculate_ = false;
     return true;
+  } catch (const RecordGuard::RecordChanged&) {
+    recalculate_ = false;
+    // What was typed rests on values that are gone: it is dropped, the operator refreshes.
+    q->Cancel();
+    ShowChanged(this);
   } catch (const std::exception& e) {
+    recalculate_ = false;
     if (q->State() == DataSetState::Edit) q->Cancel();
     ShowErrorMessage(ExceptionMessage(e));
-    return false;
   }
+  return false;
 }
 
 void RecordBrowser::SaveClick() {
-  PostCurrent();
+  PostCurrent(false);
   controls_.grid->SetEditable(false);
 }
 
@@ -295,45 +365,43 @@ void RecordBrowser::RecalcEditedWeights() {
   if (GridEditing != QLatin1String("1") || !ModifyAllowed()) return;
   Query* q = DM->qryOpenDs;
   if (!q->Active() || q->IsEmpty()) return;
-  if (!PostCurrent()) return;
-  const QStringList caps = WeightCaptions();
+  // The captions and settings are read before the row is locked.
   try {
-    const double gross = ThreeDecimals(CellNumber(q, caps[0]));
-    const double tare = ThreeDecimals(CellNumber(q, caps[1]));
-    const double net = StrToFloat(FloatToStr(gross - tare));
-    if (net < 0) return;  // the typed cell stays stored; net and settlement are left alone
-    q->Edit();
-    q->FieldByName(caps[2]).SetAsString(FloatToStr(net));
-    const double packaging = ColumnShown(QStringLiteral("bzwzl")) ? CellNumber(q, caps[3]) : 0;
-    const double deduction = ColumnShown(QStringLiteral("nkl")) ? CellNumber(q, caps[4]) : 0;
-    const double settlement = StrToFloat(FloatToStr(net - packaging - deduction));
-    if (ColumnShown(QStringLiteral("jszl")))
-      q->FieldByName(caps[5]).SetAsString(settlement < 0 ? QStringLiteral("0") : FloatToStr(settlement));
+    recalcCaptions_ = WeightCaptions();
+    shown_ = {ColumnShown(QStringLiteral("bzwzl")), ColumnShown(QStringLiteral("nkl")),
+              ColumnShown(QStringLiteral("jszl"))};
   } catch (const std::exception& e) {
-    if (q->State() == DataSetState::Edit) q->Cancel();
     ShowErrorMessage(ExceptionMessage(e));
     return;
   }
-  PostCurrent();
+  PostCurrent(true);
 }
 
-bool RecordBrowser::DeleteRecord(qint64 lsh) {
+RecordBrowser::Removal RecordBrowser::DeleteRecord(qint64 lsh, const RecordGuard::Loaded& loaded, bool anyRecord,
+                                                   QString* cause) {
   Connection* c = DM->mainConnect;
   const QString sql = QStringLiteral("delete from DICT_CZJL where lsh=") + SqlInt(lsh);
+  const QString label = objectName() + QStringLiteral("=>删除");
   try {
     Transaction t(c, Transaction::Write);
-    PlanLedger::RecordCredit credited;
-    if (!ReadCredit(c, lsh, &credited) || c->Execute(sql) != 1) {
-      WriteErrorLog(nullptr, objectName() + QStringLiteral("=>删除"), sql + QStringLiteral("：记录已不存在"));
-      return false;
+    Query stored(c);
+    ReadLocked(&stored, lsh);
+    loaded.Check(&stored);
+    const PlanLedger::RecordCredit credited = RecordGuard::Credit(&stored);
+    if (!anyRecord && credited.sfwc.trimmed() != QStringLiteral("否")) {
+      WriteErrorLog(nullptr, label, QStringLiteral("流水号 %1 的记录已完成，只有删除未完成记录的权限").arg(lsh));
+      return Removal::Refused;
     }
+    if (c->Execute(sql) != 1) throw RecordGuard::RecordChanged();
     // A complete record takes its net weight back from its plan.
-    PlanLedger::Apply([c](const QString& credit) { c->Execute(credit); }, credited, {});
+    PlanLedger::Apply(c, credited, {});
     t.Commit();
-    return true;
+    return Removal::Deleted;
+  } catch (const RecordGuard::RecordChanged&) {
+    return Removal::Changed;
   } catch (const std::exception& e) {
-    WriteErrorLog(&e, objectName() + QStringLiteral("=>删除"), sql);
-    return false;
+    *cause = FailureCauseText(e, WriteErrorLog(&e, label, sql));
+    return Removal::Refused;
   }
 }
 
@@ -345,36 +413,42 @@ void RecordBrowser::DeleteSelectedRecords() {
     return;
   }
   Query* q = DM->qryOpenDs;
-  QStringList keys;
-  try {
-    const int column = q->FieldByName(QStringLiteral("流水号")).Index();
-    for (int row : rows) keys << q->CellText(row, column).trimmed();
-  } catch (const std::exception& e) {
-    ShowErrorMessage(ExceptionMessage(e));
-    return;
-  }
   if (q->State() == DataSetState::Edit) q->Cancel();
-  const bool any = Allowed(QStringLiteral("107"));
-  const bool incomplete = Allowed(QStringLiteral("108"));
-  int failed = 0;
-  for (const QString& key : keys) {
+  // Each record with what the list showed of it: it is deleted only as it was shown.
+  QList<QPair<qint64, RecordGuard::Loaded>> records;
+  int refused = 0;
+  for (int row : rows) {
     qint64 lsh = 0;
-    if (!TryStrToInt64(key, lsh)) {
-      WriteErrorLog(nullptr, objectName() + QStringLiteral("=>删除"), QStringLiteral("流水号“%1”不是整数").arg(key));
-      ++failed;
+    if (!RowLsh(q, row, &lsh)) {
+      WriteErrorLog(nullptr, objectName() + QStringLiteral("=>删除"),
+                    QStringLiteral("第%1行没有可用的流水号").arg(row + 1));
+      ++refused;
       continue;
     }
-    bool deleted = any && DeleteRecord(lsh);
-    if (!deleted && incomplete) {
-      try {
-        const QString check = QStringLiteral("select * from dict_czjl where sfwc='否' and lsh=") + SqlInt(lsh);
-        if (!OpenQueryOn(DM->adqedit, check) && !DM->adqedit->Eof()) deleted = DeleteRecord(lsh);
-      } catch (const std::exception& e) {
-        WriteErrorLog(&e, objectName() + QStringLiteral("=>删除"), key);
-      }
+    records << qMakePair(lsh, RecordGuard::Loaded::FromRow(q, row));
+  }
+  const bool any = Allowed(QStringLiteral("107"));
+  const bool incomplete = Allowed(QStringLiteral("108"));
+  if (!any && !incomplete && !records.isEmpty()) {
+    WriteErrorLog(nullptr, objectName() + QStringLiteral("=>删除"), QStringLiteral("没有删除称重记录的权限"));
+    refused += records.size();
+    records.clear();
+  }
+  int changed = 0;
+  QString cause;
+  for (const auto& record : records) {
+    const qint64 lsh = record.first;
+    switch (DeleteRecord(lsh, record.second, any, &cause)) {
+      case Removal::Deleted:
+        if (LogsDeletions()) AddOperateLog(QStringLiteral("0402"), QStringLiteral("删除："), SqlInt(lsh));
+        break;
+      case Removal::Changed:
+        ++changed;
+        break;
+      case Removal::Refused:
+        ++refused;
+        break;
     }
-    if (deleted && LogsDeletions()) AddOperateLog(QStringLiteral("0402"), QStringLiteral("删除："), SqlInt(lsh));
-    if (!deleted) ++failed;
   }
   try {
     if (QueryDone == QLatin1String("1"))
@@ -384,11 +458,16 @@ void RecordBrowser::DeleteSelectedRecords() {
   } catch (const std::exception& e) {
     WriteErrorLog(&e, objectName() + QStringLiteral("=>删除"), QuerySql);
   }
-  if (failed == 0)
+  if (changed == 0 && refused == 0) {
     MessageBox(QStringLiteral("数据删除成功！"), QString(), MsgButtons::Ok, MsgIcon::Information, 0, this);
-  else
-    MessageBox(QStringLiteral("有 %1 条记录未能删除，原因见错误日志。").arg(failed), QString(), MsgButtons::Ok,
-               MsgIcon::Warning, 0, this);
+    return;
+  }
+  QStringList text;
+  if (changed > 0) text << RecordGuard::ChangedText();
+  if (refused > 0)
+    text << (cause.isEmpty() ? QStringLiteral("有 %1 条记录未能删除，原因见错误日志。").arg(refused)
+                             : QStringLiteral("有 %1 条记录未能删除：").arg(refused) + cause);
+  MessageBox(text.join(QLatin1Char('\n')), QString(), MsgButtons::Ok, MsgIcon::Warning, 0, this);
 }
 
 bool RecordBrowser::LoadGridReport(Report& report) {

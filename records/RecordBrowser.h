@@ -8,8 +8,13 @@
 // Each browser has its own .ui and names; it hands its controls to the base (Controls) and
 // says what differs through the virtual members.
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include "platform/db/Query.h"
+#include "shell/PlanLedger.h"
+#include "shell/RecordGuard.h"
 
 class QAbstractButton;
 class QAction;
@@ -51,10 +56,15 @@ class RecordBrowser : public QDialog {
   // 保存: posts the current record and leaves cell editing. Nothing on an empty grid.
   void SaveClick();
   // Enter in the grid: while GridEditing is "1" and the operator holds the modify right, the
-  // typed cell is posted and net and settlement weight are recalculated and posted.
+  // typed cell is posted with net and settlement weight recalculated, in one write.
   void RecalcEditedWeights();
   // 删除: deletes the selected records (right 107 any, 108 incomplete ones), reopens the grid
   // and tells whether every one was deleted.
+  //
+  // Every write of a record here (a post, whoever starts it, and a delete) first finds the
+  // record as the list showed it, under its lock (RecordGuard); a record another station or
+  // user changed meanwhile is not written, and the operator is told to refresh. The plan
+  // follows what the record credits as stored (PlanLedger).
   void DeleteSelectedRecords();
 
   // 按屏幕显示格式打印 (N1) and its design (N2): the grid report of the list.
@@ -102,15 +112,40 @@ class RecordBrowser : public QDialog {
  private:
   bool CheckCell(int column, const QString& text);
   bool LoadGridReport(Report& report);
-  // Posts the record being edited (credits a changed net to its plan); false when refused.
-  bool PostCurrent();
-  // Deletes one record by its lsh; true when it was deleted.
-  bool DeleteRecord(qint64 lsh);
+  // Posts the record being edited, with the recalculation of Enter when asked; false when
+  // refused (said).
+  bool PostCurrent(bool recalculate);
+  // The checks and follow-ups of every post on the list (Query::UpdateHooks).
+  void InstallUpdateHooks();
+  void BeforeRecordUpdate();
+  void AfterRecordUpdate();
+  enum class Removal { Deleted, Changed, Refused };
+  // Deletes one record by its lsh when it still holds what the list showed (and, without
+  // anyRecord, is incomplete); a refusal other than a change is logged, its cause for the
+  // screen into cause.
+  Removal DeleteRecord(qint64 lsh, const RecordGuard::Loaded& loaded, bool anyRecord, QString* cause);
 
   Controls controls_;
   QTimer* timer1_ = nullptr;
   QString lastSortField_;
   QStringList numberCaptions_;  // captions of DICT_CZJL's number columns
+
+  QPointer<Query> hookedQuery_;  // DM->qryOpenDs, whose hooks this browser set
+  Query::UpdateHooks previousHooks_;
+  // The post under way: recalculated (Enter), with the weight captions and the dict_sz
+  // settings read before it; the record it writes, what it credited before, and the weights
+  // the list does not show, written after the row.
+  bool recalculate_ = false;
+  QStringList recalcCaptions_;
+  struct Shown {
+    bool packaging = false, deduction = false, settlement = false;
+  } shown_;
+  struct Update {
+    bool active = false;
+    qint64 lsh = 0;
+    PlanLedger::RecordCredit before;
+    QList<QPair<QString, double>> unshown;
+  } update_;
 };
 
 // The number columns of DICT_CZJL (dict_sz lb "n") by caption, for the cell check.

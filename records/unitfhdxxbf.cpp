@@ -79,9 +79,9 @@ void Tfmunitfhdxxbf::ShowRecordPhotos() {
     const QString ticket = grid->FieldByName(QStringLiteral("磅单号")).AsString().trimmed();
     if (ticket.isEmpty()) return;
     const QString sql = QStringLiteral("select * from dict_czjl_tp  where  bdh=") + QuotedStr(ticket);
-    if (OpenQueryOn(DM->adqbrush, sql) || DM->adqbrush->Eof()) return;
+    if (!OpenQueryOn(DM->adqbrush, sql) || DM->adqbrush->Eof()) return;
     Query* pictures = DM->adqbrush1;
-    if (OpenQueryOn(pictures, sql) || pictures->Eof()) return;
+    if (!OpenQueryOn(pictures, sql) || pictures->Eof()) return;
     QLabel* images[] = {ui->Image6, ui->Image7, ui->Image8, ui->Image9, ui->Image10, ui->Image11, ui->Image12, ui->Image13};
     for (int i = 0; i < 8; ++i) {
       const QPixmap picture = DecodeJpeg(pictures->FieldByName(QStringLiteral("tp%1").arg(i + 1)).AsBytes());

@@ -162,7 +162,7 @@ void Tfmzhcx::ToolButton6Click() {
 void Tfmzhcx::LoadSavedCriteria() {
   Query* q = DM->adqRead;
   try {
-    if (OpenQueryOn(q, QStringLiteral("select * from t_zhcx_t order by  序号"))) return;
+    if (!OpenQueryOn(q, QStringLiteral("select * from t_zhcx_t order by  序号"))) return;
     ui->DBGrid1->setRowCount(0);
     for (q->First(); !q->Eof(); q->Next())
       AppendRow({q->FieldByName(QStringLiteral("关系")).AsString(), q->FieldByName(QStringLiteral("检索项目")).AsString(),

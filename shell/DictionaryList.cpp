@@ -60,7 +60,7 @@ bool DictionaryList::CaptionLabels(const QVector<QPair<QString, QLabel*>>& colum
   Query* q = DM->adqRead;
   for (const auto& [column, label] : columnLabels) {
     try {
-      if (OpenQueryOn(q, QStringLiteral("select jdzwmc from dict_sz  where bm=") + QuotedStr(table_) +
+      if (!OpenQueryOn(q, QStringLiteral("select jdzwmc from dict_sz  where bm=") + QuotedStr(table_) +
                              QStringLiteral(" and  jdywmc=") + QuotedStr(column)))
         continue;
       if (q->Active() && q->RecordCount() == 1) label->setText(q->Fields(0).AsString() + QLatin1Char(':'));

@@ -69,6 +69,11 @@ void Apply(const std::function<void(const QString&)>& exec, const RecordCredit& 
   for (const PlanCredit& credit : Changes(before, after)) exec(CreditSql(credit));
 }
 
+void Apply(Connection* connection, const RecordCredit& before, const RecordCredit& after) {
+  // A task number without a plan row credits nothing: no row to change is no failure.
+  for (const PlanCredit& credit : Changes(before, after)) static_cast<void>(connection->Execute(CreditSql(credit)));
+}
+
 QString DoneQuantitySql(double value) { return Number(value); }
 
 QString SameDoneQuantitySql(double loaded) {

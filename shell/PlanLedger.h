@@ -58,6 +58,8 @@ QString StoredCreditSql(Connection* connection, const QString& where);
 // connection of the record's write), inside the caller's transaction, so that the record and
 // its plans change together or not at all. Errors of exec pass to the caller.
 void Apply(const std::function<void(const QString&)>& exec, const RecordCredit& before, const RecordCredit& after);
+// The same, each statement run on the connection.
+void Apply(Connection* connection, const RecordCredit& before, const RecordCredit& after);
 
 // A done quantity as the ledger stores it: rounded to kDoneQuantityDecimals, written as a
 // bare number for SQL.

@@ -16,7 +16,7 @@ using namespace mdPublic;
 QString ReadTicketTemplatePath() {
   const QString sql = QStringLiteral("select Infor from InforCode where code=") + QuotedStr(QStringLiteral("0401"));
   try {
-    if (OpenQueryOn(DM->adqRead, sql) || DM->adqRead->Eof()) return QString();
+    if (!OpenQueryOn(DM->adqRead, sql) || DM->adqRead->Eof()) return QString();
     return ProgramPath(QStringLiteral("Report/")) + DM->adqRead->FieldByName(QStringLiteral("Infor")).AsString() +
            QStringLiteral(".rmf");
   } catch (const std::exception& e) {

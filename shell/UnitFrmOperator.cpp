@@ -397,58 +397,59 @@ void TFrmOperator::suiButton4Click() {
       if (!keep) stored = HashPassword(pwd);
     }
     // No hash (no random salt to be had) must never be stored as a password.
-    if (!keep && stored.isEmpty()) return;
+    if (!keep && stored.isEmpty()) throw DataSetError(QStringLiteral("口令无法加密（没有可用的随机数），用户没有保存"));
     if (isNew)
       SaveNewOperator(ui->edtName->text(), stored, remark);
     else
       SaveExistingOperator(ui->edtName->text(), stored, remark);
-  } catch (...) {
-    // Any other failure ends the save silently.
+  } catch (const std::exception& e) {
+    // Nothing was saved (the statements run in one transaction); the operator is told why.
+    const bool logged =
+        WriteErrorLog(&e, QStringLiteral("TFrmOperator=>suiButton4Click"), QStringLiteral("保存用户未能完成，没有保存"));
+    const QString cause = FailureCauseText(e, logged);
+    MessageDlg(cause.isEmpty() ? QStringLiteral("保存失败，用户没有保存（原因见错误日志）。")
+                               : QStringLiteral("保存失败，用户没有保存：") + cause,
+               MsgDlgType::Error, MsgButtons::Ok);
   }
 }
 
-bool TFrmOperator::SaveNewOperator(const QString& name, const QString& stored, const QString& remark) {
-  std::optional<QString> maxNo;
-  Query* q = SelectInfo(QStringLiteral("SELECT MAX(OpNo) AS maxNo FROM Operator"));
-  if (!q) return false;
-  if (!q->Eof()) maxNo = q->FieldByName(QStringLiteral("maxNo")).AsString();
-  QStringList existing;
-  q = SelectInfo(QStringLiteral("select OpNo from Operator"));
-  if (!q) return false;
-  for (; !q->Eof(); q->Next()) existing << q->FieldByName(QStringLiteral("OpNo")).AsString();
-  const QString number = NextOperatorNo(maxNo, existing);
-  if (number.isEmpty()) return false;  // every four-digit number is taken
+namespace {
+// Runs one statement of a save on the central connection; a refusal throws.
+void Run(const QString& sql) { static_cast<void>(DM->mainConnect->Execute(sql)); }
+}  // namespace
 
-  // The operator and his rights rows are added together or not at all.
-  Transaction adding(DM->mainConnect);
-  bool ok = ExecSQLStr(QStringLiteral("insert into Operator(OpNo,OpName,OpPwd,CreateTime) values(") +
-                       QuotedStr(number) + QLatin1Char(',') + QuotedStr(name) + QLatin1Char(',') +
-                       QuotedStr(stored) + QLatin1Char(',') +
-                       QuotedStr(FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now())) + QLatin1Char(')'));
-  auto copy = [&](Query* rights, const QString& table, const QString& nameColumn) {
-    for (rights->First(); ok && !rights->Eof(); rights->Next()) {
-      ok = ExecSQLStr(QStringLiteral("insert into ") + table + QStringLiteral("(允许,") + nameColumn +
-                      QStringLiteral(",代码,操作员代码,现用名称) values(") + QuotedStr(ShownAllowed(rights)) +
-                      QLatin1Char(',') + QuotedStr(rights->FieldByName(nameColumn).AsString()) +
-                      QLatin1Char(',') + QuotedStr(rights->FieldByName(QStringLiteral("代码")).AsString()) +
-                      QLatin1Char(',') + QuotedStr(number) + QLatin1Char(',') +
-                      QuotedStr(rights->FieldByName(QStringLiteral("现用名称")).AsString()) +
-                      QLatin1Char(')'));
-    }
-  };
-  try {
+void TFrmOperator::SaveNewOperator(const QString& name, const QString& stored, const QString& remark) {
+  QString number;
+  {
+    // The operator and his rights rows are added together or not at all, under a number no
+    // other station takes meanwhile.
+    Transaction adding(DM->mainConnect, Transaction::Write);
+    Query q(DM->mainConnect);
+    std::optional<QString> maxNo;
+    q.SetSQL(QStringLiteral("SELECT MAX(OpNo) AS maxNo FROM Operator"));
+    q.Open();
+    if (!q.Eof()) maxNo = q.FieldByName(QStringLiteral("maxNo")).AsString();
+    QStringList existing;
+    q.SetSQL(QStringLiteral("select OpNo from Operator"));
+    q.Open();
+    for (; !q.Eof(); q.Next()) existing << q.FieldByName(QStringLiteral("OpNo")).AsString();
+    number = NextOperatorNo(maxNo, existing);
+    if (number.isEmpty()) throw DataSetError(QStringLiteral("操作员编号0001至9999已全部使用，不能再添加用户"));
+
+    Run(QStringLiteral("insert into Operator(OpNo,OpName,OpPwd,CreateTime) values(") + QuotedStr(number) + QLatin1Char(',') +
+        QuotedStr(name) + QLatin1Char(',') + QuotedStr(stored) + QLatin1Char(',') +
+        QuotedStr(FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now())) + QLatin1Char(')'));
+    auto copy = [&](Query* rights, const QString& table, const QString& nameColumn) {
+      for (rights->First(); !rights->Eof(); rights->Next())
+        Run(QStringLiteral("insert into ") + table + QStringLiteral("(允许,") + nameColumn +
+            QStringLiteral(",代码,操作员代码,现用名称) values(") + QuotedStr(ShownAllowed(rights)) + QLatin1Char(',') +
+            QuotedStr(rights->FieldByName(nameColumn).AsString()) + QLatin1Char(',') +
+            QuotedStr(rights->FieldByName(QStringLiteral("代码")).AsString()) + QLatin1Char(',') + QuotedStr(number) +
+            QLatin1Char(',') + QuotedStr(rights->FieldByName(QStringLiteral("现用名称")).AsString()) + QLatin1Char(')'));
+    };
     copy(ADOQuery1, QStringLiteral("t_meun_t"), QStringLiteral("菜单名称"));
     if (ADOQuery2->Active()) copy(ADOQuery2, QStringLiteral("t_meun_gn_t"), QStringLiteral("功能名称"));
-  } catch (...) {
-    ok = false;
-  }
-  // A failed statement is in the error log already; nothing was added.
-  if (!ok) return false;
-  try {
     adding.Commit();
-  } catch (const std::exception& e) {
-    WriteErrorLog(&e, QStringLiteral("TFrmOperator=>SaveNewOperator"), QStringLiteral("添加用户未能提交，没有添加"));
-    return false;
   }
 
   ui->edtNo->setText(number);
@@ -457,30 +458,36 @@ bool TFrmOperator::SaveNewOperator(const QString& name, const QString& stored, c
   // From now on the form edits the new operator: his own rows, not the template.
   try {
     ShowRights(number);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // He is saved; only his rows are not shown until he is selected again.
+    WriteErrorLog(&e, QStringLiteral("TFrmOperator=>SaveNewOperator"), QStringLiteral("新用户的权限没有读出"));
     CloseRights();
   }
   AddOperateLog(QStringLiteral("0409"), remark, QString());
-  return true;
 }
 
-bool TFrmOperator::SaveExistingOperator(const QString& name, const QString& stored, const QString& remark) {
+void TFrmOperator::SaveExistingOperator(const QString& name, const QString& stored, const QString& remark) {
   const QString number = ui->edtNo->text();
   QString sql = QStringLiteral("update Operator set OpName =") + QuotedStr(name);
   if (!stored.isEmpty()) sql += QStringLiteral(",OpPwd = ") + QuotedStr(stored);
   sql += QStringLiteral(" where OpNo=") + QuotedStr(number);
-  if (!ExecSQLStr(sql)) return false;
+  const bool rightsShown = ADOQuery1->Active();
+  {
+    // The operator and his menu rights as shown are saved together or not at all.
+    Transaction saving(DM->mainConnect);
+    Run(sql);
+    // Menu rights are written as they are toggled; this writes them once more as shown.
+    if (rightsShown)
+      for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next())
+        Run(QStringLiteral("update t_meun_t set 允许 =") + QuotedStr(ShownAllowed(ADOQuery1)) +
+            QStringLiteral("  where 操作员代码=") + QuotedStr(number) + QStringLiteral(" and 代码=") +
+            QuotedStr(ADOQuery1->FieldByName(QStringLiteral("代码")).AsString()));
+    saving.Commit();
+  }
   LoadOperatorTree();
   SelectNode(number);
-  // Menu rights are written as they are toggled; this writes them once more as shown.
-  if (!ADOQuery1->Active()) return false;
-  for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next())
-    ExecQueryOn(DM->adqRead, QStringLiteral("update t_meun_t set 允许 =") +
-                                 QuotedStr(ShownAllowed(ADOQuery1)) + QStringLiteral("  where 操作员代码=") +
-                                 QuotedStr(number) + QStringLiteral(" and 代码=") +
-                                 QuotedStr(ADOQuery1->FieldByName(QStringLiteral("代码")).AsString()));
-  AddOperateLog(QStringLiteral("0410"), remark, QString());
-  return true;
+  // Without his rights shown nothing but the name and password was saved: no log entry.
+  if (rightsShown) AddOperateLog(QStringLiteral("0410"), remark, QString());
 }
 
 void TFrmOperator::suiButton1Click() {

@@ -96,8 +96,10 @@ class TFrmOperator : public QDialog {
   void ShowRights(const QString& opNo);
   void ToggleAllowed(Query* rights);
   void CloseRights();
-  bool SaveNewOperator(const QString& name, const QString& stored, const QString& remark);
-  bool SaveExistingOperator(const QString& name, const QString& stored, const QString& remark);
+  // The saves of 保存, each in one transaction; a statement the database refuses throws and
+  // nothing is saved.
+  void SaveNewOperator(const QString& name, const QString& stored, const QString& remark);
+  void SaveExistingOperator(const QString& name, const QString& stored, const QString& remark);
   void SelectNode(const QString& opNo);
   void ShowActs();
 

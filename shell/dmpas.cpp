@@ -151,6 +151,7 @@ void LoadSystemSettings() {
       q->Open();
       if (!q->IsEmpty()) org = q->FieldByName(QStringLiteral("Infor")).AsString();
     } catch (const std::exception&) {
+      // Nothing is lost: the title shows the default name until the database can be read.
     }
   }
   SetApplicationTitle(org + QStringLiteral("      ") + FormatDateTime(QStringLiteral("yyyy-mm-dd"), Today()));

@@ -249,6 +249,12 @@ void ShowDatabaseReadError(const QString& label, const std::exception* e, const 
   MessageDlg(DatabaseReadErrorText(consequence), MsgDlgType::Error, MsgButtons::Ok);
 }
 
+QString FailureCauseText(const std::exception& e, bool logged) {
+  const auto* db = dynamic_cast<const DbError*>(&e);
+  if (db && db->Failure() != DbFailure::Other) return db->Message();
+  return logged ? QString() : MaskSecrets(ExceptionMessage(e));
+}
+
 bool ConnectDB(const QString& connectionString) {
   try {
     if (!DM->mainConnect->Connected()) {
@@ -304,10 +310,10 @@ bool RunShowingDataSetErrors(Query* query, const QString& sql, Run run) {
     query->ClearSQL();
     query->AddSQL(sql);
     run(query);
-    return false;
+    return true;
   } catch (const DataSetError& e) {
     ShowMessage(e.Message());
-    return true;
+    return false;
   }
 }
 }  // namespace
@@ -331,14 +337,12 @@ QString ReadFirstValue(Query* query, const QString& sql, bool* found) {
 }
 
 bool KeyExists(const QString& value) {
-  try {
-    OpenQueryOn(DM->adqRead,
-                QStringLiteral("select * from ") + DictTable + QStringLiteral("  where ") + DictKeyField + QLatin1Char('=') +
-                    QuotedStr(value));
-    return DM->adqRead->Active() && DM->adqRead->RecordCount() > 0;
-  } catch (...) {
-    return false;
-  }
+  Query* q = DM->adqRead;
+  q->Close();
+  q->SetSQL(QStringLiteral("select * from ") + DictTable + QStringLiteral("  where ") + DictKeyField + QLatin1Char('=') +
+            QuotedStr(value));
+  q->Open();
+  return !q->IsEmpty();
 }
 
 namespace {

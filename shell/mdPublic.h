@@ -95,6 +95,13 @@ void ShowDatabaseReadError(const QString& label, const std::exception* e, const 
 // The box's text for a consequence (tests compare against it).
 QString DatabaseReadErrorText(const QString& consequence = QString());
 
+// What the operator reads on screen about the cause of a failed database write (the error
+// log may lie on the same full disk and stay empty): the data layer's own text when the
+// database is locked, read-only or its disk is full (naming the file of a file database);
+// for any other error its message when the error log could not be written (logged false).
+// Empty when the error log holds the cause.
+QString FailureCauseText(const std::exception& e, bool logged);
+
 // Opens the central connection with the string unless it is open already.
 // A failure is logged ("mdPublic=>ConnectDB") and gives false.
 bool ConnectDB(const QString& connectionString);
@@ -106,16 +113,17 @@ Query* SelectInfo(const QString& sql);
 // Opens a select on DM->qryOpenDs and returns DM->dsOpen; nullptr (logged) on failure.
 DataSource* SelectInfoDS(const QString& sql);
 
-// Open or run SQL on the given query. A data-access-layer error (DataSetError)
-// is shown in a plain message box and gives true; database errors (DbError)
-// and all others pass to the caller. False on success.
+// Open or run SQL on the given query; true on success, as ExecSQLStr. A data-access-layer
+// error (DataSetError) is shown in a plain message box and gives false; database errors
+// (DbError) and all others pass to the caller.
 bool OpenQueryOn(Query* query, const QString& sql);
 bool ExecQueryOn(Query* query, const QString& sql);
 // The first column of the first row of a select run on the query, which is closed again;
 // found tells whether there was a row. Every error passes to the caller.
 QString ReadFirstValue(Query* query, const QString& sql, bool* found);
 
-// Whether DictTable has a row whose DictKeyField is the value; false on any error.
+// Whether DictTable has a row whose DictKeyField is the value. Every error passes to the
+// caller: a duplicate test that could not look must not let the duplicate in.
 bool KeyExists(const QString& value);
 // The trimmed name of a product (t_base_pd_t) or an employee (t_yzxm_t); a single
 // blank when there is no row, empty on an error.

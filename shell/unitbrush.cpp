@@ -58,7 +58,7 @@ void Tfmbrush::OpenList() { OpenQueryOn(ADOQuery1, ListSql()); }
 
 void Tfmbrush::FormCreate() {
   try {
-    if (OpenQueryOn(ADOQuery1, ListSql())) return;
+    if (!OpenQueryOn(ADOQuery1, ListSql())) return;
     ui->suiPanel1->setText(QStringLiteral("共") + QString::number(ADOQuery1->RecordCount()) +
                            QStringLiteral("条"));
   } catch (const std::exception& e) {
@@ -142,7 +142,7 @@ void Tfmbrush::MoveField(bool up) {
     Transaction move(DM->mainConnect);
     bool failed = false;  // a data-set error, shown by ExecQueryOn
     for (const QString& sql : statements)
-      if ((failed = ExecQueryOn(DM->adqedit, sql))) break;
+      if ((failed = !ExecQueryOn(DM->adqedit, sql))) break;
     if (!failed) {
       move.Commit();
       cursorTo = other;

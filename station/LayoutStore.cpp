@@ -28,7 +28,7 @@ const QString kTableLabel = QStringLiteral("LayoutStore=>ApplyLayoutFromTable");
 // with the consequence, a misuse of the dataset by OpenQueryOn.
 bool OpenShown(Query* query, const QString& sql, const QString& label, const QString& consequence) {
   try {
-    return !mdPublic::OpenQueryOn(query, sql) && query->Active();
+    return mdPublic::OpenQueryOn(query, sql) && query->Active();
   } catch (const std::exception& e) {
     mdPublic::ShowDatabaseReadError(label, &e, consequence);
     return false;

@@ -577,7 +577,7 @@ void Tcomsetupfrm::RegisterCards(QListWidget* list) {
     }
     const QString lookup = QStringLiteral("select kh from dict_jhgl where kh=") + QuotedStr(number);
     try {
-      if (mdPublic::OpenQueryOn(DM->adqRead, lookup)) {
+      if (!mdPublic::OpenQueryOn(DM->adqRead, lookup)) {
         ++failed;
         mdPublic::WriteErrorLog(nullptr, label, QStringLiteral("卡号没有导入，查询失败：") + lookup);
         continue;

@@ -170,7 +170,7 @@ bool ReadInfor(const QString& code, QString* value, bool selectStar) {
   const QString sql = selectStar ? QStringLiteral("select * from InforCode where Code=") + QuotedStr(code)
                                  : QStringLiteral("select Infor from InforCode where code=") + QuotedStr(code);
   try {
-    if (OpenQueryOn(DM->adqRead, sql)) return false;
+    if (!OpenQueryOn(DM->adqRead, sql)) return false;
     if (DM->adqRead->Eof()) return false;
     *value = DM->adqRead->FieldByName(QStringLiteral("Infor")).AsString();
     return true;
@@ -478,7 +478,7 @@ void Tfwczyw::FormShow() {
 
   const QString voiceSql = QStringLiteral("select * from dict_yysz where  yysysxh=") + QuotedStr(QStringLiteral("5"));
   try {
-    if (!OpenQueryOn(DM->adqRead, voiceSql) && !DM->adqRead->Eof())
+    if (OpenQueryOn(DM->adqRead, voiceSql) && !DM->adqRead->Eof())
       VoiceText5 = DM->adqRead->FieldByName(QStringLiteral("yywb")).AsString();
   } catch (const std::exception& e) {
     WriteErrorLog(&e, QStringLiteral("Tfwczyw.FormShow"), voiceSql);
@@ -743,7 +743,7 @@ void Tfwczyw::bt_jhdhClick() {
   LookupResult.clear();
   const QString sql = QStringLiteral("select * from dict_jhgl where rwh=") + QuotedStr(task);
   Query* q = DM->adqbrush;
-  if (OpenQueryOn(q, sql) || q->Eof()) return;
+  if (!OpenQueryOn(q, sql) || q->Eof()) return;
   auto col = [q](const char* name) { return q->FieldByName(QLatin1String(name)).AsString(); };
   ui->db_jhdh->setText(col("jhdh"));
   ui->ed_jhdh->setText(ui->db_jhdh->text());
@@ -788,7 +788,7 @@ void Tfwczyw::JumpToNextField(const QString& fieldName) {
   const QString sql = QStringLiteral("select jdywmc ,jdzwmc ,tzm from dict_sz where  bm = 'DICT_CZJL' and jdywmc=") +
                       QuotedStr(fieldName);
   Query* q = DM->adqRead;
-  if (OpenQueryOn(q, sql) || q->RecordCount() != 1) return;
+  if (!OpenQueryOn(q, sql) || q->RecordCount() != 1) return;
   QWidget* target = JumpTarget(q->FieldByName(QStringLiteral("tzm")).AsString());
   if (target && target->isVisible()) target->setFocus();
 }
@@ -855,7 +855,7 @@ void Tfwczyw::LoadEntryCombos() {
     const QString typed = list.box->currentText();
     list.box->clear();
     list.box->setEditText(typed);
-    if (OpenQueryOn(q, QLatin1String(list.sql))) return;
+    if (!OpenQueryOn(q, QLatin1String(list.sql))) return;
     QStringList items;
     for (q->First(); !q->Eof(); q->Next()) {
       const QString value = q->FieldByName(QLatin1String(list.column)).AsString();

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "platform/serial/Comm.h"
+#include "shell/RecordGuard.h"
 #include "station/StableRun.h"
 #include "station/WeighingSave.h"
 
@@ -297,8 +298,10 @@ class Tfwczyw : public QDialog {
   // The screen differs from the record it holds (or holds none).
   bool ScreenChanged() const;
   // The completion flag of the stored record on the screen when it was loaded ("否" for an
-  // open record a second weighing completes); empty when none is loaded.
+  // open record a second weighing completes); empty when none is loaded. loadedRecord_: its
+  // weights, flag and task number then, which its save must find unchanged.
   QString loadedTicket_, loadedSfwc_;
+  RecordGuard::Loaded loadedRecord_;
   // A weight went into gross or tare since the record came onto the screen: only then does
   // a save of a stored record move its weighing times and date.
   bool weightTakenForRecord_ = false;

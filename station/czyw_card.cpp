@@ -356,7 +356,7 @@ void Tfwczyw::CardRead(int side, const QByteArray& block) {
 bool Tfwczyw::LookUpCardPlan() {
   try {
     Query* q = DM->adqRead;
-    if (OpenQueryOn(q, QStringLiteral("  SELECT *  FROM dict_jhgl  WHERE  kh=") + QuotedStr(Trim(CardNo)))) return false;
+    if (!OpenQueryOn(q, QStringLiteral("  SELECT *  FROM dict_jhgl  WHERE  kh=") + QuotedStr(Trim(CardNo)))) return false;
     if (q->Eof()) {
       SpeakUnknownCard();
       return false;

@@ -186,7 +186,7 @@ Tfwczyw::WeighingFound Tfwczyw::FindWeighingRecord(const QString& vehicle, const
   const QString loadedTicket = Trim(ui->Edit42->text());
   if ((!vehicle.isEmpty() || byCard) && !loadedTicket.isEmpty()) {
     Query* q = DM->adqRead;
-    if (OpenQueryOn(q, QStringLiteral("select ch, by9 from DICT_CZJL where bdh=") + QuotedStr(loadedTicket)))
+    if (!OpenQueryOn(q, QStringLiteral("select ch, by9 from DICT_CZJL where bdh=") + QuotedStr(loadedTicket)))
       return WeighingFound::Failed;
     bool same = false;
     auto is = [q](const char* column, const QString& value) {
@@ -206,7 +206,7 @@ Tfwczyw::WeighingFound Tfwczyw::FindWeighingRecord(const QString& vehicle, const
   // The stored tare of the vehicle into the tare field; false without one.
   auto storedTare = [this, &vehicle](bool clearWithout, bool* failed) {
     Query* q = DM->adqRead;
-    *failed = OpenQueryOn(q, QStringLiteral("  SELECT *  FROM dict_pz  WHERE bh=") + QuotedStr(vehicle));
+    *failed = !OpenQueryOn(q, QStringLiteral("  SELECT *  FROM dict_pz  WHERE bh=") + QuotedStr(vehicle));
     if (*failed) return false;
     if (!q->Eof())
       ui->db_pizhong->setText(q->FieldByName(QStringLiteral("pz")).AsString());
@@ -234,7 +234,7 @@ Tfwczyw::WeighingFound Tfwczyw::FindWeighingRecord(const QString& vehicle, const
   // The newest open record by its identity, whatever key field a list left in the shared
   // list state.
   Query* q = DM->adqbrush;
-  if (OpenQueryOn(q, QStringLiteral("select top 1  *  from DICT_CZJL ") + DictWhere +
+  if (!OpenQueryOn(q, QStringLiteral("select top 1  *  from DICT_CZJL ") + DictWhere +
                          QStringLiteral(" order by lsh") + DictOrderDir))
     return WeighingFound::Failed;
   if (q->Eof()) {
@@ -264,6 +264,7 @@ Tfwczyw::WeighingFound Tfwczyw::FindWeighingRecord(const QString& vehicle, const
   // Loaded open: its save must find it still open. A weight taken before it came is not its.
   loadedTicket_ = Trim(ui->Edit42->text());
   loadedSfwc_ = q->FieldByName(QStringLiteral("sfwc")).AsString();
+  loadedRecord_ = RecordGuard::Loaded::FromColumns(q);
   weightTakenForRecord_ = false;
   // The record keeps the card it was weighed with (none for a typed vehicle's).
   SetWeighingCard(Trim(q->FieldByName(QStringLiteral("by9")).AsString()),
@@ -285,7 +286,7 @@ bool Tfwczyw::ShowWeighing(const QString& card, WeighingFound found, const QStri
     bool filled = loaded;
     if (!loaded && (WeighingsPerRecord == QLatin1String("1") || WeighingsPerRecord == QLatin1String("2"))) {
       Query* q = DM->adqRead;
-      if (OpenQueryOn(q, QStringLiteral("  SELECT *  FROM dict_jhgl  WHERE  kh=") + QuotedStr(card))) return false;
+      if (!OpenQueryOn(q, QStringLiteral("  SELECT *  FROM dict_jhgl  WHERE  kh=") + QuotedStr(card))) return false;
       if (!q->Eof()) {
         auto col = [q](const char* name) { return q->FieldByName(QLatin1String(name)).AsString(); };
         const struct {
@@ -322,7 +323,7 @@ bool Tfwczyw::ShowWeighing(const QString& card, WeighingFound found, const QStri
 void Tfwczyw::ShowTicketNo(const QString& vehicle) {
   if (Trim(ui->Edit42->text()).isEmpty() && !vehicle.isEmpty()) {
     Query* q = DM->adqRead;
-    if (OpenQueryOn(q, QStringLiteral("select Infor from InforCode where code=") + QuotedStr(QStringLiteral("0415"))))
+    if (!OpenQueryOn(q, QStringLiteral("select Infor from InforCode where code=") + QuotedStr(QStringLiteral("0415"))))
       return;
     if (q->Eof()) {
       CurTicketNo = QStringLiteral("1001");
@@ -408,7 +409,7 @@ void Tfwczyw::suiDBGrid2CellClick() {
   LastTicketNo = ticket;
 
   Query* q = DM->adqbrush;
-  if (OpenQueryOn(q, QStringLiteral("select   *  from DICT_CZJL where bdh=") + QuotedStr(ticket))) return;
+  if (!OpenQueryOn(q, QStringLiteral("select   *  from DICT_CZJL where bdh=") + QuotedStr(ticket))) return;
   if (!q->Eof()) {
     ui->Edit42->setText(ticket);
     LoadRecordFields(this, q);
@@ -422,13 +423,14 @@ void Tfwczyw::suiDBGrid2CellClick() {
     // before the pick is not this record's.
     loadedTicket_ = Trim(ticket);
     loadedSfwc_ = q->FieldByName(QStringLiteral("sfwc")).AsString();
+    loadedRecord_ = RecordGuard::Loaded::FromColumns(q);
     HoldRecord(ticket, loadedSfwc_);
     vehicleLookupFailed_ = false;
   }
 
   if (Trim(ticket).isEmpty()) return;
   Query* pictures = DM->adqbrush1;
-  if (OpenQueryOn(pictures, QStringLiteral("select * from dict_czjl_tp  where  bdh=") + QuotedStr(ticket))) return;
+  if (!OpenQueryOn(pictures, QStringLiteral("select * from dict_czjl_tp  where  bdh=") + QuotedStr(ticket))) return;
   if (pictures->Eof()) return;
   TImage* images[] = {ui->Image6, ui->Image7, ui->Image8, ui->Image9, ui->Image10, ui->Image11, ui->Image12, ui->Image13};
   for (int i = 0; i < 8; ++i)

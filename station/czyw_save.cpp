@@ -168,7 +168,7 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   if (!ScreenChanged()) {
     const QString ticket = held_.ticket;
     Query* q = DM->adqRead;
-    if (OpenQueryOn(q, QStringLiteral("select sfwc from DICT_CZJL where bdh=") + QuotedStr(ticket))) return {};
+    if (!OpenQueryOn(q, QStringLiteral("select sfwc from DICT_CZJL where bdh=") + QuotedStr(ticket))) return {};
     if (q->Eof()) {
       SaveMessageDlg(QStringLiteral("保存失败：磅单号%1的称重记录已不存在（可能已被删除）。").arg(ticket), MsgDlgType::Warning,
                      MsgButtons::Yes);
@@ -210,9 +210,10 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   // A loaded record keeps its day and weighing times unless a weight was taken for it here.
   const bool weighed =
       weightTakenForRecord_ && (LastWeightIsGross == QLatin1String("1") || LastWeightIsGross == QLatin1String("0"));
-  // The record was loaded open for its second weighing: another station may have completed it
-  // since.
-  const bool loadedOpen = !insert && loadedTicket_ == storedTicket && loadedSfwc_.trimmed() == QStringLiteral("否");
+  // The record was loaded from the table (open for its second weighing, or picked in today's
+  // list): another station or user may have changed it since.
+  const bool loaded = !insert && loadedTicket_ == storedTicket;
+  const bool loadedOpen = loaded && loadedSfwc_.trimmed() == QStringLiteral("否");
   NextSysInfoCounter(QStringLiteral("5"));
   WeighingFormats formats;
   formats.weightDecimals = DecimalsSetting(WeightDecimals);
@@ -234,12 +235,14 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
       run.Exec(WeighingInsertSql(entries, numbers, formats, ticket, now));
       run.Exec(PictureRowSql(ticket));
     } else {
-      if (!run.Read(PlanLedger::StoredCreditSql(c, QStringLiteral("bdh=") + QuotedStr(ticket)))) throw RecordGone{};
+      if (!run.Read(RecordGuard::LockSql(c, QStringLiteral("bdh=") + QuotedStr(ticket)))) throw RecordGone{};
       Query* q = DM->adqedit;
-      before = {q->FieldByName(QStringLiteral("sfwc")).AsString(), q->FieldByName(QStringLiteral("rwh")).AsString(),
-                q->FieldByName(QStringLiteral("jz")).AsFloat()};
-      q->Close();
+      before = RecordGuard::Credit(q);
       if (loadedOpen && before.sfwc.trimmed() == QStringLiteral("是")) throw RecordCompleted{};
+      // The screen's weights are those it loaded: written over weights changed since, they
+      // would store a net that is no longer the record's.
+      if (loaded) loadedRecord_.Check(q);
+      q->Close();
       run.Exec(WeighingUpdateSql(entries, numbers, formats, ticket, now, weighed));
       if (weighed) run.Exec(WeighingTimeSql(LastWeightIsGross == QLatin1String("1"), ticket, now));
     }
@@ -268,9 +271,18 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
         QStringLiteral("保存失败：磅单号%1的称重记录已被其他磅房完成二次称重，本次称重未保存。请核对后取消本次称重。").arg(ticket),
         MsgDlgType::Warning, MsgButtons::Yes);
     return {};
+  } catch (const RecordGuard::RecordChanged&) {
+    WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 的称重记录已被其他磅房或用户修改，本次称重未保存").arg(ticket));
+    SaveMessageDlg(RecordGuard::ChangedText(), MsgDlgType::Warning, MsgButtons::Yes);
+    return {};
   } catch (const std::exception& e) {
-    WriteErrorLog(&e, kSaveLabel, QStringLiteral("称重记录（磅单号 %1）保存失败：").arg(ticket) + run.Current());
-    SaveMessageDlg(QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请检查数据库后再次保存（原因见错误日志）。"),
+    const bool logged =
+        WriteErrorLog(&e, kSaveLabel, QStringLiteral("称重记录（磅单号 %1）保存失败：").arg(ticket) + run.Current());
+    // The cause is said here: on a full disk or a read-only file the error log stays empty.
+    const QString cause = FailureCauseText(e, logged);
+    SaveMessageDlg(cause.isEmpty()
+                       ? QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请检查数据库后再次保存（原因见错误日志）。")
+                       : QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请排除以下原因后再次保存：\n") + cause,
                    MsgDlgType::Error, MsgButtons::Ok);
     return {};
   }
@@ -392,6 +404,7 @@ void Tfwczyw::ToolButton6Click() {
   Connection* c = DM->mainConnect;
   QStringList deleted;
   int failed = 0;
+  QString cause;  // of a failure, for the screen
   for (qint64 n : numbers) {
     SaveRun run;
     try {
@@ -415,7 +428,7 @@ void Tfwczyw::ToolButton6Click() {
       AddOperateLog(QStringLiteral("0402"), QStringLiteral("删除："), ticket);
       deleted << (ticket.trimmed().isEmpty() ? QStringLiteral("流水号") + SqlInt(n) : ticket.trimmed());
     } catch (const std::exception& e) {
-      WriteErrorLog(&e, kDeleteLabel, QStringLiteral("称重记录删除失败：") + run.Current());
+      cause = FailureCauseText(e, WriteErrorLog(&e, kDeleteLabel, QStringLiteral("称重记录删除失败：") + run.Current()));
       ++failed;
     }
   }
@@ -431,6 +444,8 @@ void Tfwczyw::ToolButton6Click() {
   QString text = deleted.isEmpty()
                      ? QStringLiteral("没有符合条件的记录，未删除任何记录。")
                      : QStringLiteral("已删除%1条称重记录（磅单号：%2）。").arg(deleted.size()).arg(deleted.join(QStringLiteral("、")));
-  if (failed > 0) text += QStringLiteral("\n%1条记录删除失败，原因见错误日志。").arg(failed);
+  if (failed > 0)
+    text += cause.isEmpty() ? QStringLiteral("\n%1条记录删除失败，原因见错误日志。").arg(failed)
+                            : QStringLiteral("\n%1条记录删除失败：").arg(failed) + cause;
   MessageBox(text, QString(), MsgButtons::Ok, failed > 0 ? MsgIcon::Warning : MsgIcon::Information);
 }

@@ -58,7 +58,7 @@ void Tfwczyw::ToolButton3Click() {
   bool stored = false;
   try {
     Query* q = DM->adqRead;
-    if (OpenQueryOn(q, QStringLiteral("  SELECT *  FROM dict_pz   WHERE  bh=") + QuotedStr(vehicle))) return;
+    if (!OpenQueryOn(q, QStringLiteral("  SELECT *  FROM dict_pz   WHERE  bh=") + QuotedStr(vehicle))) return;
     const bool exists = q->Active() && !q->IsEmpty();
     if (!Allowed(exists ? QStringLiteral("103") : QStringLiteral("102"))) {
       MessageDlg(QStringLiteral("对不起，您没有此项操作的权限！"), MsgDlgType::Warning, MsgButtons::Yes);

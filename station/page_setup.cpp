@@ -28,7 +28,7 @@ const QString kRecordTable = QStringLiteral("DICT_CZJL");
 std::optional<QString> RecordCaption(const QString& column, bool exactlyOne) {
   Query* q = DM->adqRead;
   try {
-    if (mdPublic::OpenQueryOn(q, QStringLiteral("select jdzwmc from dict_sz  where bm=") + QuotedStr(kRecordTable) +
+    if (!mdPublic::OpenQueryOn(q, QStringLiteral("select jdzwmc from dict_sz  where bm=") + QuotedStr(kRecordTable) +
                                      QStringLiteral(" and jdywmc=") + QuotedStr(column)) ||
         !q->Active())
       return std::nullopt;
@@ -153,7 +153,7 @@ void Tfmpage_setup::sb_saveClick() {
       if (UpdateLayoutEntry(e.section, e.key, e.value) == LayoutWrite::kFailed)
         throw NotSaved{QStringLiteral("界面布局表写入失败（原因见错误日志）")};
     for (int i = 1; i <= 6; ++i) {
-      if (mdPublic::ExecQueryOn(DM->adqedit, QStringLiteral("update dict_sz set jdzwmc=") + QuotedStr(SpareEdit(i)->text()) +
+      if (!mdPublic::ExecQueryOn(DM->adqedit, QStringLiteral("update dict_sz set jdzwmc=") + QuotedStr(SpareEdit(i)->text()) +
                                                  QStringLiteral(" where jdywmc=") + QuotedStr(QStringLiteral("by%1").arg(i)) +
                                                  QStringLiteral(" and  bm = ") + QuotedStr(kRecordTable)))
         throw NotSaved{};  // refused and said so

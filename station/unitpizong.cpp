@@ -98,7 +98,7 @@ void Tfmunitpizong::FormCreate() {
     } labels[] = {{u"bh", ui->Label1}, {u"pz", ui->Label2}, {u"jlsj", ui->Label3}};
     for (const auto& l : labels) {
       Query* q = DM->adqedit;
-      if (OpenQueryOn(q, QStringLiteral("select jdzwmc from dict_sz  where bm=") + QuotedStr(DictTable) +
+      if (!OpenQueryOn(q, QStringLiteral("select jdzwmc from dict_sz  where bm=") + QuotedStr(DictTable) +
                              QStringLiteral(" and jdywmc=") + QuotedStr(QString::fromUtf16(l.column))))
         continue;
       if (q->Active() && q->RecordCount() == 1)
@@ -131,7 +131,7 @@ void Tfmunitpizong::suiDBGrid1CellClick() {
   if (vehicle.isEmpty()) return;
   try {
     Query* q = ADOQuery12;
-    if (OpenQueryOn(q, QStringLiteral("select * from dict_pz  where  bh=") + QuotedStr(vehicle))) return;
+    if (!OpenQueryOn(q, QStringLiteral("select * from dict_pz  where  bh=") + QuotedStr(vehicle))) return;
     // A row deleted meanwhile (another station) leaves the entry fields as they were.
     if (!q->Active() || q->IsEmpty()) return;
     const QString stored = q->FieldByName(QStringLiteral("jlsj")).AsString();

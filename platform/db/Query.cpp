@@ -833,6 +833,11 @@ void Query::Post() {
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
   ResolveBase();
   if (!base_.exists) throw DataSetError(QStringLiteral("Insufficient base table information for updating"));
+  std::optional<Transaction> hooked;
+  if (state_ == DataSetState::Edit && (updateHooks_.before || updateHooks_.after)) {
+    hooked.emplace(connection_, Transaction::Write);
+    if (updateHooks_.before) updateHooks_.before();
+  }
   const int n = FieldCount();
   std::vector<QVariant> bound(n);
   std::vector<QByteArray> cellBytes(n);  // what the store keeps of each changed field
@@ -902,6 +907,10 @@ void Query::Post() {
   const QString sql = QStringLiteral("update ") + QuoteIdent(base_.name) + QStringLiteral(" set ") +
                       sets.join(QLatin1Char(',')) + QStringLiteral(" where ") + where;
   RunRowWrite(sql, vals + whereVals);
+  if (hooked) {
+    if (updateHooks_.after) updateHooks_.after();
+    hooked->Commit();
+  }
   for (int c = 0; c < n; ++c)
     if (editBuffer_[c].has_value()) store_.SetCell(current_, c, cellBytes[c], bound[c].isNull());
   editBuffer_.clear();

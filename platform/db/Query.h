@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -130,6 +131,18 @@ class Query : public QObject {
   QString BaseTable() const;
   QString BaseColumn(int field) const;
 
+  // Checks and follow-ups of the write of an edited row (Post in Edit state, whoever calls
+  // it: a command, a move to another row, a sort), for a form whose rows other stations may
+  // change meanwhile. With a hook set, the write runs in one write transaction
+  // (Connection::BeginWriteTrans; a savepoint inside the caller's): before runs first and may
+  // set fields of the edit, or refuse the write by throwing (nothing is written, the edit
+  // stays pending); after runs once the row is written, and a throw there undoes the write.
+  struct UpdateHooks {
+    std::function<void()> before, after;
+  };
+  void SetUpdateHooks(UpdateHooks hooks) { updateHooks_ = std::move(hooks); }
+  const UpdateHooks& GetUpdateHooks() const { return updateHooks_; }
+
   // A table model for grids; it resets when the query reopens and follows the current row.
   QueryModel* Model();
 
@@ -186,5 +199,6 @@ class Query : public QObject {
   std::vector<QString> baseColumns_;  // per field, empty when the field is no plain column
   std::vector<std::optional<QVariant>> editBuffer_;
   int rowBeforeInsert_ = -1;
+  UpdateHooks updateHooks_;
   QueryModel* model_ = nullptr;
 };

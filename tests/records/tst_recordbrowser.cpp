@@ -28,9 +28,12 @@
 #include "records/unitfhdxxbf.h"
 #include "records/unitfhdxxbf_wc.h"
 #include "records/zhacx.h"
+#include "shell/RecordGuard.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
+#include "station/czyw.h"
 #include "tests/support/TestFixture.h"
+#include "ui_czyw.h"
 #include "ui_unitfhdxxbf.h"
 #include "ui_unitfhdxxbf_wc.h"
 
@@ -62,6 +65,25 @@ void Select(TDBGrid* grid, const QList<int>& rows) {
 bool Type(TDBGrid* grid, int row, const QString& caption, const QString& text) {
   return grid->model()->setData(grid->model()->index(row, Col(caption)), text, Qt::EditRole);
 }
+// Another desk on the same database: a data module of its own (its own connection and shared
+// queries), as another station's or office's program has. DM is that module while Run runs.
+class OtherDesk {
+ public:
+  explicit OtherDesk(const QString& connection) : dm_(std::make_unique<TDM>()) {
+    Run([&] { QVERIFY(ConnectDB(connection)); });
+  }
+  template <typename F>
+  void Run(F f) {
+    TDM* mine = DM;
+    DM = dm_.get();
+    f();
+    DM = mine;
+  }
+
+ private:
+  std::unique_ptr<TDM> dm_;
+};
+
 QByteArray Jpeg() {
   QImage image(8, 8, QImage::Format_RGB32);
   image.fill(Qt::red);
@@ -362,12 +384,13 @@ class TstRecordBrowser : public QObject {
     QCOMPARE(fx.Scalar("select count(*) from OperateLog where Remark='删除：'").toInt(), completed ? 0 : 2);
     if (!completed)
       QCOMPARE(fx.Scalar(QStringLiteral("select count(*) from OperateLog where AccountNo='%1'").arg(lsh1)).toInt(), 1);
-    // A record another station deleted meanwhile: not reported as deleted; all records reopen.
+    // A record another station deleted meanwhile: not reported as deleted but as changed; all
+    // records reopen.
     f->RefreshClick();
     Select(f->Grid(), {0});
     fx.Exec("delete from DICT_CZJL");
     f->DeleteSelectedRecords();
-    QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("有 1 条记录未能删除，原因见错误日志。"));
+    QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("记录已被其他磅房或用户修改，请刷新后重试。"));
     QCOMPARE(DM->qryOpenDs->RecordCount(), 0);
     QVERIFY(!DM->qryOpenDs->SQL().contains(QStringLiteral("2026-12-13")));
   }
@@ -433,6 +456,124 @@ class TstRecordBrowser : public QObject {
       QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL where bdh like 'F%'").toInt(), 0);
       QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R1'").toDouble(), 0.0);
     }
+  }
+
+  // A weighing record written from two desks: the station (S) completing it, this browser (B)
+  // and another one (O) editing or deleting it. Whoever writes from what it loaded before the
+  // other's write is refused and writes nothing; refreshed, it tries again and succeeds. At the
+  // end net is gross − tare, settlement net − packaging − deduction, and the plan holds the net
+  // of the stored record once.
+  //   S:load  the station looks up the vehicle        S:tare:<t>  types the tare and saves
+  //   B:list  the browser lists every record           B:gross:<w>, B:tare:<t>  edits, Enter
+  //   B:delete  deletes the record                     O:...  the same in the other browser
+  //   B:typed:<w>  types the gross without Enter       B:move  moves to another row (posts)
+  void twoDesksOnOneRecord_data() {
+    QTest::addColumn<bool>("complete");  // the record starts complete: mz 40, pz 10 (else open, mz 40)
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("stored");  // "mz,pz,jz" at the end, empty when deleted
+    const QString changed = RecordGuard::ChangedText();
+    QTest::newRow("browser edit after station save")
+        << false << QStringList{"B:list", "S:load", "S:tare:15", "B:gross:45", "B:list", "B:gross:45"}
+        << QStringList{changed} << "45,15,30";
+    QTest::newRow("station save after browser edit")
+        << false << QStringList{"S:load", "B:list", "B:gross:45", "S:tare:15", "S:load", "S:tare:15"}
+        << QStringList{changed} << "45,15,30";
+    QTest::newRow("browser delete after station save")
+        << false << QStringList{"B:list", "S:load", "S:tare:15", "B:delete", "B:list", "B:delete"}
+        << QStringList{changed, "数据删除成功！"} << "";
+    QTest::newRow("station save after browser delete")
+        << false << QStringList{"S:load", "B:list", "B:delete", "S:tare:15"}
+        << QStringList{"数据删除成功！", "保存失败：磅单号T9的称重记录已不存在（可能已被删除）。"} << "";
+    QTest::newRow("browser moves off its edit after station save")
+        << false << QStringList{"B:list", "S:load", "S:tare:15", "B:typed:45", "B:move", "B:list", "B:gross:45"}
+        << QStringList{changed} << "45,15,30";
+    QTest::newRow("two browsers on one row")
+        << true << QStringList{"B:list", "O:list", "O:gross:45", "B:tare:15", "B:list", "B:tare:15"}
+        << QStringList{changed} << "45,15,30";
+  }
+  void twoDesksOnOneRecord() {
+    QFETCH(bool, complete);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, stored);
+    fx.Exec(QStringLiteral("insert into dict_jhgl (rwh, sfwc, jhsl, wcsl) values ('R1', '否', 100, %1)").arg(complete ? 30 : 0));
+    fx.Exec(QStringLiteral("insert into DICT_CZJL (czrq, bdh, ch, mz, pz, jz, bzwzl, nkl, jszl, rwh, sfwc) values "
+                           "('%1', 'T9', '沪A9', 40, %2, %3, 1, 2, %4, 'R1', '%5')")
+                .arg(czyw::Today(), complete ? "10" : "0", complete ? "30" : "40", complete ? "27" : "37",
+                     complete ? "是" : "否"));
+    czyw::ResetStationState();
+    WeighingsPerRecord = QStringLiteral("2");
+    CurOpName = QStringLiteral("张三");
+    LocParaType = QStringLiteral("3");
+    OtherDesk other(fx.ConnectionString());
+    Tfmunitfhdxxbf browser;
+    browser.Timer1()->stop();
+    std::unique_ptr<Tfmunitfhdxxbf> otherBrowser;
+    std::unique_ptr<Tfwczyw> station;
+    other.Run([&] {
+      otherBrowser = std::make_unique<Tfmunitfhdxxbf>();
+      otherBrowser->Timer1()->stop();
+      station = std::make_unique<Tfwczyw>();
+    });
+    fx.Boxes().Reset();  // the station's port-settings notes
+
+    auto browse = [](RecordBrowser& b, const QString& action, const QString& value) {
+      if (action == QLatin1String("list")) return b.RefreshClick();
+      TDBGrid* grid = b.Grid();
+      const int row = RowOf(QStringLiteral("T9"));
+      QVERIFY(row >= 0);
+      if (action == QLatin1String("move")) {  // the row being edited is posted as the grid leaves it
+        grid->setCurrentIndex(grid->model()->index(RowOf(QStringLiteral("T1")), 0));
+        return;
+      }
+      Select(grid, {row});
+      if (action == QLatin1String("delete")) return b.DeleteSelectedRecords();
+      b.ModifyClick();
+      QVERIFY(Type(grid, row, action == QLatin1String("tare") ? QStringLiteral("皮重") : QStringLiteral("毛重"), value));
+      if (action != QLatin1String("typed")) QTest::keyClick(grid, Qt::Key_Return);
+    };
+    for (const QString& step : steps) {
+      const QStringList part = step.split(QLatin1Char(':'));
+      if (part[0] == QLatin1String("B")) {
+        browse(browser, part[1], part.value(2));
+      } else if (part[0] == QLatin1String("O")) {
+        other.Run([&] { browse(*otherBrowser, part[1], part.value(2)); });
+      } else {
+        other.Run([&] {
+          if (part[1] == QLatin1String("load")) {
+            station->ui->db_biahao->setEditText(QStringLiteral("沪A9"));
+            station->db_biahaoKeyDown(Qt::Key_Return);
+          } else {
+            station->ui->db_pizhong->setText(part[2]);  // typed: the screen recalculates on the key
+            station->db_pizhongKeyUp(Qt::Key_5);
+            station->ToolButton8Click();
+            QCoreApplication::processEvents();  // what the save left queued
+          }
+        });
+      }
+      if (QTest::currentTestFailed()) return;
+    }
+    other.Run([&] {
+      station.reset();
+      otherBrowser.reset();
+    });
+
+    const QList<QStringList> rows = QueryRows(&fx.Side(), "select mz, pz, jz, bzwzl, nkl, jszl from DICT_CZJL where bdh='T9'");
+    if (stored.isEmpty()) {
+      QVERIFY(rows.isEmpty());
+    } else {
+      QCOMPARE(rows.size(), 1);
+      const QStringList& r = rows.first();
+      QCOMPARE(QStringList({QString::number(r[0].toDouble()), QString::number(r[1].toDouble()),
+                            QString::number(r[2].toDouble())})
+                   .join(QLatin1Char(',')),
+               stored);
+      QCOMPARE(r[5].toDouble(), r[2].toDouble() - r[3].toDouble() - r[4].toDouble());
+    }
+    QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R1'").toDouble(),
+             fx.Scalar("select coalesce(sum(jz), 0) from DICT_CZJL where rwh='R1' and sfwc='是' and jz > 0").toDouble());
+    QCOMPARE(fx.Boxes().Texts(), boxes);
   }
 
   // Pictures: a ticket without a picture row keeps the images; empty blobs empty them; JPEG shows.

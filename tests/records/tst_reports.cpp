@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QtTest>
+#include <optional>
 
 #include "platform/db/Quote.h"
 #include "platform/ini/IniFile.h"
@@ -34,6 +35,7 @@
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "tests/support/Outage.h"
+#include "tests/support/RefusedWrites.h"
 #include "tests/support/TestFixture.h"
 #include "ui_BBSJ.h"
 #include "ui_Main.h"
@@ -451,6 +453,65 @@ class TstReports : public QObject {
     QCOMPARE(fx.Scalar("select bbsql from JL_BBGL"), kMonthSql);
     QCOMPARE(Count("jl_bbgl_zd"), QString("0"));
     QCOMPARE(Count("jl_bbgl_px"), QString("0"));
+  }
+
+  // OK whose statements the database refuses: the row, its field rows and its sort rows stay as
+  // they were, the editor says so, and the list holds the definition as before OK, so that OK
+  // saves it once the database takes it.
+  void okRefusedByTheDatabase_data() {
+    QTest::addColumn<bool>("stored");  // a stored definition (else a new one)
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("new: field row refused") << false << "jl_bbgl_zd" << "insert";
+    QTest::newRow("new: definition refused") << false << "JL_BBGL" << "insert";
+    QTest::newRow("stored: sort row refused") << true << "jl_bbgl_px" << "insert";
+    QTest::newRow("stored: definition refused") << true << "JL_BBGL" << "update";
+  }
+  void okRefusedByTheDatabase() {
+    QFETCH(bool, stored);
+    QFETCH(QString, table);
+    QFETCH(QString, kind);
+    Define("旧", "2", kMonthSql);
+    const QString old = fx.Scalar("select bbbh from JL_BBGL");
+    fx.Exec("insert into jl_bbgl_zd (bbbh, zdm) values (" + old + ", 'mz')");
+    TF_Main f;
+    f.FormShow();
+    f.ui->TreeView1->setCurrentItem(Node(f, "月报表"));
+    std::optional<RefusedWrites> refused;
+    refused.emplace(fx, table, kind);
+    SetModalHook("TF_BBSJ", [&](QDialog* d) {
+      auto* e = static_cast<TF_BBSJ*>(d);
+      if (!stored) e->ui->DBEdit1->SetFieldText("车辆月报");
+      e->FieldBox("ch")->setChecked(true);
+      e->ui->cb_px1->setCurrentIndex(e->ui->cb_px1->findText("车号"));
+      e->BitBtn1Click();
+      QCOMPARE(fx.Boxes().Texts().size(), 1);
+      QVERIFY2(fx.Boxes().Texts().first().startsWith("报表信息保存失败，没有保存"), qPrintable(fx.Boxes().Texts().first()));
+      QCOMPARE(Count("JL_BBGL"), QString("1"));
+      QCOMPARE(fx.Scalar("select bbsql from JL_BBGL"), kMonthSql);
+      QCOMPARE(Count("jl_bbgl_zd"), QString("1"));
+      QCOMPARE(Count("jl_bbgl_px"), QString("0"));
+      QCOMPARE(DM->ADODataSet_BBGL->State(), stored ? DataSetState::Edit : DataSetState::Insert);
+      QCOMPARE(e->ui->DBEdit1->text(), stored ? QString("旧") : QString("车辆月报"));
+      // The database takes it again: the same OK saves it.
+      refused.reset();
+      fx.Boxes().Reset();
+      e->BitBtn1Click();
+      QCOMPARE(fx.Boxes().Texts(), QStringList{"请设置报表信息成功!"});
+      e->BitBtn2Click();
+    });
+    if (stored) {
+      QVERIFY(Pick("旧"));
+      f.ToolButton6Click();
+    } else {
+      f.ToolButton5Click();
+    }
+    const QString number = fx.Scalar("select bbbh from JL_BBGL where bbmc=" + QuotedStr(stored ? "旧" : "车辆月报"));
+    QCOMPARE(Count("JL_BBGL"), QString(stored ? "1" : "2"));
+    // A stored definition keeps its stored field mz ticked.
+    QCOMPARE(fx.Scalar("select jdm from JL_BBGL where bbbh=" + number), QString(stored ? "ch,mz" : "ch"));
+    QCOMPARE(fx.Scalar("select count(*) from jl_bbgl_zd where bbbh=" + number), QString(stored ? "2" : "1"));
+    QCOMPARE(fx.Scalar("select count(*) from jl_bbgl_px where bbbh=" + number), QString("1"));
   }
 
   // --- run -----------------------------------------------------------------------------

@@ -457,16 +457,16 @@ void TstMdPublic::openAndExecQueryOn() {
   q->SetSQL(QStringLiteral("select Code from InforCode"));
   if (connected) q->Open();
 
-  bool reported = false;
+  bool ok = false;
   bool dbError = false;
   try {
-    reported = exec ? ExecQueryOn(q, sql) : OpenQueryOn(q, sql);
+    ok = exec ? ExecQueryOn(q, sql) : OpenQueryOn(q, sql);
   } catch (const DbError&) {
     dbError = true;
   }
   QCOMPARE(q->SQL(), sql);  // the statement is the query's only text
   QCOMPARE(dbError, outcome == Outcome::DbFailure);
-  QCOMPARE(reported, outcome == Outcome::Box);
+  QCOMPARE(ok, outcome == Outcome::Success);
   if (outcome == Outcome::Box) {
     QCOMPARE(fixture_.Boxes().Records().size(), 1);
     const MessageBoxRecord& box = fixture_.Boxes().Records().first();
@@ -532,12 +532,13 @@ void TstMdPublic::keyExists_data() {
   QTest::addColumn<QString>("keyField");
   QTest::addColumn<QString>("value");
   QTest::addColumn<bool>("expected");
-  QTest::newRow("present") << "InforCode" << "Code" << "0401" << true;
-  QTest::newRow("absent") << "InforCode" << "Code" << "9999" << false;
-  QTest::newRow("quote inside") << "InforCode" << "Code" << "04'01" << false;
-  QTest::newRow("quote that would widen the where") << "InforCode" << "Code" << "x' or '1'='1" << false;
-  QTest::newRow("missing table") << "NoSuchTable" << "Code" << "0401" << false;
-  QTest::newRow("missing field") << "InforCode" << "NoSuchField" << "0401" << false;
+  QTest::addColumn<bool>("raises");  // a database error: the caller must not take it for "no duplicate"
+  QTest::newRow("present") << "InforCode" << "Code" << "0401" << true << false;
+  QTest::newRow("absent") << "InforCode" << "Code" << "9999" << false << false;
+  QTest::newRow("quote inside") << "InforCode" << "Code" << "04'01" << false << false;
+  QTest::newRow("quote that would widen the where") << "InforCode" << "Code" << "x' or '1'='1" << false << false;
+  QTest::newRow("missing table") << "NoSuchTable" << "Code" << "0401" << false << true;
+  QTest::newRow("missing field") << "InforCode" << "NoSuchField" << "0401" << false << true;
 }
 
 void TstMdPublic::keyExists() {
@@ -545,11 +546,16 @@ void TstMdPublic::keyExists() {
   QFETCH(QString, keyField);
   QFETCH(QString, value);
   QFETCH(bool, expected);
+  QFETCH(bool, raises);
   DictTable = table;
   DictKeyField = keyField;
-  bool found = !expected;
-  QVERIFY_THROWS_NO_EXCEPTION(found = KeyExists(value));
-  QCOMPARE(found, expected);
+  if (raises) {
+    QVERIFY_THROWS_EXCEPTION(DbError, KeyExists(value));
+  } else {
+    bool found = !expected;
+    QVERIFY_THROWS_NO_EXCEPTION(found = KeyExists(value));
+    QCOMPARE(found, expected);
+  }
   QVERIFY(fixture_.Boxes().Records().isEmpty());
   QVERIFY(!QFile::exists(LogPath()));
 }

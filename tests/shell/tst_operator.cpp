@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
+#include <optional>
 #include <sqlite3.h>
 
 #include "platform/cipher/PasswordHash.h"
@@ -17,6 +18,8 @@
 #include "shell/UnitDM.h"
 #include "shell/UnitFrmOperator.h"
 #include "shell/mdPublic.h"
+#include "tests/support/FaultyDisk.h"
+#include "tests/support/RefusedWrites.h"
 #include "tests/support/TestFixture.h"
 #include "ui_UnitFrmOperator.h"
 
@@ -81,7 +84,10 @@ class TstOperator : public QObject {
     CurOpName = QStringLiteral("系统管理员");
     fx.SetUp([this] { fx.Exec(QStringLiteral("delete from OperateLog")); });
   }
-  void cleanup() { fx.Cleanup(); }
+  void cleanup() {
+    FaultyDisk::Reset();
+    fx.Cleanup();
+  }
 
   void nextOperatorNo_data() {
     QTest::addColumn<OptionalNo>("maxNo");
@@ -286,6 +292,63 @@ class TstOperator : public QObject {
     QCOMPARE(Allowed("t_meun_t", QStringLiteral("0003"), QStringLiteral("B1")), QStringLiteral("√"));
     QCOMPARE(Scalar("select count(*) from OperateLog where TypeNo='' and Remark=''"), QStringLiteral("1"));
     QCOMPARE(f.ui->treeUser->topLevelItem(1)->text(0), QStringLiteral("[ 0003 ] 张三丰"));
+  }
+
+  // A save whose statements the database refuses saves nothing of the operator and his rights
+  // and says so, with the cause where the operator can mend it; the error log has the rest.
+  void saveRefusedByTheDatabase_data() {
+    QTest::addColumn<bool>("existing");  // else a new operator
+    QTest::addColumn<QString>("fault");  // a table whose writes are refused, or "read-only"
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    const QString logged = QStringLiteral("保存失败，用户没有保存（原因见错误日志）。");
+    QTest::newRow("new: function right refused") << false << "t_meun_gn_t" << "insert" << logged;
+    QTest::newRow("existing: menu right refused") << true << "t_meun_t" << "update" << logged;
+    QTest::newRow("existing: database read-only")
+        << true << "read-only" << ""
+        << (TestFixture::IsPostgres() ? QStringLiteral("保存失败，用户没有保存：数据库只读，无法写入")
+                                      : QStringLiteral("保存失败，用户没有保存：数据库文件“%1”是只读的"));
+  }
+  void saveRefusedByTheDatabase() {
+    QFETCH(bool, existing);
+    QFETCH(QString, fault);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    AddZhang();
+    const bool pg = TestFixture::IsPostgres();
+    const QString readOnly = "do $$ begin execute format('alter database %I set default_transaction_read_only = %s', "
+                             "current_database(), '%1'); end $$";
+    if (!pg && fault == QLatin1String("read-only")) FaultyDisk::Install();
+    TFrmOperator f;
+    if (existing) {
+      Select(f, QStringLiteral("0003"));
+      Toggle(f, f.ADOQuery1, QStringLiteral("C2"));  // written at once, before the fault
+    } else {
+      f.suiButton3Click();
+    }
+    std::optional<RefusedWrites> refused;
+    if (fault == QLatin1String("read-only")) {
+      if (pg)
+        fx.Exec(readOnly.arg("on"));
+      else
+        FaultyDisk::SetReadOnly(true);
+      DM->mainConnect->Close();  // the form's next statement opens it under the fault
+    } else {
+      refused.emplace(fx, fault, kind);
+    }
+    Type(f, QStringLiteral("李四"), QStringLiteral("abc"), QStringLiteral("abc"));
+    f.suiButton4Click();
+    if (pg && fault == QLatin1String("read-only")) fx.Exec(readOnly.arg("off"));
+    FaultyDisk::Reset();
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY2(fx.Boxes().Texts().first().startsWith(QString(message).replace("%1", fx.Path("LocDB/LocDB.db"))),
+             qPrintable(fx.Boxes().Texts().first()));
+    QCOMPARE(Scalar("select count(*) from Operator"), QStringLiteral("2"));
+    QCOMPARE(Scalar("select OpName from Operator where OpNo='0003'"), QStringLiteral("张三"));
+    QCOMPARE(Rows("t_meun_t", QStringLiteral("0001")), QStringLiteral("0"));
+    QCOMPARE(Rows("t_meun_gn_t", QStringLiteral("0001")), QStringLiteral("0"));
+    QCOMPARE(Scalar("select count(*) from OperateLog"), QStringLiteral("0"));
+    QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt")).contains(QStringLiteral("TFrmOperator=>suiButton4Click")));
   }
 
   void deleteRefusals_data() {

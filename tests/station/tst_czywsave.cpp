@@ -29,6 +29,7 @@
 #include "station/TicketNo.h"
 #include "station/WeighingSave.h"
 #include "station/czyw.h"
+#include "tests/support/FaultyDisk.h"
 #include "tests/support/Outage.h"
 #include "tests/support/TestFixture.h"
 #include "ui_czyw.h"
@@ -39,8 +40,6 @@ namespace {
 
 // Runs what a save left queued: the cameras' wait and the print after it.
 void Settle() { QCoreApplication::processEvents(); }
-
-const QString kFailed = QStringLiteral("保存失败");
 
 QString Reserved() {
   RegistryKey k;
@@ -176,7 +175,10 @@ class TstCzywSave : public QObject {
     ThisSoftNo = QStringLiteral("1");
     LocParaType = QStringLiteral("3");
   }
-  void cleanup() { fx.Cleanup(); }
+  void cleanup() {
+    FaultyDisk::Reset();
+    fx.Cleanup();
+  }
 
   void statements() {
     WeighingEntries e;
@@ -344,16 +346,27 @@ class TstCzywSave : public QObject {
     QCOMPARE(czyw::CurTicketNo, QString("20261213000002"));
   }
 
-  // A save whose statements fail keeps the weighing on the screen and its ticket number;
-  // saving again once the database is back stores it under that number. A print after the
-  // failed save finds no record to print.
+  // A save whose statements fail keeps the weighing on the screen and its ticket number, and
+  // says why where the operator can mend it (on a full disk the error log cannot be written
+  // either); saving again once the database is back stores it under that number. A print
+  // after the failed save finds no record to print.
   void failedSaveKeepsWeighing_data() {
-    QTest::addColumn<bool>("outage");  // else the picture table is gone: the insert goes back
-    QTest::newRow("database gone") << true;
-    QTest::newRow("second statement refused") << false;
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("cause");  // what the box says after its first line ("%1" the file)
+    const QString log = QStringLiteral("请检查数据库后再次保存（原因见错误日志）。");
+    QTest::newRow("database gone") << "gone" << log;
+    QTest::newRow("second statement refused") << "refused" << log;  // the picture table is gone
+    QTest::newRow("read-only") << "read-only"
+                               << (TestFixture::IsPostgres() ? QStringLiteral("数据库只读，无法写入")
+                                                             : QStringLiteral("数据库文件“%1”是只读的"));
+    QTest::newRow("disk full") << "full" << QStringLiteral("磁盘空间已满，数据库文件“%1”无法写入");
   }
   void failedSaveKeepsWeighing() {
-    QFETCH(bool, outage);
+    QFETCH(QString, fault);
+    QFETCH(QString, cause);
+    const bool pg = TestFixture::IsPostgres();
+    if (pg && fault == QLatin1String("full")) QSKIP("no full disk for the server here");
+    if (!pg) FaultyDisk::Install();
     RecordingCaptureCard card;
     Tfwczyw form;
     fx.Boxes().Reset();  // the creation's port-settings notes
@@ -369,16 +382,38 @@ class TstCzywSave : public QObject {
     card.calls.clear();
     fx.Boxes().Reset();
     std::unique_ptr<CentralOutage> gone;
-    if (outage)
-      gone = std::make_unique<CentralOutage>(fx);
-    else
-      fx.Exec("alter table dict_czjl_tp rename to dict_czjl_tp_away");
+    const QString readOnly = "do $$ begin execute format('alter database %I set default_transaction_read_only = %s', "
+                             "current_database(), '%1'); end $$";
+    auto setFault = [&](bool on) {
+      if (fault == QLatin1String("gone")) {
+        if (on)
+          gone = std::make_unique<CentralOutage>(fx);
+        else
+          gone->Restore();
+      } else if (fault == QLatin1String("refused")) {
+        fx.Exec(on ? "alter table dict_czjl_tp rename to dict_czjl_tp_away" : "alter table dict_czjl_tp_away rename to dict_czjl_tp");
+      } else if (pg) {
+        fx.Exec(readOnly.arg(on ? "on" : "off"));
+        if (on) DM->mainConnect->Close();  // the station's session begins while it is so
+      } else {
+        if (fault == QLatin1String("full"))
+          FaultyDisk::SetFull(on);
+        else
+          FaultyDisk::SetReadOnly(on);
+        if (on) DM->mainConnect->Close();  // the file is opened again under the fault
+      }
+    };
+    setFault(true);
     form.ToolButton8Click();
     Settle();
     QVERIFY(!form.LastSaveStored);
     QVERIFY(!DM->adqreport->Active());
     QCOMPARE(fx.Boxes().Texts().size(), 1);
-    QVERIFY(fx.Boxes().Texts().first().startsWith(kFailed));
+    const QString said = fx.Boxes().Texts().first();
+    const QString first = QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；");
+    QVERIFY2(said.startsWith(first + (cause.startsWith(QStringLiteral("请检查")) ? QString() : QStringLiteral("请排除以下原因后再次保存：\n")) +
+                             QString(cause).replace("%1", fx.Path("LocDB/LocDB.db"))),
+             qPrintable(said));
     QVERIFY(ErrorLog().contains("Tfwczyw=>ToolButton8Click"));
     QCOMPARE(form.ui->db_biahao->currentText(), QString("沪A12345"));
     QCOMPARE(form.ui->db_pizhong->text(), QString("12.3"));
@@ -387,10 +422,7 @@ class TstCzywSave : public QObject {
     QVERIFY(card.calls.isEmpty());
     QCOMPARE(Count("DICT_CZJL", "bdh=" + QuotedStr(ticket)), QString("0"));
 
-    if (outage)
-      gone->Restore();
-    else
-      fx.Exec("alter table dict_czjl_tp_away rename to dict_czjl_tp");
+    setFault(false);
     form.ToolButton8Click();
     Settle();
     QVERIFY(form.LastSaveStored);
@@ -699,6 +731,43 @@ class TstCzywSave : public QObject {
     QVERIFY(form.LastSaveStored);
     QCOMPARE(Row("bz", "T1"), QString("补记"));
     QCOMPARE(Row("czsj2", "T1") + " " + Row("czrq", "T1"), QString("2026-12-13 07:00:00 2026-12-13"));
+  }
+
+  // A record picked in today's list and changed by another desk before this screen saves it:
+  // the save writes nothing and says so; picked again, it saves over the other's change.
+  void pickedRecordChangedMeanwhile_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("weights") << "mz=31, jz=21" << "jz" << "21";
+    QTest::newRow("task number") << "rwh='R2'" << "rwh" << "R2";
+  }
+  void pickedRecordChangedMeanwhile() {
+    QFETCH(QString, change);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc, mz, pz, jz, rwh, czrq, bz) values "
+            "('T1', '沪A1', '是', 30, 10, 20, 'R1', '2026-12-13', '')");
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    form.suiDBGrid2CellClick();
+    QCOMPARE(form.ui->Edit42->text(), QString("T1"));
+    fx.Exec("update DICT_CZJL set " + change + " where bdh='T1'");
+    Fill(form, {{"db_beizu", "补记"}});
+    form.ToolButton8Click();
+    QVERIFY(!form.LastSaveStored);
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"记录已被其他磅房或用户修改，请刷新后重试。"});
+    QCOMPARE(Row("bz", "T1"), QString());
+    QCOMPARE(Row(column, "T1"), value);
+
+    fx.Boxes().Reset();
+    form.suiDBGrid2CellClick();
+    Fill(form, {{"db_beizu", "补记"}});
+    form.ToolButton8Click();
+    QVERIFY(form.LastSaveStored);
+    QVERIFY(fx.Boxes().Texts().isEmpty());
+    QCOMPARE(Row("bz", "T1"), QString("补记"));
+    QCOMPARE(Row(column, "T1"), value);
   }
 
   // No ticket number (the reservation could not be kept): nothing is stored.
