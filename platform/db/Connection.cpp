@@ -447,6 +447,7 @@ void Connection::DiscardOpen() {
   QSqlDatabase::removeDatabase(name_);
   tableInfo_.clear();
   inTransaction_ = false;
+  readOnlyTrans_ = false;
 }
 
 // A file that SQLite can open is not yet a database of this system: an empty file is an
@@ -630,6 +631,7 @@ void Connection::Close() {
     db.close();
   }
   inTransaction_ = false;
+  readOnlyTrans_ = false;
   sqliteReadOnly_ = false;
   reopenWhenIdle_ = false;
   tableInfo_.clear();
@@ -761,17 +763,52 @@ QString Connection::ForUpdate() const {
   return engine_ == DbEngine::Postgres ? QStringLiteral(" for update") : QString();
 }
 
+void Connection::BeginReadOnlyTrans() {
+  EnsureOpen();
+  if (engine_ == DbEngine::Postgres) {
+    Execute(QStringLiteral("begin read only"));
+  } else {
+    Execute(QStringLiteral("pragma query_only = 1"));
+    readOnlyTrans_ = true;
+    try {
+      Execute(QStringLiteral("begin"));
+    } catch (...) {
+      EndReadOnlyTrans();
+      throw;
+    }
+  }
+  inTransaction_ = true;
+  readOnlyTrans_ = true;
+}
+
 void Connection::CommitTrans() {
   Execute(QStringLiteral("commit"));
   inTransaction_ = false;
+  EndReadOnlyTrans();
 }
 
 void Connection::RollbackTrans() {
   inTransaction_ = false;
   // A connection that is gone has no transaction left; reopening it only to roll back
   // would wait for a server that cannot be reached.
-  if (!Connected()) return;
-  Execute(QStringLiteral("rollback"));
+  if (!Connected()) {
+    readOnlyTrans_ = false;
+    return;
+  }
+  try {
+    Execute(QStringLiteral("rollback"));
+  } catch (...) {
+    EndReadOnlyTrans();
+    throw;
+  }
+  EndReadOnlyTrans();
+}
+
+void Connection::EndReadOnlyTrans() {
+  if (!readOnlyTrans_) return;
+  readOnlyTrans_ = false;
+  // query_only belongs to the SQLite connection, not to its transaction.
+  if (engine_ == DbEngine::Sqlite && Connected()) Execute(QStringLiteral("pragma query_only = 0"));
 }
 
 bool Connection::TransactionOpen() const {
