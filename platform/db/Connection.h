@@ -173,7 +173,16 @@ class Connection : public QObject {
   // The libpq handle while a PostgreSQL connection is open, else null.
   pg_conn* PostgresHandle() const;
 
+  // The session settings every statement relies on; throws DbError when one cannot be set
+  // (the open is then refused).
   void ApplySessionSettings();
+  // Sends one statement to the server through the extended protocol, which takes exactly one
+  // statement (a second in the text is refused by the server), with its parameters as text,
+  // and waits for it as every statement does. The last result; null when none came.
+  pg_result* RunPostgres(pg_conn* conn, const QString& sql, const QList<QByteArray>& params = {});
+  // Refuses (DbError) a text whose part after the first statement that SQLite prepared
+  // (tail, up to end) holds another statement: SQLite would drop or run it unseen.
+  void RefuseSqliteTail(const char* tail, const char* end);
   void CheckSqliteFile(const QString& path);
   // Closes a connection whose open failed half-way, without the closed() signal.
   void DiscardOpen();

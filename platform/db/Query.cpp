@@ -137,6 +137,7 @@ void Query::FetchSqlite(const QString& sql) {
     sqlite3_stmt* s;
     ~Finalizer() { sqlite3_finalize(s); }
   } fin{st};
+  connection_->RefuseSqliteTail(tail, utf8.constData() + utf8.size());
   const int cols = sqlite3_column_count(st);
   if (cols == 0) {
     // A statement without a result set still runs before it is refused, so that
@@ -214,7 +215,7 @@ void EndCopy(PGconn* conn, ExecStatusType status) {
   }
 }
 
-// A query sent with PQsendQuery must be read to its end, or the connection stays
+// A query sent to the server must be read to its end, or the connection stays
 // busy for every later statement. When reading stops early (an exception), the
 // server is asked to cancel and the rest of the results is dropped.
 struct PgQueryEnd {
@@ -243,11 +244,12 @@ struct PgResultClear {
 // The rows come straight from libpq as the server's UTF-8 text, one row at a
 // time (libpq's single-row mode), into the row store: no detour through QVariant
 // and QString for every cell, and never the whole result held beside the store.
-// As with PQexec, the last statement of the text decides: its rows, or no result set.
+// The statement goes through the extended protocol, so the server runs exactly one.
 void Query::FetchPostgres(const QString& sql) {
   PGconn* conn = connection_->PostgresHandle();
   if (!conn) throw DbError(QStringLiteral("数据库未连接"));
-  if (!PQsendQuery(conn, sql.toUtf8().constData())) throw DbError(PgError(conn, nullptr));
+  if (!PQsendQueryParams(conn, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+    throw DbError(PgError(conn, nullptr));
   PgQueryEnd end{conn};
   PQsetSingleRowMode(conn);  // when refused, the rows come in one result: slower, still right
 
