@@ -514,6 +514,10 @@ DbError Connection::PostgresFailure(const QString& text, const QString& sqlState
   }
   if (sqlState == QLatin1String("53100"))
     return DbError(QStringLiteral("数据库服务器磁盘空间已满，无法写入（%1）").arg(text), DbFailure::DiskFull);
+  // 57014: query_canceled, which the program itself causes only by a time limit
+  // (statement_timeout); a cancel after another error is never reported.
+  if (sqlState == QLatin1String("57014"))
+    return DbError(QStringLiteral("语句执行时间超过限制，已停止（%1）").arg(text), DbFailure::TimedOut);
   return DbError(text);
 }
 

@@ -477,7 +477,7 @@ class TestQuery : public QObject {
       texts << "select 1 ` 2 as a;delete from tq;select 1 ` 2 as b";  // "`" an operator (below), a quoted name to the check
     else
       texts << "select $$;delete from tq;$$" << "select 1 /* /* */ ;delete from tq; /* */";
-    for (const char* via : {"Query::Open", "Query::ExecSQL", "Connection::Execute"})
+    for (const char* via : {"Query::Open", "Query::OpenReadOnly", "Query::ExecSQL", "Connection::Execute"})
       for (const QString& text : texts) QTest::addRow("%s, %s", via, qPrintable(text)) << via << text;
   }
   void engineTakesOneStatement() {
@@ -488,6 +488,7 @@ class TestQuery : public QObject {
     Query q(DM->mainConnect);
     q.SetSQL(sql);
     if (via == QLatin1String("Query::Open")) QVERIFY_THROWS_EXCEPTION(DbError, q.Open());
+    else if (via == QLatin1String("Query::OpenReadOnly")) QVERIFY_THROWS_EXCEPTION(DbError, q.OpenReadOnly(60000));
     else if (via == QLatin1String("Query::ExecSQL")) QVERIFY_THROWS_EXCEPTION(DbError, q.ExecSQL());
     else QVERIFY_THROWS_EXCEPTION(DbError, DM->mainConnect->Execute(sql));
     QCOMPARE(fx.Scalar("select count(*) from tq"), QStringLiteral("3"));
