@@ -431,7 +431,7 @@ QStringList Query::SqliteReadOnlyColumns(const QString& sql) {
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &st, &tail) != SQLITE_OK)
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+    throw connection_->SqliteFailure();
   struct Finalizer {
     sqlite3_stmt* s;
     ~Finalizer() { sqlite3_finalize(s); }
@@ -483,57 +483,47 @@ QStringList Query::DeclareReportCursor(const QString& sql, int timeLimitMs) {
   return names;
 }
 
-void Query::OpenReadOnly(int timeLimitMs) {
-  if (Active()) return;
-  const QString sql = PrepareOpen(true);
+void Query::RunReadOnly(int timeLimitMs, const std::function<void()>& step) {
   Transaction readOnly(connection_, Transaction::ReadOnly);
   readOnlyOpen_ = true;
   struct Reset {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{readOnlyOpen_};
-  if (connection_->Engine() == DbEngine::Sqlite) {
-    SqliteReportGuard guard(connection_->SqliteHandle(), timeLimitMs);
-    try {
-      SqliteReadOnlyColumns(sql);
-      Fetch(sql);
-    } catch (const DbError& e) {
-      throw guard.Explain(e);
-    }
-    return;
-  }
-  DeclareReportCursor(sql, timeLimitMs);
+  // Ends before the transaction, whose rollback it would deny.
+  std::optional<SqliteReportGuard> guard;
+  if (connection_->Engine() == DbEngine::Sqlite) guard.emplace(connection_->SqliteHandle(), timeLimitMs);
   try {
-    Fetch(QStringLiteral("fetch all from ") + QLatin1String(kReportCursor));
+    step();
   } catch (const DbError& e) {
+    if (guard) throw guard->Explain(e);
     if (e.Failure() == DbFailure::TimedOut) throw TimeLimitError(timeLimitMs);
     throw;
   }
 }
 
+void Query::OpenReadOnly(int timeLimitMs) {
+  if (Active()) return;
+  const QString sql = PrepareOpen(true);
+  RunReadOnly(timeLimitMs, [&] {
+    if (connection_->Engine() == DbEngine::Sqlite) {
+      SqliteReadOnlyColumns(sql);
+      Fetch(sql);
+    } else {
+      DeclareReportCursor(sql, timeLimitMs);
+      Fetch(QStringLiteral("fetch all from ") + QLatin1String(kReportCursor));
+    }
+  });
+}
+
 QStringList Query::DescribeReadOnly(int timeLimitMs) {
   Close();
   const QString sql = PrepareOpen(true);
-  Transaction readOnly(connection_, Transaction::ReadOnly);
-  readOnlyOpen_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{readOnlyOpen_};
-  if (connection_->Engine() == DbEngine::Sqlite) {
-    SqliteReportGuard guard(connection_->SqliteHandle(), timeLimitMs);
-    try {
-      return SqliteReadOnlyColumns(sql);
-    } catch (const DbError& e) {
-      throw guard.Explain(e);
-    }
-  }
-  try {
-    return DeclareReportCursor(sql, timeLimitMs);
-  } catch (const DbError& e) {
-    if (e.Failure() == DbFailure::TimedOut) throw TimeLimitError(timeLimitMs);
-    throw;
-  }
+  QStringList names;
+  RunReadOnly(timeLimitMs, [&] {
+    names = connection_->Engine() == DbEngine::Sqlite ? SqliteReadOnlyColumns(sql) : DeclareReportCursor(sql, timeLimitMs);
+  });
+  return names;
 }
 
 void Query::RequireActive(const char* what) const {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -162,7 +163,9 @@ class Query : public QObject {
   void RequireRow(const char* what) const;
   // The checks of an open (with queryOnly, also RequireQueryStatement); returns the adapted text.
   QString PrepareOpen(bool queryOnly = false);
-  // The read-only path's engine checks (see OpenReadOnly).
+  // The read-only path (see OpenReadOnly): step runs inside the read-only transaction, on
+  // SQLite under the authorizer and progress handler; its failure is told as the user is told it.
+  void RunReadOnly(int timeLimitMs, const std::function<void()>& step);
   QStringList SqliteReadOnlyColumns(const QString& sql);
   QStringList DeclareReportCursor(const QString& sql, int timeLimitMs);
   // A server error of a fetch as a DbError (Connection::PostgresFailure, apart from a write
