@@ -23,11 +23,25 @@ QString QuotedNumber(const QString& number) {
 }
 
 void Warn(const QString& text) { MessageDlg(text, MsgDlgType::Warning, MsgButtons::Yes); }
+
+// Runs a statement of the definition's save on the data module's statement query. A failure
+// is logged and ends the save with the database's reason, which the save shows instead of
+// its success.
+void RunSaveStatement(const QString& sql) {
+  try {
+    DM->qryExec->Close();
+    DM->qryExec->SetSQL(sql);
+    DM->qryExec->ExecSQL();
+  } catch (const std::exception& e) {
+    mdPublic::WriteErrorLog(&e, QStringLiteral("BBSJ=>GenerateReportSql"), sql);
+    throw;
+  }
+}
 }  // namespace
 
-bool AddReportField(const QString& number, const QString& code) {
-  return mdPublic::ExecSQLStr(QStringLiteral("insert into jl_bbgl_zd(bbbh,zdm) values(") + QuotedNumber(number) +
-                              QStringLiteral(",") + QuotedStr(code) + QStringLiteral(")"));
+void AddReportField(const QString& number, const QString& code) {
+  RunSaveStatement(QStringLiteral("insert into jl_bbgl_zd(bbbh,zdm) values(") + QuotedNumber(number) +
+                   QStringLiteral(",") + QuotedStr(code) + QStringLiteral(")"));
 }
 
 TF_BBSJ::TF_BBSJ(QWidget* parent) : QDialog(parent), ui(new Ui::TF_BBSJ) {
@@ -151,13 +165,13 @@ bool TF_BBSJ::GenerateReportSql() {
   const QString number = list->FieldByName(QStringLiteral("bbbh")).AsString().trimmed();
   mdPublic::ReportNo = number;
   const QString n = QuotedNumber(number);
-  mdPublic::ExecSQLStr(QStringLiteral("delete from jl_bbgl_zd where bbbh=") + n);
-  mdPublic::ExecSQLStr(QStringLiteral("delete from jl_bbgl_px where bbbh=") + n);
+  RunSaveStatement(QStringLiteral("delete from jl_bbgl_zd where bbbh=") + n);
+  RunSaveStatement(QStringLiteral("delete from jl_bbgl_px where bbbh=") + n);
   for (const QString& code : r.codes) AddReportField(number, code);
   const auto addSort = [&n](int position, const char* key) {
-    mdPublic::ExecSQLStr(QStringLiteral("insert into jl_bbgl_px(bbbh,zdm,xh) values(") + n + QStringLiteral(",") +
-                         QuotedStr(QString::number(position)) + QStringLiteral(",") +
-                         QuotedStr(QString::fromLatin1(key)) + QStringLiteral(")"));
+    RunSaveStatement(QStringLiteral("insert into jl_bbgl_px(bbbh,zdm,xh) values(") + n + QStringLiteral(",") +
+                     QuotedStr(QString::number(position)) + QStringLiteral(",") +
+                     QuotedStr(QString::fromLatin1(key)) + QStringLiteral(")"));
   };
   addSort(ui->cb_px1->currentIndex(), "1");
   if (!in.sort2Caption.isEmpty()) addSort(ui->cb_px2->currentIndex(), "2");

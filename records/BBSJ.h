@@ -28,7 +28,7 @@ class TF_BBSJ : public QDialog {
   // Ticks the stored fields and selects the stored sort positions of a definition.
   void LoadReportDefinition(const QString& number);
   // Generates the SELECT text and the field and sort rows; false when refused (the message
-  // shown, nothing written).
+  // shown, nothing written). A statement that fails throws its DbError (logged).
   bool GenerateReportSql();
   void BitBtn1Click();  // OK
   void BitBtn2Click();  // Cancel
@@ -43,5 +43,5 @@ class TF_BBSJ : public QDialog {
   QHash<QString, QCheckBox*> boxes_;  // code -> box
 };
 
-// Adds a field row of a definition (jl_bbgl_zd) through ExecSQLStr.
-bool AddReportField(const QString& number, const QString& code);
+// Adds a field row of a definition (jl_bbgl_zd); a failure is logged and thrown (DbError).
+void AddReportField(const QString& number, const QString& code);

@@ -116,7 +116,7 @@ class Query : public QObject {
   FieldKind FieldKindAt(int index) const;
 
   // Moves to the first row whose fields (names separated by ';') hold the values.
-  bool Locate(const QString& keyFields, const QVariantList& values, LocateOptions options = {});
+  [[nodiscard]] bool Locate(const QString& keyFields, const QVariantList& values, LocateOptions options = {});
 
   // Reorders the fetched rows by one field, on the client (a grid's click on a heading):
   // number fields by value, others as text compared case-insensitively for ASCII letters

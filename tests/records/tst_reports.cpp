@@ -631,6 +631,36 @@ class TstReports : public QObject {
     QVERIFY(previews_.isEmpty());
   }
 
+  // A statement of the save that fails ends it with the database's reason, logged; the save
+  // does not say it succeeded, and the definition keeps its stored text.
+  void failedSave_data() {
+    QTest::addColumn<QString>("table");
+    QTest::newRow("field rows") << "jl_bbgl_zd";
+    QTest::newRow("sort rows") << "jl_bbgl_px";
+  }
+  void failedSave() {
+    QFETCH(QString, table);
+    Define("旧", "2", kMonthSql);
+    fx.Exec("drop table " + table);
+    TF_Main f;
+    f.FormShow();
+    QVERIFY(Pick("旧"));
+    SetModalHook("TF_BBSJ", [&](QDialog* d) {
+      auto* e = static_cast<TF_BBSJ*>(d);
+      fx.Boxes().Reset();  // the editor's read of the missing table
+      e->FieldBox("ch")->setChecked(true);
+      e->ui->cb_px1->setCurrentIndex(0);
+      e->BitBtn1Click();
+      e->BitBtn2Click();
+    });
+    f.ToolButton6Click();
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Error);
+    QVERIFY2(fx.Boxes().Texts().first().contains(table, Qt::CaseInsensitive), qPrintable(fx.Boxes().Texts().first()));
+    QVERIFY(ErrorLog().contains("delete from " + table));
+    QCOMPARE(fx.Scalar("select bbsql from JL_BBGL"), kMonthSql);
+  }
+
   // --- the read-only path --------------------------------------------------------------
   // A report statement is one query or nothing. Whatever else is stored (a second statement
   // hidden behind the server's string and comment forms, a write, a copy to a program or a
