@@ -277,7 +277,10 @@ QString AdaptSql(const QString& sql, DbEngine engine) {
     // "top" limits one select; a limit at the end of a compound select would limit all of it.
     if (!level.limits.empty() && level.compound)
       throw DbError(QStringLiteral("组合查询（union）中不能使用 top：请把带 top 的查询放进括号里的子查询"));
-    for (const QString& n : level.limits) edits.push_back({pos, 0, QStringLiteral(" limit ") + n});
+    // Before a literal left open that starts with a letter (E'... or U&'...), a blank keeps
+    // the limit's number from running into it.
+    const QString after = pos < sql.size() && IsWordChar(sql[pos]) ? QStringLiteral(" ") : QString();
+    for (const QString& n : level.limits) edits.push_back({pos, 0, QStringLiteral(" limit ") + n + after});
     level = Level();
   };
   for (size_t i = 0; i < toks.size(); ++i) {

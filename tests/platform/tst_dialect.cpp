@@ -38,6 +38,9 @@ class TestDialect : public QObject {
     QTest::newRow("open literal at the end kept whole")
         << "select top 2 a from t where b = 'abc " << "select a from t where b =  limit 2'abc "
         << "select a from t where b =  limit 2'abc ";
+    QTest::newRow("open E literal at the end kept whole")
+        << "select top 2 a from t where b = E'abc " << "select a from t where b =  limit 2 E'abc "
+        << "select a from t where b =  limit 2 E'abc ";
     QTest::newRow("nothing but top before the semicolon")
         << "select top 3 ; select 1" << "select  limit 3; select 1" << "select  limit 3; select 1";
     QTest::newRow("second top left as written")
