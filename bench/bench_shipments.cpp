@@ -22,6 +22,7 @@
 #include "packing/ShipmentRules.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/text/Format.h"
 #include "platform/text/Gbk.h"
@@ -35,7 +36,7 @@ constexpr int kProducts = 20000;
 void Reference(Connection& c) {
   for (const char* code : {"5001", "5002", "5009"})
     c.Execute(QStringLiteral("update InforCode set Infor='1' where Code='%1'").arg(QLatin1String(code)));
-  c.BeginTrans();
+  Transaction t(&c);
   for (int p = 0; p < kProducts; p += 10)
     c.Execute(QStringLiteral("insert into t_dict_tscpwc_t (特殊产品编号, 准许误差, 误差类型) values ('P%1', %2, '%3')")
                   .arg(p, 6, 10, QLatin1Char('0'))
@@ -46,7 +47,7 @@ void Reference(Connection& c) {
   c.Execute(QStringLiteral("insert into t_other_product_set_t (是非, 箱号, 附加重量) values ('是', '0001', 15)"));
   c.Execute(QStringLiteral("insert into t_other_product_set_t (是非, 箱号, 附加重量) values ('非', '0001', 10)"));
   c.Execute(QStringLiteral("insert into t_other_product_set_t (是非, 箱号, 附加重量) values ('非', '0002', 10)"));
-  c.CommitTrans();
+  t.Commit();
 }
 
 void WriteFile(const QString& path, int lines) {

@@ -19,10 +19,13 @@ using fuzz::Shown;
 namespace {
 
 // The pieces of SQL text that the dialect step must leave alone, found by the lexical
-// rules of the engines: 'literals' (a doubled quote inside), $tag$ dollar-quoted
-// strings $tag$ (the server's; a tag starts with a letter or '_', "$$" has none), "names",
-// [names], `names`, -- comments to the end of the line and /* comments */. Unterminated
-// ones run to the end. A '$' inside a word or after a number's digits starts nothing.
+// rules of the engines: 'literals' (a doubled quote inside), E'literals' (a backslash takes
+// the next character), U&'literals', $tag$ dollar-quoted strings $tag$ (the server's; a tag
+// starts with a letter or '_', "$$" has none), "names", U&"names", [names], `names`,
+// -- comments to a line feed or carriage return and /* comments */, which nest.
+// Unterminated ones run to the end. A '$' inside a word or after a number's digits starts
+// nothing; E and U& open a literal only as a word of their own (the loop below is at the
+// start of a token, so a word never ends in them here).
 struct Protected {
   QStringList literals;
   QStringList names;
@@ -44,6 +47,26 @@ int DollarTag(const QString& s, int i) {
   return j < n && s.at(j) == QLatin1Char('$') ? j + 1 - i : 0;
 }
 
+// Past the literal whose quote is at s[i].
+int PastLiteral(const QString& s, int i, bool backslash) {
+  const int n = int(s.size());
+  ++i;
+  while (i < n) {
+    if (backslash && s.at(i) == QLatin1Char('\\')) {
+      i = qMin(n, i + 2);
+    } else if (s.at(i) == QLatin1Char('\'')) {
+      if (i + 1 < n && s.at(i + 1) == QLatin1Char('\'')) {
+        i += 2;
+        continue;
+      }
+      return i + 1;
+    } else {
+      ++i;
+    }
+  }
+  return n;
+}
+
 Protected Scan(const QString& s) {
   Protected p;
   const int n = int(s.size());
@@ -52,19 +75,22 @@ Protected Scan(const QString& s) {
     const QChar c = s.at(i);
     const int start = i;
     if (c == QLatin1Char('\'')) {
-      ++i;
-      while (i < n) {
-        if (s.at(i) == QLatin1Char('\'')) {
-          if (i + 1 < n && s.at(i + 1) == QLatin1Char('\'')) {
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        ++i;
-      }
+      i = PastLiteral(s, i, false);
       p.literals << s.mid(start, i - start);
+    } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < n &&
+               s.at(i + 1) == QLatin1Char('\'')) {
+      i = PastLiteral(s, i + 1, true);
+      p.literals << s.mid(start, i - start);
+    } else if ((c == QLatin1Char('U') || c == QLatin1Char('u')) && i + 2 < n &&
+               s.at(i + 1) == QLatin1Char('&') && s.at(i + 2) == QLatin1Char('\'')) {
+      i = PastLiteral(s, i + 2, false);
+      p.literals << s.mid(start, i - start);
+    } else if ((c == QLatin1Char('U') || c == QLatin1Char('u')) && i + 2 < n &&
+               s.at(i + 1) == QLatin1Char('&') && s.at(i + 2) == QLatin1Char('"')) {
+      i += 3;
+      while (i < n && s.at(i) != QLatin1Char('"')) ++i;
+      if (i < n) ++i;
+      p.names << s.mid(start, i - start);
     } else if (c == QLatin1Char('$') && DollarTag(s, i) > 0) {
       const int tag = DollarTag(s, i);
       const int close = int(s.indexOf(s.mid(i, tag), i + tag));
@@ -81,12 +107,21 @@ Protected Scan(const QString& s) {
       if (i < n) ++i;
       p.names << s.mid(start, i - start);
     } else if (c == QLatin1Char('-') && i + 1 < n && s.at(i + 1) == QLatin1Char('-')) {
-      while (i < n && s.at(i) != QLatin1Char('\n')) ++i;
+      while (i < n && s.at(i) != QLatin1Char('\n') && s.at(i) != QLatin1Char('\r')) ++i;
       p.comments << s.mid(start, i - start);
     } else if (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
-      i += 2;
-      while (i + 1 < n && !(s.at(i) == QLatin1Char('*') && s.at(i + 1) == QLatin1Char('/'))) ++i;
-      i = qMin(n, i + 2);
+      int depth = 0;
+      do {
+        if (s.mid(i, 2) == QLatin1String("/*")) {
+          ++depth;
+          i += 2;
+        } else if (s.mid(i, 2) == QLatin1String("*/")) {
+          --depth;
+          i += 2;
+        } else {
+          ++i;
+        }
+      } while (i < n && depth > 0);
       p.comments << s.mid(start, i - start);
     } else {
       ++i;

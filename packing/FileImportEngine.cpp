@@ -107,7 +107,7 @@ class BatchWriter {
 
   void Flush() {
     if (rows_.isEmpty()) return;
-    connection_->Execute(QStringLiteral("savepoint packing_import"));
+    Transaction batch(connection_);  // a savepoint of the import's transaction
     try {
       if (connection_->Engine() == DbEngine::Postgres) {
         // One bound array per column: the server unpacks the batch itself, so a batch costs
@@ -116,14 +116,14 @@ class BatchWriter {
       } else {
         connection_->ExecuteBound(InsertSql(rows_.size()), values_);
       }
+      batch.Commit();
     } catch (const DbError& e) {
-      connection_->Execute(QStringLiteral("rollback to savepoint packing_import"));
+      batch.Rollback();
       if (collect_)
         CollectRefusedRows(e);
       else
         FindRefusedRow(e);
     }
-    connection_->Execute(QStringLiteral("release savepoint packing_import"));
     rows_.clear();
     values_.clear();
   }
@@ -213,15 +213,15 @@ class BatchWriter {
     const QString single = InsertSql(1);
     bool any = false;
     for (qsizetype r = 0; r < rows_.size(); ++r) {
-      connection_->Execute(QStringLiteral("savepoint packing_row"));
+      Transaction row(connection_);  // a savepoint of the import's transaction
       try {
         connection_->ExecuteBound(single, values_.mid(r * width, width));
+        row.Commit();
       } catch (const DbError& e) {
-        connection_->Execute(QStringLiteral("rollback to savepoint packing_row"));
+        row.Rollback();
         collect_->append(LineFailure{rows_[r].line, e.Message(), statement_(RowTexts(r))});
         any = true;
       }
-      connection_->Execute(QStringLiteral("release savepoint packing_row"));
     }
     if (!any) collect_->append(LineFailure{rows_.first().line, batchError.Message(), statement_(RowTexts(0))});
   }

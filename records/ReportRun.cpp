@@ -1,11 +1,16 @@
 #include "records/ReportRun.h"
 
 #include <QDialog>
+#include <cmath>
+#include <limits>
 
 #include "platform/db/Query.h"
+#include "platform/db/Quote.h"
+#include "platform/text/Convert.h"
 #include "platform/report/Report.h"
 #include "platform/ui/MessageBox.h"
 #include "records/Main.h"
+#include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 
 QString ReportLayoutPath(const QString& name) {
@@ -17,13 +22,31 @@ QString BadReportNameText() { return QStringLiteral("报表名称不能为空，
 
 void ShowBadReportName() { MessageBox(BadReportNameText(), QStringLiteral("警告"), MsgButtons::Yes, MsgIcon::Warning); }
 
+int ReportTimeLimitMs() {
+  double seconds = 0;
+  try {
+    Query q(DM->mainConnect);
+    bool found = false;
+    const QString value = mdPublic::ReadFirstValue(
+        &q, QStringLiteral("select Infor from InforCode where Code=") + QuotedStr(QStringLiteral("0044")), &found);
+    if (!found || !TryStrToFloat(value.trimmed(), seconds)) seconds = 0;
+  } catch (const std::exception&) {
+    // A database that cannot be read refuses the report statement too, with its reason.
+    seconds = 0;
+  }
+  if (!(seconds > 0)) seconds = kReportTimeLimitSeconds;
+  // At least a millisecond: 0 would switch the server's limit off.
+  return static_cast<int>(qBound(1.0, std::round(seconds * 1000), double(std::numeric_limits<int>::max())));
+}
+
 namespace {
 bool RunChecked(Query* query, const QString& sql, bool fetch) {
   try {
     query->Close();
     query->SetSQL(sql);
-    if (fetch) query->OpenReadOnly();
-    else query->DescribeReadOnly();
+    const int limit = ReportTimeLimitMs();
+    if (fetch) query->OpenReadOnly(limit);
+    else query->DescribeReadOnly(limit);
     return true;
   } catch (const std::exception& e) {
     query->Close();

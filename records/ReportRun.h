@@ -14,9 +14,14 @@ QString ReportLayoutPath(const QString& name);
 QString BadReportNameText();
 void ShowBadReportName();
 
-// Opens the report statement on the query through the read-only open (Query::OpenReadOnly).
-// A refused or failed statement shows an error box with the database's message, writes
-// ErrorLog.txt with the statement, leaves the query closed and gives false.
+// The time limit of a report statement: InforCode 0044, in seconds (a decimal number may
+// stand there); kReportTimeLimitSeconds when the row is missing or holds no positive number.
+constexpr int kReportTimeLimitSeconds = 300;
+int ReportTimeLimitMs();
+
+// Opens the report statement on the query through the read-only open (Query::OpenReadOnly)
+// within ReportTimeLimitMs(). A refused, failed or stopped statement shows an error box with
+// the reason, writes ErrorLog.txt with the statement, leaves the query closed and gives false.
 bool OpenReportStatement(Query* query, const QString& sql);
 // The same check without fetching rows (Query::DescribeReadOnly).
 bool CheckReportStatement(Query* query, const QString& sql);

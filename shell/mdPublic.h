@@ -104,14 +104,14 @@ QString FailureCauseText(const std::exception& e, bool logged);
 
 // Opens the central connection with the string unless it is open already.
 // A failure is logged ("mdPublic=>ConnectDB") and gives false.
-bool ConnectDB(const QString& connectionString);
+[[nodiscard]] bool ConnectDB(const QString& connectionString);
 
 // Runs a statement on DM->qryExec. A failure is logged and gives false; the user sees nothing.
-bool ExecSQLStr(const QString& sql);
+[[nodiscard]] bool ExecSQLStr(const QString& sql);
 // Opens a select on DM->qryOpen; nullptr (logged) on failure.
-Query* SelectInfo(const QString& sql);
+[[nodiscard]] Query* SelectInfo(const QString& sql);
 // Opens a select on DM->qryOpenDs and returns DM->dsOpen; nullptr (logged) on failure.
-DataSource* SelectInfoDS(const QString& sql);
+[[nodiscard]] DataSource* SelectInfoDS(const QString& sql);
 
 // Open or run SQL on the given query; true on success, as ExecSQLStr. A data-access-layer
 // error (DataSetError) is shown in a plain message box and gives false; database errors
@@ -124,7 +124,7 @@ QString ReadFirstValue(Query* query, const QString& sql, bool* found);
 
 // Whether DictTable has a row whose DictKeyField is the value. Every error passes to the
 // caller: a duplicate test that could not look must not let the duplicate in.
-bool KeyExists(const QString& value);
+[[nodiscard]] bool KeyExists(const QString& value);
 // The trimmed name of a product (t_base_pd_t) or an employee (t_yzxm_t); a single
 // blank when there is no row, empty on an error.
 QString GetProductName(const QString& productNo);

@@ -152,7 +152,8 @@ void Tfmbrush::MoveField(bool up) {
   }
   try {
     OpenList();
-    if (ADOQuery1->Active()) ADOQuery1->Locate(QStringLiteral("xh"), {cursorTo});
+    // A row no longer there leaves the cursor where the list opened.
+    if (ADOQuery1->Active()) (void)ADOQuery1->Locate(QStringLiteral("xh"), {cursorTo});
   } catch (const std::exception& e) {
     ShowError(e);
   }

@@ -254,7 +254,7 @@ void Tfmunitcx::Search(QLineEdit* edit, const QString& field) {
   try {
     LocateOptions options;
     options.caseInsensitive = true;
-    ADOQuery1->Locate(field, {QVariant(edit->text().trimmed())}, options);
+    (void)ADOQuery1->Locate(field, {QVariant(edit->text().trimmed())}, options);  // not found: the row stays
   } catch (...) {
     // A caption the list does not show: nothing to find.
   }

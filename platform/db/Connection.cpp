@@ -21,8 +21,6 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "platform/shell/Clock.h"
 
@@ -178,11 +176,13 @@ void SqlRight(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_text(ctx, reinterpret_cast<const char*>(s) + start, bytes - start, SQLITE_TRANSIENT);
 }
 
-void RegisterSqliteFunctions(sqlite3* h) {
-  sqlite3_create_function_v2(h, "left", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SqlLeft, nullptr,
-                             nullptr, nullptr);
-  sqlite3_create_function_v2(h, "right", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SqlRight, nullptr,
-                             nullptr, nullptr);
+// SQLITE_OK, or the code of the registration that failed.
+int RegisterSqliteFunctions(sqlite3* h) {
+  const int rc = sqlite3_create_function_v2(h, "left", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SqlLeft,
+                                            nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  return sqlite3_create_function_v2(h, "right", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SqlRight, nullptr,
+                                    nullptr, nullptr);
 }
 
 QString SqliteError(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
@@ -424,15 +424,16 @@ void Connection::Open() {
   tableInfo_.clear();
   inTransaction_ = false;
   reopenWhenIdle_ = false;
+  readOnlyTrans_ = false;
   sqlitePath_ = engine == DbEngine::Sqlite ? db.databaseName() : QString();
-  ApplySessionSettings();
+  try {
+    ApplySessionSettings();
+    if (engine == DbEngine::Sqlite) CheckSqliteFile(db.databaseName());
+  } catch (...) {
+    DiscardOpen();
+    throw;
+  }
   if (engine == DbEngine::Sqlite) {
-    try {
-      CheckSqliteFile(db.databaseName());
-    } catch (...) {
-      DiscardOpen();
-      throw;
-    }
     // SQLite opens a file it may not write read-only, without a word, and keeps it so.
     sqliteReadOnly_ = sqlite3_db_readonly(SqliteHandle(), "main") == 1;
   }
@@ -447,6 +448,7 @@ void Connection::DiscardOpen() {
   QSqlDatabase::removeDatabase(name_);
   tableInfo_.clear();
   inTransaction_ = false;
+  readOnlyTrans_ = false;
 }
 
 // A file that SQLite can open is not yet a database of this system: an empty file is an
@@ -512,6 +514,10 @@ DbError Connection::PostgresFailure(const QString& text, const QString& sqlState
   }
   if (sqlState == QLatin1String("53100"))
     return DbError(QStringLiteral("数据库服务器磁盘空间已满，无法写入（%1）").arg(text), DbFailure::DiskFull);
+  // 57014: query_canceled, which the program itself causes only by a time limit
+  // (statement_timeout); a cancel after another error is never reported.
+  if (sqlState == QLatin1String("57014"))
+    return DbError(QStringLiteral("语句执行时间超过限制，已停止（%1）").arg(text), DbFailure::TimedOut);
   return DbError(text);
 }
 
@@ -609,17 +615,46 @@ PGresult* Connection::LastPostgresResult(PGconn* conn) {
 }
 
 void Connection::ApplySessionSettings() {
+  const auto refuse = [](const QString& setting, const QString& reason) {
+    return DbError(QStringLiteral("数据库连接无法设置“%1”，未连接（%2）").arg(setting, reason));
+  };
   if (engine_ == DbEngine::Sqlite) {
-    if (sqlite3* h = SqliteHandle()) {
-      RegisterSqliteFunctions(h);
-      sqlite3_busy_handler(h, &Connection::SqliteBusy, this);
-    }
-  } else {
-    // Quotes are the only escape in a literal: QuotedStr relies on it.
-    QSqlQuery q(Database());
-    q.exec(QStringLiteral("set standard_conforming_strings = on"));
-    q.exec(QStringLiteral("set client_min_messages = warning"));
+    sqlite3* h = SqliteHandle();
+    if (!h) throw refuse(QStringLiteral("left、right 函数"), QStringLiteral("数据库未连接"));
+    if (RegisterSqliteFunctions(h) != SQLITE_OK) throw refuse(QStringLiteral("left、right 函数"), SqliteError(h));
+    if (sqlite3_busy_handler(h, &Connection::SqliteBusy, this) != SQLITE_OK)
+      throw refuse(QStringLiteral("锁等待"), SqliteError(h));
+    return;
   }
+  PGconn* conn = PostgresHandle();
+  if (!conn) throw refuse(QStringLiteral("standard_conforming_strings"), QStringLiteral("数据库未连接"));
+  // Quotes are the only escape in a literal: QuotedStr relies on it, so a session that keeps
+  // backslashes as escapes is not used at all.
+  for (const char* setting : {"standard_conforming_strings = on", "client_min_messages = warning"}) {
+    const QString name = QString::fromLatin1(setting).section(QLatin1Char(' '), 0, 0);
+    const PgResult r(RunPostgres(conn, QStringLiteral("set ") + QLatin1String(setting)));
+    if (!PgSucceeded(r.get())) throw refuse(name, PgFailureText(conn, r.get(), kPgCreateQuery).trimmed());
+  }
+  if (qstrcmp(PQparameterStatus(conn, "standard_conforming_strings"), "on") != 0)
+    throw refuse(QStringLiteral("standard_conforming_strings"), QStringLiteral("服务器仍报告为 off"));
+}
+
+PGresult* Connection::RunPostgres(PGconn* conn, const QString& sql, const QList<QByteArray>& params) {
+  std::vector<const char*> values;
+  values.reserve(params.size());
+  for (const QByteArray& p : params) values.push_back(p.isNull() ? nullptr : p.constData());
+  if (!PQsendQueryParams(conn, sql.toUtf8().constData(), static_cast<int>(values.size()), nullptr, values.data(),
+                         nullptr, nullptr, 0))
+    return nullptr;
+  return LastPostgresResult(conn);
+}
+
+void Connection::RefuseSqliteTail(const char* tail, const char* end) {
+  if (!tail || tail >= end) return;
+  sqlite3_stmt* rest = nullptr;
+  const int rc = sqlite3_prepare_v2(SqliteHandle(), tail, static_cast<int>(end - tail), &rest, nullptr);
+  sqlite3_finalize(rest);
+  if (rc != SQLITE_OK || rest) throw DbError(QStringLiteral("一次只能执行一条 SQL 语句：语句之后还有其他内容，未执行"));
 }
 
 void Connection::Close() {
@@ -630,6 +665,7 @@ void Connection::Close() {
     db.close();
   }
   inTransaction_ = false;
+  readOnlyTrans_ = false;
   sqliteReadOnly_ = false;
   reopenWhenIdle_ = false;
   tableInfo_.clear();
@@ -662,13 +698,7 @@ int Connection::Execute(const QString& sql) {
     } fin{st};
     // SQLite must see the one statement that the check saw: anything it would prepare
     // after it is refused before the statement runs.
-    if (tail && tail < end) {
-      sqlite3_stmt* rest = nullptr;
-      const int rc = sqlite3_prepare_v2(h, tail, static_cast<int>(end - tail), &rest, nullptr);
-      sqlite3_finalize(rest);
-      if (rc != SQLITE_OK || rest)
-        throw DbError(QStringLiteral("一次只能执行一条 SQL 语句：语句之后还有其他内容，未执行"));
-    }
+    RefuseSqliteTail(tail, end);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
@@ -677,9 +707,7 @@ int Connection::Execute(const QString& sql) {
   }
   PGconn* conn = PostgresHandle();
   if (!conn) throw DbError(QStringLiteral("数据库未连接"));
-  if (!PQsendQuery(conn, adapted.toUtf8().constData()))
-    throw PostgresFailure(PgFailureText(conn, nullptr, kPgCreateQuery), QString());
-  const PgResult r(LastPostgresResult(conn));
+  const PgResult r(RunPostgres(conn, adapted));
   if (!PgSucceeded(r.get())) throw PostgresFailure(PgFailureText(conn, r.get(), kPgCreateQuery), PgSqlState(r.get()));
   return QByteArray(PQcmdTuples(r.get())).toInt();
 }
@@ -761,17 +789,52 @@ QString Connection::ForUpdate() const {
   return engine_ == DbEngine::Postgres ? QStringLiteral(" for update") : QString();
 }
 
+void Connection::BeginReadOnlyTrans() {
+  EnsureOpen();
+  if (engine_ == DbEngine::Postgres) {
+    Execute(QStringLiteral("begin read only"));
+  } else {
+    Execute(QStringLiteral("pragma query_only = 1"));
+    readOnlyTrans_ = true;
+    try {
+      Execute(QStringLiteral("begin"));
+    } catch (...) {
+      EndReadOnlyTrans();
+      throw;
+    }
+  }
+  inTransaction_ = true;
+  readOnlyTrans_ = true;
+}
+
 void Connection::CommitTrans() {
   Execute(QStringLiteral("commit"));
   inTransaction_ = false;
+  EndReadOnlyTrans();
 }
 
 void Connection::RollbackTrans() {
   inTransaction_ = false;
   // A connection that is gone has no transaction left; reopening it only to roll back
   // would wait for a server that cannot be reached.
-  if (!Connected()) return;
-  Execute(QStringLiteral("rollback"));
+  if (!Connected()) {
+    readOnlyTrans_ = false;
+    return;
+  }
+  try {
+    Execute(QStringLiteral("rollback"));
+  } catch (...) {
+    EndReadOnlyTrans();
+    throw;
+  }
+  EndReadOnlyTrans();
+}
+
+void Connection::EndReadOnlyTrans() {
+  if (!readOnlyTrans_) return;
+  readOnlyTrans_ = false;
+  // query_only belongs to the SQLite connection, not to its transaction.
+  if (engine_ == DbEngine::Sqlite && Connected()) Execute(QStringLiteral("pragma query_only = 0"));
 }
 
 bool Connection::TransactionOpen() const {
@@ -815,28 +878,32 @@ TableInfo Connection::GetTableInfo(const QString& table) {
   } else {
     // Unquoted names fold to lower case; the generated statements quote them as stored.
     info.name = table.toLower();
-    QSqlQuery q(Database());
-    q.prepare(QStringLiteral(
+    PGconn* conn = PostgresHandle();
+    if (!conn) throw DbError(QStringLiteral("数据库未连接"));
+    const QList<QByteArray> name{table.toUtf8()};
+    const auto rows = [&](const char* sql) {
+      PgResult r(RunPostgres(conn, QString::fromLatin1(sql), name));
+      if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        throw PostgresFailure(PgFailureText(conn, r.get(), kPgCreateQuery), PgSqlState(r.get()));
+      return r;
+    };
+    const PgResult columns = rows(
         "select a.attname, (a.attidentity <> '') or coalesce(pg_get_expr(d.adbin, d.adrelid) like 'nextval%', false) "
         "from pg_attribute a join pg_class c on c.oid = a.attrelid "
         "left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
-        "where c.relname = lower(?) and c.relnamespace = current_schema()::regnamespace "
-        "and a.attnum > 0 and not a.attisdropped order by a.attnum"));
-    q.addBindValue(table);
-    if (!q.exec()) throw DbError(q.lastError().text());
-    while (q.next()) {
-      info.columns << q.value(0).toString();
-      if (q.value(1).toBool() && info.identityColumn.isEmpty()) info.identityColumn = q.value(0).toString();
+        "where c.relname = lower($1) and c.relnamespace = current_schema()::regnamespace "
+        "and a.attnum > 0 and not a.attisdropped order by a.attnum");
+    for (int i = 0; i < PQntuples(columns.get()); ++i) {
+      const QString column = QString::fromUtf8(PQgetvalue(columns.get(), i, 0));
+      info.columns << column;
+      if (*PQgetvalue(columns.get(), i, 1) == 't' && info.identityColumn.isEmpty()) info.identityColumn = column;
     }
-    QSqlQuery k(Database());
-    k.prepare(QStringLiteral(
+    const PgResult keys = rows(
         "select a.attname from pg_index i join pg_class c on c.oid = i.indrelid "
         "join pg_attribute a on a.attrelid = i.indrelid and a.attnum = any(i.indkey::int2[]) "
-        "where i.indisprimary and c.relname = lower(?) and c.relnamespace = current_schema()::regnamespace "
-        "order by array_position(i.indkey::int2[], a.attnum)"));
-    k.addBindValue(table);
-    if (!k.exec()) throw DbError(k.lastError().text());
-    while (k.next()) info.keyColumns << k.value(0).toString();
+        "where i.indisprimary and c.relname = lower($1) and c.relnamespace = current_schema()::regnamespace "
+        "order by array_position(i.indkey::int2[], a.attnum)");
+    for (int i = 0; i < PQntuples(keys.get()); ++i) info.keyColumns << QString::fromUtf8(PQgetvalue(keys.get(), i, 0));
   }
   info.exists = !info.columns.isEmpty();
   tableInfo_.insert(key, info);

@@ -125,21 +125,11 @@ class Connection : public QObject {
   StatementResult ExecuteBound(const QString& sql, const QVariantList& values, bool returnsId = false,
                                const QString& identityColumn = QString());
 
-  // The transaction primitives. Code opens its transactions through Transaction
-  // (platform/db/Transaction.h), which never leaves one open; these are its steps.
-  void BeginTrans();
-  // A transaction that reads and then writes what it read (a counter step): on SQLite it
-  // takes the file's write lock at its start ("begin immediate", waiting for another
-  // program's lock as every statement does), so no other program writes between its read
-  // and its write; on PostgreSQL it is a plain transaction whose reads lock their rows with
-  // ForUpdate().
-  void BeginWriteTrans();
-  // " for update" to end a select inside BeginWriteTrans on PostgreSQL (the rows stay
+  // " for update" to end a select inside a Transaction::Write on PostgreSQL (the rows stay
   // locked until the transaction ends); empty on SQLite, whose write transaction holds the
   // whole file.
   QString ForUpdate() const;
-  void CommitTrans();
-  void RollbackTrans();
+  // A transaction begun through Transaction is open.
   bool InTransaction() const { return inTransaction_; }
   // The engine has a transaction open on this connection, whoever began it.
   bool TransactionOpen() const;
@@ -159,13 +149,40 @@ class Connection : public QObject {
  private:
   // The engine's handles stay inside the data layer: the dataset reads rows straight from them.
   friend class Query;
+  // The transaction primitives are Transaction's steps: code opens its transactions through
+  // it, which never leaves one open.
+  friend class Transaction;
+  void BeginTrans();
+  // A transaction that reads and then writes what it read (a counter step): on SQLite it
+  // takes the file's write lock at its start ("begin immediate", waiting for another
+  // program's lock as every statement does), so no other program writes between its read
+  // and its write; on PostgreSQL it is a plain transaction whose reads lock their rows with
+  // ForUpdate().
+  void BeginWriteTrans();
+  // A transaction that cannot write: "begin read only" on PostgreSQL; on SQLite a transaction
+  // under "pragma query_only", which its end switches off again.
+  void BeginReadOnlyTrans();
+  void CommitTrans();
+  void RollbackTrans();
+  // After the end of a transaction: query_only off again when it was a read-only one.
+  void EndReadOnlyTrans();
+
   QSqlDatabase Database() const;
   // The SQLite handle while an SQLite connection is open, else null.
   sqlite3* SqliteHandle() const;
   // The libpq handle while a PostgreSQL connection is open, else null.
   pg_conn* PostgresHandle() const;
 
+  // The session settings every statement relies on; throws DbError when one cannot be set
+  // (the open is then refused).
   void ApplySessionSettings();
+  // Sends one statement to the server through the extended protocol, which takes exactly one
+  // statement (a second in the text is refused by the server), with its parameters as text,
+  // and waits for it as every statement does. The last result; null when none came.
+  pg_result* RunPostgres(pg_conn* conn, const QString& sql, const QList<QByteArray>& params = {});
+  // Refuses (DbError) a text whose part after the first statement that SQLite prepared
+  // (tail, up to end) holds another statement: SQLite would drop or run it unseen.
+  void RefuseSqliteTail(const char* tail, const char* end);
   void CheckSqliteFile(const QString& path);
   // Closes a connection whose open failed half-way, without the closed() signal.
   void DiscardOpen();
@@ -191,6 +208,7 @@ class Connection : public QObject {
   QString connectionString_;
   DbEngine engine_ = DbEngine::None;
   bool inTransaction_ = false;
+  bool readOnlyTrans_ = false;  // the open transaction is a read-only one
   QHash<QString, TableInfo> tableInfo_;
   QStringList requiredTables_;
   qint64 busyWaitedMs_ = 0;  // of the wait in progress

@@ -13,6 +13,7 @@ enum class DbFailure {
   Locked,    // another program holds the lock the statement needs
   ReadOnly,  // the database (file or server) accepts no writes
   DiskFull,  // no room left for the database's files
+  TimedOut,  // the statement ran past its time limit and was stopped
 };
 
 class DbError : public std::runtime_error {

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "platform/db/QueryModel.h"
@@ -92,10 +93,11 @@ void Query::Close() {
   emit afterClose();
 }
 
-QString Query::PrepareOpen() {
+QString Query::PrepareOpen(bool queryOnly) {
   if (!connection_) throw DataSetError(QStringLiteral("Missing Connection or ConnectionString"));
   if (sql_.trimmed().isEmpty()) throw DataSetError(QStringLiteral("CommandText not set"));
   RequireSingleStatement(sql_);
+  if (queryOnly) RequireQueryStatement(sql_);
   connection_->EnsureOpen();
   return AdaptSql(sql_, connection_->Engine());
 }
@@ -137,6 +139,7 @@ void Query::FetchSqlite(const QString& sql) {
     sqlite3_stmt* s;
     ~Finalizer() { sqlite3_finalize(s); }
   } fin{st};
+  connection_->RefuseSqliteTail(tail, utf8.constData() + utf8.size());
   const int cols = sqlite3_column_count(st);
   if (cols == 0) {
     // A statement without a result set still runs before it is refused, so that
@@ -214,7 +217,7 @@ void EndCopy(PGconn* conn, ExecStatusType status) {
   }
 }
 
-// A query sent with PQsendQuery must be read to its end, or the connection stays
+// A query sent to the server must be read to its end, or the connection stays
 // busy for every later statement. When reading stops early (an exception), the
 // server is asked to cancel and the rest of the results is dropped.
 struct PgQueryEnd {
@@ -243,11 +246,12 @@ struct PgResultClear {
 // The rows come straight from libpq as the server's UTF-8 text, one row at a
 // time (libpq's single-row mode), into the row store: no detour through QVariant
 // and QString for every cell, and never the whole result held beside the store.
-// As with PQexec, the last statement of the text decides: its rows, or no result set.
+// The statement goes through the extended protocol, so the server runs exactly one.
 void Query::FetchPostgres(const QString& sql) {
   PGconn* conn = connection_->PostgresHandle();
   if (!conn) throw DbError(QStringLiteral("数据库未连接"));
-  if (!PQsendQuery(conn, sql.toUtf8().constData())) throw DbError(PgError(conn, nullptr));
+  if (!PQsendQueryParams(conn, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+    throw DbError(PgError(conn, nullptr));
   PgQueryEnd end{conn};
   PQsetSingleRowMode(conn);  // when refused, the rows come in one result: slower, still right
 
@@ -315,7 +319,7 @@ void Query::FetchPostgres(const QString& sql) {
     }
   }
   end.done = true;
-  if (!error.isEmpty()) throw connection_->PostgresFailure(error, sqlState);
+  if (!error.isEmpty()) throw PostgresRefusal(error, sqlState);
   if (!gaveRows) throw DataSetError(QString::fromLatin1(kNoResultSet));
 }
 
@@ -341,19 +345,98 @@ int Query::ExecSQL() {
 // --- the read-only path of report statements -----------------------------------
 namespace {
 const char* const kNotReadOnly = "报表语句只能是返回记录的查询（SELECT），不能修改数据，未执行";
+const char* const kReportCursor = "morvane_report";
 
-// The SQLite statement's result columns, when it is one that returns rows and writes
-// nothing (sqlite3_stmt_readonly); refused with a DbError otherwise, before it runs.
-QStringList SqliteReadOnlyColumns(sqlite3* h, const QString& sql) {
+DbError TimeLimitError(int timeLimitMs) {
+  return DbError(QStringLiteral("报表语句执行时间超过 %1 秒的限制，已停止").arg(FloatToStr(timeLimitMs / 1000.0)),
+                 DbFailure::TimedOut);
+}
+
+// What a report statement may do on SQLite, decided by SQLite itself through an authorizer:
+// read tables, call functions, select and recurse; a pragma, attach, detach and every write
+// are denied. The authorizer stays in place while the statement runs too, since SQLite
+// prepares a statement again after a schema change and a pragma table prepares one of its
+// own. A progress handler stops the statement at the time limit (real time: a statement's
+// running time is not the settable clock's).
+class SqliteReportGuard {
+ public:
+  SqliteReportGuard(sqlite3* h, int timeLimitMs)
+      : h_(h), limitMs_(timeLimitMs), deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs)) {
+    sqlite3_set_authorizer(h_, &Authorize, this);
+    sqlite3_progress_handler(h_, 1000, &Progress, this);
+  }
+  ~SqliteReportGuard() {
+    sqlite3_progress_handler(h_, 0, nullptr, nullptr);
+    sqlite3_set_authorizer(h_, nullptr, nullptr);
+  }
+  SqliteReportGuard(const SqliteReportGuard&) = delete;
+  SqliteReportGuard& operator=(const SqliteReportGuard&) = delete;
+
+  // The failure of the statement as the user is told it: what was denied, the time limit,
+  // or the engine's own message.
+  DbError Explain(const DbError& e) const {
+    if (!denied_.isEmpty())
+      return DbError(QString::fromUtf8(kNotReadOnly) + QStringLiteral("（不允许：%1）").arg(denied_));
+    if (timedOut_) return TimeLimitError(limitMs_);
+    return e;
+  }
+
+ private:
+  static int Authorize(void* self, int action, const char* arg1, const char*, const char*, const char*) {
+    auto* g = static_cast<SqliteReportGuard*>(self);
+    QString denied;
+    switch (action) {
+      case SQLITE_SELECT:
+      case SQLITE_READ:
+      case SQLITE_FUNCTION:
+      case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+      case SQLITE_PRAGMA:
+        denied = QStringLiteral("pragma ") + QString::fromUtf8(arg1);
+        break;
+      case SQLITE_ATTACH:
+        denied = QStringLiteral("attach");
+        break;
+      case SQLITE_DETACH:
+        denied = QStringLiteral("detach");
+        break;
+      default:
+        denied = QStringLiteral("写入或修改数据库");
+    }
+    if (g->denied_.isEmpty()) g->denied_ = denied;
+    return SQLITE_DENY;
+  }
+  static int Progress(void* self) {
+    auto* g = static_cast<SqliteReportGuard*>(self);
+    if (std::chrono::steady_clock::now() < g->deadline_) return 0;
+    g->timedOut_ = true;
+    return 1;
+  }
+
+  sqlite3* h_;
+  int limitMs_;
+  std::chrono::steady_clock::time_point deadline_;
+  QString denied_;
+  bool timedOut_ = false;
+};
+
+}  // namespace
+
+// The SQLite statement's result columns, when it is one statement that returns rows and
+// writes nothing (sqlite3_stmt_readonly); refused with a DbError otherwise, before it runs.
+QStringList Query::SqliteReadOnlyColumns(const QString& sql) {
+  sqlite3* h = connection_->SqliteHandle();
   if (!h) throw DbError(QStringLiteral("数据库未连接"));
   const QByteArray utf8 = sql.toUtf8();
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &st, nullptr) != SQLITE_OK)
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &st, &tail) != SQLITE_OK)
+    throw connection_->SqliteFailure();
   struct Finalizer {
     sqlite3_stmt* s;
     ~Finalizer() { sqlite3_finalize(s); }
   } fin{st};
+  connection_->RefuseSqliteTail(tail, utf8.constData() + utf8.size());
   if (!st || sqlite3_column_count(st) == 0 || !sqlite3_stmt_readonly(st))
     throw DbError(QString::fromUtf8(kNotReadOnly));
   QStringList names;
@@ -361,72 +444,85 @@ QStringList SqliteReadOnlyColumns(sqlite3* h, const QString& sql) {
   return names;
 }
 
-// pragma query_only for the time of one statement: on while it lives, off again on every
-// path out, so that nothing the statement calls can write either.
-struct SqliteQueryOnly {
-  sqlite3* h;
-  explicit SqliteQueryOnly(sqlite3* handle) : h(handle) {
-    if (sqlite3_exec(h, "pragma query_only=1", nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
-  }
-  ~SqliteQueryOnly() { sqlite3_exec(h, "pragma query_only=0", nullptr, nullptr, nullptr); }
-};
-
-void PgExec(PGconn* conn, const char* sql) {
-  PGresult* r = PQexec(conn, sql);
-  const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
-  const QString err = ok ? QString() : QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
-  PQclear(r);
-  if (!ok) throw DbError(err);
+DbError Query::PostgresRefusal(const QString& error, const QString& sqlState) {
+  // A report statement that tried to write meets the read-only transaction (25006): that is
+  // the statement's fault, not a server turned read-only.
+  if (readOnlyOpen_ && sqlState == QLatin1String("25006"))
+    return DbError(QString::fromUtf8(kNotReadOnly) + QStringLiteral("（%1）").arg(error));
+  return connection_->PostgresFailure(error, sqlState);
 }
 
-// A transaction of the server that cannot write: "begin read only" at its start, rolled
-// back on every path out.
-struct PgReadOnlyTransaction {
-  PGconn* conn;
-  explicit PgReadOnlyTransaction(PGconn* c) : conn(c) {
-    if (!conn) throw DbError(QStringLiteral("数据库未连接"));
-    // Inside a transaction of the caller a read-only one cannot begin, and rolling back
-    // would undo the caller's work.
-    if (PQtransactionStatus(conn) != PQTRANS_IDLE)
-      throw DbError(QStringLiteral("报表语句不能在未结束的事务中执行"));
-    PgExec(conn, "begin read only");
-  }
-  ~PgReadOnlyTransaction() {
-    if (PGresult* r = PQexec(conn, "rollback")) PQclear(r);
-  }
-};
-}  // namespace
-
-void Query::OpenReadOnly() {
-  if (Active()) return;
-  const QString sql = PrepareOpen();
-  if (connection_->Engine() == DbEngine::Sqlite) {
-    sqlite3* h = connection_->SqliteHandle();
-    SqliteReadOnlyColumns(h, sql);
-    SqliteQueryOnly guard(h);
-    Fetch(sql);
-  } else {
-    PgReadOnlyTransaction tx(connection_->PostgresHandle());
-    Fetch(sql);
-  }
-}
-
-QStringList Query::DescribeReadOnly() {
-  Close();
-  const QString sql = PrepareOpen();
-  if (connection_->Engine() == DbEngine::Sqlite) return SqliteReadOnlyColumns(connection_->SqliteHandle(), sql);
-  // The server plans the statement as a cursor, which takes only a query that writes
-  // nothing, and describes the cursor's columns; no row is fetched.
+// The server's own check of a report statement, inside the read-only transaction: with the
+// time limit set for the transaction, the statement is declared as a cursor, sent through the
+// extended protocol. The server parses and plans it there without running it, and takes
+// nothing but a query: a second statement, a utility statement (copy, explain, call, do...),
+// a with that writes and a select into are refused. The cursor's columns, described, are the
+// statement's.
+QStringList Query::DeclareReportCursor(const QString& sql, int timeLimitMs) {
   PGconn* conn = connection_->PostgresHandle();
-  PgReadOnlyTransaction tx(conn);
-  PgExec(conn, (QStringLiteral("declare morvane_describe no scroll cursor for ") + sql).toUtf8().constData());
-  PGresult* r = PQdescribePortal(conn, "morvane_describe");
+  if (!conn) throw DbError(QStringLiteral("数据库未连接"));
+  const auto check = [&](PGresult* r) {
+    PgResultClear clear{r};
+    if (r && (PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK)) return;
+    throw PostgresRefusal(PgError(conn, r), r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString());
+  };
+  // A cursor is planned for its first rows unless told that all of them are read, as here.
+  check(connection_->RunPostgres(
+      conn,
+      QStringLiteral("select set_config('statement_timeout', $1, true), set_config('cursor_tuple_fraction', '1', true)"),
+      {QByteArray::number(timeLimitMs)}));
+  check(connection_->RunPostgres(
+      conn, QStringLiteral("declare %1 no scroll cursor for ").arg(QLatin1String(kReportCursor)) + sql));
+  if (!PQsendDescribePortal(conn, kReportCursor)) throw DbError(PgError(conn, nullptr));
+  PGresult* r = connection_->LastPostgresResult(conn);
   PgResultClear clear{r};
   if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) throw DbError(PgError(conn, r));
   if (PQnfields(r) == 0) throw DbError(QString::fromUtf8(kNotReadOnly));
   QStringList names;
   for (int c = 0; c < PQnfields(r); ++c) names << QString::fromUtf8(PQfname(r, c));
+  return names;
+}
+
+void Query::RunReadOnly(int timeLimitMs, const std::function<void()>& step) {
+  Transaction readOnly(connection_, Transaction::ReadOnly);
+  readOnlyOpen_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{readOnlyOpen_};
+  // Ends before the transaction, whose rollback it would deny.
+  std::optional<SqliteReportGuard> guard;
+  if (connection_->Engine() == DbEngine::Sqlite) guard.emplace(connection_->SqliteHandle(), timeLimitMs);
+  try {
+    step();
+  } catch (const DbError& e) {
+    if (guard) throw guard->Explain(e);
+    if (e.Failure() == DbFailure::TimedOut) throw TimeLimitError(timeLimitMs);
+    throw;
+  }
+}
+
+void Query::OpenReadOnly(int timeLimitMs) {
+  if (Active()) return;
+  const QString sql = PrepareOpen(true);
+  RunReadOnly(timeLimitMs, [&] {
+    if (connection_->Engine() == DbEngine::Sqlite) {
+      SqliteReadOnlyColumns(sql);
+      Fetch(sql);
+    } else {
+      DeclareReportCursor(sql, timeLimitMs);
+      Fetch(QStringLiteral("fetch all from ") + QLatin1String(kReportCursor));
+    }
+  });
+}
+
+QStringList Query::DescribeReadOnly(int timeLimitMs) {
+  Close();
+  const QString sql = PrepareOpen(true);
+  QStringList names;
+  RunReadOnly(timeLimitMs, [&] {
+    names = connection_->Engine() == DbEngine::Sqlite ? SqliteReadOnlyColumns(sql) : DeclareReportCursor(sql, timeLimitMs);
+  });
   return names;
 }
 

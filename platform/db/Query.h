@@ -73,14 +73,19 @@ class Query : public QObject {
   // Throws DbError when the database refuses it, DataSetError when it returns no rows set.
   void Open();
   // Opens a statement that an administrator wrote and that must change nothing (the stored
-  // statement of a report), as Open does but read-only: on PostgreSQL inside a "begin read
-  // only" transaction that is rolled back afterwards; on SQLite it is refused before it runs
-  // unless it returns rows and SQLite calls it read-only, and it runs under
-  // "pragma query_only", switched off again on every path. Refusals are DbErrors.
-  void OpenReadOnly();
-  // The same refusals as OpenReadOnly, but the statement is only prepared and its result
-  // columns described: no row is fetched. Returns the column names; the dataset stays closed.
-  QStringList DescribeReadOnly();
+  // statement of a report), as Open does but read-only and within a time limit. It must be
+  // one query (RequireQueryStatement) and runs inside a read-only Transaction that is rolled
+  // back afterwards. The engine checks it before it runs: PostgreSQL declares it as a cursor
+  // through the extended protocol (a query or nothing) and describes it, under
+  // statement_timeout; SQLite prepares it under an authorizer that denies pragmas, attach,
+  // detach and every write, refuses it unless it returns rows and is read-only, and stops it
+  // at the limit through a progress handler. Refusals are DbErrors that name the reason; one
+  // for the time limit has the failure TimedOut.
+  void OpenReadOnly(int timeLimitMs);
+  // The same checks and refusals as OpenReadOnly, but the statement is only prepared and its
+  // result columns described: no row is fetched. Returns the column names; the dataset stays
+  // closed.
+  QStringList DescribeReadOnly(int timeLimitMs);
   // Runs a statement that returns no rows; returns the rows affected.
   int ExecSQL();
   void Close();
@@ -111,7 +116,7 @@ class Query : public QObject {
   FieldKind FieldKindAt(int index) const;
 
   // Moves to the first row whose fields (names separated by ';') hold the values.
-  bool Locate(const QString& keyFields, const QVariantList& values, LocateOptions options = {});
+  [[nodiscard]] bool Locate(const QString& keyFields, const QVariantList& values, LocateOptions options = {});
 
   // Reorders the fetched rows by one field, on the client (a grid's click on a heading):
   // number fields by value, others as text compared case-insensitively for ASCII letters
@@ -168,7 +173,16 @@ class Query : public QObject {
   friend class QueryModel;
   void RequireActive(const char* what) const;
   void RequireRow(const char* what) const;
-  QString PrepareOpen();  // the checks of an open; returns the adapted text
+  // The checks of an open (with queryOnly, also RequireQueryStatement); returns the adapted text.
+  QString PrepareOpen(bool queryOnly = false);
+  // The read-only path (see OpenReadOnly): step runs inside the read-only transaction, on
+  // SQLite under the authorizer and progress handler; its failure is told as the user is told it.
+  void RunReadOnly(int timeLimitMs, const std::function<void()>& step);
+  QStringList SqliteReadOnlyColumns(const QString& sql);
+  QStringList DeclareReportCursor(const QString& sql, int timeLimitMs);
+  // A server error of a fetch as a DbError (Connection::PostgresFailure, apart from a write
+  // refused by the read-only path's transaction).
+  DbError PostgresRefusal(const QString& error, const QString& sqlState);
   void Fetch(const QString& sql);
   void FetchSqlite(const QString& sql);
   void FetchPostgres(const QString& sql);
@@ -184,6 +198,7 @@ class Query : public QObject {
 
   Connection* connection_ = nullptr;
   QString sql_;
+  bool readOnlyOpen_ = false;  // inside OpenReadOnly or DescribeReadOnly
   DataSetState state_ = DataSetState::Inactive;
   QStringList names_;
   std::vector<FieldKind> kinds_;

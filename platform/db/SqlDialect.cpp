@@ -30,6 +30,35 @@ int DollarTagLength(const QString& s, int i) {
 // no-break space, say) is part of a name, as the word rule below has it.
 bool IsSqlSpace(QChar c) { return c.unicode() < 128 && c.isSpace(); }
 
+// The end of the string literal whose opening quote is at s[i]: after its closing quote, or
+// the end of the text (*open then stays true). A doubled quote is a quote; with backslash
+// escapes (the server's E'...') a backslash takes the next character too.
+int LiteralEnd(const QString& s, int i, bool backslashEscapes, bool* open) {
+  const int n = s.size();
+  ++i;
+  *open = true;
+  while (i < n) {
+    if (backslashEscapes && s[i] == QLatin1Char('\\')) {
+      i = qMin(n, i + 2);
+    } else if (s[i] == QLatin1Char('\'')) {
+      if (i + 1 < n && s[i + 1] == QLatin1Char('\'')) {
+        i += 2;
+        continue;
+      }
+      *open = false;
+      return i + 1;
+    } else {
+      ++i;
+    }
+  }
+  return n;
+}
+
+// The text cut into tokens by the lexical rules of both engines together, so that where they
+// differ a statement boundary that either engine would see is seen: '...' literals with
+// doubled quotes; the server's E'...' (backslash escapes), U&'...', U&"...", dollar-quoted
+// strings and nested block comments; "names", [names] and `names`; -- comments up to a line
+// feed or carriage return. (Each engine refuses a second statement itself as well.)
 std::vector<Token> Tokenize(const QString& s) {
   std::vector<Token> out;
   const int n = s.size();
@@ -41,20 +70,8 @@ std::vector<Token> Tokenize(const QString& s) {
       while (i < n && IsSqlSpace(s[i])) ++i;
       out.push_back({Token::Space, start, i - start});
     } else if (c == QLatin1Char('\'')) {
-      ++i;
       bool open = true;
-      while (i < n) {
-        if (s[i] == QLatin1Char('\'')) {
-          if (i + 1 < n && s[i + 1] == QLatin1Char('\'')) {
-            i += 2;
-            continue;
-          }
-          ++i;
-          open = false;
-          break;
-        }
-        ++i;
-      }
+      i = LiteralEnd(s, i, false, &open);
       out.push_back({Token::Literal, start, i - start, open});
     } else if (c == QLatin1Char('$') && DollarTagLength(s, i) > 0) {
       // A dollar-quoted string of the server engine: $tag$ ... $tag$.
@@ -70,12 +87,23 @@ std::vector<Token> Tokenize(const QString& s) {
       if (i < n) ++i;
       out.push_back({Token::Quoted, start, i - start, open});
     } else if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
-      while (i < n && s[i] != QLatin1Char('\n')) ++i;
+      // The server ends such a comment at a carriage return too.
+      while (i < n && s[i] != QLatin1Char('\n') && s[i] != QLatin1Char('\r')) ++i;
       out.push_back({Token::Comment, start, i - start});
     } else if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
-      i += 2;
-      while (i + 1 < n && !(s[i] == QLatin1Char('*') && s[i + 1] == QLatin1Char('/'))) ++i;
-      i = qMin(n, i + 2);
+      // The server nests block comments: "/* /* */ */" is one comment.
+      int depth = 0;
+      while (i < n) {
+        if (s[i] == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+          ++depth;
+          i += 2;
+        } else if (s[i] == QLatin1Char('*') && i + 1 < n && s[i + 1] == QLatin1Char('/')) {
+          i += 2;
+          if (--depth == 0) break;
+        } else {
+          ++i;
+        }
+      }
       out.push_back({Token::Comment, start, i - start});
     } else if (c.unicode() < 128 && c.isDigit()) {
       // Only ASCII digits start a number: to both engines any other character above 127
@@ -84,7 +112,30 @@ std::vector<Token> Tokenize(const QString& s) {
       out.push_back({Token::Number, start, i - start});
     } else if (IsWordStart(c)) {
       while (i < n && IsWordChar(s[i])) ++i;
-      out.push_back({Token::Word, start, i - start});
+      const bool single = i - start == 1;
+      if (single && (c == QLatin1Char('E') || c == QLatin1Char('e')) && i < n && s[i] == QLatin1Char('\'')) {
+        // E'...': a string with backslash escapes (E'\'' is one quote).
+        bool open = true;
+        i = LiteralEnd(s, i, true, &open);
+        out.push_back({Token::Literal, start, i - start, open});
+      } else if (single && (c == QLatin1Char('U') || c == QLatin1Char('u')) && i + 1 < n &&
+                 s[i] == QLatin1Char('&') && (s[i + 1] == QLatin1Char('\'') || s[i + 1] == QLatin1Char('"'))) {
+        // U&'...' and U&"...": read as a plain literal or quoted name; their escapes use
+        // backslashes, which end nothing.
+        bool open = true;
+        if (s[i + 1] == QLatin1Char('\'')) {
+          i = LiteralEnd(s, i + 1, false, &open);
+          out.push_back({Token::Literal, start, i - start, open});
+        } else {
+          i += 2;
+          while (i < n && s[i] != QLatin1Char('"')) ++i;
+          open = i >= n;
+          if (i < n) ++i;
+          out.push_back({Token::Quoted, start, i - start, open});
+        }
+      } else {
+        out.push_back({Token::Word, start, i - start});
+      }
     } else {
       ++i;
       out.push_back({Token::Punct, start, 1});
@@ -226,7 +277,10 @@ QString AdaptSql(const QString& sql, DbEngine engine) {
     // "top" limits one select; a limit at the end of a compound select would limit all of it.
     if (!level.limits.empty() && level.compound)
       throw DbError(QStringLiteral("组合查询（union）中不能使用 top：请把带 top 的查询放进括号里的子查询"));
-    for (const QString& n : level.limits) edits.push_back({pos, 0, QStringLiteral(" limit ") + n});
+    // Before a literal left open that starts with a letter (E'... or U&'...), a blank keeps
+    // the limit's number from running into it.
+    const QString after = pos < sql.size() && IsWordChar(sql[pos]) ? QStringLiteral(" ") : QString();
+    for (const QString& n : level.limits) edits.push_back({pos, 0, QStringLiteral(" limit ") + n + after});
     level = Level();
   };
   for (size_t i = 0; i < toks.size(); ++i) {
@@ -319,6 +373,21 @@ void RequireSingleStatement(const QString& sql) {
     if (ended) throw DbError(QStringLiteral("一次只能执行一条 SQL 语句：语句之后还有其他内容，未执行"));
     if (ends[i]) ended = true;
   }
+}
+
+void RequireQueryStatement(const QString& sql) {
+  const std::vector<Token> toks = Tokenize(sql);
+  for (const Token& t : toks) {
+    if (!IsSolid(t) || (t.kind == Token::Punct && sql[t.start] == QLatin1Char('('))) continue;
+    const QStringView word = QStringView(sql).mid(t.start, t.length);
+    if (t.kind == Token::Word) {
+      for (const char* query : {"select", "with", "values"})
+        if (word.compare(QLatin1String(query), Qt::CaseInsensitive) == 0) return;
+    }
+    throw DbError(QStringLiteral("报表语句只能是查询（以 SELECT、WITH 或 VALUES 开头），不能是“%1”，未执行")
+                      .arg(word.left(30).toString()));
+  }
+  throw DbError(QStringLiteral("报表语句是空的，未执行"));
 }
 
 std::optional<SelectShape> ParseSingleTableSelect(const QString& sql) {

@@ -24,6 +24,12 @@ QString AdaptSql(const QString& sql, DbEngine engine);
 // dollar-quoted string belong to their statement.
 void RequireSingleStatement(const QString& sql);
 
+// A statement that only reads is a query: its first word, after blanks, comments and opening
+// parentheses, is select, with or values. Throws DbError, naming the word it found,
+// otherwise (pragma, copy, explain, call, do, a write...). The engine checks the statement
+// itself as well; this check names the reason in the program's words.
+void RequireQueryStatement(const QString& sql);
+
 #include <optional>
 #include <vector>
 

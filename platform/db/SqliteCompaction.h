@@ -27,4 +27,4 @@ void SetCompactionFilesForTests(CompactionFiles* files);
 // True when the file was replaced by its compacted copy; otherwise *error (when given) says
 // why, the file is untouched and no copy is left behind. Refused for a database in WAL mode
 // (its committed pages in the file beside it would belong to the replaced file).
-bool CompactSqliteFile(const QString& file, QString* error);
+[[nodiscard]] bool CompactSqliteFile(const QString& file, QString* error);

@@ -10,7 +10,12 @@ const QString kSavepoint = QStringLiteral("morvane_nested");
 
 Transaction::Transaction(Connection* connection, Kind kind) : connection_(connection) {
   connection_->EnsureOpen();
-  if (connection_->TransactionOpen()) {
+  if (kind == ReadOnly) {
+    // A savepoint cannot be read-only: inside the caller's transaction the statement could write.
+    if (connection_->TransactionOpen())
+      throw DbError(QStringLiteral("只读事务不能在未结束的事务中开始：请先结束当前事务，未执行"));
+    connection_->BeginReadOnlyTrans();
+  } else if (connection_->TransactionOpen()) {
     connection_->Execute(QStringLiteral("savepoint ") + kSavepoint);
     savepoint_ = kSavepoint;
   } else if (kind == Write) {

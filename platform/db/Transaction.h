@@ -11,7 +11,8 @@
 //
 // Opened while the connection already has a transaction open, it is a savepoint of that
 // transaction: Commit releases it, and what was not committed is rolled back to it.
-// Every transaction of the program goes through this class (never "begin"/"commit" texts).
+// Every transaction and savepoint of the program goes through this class (never "begin",
+// "commit" or "savepoint" texts).
 #include <QString>
 
 class Connection;
@@ -19,8 +20,11 @@ class Connection;
 class Transaction {
  public:
   enum Kind {
-    Plain,  // "begin"
-    Write,  // reads, then writes what it read: see Connection::BeginWriteTrans
+    Plain,     // "begin"
+    Write,     // reads, then writes what it read: see Connection::BeginWriteTrans
+    ReadOnly,  // cannot write (statements that an administrator wrote): "begin read only" on
+               // PostgreSQL, "pragma query_only" on SQLite. No savepoint can be read-only, so
+               // it is refused while the connection has a transaction open.
   };
   // Begins; throws DbError when the database refuses (nothing is open then).
   explicit Transaction(Connection* connection, Kind kind = Plain);

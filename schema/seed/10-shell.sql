@@ -95,6 +95,7 @@ insert into t_meun_gn_t (允许, 功能名称, 代码, 操作员代码, 现用�
 
 -- System parameters, each with the value the parameters form would write for it.
 insert into InforCode (Code, Infor) values ('0043', '60');
+insert into InforCode (Code, Infor) values ('0044', '300');
 insert into InforCode (Code, Infor) values ('0302', 'Morvane');
 insert into InforCode (Code, Infor) values ('0401', '过称单');
 insert into InforCode (Code, Infor) values ('0402', '01');

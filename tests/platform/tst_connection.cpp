@@ -316,8 +316,9 @@ class TestConnection : public QObject {
       row.Open();
     }
     std::unique_ptr<ExclusiveHolder> file;
+    std::unique_ptr<Transaction> rowLock;
     if (pg) {
-      fx.Side().BeginTrans();
+      rowLock = std::make_unique<Transaction>(&fx.Side());
       fx.Side().Execute(select + fx.Side().ForUpdate());
     } else {
       file = std::make_unique<ExclusiveHolder>(File());
@@ -330,7 +331,7 @@ class TestConnection : public QObject {
     } unhook{c};
     c->SetLockWaitHook([&] {
       if (++calls == releaseAt) {
-        if (pg) fx.Side().CommitTrans();
+        if (pg) rowLock->Commit();
         else file->Release();
       }
       if (throwing) throw std::runtime_error("a hook that fails");
@@ -381,6 +382,26 @@ class TestConnection : public QObject {
       outer.Commit();
     }
     QCOMPARE(fx.Scalar(QStringLiteral("select Infor from InforCode where Code = '0404'")), QStringLiteral("ac"));
+  }
+
+  // A read-only transaction writes nothing and leaves the connection writing again after
+  // it; it cannot begin inside another transaction, whose work it leaves alone.
+  void readOnlyTransaction() {
+    Connection* c = DM->mainConnect;
+    const QString update = QStringLiteral("update InforCode set Infor = Infor || 'x' where Code = '0404'");
+    {
+      Transaction readOnly(c, Transaction::ReadOnly);
+      QVERIFY_THROWS_EXCEPTION(DbError, c->Execute(update));
+    }
+    QVERIFY(!c->TransactionOpen());
+    QCOMPARE(c->Execute(update), 1);
+    {
+      Transaction outer(c);
+      QCOMPARE(c->Execute(update), 1);
+      QVERIFY_THROWS_EXCEPTION(DbError, [c] { Transaction inner(c, Transaction::ReadOnly); }());
+      outer.Commit();
+    }
+    QCOMPARE(fx.Scalar(QStringLiteral("select Infor from InforCode where Code = '0404'")), QStringLiteral("2xx"));
   }
 
   void newDatabaseFilesAreOwnerOnly() {

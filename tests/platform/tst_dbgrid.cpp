@@ -166,7 +166,7 @@ class TestDBGrid : public QObject {
     QFETCH(int, column);
     QFETCH(int, clicks);
     QFETCH(QList<int>, ids);
-    q->Locate("id", {3});
+    QVERIFY(q->Locate("id", {3}));
     QSignalSpy layout(grid->model(), &QAbstractItemModel::layoutChanged);
     for (int i = 0; i < clicks; ++i) ClickHeading(*grid, column);
     QCOMPARE(layout.count(), clicks);
@@ -187,7 +187,7 @@ class TestDBGrid : public QObject {
   }
 
   void sortPostsPendingEdit() {
-    q->Locate("id", {1});
+    QVERIFY(q->Locate("id", {1}));
     q->Edit();
     q->FieldByName("数量").SetAsFloat(1);
     q->SortBy(2, true);

@@ -38,6 +38,9 @@ class TestDialect : public QObject {
     QTest::newRow("open literal at the end kept whole")
         << "select top 2 a from t where b = 'abc " << "select a from t where b =  limit 2'abc "
         << "select a from t where b =  limit 2'abc ";
+    QTest::newRow("open E literal at the end kept whole")
+        << "select top 2 a from t where b = E'abc " << "select a from t where b =  limit 2 E'abc "
+        << "select a from t where b =  limit 2 E'abc ";
     QTest::newRow("nothing but top before the semicolon")
         << "select top 3 ; select 1" << "select  limit 3; select 1" << "select  limit 3; select 1";
     QTest::newRow("second top left as written")
@@ -128,6 +131,16 @@ class TestDialect : public QObject {
                                                   "delete from w"
                                                << false;
     QTest::newRow("statement after a dollar quote") << "select $$a;b$$; delete from w" << false;
+    QTest::newRow("statement after a tagged dollar quote") << "select $q$ ' $q$; delete from w" << false;
+    QTest::newRow("E string with an escaped quote") << "select E'a\\';b' as x" << true;
+    QTest::newRow("commit after an E string")
+        << "select E'\\'';commit;delete from victim;select 1 as a --'" << false;
+    QTest::newRow("nested comment") << "select 1 /* a /* b; */ c; */" << true;
+    QTest::newRow("commit after a nested comment")
+        << "select 1 /* /* */ ' */ ;commit;delete from victim where a=2;select 1 as a /* ' */" << false;
+    QTest::newRow("U& literal and name") << "select U&'d\\0061t;' as U&\"a;b\"" << true;
+    QTest::newRow("statement after a U& literal") << "select U&'a;b'; delete from w" << false;
+    QTest::newRow("comment ended by a carriage return") << "select 1 --x\r;delete from w" << false;
     QTest::newRow("NUL after the statement") << QStringLiteral("select 1;") + QChar(0) + QStringLiteral("x") << false;
     QTest::newRow("NUL inside") << QStringLiteral("select 1") + QChar(0) << false;
   }
@@ -136,6 +149,32 @@ class TestDialect : public QObject {
     QFETCH(bool, accepted);
     if (accepted) RequireSingleStatement(sql);
     else QVERIFY_THROWS_EXCEPTION(DbError, RequireSingleStatement(sql));
+  }
+
+  // A report statement is a query: select, with or values first, after blanks, comments and
+  // opening parentheses.
+  void queryStatement_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("select") << "SELECT CH FROM DICT_CZJL" << true;
+    QTest::newRow("after comments") << " /* c */ -- x\n select 1" << true;
+    QTest::newRow("parenthesised") << "(select 1) union (select 2)" << true;
+    QTest::newRow("with") << "with a as (select 1) select * from a" << true;
+    QTest::newRow("values") << "values (1)" << true;
+    QTest::newRow("pragma") << "pragma busy_timeout=0" << false;
+    QTest::newRow("copy") << "copy (select 1) to program 'true'" << false;
+    QTest::newRow("explain") << "explain analyze delete from t" << false;
+    QTest::newRow("call") << "call p()" << false;
+    QTest::newRow("do") << "do $$begin end$$" << false;
+    QTest::newRow("delete") << "delete from t" << false;
+    QTest::newRow("select as a literal") << "'select' from t" << false;
+    QTest::newRow("comments only") << "/* select */" << false;
+  }
+  void queryStatement() {
+    QFETCH(QString, sql);
+    QFETCH(bool, accepted);
+    if (accepted) RequireQueryStatement(sql);
+    else QVERIFY_THROWS_EXCEPTION(DbError, RequireQueryStatement(sql));
   }
 
   void shape_data() {

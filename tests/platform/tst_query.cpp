@@ -466,6 +466,35 @@ class TestQuery : public QObject {
     QVERIFY(!q.Active());
   }
 
+  // Where the program's own check reads a text as one statement and the engine does not, the
+  // engine runs one statement per call all the same: the server takes exactly one through the
+  // extended protocol, SQLite refuses what follows the statement it prepared.
+  void engineTakesOneStatement_data() {
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<QString>("sql");
+    QStringList texts;
+    if (TestFixture::IsPostgres())
+      texts << "select 1 ` 2 as a;delete from tq;select 1 ` 2 as b";  // "`" an operator (below), a quoted name to the check
+    else
+      texts << "select $$;delete from tq;$$" << "select 1 /* /* */ ;delete from tq; /* */";
+    for (const char* via : {"Query::Open", "Query::OpenReadOnly", "Query::ExecSQL", "Connection::Execute"})
+      for (const QString& text : texts) QTest::addRow("%s, %s", via, qPrintable(text)) << via << text;
+  }
+  void engineTakesOneStatement() {
+    QFETCH(QString, via);
+    QFETCH(QString, sql);
+    if (TestFixture::IsPostgres()) fx.Exec("create operator ` (leftarg = int, rightarg = int, function = int4pl)");
+    RequireSingleStatement(sql);  // the check takes it
+    Query q(DM->mainConnect);
+    q.SetSQL(sql);
+    if (via == QLatin1String("Query::Open")) QVERIFY_THROWS_EXCEPTION(DbError, q.Open());
+    else if (via == QLatin1String("Query::OpenReadOnly")) QVERIFY_THROWS_EXCEPTION(DbError, q.OpenReadOnly(60000));
+    else if (via == QLatin1String("Query::ExecSQL")) QVERIFY_THROWS_EXCEPTION(DbError, q.ExecSQL());
+    else QVERIFY_THROWS_EXCEPTION(DbError, DM->mainConnect->Execute(sql));
+    QCOMPARE(fx.Scalar("select count(*) from tq"), QStringLiteral("3"));
+    QVERIFY(!DM->mainConnect->TransactionOpen());
+  }
+
   // A statement followed by blanks, a comment and one semicolon runs; "top N" and "top (N)"
   // limit their own select.
   void oneStatementWithItsTrailers() {

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -80,6 +81,11 @@ class TstReports : public QObject {
             QuotedStr(complete ? "是" : "否") + ")");
   }
   QString Count(const QString& table) { return fx.Scalar("select count(*) from " + table); }
+  // A file that a statement run on the server could make (the server runs as another user,
+  // so it lies in the shared temporary folder); one per test run.
+  static QString MarkerPath(const QString& what) {
+    return QDir::tempPath() + QString("/morvane-report-%1-%2").arg(QCoreApplication::applicationPid()).arg(what);
+  }
   QString ErrorLog() { return ReadGbkFile(fx.Path("ErrorLog.txt")); }
 
  private slots:
@@ -686,34 +692,152 @@ class TstReports : public QObject {
     QVERIFY(previews_.isEmpty());
   }
 
+  // A statement of the save that fails ends it with the database's reason, logged; the save
+  // does not say it succeeded, and the definition keeps its stored text.
+  void failedSave_data() {
+    QTest::addColumn<QString>("table");
+    QTest::newRow("field rows") << "jl_bbgl_zd";
+    QTest::newRow("sort rows") << "jl_bbgl_px";
+  }
+  void failedSave() {
+    QFETCH(QString, table);
+    Define("旧", "2", kMonthSql);
+    fx.Exec("drop table " + table);
+    TF_Main f;
+    f.FormShow();
+    QVERIFY(Pick("旧"));
+    SetModalHook("TF_BBSJ", [&](QDialog* d) {
+      auto* e = static_cast<TF_BBSJ*>(d);
+      fx.Boxes().Reset();  // the editor's read of the missing table
+      e->FieldBox("ch")->setChecked(true);
+      e->ui->cb_px1->setCurrentIndex(0);
+      e->BitBtn1Click();
+      e->BitBtn2Click();
+    });
+    f.ToolButton6Click();
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Error);
+    QVERIFY2(fx.Boxes().Texts().first().contains(table, Qt::CaseInsensitive), qPrintable(fx.Boxes().Texts().first()));
+    QVERIFY(ErrorLog().contains("delete from " + table));
+    QCOMPARE(fx.Scalar("select bbsql from JL_BBGL"), kMonthSql);
+  }
+
   // --- the read-only path --------------------------------------------------------------
+  // A report statement is one query or nothing. Whatever else is stored (a second statement
+  // hidden behind the server's string and comment forms, a write, a copy to a program or a
+  // file on the server, a pragma, explain analyze, call, do) is refused on every report path
+  // (design, run, the period and free-criteria dialogs and their open) with its reason, and
+  // changes nothing: the table, the files, the connection (it writes again, and so does
+  // another one).
   void readOnly_data() {
     QTest::addColumn<QString>("sql");
-    QTest::newRow("delete") << "delete from DICT_CZJL";
-    QTest::newRow("two statements") << "select 1; delete from DICT_CZJL";
-    QTest::newRow("insert returning") << "insert into DICT_CZJL (ch, sfwc) values ('X', '是') returning lsh";
-    QTest::newRow("update returning") << "update DICT_CZJL set mz = 0 returning lsh";
+    QTest::addColumn<QString>("reason");  // in every box; empty: the engine's own words
+    const QString marker = MarkerPath("program"), file = MarkerPath("copy");
+    const QString query = "只能是查询", one = "一次只能执行一条";
+    QTest::newRow("delete") << "delete from victim" << query;
+    QTest::newRow("two statements") << "select 1; delete from victim" << one;
+    QTest::newRow("insert returning") << "insert into victim (a) values (9) returning a" << query;
+    QTest::newRow("update returning") << "update victim set a = 0 returning a" << query;
+    QTest::newRow("commit after an E string") << "select E'\\'';commit;delete from victim;select 1 as a --'" << one;
+    QTest::newRow("commit after a nested comment")
+        << "select 1 /* /* */ ' */ ;commit;delete from victim where a=2;select 1 as a /* ' */" << one;
+    QTest::newRow("commit after a dollar quote") << "select $q$ ' $q$;commit;delete from victim;select 1 as a --'"
+                                                 << one;
+    QTest::newRow("commit after a U& literal") << "select U&'\\\\';commit;delete from victim;select 1 as a --'" << one;
+    QTest::newRow("with that writes") << "with d as (delete from victim returning a) select a from d" << "";
+    QTest::newRow("copy to a program") << "copy (select 1) to program 'touch " + marker + "'" << query;
+    QTest::newRow("copy to a file") << "copy victim to '" + file + "'" << query;
+    QTest::newRow("pragma locking_mode") << "pragma locking_mode=exclusive" << query;
+    QTest::newRow("pragma busy_timeout") << "pragma busy_timeout=0" << query;
+    QTest::newRow("pragma table") << "select name from pragma_table_info('victim')" << "";
+    QTest::newRow("explain analyze") << "explain analyze delete from victim" << query;
+    QTest::newRow("call") << "call victim_cleanup()" << query;
+    QTest::newRow("do") << "do $$begin delete from victim; end$$" << query;
   }
   void readOnly() {
     QFETCH(QString, sql);
-    Record("2026-12-13", "沪A1", 11, true, "B1");
+    QFETCH(QString, reason);
+    const QString marker = MarkerPath("program"), file = MarkerPath("copy");
+    QFile::remove(marker);
+    QFile::remove(file);
+    fx.Exec("create table victim (a int)");
+    fx.Exec("insert into victim (a) values (1)");
+    fx.Exec("insert into victim (a) values (2)");
+    // On the server the procedure exists, so that only the refusal keeps it from running.
+    if (TestFixture::IsPostgres()) fx.Exec("create procedure victim_cleanup() language sql as $$ delete from victim $$");
     Define("坏", "2", sql);
     SetDesignerHook([](Report&) { QFAIL("no designer for a refused statement"); });
     TF_Main f;
     f.FormShow();
     f.ToolButton4Click();  // design
-    f.ToolButton3Click();  // run
-    QCOMPARE(fx.Boxes().Texts().size(), 2);
-    for (const MessageBoxRecord& r : fx.Boxes().Records()) QCOMPARE(r.icon, MsgIcon::Error);
+    f.ToolButton3Click();  // run: sets ReportSql for the dialogs below
     QVERIFY(ModalFormsShown().isEmpty());
-    // Through the run dialogs' open too.
-    QVERIFY(!OpenReportStatement(DM->adqreport, sql));
-    QCOMPARE(Count("DICT_CZJL"), QString("1"));
-    QCOMPARE(fx.Scalar("select mz from DICT_CZJL"), QString("11"));
+    Tfmlj_ybcx period;
+    period.BitBtn1Click();
+    Tfmzhacx_fz criteria;
+    criteria.suitempBitBtn2Click();
+    QVERIFY(!OpenReportStatement(DM->adqreport, sql));  // the dialogs' open with the stored text itself
+    QCOMPARE(fx.Boxes().Texts().size(), 5);
+    for (const MessageBoxRecord& r : fx.Boxes().Records()) {
+      QCOMPARE(r.icon, MsgIcon::Error);
+      QVERIFY2(r.text.contains(reason), qPrintable(r.text));
+    }
+    QVERIFY(previews_.isEmpty());
+    QCOMPARE(Count("victim"), QString("2"));
+    QVERIFY(!QFile::exists(marker));
+    QVERIFY(!QFile::exists(file));
     QVERIFY(ErrorLog().contains(sql));
-    // The connection writes again afterwards (query_only off, no transaction left open).
-    QVERIFY(ExecSQLStr("insert into DICT_CZJL (ch, sfwc) values ('Y', '否')"));
-    QCOMPARE(Count("DICT_CZJL"), QString("2"));
+    // The connection writes again afterwards (query_only off, no transaction left open, no
+    // lock kept), and so does another connection after it.
+    QVERIFY(ExecSQLStr("insert into victim (a) values (3)"));
+    fx.Exec("insert into victim (a) values (4)");
+    QCOMPARE(Count("victim"), QString("4"));
+  }
+
+  // A statement that runs past the time limit (InforCode 0044, here 0.2 s) is stopped with a
+  // message where it runs (design and the dialogs' open); the run command only describes it,
+  // so its dialog opens. The connection goes on working.
+  void timeLimit() {
+    Record("2026-12-13", "沪A1", 11, true, "B1");
+    fx.Exec("update InforCode set Infor = '0.2' where Code = '0044'");
+    const QString sql = TestFixture::IsPostgres()
+                            ? "select pg_sleep(30) as s, ch from DICT_CZJL"
+                            : "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000000) "
+                              "select max(x) as s from c";
+    Define("慢", "2", sql);
+    SetDesignerHook([](Report&) { QFAIL("no designer for a stopped statement"); });
+    TF_Main f;
+    f.FormShow();
+    f.ToolButton4Click();
+    QVERIFY(!OpenReportStatement(DM->adqreport, sql));
+    QCOMPARE(fx.Boxes().Texts().size(), 2);
+    for (const QString& text : fx.Boxes().Texts()) QVERIFY2(text.contains("超过 0.2 秒"), qPrintable(text));
+    f.ToolButton3Click();
+    QCOMPARE(ModalFormsShown(), QStringList{"Tfmlj_ybcx"});
+    QVERIFY(ExecSQLStr("update DICT_CZJL set mz = 12"));
+    QCOMPARE(fx.Scalar("select mz from DICT_CZJL"), QString("12"));
+  }
+
+  // The time limit's setting: seconds, a decimal number allowed; 300 s when missing or no
+  // positive number.
+  void timeLimitSetting_data() {
+    QTest::addColumn<QString>("stored");  // "-": no row
+    QTest::addColumn<int>("ms");
+    QTest::newRow("seeded") << "300" << 300000;
+    QTest::newRow("decimal") << "0.25" << 250;
+    QTest::newRow("blanks") << " 60 " << 60000;
+    QTest::newRow("no row") << "-" << 300000;
+    QTest::newRow("empty") << "" << 300000;
+    QTest::newRow("text") << "abc" << 300000;
+    QTest::newRow("zero") << "0" << 300000;
+    QTest::newRow("negative") << "-5" << 300000;
+  }
+  void timeLimitSetting() {
+    QFETCH(QString, stored);
+    QFETCH(int, ms);
+    if (stored == "-") fx.Exec("delete from InforCode where Code = '0044'");
+    else fx.Exec("update InforCode set Infor = " + QuotedStr(stored) + " where Code = '0044'");
+    QCOMPARE(ReportTimeLimitMs(), ms);
   }
 
   // A statement that the database refuses stops the run with its message; nothing follows.
