@@ -550,7 +550,7 @@ void TstMdPublic::keyExists() {
   DictTable = table;
   DictKeyField = keyField;
   if (raises) {
-    QVERIFY_THROWS_EXCEPTION(DbError, KeyExists(value));
+    QVERIFY_THROWS_EXCEPTION(DbError, static_cast<void>(KeyExists(value)));
   } else {
     bool found = !expected;
     QVERIFY_THROWS_NO_EXCEPTION(found = KeyExists(value));
