@@ -348,6 +348,23 @@ class TestSettingsTable : public QObject {
     QCOMPARE(fx.Boxes().Texts(), QStringList{"拣货人姓名不能为空，请输入!"});
   }
 
+  // A name typed after the blank an unknown number shows is stored without that blank.
+  void nameTypedAfterUnknownPickerIsTrimmed() {
+    Tfmbhrysz f;
+    f.suiEdit1->setText("K9");
+    f.suiEdit2->setText("NOBODY");
+    QCOMPARE(f.suiEdit4->text(), QStringLiteral(" "));
+    f.suiEdit4->end(false);
+    f.suiEdit4->insert(QStringLiteral("孙八"));
+    f.ToolButton8Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList());
+    QCOMPARE(fx.Scalar("select 摆货人姓名 from t_agein_emp_t where 库位='K9'"), QStringLiteral("孙八"));
+    ClickRow(f, "库位", "K9");
+    f.suiEdit4->setText(QStringLiteral(" 孙八八 "));
+    f.ToolButton8Click();
+    QCOMPARE(fx.Scalar("select 摆货人姓名 from t_agein_emp_t where 库位='K9'"), QStringLiteral("孙八八"));
+  }
+
   void pickerSavedAndDeleted() {
     fx.Exec("insert into t_yzxm_t values ('E07', ' 赵六 ')");
     Tfmbhrysz f;
