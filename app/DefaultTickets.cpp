@@ -260,6 +260,26 @@ std::vector<GridColumn> GridColumns(const std::vector<ListColumn>& cols, bool to
   return columns;
 }
 
+// The template on A4 landscape: the title, the free text and the page footer span the wider
+// page; what stands on the right half of a title line moves with it.
+ReportTemplate Landscape(ReportTemplate t) {
+  const double portrait = t.page.width - t.page.marginLeft - t.page.marginRight;
+  t.page.width = 297;
+  t.page.height = 210;
+  const double usable = t.page.width - t.page.marginLeft - t.page.marginRight;
+  for (ReportBand& b : t.bands) {
+    if (b.type != BandType::Title && b.type != BandType::PageFooter) continue;
+    for (ReportObject& o : b.objects) {
+      if (o.width >= portrait) {
+        o.width = usable;
+      } else if (o.left > 0) {
+        o.left += usable - portrait;
+      }
+    }
+  }
+  return t;
+}
+
 // 车号--毛皮净称重记录明细报表: the record browsers' list on A4 landscape, weights and money
 // totalled under the last row.
 ReportTemplate RecordList() {
@@ -277,16 +297,8 @@ ReportTemplate RecordList() {
                    {"结算重量", 16, true},
                    {"金额", 20, true}},
                   true);
-  ReportTemplate t = MakeGridTemplate(QStringLiteral("车号--毛皮净称重记录明细报表"), QStringLiteral("打印日期：[DATE]"),
-                                      columns);
-  // Landscape: the title, the free text and the page footer span the wider page.
-  t.page.width = 297;
-  t.page.height = 210;
-  const double usable = t.page.width - t.page.marginLeft - t.page.marginRight;
-  for (ReportBand& b : t.bands)
-    if (b.type == BandType::Title || b.type == BandType::PageFooter)
-      for (ReportObject& o : b.objects) o.width = usable;
-  return t;
+  return Landscape(MakeGridTemplate(QStringLiteral("车号--毛皮净称重记录明细报表"), QStringLiteral("打印日期：[DATE]"),
+                                    columns));
 }
 
 // The tally statistics' lists on A4 portrait: the title, the period with the picker range
@@ -338,17 +350,21 @@ ReportTemplate WorkloadSummary() {
                         QStringLiteral("报表生成人：[bbscr]    打印日期：[DATE]"), kWorkloadVariables, kWorkloadColumns);
 }
 
+// On A4 landscape: a product's locations and pickers are lists ("K1 K2", "李四 王五"), and
+// each column holds its longest value on one line: codes of 16 characters, names of 20,
+// four locations of 8 characters, four names of 4.
 ReportTemplate ProductErrorRate() {
-  return StatisticsList(QStringLiteral("产品出错机率分析报表"), QString(),
-                        QStringLiteral("报表生成人：[czy]    打印日期：[DATE]"),
-                        {QStringLiteral("czy"), QStringLiteral("kssj")},
-                        {{"产品编码", 24, false},
-                         {"产品名称", 34, false},
-                         {"所在库位", 34, false},
-                         {"负责人姓名", 34, false},
-                         {"总出货数量", 22, true},
-                         {"出错数量", 20, true},
-                         {"出错率", 18, true}});
+  ReportTemplate t = StatisticsList(QStringLiteral("产品出错机率分析报表"), QString(),
+                                    QStringLiteral("报表生成人：[czy]    打印日期：[DATE]"),
+                                    {QStringLiteral("czy"), QStringLiteral("kssj")},
+                                    {{"产品编码", 31, false},
+                                     {"产品名称", 67, false},
+                                     {"所在库位", 62, false},
+                                     {"负责人姓名", 61, false},
+                                     {"总出货数量", 20, true},
+                                     {"出错数量", 18, true},
+                                     {"出错率", 18, true}});
+  return Landscape(t);
 }
 
 }  // namespace

@@ -16,3 +16,7 @@ BoxLabel BoxLabelRule(const QString& label, const QString& companyPrefix) {
   result.number = trimmed.mid(16, 8) + QLatin1Char('-') + trimmed.mid(24, 4);
   return result;
 }
+
+QString NoCompanyPrefixText() {
+  return QStringLiteral("没有设置公司前缀（LocPara.ini [Packing] CompanyPrefix），不能识别箱标签。");
+}

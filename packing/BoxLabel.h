@@ -15,5 +15,8 @@ struct BoxLabel {
 BoxLabel BoxLabelRule(const QString& label, const QString& companyPrefix);
 // Whether a prefix is one: exactly eight digits 0-9.
 bool IsCompanyPrefix(const QString& prefix);
+// What a scan says when the site's prefix is missing or not one: without it no label can be
+// recognised, and each refusal would otherwise read as a misread label.
+QString NoCompanyPrefixText();
 // LocPara.ini [Packing] CompanyPrefix as stored (the forms pass it to BoxLabelRule).
 QString CompanyPrefix();

@@ -158,6 +158,15 @@ void FileImportForm::Button1Click() {
     MessageDlg(QStringLiteral("文件不是GBK编码，请另存为GBK(ANSI)编码后再导入！"), MsgDlgType::Warning, MsgButtons::Yes);
     return;
   }
+  if (previewLines == 0) {
+    // Nothing to import: said as such, not as a success, and the bar left at rest (a range of
+    // 0..0 would make it a busy indicator).
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    Repaint();
+    MessageDlg(QStringLiteral("文件中没有数据，没有导入。"), MsgDlgType::Information, MsgButtons::Yes);
+    return;
+  }
   Repaint();
   if (MessageDlg(question, MsgDlgType::Confirmation, MsgButtons::YesNo) != IDYES) return;
   ProgressBar1->setRange(0, int(qMin<qint64>(previewLines, INT_MAX)));

@@ -10,10 +10,12 @@
 #include <QVBoxLayout>
 
 #include "packing/ListToolBar.h"
+#include "packing/PackingNumbers.h"
 #include "platform/db/Quote.h"
 #include "platform/text/Convert.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WNNumberEdit.h"
 #include "shell/DictionaryList.h"
 #include "shell/FormRegistry.h"
 #include "shell/UnitDM.h"
@@ -203,6 +205,14 @@ void SettingsTableForm::ToolButton8Click() {
   if (list) ListTable();
 }
 
+bool SettingsTableForm::RefusedNotANumber(TWNNumberEdit* edit) {
+  if (ReadPackingNumber(edit->text()).state != PackingNumber::kNotNumber) return false;
+  ShowNotANumber(edit->Caption(), edit->text(), edit);
+  edit->setFocus();
+  edit->selectAll();
+  return true;
+}
+
 void SettingsTableForm::Warn(const QString& text, QWidget* focus) {
   MessageDlg(text, MsgDlgType::Warning, MsgButtons::Yes);
   if (focus) focus->setFocus();
@@ -255,6 +265,19 @@ QLineEdit* SettingsTableForm::AddEdit(const QString& name, const QString& labelN
   auto* edit = new QLineEdit(panel_);
   edit->setObjectName(name);
   if (maxLength > 0) edit->setMaxLength(maxLength);
+  AddField(labelName, caption, edit);
+  return edit;
+}
+
+TWNNumberEdit* SettingsTableForm::AddNumberEdit(const QString& name, const QString& labelName,
+                                                const QString& caption) {
+  auto* edit = new TWNNumberEdit(panel_);
+  edit->setObjectName(name);
+  edit->setDigits(4);
+  edit->setMax(99999999.9999L);
+  QString named = caption;
+  if (named.endsWith(QStringLiteral("："))) named.chop(1);
+  edit->setCaption(named);
   AddField(labelName, caption, edit);
   return edit;
 }

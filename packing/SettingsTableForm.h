@@ -29,6 +29,7 @@ class QLineEdit;
 class QToolButton;
 class QWidget;
 class TDBGrid;
+class TWNNumberEdit;
 
 class SettingsTableForm : public QDialog {
   Q_OBJECT
@@ -114,10 +115,17 @@ class SettingsTableForm : public QDialog {
   QLabel* AddField(const QString& labelName, const QString& caption, QWidget* field);
   // A line edit in the panel taking at most maxLength characters (0: no limit).
   QLineEdit* AddEdit(const QString& name, const QString& labelName, const QString& caption, int maxLength);
+  // A weight or tolerance edit in the panel: four decimals, up to 99999999.9999, a text that is
+  // not a number refused with the label's name ("重量“1,5”不是有效的数字！").
+  TWNNumberEdit* AddNumberEdit(const QString& name, const QString& labelName, const QString& caption);
   // The stored row of the select on DM->adqbrush; false (and nothing to read) when it has none.
   static bool OpenRow(const QString& sql);
   // A field of the row OpenRow opened, as text.
   static QString RowText(const QString& field);
+  // True after refusing the edit's text when it is not a number ("重量“1,5”不是有效的数字！",
+  // the focus back to the edit); the same refusal the edit makes when it is left. A save must
+  // say it too: clicking a tool button does not take the focus from the edit.
+  static bool RefusedNotANumber(TWNNumberEdit* edit);
   // A warning with a single 是 button, then the focus to the control (may be null).
   static void Warn(const QString& text, QWidget* focus);
   // Runs an insert: "保存失败！" when refused, "0409" in the operation log when it ran.

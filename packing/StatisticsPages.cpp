@@ -14,13 +14,14 @@ struct PageColumn {
 
 enum class HeaderKind { PickerRange, PageOfCheckWeighing };
 
-// One column, portrait, on a custom paper 220 mm wide (200 mm between the margins: the nine
-// columns of the check-weighing list fit with their long headings).
+// One column on A4 landscape (277 mm between the margins), so that each column holds its
+// longest value on one line: order numbers of 16 characters, weights of 10, an interval of two
+// of them and the long headings on the check-weighing page.
 ReportTemplate PageLayout(HeaderKind kind, const std::vector<PageColumn>& columns) {
   ReportTemplate t;
   t.kind = TemplateKind::Band;
-  t.page.width = 220;
-  t.page.height = 297;
+  t.page.width = 297;
+  t.page.height = 210;
   const double usable = t.page.width - t.page.marginLeft - t.page.marginRight;
   const bool pickers = kind == HeaderKind::PickerRange;
 
@@ -115,14 +116,14 @@ Tfmlhccl_axtj_print::Tfmlhccl_axtj_print()
                                                           {"出错率", 32, true}})) {}
 
 Tfmlhccmxcx_print::Tfmlhccmxcx_print()
-    : StatisticsPage(PageLayout(HeaderKind::PageOfCheckWeighing, {{"发货单号", 30, false},
-                                                                  {"验货日期", 22, false},
-                                                                  {"验货区间", 20, false},
+    : StatisticsPage(PageLayout(HeaderKind::PageOfCheckWeighing, {{"发货单号", 36, false},
+                                                                  {"验货日期", 24, false},
+                                                                  {"验货区间", 38, false},
                                                                   {"判断结果", 18, false},
-                                                                  {"实际重量", 18, true},
-                                                                  {"理论重量", 18, true},
-                                                                  {"低于应该重量最低值", 31, true},
-                                                                  {"高于应该重量最高值", 31, true}})) {}
+                                                                  {"实际重量", 26, true},
+                                                                  {"理论重量", 26, true},
+                                                                  {"低于应该重量最低值", 36, true},
+                                                                  {"高于应该重量最高值", 36, true}})) {}
 
 void SetPrintHeader(Tfmlhccl_print* page, const StatisticsPageValues& values) {
   SetCommonHeader(page, "拣货人员出错率分析报表", values);

@@ -123,18 +123,21 @@ bool Tfmbhrysz::Save() {
     Warn(QStringLiteral("拣货人姓名不能为空，请输入!"), suiEdit4);
     return false;
   }
+  // An unknown number shows its name as a single blank, and what is typed after it would
+  // start with that blank.
+  const QString name = QuotedStr(suiEdit4->text().trimmed());
   const QString start = QuotedStr(DateText(DateTimePicker1->date()));
   const QString end = QuotedStr(DateText(DateTimePicker2->date()));
   if (suiEdit3->text().isEmpty()) {
     RunInsert(QStringLiteral("insert into t_agein_emp_t(库位,摆货人编号,摆货人姓名,起始时间,结束时间) values(") +
               QuotedStr(suiEdit1->text()) + QLatin1Char(',') + QuotedStr(suiEdit2->text()) + QLatin1Char(',') +
-              QuotedStr(suiEdit4->text()) + QLatin1Char(',') + start + QLatin1Char(',') + end + QLatin1Char(')'));
+              name + QLatin1Char(',') + start + QLatin1Char(',') + end + QLatin1Char(')'));
   } else {
     const QString key = NumberKey();
     RunUpdate(key.isEmpty() ? QString()
                             : QStringLiteral("update t_agein_emp_t set 摆货人编号 =") + QuotedStr(suiEdit2->text()) +
                                   QStringLiteral(",库位=") + QuotedStr(suiEdit1->text()) + QStringLiteral(",摆货人姓名=") +
-                                  QuotedStr(suiEdit4->text()) + QStringLiteral(",起始时间=") + start +
+                                  name + QStringLiteral(",起始时间=") + start +
                                   QStringLiteral(",结束时间=") + end + QStringLiteral(" where 序号=") + key);
   }
   return true;

@@ -16,16 +16,8 @@ Tfmbzszlsz::Tfmbzszlsz(QWidget* parent)
     : SettingsTableForm(parent, QStringLiteral("fmbzszlsz"), QStringLiteral("出货标准箱重量设置"),
                         QStringLiteral("t_standard_set_t"), QStringLiteral("空箱型号"), QStringLiteral("suiEdit3")) {
   suiEdit1 = AddEdit(QStringLiteral("suiEdit1"), QStringLiteral("Label1"), QStringLiteral("空箱型号："), 10);
-  auto numberEdit = [this](const QString& name, const QString& labelName, const QString& caption) {
-    auto* e = new TWNNumberEdit(Panel());
-    e->setObjectName(name);
-    e->setDigits(4);
-    e->setMax(99999999.9999L);
-    AddField(labelName, caption, e);
-    return e;
-  };
-  WNNumberEdit1 = numberEdit(QStringLiteral("WNNumberEdit1"), QStringLiteral("Label2"), QStringLiteral("重量："));
-  WNNumberEdit2 = numberEdit(QStringLiteral("WNNumberEdit2"), QStringLiteral("Label3"), QStringLiteral("整箱重量增加："));
+  WNNumberEdit1 = AddNumberEdit(QStringLiteral("WNNumberEdit1"), QStringLiteral("Label2"), QStringLiteral("重量："));
+  WNNumberEdit2 = AddNumberEdit(QStringLiteral("WNNumberEdit2"), QStringLiteral("Label3"), QStringLiteral("整箱重量增加："));
   CheckBox1 = new QCheckBox(QStringLiteral("启用"), Panel());
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox1->setChecked(true);
@@ -86,10 +78,7 @@ bool Tfmbzszlsz::Save() {
     Warn(QStringLiteral("整箱重量增加不能为空，请输入!"), WNNumberEdit2);
     return false;
   }
-  if (weight.state == PackingNumber::kNotNumber || increment.state == PackingNumber::kNotNumber) {
-    RunInsert(QString());  // no statement can be made: said as a refused save
-    return true;
-  }
+  if (RefusedNotANumber(WNNumberEdit1) || RefusedNotANumber(WNNumberEdit2)) return false;
   if (isNew) {
     RunInsert(QStringLiteral("insert into t_standard_set_t(空箱型号,重量,整箱重量增加) values(") +
               QuotedStr(model.trimmed()) + QLatin1Char(',') + SqlFloat(weight.value) + QLatin1Char(',') +

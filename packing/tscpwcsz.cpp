@@ -21,11 +21,7 @@ Tfmtscpwcsz::Tfmtscpwcsz(QWidget* parent)
   suiEdit1 = AddEdit(QStringLiteral("suiEdit1"), QStringLiteral("Label1"), QStringLiteral("特殊产品编号："), 10);
   suiEdit2 = AddEdit(QStringLiteral("suiEdit2"), QStringLiteral("Label2"), QStringLiteral("特殊产品名称："), 80);
   suiEdit2->setEnabled(false);
-  WNNumberEdit1 = new TWNNumberEdit(Panel());
-  WNNumberEdit1->setObjectName(QStringLiteral("WNNumberEdit1"));
-  WNNumberEdit1->setDigits(4);
-  WNNumberEdit1->setMax(99999999.9999L);
-  AddField(QStringLiteral("Label3"), QStringLiteral("准许误差："), WNNumberEdit1);
+  WNNumberEdit1 = AddNumberEdit(QStringLiteral("WNNumberEdit1"), QStringLiteral("Label3"), QStringLiteral("准许误差："));
   auto* group = new QGroupBox(QStringLiteral("误差类型"), Panel());
   group->setObjectName(QStringLiteral("GroupBox1"));
   auto* groupLayout = new QVBoxLayout(group);
@@ -92,10 +88,7 @@ bool Tfmtscpwcsz::Save() {
     Warn(QStringLiteral("准许误差不能为空，请输入!"), WNNumberEdit1);
     return false;
   }
-  if (tolerance.state == PackingNumber::kNotNumber) {
-    RunInsert(QString());  // no statement can be made: said as a refused save
-    return true;
-  }
+  if (RefusedNotANumber(WNNumberEdit1)) return false;
   // No duplicate test: the table's key refuses a second row of a number.
   if (suiEdit3->text().isEmpty()) {
     RunInsert(QStringLiteral("insert into t_dict_tscpwc_t(特殊产品编号,准许误差,误差类型) values(") +

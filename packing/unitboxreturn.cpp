@@ -17,11 +17,7 @@ Tfmunitboxreturn::Tfmunitboxreturn(QWidget* parent)
     : SettingsTableForm(parent, QStringLiteral("fmunitboxreturn"), QStringLiteral("加载周转箱文件"),
                         QStringLiteral("t_boxreturn_t"), QStringLiteral("周转箱编号"), QStringLiteral("suiEdit3")) {
   suiEdit1 = AddEdit(QStringLiteral("suiEdit1"), QStringLiteral("Label1"), QStringLiteral("周转箱编号："), 15);
-  WNNumberEdit1 = new TWNNumberEdit(Panel());
-  WNNumberEdit1->setObjectName(QStringLiteral("WNNumberEdit1"));
-  WNNumberEdit1->setDigits(4);
-  WNNumberEdit1->setMax(99999999.9999L);
-  AddField(QStringLiteral("Label2"), QStringLiteral("周转箱重量："), WNNumberEdit1);
+  WNNumberEdit1 = AddNumberEdit(QStringLiteral("WNNumberEdit1"), QStringLiteral("Label2"), QStringLiteral("周转箱重量："));
   CheckBox1 = new QCheckBox(QStringLiteral("启用"), Panel());
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox1->setChecked(true);
@@ -67,10 +63,7 @@ bool Tfmunitboxreturn::Save() {
     Warn(QStringLiteral("重量不能为空，请输入!"), WNNumberEdit1);
     return false;
   }
-  if (weight.state == PackingNumber::kNotNumber) {
-    Warn(QStringLiteral("重量不是数字，请输入!"), WNNumberEdit1);
-    return false;
-  }
+  if (RefusedNotANumber(WNNumberEdit1)) return false;
   if (suiEdit3->text().isEmpty()) {
     if (KeyExists(suiEdit1->text())) {
       Warn(QStringLiteral("周转箱编号不能重复录入，请查对!"), suiEdit1);

@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "packing/DigitsOnly.h"
+#include "packing/PackingNumbers.h"
 #include "packing/ShipmentRules.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
@@ -24,11 +25,7 @@ Tfmfhdxx::Tfmfhdxx(QWidget* parent)
   suiEdit3 = AddEdit(QStringLiteral("suiEdit3"), QStringLiteral("Label3"), QStringLiteral("产品数量："), 0);
   new DigitsOnlyFilter(suiEdit3);
   suiEdit4 = AddEdit(QStringLiteral("suiEdit4"), QStringLiteral("Label4"), QStringLiteral("库位："), 16);
-  WNNumberEdit1 = new TWNNumberEdit(Panel());
-  WNNumberEdit1->setObjectName(QStringLiteral("WNNumberEdit1"));
-  WNNumberEdit1->setDigits(4);
-  WNNumberEdit1->setMax(99999999.9999L);
-  AddField(QStringLiteral("Label5"), QStringLiteral("合计重量："), WNNumberEdit1);
+  WNNumberEdit1 = AddNumberEdit(QStringLiteral("WNNumberEdit1"), QStringLiteral("Label5"), QStringLiteral("合计重量："));
   suiEdit5 = AddEdit(QStringLiteral("suiEdit5"), QStringLiteral("Label6"), QStringLiteral("箱子型号："), 16);
   suiEdit6 = AddEdit(QStringLiteral("suiEdit6"), QStringLiteral("Label7"), QStringLiteral("帐号："), 16);
   suiEdit7 = KeyEdit();
@@ -102,11 +99,8 @@ bool Tfmfhdxx::Save() {
     Warn(QuantityRefusedText(), suiEdit3);
     return false;
   }
-  double total = 0;
-  if (!TryStrToFloat(WNNumberEdit1->text().trimmed(), total)) {
-    Warn(QStringLiteral("合计重量不是数字，请输入!"), WNNumberEdit1);
-    return false;
-  }
+  if (RefusedNotANumber(WNNumberEdit1)) return false;
+  const double total = ReadPackingNumber(WNNumberEdit1->text()).value;
   QString orderNo, boxNo;
   SplitTypedOrder(suiEdit1->text(), &orderNo, &boxNo);
   const QString model = suiEdit5->text().trimmed();

@@ -78,7 +78,12 @@ void Tfmunitsweep::OnShow() { suiEdit1->setFocus(); }
 
 void Tfmunitsweep::suiEdit2KeyEnter() {
   if (suiEdit2->text().trimmed().isEmpty()) return;
-  const BoxLabel label = BoxLabelRule(suiEdit2->text(), CompanyPrefix());
+  const QString prefix = CompanyPrefix();
+  if (!IsCompanyPrefix(prefix)) {
+    Warn(NoCompanyPrefixText(), suiEdit2);
+    return;
+  }
+  const BoxLabel label = BoxLabelRule(suiEdit2->text(), prefix);
   if (!label.accepted) {
     Warn(QStringLiteral("标准箱箱号扫描输入错，请重新输入!"), suiEdit2);
     return;
@@ -183,7 +188,12 @@ void Tfmunitboxcheck::OnShow() { suiEdit1->setFocus(); }
 void Tfmunitboxcheck::suiEdit1KeyEnter() {
   // Only a long label is a printed box label; a shorter one is a box number as it stands.
   if (suiEdit1->text().size() > 25) {
-    const BoxLabel label = BoxLabelRule(suiEdit1->text(), CompanyPrefix());
+    const QString prefix = CompanyPrefix();
+    if (!IsCompanyPrefix(prefix)) {
+      Warn(NoCompanyPrefixText(), suiEdit1);
+      return;
+    }
+    const BoxLabel label = BoxLabelRule(suiEdit1->text(), prefix);
     if (!label.accepted) {
       Warn(QStringLiteral("箱号扫描输入错，请重新输入!"), suiEdit1);
       return;

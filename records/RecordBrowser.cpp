@@ -220,8 +220,7 @@ bool RecordBrowser::CheckCell(int column, const QString& text) {
   double v = 0;
   const QString t = text.trimmed();
   if (t.isEmpty() || TryStrToFloat(t, v)) return true;
-  MessageBox(caption + QStringLiteral("“") + text + QStringLiteral("”不是有效的数字！"), QStringLiteral("提示"), MsgButtons::Ok,
-             MsgIcon::Warning, 0, this);
+  ShowNotANumber(caption, text, this);
   return false;
 }
 

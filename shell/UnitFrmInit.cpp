@@ -98,9 +98,11 @@ void TfrmInit::PubInit() {
   LocParaType = ini.ReadString(QStringLiteral("DB"), QStringLiteral("type"), QStringLiteral("1"));
   PathVs = ini.ReadString(QStringLiteral("DB"), QStringLiteral("pathvs"), QString());
 
-  VersionNo = QStringLiteral("v4.05");
-  VersionText = QStringLiteral("版本号：V4.05");
-  ui->Label3->setText(QStringLiteral(" V") + VersionNo);
+  VersionNo = QStringLiteral("v") + kProductVersion;
+  VersionText = QStringLiteral("版本号：V") + kProductVersion;
+  // The name above, its version below: "Morvane" over "v4.05".
+  ui->Label1->setText(kProductName);
+  ui->Label3->setText(VersionNo);
 
   const QString secondDb =
       PathVs.isEmpty() ? ProgramPath(QStringLiteral("DBAccessStandradWeight\\bangdan.db")) : PathVs;

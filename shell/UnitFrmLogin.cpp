@@ -106,7 +106,7 @@ TFrmLogin::TFrmLogin(QWidget* parent) : QDialog(parent), ui(new Ui::TFrmLogin) {
 TFrmLogin::~TFrmLogin() { delete ui; }
 
 void TFrmLogin::FormCreate() {
-  ui->Label1->setText(QStringLiteral("欢迎使用Morvane") + VersionNo);
+  ui->Label1->setText(QStringLiteral("欢迎使用") + ProductTitle());
   ui->edtCode->clear();
   ui->edtName->clear();
   try {

@@ -25,6 +25,12 @@ inline QString LocParaType;  // [DB] type, "1" or "2"
 inline QString PathVs;       // [DB] pathvs
 inline bool CenterConnected = false;
 inline QString VersionNo, VersionText;
+// The product's name and version, spelled here and nowhere else; the splash, the login title
+// and VersionNo/VersionText are made from them.
+inline const QString kProductName = QStringLiteral("Morvane");
+inline const QString kProductVersion = QStringLiteral("4.05");
+// "Morvane v4.05".
+inline QString ProductTitle() { return kProductName + QStringLiteral(" v") + kProductVersion; }
 
 // --- the logged-in operator ---
 inline QString CurOpNo, CurOpName;

@@ -142,6 +142,14 @@ void SetApplicationTitle(const QString& title) { g_applicationTitle = title; }
 
 QString ApplicationTitle() { return g_applicationTitle; }
 
+QString NotANumberText(const QString& caption, const QString& text) {
+  return caption + QStringLiteral("“") + text + QStringLiteral("”不是有效的数字！");
+}
+
+void ShowNotANumber(const QString& caption, const QString& text, QWidget* parent) {
+  MessageBox(NotANumberText(caption, text), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, 0, parent);
+}
+
 void ShowMessage(const QString& text) { MessageBox(text, ApplicationTitle(), MsgButtons::Ok, MsgIcon::None); }
 
 void ShowErrorMessage(const QString& message) {

@@ -51,6 +51,11 @@ void ShowMessage(const QString& text);
 // message, the application's title as caption, the error icon and OK.
 void ShowErrorMessage(const QString& message);
 
+// The refusal of a typed or pasted value that is not a number, the same in every form:
+// "<caption>“<text>”不是有效的数字！" in a 提示 box with the warning icon and OK.
+QString NotANumberText(const QString& caption, const QString& text);
+void ShowNotANumber(const QString& caption, const QString& text, QWidget* parent = nullptr);
+
 // A message whose caption and icon follow its type: 警告, 错误, 信息, 确认 or none (custom).
 // The default button is OK when the set has one, else Yes, else Retry.
 int MessageDlg(const QString& text, MsgDlgType type, MsgButtons buttons);

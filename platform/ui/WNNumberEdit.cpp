@@ -24,8 +24,6 @@ namespace {
 
 // Significant digits kept when a value becomes text: what an 80-bit float holds reliably.
 constexpr int kPrecision = 18;
-// Characters after the selection that take part in judging a typed key.
-constexpr int kJudgedTail = 500;
 
 const QChar kMinus = QLatin1Char('-');
 
@@ -259,15 +257,16 @@ bool TWNNumberEdit::IsNumberText(const QString& text) const {
   return TryTextToExtended(text, separator_, ignored);
 }
 
-void TWNNumberEdit::Beep() { QApplication::beep(); }
+bool TWNNumberEdit::AcceptPaste(const QString& pasted) {
+  if (pasted.isEmpty()) return false;  // nothing to paste, nothing to refuse
+  if (IsNumberText(pasted)) return true;
+  ShowNotANumber(caption_, pasted, this);
+  return false;
+}
 
 void TWNNumberEdit::PasteFromClipboard() {
   if (isReadOnly()) return;
-  if (!IsNumberText(QGuiApplication::clipboard()->text())) {
-    Beep();
-    return;
-  }
-  paste();
+  if (AcceptPaste(QGuiApplication::clipboard()->text())) paste();
 }
 
 QMenu* TWNNumberEdit::CreateContextMenu() {
@@ -296,8 +295,7 @@ void TWNNumberEdit::mouseReleaseEvent(QMouseEvent* event) {
   // The middle button pastes the selection clipboard where the platform has one.
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (event->button() == Qt::MiddleButton && !isReadOnly() && clipboard->supportsSelection() &&
-      !IsNumberText(clipboard->text(QClipboard::Selection))) {
-    Beep();
+      !AcceptPaste(clipboard->text(QClipboard::Selection))) {
     event->accept();
     return;
   }
@@ -347,31 +345,20 @@ void TWNNumberEdit::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void TWNNumberEdit::TypeCharacter(QChar key, QKeyEvent* event) {
-  const QString s = text();
+  // Every character goes in as typed: dropping the ones that do not fit a number would turn
+  // "1,5" into 15 without a word. Leaving the edit judges the whole text.
   const int start = hasSelectedText() ? selectionStart() : cursorPosition();
   const int length = hasSelectedText() ? selectionLength() : 0;
-  const QString before = s.left(start);
-  const QString after = s.mid(start + length);
-  const QString rest = before + after;  // the text once the selection is gone
-
-  if (!IsAsciiDigit(key) && key != separator_ && key != kMinus) return;
-  if (key == separator_ && rest.contains(separator_)) return;
-  if (key == kMinus && rest.contains(kMinus)) return;
-  if (key == kMinus && min_ >= 0) return;
-  if (key == separator_ && digits_ == 0) return;
-
-  const QString result = before + key + after.left(kJudgedTail);
-  const int point = result.indexOf(separator_);
-  if (point >= 0 && result.size() - point - 1 > digits_) return;
-  if (key == kMinus && !result.startsWith(kMinus)) return;
+  const QString s = text();
+  const QString result = s.left(start) + key + s.mid(start + length);
 
   // A lone sign or separator becomes a number at once, with the zero to type over selected.
-  if (result == QString(kMinus)) {
+  if (result == QString(kMinus) && min_ < 0) {
     setText(QString(kMinus) + QLatin1Char('0'));
     setSelection(1, 1);
     return;
   }
-  if (result == QString(separator_)) {
+  if (result == QString(separator_) && digits_ > 0) {
     setText(QLatin1Char('0') + QString(separator_) + QLatin1Char('0'));
     setSelection(2, 1);
     return;
@@ -399,8 +386,16 @@ void TWNNumberEdit::focusOutEvent(QFocusEvent* event) {
   entered_ = false;
 
   long double number = 0;
-  if (!TryTextToExtended(t, separator_, number) || number < min_ || number > max_) {
-    RefuseExit();
+  if (!TryTextToExtended(t, separator_, number)) {
+    // Nothing typed yet (empty, a lone sign or separator) is an unfinished entry; anything
+    // else is a text the user meant as the value, and is named in the refusal.
+    const bool unfinished = t.trimmed().isEmpty() || t == QString(kMinus) || t == QString(separator_);
+    if (!unfinished) ShowNotANumber(caption_, t, this);
+    RefuseExit(unfinished ? errorMessage_ : QString());
+    return;
+  }
+  if (number < min_ || number > max_) {
+    RefuseExit(errorMessage_);
     return;
   }
   setText(FixedText(Value()));
@@ -409,8 +404,8 @@ void TWNNumberEdit::focusOutEvent(QFocusEvent* event) {
   setValue(shown);
 }
 
-void TWNNumberEdit::RefuseExit() {
-  if (!errorMessage_.isEmpty()) ShowMessage(errorMessage_);
+void TWNNumberEdit::RefuseExit(const QString& message) {
+  if (!message.isEmpty()) ShowMessage(message);
   setValue(entryValue_);
   selectAll();
   // Queued: the focus is still on its way to the other control, and taking it back from

@@ -2,22 +2,27 @@
 // A single-line edit for decimal numbers between a lower and an upper bound with a fixed
 // number of decimals, as the packing-check settings dialogs use for weights and tolerances.
 //
-// - Typing: only digits, one decimal separator (none with Digits 0, no more decimals than
-//   Digits) and one leading minus sign (none while Min is 0 or more) get in; each key is
-//   judged on the text with the selection already removed. A lone minus becomes "-0" and a
-//   lone separator "0.0", with the digit to overwrite selected. Control keys (Backspace,
-//   Enter, Tab, shortcuts) work as in any line edit.
+// - Typing: what is typed stays as typed; no key is dropped, so the text is never silently
+//   turned into another number ("1,5" does not become "15"). Two helps only: a lone minus
+//   (while Min is below 0) becomes "-0" and a lone separator (with Digits above 0) "0.0",
+//   with the digit to overwrite selected. Control keys (Backspace, Enter, Tab, shortcuts)
+//   work as in any line edit.
 // - Esc brings back the value the edit had when it got the focus and selects all the text.
 // - Paste (shortcut, context menu, middle button) goes ahead only when the clipboard text is a
-//   number; otherwise it beeps and nothing changes. Bounds and decimals are left to leaving.
+//   number; otherwise it is refused with "<Caption>“<text>”不是有效的数字！" and nothing
+//   changes. Bounds and decimals are left to leaving.
 // - Leaving it (the focus moving to another control of the window): a text that is not a
-//   number or lies outside Min..Max shows ErrorMessage (when set), brings back the entry value,
-//   selects all and takes the focus back; otherwise the text is rewritten with Digits decimals.
+//   number is refused with the same message; an empty text, a lone sign or separator, or a
+//   number outside Min..Max shows ErrorMessage (when set). A refusal brings back the entry
+//   value, selects all and takes the focus back; otherwise the text is rewritten with Digits
+//   decimals.
 //   Switching to another window or opening a popup menu is not leaving.
 //
 // The decimal separator is fixed when the edit is created; the program's own number formats
 // use "." whatever the system locale says, so it is ".". Values are long double, wide enough
-// for 18 significant digits. Messages are plain boxes (ShowMessage). The edit carries
+// for 18 significant digits. ErrorMessage and the bound messages are plain boxes
+// (ShowMessage); the not-a-number refusal is the program's shared one (ShowNotANumber),
+// the same the record browser gives for a cell. The edit carries
 // kNoEnterAsTab: Enter is left to the edit and its dialog.
 #include <QLineEdit>
 #include <QString>
@@ -37,6 +42,9 @@ class TWNNumberEdit : public QLineEdit {
   Q_PROPERTY(long double Max READ Max WRITE setMax)
   // Shown whenever a value is out of range or an entry is refused; empty shows nothing.
   Q_PROPERTY(QString ErrorMessage READ ErrorMessage WRITE setErrorMessage)
+  // What the value is, as the form's label names it ("重量"): the start of the message that
+  // refuses a text that is not a number.
+  Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
 
  public:
   static constexpr int kMaxDigits = 18;
@@ -68,6 +76,9 @@ class TWNNumberEdit : public QLineEdit {
   QString ErrorMessage() const { return errorMessage_; }
   void setErrorMessage(const QString& message) { errorMessage_ = message; }
 
+  QString Caption() const { return caption_; }
+  void setCaption(const QString& caption) { caption_ = caption; }
+
   // The decimal separator this edit works with (fixed at creation).
   QChar DecimalSeparator() const { return separator_; }
 
@@ -75,13 +86,11 @@ class TWNNumberEdit : public QLineEdit {
   // The caller owns the menu.
   QMenu* CreateContextMenu();
 
-  // Pastes the clipboard text when it is a number; otherwise beeps and changes nothing.
+  // Pastes the clipboard text when it is a number; otherwise refuses it with the not-a-number
+  // message and changes nothing.
   void PasteFromClipboard();
 
  protected:
-  // The refusal sound of a paste; tests count it.
-  virtual void Beep();
-
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -96,14 +105,18 @@ class TWNNumberEdit : public QLineEdit {
   bool IsNumberText(const QString& text) const;
   // The text of `value` with Digits decimals.
   QString FixedText(long double value) const;
-  // Leaving with an entry that cannot stay: message, entry value back, focus back.
-  void RefuseExit();
+  // A paste of `pasted` when it is a number; otherwise the refusal, and false.
+  bool AcceptPaste(const QString& pasted);
+  // Leaving with an entry that cannot stay: `message` (when not empty), entry value back,
+  // focus back.
+  void RefuseExit(const QString& message);
 
   bool autoFormat_ = true;
   quint8 digits_ = 1;
   long double min_ = 0;
   long double max_ = 99999999.99L;
   QString errorMessage_;
+  QString caption_;
   QChar separator_;
   long double entryValue_ = 0;  // the value when the focus came in; Esc and refused exits
   bool entered_ = false;        // has the focus since it came in (window switches aside)

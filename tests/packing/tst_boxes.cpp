@@ -166,22 +166,35 @@ class TestBoxes : public QObject {
 
   void wrongPrefixKeepsTheLabel_data() {
     QTest::addColumn<QString>("configured");
-    QTest::newRow("other prefix") << "69012346";
-    QTest::newRow("none configured") << "";
-    QTest::newRow("malformed") << "6901x345";
+    QTest::addColumn<bool>("prefixMissing");  // no usable prefix: said as such, not as a misread label
+    QTest::newRow("other prefix") << "69012346" << false;
+    QTest::newRow("none configured") << "" << true;
+    QTest::newRow("malformed") << "6901x345" << true;
   }
   void wrongPrefixKeepsTheLabel() {
     QFETCH(QString, configured);
+    QFETCH(bool, prefixMissing);
+    const QString noPrefix = QStringLiteral("没有设置公司前缀（LocPara.ini [Packing] CompanyPrefix），不能识别箱标签。");
     SetPrefix(configured);
-    Tfmunitsweep f;
+    {
+      Tfmunitsweep f;
+      f.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&f));
+      Scan(f.suiEdit1, "Z001");
+      Scan(f.suiEdit2, Label(kPrefix));
+      QCOMPARE(fx.Boxes().Texts(), QStringList{prefixMissing ? noPrefix : "标准箱箱号扫描输入错，请重新输入!"});
+      QCOMPARE(f.suiEdit2->text(), Label(kPrefix));
+      QCOMPARE(QApplication::focusWidget(), f.suiEdit2);
+      QCOMPARE(Rows("t_boxsweep_t"), 0);
+    }
+    // The re-check reads labels by the same prefix.
+    fx.Boxes().Reset();
+    Tfmunitboxcheck f;
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    Scan(f.suiEdit1, "Z001");
-    Scan(f.suiEdit2, Label(kPrefix));
-    QCOMPARE(fx.Boxes().Texts(), QStringList{"标准箱箱号扫描输入错，请重新输入!"});
-    QCOMPARE(f.suiEdit2->text(), Label(kPrefix));
-    QCOMPARE(QApplication::focusWidget(), f.suiEdit2);
-    QCOMPARE(Rows("t_boxsweep_t"), 0);
+    Scan(f.suiEdit1, Label(kPrefix) + "ZZ");
+    QCOMPARE(fx.Boxes().Texts(), QStringList{prefixMissing ? noPrefix : "箱号扫描输入错，请重新输入!"});
+    QCOMPARE(QApplication::focusWidget(), f.suiEdit1);
   }
 
   // --- re-check --------------------------------------------------------------------------------

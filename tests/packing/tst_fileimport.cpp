@@ -238,12 +238,25 @@ class TestFileImport : public QObject {
     QCOMPARE(Rows("t_product_list_t"), 4);
   }
 
-  void emptyFileSucceeds() {
+  void fileWithoutDataIsNoImport_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("blank lines") << QByteArray("\r\n\n  \r\n");
+    QTest::newRow("a last line without its line end") << QByteArray("K1,E1");
+  }
+  void fileWithoutDataIsNoImport() {
+    QFETCH(QByteArray, data);
     TFmunitinputfile f;
-    const QString path = WriteFile("empty.txt", "");
-    Run(f, path);
-    QCOMPARE(fx.Boxes().Texts(), (QStringList{"您确定导入 " + path + " 文件吗 ？", kSuccess}));
+    // A previous run left the bar somewhere.
+    f.ProgressBar1->setRange(0, 7);
+    f.ProgressBar1->setValue(5);
+    Run(f, WriteFile("empty.txt", data));
+    // Nothing to import is said before the question, and not as a success.
+    QCOMPARE(fx.Boxes().Texts(), QStringList{"文件中没有数据，没有导入。"});
     QCOMPARE(Rows("t_agein_emp_t"), 0);
+    // The bar at rest: a 0..0 range would keep it animating as a busy indicator.
+    QVERIFY(f.ProgressBar1->maximum() > f.ProgressBar1->minimum());
+    QCOMPARE(f.ProgressBar1->value(), f.ProgressBar1->minimum());
   }
 
   void notGbkRefusedBeforeQuestion_data() {

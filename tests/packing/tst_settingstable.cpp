@@ -1,5 +1,6 @@
 // The packing-check list forms: the list pattern (on the reason lists) and the four settings
 // tables with their switches.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -7,6 +8,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QtTest>
+#include <memory>
 
 #include "packing/Packing.h"
 #include "packing/bhgyy.h"
@@ -346,6 +348,23 @@ class TestSettingsTable : public QObject {
     QCOMPARE(fx.Boxes().Texts(), QStringList{"拣货人姓名不能为空，请输入!"});
   }
 
+  // A name typed after the blank an unknown number shows is stored without that blank.
+  void nameTypedAfterUnknownPickerIsTrimmed() {
+    Tfmbhrysz f;
+    f.suiEdit1->setText("K9");
+    f.suiEdit2->setText("NOBODY");
+    QCOMPARE(f.suiEdit4->text(), QStringLiteral(" "));
+    f.suiEdit4->end(false);
+    f.suiEdit4->insert(QStringLiteral("孙八"));
+    f.ToolButton8Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList());
+    QCOMPARE(fx.Scalar("select 摆货人姓名 from t_agein_emp_t where 库位='K9'"), QStringLiteral("孙八"));
+    ClickRow(f, "库位", "K9");
+    f.suiEdit4->setText(QStringLiteral(" 孙八八 "));
+    f.ToolButton8Click();
+    QCOMPARE(fx.Scalar("select 摆货人姓名 from t_agein_emp_t where 库位='K9'"), QStringLiteral("孙八八"));
+  }
+
   void pickerSavedAndDeleted() {
     fx.Exec("insert into t_yzxm_t values ('E07', ' 赵六 ')");
     Tfmbhrysz f;
@@ -390,6 +409,61 @@ class TestSettingsTable : public QObject {
     f.ToolButton8Click();
     QCOMPARE(fx.Boxes().Texts(), QStringList());
     QCOMPARE(fx.Scalar("select 重量 + 整箱重量增加 from t_standard_set_t where 空箱型号='M2'").toDouble(), 2.625);
+  }
+
+  // Every settings form's number edit follows the same rule: a typed text that is not a number
+  // is refused with the field's name and the text as typed, never stored reshaped.
+  void numberEditsRefuseNotNumbers_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");  // empty: stored
+    QTest::addColumn<QString>("stored");   // select of the stored value
+    QTest::newRow("box weight, comma") << "Tfmbzszlsz" << "WNNumberEdit1" << "1,5" << "重量“1,5”不是有效的数字！" << "";
+    QTest::newRow("box weight, mixed") << "Tfmbzszlsz" << "WNNumberEdit1" << "abc-1e5,7"
+                                       << "重量“abc-1e5,7”不是有效的数字！" << "";
+    QTest::newRow("box weight, valid") << "Tfmbzszlsz" << "WNNumberEdit1" << "1.5" << ""
+                                       << "select 重量 from t_standard_set_t where 空箱型号='M9'";
+    QTest::newRow("increment, comma") << "Tfmbzszlsz" << "WNNumberEdit2" << "0,5" << "整箱重量增加“0,5”不是有效的数字！"
+                                      << "";
+    QTest::newRow("turnover box") << "Tfmunitboxreturn" << "WNNumberEdit1" << "2,25" << "周转箱重量“2,25”不是有效的数字！"
+                                  << "";
+    QTest::newRow("tolerance") << "Tfmtscpwcsz" << "WNNumberEdit1" << "1,5" << "准许误差“1,5”不是有效的数字！" << "";
+  }
+  void numberEditsRefuseNotNumbers() {
+    QFETCH(QString, form);
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    fx.Exec("insert into t_base_pd_t values ('P01', '苹果', '690', '甲')");
+    std::unique_ptr<QDialog> d(CreateForm(form));
+    auto* f = static_cast<SettingsTableForm*>(d.get());
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    f->ToolButton4Click();
+    // The key and the other numbers of the form, valid.
+    auto* key = f->findChild<QLineEdit*>("suiEdit1");
+    key->setText(form == "Tfmtscpwcsz" ? "P01" : "M9");
+    for (auto* e : f->findChildren<TWNNumberEdit*>()) e->setText("1");
+    auto* number = f->findChild<TWNNumberEdit*>(edit);
+    QVERIFY(number);
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, typed);
+    QCOMPARE(number->text(), typed);  // nothing dropped on the way
+    fx.Boxes().Reset();
+    const int before = Rows(form == "Tfmbzszlsz" ? "t_standard_set_t" : form == "Tfmtscpwcsz" ? "t_dict_tscpwc_t" : "t_boxreturn_t");
+    f->ToolButton8Click();  // 保存 is a tool button: the focus stays in the edit
+    if (message.isEmpty()) {
+      QCOMPARE(fx.Boxes().Texts(), QStringList());
+      QCOMPARE(fx.Scalar(stored).toDouble(), 1.5);
+      return;
+    }
+    QCOMPARE(fx.Boxes().Texts(), QStringList{message});
+    QCOMPARE(QApplication::focusWidget(), number);
+    QCOMPARE(Rows(form == "Tfmbzszlsz" ? "t_standard_set_t" : form == "Tfmtscpwcsz" ? "t_dict_tscpwc_t" : "t_boxreturn_t"),
+             before);
   }
 
   // --- products ----------------------------------------------------------------------------

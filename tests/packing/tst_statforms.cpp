@@ -310,6 +310,25 @@ class TestStatForms : public QObject {
     QVERIFY2(p.overflowing.isEmpty(), qPrintable(p.overflowing.join("; ")));
   }
 
+  // The product page holds its longest values on one line each: a code of 16 characters, a
+  // name of 20, four locations of 8 characters and four names of 4.
+  void productColumnsHoldTheirValues() {
+    fx.Exec(QStringLiteral("insert into t_lhcpccl_t(产品编码,产品名称,所在库位,负责人姓名,总出货数量,出错数量,出错率) "
+                           "values ('8888888888888888','精装特级东北五常稻花香大米礼盒装二十公斤', "
+                           "' K8888888 K8888888 K8888888 K8888888',' 欧阳明月 司马长风 上官飞燕 诸葛青云', "
+                           "99999999,99999999,100.00)"));
+    ShipTemplates(fx);
+    RegisterPackingForms();
+    std::unique_ptr<QDialog> d(CreateForm("Tfmlhcpccl"));
+    auto* f = static_cast<StatisticsForm*>(d.get());
+    f->dtpDateFr->setDate(QDate(2026, 12, 1));
+    f->ToolButton13Click();
+    const Printed p = PrintOf(*f);
+    QCOMPARE(p.previews, 1);
+    QVERIFY(p.text.contains("精装特级东北五常稻花香大米礼盒装二十公斤"));
+    QVERIFY2(p.overflowing.isEmpty(), qPrintable(p.overflowing.join("; ")));
+  }
+
   // A picker number with a quote finds no picker and breaks no statement; the run writes
   // its total rows.
   void quotedPickerRuns() {

@@ -153,6 +153,30 @@ class TestStatPages : public QObject {
     for (const QString& a : absent) QVERIFY2(!texts.contains(a), qPrintable(a));
   }
 
+  // The check-weighing page holds the longest values on one line each: an order number of 16
+  // characters, weights of 10, the interval and the result.
+  void checkWeighingColumnsHoldTheirValues() {
+    fx.Exec("insert into t_weght_list_t (发货单号, 验货日期, 验货区间, 判断结果, 实际重量, 理论重量, 低于应该重量最低值, "
+            "高于应该重量最高值) values ('8888888888888888', '2026-12-31', '99999.9999-99999.9999', '不合格', "
+            "99999.9999, 99999.9999, 99999.9999, 99999.9999)");
+    ListTable("t_weght_list_t", "流水号");
+    QStringList overflowing;
+    QStringList texts;
+    SetPreviewHook([&](const Report& r) {
+      for (const PreparedPage& p : r.Pages()) {
+        texts << p.Texts();
+        overflowing << OverflowingTexts(p);
+      }
+    });
+    StatisticsPageValues values;
+    values.start = QDate(2026, 12, 1);
+    values.end = QDate(2026, 12, 31);
+    PreviewStatisticsPage(fmlhccmxcx_print, nullptr, values);
+    SetPreviewHook(nullptr);
+    QVERIFY(texts.contains("8888888888888888"));
+    QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join("; ")));
+  }
+
   // --- the check-weighing list ----------------------------------------------------------------
   // Opens empty with today's counts; 开始查询 and 刷新 list the pickers' range in 流水号 order;
   // the counts follow the date pickers on every listing and move, whatever the list shows.

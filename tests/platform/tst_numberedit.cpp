@@ -14,16 +14,6 @@
 
 namespace {
 
-// Counts the refusal sound instead of making it.
-class CountingEdit : public TWNNumberEdit {
- public:
-  using TWNNumberEdit::TWNNumberEdit;
-  int beeps = 0;
-
- protected:
-  void Beep() override { ++beeps; }
-};
-
 // Test values are written as text so they reach the edit with full long double precision.
 long double Number(const QString& text) {
   const QByteArray ascii = text.toLatin1();
@@ -61,6 +51,8 @@ class TestNumberEdit : public QObject {
   void escapeRestoresEntryValue();
   void paste_data();
   void paste();
+  void typedNotANumber_data();
+  void typedNotANumber();
 
  private:
   // Focus into the edit (the entry) and out to the other control (leaving), as Tab does.
@@ -73,7 +65,7 @@ class TestNumberEdit : public QObject {
   }
 
   std::unique_ptr<QWidget> window_;
-  CountingEdit* edit_ = nullptr;
+  TWNNumberEdit* edit_ = nullptr;
   QLineEdit* other_ = nullptr;
   std::unique_ptr<MessageBoxScript> boxes_;
 };
@@ -82,7 +74,7 @@ void TestNumberEdit::init() {
   boxes_ = std::make_unique<MessageBoxScript>();
   window_ = std::make_unique<QWidget>();
   auto* layout = new QHBoxLayout(window_.get());
-  edit_ = new CountingEdit(window_.get());
+  edit_ = new TWNNumberEdit(window_.get());
   other_ = new QLineEdit(window_.get());
   layout->addWidget(edit_);
   layout->addWidget(other_);
@@ -263,26 +255,21 @@ void TestNumberEdit::typing_data() {
   QTest::addColumn<int>("expectedSelLength");
 
   QTest::newRow("digits and separator") << "0" << 2 << "" << 0 << 0 << "12.34" << "12.34" << -1 << 0;
-  QTest::newRow("letter refused") << "0" << 1 << "12" << 2 << 0 << "a" << "12" << -1 << 0;
-  QTest::newRow("blank refused") << "0" << 1 << "12" << 2 << 0 << " " << "12" << -1 << 0;
   QTest::newRow("backspace passes") << "0" << 1 << "12" << 2 << 0 << "\b" << "1" << -1 << 0;
+  // Nothing typed is dropped: the text stays as typed and leaving judges it.
+  QTest::newRow("letter kept") << "0" << 1 << "12" << 2 << 0 << "a" << "12a" << -1 << 0;
+  QTest::newRow("comma kept") << "0" << 1 << "" << 0 << 0 << "1,5" << "1,5" << -1 << 0;
+  QTest::newRow("minus kept with Min 0") << "0" << 1 << "5" << 0 << 0 << "-" << "-5" << -1 << 0;
+  QTest::newRow("minus not first kept") << "-10" << 1 << "5" << 1 << 0 << "-" << "5-" << -1 << 0;
+  QTest::newRow("second separator kept") << "0" << 2 << "1.5" << 3 << 0 << "." << "1.5." << -1 << 0;
+  QTest::newRow("decimal beyond Digits kept") << "0" << 1 << "1.5" << 3 << 0 << "3" << "1.53" << -1 << 0;
+  QTest::newRow("separator with Digits 0 kept") << "0" << 0 << "12" << 2 << 0 << "." << "12." << -1 << 0;
 
-  QTest::newRow("minus refused with Min 0") << "0" << 1 << "5" << 0 << 0 << "-" << "5" << -1 << 0;
-  QTest::newRow("minus first, Min negative") << "-10" << 1 << "5" << 0 << 0 << "-" << "-5" << -1 << 0;
-  QTest::newRow("minus not first") << "-10" << 1 << "5" << 1 << 0 << "-" << "5" << -1 << 0;
-  QTest::newRow("second minus") << "-10" << 1 << "-5" << 0 << 0 << "-" << "-5" << -1 << 0;
   QTest::newRow("lone minus") << "-10" << 1 << "" << 0 << 0 << "-" << "-0" << 1 << 1;
   QTest::newRow("lone minus, then a digit") << "-10" << 1 << "" << 0 << 0 << "-7" << "-7" << -1 << 0;
   QTest::newRow("minus over a selected minus") << "-10" << 1 << "-5" << 0 << 2 << "-" << "-0" << 1 << 1;
-
   QTest::newRow("separator into empty") << "0" << 1 << "" << 0 << 0 << "." << "0.0" << 2 << 1;
   QTest::newRow("separator, then a digit") << "0" << 1 << "" << 0 << 0 << ".5" << "0.5" << -1 << 0;
-  QTest::newRow("second separator") << "0" << 2 << "1.5" << 3 << 0 << "." << "1.5" << -1 << 0;
-  QTest::newRow("decimal beyond Digits") << "0" << 1 << "1.5" << 3 << 0 << "3" << "1.5" << -1 << 0;
-  QTest::newRow("decimal within Digits") << "0" << 2 << "1.5" << 3 << 0 << "3" << "1.53" << -1 << 0;
-  QTest::newRow("separator, too many decimals") << "0" << 1 << "123" << 1 << 0 << "." << "123" << -1 << 0;
-  QTest::newRow("integer digit, full decimals") << "0" << 1 << "1.5" << 0 << 0 << "2" << "21.5" << -1 << 0;
-  QTest::newRow("separator with Digits 0") << "0" << 0 << "12" << 2 << 0 << "." << "12" << -1 << 0;
 
   // Judged on the text without the selection.
   QTest::newRow("separator over all") << "0" << 1 << "1.5" << 0 << 3 << "." << "0.0" << 2 << 1;
@@ -333,7 +320,6 @@ void TestNumberEdit::leaving_data() {
   QTest::newRow("empty, no message") << QString() << true << 1 << "" << "12.5" << true;
   QTest::newRow("lone minus") << kRangeMessage << true << 1 << "-" << "12.5" << true;
   QTest::newRow("lone separator") << kRangeMessage << true << 1 << "." << "12.5" << true;
-  QTest::newRow("not a number") << kRangeMessage << true << 1 << "1x" << "12.5" << true;
   QTest::newRow("above Max") << kRangeMessage << true << 1 << "150" << "12.5" << true;
   QTest::newRow("below Min") << kRangeMessage << true << 1 << "-11" << "12.5" << true;
   QTest::newRow("refused in shortest form") << kRangeMessage << false << 2 << "" << "12.5" << true;
@@ -433,25 +419,28 @@ void TestNumberEdit::paste_data() {
   QTest::addColumn<bool>("byMenu");
   QTest::addColumn<QString>("clipboard");
   QTest::addColumn<QString>("pasted");
-  QTest::addColumn<int>("beeps");
+  QTest::addColumn<QStringList>("boxes");
   QTest::addColumn<QString>("afterLeaving");
 
-  // Entry value 1.5 (Min 0, Max 100), all of it selected when pasting.
-  QTest::newRow("number by shortcut") << false << "42" << "42" << 0 << "42.0";
-  QTest::newRow("text by shortcut") << false << "abc" << "1.5" << 1 << "1.5";
-  QTest::newRow("number by menu") << true << "42" << "42" << 0 << "42.0";
-  QTest::newRow("text by menu") << true << "12a" << "1.5" << 1 << "1.5";
+  // Entry value 1.5 (Min 0, Max 100), all of it selected when pasting; caption 重量.
+  QTest::newRow("number by shortcut") << false << "42" << "42" << QStringList() << "42.0";
+  QTest::newRow("text by shortcut") << false << "abc" << "1.5" << QStringList{"重量“abc”不是有效的数字！"} << "1.5";
+  QTest::newRow("number by menu") << true << "42" << "42" << QStringList() << "42.0";
+  QTest::newRow("text by menu") << true << "12a" << "1.5" << QStringList{"重量“12a”不是有效的数字！"} << "1.5";
+  QTest::newRow("comma") << false << "1,5" << "1.5" << QStringList{"重量“1,5”不是有效的数字！"} << "1.5";
+  QTest::newRow("empty clipboard") << false << "" << "1.5" << QStringList() << "1.5";
   // Bounds and decimals are left to the exit check.
-  QTest::newRow("negative into Min 0") << false << "-3.5" << "-3.5" << 0 << "1.5";
-  QTest::newRow("too many decimals") << true << "2.345" << "2.345" << 0 << "2.3";
+  QTest::newRow("negative into Min 0") << false << "-3.5" << "-3.5" << QStringList() << "1.5";
+  QTest::newRow("too many decimals") << true << "2.345" << "2.345" << QStringList() << "2.3";
 }
 
 void TestNumberEdit::paste() {
   QFETCH(bool, byMenu);
   QFETCH(QString, clipboard);
   QFETCH(QString, pasted);
-  QFETCH(int, beeps);
+  QFETCH(QStringList, boxes);
   QFETCH(QString, afterLeaving);
+  edit_->setCaption(QStringLiteral("重量"));
   edit_->setMax(100);
   edit_->setValue(1.5L);
   Enter();
@@ -470,9 +459,44 @@ void TestNumberEdit::paste() {
     QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
   }
   QCOMPARE(edit_->text(), pasted);
-  QCOMPARE(edit_->beeps, beeps);
+  QCOMPARE(boxes_->Texts(), boxes);
   Leave();
   QCOMPARE(edit_->text(), afterLeaving);
+}
+
+void TestNumberEdit::typedNotANumber_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("expected");  // after leaving
+  QTest::addColumn<QStringList>("boxes");
+
+  // Entry value 2.5 (Min 0, Digits 4), the text selected and typed over; caption 重量.
+  QTest::newRow("valid") << "1.5" << "1.5000" << QStringList();
+  QTest::newRow("comma") << "1,5" << "2.5000" << QStringList{"重量“1,5”不是有效的数字！"};
+  QTest::newRow("letters, sign, exponent, comma")
+      << "abc-1e5,7" << "2.5000" << QStringList{"重量“abc-1e5,7”不是有效的数字！"};
+  QTest::newRow("second separator") << "1.2.3" << "2.5000" << QStringList{"重量“1.2.3”不是有效的数字！"};
+  QTest::newRow("minus inside") << "1-5" << "2.5000" << QStringList{"重量“1-5”不是有效的数字！"};
+  // A number below Min is out of range, not a wrong text: the range message (none here).
+  QTest::newRow("negative") << "-5" << "2.5000" << QStringList();
+}
+
+void TestNumberEdit::typedNotANumber() {
+  QFETCH(QString, typed);
+  QFETCH(QString, expected);
+  QFETCH(QStringList, boxes);
+  edit_->setCaption(QStringLiteral("重量"));
+  edit_->setDigits(4);
+  edit_->setValue(2.5L);
+  Enter();
+  edit_->selectAll();
+  QTest::keyClicks(edit_, typed);
+  QCOMPARE(edit_->text(), typed);
+  Leave();
+  QCOMPARE(edit_->text(), expected);
+  QCOMPARE(boxes_->Texts(), boxes);
+  QCOMPARE(edit_->hasFocus(), typed != QStringLiteral("1.5"));
+  RunQueued();
+  QCOMPARE(boxes_->Texts(), boxes);
 }
 
 QTEST_MAIN(TestNumberEdit)

@@ -139,7 +139,7 @@ void TstLogin::formCreateFillsParallelLists() {
   AddOperator(fx, QStringLiteral("0001"), QStringLiteral("张三"), QStringLiteral("x"));
   TFrmLogin d;
   const LoginUi ui(&d);
-  QCOMPARE(ui.Label1->text(), QStringLiteral("欢迎使用Morvanev4.05"));
+  QCOMPARE(ui.Label1->text(), QStringLiteral("欢迎使用Morvane v4.05"));
   QCOMPARE(d.windowTitle(), QStringLiteral("用戶登陸"));
   const QStringList names{QStringLiteral("系统管理员"), QStringLiteral("张三"), QStringLiteral("李四")};
   const QStringList numbers{QStringLiteral("0000"), QStringLiteral("0001"), QStringLiteral("0002")};

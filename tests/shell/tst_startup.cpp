@@ -59,7 +59,7 @@ class TestStartup : public QObject {
     QCOMPARE(ModalFormsShown(), QStringList());
     QCOMPARE(fx.Boxes().Records().size(), 0);
     QCOMPARE(w.Progress(), 80);
-    QCOMPARE(w.VersionLabel(), QStringLiteral(" Vv4.05"));
+    QCOMPARE(w.VersionLabel(), QStringLiteral("v4.05"));
     QCOMPARE(mdPublic::VersionText, QStringLiteral("版本号：V4.05"));
     QCOMPARE(mdPublic::ThisSoftNo, QStringLiteral("1"));
   }
