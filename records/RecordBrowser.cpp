@@ -1,7 +1,9 @@
 #include "records/RecordBrowser.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
@@ -123,6 +125,18 @@ void RecordBrowser::FormCreate() {
   BuildCaptionSelectWhere(DM->qryOpenDs);
   BrowserState = QStringLiteral("1");
   timer1_->start();
+}
+
+void RecordBrowser::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Cancel)) {
+    // An open cell editor takes Escape itself while it has the focus; one that lost the focus
+    // (to a message box, say) is left here.
+    if (TDBGrid* grid = controls_.grid)
+      if (QWidget* editor = grid->indexWidget(grid->currentIndex())) QCoreApplication::sendEvent(editor, event);
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void RecordBrowser::showEvent(QShowEvent* event) {

@@ -105,6 +105,8 @@ class RecordBrowser : public QDialog {
   virtual bool LogsDeletions() const { return true; }
 
   void showEvent(QShowEvent* event) override;
+  // Escape leaves a cell edit, and never closes the browser: it has no cancel button.
+  void keyPressEvent(QKeyEvent* event) override;
 
   // The dict_sz caption of each DICT_CZJL column code (LookupCaptions, three at a time).
   static QStringList CaptionsOf(const QStringList& codes);

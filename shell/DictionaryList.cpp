@@ -101,7 +101,10 @@ void DictionaryList::Export(const QString& filter) {
   const QString chosen = GetSaveFileName(form_, QString(), QString(), filter, &index);
   if (chosen.isEmpty()) return;
   const std::optional<ExportFormat> format = ExportFormatFromFilterIndex(index);
-  if (!format) return;
+  if (!format) {
+    MessageDlg(NoExportFormatText(), MsgDlgType::Warning, MsgButtons::Ok);
+    return;
+  }
   QString error;
   if (!ExportGridToFile(grid_, *format, ExportFileName(chosen, *format), &error))
     MessageDlg(error, MsgDlgType::Error, MsgButtons::Ok);

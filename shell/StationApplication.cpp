@@ -1,7 +1,10 @@
 #include "shell/StationApplication.h"
 
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMetaEnum>
+#include <QTranslator>
 
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageBox.h"
@@ -28,6 +31,14 @@ StationApplication::StationApplication(int& argc, char** argv) : QApplication(ar
   InitShellResources();
   setApplicationName(QStringLiteral("Morvane"));
   setWindowIcon(ProgramIcon());
+  // Qt's own dialogs and standard buttons (file dialogs, Cancel, Yes) speak the program's
+  // language, whatever the machine's locale: qtbase's catalogue from the installed Qt.
+  auto* qtTexts = new QTranslator(this);
+  if (qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    installTranslator(qtTexts);
+  else
+    delete qtTexts;
 }
 
 bool StationApplication::notify(QObject* receiver, QEvent* event) {

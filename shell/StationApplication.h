@@ -14,7 +14,7 @@
 
 class StationApplication : public QApplication {
  public:
-  // Also gives the program its name and its icon. It sets no display name, which the
+  // Also gives the program its name and its icon, and loads Qt's Chinese texts. It sets no display name, which the
   // platform would append to every window title.
   StationApplication(int& argc, char** argv);
 

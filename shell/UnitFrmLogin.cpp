@@ -200,6 +200,18 @@ void TFrmLogin::suitempedtNameExit() {
 void TFrmLogin::suitempBitBtn1Click() {
   const QString typed = ui->edtPass->text();
 
+  // Nobody chosen yet: a listed name the field was never left with is chosen now; a text
+  // that names nobody is said to, and is no wrong password.
+  if (CurOpNo.isEmpty()) {
+    if (ui->edtCode->currentIndex() >= 0) suitempedtNameExit();
+    if (CurOpNo.isEmpty()) {
+      MessageBox(QStringLiteral("没有这个操作员：") + ui->edtName->currentText(), QStringLiteral("提示"),
+                 MsgButtons::Ok, MsgIcon::None);
+      ui->edtName->setFocus();
+      return;
+    }
+  }
+
   if (CurOpNo == kAdminName) {
     QString problem;
     if (AdminPasswordMatches(typed, &problem)) {

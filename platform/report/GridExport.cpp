@@ -370,6 +370,8 @@ std::optional<ExportFormat> ExportFormatFromFilterIndex(int index) {
   }
 }
 
+QString NoExportFormatText() { return QStringLiteral("没有选定导出的文件类型，没有导出。"); }
+
 QString ExportExtension(ExportFormat format) {
   switch (format) {
     case ExportFormat::Xlsx: return QStringLiteral("xlsx");

@@ -47,6 +47,8 @@ bool ExportGridToFile(const TDBGrid* grid, ExportFormat format, const QString& p
 // The list forms' export choice: the save dialog's filter index (1 to 5, in the order
 // Excel, text, CSV, HTML, RTF) to a format; any other index chooses none.
 std::optional<ExportFormat> ExportFormatFromFilterIndex(int index);
+// What an export says when its dialog gave a name but no file type to write it as.
+QString NoExportFormatText();
 // "xlsx", "txt", "csv", "htm", "rtf".
 QString ExportExtension(ExportFormat format);
 // The file a chosen name is exported to: the name as typed when it ends in the format's

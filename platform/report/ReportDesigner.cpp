@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -20,10 +21,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -402,7 +405,11 @@ void ReportDesignCanvas::dropEvent(QDropEvent* e) {
 
 ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent), report_(report) {
   setWindowTitle(kCaption + (report.FileName().isEmpty() ? QString() : QStringLiteral(" - ") + QFileInfo(report.FileName()).fileName()));
-  resize(1200, 800);
+  // As large as designing wants, but within the screen's free area (a 1366 x 768 screen has
+  // less than 800 lines beside its panels; room is left for the title bar), and resizable.
+  QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  const QSize room = screen ? screen->availableGeometry().size() - QSize(16, 40) : QSize(1200, 800);
+  resize(QSize(1200, 800).boundedTo(room));
   design_ = report.Template();
   if (design_.kind == TemplateKind::Grid && design_.bands.empty()) {
     // A grid layout kept as columns only: laid out as bands (as it prints) to design on.
@@ -416,7 +423,8 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
   savedXml_ = design_.ToXml();
 
   auto* layout = new QVBoxLayout(this);
-  auto* bar = new QHBoxLayout;
+  // A tool bar: on a narrow screen the buttons that do not fit are offered behind its arrow.
+  auto* bar = new QToolBar(this);
   auto button = [&](const QString& text, auto slot) {
     auto* b = new QPushButton(text, this);
     b->setAutoDefault(false);
@@ -453,8 +461,7 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
   button(QStringLiteral("保存"), [this] { Save(); });
   button(QStringLiteral("另存为"), [this] { AskSaveAs(); });
   button(QStringLiteral("退出"), [this] { reject(); });
-  bar->addStretch();
-  layout->addLayout(bar);
+  layout->addWidget(bar);
 
   auto* splitter = new QSplitter(this);
   // Left: the dataset's fields and the variables, to drag onto a band.
@@ -502,7 +509,10 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
   scroll->setBackgroundRole(QPalette::Dark);
 
   // Right: the properties of the selection.
-  panel_ = new QStackedWidget(splitter);
+  // In a scroll area, so that a low screen shows the panel's rows by scrolling.
+  auto* panelScroll = new QScrollArea(splitter);
+  panelScroll->setWidgetResizable(true);
+  panel_ = new QStackedWidget;
   panel_->addWidget(new QLabel(QStringLiteral("选择一个栏或对象"), panel_));
   auto* objPage = new QWidget(panel_);
   auto* of = new QFormLayout(objPage);
@@ -568,6 +578,7 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
   bf->addRow(QStringLiteral("高(mm)"), bandHeight_);
   bf->addRow(QStringLiteral("分组字段"), bandGroup_);
   panel_->addWidget(bandPage);
+  panelScroll->setWidget(panel_);
   splitter->setStretchFactor(1, 1);
   panel_->setMinimumWidth(260);
   splitter->setSizes({200, 700, 280});

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "platform/report/GridExport.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRender.h"
 #include "platform/ui/FileDialog.h"
@@ -95,8 +96,12 @@ void ReportPreview::Export() {
   // the user types one.
   const QString chosen = GetSaveFileName(this, QStringLiteral("导出"), base, PageExportFilter(), &filterIndex);
   if (chosen.isEmpty()) return;
-  const PageExportFormat format = PageExportFormatOf(chosen, filterIndex).value_or(PageExportFormat::Pdf);
-  ExportTo(PageExportFileName(chosen, format), format);
+  const std::optional<PageExportFormat> format = PageExportFormatOf(chosen, filterIndex);
+  if (!format) {
+    MessageBox(NoExportFormatText(), QStringLiteral("导出"), MsgButtons::Ok, MsgIcon::Warning);
+    return;
+  }
+  ExportTo(PageExportFileName(chosen, *format), *format);
 }
 
 bool ReportPreview::ExportTo(const QString& path, PageExportFormat format) {

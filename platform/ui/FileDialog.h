@@ -26,6 +26,8 @@ struct FileDialogRequest {
 QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 // The same, also giving the filter the user chose (1 for the first pair; 0 when unknown).
+// The dialog's answer is matched to a pair by its text, its description or its patterns, so
+// that the type the user picked counts however the dialog writes it back.
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                         int* filterIndex);
 

@@ -4,11 +4,18 @@
 // HTML export, the file names the list forms export to, failed writes that leave the
 // target as it was, and opening the file afterwards. A report's prepared pages read as a
 // table in every format, as page pictures, and through the preview's export.
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QHeaderView>
 #include <QImageReader>
 #include <QProcess>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <sys/resource.h>
@@ -22,6 +29,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/ModalHost.h"
+#include "shell/DictionaryList.h"
 #include "shell/UnitDM.h"
 #include "tests/support/TestFixture.h"
 
@@ -173,6 +181,36 @@ const Rows kPage1 = {{"称重记录", "", "", ""},
                      {"京A1", "煤, \"优\"", "35.5", "[图]"},
                      {"沪B2", "多行\n文字", "35.50", ""}};
 const Rows kPage2 = {{"车号", "品名", "毛重", ""}, {"粤C3", "砂", "-2", ""}, {"第2页 共2页", "", "", ""}};
+
+// Answers the next save dialog as a user does: the name typed into the name box, a type
+// picked from the type list by its row, Save pressed. *shown gets the types the list offered.
+void AnswerSaveDialog(const QString& name, int type, QStringList* shown) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [=] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      if (!dialog || !dialog->isVisible()) continue;
+      timer->stop();
+      timer->deleteLater();
+      auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+      if (!types || !edit || !buttons) {
+        dialog->reject();
+        return;
+      }
+      for (int i = 0; i < types->count(); ++i) shown->append(types->itemText(i));
+      types->setCurrentIndex(type);
+      emit types->activated(type);
+      // Set rather than typed: the completer's list would pop up over the dialog.
+      edit->setText(name);
+      buttons->button(QDialogButtonBox::Save)->click();
+      return;
+    }
+  });
+  timer->start();
+}
 
 // A table of n rows that never yields a cell: for refusals before anything is written.
 class HugeTable : public ExportTable {
@@ -646,6 +684,108 @@ class TestExport : public QObject {
     QVERIFY(!QFile::exists(files.at(n)));
     const Rows last = ParseHtml(ReadAll(files.at(n - 1)), &error);
     QVERIFY(last.contains(QStringList{"3000", "行3000"}));
+  }
+
+  // The exports through Qt's own save dialog: the type picked in its list decides what is
+  // written, whatever text the dialog gives back for it; the name gets the type's extension
+  // unless it has one (the list: the type's own; the preview: any it can write).
+  void realDialog_data() {
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("type");  // row of the dialog's type list
+    QTest::addColumn<QString>("written");
+    QTest::newRow("list excel") << false << "export1" << 0 << "export1.xlsx";
+    QTest::newRow("list excel, extension typed") << false << "export3.xlsx" << 0 << "export3.xlsx";
+    QTest::newRow("list csv, extension typed") << false << "export2.csv" << 2 << "export2.csv";
+    QTest::newRow("list csv") << false << "export4" << 2 << "export4.csv";
+    QTest::newRow("preview excel") << true << "ticket352b" << 1 << "ticket352b.xlsx";
+    QTest::newRow("preview csv") << true << "ticket" << 2 << "ticket.csv";
+    QTest::newRow("preview pdf") << true << "ticket" << 0 << "ticket.pdf";
+    QTest::newRow("preview, extension typed") << true << "ticket.png" << 0 << "ticket.png";
+  }
+  void realDialog() {
+    QFETCH(bool, preview);
+    QFETCH(QString, typed);
+    QFETCH(int, type);
+    QFETCH(QString, written);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QStringList types;
+    const QString path = fx.Dir() + written;
+    QString error;
+    if (!preview) {
+      // The list forms' export, over their list dataset shown as the fixture's grid.
+      QWidget form;
+      TDBGrid listGrid;
+      DictionaryList list(&form, &listGrid, nullptr);
+      DM->qryOpenDs->Close();
+      DM->qryOpenDs->SetSQL(q->SQL());
+      DM->qryOpenDs->Open();
+      listGrid.setColumnHidden(0, true);
+      listGrid.horizontalHeader()->moveSection(3, 1);
+      AnswerSaveDialog(fx.Dir() + typed, type, &types);
+      list.Export();
+      QCOMPARE(types.size(), 5);
+      QCOMPARE(fx.Boxes().Texts(), QStringList());
+      Rows expected = shown;
+      if (path.endsWith(".xlsx")) {
+        expected[1][2] = "#5";
+        expected[3][2] = "#12.5";
+        expected[4][2] = "#-2";
+        expected[2].removeLast();
+        QCOMPARE(ParseXlsx(path, &error), expected);
+      } else {
+        QCOMPARE(ParseCsv(QString::fromUtf8(ReadAll(path).mid(3))), expected);
+      }
+      QVERIFY2(error.isEmpty(), qPrintable(error));
+      QCOMPARE(QDir(fx.Dir()).entryList({"export*"}), QStringList{written});
+      return;
+    }
+    const QString rmp = fx.Dir() + "pages.rmp";
+    {
+      QFile f(rmp);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(PreparedPagesToXml(TwoPages()));
+    }
+    Report r;
+    QVERIFY(r.LoadPreparedReport(rmp));
+    r.SetFileName(fx.Dir() + "磅单.rmf");
+    SetModalTestMode(true);
+    SetModalHook("ReportPreview", [&](QDialog* d) {
+      AnswerSaveDialog(fx.Dir() + typed, type, &types);
+      static_cast<ReportPreview*>(d)->Export();
+    });
+    r.ShowReport();
+    QCOMPARE(types.size(), 9);
+    QCOMPARE(fx.Boxes().Texts(), QStringList());
+    QCOMPARE(QDir(fx.Dir()).entryList({"ticket*"}).first(), written);
+    Rows pages = kPage1 + kPage2;
+    for (QStringList& row : pages) row.replaceInStrings("[图]", "");
+    if (path.endsWith(".xlsx")) {
+      const Rows cells = {{"称重记录"}, {"车号", "品名", "毛重"}, {"京A1", "煤, \"优\"", "#35.5"},
+                          {"沪B2", "多行\n文字", "35.50"}, {"车号", "品名", "毛重"}, {"粤C3", "砂", "#-2"},
+                          {"第2页 共2页"}};
+      QCOMPARE(ParseXlsx(path, &error), cells);
+    } else if (path.endsWith(".csv")) {
+      QCOMPARE(ParseCsv(QString::fromUtf8(ReadAll(path).mid(3))), pages);
+    } else if (path.endsWith(".pdf")) {
+      QVERIFY(ReadAll(path).startsWith("%PDF"));
+    } else {
+      QCOMPARE(QImageReader(path).format(), QByteArray("png"));
+    }
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+  }
+
+  // A dialog that gives a name but no type it knows: said, nothing written.
+  void noFormat() {
+    SetFileDialogHandler([&](const FileDialogRequest& request) {
+      if (request.filterIndex) *request.filterIndex = 0;
+      return fx.Dir() + "无类型";
+    });
+    QWidget form;
+    DictionaryList list(&form, grid, nullptr);
+    list.Export();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{NoExportFormatText()});
+    QCOMPARE(QDir(fx.Dir()).entryList({"无类型*"}), QStringList());
   }
 
   // The preview's export: one dialog with every format; a name's extension, else the chosen

@@ -72,6 +72,25 @@ class TestReportDesigner : public QObject {
     fx.Cleanup();
   }
 
+  // The designer opens within the screen's free area, whatever it is, and can be resized.
+  void fitsTheScreen() {
+    Report r;
+    r.SetDataSet(q);
+    ReportDesigner d(r);
+    d.show();
+    const QRect free = d.screen()->availableGeometry();
+    QVERIFY2(free.contains(d.frameGeometry()), qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                                              .arg(d.frameGeometry().width())
+                                                              .arg(d.frameGeometry().height())
+                                                              .arg(free.width())
+                                                              .arg(free.height())));
+    QVERIFY(d.minimumSize().width() < d.maximumSize().width());
+    QVERIFY(d.minimumSize().height() < d.maximumSize().height());
+    const QSize opened = d.size();
+    d.resize(opened - QSize(100, 100));
+    QCOMPARE(d.size(), opened - QSize(100, 100));
+  }
+
   // A new report (Clear, then its file name): bands added, a field dropped by its caption,
   // moved and resized with the mouse, a band made taller, a property changed, a variable.
   // The saved file loads back as designed, and the field prints the record's value.

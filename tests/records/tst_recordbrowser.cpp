@@ -353,6 +353,43 @@ class TstRecordBrowser : public QObject {
     QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL").toInt(), 3);
   }
 
+  // Escape leaves a cell edit, with nothing stored, and never closes the browser: not in the
+  // editor, not in the grid after a refused value's box, not with an editor that lost the focus.
+  void escape() {
+    Tfmunitfhdxxbf f;
+    f.show();
+    f.RefreshClick();
+    TDBGrid* grid = f.Grid();
+    const int row = RowOf(QStringLiteral("T1"));
+    Select(grid, {row});
+    f.ModifyClick();
+    const QModelIndex cell = grid->model()->index(row, Col(QStringLiteral("毛重")));
+    grid->setCurrentIndex(cell);
+    const auto openEditor = [&](const QString& text) {
+      grid->edit(cell);
+      QWidget* editor = grid->indexWidget(cell);
+      if (editor) QTest::keyClicks(editor, text);
+      return editor;
+    };
+    QWidget* editor = openEditor(QStringLiteral("99"));
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!grid->indexWidget(cell));
+    QVERIFY(f.isVisible());
+    editor = openEditor(QStringLiteral("12,5"));
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(fx.Boxes().Texts(), QStringList{QStringLiteral("毛重“12,5”不是有效的数字！")});
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QVERIFY(f.isVisible());
+    QVERIFY(openEditor(QStringLiteral("7")));
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QVERIFY(!grid->indexWidget(cell));
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.result(), 0);
+    QCOMPARE(Field(QStringLiteral("T1"), QStringLiteral("mz")).toDouble(), 30.0);
+  }
+
   // 删除: the selected records go, each logged (not in the completed-record browser); the grid
   // reopens the last query when QueryDone is "1", all records otherwise.
   void deleteSelected_data() {

@@ -1,7 +1,9 @@
 // The program's application object, which this test runs under as the program does: an
 // error escaping an event handler (the default error box, an ErrorLog.txt entry, and the
 // program goes on), window titles that are exactly their captions, and the program's icon.
+#include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -140,6 +142,17 @@ class TestApplication : public QObject {
     TFrmLogin login;
     QCOMPARE(login.windowTitle(), QStringLiteral("用戶登陸"));
     SetApplicationTitle(QStringLiteral("Morvane"));
+  }
+
+  // Qt's own dialogs and buttons speak Chinese (install-deps installs Qt's catalogues).
+  void qtTextsAreChinese() {
+    QDialogButtonBox buttons(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("保存"));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QCOMPARE(dialog.labelText(QFileDialog::FileName), QStringLiteral("文件名称(&N)："));
   }
 
   // An MDI child shows the program's icon (in its title bar and, maximised, in the menu bar),

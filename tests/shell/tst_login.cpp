@@ -116,6 +116,7 @@ class TstLogin : public QObject {
   void wrongPasswordLimit_data();
   void wrongPasswordLimit();
   void nameNotFoundKeepsPreviousOperator();
+  void unknownOperatorIsNoWrongPassword();
   void operatorReadFailureIsLogged();
 
   void keysAndFocus();
@@ -447,6 +448,27 @@ void TstLogin::nameNotFoundKeepsPreviousOperator() {
   QVERIFY(d.LoginOK);
   QVERIFY(LoggedIn);
   QCOMPARE(CurOpName, QStringLiteral("王五"));
+}
+
+// With nobody chosen, 确定 on a text that names no operator (an operator number, say) says
+// so and counts no wrong password; a listed name the field was never left with is chosen.
+void TstLogin::unknownOperatorIsNoWrongPassword() {
+  AddOperator(fx, QStringLiteral("0007"), QStringLiteral("王五"), QStringLiteral("pw7"));
+  AddRight(fx, QStringLiteral("t_meun_t"), QStringLiteral("0007"), QStringLiteral("C2"), QStringLiteral("√"));
+  TFrmLogin d;
+  ChooseName(d, QStringLiteral("0007"));
+  TryPassword(d, QStringLiteral("pw7"));
+  QCOMPARE(fx.Boxes().Texts(), (QStringList{kNotFound, QStringLiteral("没有这个操作员：0007")}));
+  QCOMPARE(fx.Boxes().Records().last().caption, QStringLiteral("提示"));
+  QCOMPARE(UnitFrmLogin::WrongPasswordCount, 0);
+  QVERIFY(!d.LoginOK);
+  QCOMPARE(d.result(), 0);
+  fx.Boxes().Reset();
+  LoginUi(&d).edtName->setEditText(QStringLiteral("王五"));
+  TryPassword(d, QStringLiteral("pw7"));
+  QCOMPARE(fx.Boxes().Texts(), QStringList());
+  QVERIFY(d.LoginOK);
+  QCOMPARE(CurOpNo, QStringLiteral("0007"));
 }
 
 void TstLogin::operatorReadFailureIsLogged() {
