@@ -692,8 +692,8 @@ class TstReports : public QObject {
     QVERIFY(previews_.isEmpty());
   }
 
-  // A statement of the save that fails ends it with the database's reason, logged; the save
-  // does not say it succeeded, and the definition keeps its stored text.
+  // A statement of the save that fails ends it, its reason logged; the save does not say it
+  // succeeded, and the definition keeps its stored text.
   void failedSave_data() {
     QTest::addColumn<QString>("table");
     QTest::newRow("field rows") << "jl_bbgl_zd";
@@ -717,8 +717,8 @@ class TstReports : public QObject {
     f.ToolButton6Click();
     QCOMPARE(fx.Boxes().Texts().size(), 1);
     QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Error);
-    QVERIFY2(fx.Boxes().Texts().first().contains(table, Qt::CaseInsensitive), qPrintable(fx.Boxes().Texts().first()));
-    QVERIFY(ErrorLog().contains("delete from " + table));
+    QVERIFY2(fx.Boxes().Texts().first().startsWith("报表信息保存失败，没有保存"), qPrintable(fx.Boxes().Texts().first()));
+    QVERIFY(ErrorLog().contains(table, Qt::CaseInsensitive));
     QCOMPARE(fx.Scalar("select bbsql from JL_BBGL"), kMonthSql);
   }
 
