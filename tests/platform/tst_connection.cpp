@@ -23,6 +23,7 @@
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "tests/support/FaultyDisk.h"
+#include "tests/support/FileLock.h"
 #include "tests/support/TestFixture.h"
 
 namespace {
@@ -33,29 +34,6 @@ int Mode(const QString& path) {
 }
 
 qint64 ClockMs() { return Now().toMSecsSinceEpoch(); }
-
-// A second program's hold on a database file: a connection of its own in an exclusive
-// transaction, through SQLite itself.
-class ExclusiveHolder {
- public:
-  explicit ExclusiveHolder(const QString& file) {
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &h_, SQLITE_OPEN_READWRITE, nullptr);
-    ok_ = sqlite3_exec(h_, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-  ~ExclusiveHolder() {
-    Release();
-    sqlite3_close(h_);
-  }
-  bool Holding() const { return ok_; }
-  void Release() {
-    if (ok_) sqlite3_exec(h_, "commit", nullptr, nullptr, nullptr);
-    ok_ = false;
-  }
-
- private:
-  sqlite3* h_ = nullptr;
-  bool ok_ = false;
-};
 
 }  // namespace
 

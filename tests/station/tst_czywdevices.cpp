@@ -31,6 +31,7 @@
 #include "station/czywIndicator.h"
 #include "tests/support/Outage.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/FileLock.h"
 #include "tests/support/TestFixture.h"
 #include "ui_czyw.h"
 
@@ -60,28 +61,6 @@ QByteArray Frame(const char* weight) { return QByteArray("\x02") + weight; }
 QByteArray WeightFrame(double weight) {
   return QByteArray("\x02+") + QByteArray::number(qRound64(weight * 100)).rightJustified(6, '0');
 }
-
-// Another program holding the SQLite file's write lock (readers wait, then fail).
-class ExclusiveHolder {
- public:
-  explicit ExclusiveHolder(const QString& file) {
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &h_, SQLITE_OPEN_READWRITE, nullptr);
-    ok_ = sqlite3_exec(h_, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-  ~ExclusiveHolder() {
-    Release();
-    sqlite3_close(h_);
-  }
-  bool Holding() const { return ok_; }
-  void Release() {
-    if (ok_) sqlite3_exec(h_, "commit", nullptr, nullptr, nullptr);
-    ok_ = false;
-  }
-
- private:
-  sqlite3* h_ = nullptr;
-  bool ok_ = false;
-};
 
 // The colour in the middle of a lamp's circle (the small lamps' is 1 to 15, the large ones'
 // 1 to 30); invalid while nothing was painted.

@@ -30,6 +30,7 @@
 #include "station/WeighingSave.h"
 #include "station/czyw.h"
 #include "tests/support/FaultyDisk.h"
+#include "tests/support/FileLock.h"
 #include "tests/support/Outage.h"
 #include "tests/support/TestFixture.h"
 #include "ui_czyw.h"
@@ -45,28 +46,6 @@ QString Reserved() {
   RegistryKey k;
   return k.Open(QStringLiteral("Software\\Microsoft\\bdh")) ? k.ReadString(QStringLiteral("key")) : QString();
 }
-
-// Another program holding the SQLite file's write lock (readers wait, then fail).
-class ExclusiveHolder {
- public:
-  explicit ExclusiveHolder(const QString& file) {
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &h_, SQLITE_OPEN_READWRITE, nullptr);
-    ok_ = sqlite3_exec(h_, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-  ~ExclusiveHolder() {
-    Release();
-    sqlite3_close(h_);
-  }
-  bool Holding() const { return ok_; }
-  void Release() {
-    if (ok_) sqlite3_exec(h_, "commit", nullptr, nullptr, nullptr);
-    ok_ = false;
-  }
-
- private:
-  sqlite3* h_ = nullptr;
-  bool ok_ = false;
-};
 
 // The default ticket template: one line with the vehicle.
 void WriteTicketTemplate() {
