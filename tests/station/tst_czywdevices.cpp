@@ -29,9 +29,9 @@
 #include "station/ImageLamp.h"
 #include "station/czyw.h"
 #include "station/czywIndicator.h"
+#include "tests/support/FileLock.h"
 #include "tests/support/Outage.h"
 #include "tests/support/PseudoTerminal.h"
-#include "tests/support/FileLock.h"
 #include "tests/support/TestFixture.h"
 #include "ui_czyw.h"
 
