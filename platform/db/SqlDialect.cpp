@@ -335,7 +335,12 @@ QString AdaptSql(const QString& sql, DbEngine engine) {
     } else if (engine == DbEngine::Sqlite && (isWord(i, "left") || isWord(i, "right"))) {
       const size_t j = nextSolid(i);
       if (isPunct(j, '(')) {
-        edits.push_back({t.start, t.length, QLatin1Char('"') + text(t).toString().toLower() + QLatin1Char('"')});
+        // Right after "U&" a quoted name would become a Unicode-escaped one: keep them apart.
+        const bool afterUnicodePrefix = t.start >= 2 && sql.at(t.start - 1) == QLatin1Char('&') &&
+                                        sql.at(t.start - 2).toLower() == QLatin1Char('u');
+        edits.push_back({t.start, t.length,
+                         QLatin1String(afterUnicodePrefix ? " \"" : "\"") + text(t).toString().toLower() +
+                             QLatin1Char('"')});
       }
     }
   }
