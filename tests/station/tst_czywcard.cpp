@@ -38,6 +38,7 @@
 #include "tests/support/Outage.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestFixture.h"
+#include "tests/support/TicketTemplate.h"
 #include "ui_czyw.h"
 
 using namespace czyw;
@@ -60,21 +61,6 @@ QStringList LogLines(QTextEdit* log) {
 
 QColor Lamp(QLineEdit* lamp) { return lamp->palette().color(QPalette::Base); }
 
-// The default ticket template: one line of text.
-bool WriteTicketTemplate(const QString& text) {
-  QDir().mkpath(ProgramPath(QStringLiteral("Report")));
-  Report r;
-  ReportBand band;
-  band.type = BandType::MasterData;
-  ReportObject memo;
-  memo.name = QStringLiteral("Memo1");
-  memo.width = 180;
-  memo.height = 8;
-  memo.text = text;
-  band.objects.push_back(memo);
-  r.Template().bands.push_back(band);
-  return r.SaveToFile(ProgramPath(QStringLiteral("Report/过称单.rmf")));
-}
 const QColor kWhite = ColorFromTColor(clWhite);
 const QColor kRed = ColorFromTColor(clRed);
 }  // namespace

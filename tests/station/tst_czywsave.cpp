@@ -33,6 +33,7 @@
 #include "tests/support/FileLock.h"
 #include "tests/support/Outage.h"
 #include "tests/support/TestFixture.h"
+#include "tests/support/TicketTemplate.h"
 #include "ui_czyw.h"
 
 using namespace mdPublic;
@@ -45,22 +46,6 @@ void Settle() { QCoreApplication::processEvents(); }
 QString Reserved() {
   RegistryKey k;
   return k.Open(QStringLiteral("Software\\Microsoft\\bdh")) ? k.ReadString(QStringLiteral("key")) : QString();
-}
-
-// The default ticket template: one line with the vehicle.
-void WriteTicketTemplate() {
-  QDir().mkpath(ProgramPath(QStringLiteral("Report")));
-  Report r;
-  ReportBand band;
-  band.type = BandType::MasterData;
-  ReportObject memo;
-  memo.name = QStringLiteral("Memo1");
-  memo.width = 180;
-  memo.height = 8;
-  memo.text = QStringLiteral("车号:[车号]");
-  band.objects.push_back(memo);
-  r.Template().bands.push_back(band);
-  r.SaveToFile(ProgramPath(QStringLiteral("Report/过称单.rmf")));
 }
 
 // Types texts into the screen's entry fields by name.
@@ -578,7 +563,7 @@ class TstCzywSave : public QObject {
     QCOMPARE(Row("mz", ticket), QString("30"));
     QCOMPARE(card.calls.size(), 4);
     // 打印 reaches the printer (none here: the PDF is offered) with the stored ticket.
-    WriteTicketTemplate();
+    WriteTicketTemplate(QStringLiteral("车号:[车号]"));
     fx.Boxes().Answer(IDCANCEL);
     form.ToolButton9Click();
     Settle();
@@ -687,7 +672,7 @@ class TstCzywSave : public QObject {
     TestClock::Advance(25 * 60 * 60 * 1000);  // the next day, the screen still open
     form.suiDBGrid2CellClick();
     QCOMPARE(form.ui->Edit42->text(), QString("T1"));
-    WriteTicketTemplate();
+    WriteTicketTemplate(QStringLiteral("车号:[车号]"));
     fx.Boxes().Answer(IDCANCEL);  // no printer: no PDF
     form.ToolButton9Click();
     Settle();
