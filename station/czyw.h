@@ -13,6 +13,7 @@
 
 #include "platform/serial/Comm.h"
 #include "shell/RecordGuard.h"
+#include "shell/WeighingRecalc.h"
 #include "station/StableRun.h"
 #include "station/WeighingSave.h"
 
@@ -227,41 +228,6 @@ class Tfwczyw : public QDialog {
   void ConnectWeighHandlers();
 
   enum class TakeKind { Gross, Tare, Auto };
-  // The texts that the recalculation reads and writes: the entry fields and the station
-  // state (price and plan) it carries from record to record.
-  struct RecordTexts {
-    QString gross, tare, net, packaging, deduction, moisture, impurity, oil, settlement, capitals;
-    QString price, amount, pieces, goodsWeight, planNo, planQuantityField, planWillBeDoneField,
-        planRemainingField;
-    QString pricePerTon, planQuantity, planDoneQuantity, planWillBeDone, planRemaining, planReached;
-  };
-  struct RecalcSettings {
-    QString weightDecimals, priceDecimals, amountPrecision, pricingFormula, minCharge;
-  };
-  struct RecalcOutcome {
-    bool planWarning = false;  // the plan is reached or passed: say so
-    QString problem;           // a text that is no number stopped the recalculation: the message
-  };
-  // The recalculation without the screen: net, settlement weight and its capitals, plan
-  // progress, price and amount, written into r. A text that is no number stops it; the
-  // derived fields it had not reached are emptied, so none keeps a value computed from the
-  // entries as they were before.
-  static RecalcOutcome RecalcTexts(RecordTexts& r, const RecalcSettings& s);
-  // Where the automatic take puts the live weight w, given gross g and tare t as they stand
-  // (trimmed number texts, empty = 0): the larger of two weighings is gross.
-  struct AutoTake {
-    bool writeGross = false, writeTare = false;
-    QString gross, tare;
-    bool intoGross = false;
-  };
-  static AutoTake ChooseAutoTake(const QString& g, const QString& t, const QString& w);
-  // The fixed form: rounded to `decimals` (halves away from zero), right-aligned in 8.
-  static QString FixedForm(double value, int decimals);
-  // The short form: up to 15 significant digits, no trailing zeros.
-  static QString ShortForm(double value);
-  // The text 存皮 stores for a typed tare: the number, with the decimals it was typed with;
-  // empty when the text is no number.
-  static QString StoredTareText(const QString& typed);
   void TakeWeight(TakeKind kind, const QString& scale);
   // The 1#/2# choice: start weight and infrared of the chosen scale, then the take.
   void ChooseScale(TakeKind kind, const QString& scale);

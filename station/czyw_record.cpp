@@ -24,6 +24,7 @@
 
 using namespace czyw;
 using namespace mdPublic;
+using namespace WeighingRecalc;
 
 namespace czyw {
 
@@ -56,7 +57,7 @@ void LoadRecordColumns(QWidget* form, Query* q, int use) {
     QString text = q->FieldByName(QLatin1String(c.column)).AsString();
     double weight = 0;
     if ((c.kind == RecordColumn::Weight || c.kind == RecordColumn::Net) && TryStrToFloat(Trim(text), weight))
-      text = Tfwczyw::FixedForm(weight, decimals);
+      text = FixedForm(weight, decimals);
     SetFieldText(form->findChild<QWidget*>(QLatin1String(c.field)), text);
   }
 }

@@ -17,21 +17,11 @@
 
 using namespace czyw;
 using namespace mdPublic;
+using namespace WeighingRecalc;
 
 // A vehicle without a stored tare gets one with right 102; a stored one is replaced with right
 // 103. The screen is emptied for the next vehicle only once the tare is stored: a denied right
 // or a failed write says so and leaves the weighing on the screen.
-QString Tfwczyw::StoredTareText(const QString& typed) {
-  double v = 0;
-  if (!TryStrToFloat(typed, v) || !std::isfinite(v)) return QString();
-  // Written from the number, with as many decimals as the field showed ("12.30" stays
-  // "12.30"), so the screen shows the stored tare as it showed the weighed one.
-  const QString t = typed.trimmed();
-  const int dot = int(t.indexOf(QLatin1Char('.')));
-  if (t.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return ShortForm(v);
-  return FixedForm(v, dot < 0 ? 0 : int(t.size()) - dot - 1).trimmed();
-}
-
 void Tfwczyw::ToolButton3Click() {
   const QString vehicle = ui->db_biahao->currentText().trimmed();
   if (vehicle.isEmpty()) {

@@ -24,68 +24,12 @@
 
 using namespace czyw;
 using namespace mdPublic;
+using namespace WeighingRecalc;
 
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
 
-// A text that the weighing needs as a number and that is none: what it is and what it holds.
-struct NotANumber {
-  QString what, text;
-  QString Message() const { return what + QStringLiteral("“") + text + QStringLiteral("”不是有效的数字！"); }
-};
-
-// An entry read as a number: blanks around it are ignored, an empty entry is 0.
-double EntryNumber(const QString& text, const QString& what) {
-  const QString t = Trim(text);
-  if (t.isEmpty()) return 0;
-  double v = 0;
-  if (!TryStrToStorableFloat(t, v)) throw NotANumber{what, text};
-  return v;
-}
-
-// A decimals setting: a whole number from 0; empty counts as 0 decimals, as "%8.f" has none.
-int DecimalsSetting(const QString& text, const QString& what) {
-  const QString t = Trim(text);
-  if (t.isEmpty()) return 0;
-  int v = 0;
-  if (!TryStrToInt(t, v) || v < 0) throw NotANumber{what, text};
-  return v;
-}
-
-// Weights, percentages and prices are decimal numbers with few digits; binary doubles give
-// 12.3 - 12.2 = 0.10000000000000142, whose short form would show that tail. Each step is
-// rounded to the decimals its operands can produce (a sum or difference the larger of theirs,
-// a product their sum), so the results are the decimal ones.
-int DecimalPlaces(double v) {
-  const QString s = FloatToStr(v);
-  if (s.contains(QLatin1Char('E'))) return -1;
-  const int dot = int(s.indexOf(QLatin1Char('.')));
-  return dot < 0 ? 0 : int(s.size()) - dot - 1;
-}
-double Exact(double v, int a, int b, bool product) {
-  if (a < 0 || b < 0) return v;
-  return RoundHalfAway(v, product ? a + b : std::max(a, b));
-}
-double Plus(double a, double b) { return Exact(a + b, DecimalPlaces(a), DecimalPlaces(b), false); }
-double Minus(double a, double b) { return Exact(a - b, DecimalPlaces(a), DecimalPlaces(b), false); }
-double Times(double a, double b) { return Exact(a * b, DecimalPlaces(a), DecimalPlaces(b), true); }
-
-// Rounding a weight to the weight decimals: its fixed form read back.
-double RoundWeight(double v, int decimals) { return StrToFloat(Trim(Tfwczyw::FixedForm(v, decimals))); }
-// A value through its short form.
-double ThroughShortForm(double v) { return StrToFloat(Tfwczyw::ShortForm(v)); }
-
-const QString kWeightDecimals = QStringLiteral("重量小数位数（系统参数0404）");
-const QString kPriceDecimals = QStringLiteral("单价小数位数（系统参数0411）");
-const QString kAmountPrecision = QStringLiteral("金额精度（系统参数0413）");
-const QString kPricePerTon = QStringLiteral("每吨单价（系统参数6001）");
-const QString kMinCharge = QStringLiteral("收费最小金额（系统参数6002）");
-
-bool ComputedAmount(const QString& formula) {
-  return formula == QLatin1String("2") || formula == QLatin1String("3") || formula == QLatin1String("4") ||
-         formula == QLatin1String("5") || formula == QLatin1String("6");
-}
 
 void SetIfChanged(QLineEdit* edit, const QString& text) {
   // Rewriting an unchanged field would move the cursor of the field being typed in.
@@ -138,11 +82,6 @@ class WeighEvents : public QObject {
 
 }  // namespace
 
-QString Tfwczyw::FixedForm(double value, int decimals) {
-  return Format(QStringLiteral("%8.*f"), {decimals, value});
-}
-
-QString Tfwczyw::ShortForm(double value) { return FloatToStr(value == 0 ? 0.0 : value); }
 
 void Tfwczyw::ConnectWeighHandlers() {
   connect(MenuItem11, &QAction::triggered, this, [this] { MenuItem11Click(); });
@@ -227,49 +166,6 @@ void Tfwczyw::TakeTareWeight(const QString& scale) { TakeWeight(TakeKind::Tare, 
 // Indicator 2's unattended weighing calls it too.
 void Tfwczyw::TakeWeightAuto(const QString& scale) { TakeWeight(TakeKind::Auto, scale); }
 
-Tfwczyw::AutoTake Tfwczyw::ChooseAutoTake(const QString& gText, const QString& tText, const QString& wText) {
-  const double g = EntryNumber(gText, QString()), t = EntryNumber(tText, QString()), w = EntryNumber(wText, QString());
-  AutoTake out;
-  auto gross = [&](const QString& v) {
-    out.writeGross = true;
-    out.gross = v;
-  };
-  auto tare = [&](const QString& v) {
-    out.writeTare = true;
-    out.tare = v;
-  };
-  const QString& wFixed = wText;
-  if (g < 0 || t < 0) return out;
-  if (g == 0 && t == 0) {
-    gross(wFixed);
-    tare(QStringLiteral("0"));
-    out.intoGross = true;
-  } else if (t == 0) {  // gross only
-    if (w < g) {
-      tare(wFixed);
-    } else if (w > g) {
-      gross(wFixed);
-      tare(Trim(gText));
-      out.intoGross = true;
-    }
-  } else if (g == 0) {  // tare only
-    if (w < t) {
-      tare(wFixed);
-      gross(Trim(tText));
-    } else if (w > t) {
-      gross(wFixed);
-      out.intoGross = true;
-    }
-  } else {  // both: a weight below the tare is the new tare, any other new weight the gross
-    if (w < t) {
-      tare(wFixed);
-    } else if (w > t) {
-      gross(wFixed);
-      out.intoGross = true;
-    }
-  }
-  return out;
-}
 
 void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
   if (vehicleLookupFailed_) {
@@ -387,109 +283,6 @@ void Tfwczyw::db_danjiaKeyUp(int) {
   RecalcRecord();
 }
 
-// --- the recalculation ---
-
-Tfwczyw::RecalcOutcome Tfwczyw::RecalcTexts(RecordTexts& r, const RecalcSettings& s) {
-  RecalcOutcome out;
-  enum Stage { Net, Settlement, Rest } stage = Net;
-  try {
-    const int wd = DecimalsSetting(s.weightDecimals, kWeightDecimals);
-    const double g = EntryNumber(r.gross, QStringLiteral("重车"));
-    const double t = EntryNumber(r.tare, QStringLiteral("空车"));
-    const double n = Minus(RoundWeight(g, wd), RoundWeight(t, wd));
-    r.net = ShortForm(n);
-    if (n < 0) {
-      r.settlement = QStringLiteral("0");
-      return out;
-    }
-
-    stage = Settlement;
-    const double b = EntryNumber(r.packaging, QStringLiteral("包装物"));
-    const double k = EntryNumber(r.deduction, QStringLiteral("另扣"));
-    const double z = EntryNumber(r.impurity, QStringLiteral("杂质"));
-    const double sf = EntryNumber(r.moisture, QStringLiteral("水份"));
-    const double h = EntryNumber(r.oil, QStringLiteral("含油"));
-    // The percentages are taken off together, and no lower bound applies.
-    double x = ThroughShortForm(Minus(Minus(n, b), k));
-    x = ThroughShortForm(Times(x, Minus(100, Plus(Plus(z, sf), h))));
-    x = ThroughShortForm(Times(x, 0.01));
-    const double settlement = RoundWeight(x, wd);
-    r.settlement = ShortForm(settlement);
-    r.capitals = WeightToChineseText(settlement);
-    stage = Rest;
-
-    // Plan progress, in settlement weight.
-    r.planQuantity = Trim(r.planQuantityField).isEmpty() ? QStringLiteral("0") : Trim(r.planQuantityField);
-    if (Trim(r.planDoneQuantity).isEmpty()) r.planDoneQuantity = QStringLiteral("0");
-    const QString planNo = Trim(r.planNo);
-    if (settlement > 0 && !planNo.isEmpty() && planNo != QLatin1String("0")) {
-      const double planned = EntryNumber(r.planQuantity, QStringLiteral("计划数量"));
-      const double done = EntryNumber(r.planDoneQuantity, QStringLiteral("已完成数量"));
-      r.planWillBeDone = ShortForm(Plus(done, settlement));
-      r.planWillBeDoneField = r.planWillBeDone;
-      const double remaining = Minus(Minus(planned, done), settlement);
-      r.planRemaining = ShortForm(remaining);
-      r.planRemainingField = r.planRemaining;
-      if (remaining <= 0 && planned > 0) {
-        r.planReached = QStringLiteral("2");
-        out.planWarning = true;
-      } else {
-        r.planReached = QStringLiteral("1");
-      }
-    }
-
-    // The price: a typed one becomes the record's price (and the next records'); it is
-    // applied as it stands, with no conversion between weight unit and price.
-    const QString typed = Trim(r.price);
-    if (!typed.isEmpty()) {
-      EntryNumber(typed, QStringLiteral("单价"));
-      r.pricePerTon = typed;
-    }
-    if (Trim(r.pricePerTon).isEmpty()) r.pricePerTon = QStringLiteral("0");
-    r.pricePerTon =
-        FixedForm(EntryNumber(r.pricePerTon, kPricePerTon), DecimalsSetting(s.priceDecimals, kPriceDecimals));
-    const double price = EntryNumber(r.pricePerTon, kPricePerTon);
-
-    // The amount by the pricing formula.
-    const QString& f = s.pricingFormula;
-    if (f == QLatin1String("1")) {
-      r.amount.clear();
-    } else if (ComputedAmount(f)) {
-      QString operand;
-      QString what;
-      if (f == QLatin1String("2")) {
-        operand = r.net, what = QStringLiteral("净重");
-      } else if (f == QLatin1String("3")) {
-        operand = r.gross, what = QStringLiteral("重车");
-      } else if (f == QLatin1String("4")) {
-        operand = r.settlement, what = QStringLiteral("结算重量");
-      } else if (f == QLatin1String("5")) {
-        operand = r.goodsWeight, what = QStringLiteral("货物重量");
-      } else {
-        operand = r.pieces, what = QStringLiteral("件数");
-      }
-      const double quantity = EntryNumber(operand, what);
-      bool applies = !Trim(operand).isEmpty();
-      if (f == QLatin1String("5")) applies = applies && quantity > 0;
-      if (applies) {
-        QString amount = FixedForm(Times(quantity, price), DecimalsSetting(s.amountPrecision, kAmountPrecision));
-        // No minimum charge without the setting.
-        if (!Trim(s.minCharge).isEmpty() && EntryNumber(amount, QString()) < EntryNumber(s.minCharge, kMinCharge))
-          amount = s.minCharge;
-        r.amount = amount;
-      }
-    }
-  } catch (const NotANumber& e) {
-    out.problem = e.Message();
-    if (stage == Net) r.net.clear();
-    if (stage <= Settlement) {
-      r.settlement.clear();
-      r.capitals.clear();
-    }
-    if (ComputedAmount(s.pricingFormula)) r.amount.clear();
-  }
-  return out;
-}
 
 void Tfwczyw::RecalcRecord() {
   RecordTexts r;

@@ -22,13 +22,13 @@
 #include "ui_czyw.h"
 
 using namespace mdPublic;
-using R = Tfwczyw::RecordTexts;
+using R = WeighingRecalc::RecordTexts;
 
 namespace {
 const QString kPlanWarning = QStringLiteral("注意：此单计划任务号即将完成或超额完成！");
 
 // The worked example's settings: weights, prices and amounts to two decimals, minimum 8.
-Tfwczyw::RecalcSettings Settings(const QString& formula, const QString& weightDecimals = "2") {
+WeighingRecalc::RecalcSettings Settings(const QString& formula, const QString& weightDecimals = "2") {
   return {weightDecimals, QStringLiteral("2"), QStringLiteral("2"), formula, QStringLiteral("8")};
 }
 
@@ -142,7 +142,7 @@ class TstCzywWeigh : public QObject {
     r.tare = tare;
     r.capitals = r.amount = "(before)";
     r.pricePerTon = "7";
-    const auto outcome = Tfwczyw::RecalcTexts(r, Settings(formula));
+    const auto outcome = WeighingRecalc::RecalcTexts(r, Settings(formula));
     QCOMPARE(outcome.problem, QString());
     QCOMPARE(r.net, net);
     QCOMPARE(r.settlement, settlement);
@@ -173,7 +173,7 @@ class TstCzywWeigh : public QObject {
       r.planQuantityField = row.planned;
       r.planDoneQuantity = row.done;
       r.planWillBeDone = r.planWillBeDoneField = r.planRemaining = r.planRemainingField = r.planReached = "(before)";
-      const auto outcome = Tfwczyw::RecalcTexts(r, Settings("2"));
+      const auto outcome = WeighingRecalc::RecalcTexts(r, Settings("2"));
       QVERIFY2(outcome.problem.isEmpty(), row.name);
       QVERIFY2(r.planWillBeDone == row.willBeDone && r.planWillBeDoneField == row.willBeDone, row.name);
       QVERIFY2(r.planRemaining == row.remaining && r.planRemainingField == row.remaining, row.name);
@@ -220,7 +220,7 @@ class TstCzywWeigh : public QObject {
     r.amount = "old";
     auto settings = Settings(formula);
     settings.minCharge = minCharge;
-    const auto outcome = Tfwczyw::RecalcTexts(r, settings);
+    const auto outcome = WeighingRecalc::RecalcTexts(r, settings);
     QCOMPARE(outcome.problem, QString());
     QCOMPARE(r.amount, amount);
   }
@@ -252,14 +252,14 @@ class TstCzywWeigh : public QObject {
     r.price = price;
     auto settings = Settings("2", weightDecimals);
     settings.minCharge.clear();
-    const auto outcome = Tfwczyw::RecalcTexts(r, settings);
+    const auto outcome = WeighingRecalc::RecalcTexts(r, settings);
     QCOMPARE(outcome.problem, QString());
     QCOMPARE(r.net, net);
     QCOMPARE(r.pricePerTon, pricePerTon);
     QCOMPARE(r.amount, amount);
-    QCOMPARE(Tfwczyw::FixedForm(-2.5, 0), QStringLiteral("      -3"));
-    QCOMPARE(Tfwczyw::FixedForm(12.5, 2), QStringLiteral("   12.50"));
-    QCOMPARE(Tfwczyw::FixedForm(123456789.5, 0), QStringLiteral("123456790"));  // longer than 8: not cut
+    QCOMPARE(WeighingRecalc::FixedForm(-2.5, 0), QStringLiteral("      -3"));
+    QCOMPARE(WeighingRecalc::FixedForm(12.5, 2), QStringLiteral("   12.50"));
+    QCOMPARE(WeighingRecalc::FixedForm(123456789.5, 0), QStringLiteral("123456790"));  // longer than 8: not cut
   }
 
   // Differences and percentages come out as decimals, without the tails of binary numbers.
@@ -293,7 +293,7 @@ class TstCzywWeigh : public QObject {
     r.moisture = p.value(0);
     r.impurity = p.value(1);
     r.oil = p.value(2);
-    const auto outcome = Tfwczyw::RecalcTexts(r, Settings("2"));
+    const auto outcome = WeighingRecalc::RecalcTexts(r, Settings("2"));
     QCOMPARE(outcome.problem, QString());
     QCOMPARE(r.net, net);
     QCOMPARE(r.settlement, settlement);
@@ -313,7 +313,7 @@ class TstCzywWeigh : public QObject {
     R r;
     r.gross = gross;
     r.capitals = "(before)";
-    Tfwczyw::RecalcTexts(r, Settings("1"));
+    WeighingRecalc::RecalcTexts(r, Settings("1"));
     QCOMPARE(r.capitals, capitals);
   }
 
@@ -345,7 +345,7 @@ class TstCzywWeigh : public QObject {
     QFETCH(QString, newGross);
     QFETCH(QString, newTare);
     QFETCH(bool, intoGross);
-    const auto take = Tfwczyw::ChooseAutoTake(gross, tare, live);
+    const auto take = WeighingRecalc::ChooseAutoTake(gross, tare, live);
     QCOMPARE(take.writeGross ? take.gross : QStringLiteral("-"), newGross);
     QCOMPARE(take.writeTare ? take.tare : QStringLiteral("-"), newTare);
     QCOMPARE(take.intoGross, intoGross);
@@ -381,7 +381,7 @@ class TstCzywWeigh : public QObject {
     if (field == "price") r.price = bad;
     if (field == "weightDecimals") settings.weightDecimals = bad;
     if (field == "minCharge") settings.minCharge = bad;
-    const auto outcome = Tfwczyw::RecalcTexts(r, settings);
+    const auto outcome = WeighingRecalc::RecalcTexts(r, settings);
     QCOMPARE(outcome.problem, message);
     const QHash<QString, QString> derived = {
         {"net", r.net}, {"settlement", r.settlement}, {"capitals", r.capitals}, {"amount", r.amount}};

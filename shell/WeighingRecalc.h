@@ -1,0 +1,69 @@
+#pragma once
+// The derived values of a weighing record (net, settlement weight and its capitals, plan
+// progress, price and amount) computed from its entry texts, without a screen: the weighing
+// screen and the record browsers recalculate through these.
+#include <QString>
+
+namespace WeighingRecalc {
+
+// A text that the weighing needs as a number and that is none: what it is and what it holds.
+struct NotANumber {
+  QString what, text;
+  QString Message() const;  // "<what>“<text>”不是有效的数字！"
+};
+
+// An entry read as a number: blanks around it are ignored, an empty entry is 0; throws
+// NotANumber otherwise.
+double EntryNumber(const QString& text, const QString& what);
+// A decimals setting: a whole number from 0, empty counts as 0; throws NotANumber otherwise.
+int DecimalsSetting(const QString& text, const QString& what);
+// What the weight decimals setting is called in a message.
+extern const QString kWeightDecimals;
+
+// Sum, difference and product rounded to the decimals their operands can produce, so
+// 12.3 - 12.2 is 0.1, not 0.10000000000000142.
+double Plus(double a, double b);
+double Minus(double a, double b);
+double Times(double a, double b);
+// A weight rounded to `decimals`: its fixed form read back.
+double RoundWeight(double v, int decimals);
+
+// The fixed form: rounded to `decimals` (halves away from zero), right-aligned in 8.
+QString FixedForm(double value, int decimals);
+// The short form: up to 15 significant digits, no trailing zeros.
+QString ShortForm(double value);
+// The text 存皮 stores for a typed tare: the number, with the decimals it was typed with;
+// empty when the text is no number.
+QString StoredTareText(const QString& typed);
+// The pricing formula computes the amount (2 to 6); 1 clears it, others leave it.
+bool ComputedAmount(const QString& formula);
+
+// The texts that the recalculation reads and writes: the entry fields and the station state
+// (price and plan) it carries from record to record.
+struct RecordTexts {
+  QString gross, tare, net, packaging, deduction, moisture, impurity, oil, settlement, capitals;
+  QString price, amount, pieces, goodsWeight, planNo, planQuantityField, planWillBeDoneField, planRemainingField;
+  QString pricePerTon, planQuantity, planDoneQuantity, planWillBeDone, planRemaining, planReached;
+};
+struct RecalcSettings {
+  QString weightDecimals, priceDecimals, amountPrecision, pricingFormula, minCharge;
+};
+struct RecalcOutcome {
+  bool planWarning = false;  // the plan is reached or passed: say so
+  QString problem;           // a text that is no number stopped the recalculation: the message
+};
+// Net, settlement weight and its capitals, plan progress, price and amount, written into r.
+// A text that is no number stops it; the derived fields it had not reached are emptied, so
+// none keeps a value computed from the entries as they were before.
+RecalcOutcome RecalcTexts(RecordTexts& r, const RecalcSettings& s);
+
+// Where the automatic take puts the live weight w, given gross g and tare t as they stand
+// (trimmed number texts, empty = 0): the larger of two weighings is gross.
+struct AutoTake {
+  bool writeGross = false, writeTare = false;
+  QString gross, tare;
+  bool intoGross = false;
+};
+AutoTake ChooseAutoTake(const QString& g, const QString& t, const QString& w);
+
+}  // namespace WeighingRecalc
