@@ -1,14 +1,18 @@
-// morvane-initdb: builds a station database with its tables and default rows.
+// morvane-initdb: builds a station database with its tables and default rows, and a new
+// station's ConfigFile.ini.
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include "app/DatabaseSetup.h"
+#include "app/StationFiles.h"
 
 namespace {
 int Usage() {
   QTextStream(stderr) << "usage:\n"
                          "  morvane-initdb --sqlite FILE          create FILE with the tables and default rows\n"
                          "  morvane-initdb --empty-sqlite FILE    create an empty FILE (second local database)\n"
+                         "  morvane-initdb --config-file FILE     write FILE as a new station's ConfigFile.ini\n"
+                         "                                        (serial devices on COM1 to COM6)\n"
                          "  morvane-initdb --connection STRING [--create-database]\n"
                          "                                        build the tables and rows on PostgreSQL\n"
                          "\n"
@@ -36,6 +40,12 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == QLatin1String("--empty-sqlite")) {
       CreateEmptySqliteDatabase(args[1]);
       return 0;
+    }
+    if (args.size() == 2 && args[0] == QLatin1String("--config-file")) {
+      QString error;
+      if (CreateDefaultConfigFile(args[1], &error)) return 0;
+      QTextStream(stderr) << "morvane-initdb: " << error << "\n";
+      return 1;
     }
     if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("--connection")) {
       if (args.size() == 3 && args[2] != QLatin1String("--create-database")) return Usage();

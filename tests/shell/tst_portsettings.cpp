@@ -5,8 +5,10 @@
 #include <QGuiApplication>
 #include <QtTest>
 
+#include "app/StationFiles.h"
 #include "platform/db/Quote.h"
 #include "platform/ini/IniFile.h"
+#include "platform/serial/Comm.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/shell/RegularFile.h"
 #include "platform/text/Gbk.h"
@@ -162,7 +164,8 @@ class TstPortSettings : public QObject {
   // The port settings live in ConfigFile.ini alone.
   void initTestCase() {
     fx.FunctionsWithoutDatabase({"load", "boxesAreCaptionedNotice", "saveAfterEmptyLoadAsksAgain",
-                                 "saveWritesEveryKeyInOrder", "saveKeepsDecimalAndForeignKeys"});
+                                 "saveWritesEveryKeyInOrder", "saveKeepsDecimalAndForeignKeys",
+                                 "newStationFileAsksNothing"});
   }
   void init() {
     if (!fx.Init()) return;
@@ -180,6 +183,7 @@ class TstPortSettings : public QObject {
   void saveWritesEveryKeyInOrder();
   void saveKeepsDecimalAndForeignKeys();
   void unreadableFileIsReportedAndKept();
+  void newStationFileAsksNothing();
   void systemTitle_data();
   void systemTitle();
   void dataModuleLoadsBoth();
@@ -376,6 +380,34 @@ void TstPortSettings::saveKeepsDecimalAndForeignKeys() {
   QCOMPARE(ini.ReadString("SysPort", "Extra", ""), QStringLiteral("甲"));
   QCOMPARE(ini.ReadString("SysPort", "Port", ""), QStringLiteral("COM1"));
   QVERIFY(ReadGbkFile(ConfigPath()).startsWith("; station ports\r\n[SysSet]\r\nDecimal=2\r\n"));
+}
+
+// The file morvane-initdb --config-file (and make run) writes for a new station: every port
+// and protocol set, so the start-up asks nothing; a second run leaves the site's file alone.
+void TstPortSettings::newStationFileAsksNothing() {
+  QString error;
+  QVERIFY2(CreateDefaultConfigFile(ConfigPath(), &error), qPrintable(error));
+  LoadPortSettings();
+  QCOMPARE(fx.Boxes().Texts(), QStringList());
+
+  QStringList expected = Defaults();
+  for (QString& v : expected) {
+    const QString block = v.left(2);
+    if (v.startsWith("gybbh")) v += v.at(5);  // gybbh1=1, gybbh2=2
+    else if (v == "1.Decimal=3") v = "1.Decimal=2";
+    else if (v.endsWith("Port=####")) v = block + "Port=\\\\.\\COM" + v.at(0);
+    else if (v.endsWith("Protocl=####")) v = block + "Protocl=9600,None,8,1";
+    else if (v.endsWith("TimeOut=####")) v = block + "TimeOut=100";
+    else if (v.endsWith("ReadNum=1")) v = block + "ReadNum=10";
+  }
+  QCOMPARE(Dump(), expected);
+  QCOMPARE(SerialDevicePath(PortSettings.Block(1).Port), QStringLiteral("/dev/ttyS0"));
+
+  WriteGbkFile(ConfigPath(), QStringLiteral("[SysPort]\nPort=/dev/ttyUSB0\n"));
+  const QByteArray site = ReadBytes(ConfigPath());
+  QVERIFY(!CreateDefaultConfigFile(ConfigPath(), &error));
+  QVERIFY(error.contains(ConfigPath()));
+  QCOMPARE(ReadBytes(ConfigPath()), site);
 }
 
 void TstPortSettings::systemTitle_data() {
