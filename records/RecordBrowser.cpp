@@ -15,7 +15,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
-#include "platform/db/Transaction.h"
 #include "platform/report/Report.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/text/Convert.h"
@@ -32,6 +31,7 @@
 #include "shell/Rights.h"
 #include "shell/TicketTemplate.h"
 #include "shell/UnitDM.h"
+#include "shell/WeighingRecordDelete.h"
 #include "shell/mdPublic.h"
 #include "shell/unitbrush.h"
 
@@ -392,30 +392,25 @@ void RecordBrowser::RecalcEditedWeights() {
 
 RecordBrowser::Removal RecordBrowser::DeleteRecord(qint64 lsh, const RecordGuard::Loaded& loaded, bool anyRecord,
                                                    QString* cause) {
-  Connection* c = DM->mainConnect;
-  const QString sql = QStringLiteral("delete from DICT_CZJL where lsh=") + SqlInt(lsh);
+  using Outcome = WeighingRecordDeletion::Outcome;
   const QString label = objectName() + QStringLiteral("=>删除");
-  try {
-    Transaction t(c, Transaction::Write);
-    Query stored(c);
-    ReadLocked(&stored, lsh);
-    loaded.Check(&stored);
-    const PlanLedger::RecordCredit credited = RecordGuard::Credit(&stored);
-    if (!anyRecord && credited.sfwc.trimmed() != QStringLiteral("否")) {
+  const WeighingRecordDeletion done =
+      DeleteWeighingRecord(DM->mainConnect, lsh, loaded, anyRecord ? DeleteScope::AnyRecord : DeleteScope::OpenOnly);
+  switch (done.outcome) {
+    case Outcome::Deleted:
+      return Removal::Deleted;
+    case Outcome::Gone:
+    case Outcome::Changed:
+      return Removal::Changed;
+    case Outcome::Complete:
       WriteErrorLog(nullptr, label, QStringLiteral("流水号 %1 的记录已完成，只有删除未完成记录的权限").arg(lsh));
       return Removal::Refused;
-    }
-    if (c->Execute(sql) != 1) throw RecordGuard::RecordChanged();
-    // A complete record takes its net weight back from its plan.
-    PlanLedger::Apply(c, credited, {});
-    t.Commit();
-    return Removal::Deleted;
-  } catch (const RecordGuard::RecordChanged&) {
-    return Removal::Changed;
-  } catch (const std::exception& e) {
-    *cause = FailureCauseText(e, WriteErrorLog(&e, label, sql));
-    return Removal::Refused;
+    case Outcome::Failed:
+      break;
   }
+  const DbError& error = *done.error;
+  *cause = FailureCauseText(error, WriteErrorLog(&error, label, done.statement));
+  return Removal::Refused;
 }
 
 void RecordBrowser::DeleteSelectedRecords() {

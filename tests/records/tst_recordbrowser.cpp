@@ -412,10 +412,14 @@ class TstRecordBrowser : public QObject {
     QueryDone = QStringLiteral("1");
     OpenQueryOn(DM->qryOpenDs, QuerySql);
     const QString lsh1 = Field(QStringLiteral("T1"), QStringLiteral("lsh"));
+    for (const char* ticket : {"T1", "T2", "T3"})
+      fx.Exec(QStringLiteral("insert into dict_czjl_tp (bdh) values ('%1')").arg(QLatin1String(ticket)));
     Select(f->Grid(), {RowOf(QStringLiteral("T1")), RowOf(QStringLiteral("T2"))});
     f->DeleteSelectedRecords();
     QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("数据删除成功！"));
     QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL").toInt(), 1);
+    // The records go with their pictures.
+    QCOMPARE(fx.Scalar("select bdh from dict_czjl_tp"), QStringLiteral("T3"));
     QCOMPARE(DM->qryOpenDs->SQL().trimmed(), QuerySql);
     QCOMPARE(DM->qryOpenDs->RecordCount(), 0);
     QCOMPARE(fx.Scalar("select count(*) from OperateLog where Remark='删除：'").toInt(), completed ? 0 : 2);
