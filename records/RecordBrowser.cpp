@@ -15,7 +15,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
-#include "platform/db/Transaction.h"
 #include "platform/report/Report.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/text/Convert.h"
@@ -32,6 +31,8 @@
 #include "shell/Rights.h"
 #include "shell/TicketTemplate.h"
 #include "shell/UnitDM.h"
+#include "shell/WeighingRecalc.h"
+#include "shell/WeighingRecordDelete.h"
 #include "shell/mdPublic.h"
 #include "shell/unitbrush.h"
 
@@ -57,9 +58,6 @@ bool ColumnShown(const QString& code) {
   if (!OpenQueryOn(DM->adqRead, sql) || DM->adqRead->Eof()) return false;
   return DM->adqRead->FieldByName(QStringLiteral("bz")).AsString().trimmed() == QStringLiteral("√");
 }
-
-// Rounded to three decimals the way "%8.3f" prints it.
-double ThreeDecimals(double v) { return StrToFloat(Format(QStringLiteral("%8.3f"), {v}).trimmed()); }
 }  // namespace
 
 QStringList NumberColumnCaptions() {
@@ -320,14 +318,20 @@ void RecordBrowser::BeforeRecordUpdate() {
     else
       update_.unshown << QPair<QString, double>(columns[i], value);
   };
-  const double gross = ThreeDecimals(weight(0));
-  const double tare = ThreeDecimals(weight(1));
-  const double net = StrToFloat(FloatToStr(gross - tare));
-  if (net < 0) return;  // the typed cell is stored; net and settlement are left alone
+  // The weighing's own arithmetic, with the browser's rules: gross and tare at three
+  // decimals whatever the weight decimals, packaging and deduction as they stand (and only
+  // where the list shows them), no percentages, and the settlement not rounded.
+  const double gross = weight(0);
+  const double tare = weight(1);
+  const double net = WeighingRecalc::Net(gross, tare, 3);
+  // Unlike the weighing screen, a negative net is no result here: the typed cell is stored,
+  // net and settlement are left alone; and a settlement below 0 is stored as 0.
+  if (net < 0) return;
   set(2, net);
-  const double packaging = shown_.packaging ? weight(3) : 0;
-  const double deduction = shown_.deduction ? weight(4) : 0;
-  const double settlement = StrToFloat(FloatToStr(net - packaging - deduction));
+  WeighingRecalc::Deductions taken;
+  if (shown_.packaging) taken.packaging = weight(3);
+  if (shown_.deduction) taken.deduction = weight(4);
+  const double settlement = WeighingRecalc::Settlement(net, taken, std::nullopt);
   if (shown_.settlement) set(5, settlement < 0 ? 0 : settlement);
 }
 
@@ -392,30 +396,25 @@ void RecordBrowser::RecalcEditedWeights() {
 
 RecordBrowser::Removal RecordBrowser::DeleteRecord(qint64 lsh, const RecordGuard::Loaded& loaded, bool anyRecord,
                                                    QString* cause) {
-  Connection* c = DM->mainConnect;
-  const QString sql = QStringLiteral("delete from DICT_CZJL where lsh=") + SqlInt(lsh);
+  using Outcome = WeighingRecordDeletion::Outcome;
   const QString label = objectName() + QStringLiteral("=>删除");
-  try {
-    Transaction t(c, Transaction::Write);
-    Query stored(c);
-    ReadLocked(&stored, lsh);
-    loaded.Check(&stored);
-    const PlanLedger::RecordCredit credited = RecordGuard::Credit(&stored);
-    if (!anyRecord && credited.sfwc.trimmed() != QStringLiteral("否")) {
+  const WeighingRecordDeletion done =
+      DeleteWeighingRecord(DM->mainConnect, lsh, loaded, anyRecord ? DeleteScope::AnyRecord : DeleteScope::OpenOnly);
+  switch (done.outcome) {
+    case Outcome::Deleted:
+      return Removal::Deleted;
+    case Outcome::Gone:
+    case Outcome::Changed:
+      return Removal::Changed;
+    case Outcome::Complete:
       WriteErrorLog(nullptr, label, QStringLiteral("流水号 %1 的记录已完成，只有删除未完成记录的权限").arg(lsh));
       return Removal::Refused;
-    }
-    if (c->Execute(sql) != 1) throw RecordGuard::RecordChanged();
-    // A complete record takes its net weight back from its plan.
-    PlanLedger::Apply(c, credited, {});
-    t.Commit();
-    return Removal::Deleted;
-  } catch (const RecordGuard::RecordChanged&) {
-    return Removal::Changed;
-  } catch (const std::exception& e) {
-    *cause = FailureCauseText(e, WriteErrorLog(&e, label, sql));
-    return Removal::Refused;
+    case Outcome::Failed:
+      break;
   }
+  const DbError& error = *done.error;
+  *cause = FailureCauseText(error, WriteErrorLog(&error, label, done.statement));
+  return Removal::Refused;
 }
 
 void RecordBrowser::DeleteSelectedRecords() {

@@ -122,9 +122,10 @@ class RecordBrowser : public QDialog {
   void BeforeRecordUpdate();
   void AfterRecordUpdate();
   enum class Removal { Deleted, Changed, Refused };
-  // Deletes one record by its lsh when it still holds what the list showed (and, without
-  // anyRecord, is incomplete); a refusal other than a change is logged, its cause for the
-  // screen into cause.
+  // Deletes one record by its lsh, with its pictures and its plan credit
+  // (DeleteWeighingRecord), when it still holds what the list showed (and, without anyRecord,
+  // is incomplete); a refusal other than a change is logged, its cause for the screen into
+  // cause.
   Removal DeleteRecord(qint64 lsh, const RecordGuard::Loaded& loaded, bool anyRecord, QString* cause);
 
   Controls controls_;

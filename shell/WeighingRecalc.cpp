@@ -63,6 +63,18 @@ double Minus(double a, double b) { return Exact(a - b, DecimalPlaces(a), Decimal
 double Times(double a, double b) { return Exact(a * b, DecimalPlaces(a), DecimalPlaces(b), true); }
 double RoundWeight(double v, int decimals) { return StrToFloat(Trim(FixedForm(v, decimals))); }
 
+double Net(double gross, double tare, int decimals) {
+  return Minus(RoundWeight(gross, decimals), RoundWeight(tare, decimals));
+}
+
+double Settlement(double net, const Deductions& d, std::optional<int> decimals) {
+  // The percentages are taken off together.
+  double x = ThroughShortForm(Minus(Minus(net, d.packaging), d.deduction));
+  x = ThroughShortForm(Times(x, Minus(100, Plus(Plus(d.impurity, d.moisture), d.oil))));
+  x = ThroughShortForm(Times(x, 0.01));
+  return decimals ? RoundWeight(x, *decimals) : x;
+}
+
 bool ComputedAmount(const QString& formula) {
   return formula == QLatin1String("2") || formula == QLatin1String("3") || formula == QLatin1String("4") ||
          formula == QLatin1String("5") || formula == QLatin1String("6");
@@ -137,7 +149,7 @@ RecalcOutcome RecalcTexts(RecordTexts& r, const RecalcSettings& s) {
     const int wd = DecimalsSetting(s.weightDecimals, kWeightDecimals);
     const double g = EntryNumber(r.gross, QStringLiteral("重车"));
     const double t = EntryNumber(r.tare, QStringLiteral("空车"));
-    const double n = Minus(RoundWeight(g, wd), RoundWeight(t, wd));
+    const double n = WeighingRecalc::Net(g, t, wd);
     r.net = ShortForm(n);
     if (n < 0) {
       r.settlement = QStringLiteral("0");
@@ -150,11 +162,7 @@ RecalcOutcome RecalcTexts(RecordTexts& r, const RecalcSettings& s) {
     const double z = EntryNumber(r.impurity, QStringLiteral("杂质"));
     const double sf = EntryNumber(r.moisture, QStringLiteral("水份"));
     const double h = EntryNumber(r.oil, QStringLiteral("含油"));
-    // The percentages are taken off together, and no lower bound applies.
-    double x = ThroughShortForm(Minus(Minus(n, b), k));
-    x = ThroughShortForm(Times(x, Minus(100, Plus(Plus(z, sf), h))));
-    x = ThroughShortForm(Times(x, 0.01));
-    const double settlement = RoundWeight(x, wd);
+    const double settlement = WeighingRecalc::Settlement(n, {b, k, z, sf, h}, wd);
     r.settlement = ShortForm(settlement);
     r.capitals = WeightToChineseText(settlement);
     stage = Rest;

@@ -3,6 +3,7 @@
 // progress, price and amount) computed from its entry texts, without a screen: the weighing
 // screen and the record browsers recalculate through these.
 #include <QString>
+#include <optional>
 
 namespace WeighingRecalc {
 
@@ -27,6 +28,18 @@ double Minus(double a, double b);
 double Times(double a, double b);
 // A weight rounded to `decimals`: its fixed form read back.
 double RoundWeight(double v, int decimals);
+
+// Net weight: gross and tare each rounded to `decimals`, the tare taken off; negative when the
+// tare is the larger.
+double Net(double gross, double tare, int decimals);
+// What a settlement weight takes off a net: packaging and extra deduction as weights,
+// impurity, moisture and oil together as a percentage of what is left.
+struct Deductions {
+  double packaging = 0, deduction = 0, impurity = 0, moisture = 0, oil = 0;
+};
+// The settlement weight of a net, rounded to `decimals` when given, else as it comes out
+// (in its short form). No lower bound applies.
+double Settlement(double net, const Deductions& d, std::optional<int> decimals);
 
 // The fixed form: rounded to `decimals` (halves away from zero), right-aligned in 8.
 QString FixedForm(double value, int decimals);

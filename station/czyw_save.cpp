@@ -16,6 +16,8 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/PlanLedger.h"
+#include "shell/RecordGuard.h"
+#include "shell/WeighingRecordDelete.h"
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
@@ -391,45 +393,42 @@ void Tfwczyw::ToolButton6Click() {
     MessageDlg(QStringLiteral("你没有删除称重记录的权限！"), MsgDlgType::Warning, MsgButtons::Yes);
     return;
   }
-  QList<qint64> numbers;
+  // Each record with what the list showed of it: it is deleted only as it was shown.
+  QList<QPair<qint64, RecordGuard::Loaded>> records;
   for (int row : rows) {
     list->SetRecNo(row + 1);
     qint64 n = 0;
-    if (TryStrToInt64(list->Fields(numberField->Index()).AsString().trimmed(), n)) numbers << n;
+    if (TryStrToInt64(list->Fields(numberField->Index()).AsString().trimmed(), n))
+      records << qMakePair(n, RecordGuard::Loaded::FromRow(list, row));
   }
-  if (MessageDlg(QStringLiteral("确定删除所选的%1条称重记录吗？").arg(numbers.size()), MsgDlgType::Confirmation,
+  if (MessageDlg(QStringLiteral("确定删除所选的%1条称重记录吗？").arg(records.size()), MsgDlgType::Confirmation,
                  MsgButtons::YesNo) != IDYES)
     return;
 
-  Connection* c = DM->mainConnect;
   QStringList deleted;
   int failed = 0;
   QString cause;  // of a failure, for the screen
-  for (qint64 n : numbers) {
-    SaveRun run;
-    try {
-      Transaction removal(c, Transaction::Write);
-      const QString select = any ? QStringLiteral("select bdh, jz, sfwc, rwh from DICT_CZJL where lsh=") + SqlInt(n)
-                                 : QStringLiteral("select bdh, jz, sfwc, rwh from dict_czjl where sfwc='否' and lsh=") +
-                                       SqlInt(n);
-      if (!run.Read(select + c->ForUpdate())) continue;
-      Query* q = DM->adqedit;
-      const QString ticket = q->FieldByName(QStringLiteral("bdh")).AsString();
-      const PlanLedger::RecordCredit credited{q->FieldByName(QStringLiteral("sfwc")).AsString(),
-                                              q->FieldByName(QStringLiteral("rwh")).AsString(),
-                                              q->FieldByName(QStringLiteral("jz")).AsFloat()};
-      q->Close();
-      run.Exec(QStringLiteral("delete from DICT_CZJL where lsh=") + SqlInt(n));
-      if (!ticket.trimmed().isEmpty())
-        run.Exec(QStringLiteral("delete from dict_czjl_tp where bdh=") + QuotedStr(ticket));
-      // A complete record takes its net weight back from its plan.
-      PlanLedger::Apply([&run](const QString& sql) { run.Exec(sql); }, credited, {});
-      removal.Commit();
-      AddOperateLog(QStringLiteral("0402"), QStringLiteral("删除："), ticket);
-      deleted << (ticket.trimmed().isEmpty() ? QStringLiteral("流水号") + SqlInt(n) : ticket.trimmed());
-    } catch (const std::exception& e) {
-      cause = FailureCauseText(e, WriteErrorLog(&e, kDeleteLabel, QStringLiteral("称重记录删除失败：") + run.Current()));
-      ++failed;
+  for (const auto& record : records) {
+    const qint64 n = record.first;
+    const WeighingRecordDeletion done = DeleteWeighingRecord(DM->mainConnect, n, record.second,
+                                                             any ? DeleteScope::AnyRecord : DeleteScope::OpenOnly);
+    switch (done.outcome) {
+      case WeighingRecordDeletion::Outcome::Deleted:
+        AddOperateLog(QStringLiteral("0402"), QStringLiteral("删除："), done.ticket);
+        deleted << (done.ticket.trimmed().isEmpty() ? QStringLiteral("流水号") + SqlInt(n) : done.ticket.trimmed());
+        break;
+      case WeighingRecordDeletion::Outcome::Gone:
+      case WeighingRecordDeletion::Outcome::Complete:
+        break;  // not a record the operator may delete (any more): nothing to say
+      case WeighingRecordDeletion::Outcome::Changed:
+        cause = RecordGuard::ChangedText();
+        ++failed;
+        break;
+      case WeighingRecordDeletion::Outcome::Failed:
+        cause = FailureCauseText(*done.error, WriteErrorLog(&*done.error, kDeleteLabel,
+                                                            QStringLiteral("称重记录删除失败：") + done.statement));
+        ++failed;
+        break;
     }
   }
 

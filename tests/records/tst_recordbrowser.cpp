@@ -265,13 +265,16 @@ class TstRecordBrowser : public QObject {
     QVERIFY(!grid->ColumnReadOnly(Col(QStringLiteral("磅单号"))));
   }
 
-  // Enter in edit mode: the typed cell is stored, net and settlement follow.
+  // Enter in edit mode: the typed cell is stored, net and settlement follow. Gross and tare
+  // count at three decimals whatever the station's weight decimals, and the record's moisture,
+  // oil and impurity take nothing off.
   void recalc_data() {
     QTest::addColumn<QString>("gross");
     QTest::addColumn<QString>("hide");  // a dict_sz column hidden
     QTest::addColumn<QString>("net");
     QTest::addColumn<QString>("settlement");
     QTest::newRow("20.0004 gives 15") << "20.0004" << "" << "15" << "12";
+    QTest::newRow("20.25 gives 15.25") << "20.25" << "" << "15.25" << "12.25";
     QTest::newRow("gross below tare") << "4" << "" << "20" << "17";  // net and settlement untouched
     QTest::newRow("packaging hidden") << "30" << "bzwzl" << "25" << "23";
     QTest::newRow("settlement hidden") << "30" << "jszl" << "25" << "17";
@@ -284,7 +287,8 @@ class TstRecordBrowser : public QObject {
     QFETCH(QString, settlement);
     if (!hide.isEmpty()) fx.Exec(QStringLiteral("update dict_sz set bz='×' where bm='DICT_CZJL' and jdywmc='%1'").arg(hide));
     // The captions stay in the grid: the shown test reads dict_sz, the grid is the caption select.
-    fx.Exec(QStringLiteral("update DICT_CZJL set pz=5 where bdh='T2'"));
+    fx.Exec(QStringLiteral("update DICT_CZJL set pz=5, sf=10, hy=5, zz=5 where bdh='T2'"));
+    fx.Exec(QStringLiteral("update InforCode set Infor='0' where Code='0404'"));
     Tfmunitfhdxxbf f;
     LoadVisibleFields(QStringLiteral("DICT_CZJL"));
     if (!hide.isEmpty()) {  // keep the hidden column in the list so that a wrong write would show
@@ -412,10 +416,14 @@ class TstRecordBrowser : public QObject {
     QueryDone = QStringLiteral("1");
     OpenQueryOn(DM->qryOpenDs, QuerySql);
     const QString lsh1 = Field(QStringLiteral("T1"), QStringLiteral("lsh"));
+    for (const char* ticket : {"T1", "T2", "T3"})
+      fx.Exec(QStringLiteral("insert into dict_czjl_tp (bdh) values ('%1')").arg(QLatin1String(ticket)));
     Select(f->Grid(), {RowOf(QStringLiteral("T1")), RowOf(QStringLiteral("T2"))});
     f->DeleteSelectedRecords();
     QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("数据删除成功！"));
     QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL").toInt(), 1);
+    // The records go with their pictures.
+    QCOMPARE(fx.Scalar("select bdh from dict_czjl_tp"), QStringLiteral("T3"));
     QCOMPARE(DM->qryOpenDs->SQL().trimmed(), QuerySql);
     QCOMPARE(DM->qryOpenDs->RecordCount(), 0);
     QCOMPARE(fx.Scalar("select count(*) from OperateLog where Remark='删除：'").toInt(), completed ? 0 : 2);
