@@ -325,12 +325,13 @@ class TestComm : public QObject {
     BeforeDelivery purgeFirst(&comm, [&] { comm.PurgeIn(); });
     QVERIFY(pty.Write("queued"));
     QTRY_VERIFY_WITH_TIMEOUT(purgeFirst.Fired(), kWaitMs);
-    QVERIFY(spy.isEmpty());
+    // None of it is handed over. (A streaming port may meanwhile say that the line went
+    // quiet again, with an empty chunk.)
+    QCOMPARE(Joined(spy), QByteArray());
     QVERIFY(comm.WriteCommData("?", 1));
     QCOMPARE(pty.Read(1), QByteArray("?"));
     QVERIFY(pty.Write("after"));
-    QVERIFY(spy.wait(kWaitMs));
-    QCOMPARE(Joined(spy), QByteArray("after"));
+    QTRY_COMPARE_WITH_TIMEOUT(Joined(spy), QByteArray("after"), kWaitMs);
   }
 
   // A purge carried out while bytes arrive leaves the port reading: emptying the device
