@@ -4,6 +4,7 @@
 // middle and a refused save that keeps the exit closed, a station weighing on indicator 2,
 // and the control-box commands.
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -39,6 +41,8 @@ using namespace czyw;
 
 namespace {
 constexpr int kWaitMs = 5000;
+// Guards a wait for a device that sends at its own pace, however a busy machine stretches it.
+constexpr int kDeviceMs = 60000;
 
 QString ErrorLog() { return ReadGbkFile(ProgramPath(QStringLiteral("ErrorLog.txt"))); }
 
@@ -768,23 +772,31 @@ class TestCzywDevices : public QObject {
 
     ExclusiveHolder lock(fx.Path(QStringLiteral("LocDB/LocDB.db")));
     QVERIFY(lock.Holding());
-    QStringList shown;
+    QStringList shown, expected;
     int calls = 0;
     // The screen's own pump, with a frame of a rising weight before each call (the hook comes
-    // every 20 ms of the wait, as often as a continuous indicator sends); 3 s of waiting.
+    // every 20 ms of the wait, as often as a continuous indicator sends); 3 s of waiting. The
+    // next frame's marker ends a frame, so after each call the display shows the frame
+    // before; the hook pumps until it does (the terminal passes the bytes on a moment after
+    // the write), as the program's own pump would on its next call.
+    const QDeadlineTimer guard(kDeviceMs);  // for all the calls: a pump that reads nothing ends soon
     DM->mainConnect->SetLockWaitHook([&] {
-      pty.Write(WeightFrame(10 + 0.01 * ++calls));
-      QTest::qSleep(2);  // the terminal passes the bytes on
-      form->PumpLiveWeight();
+      ++calls;
+      const QString before = QString::number(10 + 0.01 * (calls - 1), 'f', 2);
+      pty.Write(WeightFrame(10 + 0.01 * calls));
+      do {
+        form->PumpLiveWeight();
+        if (ui()->Edit14->text() == before) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      } while (!guard.hasExpired());
       shown << ui()->Edit14->text();
+      expected << before;
       if (calls == 150) lock.Release();
     });
     emit ui()->ToolButton8->clicked(false);
     QVERIFY2(form->LastSaveStored, qPrintable(fx.Boxes().Texts().join('|')));
     QCOMPARE(calls, 150);
-    shown.removeDuplicates();
-    QVERIFY2(shown.size() > 100, qPrintable(shown.join(' ')));
-    QVERIFY(shown.last().toDouble() > 11.3);
+    QCOMPARE(shown, expected);
     // The wait was no silence: nothing is logged, the weight stays on the display.
     form->WatchIndicators();
     QCOMPARE(Logged(logBefore, QStringLiteral("没有数据")), 0);
@@ -916,15 +928,20 @@ class TestCzywDevices : public QObject {
     QVERIFY(pty.Write(Frame("+001560").repeated(2)));  // the first teaches the frame's length
     QTRY_COMPARE_WITH_TIMEOUT(Display(indicator)->text(), QStringLiteral("15.60"), kWaitMs);
     if (spacingMs < 1000) {
-      // The indicator's own pace on the line.
+      // The indicator's own pace on the line; however a busy machine stretches it, the frames
+      // are counted once all have been sent.
+      std::atomic<bool> sent{false};
       std::thread device([&] {
         for (int i = 1; i < frames; ++i) {
           std::this_thread::sleep_for(std::chrono::milliseconds(spacingMs));
           pty.Write(Frame("+027300"));
         }
+        sent = true;
       });
-      QTRY_COMPARE_WITH_TIMEOUT(Run(indicator), frames - 1, kWaitMs);
+      const bool allSent = QTest::qWaitFor([&] { return sent.load(); }, kDeviceMs);
       device.join();
+      QVERIFY(allSent);
+      QTRY_COMPARE_WITH_TIMEOUT(Run(indicator), frames - 1, kWaitMs);
     } else {
       for (int i = 1; i < frames; ++i) {
         TestClock::Advance(spacingMs);

@@ -130,7 +130,6 @@ class TstCzywSave : public QObject {
   }
 
  private slots:
-  void initTestCase() { fx.FunctionsWithoutDatabase({"statements"}); }
   void init() {
     if (!fx.Init()) return;
     czyw::ResetStationState();
@@ -144,6 +143,11 @@ class TstCzywSave : public QObject {
     fx.Cleanup();
   }
 
+  // What the statements store, read back from the database: each column the insert writes
+  // with the entries as typed or trimmed and the numbers in their decimals; the update of
+  // that record with other entries a day later, which leaves its times, unit, first operator
+  // and the column no screen writes (ypz) as they were; an update that weighed nothing,
+  // which keeps the record's day; the weighing-time stamps; a first weighing without tare.
   void statements() {
     WeighingEntries e;
     e.ch = "沪A'123";
@@ -182,29 +186,119 @@ class TstCzywSave : public QObject {
     f.priceDecimals = 3;
     f.amountDecimals = 1;
     f.weightUnit = "kg";
+    // The same vehicle's record corrected the next day.
+    WeighingEntries u = e;
+    u.ch = "沪B'9";
+    u.gg = " Φ14 ";
+    u.ph = " P02 ";
+    u.rwh = " R2 ";
+    u.bz = " 备注二 ";
+    u.bc = " 晚班 ";
+    u.by8 = " 八 ";
+    u.sby = "李四";
+    u.mz = "40.004";
+    u.pz = "10";
+    u.dj = "9.87654";
+    u.je = "1.25";
+    u.zz.clear();
+    u.jhsl = "200";
+    u.ywc = "20";
+    WeighingNumbers un;
+    QCOMPARE(ParseWeighingNumbers(u, &un), QString());
+    WeighingFormats uf = f;
+    uf.weightUnit = "t";
+    const QString ticket = "20261213000001";
     const QDateTime now(QDate(2026, 12, 13), QTime(8, 0, 0));
-    QCOMPARE(WeighingInsertSql(e, n, f, "20261213000001", now),
-             QString("insert into  DICT_CZJL(czsj2,czsj1,czrq,bdh,ch,ywlb,pm,gg,ghdw,yhdw,thdw,zldw,mz,jz,bzwzl,nkl,"
-                     "jszl,js,dj,je,sby1,sby2,rwh,bz,ypz,bc,ph,pz,jsy,fhy,sf,hy,zz,by6,by7,by8,by9,hw,by10,jhsl,ywc,sfwc)"
-                     "values('2026-12-13 08:00:00','2026-12-13 08:00:00','2026-12-13','20261213000001','沪A''123',"
-                     "'外购','钢材',' Φ12 ','供货甲',' P01 ','提货乙','kg',   35.46,   23.16,    0.50,    0.00,   21.79,"
-                     "3,  20.123,   463.3,'张三','张三',' R1 ',' 备注 ',0,'早班','P01',   12.30,'王五','赵六',  2.0000,"
-                     "  0.0000,  1.2346,'6','贰拾叁吨壹角陆分','','K9','一号库','20261213000001',100,10,'是')"));
-    QCOMPARE(WeighingUpdateSql(e, n, f, "20261213000001", now),
-             QString("update DICT_CZJL set  czrq='2026-12-13',ch='沪A''123',ywlb='外购',pm='钢材',gg=' Φ12 ',"
-                     "ghdw='供货甲',yhdw=' P01 ',thdw='提货乙',mz=   35.46,jz=   23.16,bzwzl=    0.50,nkl=    0.00,"
-                     "jszl=   21.79,js=3,dj=  20.123,je=   463.3,sby2='张三',rwh='R1',bz=' 备注 ',bc='早班',ph='P01',"
-                     "pz=   12.30,jsy='王五',fhy='赵六',sf=  2.0000,hy=  0.0000,zz=  1.2346,"
-                     "by6='6',by7='贰拾叁吨壹角陆分',by8='',by9='K9',hw='一号库',by10='20261213000001',jhsl=100,ywc=10,"
-                     "sfwc='是' where bdh='20261213000001'"));
-    // A save that weighed nothing keeps the record's day.
-    QVERIFY(!WeighingUpdateSql(e, n, f, "20261213000001", now, false).contains("czrq"));
-    QCOMPARE(WeighingTimeSql(false, "T'1", now), QString("update dict_czjl set  czsj2='2026-12-13 08:00:00' where  bdh='T''1'"));
+    const QDateTime next(QDate(2026, 12, 14), QTime(9, 30, 0));
+
+    // Column, after the insert, after the update.
+    const struct {
+      const char* column;
+      const char* inserted;
+      const char* updated;
+    } kColumns[] = {
+        {"czsj2", "2026-12-13 08:00:00", "2026-12-13 08:00:00"},
+        {"czsj1", "2026-12-13 08:00:00", "2026-12-13 08:00:00"},
+        {"czrq", "2026-12-13", "2026-12-14"},
+        {"bdh", "20261213000001", "20261213000001"},
+        {"ch", "沪A'123", "沪B'9"},
+        {"ywlb", "外购", "外购"},
+        {"pm", "钢材", "钢材"},
+        {"gg", " Φ12 ", " Φ14 "},
+        {"ghdw", "供货甲", "供货甲"},
+        {"yhdw", " P01 ", " P02 "},
+        {"thdw", "提货乙", "提货乙"},
+        {"zldw", "kg", "kg"},
+        {"mz", "35.46", "40"},
+        {"jz", "23.16", "30"},
+        {"bzwzl", "0.5", "0.5"},
+        {"nkl", "0", "0"},
+        {"jszl", "21.79", "21.79"},
+        {"js", "3", "3"},
+        {"dj", "20.123", "9.877"},
+        {"je", "463.3", "1.3"},
+        {"sby1", "张三", "张三"},
+        {"sby2", "张三", "李四"},
+        {"rwh", " R1 ", "R2"},
+        {"bz", " 备注 ", " 备注二 "},
+        {"ypz", "0", "7"},  // set to 7 by another program before the update
+        {"bc", "早班", "晚班"},
+        {"ph", "P01", "P02"},
+        {"pz", "12.3", "10"},
+        {"jsy", "王五", "王五"},
+        {"fhy", "赵六", "赵六"},
+        {"sf", "2", "2"},
+        {"hy", "0", "0"},
+        {"zz", "1.2346", "0"},
+        {"by6", "6", "6"},
+        {"by7", "贰拾叁吨壹角陆分", "贰拾叁吨壹角陆分"},
+        {"by8", "", "八"},
+        {"by9", "K9", "K9"},
+        {"hw", "一号库", "一号库"},
+        {"by10", "20261213000001", "20261213000001"},
+        {"jhsl", "100", "200"},
+        {"ywc", "10", "20"},
+        {"sfwc", "是", "是"},
+    };
+    QStringList columns, inserted, updated;
+    for (const auto& c : kColumns) {
+      columns << c.column;
+      inserted << QString(c.column) + "=" + QString::fromUtf8(c.inserted);
+      updated << QString(c.column) + "=" + QString::fromUtf8(c.updated);
+    }
+    auto stored = [&](const QString& bdh) {
+      const QList<QStringList> rows =
+          QueryRows(&fx.Side(), "select " + columns.join(',') + " from DICT_CZJL where bdh=" + QuotedStr(bdh));
+      QStringList named;
+      for (int i = 0; !rows.isEmpty() && i < columns.size(); ++i) named << columns[i] + "=" + rows[0][i];
+      return named;
+    };
+
+    fx.Exec(WeighingInsertSql(e, n, f, ticket, now));
+    QCOMPARE(stored(ticket), inserted);
     // A first weighing without tare: the net is the gross, the record stays open.
-    e.pz.clear();
-    QCOMPARE(ParseWeighingNumbers(e, &n), QString());
-    QVERIFY(WeighingInsertSql(e, n, f, "T", now).contains(",'kg',   35.46,   35.46,"));
-    QVERIFY(WeighingInsertSql(e, n, f, "T", now).endsWith(",'否')"));
+    WeighingEntries first = e;
+    first.pz.clear();
+    QCOMPARE(ParseWeighingNumbers(first, &n), QString());
+    fx.Exec(WeighingInsertSql(first, n, f, "T2", now));
+    QCOMPARE(Row("pz", "T2") + "|" + Row("jz", "T2") + "|" + Row("sfwc", "T2"), QString("0|35.46|否"));
+
+    fx.Exec("update DICT_CZJL set ypz=7");
+    fx.Exec(WeighingUpdateSql(u, un, uf, ticket, next));
+    QCOMPARE(stored(ticket), updated);
+    QCOMPARE(Row("ch", "T2") + "|" + Row("czrq", "T2"), QString("沪A'123|2026-12-13"));
+    // A save that weighed nothing keeps the record's day.
+    fx.Exec(WeighingUpdateSql(u, un, uf, ticket, next.addDays(1), false));
+    QCOMPARE(stored(ticket), updated);
+
+    // The weighing times: czsj1 after a gross weight, czsj2 after a tare. The stamp's text is
+    // the one the system has always run.
+    QCOMPARE(WeighingTimeSql(false, "T'1", now), QString("update dict_czjl set  czsj2='2026-12-13 08:00:00' where  bdh='T''1'"));
+    fx.Exec(WeighingTimeSql(true, ticket, next.addSecs(60)));
+    QCOMPARE(Row("czsj1", ticket) + "|" + Row("czsj2", ticket), QString("2026-12-14 09:31:00|2026-12-13 08:00:00"));
+    fx.Exec(WeighingTimeSql(false, ticket, next.addSecs(120)));
+    QCOMPARE(Row("czsj1", ticket) + "|" + Row("czsj2", ticket), QString("2026-12-14 09:31:00|2026-12-14 09:32:00"));
+    QCOMPARE(Row("czsj1", "T2") + "|" + Row("czsj2", "T2"), QString("2026-12-13 08:00:00|2026-12-13 08:00:00"));
   }
 
   // The record's column table names fields the screen has (edits or drop-down boxes), reads
