@@ -10,7 +10,7 @@
 // the ratio of each, the memory of the fetched rows and how far the resident size rose while
 // the dataset opened. Exits 0 when both ratios are at most 1.5, the rows memory is within the
 // budget (twice the UTF-8 text plus 8 bytes per cell) and the counts agreed in every round.
-//   bench_grid [rows] [--rounds N, default 5] [--postgres "<connection string>"]
+//   bench_grid [rows] [--rounds N, default 7] [--postgres "<connection string>"]
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -240,7 +240,7 @@ QString Ms(qint64 ns) { return QString::number(ns / 1e6, 'f', 1) + QStringLitera
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
-  int rows = 100000, rounds = 5;
+  int rows = 100000, rounds = 7;
   QString pg;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
