@@ -3,6 +3,8 @@
 // opening, one with the records of earlier days and one without, both with the same 30 records
 // of today and both analysed; then the openings alternate between them round by round (the
 // order turning each round), so that other work on a shared machine falls on both cases alike.
+// Each round starts with new database sessions for both cases and one opening that is not
+// timed.
 // Today's list must read its rows through the index on the record date, never scan the table,
 // so the two times stay close.
 // Every opening checks what today's list shows: 30 rows, the ticket numbers and vehicles in the
@@ -203,6 +205,16 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r) {
       Case* order[2] = {&large, &empty};
       if (r % 2) std::swap(order[0], order[1]);
+      // A new session for each case every round, its first opening untimed: on PostgreSQL one
+      // server process can answer a third slower than another for the whole of its life, even
+      // on two identical databases, and a case must not keep such a process for all rounds.
+      for (Case* c : order) {
+        DM = c->dm.get();
+        DM->mainConnect->Close();
+        if (!mdPublic::ConnectDB(c->db.connection))
+          throw DbError(QStringLiteral("cannot connect the %1 case again").arg(QLatin1String(c->label)));
+        OpenOnce(*c, expected);
+      }
       for (Case* c : order) c->ms.push_back(OpenOnce(*c, expected));
     }
 
@@ -210,7 +222,7 @@ int main(int argc, char** argv) {
     const double ratio = l.best / e.best;
     out << "engine: " << (pg.isEmpty() ? "SQLite" : "PostgreSQL") << "\n";
     out << "records: " << records << " (filled in " << fillMs << " ms), today's: " << kToday << "\n";
-    out << "rounds: " << rounds << ", one opening of each case per round, alternating\n";
+    out << "rounds: " << rounds << ", one timed opening of each case per round, alternating\n";
     out << "open, empty table: " << e.Text(1) << "\n";
     out << "open, large table: " << l.Text(1) << "\n";
     out << "today's list, expected: " << expected.Text() << "\n";
