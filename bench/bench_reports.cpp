@@ -2,9 +2,11 @@
 // for one quarter, the quarter dialog, to the prepared pages, over 1,000,000 records of one year
 // (and 100,000 of the year before, about 3,000 vehicles, every 25th record incomplete). The
 // definition is the generator's summary of 车号, 记录数, 毛重, 皮重, 净重 by 车号. Baseline in the
-// same run: the same aggregate written by hand and read through a plain forward-only QSqlQuery.
+// same run: the same aggregate written by hand and read through a plain forward-only QSqlQuery;
+// on PostgreSQL through a cursor in a read-only transaction, as the program reads a report, so
+// that neither side gets a parallel plan the other cannot have.
 // The two alternate round by round (the order turning each round), so that other work on a
-// shared machine falls on both alike. Both sides read their rows whole: the report's data set
+// shared machine falls on both alike, and every round starts with new database sessions. Both sides read their rows whole: the report's data set
 // and the plain query must agree on the rows, the vehicles in order (a checksum) and the sums
 // of the record counts and of the three weights; on PostgreSQL both sessions must also run with
 // the same planner settings. Prints the best of the rounds of each and "ratio: N" per case;
@@ -203,18 +205,46 @@ int main(int argc, char** argv) {
     }
     ReportRead plainRead;
     auto plain = [&](const QString& where) {
-      QSqlQuery q(QSqlDatabase::database(name));
-      q.setForwardOnly(true);
-      if (!q.exec(QStringLiteral("select ch, count(ch), sum(mz), sum(pz), sum(jz) from dict_czjl where sfwc='是' and ") +
-                  where + QStringLiteral(" group by ch order by ch")))
-        throw DbError(q.lastError().text());
-      plainRead = ReportRead();
-      plainRead.rows = 0;
-      while (q.next()) {
-        ++plainRead.rows;
-        plainRead.vehicles.Add(q.value(0).toString());
-        for (int i = 0; i < 4; ++i) plainRead.sums[i] += q.value(i + 1).toDouble();
+      const QString sql = QStringLiteral("select ch, count(ch), sum(mz), sum(pz), sum(jz) from dict_czjl where sfwc='是' and ") +
+                          where + QStringLiteral(" group by ch order by ch");
+      QSqlDatabase db = QSqlDatabase::database(name);
+      auto exec = [&db](const QString& statement) {
+        QSqlQuery step(db);
+        if (!step.exec(statement)) throw DbError(step.lastError().text());
+      };
+      // On PostgreSQL the program reads a report through a cursor, planned for all its rows, in
+      // a read-only transaction; the server never plans a cursor with parallel workers. The
+      // baseline reads the same way, so that both sides run the same kind of plan.
+      if (!pg.isEmpty()) {
+        exec(QStringLiteral("begin read only"));
+        exec(QStringLiteral("select set_config('cursor_tuple_fraction', '1', true)"));
+        exec(QStringLiteral("declare bench_plain no scroll cursor for ") + sql);
       }
+      {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(pg.isEmpty() ? sql : QStringLiteral("fetch all from bench_plain"))) throw DbError(q.lastError().text());
+        plainRead = ReportRead();
+        plainRead.rows = 0;
+        while (q.next()) {
+          ++plainRead.rows;
+          plainRead.vehicles.Add(q.value(0).toString());
+          for (int i = 0; i < 4; ++i) plainRead.sums[i] += q.value(i + 1).toDouble();
+        }
+      }
+      if (!pg.isEmpty()) exec(QStringLiteral("commit"));
+    };
+
+    // New sessions on both sides every round: on PostgreSQL one server process can run the same
+    // statement a half slower than another for the whole of its life, and a side must not keep
+    // such a process for all rounds.
+    auto newSessions = [&] {
+      DM->mainConnect->Close();
+      if (!mdPublic::ConnectDB(connection)) throw DbError(QStringLiteral("cannot connect again"));
+      manager.FormShow();
+      QSqlDatabase db = QSqlDatabase::database(name, false);
+      db.close();
+      if (!db.open()) throw DbError(db.lastError().text());
     };
 
     out << "engine: " << (pg.isEmpty() ? "SQLite" : "PostgreSQL") << "\n";
@@ -254,6 +284,7 @@ int main(int argc, char** argv) {
       std::vector<double> reportMs, plainMs;
       bool agreed = true;
       for (int r = 0; r < rounds; ++r) {
+        newSessions();
         if (r % 2 == 0) {
           reportMs.push_back(Ms([&] { run(c.report); }));
           plainMs.push_back(Ms([&] { plain(c.where); }));

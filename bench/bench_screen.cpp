@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "bench/BenchDatabase.h"
-#include "platform/db/Query.h"
 #include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
