@@ -47,13 +47,6 @@
 
 namespace czyw {
 void ResetStationState() {
-  CurTicketNo.clear();
-  LastTicketNo.clear();
-  WeighingNo.clear();
-  WeightTakenState.clear();
-  LastWeightIsGross.clear();
-  CurrentScale.clear();
-  EntrySide.clear();
   VehicleInPosition.clear();
   VehicleInPosition2.clear();
   ExitPending1.clear();
@@ -67,11 +60,6 @@ void ResetStationState() {
   RedLightSends1.clear();
   RedLightSends2.clear();
   FirstTickPending.clear();
-  PlanQuantity.clear();
-  PlanDoneQuantity.clear();
-  PlanWillBeDone.clear();
-  PlanRemaining.clear();
-  PlanReached.clear();
 }
 }  // namespace czyw
 
@@ -92,7 +80,8 @@ QAction* MakeItem(QMenu* menu, const char* name, const QString& caption) {
 
 }  // namespace
 
-Tfwczyw::Tfwczyw(QWidget* parent) : QDialog(parent), ui(new Ui::Tfwczyw) {
+Tfwczyw::Tfwczyw(QWidget* parent)
+    : QDialog(parent), ui(new Ui::Tfwczyw), session_(new WeighingSession(this)) {
   ui->setupUi(this);
   setObjectName(QStringLiteral("fwczyw"));
   // The station's working window fills the screen; its components keep their places.
@@ -291,7 +280,7 @@ QMenu* Tfwczyw::PopupMenu(QWidget* control) const { return popupMenus_.value(con
 
 void Tfwczyw::FormCreate() {
   // Station state.
-  czyw::LastWeightIsGross = QStringLiteral("0");
+  session_->SetLastWeight(WeighingSession::LastTake::Tare);
   czyw::CardTime1 = czyw::CardTime2 = Now();
   czyw::ManualBarrierFlag = QStringLiteral("0");
   czyw::IndicatorReader.Clear();
@@ -299,9 +288,9 @@ void Tfwczyw::FormCreate() {
   czyw::RedLightSends1 = czyw::RedLightSends2 = QStringLiteral("0");
   czyw::ExitPending1 = czyw::ExitPending2 = QStringLiteral("0");
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  czyw::WeighingNo = QStringLiteral("1");
+  session_->SetWeighingNo(WeighingSession::Pass::First);
   czyw::FirstTickPending = QStringLiteral("1");
-  czyw::WeightTakenState = QStringLiteral("3");
+  session_->SetWeightTakenState(WeighingSession::Taken::Created);
 
   // Today's grid: today's records, newest first, under the captions of the dictionary.
   DictKeyField = QStringLiteral("lsh");
@@ -428,7 +417,7 @@ void Tfwczyw::showEvent(QShowEvent* event) {
 }
 
 void Tfwczyw::FormShow() {
-  czyw::EntrySide = QStringLiteral("0");
+  session_->SetEntrySide(WeighingSession::Side::None);
   czyw::IndicatorReader.Clear();
   czyw::LastWeightText = czyw::LastWeightText2 = QStringLiteral("0");
   czyw::CardTime1 = czyw::CardTime2 = Now();
@@ -444,7 +433,7 @@ void Tfwczyw::FormShow() {
   }
 
   czyw::ExitPending1 = czyw::ExitPending2 = QStringLiteral("0");
-  czyw::CurrentScale = QStringLiteral("0");
+  session_->SetCurrentScale(WeighingSession::Side::None);
   czyw::VehicleInPosition = czyw::VehicleInPosition2 = QStringLiteral("1");
 
   ui->ToolButton5->click();
@@ -754,14 +743,16 @@ void Tfwczyw::bt_jhdhClick() {
   ui->db_yiewulaibi->setEditText(col("ywlb"));
   ui->db_ranwuhao->setText(col("rwh"));
   ui->ed_rwh->setText(ui->db_ranwuhao->text());
-  czyw::PlanQuantity = col("jhsl").trimmed().isEmpty() ? QStringLiteral("0") : col("jhsl");
-  ui->ed_jhsl->setText(czyw::PlanQuantity);
-  czyw::PlanDoneQuantity = col("wcsl").trimmed().isEmpty() ? QStringLiteral("0") : col("wcsl");
-  ui->ed_ywc->setText(czyw::PlanDoneQuantity);
+  WeighingSession::PlanFigures plan = session_->Plan();
+  plan.quantity = col("jhsl").trimmed().isEmpty() ? QStringLiteral("0") : col("jhsl");
+  plan.done = col("wcsl").trimmed().isEmpty() ? QStringLiteral("0") : col("wcsl");
+  session_->SetPlan(plan);
+  ui->ed_jhsl->setText(plan.quantity);
+  ui->ed_ywc->setText(plan.done);
   if (ui->db_jinzhong->text().trimmed().isEmpty()) ui->db_jinzhong->setText(QStringLiteral("0"));
   const double net = NumberOrZero(ui->db_jinzhong->text());
-  const double planned = NumberOrZero(czyw::PlanQuantity);
-  const double done = NumberOrZero(czyw::PlanDoneQuantity);
+  const double planned = NumberOrZero(plan.quantity);
+  const double done = NumberOrZero(plan.done);
   ui->ed_jwc->setText(net > 0 ? FloatToStr(net + done) : QString());
   ui->ed_sy->setText(FloatToStr(planned - done - net));
 }

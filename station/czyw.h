@@ -16,6 +16,7 @@
 #include "shell/WeighingRecalc.h"
 #include "station/StableRun.h"
 #include "station/WeighingSave.h"
+#include "station/WeighingSession.h"
 
 namespace Ui {
 class Tfwczyw;
@@ -35,16 +36,10 @@ enum class MsgIcon;
 enum class MsgButtons;
 enum class MsgDlgType;
 
-// The station state: the progress of a weighing between the screen's handlers. Texts unless
-// stated. They outlive the screen and keep their last values until it is opened again.
+// The station state of the devices between the screen's handlers (the weighing's own state is
+// the screen's WeighingSession). Texts unless stated. They outlive the screen and keep their
+// last values until it is opened again.
 namespace czyw {
-inline QString CurTicketNo;        // ticket number of the record on the screen
-inline QString LastTicketNo;       // ticket number last looked up, saved or picked in the grid
-inline QString WeighingNo;         // "1" first weighing, "2" second
-inline QString WeightTakenState;   // "3" on creation, "1" after a weight was taken, "2" after a save
-inline QString LastWeightIsGross;  // "1" the last weight went into gross, "0" into tare
-inline QString CurrentScale;       // "1" or "2": side used last
-inline QString EntrySide;          // side of the last card read
 inline QString VehicleInPosition, VehicleInPosition2;  // infrared: "1" clear, "0" blocked
 inline QString ExitPending1, ExitPending2;             // a vehicle is crossing from that side
 inline QString CardWaiting1, CardWaiting2;             // a carded vehicle is expected from that side
@@ -54,8 +49,6 @@ inline QString CardNo, CardVehicleNo;                  // last accepted card and
 inline unsigned char BoxCommandByte = 0;               // the byte the control box gets next
 inline QString RedLightSends1, RedLightSends2;         // red-light commands sent by Timer5
 inline QString FirstTickPending;                       // "1" until Timer1's first tick, then "2"
-inline QString PlanQuantity, PlanDoneQuantity;         // the plan on the screen
-inline QString PlanWillBeDone, PlanRemaining, PlanReached;
 
 // Every station state back to its starting value (tests).
 void ResetStationState();
@@ -90,6 +83,8 @@ class Tfwczyw : public QDialog {
   ~Tfwczyw() override;
 
   Ui::Tfwczyw* ui;
+  // The weighing the screen shows.
+  WeighingSession& Session() const { return *session_; }
   // Non-visual components.
   QTimer *Timer1, *Timer4, *Timer5, *Timer6;
   TComm *Comm1 = nullptr, *Comm2 = nullptr, *Comm3 = nullptr, *Comm4 = nullptr, *Comm5 = nullptr,
@@ -475,6 +470,7 @@ class Tfwczyw : public QDialog {
   bool shown_ = false;
   bool pumpingLiveWeight_ = false;  // inside PumpLiveWeight
   bool closing_ = false;
+  WeighingSession* session_;
   // Dragging a weight panel: the flag and the press point.
   bool dragging_ = false;
   QPoint dragStart_;

@@ -180,7 +180,7 @@ void Tfwczyw::WeighingLookupFailed(const QString& vehicle, const QString& card, 
 
 Tfwczyw::WeighingFound Tfwczyw::FindWeighingRecord(const QString& vehicle, const QString& card, QString* loadedTask) {
   const bool byCard = !card.isEmpty();
-  if (byCard) WeighingNo = QStringLiteral("1");
+  if (byCard) session_->SetWeighingNo(WeighingSession::Pass::First);
   // A weighing of another vehicle (or, read with a card, of another card) than a stored
   // record on the screen is a weighing of its own: the loaded record, its weights and what
   // belongs to it leave the screen, so that no save writes this weighing over that record.
@@ -271,8 +271,10 @@ Tfwczyw::WeighingFound Tfwczyw::FindWeighingRecord(const QString& vehicle, const
   SetWeighingCard(Trim(q->FieldByName(QStringLiteral("by9")).AsString()),
                   Trim(q->FieldByName(QStringLiteral("ch")).AsString()));
   if (byCard) {
-    WeighingNo = QStringLiteral("2");
-    CurTicketNo = LastTicketNo = q->FieldByName(QStringLiteral("bdh")).AsString();
+    session_->SetWeighingNo(WeighingSession::Pass::Second);
+    const QString ticket = q->FieldByName(QStringLiteral("bdh")).AsString();
+    session_->SetCurTicketNo(ticket);
+    session_->SetLastTicketNo(ticket);
   }
   return WeighingFound::OpenRecord;
 }
@@ -327,20 +329,20 @@ void Tfwczyw::ShowTicketNo(const QString& vehicle) {
     if (!OpenQueryOn(q, QStringLiteral("select Infor from InforCode where code=") + QuotedStr(QStringLiteral("0415"))))
       return;
     if (q->Eof()) {
-      CurTicketNo = QStringLiteral("1001");
+      session_->SetCurTicketNo(QStringLiteral("1001"));
     } else {
       QString failure;
-      CurTicketNo = ReserveTicketNo(q->Fields(0).AsString(), &failure);
-      if (CurTicketNo.isEmpty()) {
+      session_->SetCurTicketNo(ReserveTicketNo(q->Fields(0).AsString(), &failure));
+      if (session_->CurTicketNo().isEmpty()) {
         WriteErrorLog(nullptr, QStringLiteral("Tfwczyw.ShowTicketNo"), QStringLiteral("磅单号预留失败，新记录没有磅单号。"));
         MessageBox(failure, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
       }
     }
   } else {
-    CurTicketNo = ui->Edit42->text();
+    session_->SetCurTicketNo(ui->Edit42->text());
   }
-  ui->db_by10->setText(CurTicketNo);
-  LastTicketNo = CurTicketNo;
+  ui->db_by10->setText(session_->CurTicketNo());
+  session_->SetLastTicketNo(session_->CurTicketNo());
 }
 
 // --- new and cancel ---
@@ -407,7 +409,7 @@ void Tfwczyw::suiDBGrid2CellClick() {
   const QString ticket = list->Active() && !list->IsEmpty()
                              ? list->FieldByName(QStringLiteral("磅单号")).AsString()
                              : QString();
-  LastTicketNo = ticket;
+  session_->SetLastTicketNo(ticket);
 
   Query* q = DM->adqbrush;
   if (!OpenQueryOn(q, QStringLiteral("select   *  from DICT_CZJL where bdh=") + QuotedStr(ticket))) return;

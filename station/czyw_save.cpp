@@ -152,8 +152,8 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   DM->adqreport->Close();
   // The vehicle must be in position on the side being weighed.
   if (UseInfrared == QLatin1String("1") &&
-      ((CurrentScale == QLatin1String("1") && VehicleInPosition == QLatin1String("0")) ||
-       (CurrentScale == QLatin1String("2") && VehicleInPosition2 == QLatin1String("0"))))
+      ((session_->CurrentScale() == WeighingSession::Side::One && VehicleInPosition == QLatin1String("0")) ||
+       (session_->CurrentScale() == WeighingSession::Side::Two && VehicleInPosition2 == QLatin1String("0"))))
     return {};
 
   if (vehicleLookupFailed_) {
@@ -177,8 +177,8 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
     saved.complete = q->FieldByName(QStringLiteral("sfwc")).AsString().trimmed() == QStringLiteral("是");
     saved.ticket = ticket;
     saved.stored = true;
-    WeighingNo = saved.complete ? QStringLiteral("2") : QStringLiteral("1");
-    LastTicketNo = ticket;
+    session_->SetWeighingNo(saved.complete ? WeighingSession::Pass::Second : WeighingSession::Pass::First);
+    session_->SetLastTicketNo(ticket);
     LastSaveStored = true;
     OpenTicketReport(ticket);
     return saved;
@@ -194,13 +194,13 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
     SaveMessageDlg(notNumber + QStringLiteral("必须是数字，记录未保存！"), MsgDlgType::Warning, MsgButtons::Yes);
     return {};
   }
-  WeighingNo = numbers.Complete() ? QStringLiteral("2") : QStringLiteral("1");
+  session_->SetWeighingNo(numbers.Complete() ? WeighingSession::Pass::Second : WeighingSession::Pass::First);
   const QString storedTicket = ui->Edit42->text().trimmed();
   const bool insert = storedTicket.isEmpty();
-  const QString ticket = insert ? CurTicketNo : storedTicket;
+  const QString ticket = insert ? session_->CurTicketNo() : storedTicket;
   // The pictures and the print go by the ticket of the record saved, also when a record
   // picked in today's list is saved while another one is being weighed.
-  LastTicketNo = ticket;
+  session_->SetLastTicketNo(ticket);
   if (insert && ticket.trimmed().isEmpty()) {
     // Without a number the record could never be found again (a later save would update
     // every record without one).
@@ -208,8 +208,7 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
     return {};
   }
   // A loaded record keeps its day and weighing times unless a weight was taken for it here.
-  const bool weighed =
-      weightTakenForRecord_ && (LastWeightIsGross == QLatin1String("1") || LastWeightIsGross == QLatin1String("0"));
+  const bool weighed = weightTakenForRecord_;
   // The record was loaded from the table (open for its second weighing, or picked in today's
   // list): another station or user may have changed it since.
   const bool loaded = !insert && loadedTicket_ == storedTicket;
@@ -244,7 +243,8 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
       if (loaded) loadedRecord_.Check(q);
       q->Close();
       run.Exec(WeighingUpdateSql(entries, numbers, formats, ticket, now, weighed));
-      if (weighed) run.Exec(WeighingTimeSql(LastWeightIsGross == QLatin1String("1"), ticket, now));
+      if (weighed)
+        run.Exec(WeighingTimeSql(session_->LastWeight() == WeighingSession::LastTake::Gross, ticket, now));
     }
     // The plan's completion is decided by the ledger from the stored quantities.
     PlanLedger::Apply([&run](const QString& sql) { run.Exec(sql); }, before, after);
@@ -253,11 +253,12 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
     // The reserved number was stored by another record (a counter set back, a database
     // restored): the record gets a new one and is saved with the next 保存.
     ::ReleaseTicketNo();
-    CurTicketNo = DrawTicketNo();
-    LastTicketNo = CurTicketNo;
-    ui->db_by10->setText(CurTicketNo);
-    WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 已被其他记录使用，改用 %2").arg(ticket, CurTicketNo));
-    SaveMessageDlg(QStringLiteral("磅单号%1已被使用，已改用新磅单号%2，记录未保存，请再次保存。").arg(ticket, CurTicketNo),
+    const QString drawn = DrawTicketNo();
+    session_->SetCurTicketNo(drawn);
+    session_->SetLastTicketNo(drawn);
+    ui->db_by10->setText(drawn);
+    WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 已被其他记录使用，改用 %2").arg(ticket, drawn));
+    SaveMessageDlg(QStringLiteral("磅单号%1已被使用，已改用新磅单号%2，记录未保存，请再次保存。").arg(ticket, drawn),
                    MsgDlgType::Warning, MsgButtons::Yes);
     return {};
   } catch (const RecordGone&) {
@@ -294,20 +295,22 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   saved.pictures = CapturePictures();
 
   // The screen is ready for the next vehicle.
-  LastWeightIsGross = QStringLiteral("0");
+  session_->SetLastWeight(WeighingSession::LastTake::Tare);
   // The plan panel's reach belongs to the record just saved; the next one computes its own.
-  PlanReached.clear();
-  PlanDoneQuantity = PlanWillBeDone;
+  WeighingSession::PlanFigures plan = session_->Plan();
+  plan.reached.clear();
+  plan.done = plan.willBeDone;
+  session_->SetPlan(plan);
   ui->ed_jwc->clear();
-  ui->ed_ywc->setText(PlanDoneQuantity);
+  ui->ed_ywc->setText(plan.done);
   // The saved record is the one a ticket print shows.
   OpenTicketReport(ticket);
   DictOrderDir = QStringLiteral("  DESC");
   DictWhere = TodayWhere();
   BuildCaptionSelectWhere(DM->qryOpenDs);
   ToolButton5Click();
-  ui->db_by10->setText(LastTicketNo);
-  WeightTakenState = QStringLiteral("2");
+  ui->db_by10->setText(session_->LastTicketNo());
+  session_->SetWeightTakenState(WeighingSession::Taken::Saved);
   const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
   ui->Image4->FillEllipse(1, 1, 15, 15, highlight);
   ui->Image5->FillEllipse(1, 1, 15, 15, highlight);
@@ -328,8 +331,10 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
 }
 
 void Tfwczyw::ClearDeletedRecord() {
-  LastWeightIsGross = QStringLiteral("0");
-  PlanReached.clear();
+  session_->SetLastWeight(WeighingSession::LastTake::Tare);
+  WeighingSession::PlanFigures plan = session_->Plan();
+  plan.reached.clear();
+  session_->SetPlan(plan);
   // Without the 0409 setting a save leaves the entries; the deleted record's vehicle and
   // weights go all the same.
   if (KeepScreenInfo != QLatin1String("1") && KeepScreenInfo != QLatin1String("2")) ClearEntries(false);
@@ -339,8 +344,8 @@ void Tfwczyw::ClearDeletedRecord() {
   ui->db_ranwuhao->clear();
   ui->ed_rwh->clear();
   // Neither 打印 nor 预览 may show the deleted record's ticket.
-  LastTicketNo.clear();
-  CurTicketNo.clear();
+  session_->SetLastTicketNo(QString());
+  session_->SetCurTicketNo(QString());
   for (TImage* image : {ui->Image6, ui->Image7, ui->Image8, ui->Image9, ui->Image10, ui->Image11, ui->Image12, ui->Image13})
     image->SetPicture(QPixmap());
 }
@@ -351,13 +356,14 @@ bool Tfwczyw::CapturePictures() {
   CaptureCard& card = StationCaptureCard();
   if (!card.HasDevice()) return false;
   // The ticket number names files inside photo/; one that would lead out of it names none.
-  if (LastTicketNo.contains(QLatin1Char('/')) || LastTicketNo.contains(QLatin1Char('\\')) ||
-      LastTicketNo.contains(QChar(0))) {
+  const QString ticket = session_->LastTicketNo();
+  if (ticket.contains(QLatin1Char('/')) || ticket.contains(QLatin1Char('\\')) || ticket.contains(QChar(0))) {
     WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>CapturePictures"),
-                  QStringLiteral("磅单号“%1”含路径分隔符，未抓拍").arg(LastTicketNo));
+                  QStringLiteral("磅单号“%1”含路径分隔符，未抓拍").arg(ticket));
     return false;
   }
-  const QString common = ProgramPath(QStringLiteral("photo/")) + LastTicketNo + WeighingNo + QLatin1Char('_') +
+  const QString common = ProgramPath(QStringLiteral("photo/")) + ticket +
+                         WeighingSession::PassText(session_->WeighingNo()) + QLatin1Char('_') +
                          FormatDateTime(QStringLiteral("yyyymmddhhnnss"), Now());
   for (int channel = 0; channel < 4; ++channel)
     card.CapturePicture(channel, common + QLatin1Char('_') + QString::number(channel) + QStringLiteral(".jpg"));

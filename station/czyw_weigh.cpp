@@ -155,7 +155,7 @@ void Tfwczyw::ChooseScale(TakeKind kind, const QString& scale) {
     // The start weight counts as 0 when it is no number, as the indicators read it.
     if (w < StrToFloatDef(Trim(StartWeight), 0)) return;
   }
-  CurrentScale = scale;
+  session_->SetCurrentScale(WeighingSession::SideOf(scale));
   const QString& inPosition = scale == QLatin1String("2") ? VehicleInPosition2 : VehicleInPosition;
   if (UseInfrared == QLatin1String("1") && inPosition == QLatin1String("0")) return;
   TakeWeight(kind, scale);
@@ -173,7 +173,7 @@ void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
                MsgIcon::Warning);
     return;
   }
-  LastWeightIsGross = kind == TakeKind::Gross ? QStringLiteral("1") : QStringLiteral("0");
+  session_->SetLastWeight(kind == TakeKind::Gross ? WeighingSession::LastTake::Gross : WeighingSession::LastTake::Tare);
   // The vehicle must stand in position at control box 1, whichever scale is named.
   if (UseInfrared == QLatin1String("1") && VehicleInPosition == QLatin1String("0")) return;
   const bool second = scale == QLatin1String("2");
@@ -198,7 +198,7 @@ void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
       EntryNumber(ui->db_maozhong->text(), QStringLiteral("重车"));
       EntryNumber(ui->db_pizhong->text(), QStringLiteral("空车"));
     }
-    WeightTakenState = QStringLiteral("1");
+    session_->SetWeightTakenState(WeighingSession::Taken::WeightTaken);
     fieldsWritten = true;
     weightTakenForRecord_ = true;
     switch (kind) {
@@ -212,7 +212,7 @@ void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
         const AutoTake take = ChooseAutoTake(Trim(ui->db_maozhong->text()), Trim(ui->db_pizhong->text()), w);
         if (take.writeGross) ui->db_maozhong->setText(take.gross);
         if (take.writeTare) ui->db_pizhong->setText(take.tare);
-        LastWeightIsGross = take.intoGross ? QStringLiteral("1") : QStringLiteral("0");
+        session_->SetLastWeight(take.intoGross ? WeighingSession::LastTake::Gross : WeighingSession::LastTake::Tare);
         break;
       }
     }
@@ -253,14 +253,14 @@ void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
 // --- key releases ---
 
 void Tfwczyw::db_maozhongKeyUp(int) {
-  LastWeightIsGross = QStringLiteral("1");
+  session_->SetLastWeight(WeighingSession::LastTake::Gross);
   // A gross typed over a stored record's is a weighing of it; a key that changed nothing is not.
   if (!held_.valid || ui->db_maozhong->text() != held_.entries.mz) weightTakenForRecord_ = true;
   RecalcRecord();
 }
 
 void Tfwczyw::db_pizhongKeyUp(int) {
-  LastWeightIsGross = QStringLiteral("0");
+  session_->SetLastWeight(WeighingSession::LastTake::Tare);
   if (!held_.valid || ui->db_pizhong->text() != held_.entries.pz) weightTakenForRecord_ = true;
   RecalcRecord();
 }
@@ -305,11 +305,12 @@ void Tfwczyw::RecalcRecord() {
   r.planWillBeDoneField = ui->ed_jwc->text();
   r.planRemainingField = ui->ed_sy->text();
   r.pricePerTon = PricePerTon;
-  r.planQuantity = PlanQuantity;
-  r.planDoneQuantity = PlanDoneQuantity;
-  r.planWillBeDone = PlanWillBeDone;
-  r.planRemaining = PlanRemaining;
-  r.planReached = PlanReached;
+  const WeighingSession::PlanFigures& plan = session_->Plan();
+  r.planQuantity = plan.quantity;
+  r.planDoneQuantity = plan.done;
+  r.planWillBeDone = plan.willBeDone;
+  r.planRemaining = plan.remaining;
+  r.planReached = plan.reached;
 
   const RecalcOutcome outcome =
       RecalcTexts(r, {WeightDecimals, PriceDecimals, AmountPrecision, PricingFormula, MinCharge});
@@ -321,11 +322,7 @@ void Tfwczyw::RecalcRecord() {
   SetIfChanged(ui->ed_sy, r.planRemainingField);
   SetIfChanged(ui->db_jine, r.amount);
   PricePerTon = r.pricePerTon;
-  PlanQuantity = r.planQuantity;
-  PlanDoneQuantity = r.planDoneQuantity;
-  PlanWillBeDone = r.planWillBeDone;
-  PlanRemaining = r.planRemaining;
-  PlanReached = r.planReached;
+  session_->SetPlan({r.planQuantity, r.planDoneQuantity, r.planWillBeDone, r.planRemaining, r.planReached});
 
   if (outcome.planWarning)
     MessageBox(QStringLiteral("注意：此单计划任务号即将完成或超额完成！"), kCaption, MsgButtons::Ok, MsgIcon::Information);
