@@ -1,5 +1,14 @@
 #include "station/WeighingSession.h"
 
+#include "platform/db/Query.h"
+#include "platform/db/Quote.h"
+#include "platform/text/Convert.h"
+#include "platform/text/Format.h"
+#include "shell/UnitDM.h"
+#include "shell/WeighingRecalc.h"
+#include "shell/mdPublic.h"
+#include "station/TicketNo.h"
+
 namespace {
 
 // Sets a value and says whether it changed.
@@ -57,4 +66,346 @@ void WeighingSession::SetPlan(const PlanFigures& plan) {
                     plan_.remaining == plan.remaining && plan_.reached == plan.reached;
   plan_ = plan;
   if (!same) emit StateChanged();
+}
+
+// --- the entries ---
+
+namespace {
+
+// The plan panel's fields the weighing reads and writes besides the record's columns.
+const char* const kPlanFields[] = {"db_jhdh", "ed_rwh", "ed_jwc", "ed_sy"};
+
+// The weighing values a new record empties, and the descriptive entries cancel and 0409
+// "2" empty as well.
+const char* const kWeighingValues[] = {"db_biahao", "db_maozhong", "db_pizhong", "db_jinzhong", "db_baozhuang",
+                                       "db_lingkou", "db_jgzl",     "db_jieshu",  "db_danjia",   "db_jine",
+                                       "db_yangben", "db_ybsl",     "db_hwsl",    "db_suifen",   "db_hanyu",
+                                       "db_zaze"};
+const char* const kEveryEntry[] = {
+    "db_banchi",  "db_yiewulaibi", "db_biahao",     "db_pinming",  "db_guige",   "db_maozhong", "db_pizhong",
+    "db_jinzhong", "db_baozhuang", "db_lingkou",    "db_jgzl",     "db_jieshu",  "db_danjia",   "db_jine",
+    "db_yangben", "db_ybsl",       "db_hwsl",       "db_pihao",    "db_ghdw",    "db_ganghao",  "db_howei",
+    "db_thdw",    "db_zxbz",       "db_beizu",      "db_jiandu",   "db_sohuyuan", "db_jiashiyuan", "db_fahoyuan",
+    "db_suifen",  "db_hanyu",      "db_zaze",       "db_ninzen",   "db_jhdh",    "db_ranwuhao", "db_by1",
+    "db_by2",     "db_by3",        "db_by4",        "db_by5",      "db_by6",     "db_by7",      "db_by8",
+    "db_by9"};
+
+// Opens a select on one of the data module's queries.
+void Open(Query* q, const QString& sql) {
+  q->Close();
+  q->ClearSQL();
+  q->AddSQL(sql);
+  q->Open();
+}
+
+QString Column(Query* q, const char* column) { return q->FieldByName(QLatin1String(column)).AsString(); }
+
+// A weight as the completeness test reads it: empty (or no number) counts as 0.
+double WeightOrZero(const QString& text) {
+  const QString t = Trim(text);
+  return t.isEmpty() ? 0 : StrToFloatDef(t, 0);
+}
+
+}  // namespace
+
+const QStringList& WeighingSession::Fields() {
+  static const QStringList fields = [] {
+    QStringList out;
+    for (const RecordColumn& c : RecordColumns())
+      if (c.field && !out.contains(QLatin1String(c.field))) out << QLatin1String(c.field);
+    for (const char* f : kPlanFields) out << QLatin1String(f);
+    return out;
+  }();
+  return fields;
+}
+
+void WeighingSession::SetText(const QString& field, const QString& text) {
+  auto it = texts_.find(field);
+  if (it == texts_.end())
+    it = texts_.insert(field, QString());
+  else if (*it == text)
+    return;
+  *it = text;
+  emit EntryChanged(field, text);
+}
+
+WeighingEntries WeighingSession::Entries() const {
+  WeighingEntries e;
+  for (const RecordColumn& c : RecordColumns())
+    if (c.entry && c.field) e.*c.entry = Text(QLatin1String(c.field));
+  return e;
+}
+
+void WeighingSession::LoadColumns(Query* q, int use) {
+  // Weights show with the weight decimals, as a weight taken from the indicator shows and
+  // the ticket prints them ("35.50", not the stored number's "35.5").
+  const int decimals = DecimalsSetting(mdPublic::WeightDecimals);
+  for (const RecordColumn& c : RecordColumns()) {
+    if (!(c.uses & use) || !c.field) continue;
+    QString text = Column(q, c.column);
+    double weight = 0;
+    if ((c.kind == RecordColumn::Weight || c.kind == RecordColumn::Net) && TryStrToFloat(Trim(text), weight))
+      text = WeighingRecalc::FixedForm(weight, decimals);
+    SetText(QLatin1String(c.field), text);
+  }
+}
+
+void WeighingSession::ClearEntries(bool all) {
+  if (all)
+    for (const char* f : kEveryEntry) SetText(QLatin1String(f), QString());
+  else
+    for (const char* f : kWeighingValues) SetText(QLatin1String(f), QString());
+  SetText(QStringLiteral("db_djzl"), QStringLiteral("0"));
+  SetText(QStringLiteral("db_hwzl"), QStringLiteral("0"));
+}
+
+// --- the record on the screen ---
+
+void WeighingSession::SetWeighingCard(const QString& card, const QString& vehicle) {
+  weighingCard_ = card;
+  weighingCardVehicle_ = card.isEmpty() ? QString() : vehicle;
+  SetText(QStringLiteral("db_by9"), card);
+}
+
+QString WeighingSession::CardOfVehicle(const QString& vehicle) const {
+  const bool same = Trim(vehicle).compare(weighingCardVehicle_, Qt::CaseInsensitive) == 0;
+  return same ? weighingCard_ : QString();
+}
+
+void WeighingSession::SetLoaded(const QString& ticket, Query* row) {
+  loadedTicket_ = Trim(ticket);
+  loadedSfwc_ = Column(row, "sfwc");
+  loadedRecord_ = RecordGuard::Loaded::FromColumns(row);
+}
+
+void WeighingSession::ForgetLoaded() {
+  loadedTicket_.clear();
+  loadedSfwc_.clear();
+}
+
+void WeighingSession::Hold(const QString& ticket, const QString& sfwc) {
+  held_.valid = true;
+  held_.ticket = ticket;
+  held_.loadedTicket = Text(QStringLiteral("Edit42")).trimmed();
+  held_.sfwc = sfwc;
+  held_.entries = Entries();
+  weightTakenForRecord_ = false;
+}
+
+bool WeighingSession::Changed() const {
+  return !held_.valid || weightTakenForRecord_ || Text(QStringLiteral("Edit42")).trimmed() != held_.loadedTicket ||
+         Entries() != held_.entries;
+}
+
+// --- the lookup ---
+
+WeighingSession::LookupResult WeighingSession::LookUp(const LookupKey& key) {
+  // A card number belongs to its own weighing: a vehicle typed without it is another
+  // weighing, which stores no card number.
+  SetWeighingCard(key.card, key.vehicle);
+  LookupResult result;
+  try {
+    QString task;
+    if (key.findRecord) result.found = FindRecord(key, &task);
+    ShowWeighing(key.card, result.found, task, &result);
+  } catch (const std::exception&) {
+    // Without the lookup the station cannot know whether the vehicle has an open record: a
+    // weight taken now could become the gross of a second record while the first one stays
+    // open. The card leaves the weighing with it, so the unattended cycle starts none.
+    lookupFailed_ = true;
+    SetWeighingCard(QString(), QString());
+    result.found = Found::Failed;
+    result.error = std::current_exception();
+    return result;
+  }
+  if (key.findRecord) lookupFailed_ = false;
+  return result;
+}
+
+WeighingSession::Found WeighingSession::FindRecord(const LookupKey& key, QString* loadedTask) {
+  const QString& vehicle = key.vehicle;
+  const QString& card = key.card;
+  const bool byCard = !card.isEmpty();
+  if (byCard) SetWeighingNo(Pass::First);
+  // A weighing of another vehicle (or, read with a card, of another card) than a stored
+  // record on the screen is a weighing of its own: the loaded record, its weights and what
+  // belongs to it leave the screen, so that no save writes this weighing over that record.
+  const QString loadedTicket = Trim(Text(QStringLiteral("Edit42")));
+  if ((!vehicle.isEmpty() || byCard) && !loadedTicket.isEmpty()) {
+    Query* q = DM->adqRead;
+    Open(q, QStringLiteral("select ch, by9 from DICT_CZJL where bdh=") + QuotedStr(loadedTicket));
+    bool same = false;
+    auto is = [q](const char* column, const QString& value) {
+      return Trim(Column(q, column)).compare(value, Qt::CaseInsensitive) == 0;
+    };
+    for (q->First(); !q->Eof() && !same; q->Next()) same = is("ch", vehicle) && (!byCard || is("by9", card));
+    if (!same) {
+      const QString typed = Text(QStringLiteral("db_biahao"));
+      ClearEntries(false);
+      SetText(QStringLiteral("db_biahao"), typed);
+      for (const char* f : {"db_by7", "Edit41", "Edit42"}) SetText(QLatin1String(f), QString());
+    }
+  }
+
+  // The stored tare of the vehicle into the tare field; false without one.
+  auto storedTare = [this, &vehicle](bool clearWithout) {
+    Query* q = DM->adqRead;
+    Open(q, QStringLiteral("  SELECT *  FROM dict_pz  WHERE bh=") + QuotedStr(vehicle));
+    if (!q->Eof())
+      SetText(QStringLiteral("db_pizhong"), Column(q, "pz"));
+    else if (clearWithout)
+      SetText(QStringLiteral("db_pizhong"), QString());
+    return !q->Eof();
+  };
+  using namespace mdPublic;
+  if (WeighingsPerRecord == QLatin1String("1")) {
+    const bool stored = storedTare(false);
+    SetText(QStringLiteral("db_maozhong"), QString());
+    return stored ? Found::StoredTare : Found::New;
+  }
+  if (WeighingsPerRecord != QLatin1String("2")) return Found::New;
+
+  if (!byCard) {
+    SetText(QStringLiteral("db_jine"), QString());
+    SetText(QStringLiteral("db_danjia"), QString());
+  }
+  DictOrderDir = QStringLiteral("  DESC");
+  DictWhere = QStringLiteral("where  sfwc='否' and   ch=") + QuotedStr(vehicle);
+  // A card's weighing continues only the open record of that vehicle read with that card.
+  if (byCard) DictWhere += QStringLiteral(" and by9=") + QuotedStr(card);
+  // The newest open record by its identity, whatever key field a list left in the shared
+  // list state.
+  Query* q = DM->adqbrush;
+  Open(q, QStringLiteral("select top 1  *  from DICT_CZJL ") + DictWhere + QStringLiteral(" order by lsh") + DictOrderDir);
+  if (q->Eof()) {
+    if (tareEveryWeighing_) {
+      for (const char* f : {"db_maozhong", "db_pizhong", "Edit42", "db_jhdh"}) SetText(QLatin1String(f), QString());
+      return Found::New;
+    }
+    return storedTare(true) ? Found::StoredTare : Found::New;
+  }
+  const double gross = WeightOrZero(Column(q, "mz"));
+  const double tare = WeightOrZero(Column(q, "pz"));
+  if (gross > 0 && tare > 0) {
+    // Complete although still marked open: weighed as a new record.
+    for (const char* f : {"db_maozhong", "db_pizhong", "Edit42"}) SetText(QLatin1String(f), QString());
+    return Found::New;
+  }
+  LoadColumns(q, byCard ? RecordColumn::Card : RecordColumn::Lookup);
+  SetText(QStringLiteral("db_jhdh"), QString());
+  *loadedTask = Column(q, "rwh");
+  // Loaded open: its save must find it still open. A weight taken before it came is not its.
+  SetLoaded(Text(QStringLiteral("Edit42")), q);
+  weightTakenForRecord_ = false;
+  // The record keeps the card it was weighed with (none for a typed vehicle's).
+  SetWeighingCard(Trim(Column(q, "by9")), Trim(Column(q, "ch")));
+  if (byCard) {
+    SetWeighingNo(Pass::Second);
+    const QString ticket = Column(q, "bdh");
+    SetCurTicketNo(ticket);
+    SetLastTicketNo(ticket);
+  }
+  return Found::OpenRecord;
+}
+
+void WeighingSession::ShowWeighing(const QString& card, Found found, const QString& loadedTask, LookupResult* result) {
+  const bool loaded = found == Found::OpenRecord;
+  const QString task = QStringLiteral("db_ranwuhao"), panelTask = QStringLiteral("ed_rwh");
+  if (!card.isEmpty()) {
+    // A card's new record is filled from the card's plan and takes its task number; an open
+    // record keeps its own, so the save credits that plan. Without either the screen keeps
+    // none of an earlier vehicle.
+    QString planTask = loadedTask;
+    bool filled = loaded;
+    if (!loaded &&
+        (mdPublic::WeighingsPerRecord == QLatin1String("1") || mdPublic::WeighingsPerRecord == QLatin1String("2"))) {
+      Query* q = DM->adqRead;
+      Open(q, QStringLiteral("  SELECT *  FROM dict_jhgl  WHERE  kh=") + QuotedStr(card));
+      if (!q->Eof()) {
+        const struct {
+          const char* column;
+          const char* field;
+        } plan[] = {
+            {"jhdh", "db_jhdh"},       {"rwh", "db_ranwuhao"},  {"ch", "db_biahao"}, {"jsy", "db_jiashiyuan"},
+            {"ywlb", "db_yiewulaibi"}, {"hwmc", "db_pinming"}, {"gg", "db_guige"},  {"jhdj", "db_ninzen"},
+            {"ghdw", "db_ghdw"},       {"shdw", "db_thdw"},    {"hzmc", "db_pihao"},
+        };
+        for (const auto& p : plan) SetText(QLatin1String(p.field), Column(q, p.column));
+        planTask = Column(q, "rwh");
+        filled = true;
+      }
+    }
+    SetText(QStringLiteral("db_jhdh"), QString());
+    SetText(task, filled ? planTask : QString());
+    SetText(panelTask, filled ? planTask : QString());
+  } else {
+    SetText(QStringLiteral("db_jhdh"), QString());
+    // The task number belongs to the record: a loaded open record brings its own, which the
+    // plan panel shows too; a record that stays loaded keeps it; a new record starts without.
+    if (loaded) {
+      SetText(task, loadedTask);
+      SetText(panelTask, loadedTask);
+    } else if (Trim(Text(QStringLiteral("Edit42"))).isEmpty()) {
+      SetText(task, QString());
+    }
+  }
+  result->noTicket = !ShowTicketNo(Trim(Text(QStringLiteral("db_biahao"))), &result->ticketFailure);
+}
+
+bool WeighingSession::ShowTicketNo(const QString& vehicle, QString* failure) {
+  bool reserved = true;
+  if (Trim(Text(QStringLiteral("Edit42"))).isEmpty() && !vehicle.isEmpty()) {
+    Query* q = DM->adqRead;
+    Open(q, QStringLiteral("select Infor from InforCode where code=") + QuotedStr(QStringLiteral("0415")));
+    if (q->Eof()) {
+      SetCurTicketNo(QStringLiteral("1001"));
+    } else {
+      SetCurTicketNo(ReserveTicketNo(q->Fields(0).AsString(), failure));
+      reserved = !curTicketNo_.isEmpty();
+    }
+  } else {
+    SetCurTicketNo(Text(QStringLiteral("Edit42")));
+  }
+  SetText(QStringLiteral("db_by10"), curTicketNo_);
+  SetLastTicketNo(curTicketNo_);
+  return reserved;
+}
+
+bool WeighingSession::ViewRecord(const QString& ticket) {
+  SetLastTicketNo(ticket);
+  Query* q = DM->adqbrush;
+  Open(q, QStringLiteral("select   *  from DICT_CZJL where bdh=") + QuotedStr(ticket));
+  if (q->Eof()) return false;
+  SetText(QStringLiteral("Edit42"), ticket);
+  LoadColumns(q, RecordColumn::Lookup);
+  SetWeighingCard(Trim(Column(q, "by9")), Trim(Column(q, "ch")));
+  const QString task = Column(q, "rwh");
+  SetText(QStringLiteral("db_ranwuhao"), task);
+  SetText(QStringLiteral("ed_rwh"), task);
+  SetText(QStringLiteral("db_jhdh"), QString());
+  // Shown as stored: printing it again or closing changes nothing, and a weight taken
+  // before the pick is not this record's.
+  SetLoaded(ticket, q);
+  Hold(ticket, loadedSfwc_);
+  lookupFailed_ = false;
+  return true;
+}
+
+void WeighingSession::NewRecord() {
+  if (mdPublic::KeepScreenInfo == QLatin1String("1"))
+    ClearEntries(false);
+  else if (mdPublic::KeepScreenInfo == QLatin1String("2"))
+    ClearEntries(true);
+  // What belongs to the weighing itself goes with it, whatever 0409 keeps for the next
+  // vehicle: its card, its settlement weight in capitals, its ticket and its task number.
+  for (const char* f : {"Edit41", "Edit42", "db_jhdh"}) SetText(QLatin1String(f), QString());
+  SetWeighingCard(QString(), QString());
+  for (const char* f : {"db_by7", "db_by10", "db_ranwuhao"}) SetText(QLatin1String(f), QString());
+}
+
+void WeighingSession::Cancel() {
+  lookupFailed_ = false;
+  ClearEntries(true);
+  SetWeighingCard(QString(), QString());
+  for (const char* f : {"db_by10", "Edit41", "Edit42"}) SetText(QLatin1String(f), QString());
 }

@@ -2,8 +2,16 @@
 // The weighing on the screen, without the screen: the state of one vehicle's weighing
 // between the operator's and the devices' steps. The weighing screen holds one and shows
 // it; tests drive it without a form.
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <exception>
+
+#include "shell/RecordGuard.h"
+#include "station/WeighingSave.h"
+
+class Query;
 
 class WeighingSession : public QObject {
   Q_OBJECT
@@ -55,15 +63,117 @@ class WeighingSession : public QObject {
   const PlanFigures& Plan() const { return plan_; }
   void SetPlan(const PlanFigures& plan);
 
+  // --- the entries ---
+  // The record's entries by the screen's field names: every field of RecordColumns(), and
+  // the plan panel's fields the weighing reads and writes (db_jhdh, ed_rwh, ed_jwc, ed_sy).
+  static const QStringList& Fields();
+  QString Text(const QString& field) const { return texts_.value(field); }
+  void SetText(const QString& field, const QString& text);
+  // The entries a save reads (the columns of RecordColumns).
+  WeighingEntries Entries() const;
+  // Fills the fields of the columns a load of this kind shows (RecordColumn::Lookup or
+  // Card) from the query's current row; weights with the weight decimals.
+  void LoadColumns(Query* q, int use);
+  // Empties the weighing values (all: every entry); the two derived weights become 0.
+  void ClearEntries(bool all);
+  // "每车称重都去皮": a vehicle without an open record is weighed for its tare every time,
+  // instead of being offered its stored tare.
+  void SetTareEveryWeighing(bool on) { tareEveryWeighing_ = on; }
+
+  // --- the record on the screen ---
+  // The card of the weighing (shown in db_by9) and its vehicle: set by a card read, or by
+  // loading a record read with a card; empty for a typed vehicle's weighing. A save stores
+  // this card, never a number typed into db_by9.
+  const QString& WeighingCard() const { return weighingCard_; }
+  void SetWeighingCard(const QString& card, const QString& vehicle);
+  // The card a lookup of the vehicle field uses: the weighing's card while the field holds
+  // its vehicle (the same weighing looked up again); none for another vehicle.
+  QString CardOfVehicle(const QString& vehicle) const;
+  // A lookup could not read the database: until one succeeds (or the screen is cancelled, or
+  // a record is picked in today's list) no weight is taken and nothing is saved, so a
+  // weighing never becomes a second record of a vehicle whose open record went unseen.
+  bool LookupFailed() const { return lookupFailed_; }
+  void SetLookupFailed(bool failed) { lookupFailed_ = failed; }
+  // A weight went into gross or tare since the record came onto the screen: only then does
+  // a save of a stored record move its weighing times and date.
+  bool WeightTakenForRecord() const { return weightTakenForRecord_; }
+  void SetWeightTakenForRecord(bool taken) { weightTakenForRecord_ = taken; }
+  // The stored record as it was loaded (the lookup's open record, a pick in today's list):
+  // its ticket, its completion flag and the guarded columns its save must find unchanged.
+  void SetLoaded(const QString& ticket, Query* row);
+  void ForgetLoaded();
+  const QString& LoadedTicket() const { return loadedTicket_; }
+  const QString& LoadedSfwc() const { return loadedSfwc_; }
+  const RecordGuard::Loaded& LoadedRecord() const { return loadedRecord_; }
+  // A record shown as it is stored (picked in today's list, or just saved): its ticket, the
+  // stored completion flag, and the entries as they stood then. While the entries stay so
+  // and no weight was taken, saving it writes nothing and closing asks nothing.
+  struct HeldRecord {
+    bool valid = false;
+    QString ticket, loadedTicket /* Edit42 */, sfwc;
+    WeighingEntries entries;
+  };
+  void Hold(const QString& ticket, const QString& sfwc);
+  const HeldRecord& Held() const { return held_; }
+  // The entries differ from the record held (or none is held), or a weight was taken.
+  bool Changed() const;
+
+  // --- the lookup ---
+  // What a lookup looks for: a typed vehicle, or the vehicle of a card's plan with the card.
+  // A vehicle field left empty looks no record up (findRecord false): only the ticket
+  // number follows the record on the screen.
+  struct LookupKey {
+    QString vehicle, card;
+    bool findRecord = true;
+  };
+  enum class Found { OpenRecord, StoredTare, New, Failed };
+  Q_ENUM(Found)
+  struct LookupResult {
+    Found found = Found::New;
+    std::exception_ptr error;  // Failed: what the database said
+    bool noTicket = false;     // a new record got no ticket number
+    QString ticketFailure;     // why, for the operator
+  };
+  // The weighing of a vehicle, for the vehicle field and the card readers alike: the
+  // vehicle's open record (with a card: the open record of that vehicle and card), its
+  // stored tare, or a new record; then the card's plan (a card's new record), the task
+  // number and the ticket number. A lookup that fails takes the card off the weighing and
+  // sets LookupFailed.
+  LookupResult LookUp(const LookupKey& key);
+  // The ticket number of the record on the screen: the loaded record's, else a number
+  // reserved for a new record of the vehicle (none without a vehicle); db_by10 shows it.
+  // False when no number could be reserved (failure: why); throws when the numbering
+  // scheme cannot be read.
+  bool ShowTicketNo(const QString& vehicle, QString* failure);
+  // A record picked in today's list: loaded as stored and held. False without its row.
+  bool ViewRecord(const QString& ticket);
+  // 新增(放弃) and 取消: the screen empties for the next vehicle; a new record keeps the
+  // descriptive entries 0409 keeps, cancel keeps none.
+  void NewRecord();
+  void Cancel();
+
  signals:
   // The typed state, a ticket number or the plan figures changed.
   void StateChanged();
+  // An entry changed (by the session or through SetText).
+  void EntryChanged(const QString& field, const QString& text);
 
  private:
+  Found FindRecord(const LookupKey& key, QString* loadedTask);
+  void ShowWeighing(const QString& card, Found found, const QString& loadedTask, LookupResult* result);
+
   Pass weighingNo_ = Pass::First;
   LastTake lastWeight_ = LastTake::Tare;
   Taken taken_ = Taken::Created;
   Side currentScale_ = Side::None, entrySide_ = Side::None;
   QString curTicketNo_, lastTicketNo_;
   PlanFigures plan_;
+  QHash<QString, QString> texts_;
+  bool tareEveryWeighing_ = true;
+  QString weighingCard_, weighingCardVehicle_;
+  bool lookupFailed_ = false;
+  bool weightTakenForRecord_ = false;
+  QString loadedTicket_, loadedSfwc_;
+  RecordGuard::Loaded loadedRecord_;
+  HeldRecord held_;
 };

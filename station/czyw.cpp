@@ -111,8 +111,38 @@ Tfwczyw::Tfwczyw(QWidget* parent)
   MenuItem16 = MakeItem(pm_qz, "MenuItem16", QStringLiteral("2#"));
   pm_k = new QMenu(this);
   pm_k->setObjectName(QStringLiteral("pm_k"));
+  BindSession();
   ConnectHandlers();
   FormCreate();
+}
+
+void Tfwczyw::BindSession() {
+  // Each entry field and the session's entry of its name hold the same text: what is typed or
+  // picked goes into the session, what the session's rules write shows in the field.
+  for (const QString& name : WeighingSession::Fields()) {
+    QWidget* field = findChild<QWidget*>(name);
+    if (auto* combo = qobject_cast<QComboBox*>(field)) {
+      session_->SetText(name, combo->currentText());
+      connect(combo, &QComboBox::editTextChanged, session_, [this, name, combo] { session_->SetText(name, combo->currentText()); });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+      session_->SetText(name, edit->text());
+      connect(edit, &QLineEdit::textChanged, session_, [this, name](const QString& text) { session_->SetText(name, text); });
+    } else {
+      continue;
+    }
+    boundFields_.insert(name, field);
+  }
+  connect(session_, &WeighingSession::EntryChanged, this, [this](const QString& name, const QString& text) {
+    QWidget* field = boundFields_.value(name);
+    // Rewriting an unchanged field would move the cursor of the field being typed in.
+    if (auto* combo = qobject_cast<QComboBox*>(field)) {
+      if (combo->currentText() != text) combo->setEditText(text);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+      if (edit->text() != text) edit->setText(text);
+    }
+  });
+  session_->SetTareEveryWeighing(ui->CheckBox1->isChecked());
+  connect(ui->CheckBox1, &QCheckBox::toggled, session_, &WeighingSession::SetTareEveryWeighing);
 }
 
 Tfwczyw::~Tfwczyw() {
@@ -519,7 +549,7 @@ void Tfwczyw::keyPressEvent(QKeyEvent* event) {
 
 bool Tfwczyw::FormCloseQuery() {
   // A record shown as it is stored (picked in today's list, or just saved) loses nothing.
-  if (!ui->db_biahao->currentText().trimmed().isEmpty() && ScreenChanged() &&
+  if (!ui->db_biahao->currentText().trimmed().isEmpty() && session_->Changed() &&
       MessageDlg(QStringLiteral("当前有未保存记录，你确定退出吗？"), MsgDlgType::Confirmation, MsgButtons::YesNo) != IDYES)
     return false;
   if (ReleaseVideo) ReleaseVideo();
@@ -900,32 +930,6 @@ void Tfwczyw::SpeedButton1Click() {
 void Tfwczyw::SpeedButton2Click() { ui->db_biahao->setEditText(QString()); }
 
 // --- new record and cancel ---
-
-void Tfwczyw::ClearEntries(bool all) {
-  QList<QWidget*> fields;
-  if (all) {
-    fields = {ui->db_banchi,    ui->db_yiewulaibi, ui->db_biahao,    ui->db_pinming,  ui->db_guige,   ui->db_maozhong,
-              ui->db_pizhong,   ui->db_jinzhong,   ui->db_baozhuang, ui->db_lingkou,  ui->db_jgzl,    ui->db_jieshu,
-              ui->db_danjia,    ui->db_jine,       ui->db_yangben,   ui->db_ybsl,     ui->db_hwsl,    ui->db_pihao,
-              ui->db_ghdw,      ui->db_ganghao,    ui->db_howei,     ui->db_thdw,     ui->db_zxbz,    ui->db_beizu,
-              ui->db_jiandu,    ui->db_sohuyuan,   ui->db_jiashiyuan, ui->db_fahoyuan, ui->db_suifen, ui->db_hanyu,
-              ui->db_zaze,      ui->db_ninzen,     ui->db_jhdh,      ui->db_ranwuhao, ui->db_by1,     ui->db_by2,
-              ui->db_by3,       ui->db_by4,        ui->db_by5,       ui->db_by6,      ui->db_by7,     ui->db_by8,
-              ui->db_by9};
-  } else {
-    fields = {ui->db_biahao, ui->db_maozhong, ui->db_pizhong, ui->db_jinzhong, ui->db_baozhuang, ui->db_lingkou,
-              ui->db_jgzl,   ui->db_jieshu,   ui->db_danjia,  ui->db_jine,     ui->db_yangben,    ui->db_ybsl,
-              ui->db_hwsl,   ui->db_suifen,   ui->db_hanyu,   ui->db_zaze};
-  }
-  for (QWidget* f : fields) {
-    if (auto* combo = qobject_cast<QComboBox*>(f))
-      combo->setEditText(QString());
-    else if (auto* edit = qobject_cast<QLineEdit*>(f))
-      edit->clear();
-  }
-  ui->db_djzl->setText(QStringLiteral("0"));
-  ui->db_hwzl->setText(QStringLiteral("0"));
-}
 
 // --- layout ---
 

@@ -64,14 +64,8 @@ bool Allowed(const QString& code);
 // Opens the report query on the record of a ticket number under the captions (what a
 // ticket print and preview show).
 void OpenTicketReport(const QString& ticket);
-// A record's column shown in a field of the screen: the edit text of a drop-down box or the
-// text of an edit; other kinds are left alone.
-void SetFieldText(QWidget* field, const QString& text);
 // The entries a save reads from the screen's fields (the columns of RecordColumns).
 WeighingEntries ScreenEntries(const QWidget* form);
-// Fills the fields of the columns a load of this kind shows (RecordColumn::Lookup or Card)
-// from the query's current row.
-void LoadRecordColumns(QWidget* form, Query* q, int use);
 
 }  // namespace czyw
 
@@ -169,26 +163,13 @@ class Tfwczyw : public QDialog {
   void rb_oneClick();
   void rb_two2Click();
   void suiDBGrid2CellClick();
-  // The lookup of the weighing of a vehicle, for the vehicle field and the card readers
-  // alike: the vehicle's open record (with a card: the open record of that vehicle and
-  // card), its stored tare, or a new record; then the card's plan (a card's new record), the
-  // task number and the ticket number. A lookup that cannot read the database says so (a
-  // box for the vehicle field, the error log for a card) and sets vehicleLookupFailed_:
-  // until a lookup succeeds, 取消 or a pick in today's list, no weight is taken and nothing
-  // is saved, so a weighing never becomes a second record of a vehicle whose open record
-  // the screen could not see.
-  enum class WeighingFound { OpenRecord, StoredTare, New, Failed };
+  // The session's lookup of the weighing of a vehicle, for the vehicle field and the card
+  // readers alike (WeighingSession::LookUp). A lookup that cannot read the database says so:
+  // a box for the vehicle field, the error log for a card.
+  using WeighingFound = WeighingSession::Found;
   enum class LookupSource { VehicleEnter, VehicleExit, CardReader };
   WeighingFound LookUpWeighing(const QString& vehicle, const QString& card, LookupSource source);
-  bool vehicleLookupFailed_ = false;
-  // The card of the weighing on the screen (shown in db_by9) and its vehicle: set by a card
-  // read, or by loading a record read with a card; empty for a typed vehicle's weighing.
-  // The save stores this card, never a number typed into db_by9.
-  QString weighingCard_, weighingCardVehicle_;
-  void SetWeighingCard(const QString& card, const QString& vehicle);
-  // The card a lookup of the vehicle field uses: the weighing's card while the field holds
-  // its vehicle (the same weighing looked up again); none for another vehicle.
-  QString CardOfVehicle(const QString& vehicle) const;
+  // The session's ticket number for the vehicle; a reservation that fails is logged and told.
   void ShowTicketNo(const QString& vehicle);
   // Today's grid under the condition, newest first.
   void ShowTodaysRecords(const QString& where);
@@ -247,25 +228,6 @@ class Tfwczyw : public QDialog {
   void ClearDeletedRecord();
   // Gives the reserved ticket number back once a new record with it is stored.
   void ReleaseTicketNo();
-  // A record shown as it is stored (picked in today's list, or just saved): its ticket, the
-  // stored completion flag, and the entries as they stood then. While the entries stay so
-  // and no weight was taken, saving it writes nothing and closing asks nothing.
-  struct HeldRecord {
-    bool valid = false;
-    QString ticket, loadedTicket /* Edit42 */, sfwc;
-    WeighingEntries entries;
-  };
-  void HoldRecord(const QString& ticket, const QString& sfwc);
-  // The screen differs from the record it holds (or holds none).
-  bool ScreenChanged() const;
-  // The completion flag of the stored record on the screen when it was loaded ("否" for an
-  // open record a second weighing completes); empty when none is loaded. loadedRecord_: its
-  // weights, flag and task number then, which its save must find unchanged.
-  QString loadedTicket_, loadedSfwc_;
-  RecordGuard::Loaded loadedRecord_;
-  // A weight went into gross or tare since the record came onto the screen: only then does
-  // a save of a stored record move its weighing times and date.
-  bool weightTakenForRecord_ = false;
   // Whether the last save stored its record. A refused or failed save leaves it false and
   // the report query (the ticket print's record) closed, so printing after it never prints
   // an earlier ticket.
@@ -391,12 +353,7 @@ class Tfwczyw : public QDialog {
   void ApplyWeightRight();
   // Clears the vehicle box and toggles the keypad under it; true when it opened.
   bool OpenKeypad();
-  // Empties the weighing values (all: every entry) and sets the two derived weights to 0.
-  void ClearEntries(bool all);
-  // The parts of LookUpWeighing: the record (Failed after a data-access error it showed),
-  // then the plan, the task number and the ticket number; the failure's report.
-  WeighingFound FindWeighingRecord(const QString& vehicle, const QString& card, QString* loadedTask);
-  bool ShowWeighing(const QString& card, WeighingFound found, const QString& loadedTask);
+  // A lookup that failed: the weighing is guarded and the failure reported.
   void WeighingLookupFailed(const QString& vehicle, const QString& card, LookupSource source, const std::exception* e);
   void StopPorts();
   // The live weight of indicator 1 or 2 (station/czyw_devices.cpp).
@@ -442,7 +399,6 @@ class Tfwczyw : public QDialog {
   std::function<void()> unattendedThen_;
   QList<std::function<void()>> saveQueue_;
   void EndSave();
-  HeldRecord held_;
 
   // Card path and box commands (station/czyw_card.cpp).
   void ConnectCardHandlers();
@@ -471,6 +427,9 @@ class Tfwczyw : public QDialog {
   bool pumpingLiveWeight_ = false;  // inside PumpLiveWeight
   bool closing_ = false;
   WeighingSession* session_;
+  // The entry fields bound to the session's entries of their names.
+  void BindSession();
+  QHash<QString, QWidget*> boundFields_;
   // Dragging a weight panel: the flag and the press point.
   bool dragging_ = false;
   QPoint dragStart_;

@@ -132,20 +132,6 @@ int Tfwczyw::SaveMessageBox(const QString& text, const QString& caption, MsgButt
   return IDNO;
 }
 
-void Tfwczyw::HoldRecord(const QString& ticket, const QString& sfwc) {
-  held_.valid = true;
-  held_.ticket = ticket;
-  held_.loadedTicket = ui->Edit42->text().trimmed();
-  held_.sfwc = sfwc;
-  held_.entries = ScreenEntries(this);
-  weightTakenForRecord_ = false;
-}
-
-bool Tfwczyw::ScreenChanged() const {
-  return !held_.valid || weightTakenForRecord_ || ui->Edit42->text().trimmed() != held_.loadedTicket ||
-         ScreenEntries(this) != held_.entries;
-}
-
 Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   DictTable = QStringLiteral("DICT_CZJL");
   LastSaveStored = false;
@@ -156,7 +142,7 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
        (session_->CurrentScale() == WeighingSession::Side::Two && VehicleInPosition2 == QLatin1String("0"))))
     return {};
 
-  if (vehicleLookupFailed_) {
+  if (session_->LookupFailed()) {
     SaveMessageDlg(QStringLiteral("车号查询没有成功，记录未保存！请重新输入车号，查询成功后再称重保存。"), MsgDlgType::Warning,
                    MsgButtons::Yes);
     return {};
@@ -165,8 +151,8 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   // The screen shows a stored record as it is (just saved, or picked in today's list): a save
   // writes nothing, so a second 保存 stores no second record and a reprint moves nothing; the
   // ticket stays the one a print shows.
-  if (!ScreenChanged()) {
-    const QString ticket = held_.ticket;
+  if (!session_->Changed()) {
+    const QString ticket = session_->Held().ticket;
     Query* q = DM->adqRead;
     if (!OpenQueryOn(q, QStringLiteral("select sfwc from DICT_CZJL where bdh=") + QuotedStr(ticket))) return {};
     if (q->Eof()) {
@@ -184,10 +170,10 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
     return saved;
   }
 
-  WeighingEntries entries = ScreenEntries(this);
+  WeighingEntries entries = session_->Entries();
   // The card number is the weighing's own (read with its card, or loaded with its record),
   // never one typed into the field or left from another weighing.
-  entries.by9 = weighingCard_;
+  entries.by9 = session_->WeighingCard();
   WeighingNumbers numbers;
   const QString notNumber = ParseWeighingNumbers(entries, &numbers);
   if (!notNumber.isEmpty()) {
@@ -208,11 +194,11 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
     return {};
   }
   // A loaded record keeps its day and weighing times unless a weight was taken for it here.
-  const bool weighed = weightTakenForRecord_;
+  const bool weighed = session_->WeightTakenForRecord();
   // The record was loaded from the table (open for its second weighing, or picked in today's
   // list): another station or user may have changed it since.
-  const bool loaded = !insert && loadedTicket_ == storedTicket;
-  const bool loadedOpen = loaded && loadedSfwc_.trimmed() == QStringLiteral("否");
+  const bool loaded = !insert && session_->LoadedTicket() == storedTicket;
+  const bool loadedOpen = loaded && session_->LoadedSfwc().trimmed() == QStringLiteral("否");
   NextSysInfoCounter(QStringLiteral("5"));
   WeighingFormats formats;
   formats.weightDecimals = DecimalsSetting(WeightDecimals);
@@ -240,7 +226,7 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
       if (loadedOpen && before.sfwc.trimmed() == QStringLiteral("是")) throw RecordCompleted{};
       // The screen's weights are those it loaded: written over weights changed since, they
       // would store a net that is no longer the record's.
-      if (loaded) loadedRecord_.Check(q);
+      if (loaded) session_->LoadedRecord().Check(q);
       q->Close();
       run.Exec(WeighingUpdateSql(entries, numbers, formats, ticket, now, weighed));
       if (weighed)
@@ -324,9 +310,8 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   }
   // Until something is entered the screen holds the stored ticket: 保存 again writes nothing
   // and 打印 prints it.
-  loadedTicket_.clear();
-  loadedSfwc_.clear();
-  HoldRecord(ticket, saved.complete ? QStringLiteral("是") : QStringLiteral("否"));
+  session_->ForgetLoaded();
+  session_->Hold(ticket, saved.complete ? QStringLiteral("是") : QStringLiteral("否"));
   return saved;
 }
 
@@ -337,7 +322,7 @@ void Tfwczyw::ClearDeletedRecord() {
   session_->SetPlan(plan);
   // Without the 0409 setting a save leaves the entries; the deleted record's vehicle and
   // weights go all the same.
-  if (KeepScreenInfo != QLatin1String("1") && KeepScreenInfo != QLatin1String("2")) ClearEntries(false);
+  if (KeepScreenInfo != QLatin1String("1") && KeepScreenInfo != QLatin1String("2")) session_->ClearEntries(false);
   ToolButton5Click();
   ui->db_by10->clear();
   ui->db_jhdh->clear();

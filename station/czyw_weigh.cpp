@@ -168,7 +168,7 @@ void Tfwczyw::TakeWeightAuto(const QString& scale) { TakeWeight(TakeKind::Auto, 
 
 
 void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
-  if (vehicleLookupFailed_) {
+  if (session_->LookupFailed()) {
     MessageBox(QStringLiteral("车号查询没有成功，不能取重量！请重新输入车号，查询成功后再称重。"), kCaption, MsgButtons::Yes,
                MsgIcon::Warning);
     return;
@@ -200,7 +200,7 @@ void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
     }
     session_->SetWeightTakenState(WeighingSession::Taken::WeightTaken);
     fieldsWritten = true;
-    weightTakenForRecord_ = true;
+    session_->SetWeightTakenForRecord(true);
     switch (kind) {
       case TakeKind::Gross:
         ui->db_maozhong->setText(w);
@@ -255,13 +255,15 @@ void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
 void Tfwczyw::db_maozhongKeyUp(int) {
   session_->SetLastWeight(WeighingSession::LastTake::Gross);
   // A gross typed over a stored record's is a weighing of it; a key that changed nothing is not.
-  if (!held_.valid || ui->db_maozhong->text() != held_.entries.mz) weightTakenForRecord_ = true;
+  const WeighingSession::HeldRecord& held = session_->Held();
+  if (!held.valid || ui->db_maozhong->text() != held.entries.mz) session_->SetWeightTakenForRecord(true);
   RecalcRecord();
 }
 
 void Tfwczyw::db_pizhongKeyUp(int) {
   session_->SetLastWeight(WeighingSession::LastTake::Tare);
-  if (!held_.valid || ui->db_pizhong->text() != held_.entries.pz) weightTakenForRecord_ = true;
+  const WeighingSession::HeldRecord& held = session_->Held();
+  if (!held.valid || ui->db_pizhong->text() != held.entries.pz) session_->SetWeightTakenForRecord(true);
   RecalcRecord();
 }
 
