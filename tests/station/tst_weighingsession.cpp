@@ -1,0 +1,142 @@
+// The weighing session without a screen: the one lookup for a typed vehicle and a card
+// (open record, stored tare, new record, failed read), and what the lookup guards.
+#include <QtTest>
+#include <memory>
+
+#include "platform/db/Quote.h"
+#include "shell/UnitDM.h"
+#include "shell/mdPublic.h"
+#include "station/TicketNo.h"
+#include "station/WeighingSession.h"
+#include "tests/support/Outage.h"
+#include "tests/support/TestFixture.h"
+
+using namespace mdPublic;
+using Found = WeighingSession::Found;
+using Pass = WeighingSession::Pass;
+
+namespace {
+
+const QString kCard = QStringLiteral("12345678");
+
+}  // namespace
+
+class TstWeighingSession : public QObject {
+  Q_OBJECT
+  TestFixture fx;
+  std::unique_ptr<WeighingSession> s;
+
+  static QString Reserved() { return ReserveTicketNo(QStringLiteral("1")); }
+  void Infor(const QString& code, const QString& value) {
+    fx.Exec("delete from InforCode where Code=" + QuotedStr(code));
+    fx.Exec("insert into InforCode (Code, Infor) values (" + QuotedStr(code) + ", " + QuotedStr(value) + ")");
+  }
+
+ private slots:
+  void init() {
+    if (!fx.Init()) return;
+    ResetGlobals();
+    Infor(QStringLiteral("0415"), QStringLiteral("1"));
+    WeightDecimals = QStringLiteral("2");
+    s = std::make_unique<WeighingSession>();
+  }
+  void cleanup() {
+    s.reset();
+    ResetGlobals();
+    fx.Cleanup();
+  }
+
+  // One lookup for both keys. A typed vehicle continues its open record; a card continues
+  // only the open record read with that card, and starts a new one from its plan. Without an
+  // open record the stored tare is offered unless every weighing takes its tare; a read that
+  // fails loads nothing and guards the weighing.
+  void lookUp_data() {
+    QTest::addColumn<QString>("key");    // "vehicle" or "card"
+    QTest::addColumn<QString>("rows");   // open: an open record (card: read with the card); other-card: one read
+                                         // with another card; tare: a stored tare; outage: no database
+    QTest::addColumn<QString>("mode");   // 0406: weighings per record
+    QTest::addColumn<bool>("tareEveryWeighing");
+    QTest::addColumn<Found>("found");
+    QTest::addColumn<QString>("gross");
+    QTest::addColumn<QString>("tare");
+    QTest::addColumn<QString>("task");   // db_ranwuhao
+    QTest::addColumn<QString>("ticket");  // "reserved": a new number
+    QTest::newRow("vehicle, open record") << "vehicle" << "open" << "2" << true << Found::OpenRecord << "   30.00"
+                                          << "    0.00" << "R7" << "T1";
+    QTest::newRow("vehicle, stored tare") << "vehicle" << "tare" << "2" << false << Found::StoredTare << "old" << "10.5"
+                                          << "" << "reserved";
+    QTest::newRow("vehicle, stored tare not offered") << "vehicle" << "tare" << "2" << true << Found::New << ""
+                                                      << "" << "" << "reserved";
+    QTest::newRow("vehicle, one weighing") << "vehicle" << "tare" << "1" << true << Found::StoredTare << "" << "10.5"
+                                           << "" << "reserved";
+    QTest::newRow("vehicle, new") << "vehicle" << "" << "2" << false << Found::New << "old" << "" << ""
+                                  << "reserved";
+    QTest::newRow("vehicle, failed") << "vehicle" << "outage" << "2" << false << Found::Failed << "old" << "old"
+                                     << "old" << "";
+    QTest::newRow("card, open record") << "card" << "open" << "2" << true << Found::OpenRecord << "   30.00"
+                                       << "    0.00" << "R7" << "T1";
+    QTest::newRow("card, another card's record") << "card" << "other-card" << "2" << true << Found::New << "" << ""
+                                                 << "R1" << "reserved";
+    QTest::newRow("card, stored tare") << "card" << "tare" << "1" << true << Found::StoredTare << "" << "10.5"
+                                       << "R1" << "reserved";
+    QTest::newRow("card, new from its plan") << "card" << "" << "2" << true << Found::New << "" << "" << "R1"
+                                             << "reserved";
+    QTest::newRow("card, failed") << "card" << "outage" << "2" << true << Found::Failed << "old" << "old" << "old"
+                                  << "";
+  }
+  void lookUp() {
+    QFETCH(QString, key);
+    QFETCH(QString, rows);
+    QFETCH(QString, mode);
+    QFETCH(bool, tareEveryWeighing);
+    QFETCH(Found, found);
+    QFETCH(QString, gross);
+    QFETCH(QString, tare);
+    QFETCH(QString, task);
+    QFETCH(QString, ticket);
+    const bool byCard = key == "card";
+    WeighingsPerRecord = mode;
+    fx.Exec("insert into dict_jhgl (kh, rwh, ch, hwmc) values (" + QuotedStr(kCard) + ", 'R1', '沪A1', '煤')");
+    if (rows == "open" || rows == "other-card")
+      fx.Exec("insert into DICT_CZJL (bdh, ch, mz, pz, sfwc, rwh, by9) values ('T1', '沪A1', 30, 0, '否', 'R7', " +
+              QuotedStr(rows == "open" && byCard ? kCard : rows == "open" ? QString() : QStringLiteral("87654321")) +
+              ")");
+    if (rows == "tare") fx.Exec("insert into dict_pz (bh, pz, jlsj) values ('沪A1', '10.5', '2026-12-01 08:00:00')");
+    std::unique_ptr<CentralOutage> outage;
+    if (rows == "outage") outage = std::make_unique<CentralOutage>(fx);
+    s->SetTareEveryWeighing(tareEveryWeighing);
+    for (const char* f : {"db_maozhong", "db_pizhong", "db_ranwuhao"}) s->SetText(QLatin1String(f), "old");
+    s->SetText("db_biahao", "沪A1");
+    QSignalSpy entries(s.get(), &WeighingSession::EntryChanged);
+
+    const WeighingSession::LookupResult r = s->LookUp({"沪A1", byCard ? kCard : QString()});
+
+    QCOMPARE(r.found, found);
+    QCOMPARE(bool(r.error), found == Found::Failed);
+    QCOMPARE(s->LookupFailed(), found == Found::Failed);
+    QCOMPARE(s->Text("db_maozhong"), gross);
+    QCOMPARE(s->Text("db_pizhong"), tare);
+    QCOMPARE(s->Text("db_ranwuhao"), task);
+    if (outage) outage->Restore();
+    const QString want = ticket == "reserved" ? Reserved() : ticket;
+    QCOMPARE(s->CurTicketNo(), want);
+    QCOMPARE(s->LastTicketNo(), want);
+    QCOMPARE(s->Text("db_by10"), found == Found::Failed ? QString() : want);
+    QCOMPARE(s->Text("Edit42"), found == Found::OpenRecord ? QStringLiteral("T1") : QString());
+    // The card stays with its weighing, or with the record read with it; a failed lookup
+    // takes it off, so that nothing is weighed for it.
+    const bool carded = byCard && found != Found::Failed;
+    QCOMPARE(s->WeighingCard(), carded ? kCard : QString());
+    QCOMPARE(s->Text("db_by9"), s->WeighingCard());
+    if (byCard && found != Found::Failed)
+      QCOMPARE(s->WeighingNo(), found == Found::OpenRecord ? Pass::Second : Pass::First);
+    // Every entry the lookup wrote was told: a view that follows the signal shows the entries.
+    QHash<QString, QString> told;
+    for (const QList<QVariant>& e : entries) told[e.at(0).toString()] = e.at(1).toString();
+    for (auto it = told.cbegin(); it != told.cend(); ++it) QCOMPARE(it.value(), s->Text(it.key()));
+    QVERIFY(told.contains("db_by10") || found == Found::Failed);
+  }
+};
+
+QTEST_MAIN(TstWeighingSession)
+#include "tst_weighingsession.moc"
