@@ -8,6 +8,7 @@
 #include "shell/WeighingRecalc.h"
 #include "shell/mdPublic.h"
 #include "station/TicketNo.h"
+#include "station/czywIndicator.h"
 
 namespace {
 
@@ -408,4 +409,156 @@ void WeighingSession::Cancel() {
   ClearEntries(true);
   SetWeighingCard(QString(), QString());
   for (const char* f : {"db_by10", "Edit41", "Edit42"}) SetText(QLatin1String(f), QString());
+}
+
+// --- taking the weight, recalculating ---
+
+WeighingSession::TakeResult WeighingSession::Take(TakeKind kind, Side scale, const QString& liveText, bool inPosition) {
+  using namespace WeighingRecalc;
+  TakeResult result;
+  if (lookupFailed_) {
+    result.status = TakeResult::LookupFailed;
+    return result;
+  }
+  SetLastWeight(kind == TakeKind::Gross ? LastTake::Gross : LastTake::Tare);
+  if (!inPosition) {
+    result.status = TakeResult::NotInPosition;
+    return result;
+  }
+  // The indicator gives no weight now: none is taken, whatever was shown before.
+  if (czyw::ShowsNoReading(liveText)) {
+    result.status = TakeResult::NoReading;
+    return result;
+  }
+  if (Trim(liveText).isEmpty()) {
+    result.status = TakeResult::NoWeight;
+    return result;
+  }
+  const QString gross = QStringLiteral("db_maozhong"), tare = QStringLiteral("db_pizhong");
+  auto clear = [this](std::initializer_list<const char*> fields) {
+    for (const char* f : fields) SetText(QLatin1String(f), QString());
+  };
+  try {
+    // Nothing is written while the live weight or the decimals cannot be read.
+    const int decimals = DecimalsSetting(mdPublic::WeightDecimals, kWeightDecimals);
+    const QString scaleText = scale == Side::Two ? QStringLiteral("2") : QStringLiteral("1");
+    const QString w = FixedForm(EntryNumber(liveText, scaleText + QStringLiteral("#称重数据")), decimals);
+    if (kind == TakeKind::Auto) {
+      // Gross and tare as they stand must be numbers before either is replaced.
+      EntryNumber(Text(gross), QStringLiteral("重车"));
+      EntryNumber(Text(tare), QStringLiteral("空车"));
+    }
+    SetWeightTakenState(Taken::WeightTaken);
+    result.written = true;
+    weightTakenForRecord_ = true;
+    switch (kind) {
+      case TakeKind::Gross:
+        SetText(gross, w);
+        break;
+      case TakeKind::Tare:
+        SetText(tare, w);
+        break;
+      case TakeKind::Auto: {
+        const AutoTake take = ChooseAutoTake(Trim(Text(gross)), Trim(Text(tare)), w);
+        if (take.writeGross) SetText(gross, take.gross);
+        if (take.writeTare) SetText(tare, take.tare);
+        SetLastWeight(take.intoGross ? LastTake::Gross : LastTake::Tare);
+        break;
+      }
+    }
+    const double g = EntryNumber(Text(gross), QStringLiteral("重车"));
+    const double t = EntryNumber(Text(tare), QStringLiteral("空车"));
+    // A first weighing: no net, no deductions, no settlement weight yet.
+    if (t <= 0 || g <= 0) {
+      clear({"db_baozhuang", "db_lingkou", "db_jgzl", "db_jinzhong"});
+      return result;
+    }
+    const int netDecimals = kind == TakeKind::Tare ? 3 : decimals;
+    const double n = Minus(RoundWeight(g, netDecimals), RoundWeight(t, netDecimals));
+    const bool stop = kind == TakeKind::Gross ? n < 0 : n <= 0;
+    if (stop) {
+      clear({"db_baozhuang", "db_lingkou", "db_jgzl"});
+      if (kind == TakeKind::Auto) clear({"db_jinzhong"});
+      return result;
+    }
+  } catch (const NotANumber& e) {
+    // Gross or tare cannot be read once the new weight is in: what was derived from them
+    // before is no longer true.
+    if (result.written) {
+      clear({"db_jinzhong", "db_jgzl", "db_by7"});
+      if (ComputedAmount(mdPublic::PricingFormula)) clear({"db_jine"});
+    }
+    result.status = TakeResult::NotANumber;
+    result.problem = e.Message();
+    return result;
+  }
+  result.recalculated = true;
+  result.recalc = Recalc();
+  return result;
+}
+
+WeighingRecalc::RecalcOutcome WeighingSession::Recalc() {
+  using namespace WeighingRecalc;
+  RecordTexts r;
+  const struct {
+    QString RecordTexts::*text;
+    const char* field;
+  } fields[] = {
+      {&RecordTexts::gross, "db_maozhong"},       {&RecordTexts::tare, "db_pizhong"},
+      {&RecordTexts::net, "db_jinzhong"},         {&RecordTexts::packaging, "db_baozhuang"},
+      {&RecordTexts::deduction, "db_lingkou"},    {&RecordTexts::moisture, "db_suifen"},
+      {&RecordTexts::impurity, "db_zaze"},        {&RecordTexts::oil, "db_hanyu"},
+      {&RecordTexts::settlement, "db_jgzl"},      {&RecordTexts::capitals, "db_by7"},
+      {&RecordTexts::price, "db_danjia"},         {&RecordTexts::amount, "db_jine"},
+      {&RecordTexts::pieces, "db_jieshu"},        {&RecordTexts::goodsWeight, "db_hwzl"},
+      {&RecordTexts::planNo, "db_jhdh"},          {&RecordTexts::planQuantityField, "ed_jhsl"},
+      {&RecordTexts::planWillBeDoneField, "ed_jwc"}, {&RecordTexts::planRemainingField, "ed_sy"},
+  };
+  for (const auto& f : fields) r.*f.text = Text(QLatin1String(f.field));
+  r.pricePerTon = mdPublic::PricePerTon;
+  r.planQuantity = plan_.quantity;
+  r.planDoneQuantity = plan_.done;
+  r.planWillBeDone = plan_.willBeDone;
+  r.planRemaining = plan_.remaining;
+  r.planReached = plan_.reached;
+
+  using namespace mdPublic;
+  const RecalcOutcome outcome =
+      RecalcTexts(r, {WeightDecimals, PriceDecimals, AmountPrecision, PricingFormula, MinCharge});
+
+  // The derived entries only; SetText leaves an unchanged one alone.
+  SetText(QStringLiteral("db_jinzhong"), r.net);
+  SetText(QStringLiteral("db_jgzl"), r.settlement);
+  SetText(QStringLiteral("db_by7"), r.capitals);
+  SetText(QStringLiteral("ed_jwc"), r.planWillBeDoneField);
+  SetText(QStringLiteral("ed_sy"), r.planRemainingField);
+  SetText(QStringLiteral("db_jine"), r.amount);
+  PricePerTon = r.pricePerTon;
+  SetPlan({r.planQuantity, r.planDoneQuantity, r.planWillBeDone, r.planRemaining, r.planReached});
+  return outcome;
+}
+
+WeighingRecalc::RecalcOutcome WeighingSession::GrossTyped() {
+  SetLastWeight(LastTake::Gross);
+  // A gross typed over a stored record's is a weighing of it; a key that changed nothing is not.
+  if (!held_.valid || Text(QStringLiteral("db_maozhong")) != held_.entries.mz) weightTakenForRecord_ = true;
+  return Recalc();
+}
+
+WeighingRecalc::RecalcOutcome WeighingSession::TareTyped() {
+  SetLastWeight(LastTake::Tare);
+  if (!held_.valid || Text(QStringLiteral("db_pizhong")) != held_.entries.pz) weightTakenForRecord_ = true;
+  return Recalc();
+}
+
+WeighingRecalc::RecalcOutcome WeighingSession::PriceTyped() {
+  // The price outlives the record, so only a number becomes it; a text that is none is
+  // reported by the recalculation.
+  const QString price = Trim(Text(QStringLiteral("db_danjia")));
+  double v = 0;
+  if (price.isEmpty())
+    mdPublic::PricePerTon = QStringLiteral("0");
+  else if (TryStrToFloat(price, v))
+    mdPublic::PricePerTon = price;
+  return Recalc();
 }

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "shell/RecordGuard.h"
+#include "shell/WeighingRecalc.h"
 #include "station/WeighingSave.h"
 
 class Query;
@@ -151,6 +152,37 @@ class WeighingSession : public QObject {
   // descriptive entries 0409 keeps, cancel keeps none.
   void NewRecord();
   void Cancel();
+
+  // --- taking the weight, recalculating ---
+  enum class TakeKind { Gross, Tare, Auto };
+  struct TakeResult {
+    enum Status {
+      Taken,          // the weight is in; the dependent fields follow
+      LookupFailed,   // the vehicle's lookup failed: no weight is taken for it
+      NotInPosition,  // the infrared says the vehicle is not in position: nothing, silently
+      NoReading,      // the indicator gives no reading now
+      NoWeight,       // the live weight is empty
+      NotANumber,     // the live weight, gross, tare or a setting is no number: problem says which
+    };
+    Status status = Taken;
+    bool written = false;         // gross or tare was written: the lamps show the scale
+    bool recalculated = false;    // the recalculation ran: recalc says what it found
+    WeighingRecalc::RecalcOutcome recalc;
+    QString problem;
+  };
+  // The live weight of a scale (its display text) into gross, into tare, or where the
+  // automatic choice puts it; then, with both weighings in and a net above 0, the
+  // recalculation. The last take follows the kind even when the take is refused.
+  TakeResult Take(TakeKind kind, Side scale, const QString& liveText, bool inPosition);
+  // Net, settlement weight, capitals, plan progress, price and amount from the entries;
+  // only the derived entries that change are written.
+  WeighingRecalc::RecalcOutcome Recalc();
+  // Keys released in the gross, tare and price fields: the last take follows the field (a
+  // weight typed over a held record's is a weighing of it), the price typed becomes the
+  // price of the following records; then the recalculation.
+  WeighingRecalc::RecalcOutcome GrossTyped();
+  WeighingRecalc::RecalcOutcome TareTyped();
+  WeighingRecalc::RecalcOutcome PriceTyped();
 
  signals:
   // The typed state, a ticket number or the plan figures changed.

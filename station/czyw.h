@@ -203,8 +203,10 @@ class Tfwczyw : public QDialog {
   // Binds the handlers above (called once by ConnectHandlers).
   void ConnectWeighHandlers();
 
-  enum class TakeKind { Gross, Tare, Auto };
+  using TakeKind = WeighingSession::TakeKind;
   void TakeWeight(TakeKind kind, const QString& scale);
+  // The boxes of a recalculation: the plan reached, a text that is no number.
+  void ShowRecalc(const WeighingRecalc::RecalcOutcome& outcome);
   // The 1#/2# choice: start weight and infrared of the chosen scale, then the take.
   void ChooseScale(TakeKind kind, const QString& scale);
 

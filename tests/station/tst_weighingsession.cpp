@@ -1,5 +1,6 @@
 // The weighing session without a screen: the one lookup for a typed vehicle and a card
-// (open record, stored tare, new record, failed read), and what the lookup guards.
+// (open record, stored tare, new record, failed read) and what it guards; the takes of the
+// live weight into gross, tare and the automatic choice, and their refusals.
 #include <QtTest>
 #include <memory>
 
@@ -8,12 +9,16 @@
 #include "shell/mdPublic.h"
 #include "station/TicketNo.h"
 #include "station/WeighingSession.h"
+#include "station/czywIndicator.h"
 #include "tests/support/Outage.h"
 #include "tests/support/TestFixture.h"
 
 using namespace mdPublic;
 using Found = WeighingSession::Found;
 using Pass = WeighingSession::Pass;
+using Take = WeighingSession::TakeKind;
+using TakeResult = WeighingSession::TakeResult;
+using LastTake = WeighingSession::LastTake;
 
 namespace {
 
@@ -33,11 +38,14 @@ class TstWeighingSession : public QObject {
   }
 
  private slots:
+  // The takes need no database.
+  void initTestCase() { fx.FunctionsWithoutDatabase({"take"}); }
   void init() {
     if (!fx.Init()) return;
     ResetGlobals();
-    Infor(QStringLiteral("0415"), QStringLiteral("1"));
-    WeightDecimals = QStringLiteral("2");
+    WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
+    PricingFormula = QStringLiteral("2");
+    PricePerTon = QStringLiteral("0");
     s = std::make_unique<WeighingSession>();
   }
   void cleanup() {
@@ -95,6 +103,7 @@ class TstWeighingSession : public QObject {
     QFETCH(QString, task);
     QFETCH(QString, ticket);
     const bool byCard = key == "card";
+    Infor(QStringLiteral("0415"), QStringLiteral("1"));
     WeighingsPerRecord = mode;
     fx.Exec("insert into dict_jhgl (kh, rwh, ch, hwmc) values (" + QuotedStr(kCard) + ", 'R1', '沪A1', '煤')");
     if (rows == "open" || rows == "other-card")
@@ -135,6 +144,64 @@ class TstWeighingSession : public QObject {
     for (const QList<QVariant>& e : entries) told[e.at(0).toString()] = e.at(1).toString();
     for (auto it = told.cbegin(); it != told.cend(); ++it) QCOMPARE(it.value(), s->Text(it.key()));
     QVERIFY(told.contains("db_by10") || found == Found::Failed);
+  }
+
+  // A take writes gross or tare (the automatic one where the larger weighing is gross), and
+  // with both weighings in recalculates the net; a refused take writes nothing, a gross or
+  // tare that is no number empties what was derived from it.
+  void take_data() {
+    QTest::addColumn<Take>("kind");
+    QTest::addColumn<QString>("live");
+    QTest::addColumn<QString>("before");  // gross/tare
+    QTest::addColumn<QString>("guard");   // "blocked": not in position; "lookup": the lookup failed
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("after");  // gross/tare/net
+    QTest::addColumn<LastTake>("last");
+    QTest::newRow("gross, first weighing") << Take::Gross << "35.46" << "/" << "" << int(TakeResult::Taken)
+                                           << "   35.46//" << LastTake::Gross;
+    QTest::newRow("tare, second weighing") << Take::Tare << "12.3" << "35.46/" << "" << int(TakeResult::Taken)
+                                           << "35.46/   12.30/23.16" << LastTake::Tare;
+    QTest::newRow("auto, the larger into gross") << Take::Auto << "35.46" << "12.3/" << "" << int(TakeResult::Taken)
+                                                 << "   35.46/12.3/23.16" << LastTake::Gross;
+    QTest::newRow("auto, the smaller into tare") << Take::Auto << "12.3" << "35.46/" << "" << int(TakeResult::Taken)
+                                                 << "35.46/   12.30/23.16" << LastTake::Tare;
+    QTest::newRow("not in position") << Take::Gross << "30" << "/" << "blocked" << int(TakeResult::NotInPosition)
+                                     << "//old" << LastTake::Gross;
+    QTest::newRow("lookup failed") << Take::Gross << "30" << "/" << "lookup" << int(TakeResult::LookupFailed)
+                                   << "//old" << LastTake::Tare;
+    QTest::newRow("no weight") << Take::Tare << " " << "/" << "" << int(TakeResult::NoWeight) << "//old"
+                               << LastTake::Tare;
+    QTest::newRow("no reading") << Take::Gross << czyw::kNoReadingText << "/" << "" << int(TakeResult::NoReading)
+                                << "//old" << LastTake::Gross;
+    QTest::newRow("live weight no number") << Take::Auto << "3O" << "/" << "" << int(TakeResult::NotANumber) << "//old"
+                                           << LastTake::Tare;
+    QTest::newRow("tare no number") << Take::Gross << "30" << "/1.2." << "" << int(TakeResult::NotANumber)
+                                    << "   30.00/1.2./" << LastTake::Gross;
+  }
+  void take() {
+    QFETCH(Take, kind);
+    QFETCH(QString, live);
+    QFETCH(QString, before);
+    QFETCH(QString, guard);
+    QFETCH(int, status);
+    QFETCH(QString, after);
+    QFETCH(LastTake, last);
+    s->SetText("db_maozhong", before.section('/', 0, 0));
+    s->SetText("db_pizhong", before.section('/', 1, 1));
+    s->SetText("db_jinzhong", "old");
+    s->SetLookupFailed(guard == "lookup");
+
+    const TakeResult r = s->Take(kind, WeighingSession::Side::One, live, guard != "blocked");
+
+    QCOMPARE(int(r.status), status);
+    const QString shown = s->Text("db_maozhong") + "/" + s->Text("db_pizhong") + "/" + s->Text("db_jinzhong").trimmed();
+    QCOMPARE(shown, after);
+    QCOMPARE(s->LastWeight(), last);
+    // A weight written is a weighing of the record: the save stamps its time.
+    QCOMPARE(r.written, s->WeightTakenForRecord());
+    QCOMPARE(s->WeightTakenState() == WeighingSession::Taken::WeightTaken, r.written);
+    QCOMPARE(r.recalculated, !after.endsWith('/') && !after.endsWith("old"));
+    if (status == TakeResult::NotANumber) QVERIFY(r.problem.endsWith(QStringLiteral("不是有效的数字！")));
   }
 };
 
