@@ -2,11 +2,15 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
+#include "platform/db/Transaction.h"
+#include "platform/shell/Clock.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
+#include "shell/PlanLedger.h"
 #include "shell/UnitDM.h"
 #include "shell/WeighingRecalc.h"
 #include "shell/mdPublic.h"
+#include "station/StationReads.h"
 #include "station/TicketNo.h"
 #include "station/czywIndicator.h"
 
@@ -561,4 +565,236 @@ WeighingRecalc::RecalcOutcome WeighingSession::PriceTyped() {
   else if (TryStrToFloat(price, v))
     mdPublic::PricePerTon = price;
   return Recalc();
+}
+
+// --- saving and deleting ---
+
+namespace {
+
+// The ticket number of a new record is stored already: the reservation is stale.
+struct TicketTaken {};
+// The record being completed is no longer in the table.
+struct RecordGone {};
+// The open record being completed was completed by another station meanwhile.
+struct RecordCompleted {};
+
+// The statements of one write, run one by one on its connection; the one running is kept
+// for the error log.
+class WriteRun {
+ public:
+  explicit WriteRun(Connection* c) : exec_(c), read_(c) {}
+  int Exec(const QString& sql) {
+    current_ = sql;
+    exec_.Close();
+    exec_.SetSQL(sql);
+    return exec_.ExecSQL();
+  }
+  // Opens a select; false without a row.
+  bool Read(const QString& sql) {
+    current_ = sql;
+    read_.Close();
+    read_.SetSQL(sql);
+    read_.Open();
+    return !read_.Eof();
+  }
+  Query* Row() { return &read_; }
+  const QString& Current() const { return current_; }
+
+ private:
+  Query exec_, read_;
+  QString current_;
+};
+
+// The ticket number a new record gets from the numbering scheme, as the lookup draws it.
+QString DrawTicketNo() {
+  QString scheme;
+  return czyw::ReadInfor(QStringLiteral("0415"), &scheme) ? ReserveTicketNo(scheme) : QStringLiteral("1001");
+}
+
+const QString kComplete = QStringLiteral("是");
+const QString kOpen = QStringLiteral("否");
+
+}  // namespace
+
+WeighingSession::SaveResult WeighingSession::Save(Connection* connection) {
+  SaveResult result;
+  if (lookupFailed_) {
+    result.status = SaveResult::LookupFailed;
+    return result;
+  }
+  // The screen shows a stored record as it is (just saved, or picked in today's list): a save
+  // writes nothing, so a second 保存 stores no second record and a reprint moves nothing; the
+  // ticket stays the one a print shows.
+  if (!Changed()) {
+    result.ticket = held_.ticket;
+    result.held = true;
+    Query* q = DM->adqRead;
+    Open(q, QStringLiteral("select sfwc from DICT_CZJL where bdh=") + QuotedStr(result.ticket));
+    if (q->Eof()) {
+      result.status = SaveResult::RecordGone;
+      return result;
+    }
+    result.status = SaveResult::Unchanged;
+    result.complete = Column(q, "sfwc").trimmed() == kComplete;
+    SetWeighingNo(result.complete ? Pass::Second : Pass::First);
+    SetLastTicketNo(result.ticket);
+    return result;
+  }
+
+  WeighingEntries entries = Entries();
+  // The card number is the weighing's own (read with its card, or loaded with its record),
+  // never one typed into the field or left from another weighing.
+  entries.by9 = weighingCard_;
+  WeighingNumbers numbers;
+  result.what = ParseWeighingNumbers(entries, &numbers);
+  if (!result.what.isEmpty()) {
+    result.status = SaveResult::NotANumber;
+    return result;
+  }
+  SetWeighingNo(numbers.Complete() ? Pass::Second : Pass::First);
+  const QString storedTicket = Text(QStringLiteral("Edit42")).trimmed();
+  const bool insert = storedTicket.isEmpty();
+  const QString ticket = insert ? curTicketNo_ : storedTicket;
+  result.ticket = ticket;
+  // The pictures and the print go by the ticket of the record saved, also when a record
+  // picked in today's list is saved while another one is being weighed.
+  SetLastTicketNo(ticket);
+  if (insert && ticket.trimmed().isEmpty()) {
+    // Without a number the record could never be found again (a later save would update
+    // every record without one).
+    result.status = SaveResult::NoTicket;
+    return result;
+  }
+  // A loaded record keeps its day and weighing times unless a weight was taken for it here.
+  const bool weighed = weightTakenForRecord_;
+  // The record was loaded from the table (open for its second weighing, or picked in today's
+  // list): another station or user may have changed it since.
+  const bool loaded = !insert && loadedTicket_ == storedTicket;
+  const bool loadedOpen = loaded && loadedSfwc_.trimmed() == kOpen;
+  NextSysInfoCounter(QStringLiteral("5"));
+  WeighingFormats formats;
+  formats.weightDecimals = DecimalsSetting(mdPublic::WeightDecimals);
+  formats.priceDecimals = DecimalsSetting(mdPublic::PriceDecimals);
+  formats.amountDecimals = DecimalsSetting(mdPublic::AmountPrecision);
+  formats.weightUnit = mdPublic::WeightUnit;
+  const QDateTime now = Now();
+  const PlanLedger::RecordCredit after{numbers.Complete() ? kComplete : kOpen, entries.rwh,
+                                       RoundHalfAway(numbers.jz, formats.weightDecimals)};
+
+  WriteRun run(connection);
+  try {
+    // Rolled back when anything below fails, also a refused commit.
+    Transaction save(connection, Transaction::Write);
+    PlanLedger::RecordCredit before;  // a new record has credited nothing yet
+    if (insert) {
+      if (run.Read(QStringLiteral("select bdh from DICT_CZJL where bdh=") + QuotedStr(ticket))) throw TicketTaken{};
+      run.Exec(WeighingInsertSql(entries, numbers, formats, ticket, now));
+      run.Exec(PictureRowSql(ticket));
+    } else {
+      if (!run.Read(RecordGuard::LockSql(connection, QStringLiteral("bdh=") + QuotedStr(ticket)))) throw RecordGone{};
+      Query* q = run.Row();
+      before = RecordGuard::Credit(q);
+      if (loadedOpen && before.sfwc.trimmed() == kComplete) throw RecordCompleted{};
+      // The screen's weights are those it loaded: written over weights changed since, they
+      // would store a net that is no longer the record's.
+      if (loaded) loadedRecord_.Check(q);
+      q->Close();
+      run.Exec(WeighingUpdateSql(entries, numbers, formats, ticket, now, weighed));
+      if (weighed) run.Exec(WeighingTimeSql(lastWeight_ == LastTake::Gross, ticket, now));
+    }
+    // The plan's completion is decided by the ledger from the stored quantities.
+    PlanLedger::Apply([&run](const QString& sql) { run.Exec(sql); }, before, after);
+    save.Commit();
+  } catch (const TicketTaken&) {
+    // The reserved number was stored by another record (a counter set back, a database
+    // restored): the record gets a new one and is saved with the next save.
+    ReleaseTicketNo();
+    result.newTicket = DrawTicketNo();
+    SetCurTicketNo(result.newTicket);
+    SetLastTicketNo(result.newTicket);
+    SetText(QStringLiteral("db_by10"), result.newTicket);
+    result.status = SaveResult::TicketTaken;
+    return result;
+  } catch (const RecordGone&) {
+    result.status = SaveResult::RecordGone;
+    return result;
+  } catch (const RecordCompleted&) {
+    result.status = SaveResult::CompletedElsewhere;
+    return result;
+  } catch (const RecordGuard::RecordChanged&) {
+    result.status = SaveResult::Changed;
+    return result;
+  } catch (const std::exception&) {
+    result.status = SaveResult::DatabaseFailure;
+    result.error = std::current_exception();
+    result.statement = run.Current();
+    return result;
+  }
+  if (insert) ReleaseTicketNo();
+  result.status = SaveResult::Stored;
+  result.complete = numbers.Complete();
+
+  // Ready for the next vehicle.
+  SetLastWeight(LastTake::Tare);
+  // The plan panel's reach belongs to the record just saved; the next one computes its own.
+  PlanFigures plan = plan_;
+  plan.reached.clear();
+  plan.done = plan.willBeDone;
+  SetPlan(plan);
+  SetText(QStringLiteral("ed_jwc"), QString());
+  SetText(QStringLiteral("ed_ywc"), plan.done);
+  NewRecord();
+  SetText(QStringLiteral("db_by10"), lastTicketNo_);
+  SetWeightTakenState(Taken::Saved);
+  SetText(QStringLiteral("db_jhdh"), QString());
+  SetText(QStringLiteral("db_ranwuhao"), QString());
+  // Until something is entered the session holds the stored ticket: saving again writes
+  // nothing and printing prints it.
+  ForgetLoaded();
+  Hold(ticket, result.complete ? kComplete : kOpen);
+  return result;
+}
+
+void WeighingSession::ClearDeleted() {
+  SetLastWeight(LastTake::Tare);
+  PlanFigures plan = plan_;
+  plan.reached.clear();
+  SetPlan(plan);
+  // Without the 0409 setting a new record keeps the entries; the deleted record's vehicle
+  // and weights go all the same.
+  if (mdPublic::KeepScreenInfo != QLatin1String("1") && mdPublic::KeepScreenInfo != QLatin1String("2"))
+    ClearEntries(false);
+  NewRecord();
+  for (const char* f : {"db_by10", "db_jhdh", "db_ranwuhao", "ed_rwh"}) SetText(QLatin1String(f), QString());
+  // Neither a print nor a preview may show the deleted record's ticket.
+  SetLastTicketNo(QString());
+  SetCurTicketNo(QString());
+}
+
+WeighingSession::DeleteResult WeighingSession::Delete(Connection* connection, qint64 lsh, bool anyRecord) {
+  DeleteResult result;
+  WriteRun run(connection);
+  try {
+    Transaction removal(connection, Transaction::Write);
+    const QString select = anyRecord ? QStringLiteral("select bdh, jz, sfwc, rwh from DICT_CZJL where lsh=") + SqlInt(lsh)
+                                     : QStringLiteral("select bdh, jz, sfwc, rwh from dict_czjl where sfwc='否' and lsh=") +
+                                           SqlInt(lsh);
+    if (!run.Read(select + connection->ForUpdate())) return result;
+    Query* q = run.Row();
+    result.ticket = Column(q, "bdh");
+    const PlanLedger::RecordCredit credited{Column(q, "sfwc"), Column(q, "rwh"), q->FieldByName(QStringLiteral("jz")).AsFloat()};
+    q->Close();
+    run.Exec(QStringLiteral("delete from DICT_CZJL where lsh=") + SqlInt(lsh));
+    if (!result.ticket.trimmed().isEmpty())
+      run.Exec(QStringLiteral("delete from dict_czjl_tp where bdh=") + QuotedStr(result.ticket));
+    // A complete record takes its net weight back from its plan.
+    PlanLedger::Apply([&run](const QString& sql) { run.Exec(sql); }, credited, {});
+    removal.Commit();
+    result.deleted = true;
+  } catch (const std::exception&) {
+    result.deleted = false;
+    result.error = std::current_exception();
+    result.statement = run.Current();
+  }
+  return result;
 }

@@ -12,6 +12,7 @@
 #include "shell/WeighingRecalc.h"
 #include "station/WeighingSave.h"
 
+class Connection;
 class Query;
 
 class WeighingSession : public QObject {
@@ -103,9 +104,6 @@ class WeighingSession : public QObject {
   // its ticket, its completion flag and the guarded columns its save must find unchanged.
   void SetLoaded(const QString& ticket, Query* row);
   void ForgetLoaded();
-  const QString& LoadedTicket() const { return loadedTicket_; }
-  const QString& LoadedSfwc() const { return loadedSfwc_; }
-  const RecordGuard::Loaded& LoadedRecord() const { return loadedRecord_; }
   // A record shown as it is stored (picked in today's list, or just saved): its ticket, the
   // stored completion flag, and the entries as they stood then. While the entries stay so
   // and no weight was taken, saving it writes nothing and closing asks nothing.
@@ -183,6 +181,47 @@ class WeighingSession : public QObject {
   WeighingRecalc::RecalcOutcome GrossTyped();
   WeighingRecalc::RecalcOutcome TareTyped();
   WeighingRecalc::RecalcOutcome PriceTyped();
+
+  // --- saving and deleting ---
+  struct SaveResult {
+    enum Status {
+      Stored,              // inserted or updated, with its picture row and plan credit
+      Unchanged,           // the record held as stored: nothing was written
+      LookupFailed,        // the vehicle's lookup failed: nothing is saved for it
+      NotANumber,          // an entry that must be a number is none (what: its caption)
+      NoTicket,            // a new record without a ticket number
+      TicketTaken,         // the reserved number is stored already: newTicket is drawn instead
+      RecordGone,          // the record is no longer in the table
+      CompletedElsewhere,  // the open record was completed by another station meanwhile
+      Changed,             // another station or user changed the record since it was loaded
+      DatabaseFailure,     // the database refused (error; statement: the one running)
+    };
+    Status status = Stored;
+    QString ticket;         // the record's ticket number
+    bool complete = false;  // Stored, Unchanged: both weighings are in the record
+    bool held = false;      // the record held as stored was looked up (Unchanged, RecordGone)
+    QString what, newTicket, statement;
+    std::exception_ptr error;
+  };
+  // Saves the weighing on the connection: a new record (the reserved ticket number, its
+  // picture row) or the update of the stored one (its weighing time when a weight was taken
+  // for it), the plan credits, all in one write transaction; a record loaded open must still
+  // be open and unchanged. Once stored, the session is ready for the next vehicle and holds
+  // the record saved. A failure changes nothing stored and keeps the weighing; the held
+  // record's read lets its errors pass.
+  SaveResult Save(Connection* connection);
+  // The record on the screen was deleted: its entries, ticket numbers and plan reach go as
+  // after a save, also the vehicle and weights that 0409 would keep.
+  void ClearDeleted();
+  struct DeleteResult {
+    bool deleted = false;
+    QString ticket;
+    std::exception_ptr error;  // the delete failed: nothing of it was written
+    QString statement;
+  };
+  // Deletes the record with the identity lsh (any record, or only one still open) with its
+  // picture row, taking its credit back from its plan, in one write transaction.
+  DeleteResult Delete(Connection* connection, qint64 lsh, bool anyRecord);
 
  signals:
   // The typed state, a ticket number or the plan figures changed.

@@ -15,6 +15,7 @@
 #include "shell/RecordGuard.h"
 #include "shell/WeighingRecalc.h"
 #include "station/StableRun.h"
+#include "station/StationReads.h"
 #include "station/WeighingSave.h"
 #include "station/WeighingSession.h"
 
@@ -53,14 +54,6 @@ inline QString FirstTickPending;                       // "1" until Timer1's fir
 // Every station state back to its starting value (tests).
 void ResetStationState();
 
-// Today's date "yyyy-mm-dd" and the grid's condition for today's records.
-QString Today();
-QString TodayWhere();
-// The Infor of a settings row; false (and the value untouched) without a row. A read that
-// fails is written to the error log and counts as a missing row.
-bool ReadInfor(const QString& code, QString* value, bool selectStar = false);
-// A function right of the operator; a right that cannot be read is not granted.
-bool Allowed(const QString& code);
 // Opens the report query on the record of a ticket number under the captions (what a
 // ticket print and preview show).
 void OpenTicketReport(const QString& ticket);
@@ -228,6 +221,9 @@ class Tfwczyw : public QDialog {
   bool CapturePictures();
   // After 删除 took the record on the screen: its fields are cleared as after a save.
   void ClearDeletedRecord();
+  // What 新增(放弃) does besides emptying the session: the rights of the delete button and
+  // the derived weights, the focus on the vehicle.
+  void ApplyNewRecordRights();
   // Gives the reserved ticket number back once a new record with it is stored.
   void ReleaseTicketNo();
   // Whether the last save stored its record. A refused or failed save leaves it false and

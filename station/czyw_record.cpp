@@ -149,6 +149,10 @@ void Tfwczyw::ShowTicketNo(const QString& vehicle) {
 
 void Tfwczyw::ToolButton5Click() {
   session_->NewRecord();
+  ApplyNewRecordRights();
+}
+
+void Tfwczyw::ApplyNewRecordRights() {
   ui->ToolButton6->setVisible(Allowed(QStringLiteral("107")));
   // Right 105 opens the derived weights; gross and tare follow right 101 alone, so that a
   // new record never makes them editable for an operator without it.
