@@ -1,6 +1,7 @@
 // The weighing session without a screen: the one lookup for a typed vehicle and a card
 // (open record, stored tare, new record, failed read) and what it guards; the takes of the
-// live weight into gross, tare and the automatic choice, and their refusals.
+// live weight into gross, tare and the automatic choice, and their refusals; the save under
+// each of its results.
 #include <QtTest>
 #include <memory>
 
@@ -19,6 +20,7 @@ using Pass = WeighingSession::Pass;
 using Take = WeighingSession::TakeKind;
 using TakeResult = WeighingSession::TakeResult;
 using LastTake = WeighingSession::LastTake;
+using SaveResult = WeighingSession::SaveResult;
 
 namespace {
 
@@ -202,6 +204,84 @@ class TstWeighingSession : public QObject {
     QCOMPARE(s->WeightTakenState() == WeighingSession::Taken::WeightTaken, r.written);
     QCOMPARE(r.recalculated, !after.endsWith('/') && !after.endsWith("old"));
     if (status == TakeResult::NotANumber) QVERIFY(r.problem.endsWith(QStringLiteral("不是有效的数字！")));
+  }
+
+  // A save stores a new record or completes the loaded one, or says why it stored nothing:
+  // each refusal leaves the table as it was and the weighing on the session.
+  void save_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("records");  // bdh/mz/pz/sfwc of DICT_CZJL afterwards, "ticket" the reserved number
+    QTest::newRow("new record") << "new" << int(SaveResult::Stored) << "ticket/30/0/否";
+    QTest::newRow("second weighing") << "open" << int(SaveResult::Stored) << "T1/30/10/是";
+    QTest::newRow("saved again unchanged") << "twice" << int(SaveResult::Unchanged) << "ticket/30/0/否";
+    QTest::newRow("lookup failed") << "lookup" << int(SaveResult::LookupFailed) << "";
+    QTest::newRow("not a number") << "pieces" << int(SaveResult::NotANumber) << "";
+    QTest::newRow("no ticket number") << "no ticket" << int(SaveResult::NoTicket) << "";
+    QTest::newRow("ticket taken") << "taken" << int(SaveResult::TicketTaken) << "ticket/0/0/是";
+    QTest::newRow("record gone") << "gone" << int(SaveResult::RecordGone) << "";
+    QTest::newRow("completed elsewhere") << "completed" << int(SaveResult::CompletedElsewhere) << "T1/30/9/是";
+    QTest::newRow("changed elsewhere") << "changed" << int(SaveResult::Changed) << "T1/31/0/否";
+    QTest::newRow("database failure") << "outage" << int(SaveResult::DatabaseFailure) << "";
+  }
+  void save() {
+    QFETCH(QString, setup);
+    QFETCH(int, status);
+    QFETCH(QString, records);
+    Infor(QStringLiteral("0415"), QStringLiteral("1"));
+    WeighingsPerRecord = QStringLiteral("2");
+    const QString ticket = Reserved();
+    if (setup == "taken") fx.Exec("insert into DICT_CZJL (bdh, mz, pz, sfwc) values (" + QuotedStr(ticket) + ", 0, 0, '是')");
+    const bool loads = setup == "open" || setup == "completed" || setup == "changed";
+    if (loads) {
+      fx.Exec("insert into DICT_CZJL (bdh, ch, mz, pz, sfwc) values ('T1', '沪A1', 30, 0, '否')");
+      QCOMPARE(s->LookUp({"沪A1", QString()}).found, Found::OpenRecord);
+      s->SetText("db_pizhong", "10");
+      if (setup == "completed") fx.Exec("update DICT_CZJL set pz=9, sfwc='是' where bdh='T1'");
+      if (setup == "changed") fx.Exec("update DICT_CZJL set mz=31 where bdh='T1'");
+    } else {
+      s->SetCurTicketNo(setup == "no ticket" ? QString() : ticket);
+      s->SetText("db_biahao", "沪A1");
+      s->SetText("db_maozhong", "30");
+    }
+    if (setup == "pieces") s->SetText("db_jieshu", "3件");
+    if (setup == "gone") s->SetText("Edit42", "T9");
+    s->SetLookupFailed(setup == "lookup");
+    if (setup == "twice") QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::Stored);
+    std::unique_ptr<CentralOutage> outage;
+    if (setup == "outage") outage = std::make_unique<CentralOutage>(fx);
+    const WeighingEntries before = s->Entries();
+
+    const SaveResult r = s->Save(DM->mainConnect);
+
+    if (outage) outage->Restore();
+    QCOMPARE(int(r.status), status);
+    QStringList rows;
+    for (const QStringList& row : QueryRows(&fx.Side(), "select bdh, mz, pz, sfwc from DICT_CZJL order by lsh"))
+      rows << row.join('/');
+    QCOMPARE(rows.join('|'), QString(records).replace("ticket", ticket));
+    const bool stored = status == SaveResult::Stored || status == SaveResult::Unchanged;
+    if (stored) {
+      // Ready for the next vehicle, holding the record saved: saving again writes nothing.
+      QCOMPARE(r.ticket, loads ? QStringLiteral("T1") : ticket);
+      QCOMPARE(s->LastTicketNo(), r.ticket);
+      QCOMPARE(s->Held().ticket, r.ticket);
+      QVERIFY(!s->Changed());
+      QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::Unchanged);
+    } else {
+      // The weighing stays; a ticket number taken already is replaced where it is shown.
+      WeighingEntries kept = before;
+      if (status == SaveResult::TicketTaken) kept.by10 = r.newTicket;
+      QCOMPARE(s->Entries(), kept);
+      QVERIFY(s->Changed());
+    }
+    if (status == SaveResult::NotANumber) QCOMPARE(r.what, QStringLiteral("件数"));
+    if (status == SaveResult::TicketTaken) {
+      QVERIFY(!r.newTicket.isEmpty() && r.newTicket != ticket);
+      QCOMPARE(s->CurTicketNo(), r.newTicket);
+      QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::Stored);
+    }
+    QCOMPARE(bool(r.error), status == SaveResult::DatabaseFailure);
   }
 };
 
