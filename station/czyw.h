@@ -12,7 +12,6 @@
 #include <functional>
 
 #include "platform/serial/Comm.h"
-#include "shell/RecordGuard.h"
 #include "shell/WeighingRecalc.h"
 #include "station/StableRun.h"
 #include "station/StationReads.h"
@@ -224,8 +223,6 @@ class Tfwczyw : public QDialog {
   // What 新增(放弃) does besides emptying the session: the rights of the delete button and
   // the derived weights, the focus on the vehicle.
   void ApplyNewRecordRights();
-  // Gives the reserved ticket number back once a new record with it is stored.
-  void ReleaseTicketNo();
   // Whether the last save stored its record. A refused or failed save leaves it false and
   // the report query (the ticket print's record) closed, so printing after it never prints
   // an earlier ticket.

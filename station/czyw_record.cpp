@@ -17,7 +17,6 @@
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
-#include "station/TicketNo.h"
 #include "station/WeighingSave.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"

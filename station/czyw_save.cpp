@@ -8,20 +8,17 @@
 
 #include "platform/capture/CaptureCard.h"
 #include "platform/db/Quote.h"
-#include "platform/db/Transaction.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/PlanLedger.h"
+#include "shell/RecordGuard.h"
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
-#include "station/TicketNo.h"
-#include "station/WeighingSave.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"
 
@@ -186,8 +183,6 @@ void Tfwczyw::ClearDeletedRecord() {
   for (TImage* image : {ui->Image6, ui->Image7, ui->Image8, ui->Image9, ui->Image10, ui->Image11, ui->Image12, ui->Image13})
     image->SetPicture(QPixmap());
 }
-
-void Tfwczyw::ReleaseTicketNo() { ::ReleaseTicketNo(); }
 
 bool Tfwczyw::CapturePictures() {
   CaptureCard& card = StationCaptureCard();

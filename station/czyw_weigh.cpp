@@ -1,4 +1,5 @@
-// Taking the weight into gross or tare and recalculating the record.
+// Taking the weight into gross or tare and recalculating the record: the commands, menus and
+// key releases of the screen, which run the session's take and recalculation.
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -9,13 +10,11 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
-#include <algorithm>
 
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/ChineseCapitals.h"
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
 #include "station/czyw.h"
