@@ -1,7 +1,10 @@
 // The weighing session without a screen: the one lookup for a typed vehicle and a card
 // (open record, stored tare, new record, failed read) and what it guards; the takes of the
 // live weight into gross, tare and the automatic choice, and their refusals; the save under
-// each of its results.
+// each of its results; and the screen's fields bound to the session's entries.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QtTest>
 #include <memory>
 
@@ -10,6 +13,7 @@
 #include "shell/mdPublic.h"
 #include "station/TicketNo.h"
 #include "station/WeighingSession.h"
+#include "station/czyw.h"
 #include "station/czywIndicator.h"
 #include "tests/support/Outage.h"
 #include "tests/support/TestFixture.h"
@@ -282,6 +286,36 @@ class TstWeighingSession : public QObject {
       QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::Stored);
     }
     QCOMPARE(bool(r.error), status == SaveResult::DatabaseFailure);
+  }
+
+  // Every entry of the session is a field of the screen: what is typed there is the
+  // session's, what the session writes shows there.
+  void screenBinding() {
+    LocParaType = QStringLiteral("3");  // no layout: every field as designed
+    Tfwczyw form;
+    WeighingSession& session = form.Session();
+    for (const QString& name : WeighingSession::Fields()) {
+      QWidget* field = form.findChild<QWidget*>(name);
+      auto* combo = qobject_cast<QComboBox*>(field);
+      auto* edit = qobject_cast<QLineEdit*>(field);
+      QVERIFY2(combo || edit, qPrintable(name));
+      auto shown = [&] { return combo ? combo->currentText() : edit->text(); };
+      if (combo)
+        combo->setEditText("typed " + name);
+      else
+        edit->setText("typed " + name);
+      QCOMPARE(session.Text(name), "typed " + name);
+      session.SetText(name, "set " + name);
+      QCOMPARE(shown(), "set " + name);
+    }
+    // The check box of every weighing's tare is the session's.
+    session.SetText("db_biahao", "沪A1");
+    fx.Exec("insert into dict_pz (bh, pz, jlsj) values ('沪A1', '10.5', '2026-12-01 08:00:00')");
+    WeighingsPerRecord = QStringLiteral("2");
+    Control<QCheckBox>(form, "CheckBox1")->setChecked(false);
+    QCOMPARE(session.LookUp({"沪A1", QString()}).found, Found::StoredTare);
+    Control<QCheckBox>(form, "CheckBox1")->setChecked(true);
+    QCOMPARE(session.LookUp({"沪A1", QString()}).found, Found::New);
   }
 };
 
