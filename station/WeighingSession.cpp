@@ -798,3 +798,35 @@ WeighingSession::DeleteResult WeighingSession::Delete(Connection* connection, qi
   }
   return result;
 }
+
+bool WeighingSession::PickPlan(const QString& task) {
+  SetText(QStringLiteral("ed_rwh"), task);
+  SetText(QStringLiteral("db_ranwuhao"), task);
+  Query* q = DM->adqbrush;
+  Open(q, QStringLiteral("select * from dict_jhgl where rwh=") + QuotedStr(task));
+  if (q->Eof()) return false;
+  const struct {
+    const char* column;
+    const char* field;
+  } fields[] = {{"jhdh", "db_jhdh"},   {"ghdw", "db_ghdw"},           {"shdw", "db_thdw"},
+                {"hwmc", "db_pinming"}, {"gg", "db_guige"},           {"ywlb", "db_yiewulaibi"},
+                {"rwh", "db_ranwuhao"}, {"rwh", "ed_rwh"}};
+  for (const auto& f : fields) SetText(QLatin1String(f.field), Column(q, f.column));
+  auto orZero = [q](const char* column) {
+    const QString v = Column(q, column);
+    return v.trimmed().isEmpty() ? QStringLiteral("0") : v;
+  };
+  PlanFigures plan = plan_;
+  plan.quantity = orZero("jhsl");
+  plan.done = orZero("wcsl");
+  SetPlan(plan);
+  SetText(QStringLiteral("ed_jhsl"), plan.quantity);
+  SetText(QStringLiteral("ed_ywc"), plan.done);
+  const QString netField = QStringLiteral("db_jinzhong");
+  if (Text(netField).trimmed().isEmpty()) SetText(netField, QStringLiteral("0"));
+  auto number = [](const QString& text) { return StrToFloatDef(text.trimmed(), 0); };
+  const double net = number(Text(netField)), planned = number(plan.quantity), done = number(plan.done);
+  SetText(QStringLiteral("ed_jwc"), net > 0 ? FloatToStr(net + done) : QString());
+  SetText(QStringLiteral("ed_sy"), FloatToStr(planned - done - net));
+  return true;
+}

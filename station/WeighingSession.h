@@ -150,6 +150,10 @@ class WeighingSession : public QObject {
   // descriptive entries 0409 keeps, cancel keeps none.
   void NewRecord();
   void Cancel();
+  // A plan picked for the weighing by its task number: the task number, and from the plan
+  // (false without it) its parties, goods and quantities; the plan panel shows what this
+  // record makes of it (an empty net counts as 0).
+  bool PickPlan(const QString& task);
 
   // --- taking the weight, recalculating ---
   enum class TakeKind { Gross, Tare, Auto };

@@ -223,8 +223,6 @@ namespace {
 using namespace mdPublic;
 using namespace czyw;
 
-double NumberOrZero(const QString& text) { return StrToFloatDef(text.trimmed(), 0); }
-
 }  // namespace
 
 void Tfwczyw::ConnectHandlers() {
@@ -757,34 +755,12 @@ void Tfwczyw::bt_jhdhClick() {
   }
   if (LookupResult.isEmpty()) return;
   const QString task = LookupResult.trimmed();
-  ui->ed_rwh->setText(task);
-  ui->db_ranwuhao->setText(task);
   LookupResult.clear();
-  const QString sql = QStringLiteral("select * from dict_jhgl where rwh=") + QuotedStr(task);
-  Query* q = DM->adqbrush;
-  if (!OpenQueryOn(q, sql) || q->Eof()) return;
-  auto col = [q](const char* name) { return q->FieldByName(QLatin1String(name)).AsString(); };
-  ui->db_jhdh->setText(col("jhdh"));
-  ui->ed_jhdh->setText(ui->db_jhdh->text());
-  ui->db_ghdw->setEditText(col("ghdw"));
-  ui->db_thdw->setEditText(col("shdw"));
-  ui->db_pinming->setEditText(col("hwmc"));
-  ui->db_guige->setEditText(col("gg"));
-  ui->db_yiewulaibi->setEditText(col("ywlb"));
-  ui->db_ranwuhao->setText(col("rwh"));
-  ui->ed_rwh->setText(ui->db_ranwuhao->text());
-  WeighingSession::PlanFigures plan = session_->Plan();
-  plan.quantity = col("jhsl").trimmed().isEmpty() ? QStringLiteral("0") : col("jhsl");
-  plan.done = col("wcsl").trimmed().isEmpty() ? QStringLiteral("0") : col("wcsl");
-  session_->SetPlan(plan);
-  ui->ed_jhsl->setText(plan.quantity);
-  ui->ed_ywc->setText(plan.done);
-  if (ui->db_jinzhong->text().trimmed().isEmpty()) ui->db_jinzhong->setText(QStringLiteral("0"));
-  const double net = NumberOrZero(ui->db_jinzhong->text());
-  const double planned = NumberOrZero(plan.quantity);
-  const double done = NumberOrZero(plan.done);
-  ui->ed_jwc->setText(net > 0 ? FloatToStr(net + done) : QString());
-  ui->ed_sy->setText(FloatToStr(planned - done - net));
+  try {
+    if (session_->PickPlan(task)) ui->ed_jhdh->setText(ui->db_jhdh->text());
+  } catch (const DataSetError& e) {
+    ShowMessage(e.Message());
+  }
 }
 
 QWidget* Tfwczyw::JumpTarget(const QString& caption) const {
