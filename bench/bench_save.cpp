@@ -68,13 +68,13 @@ struct Case {
 std::pair<double, double> SaveVehicle(Case& c, const QString& prefix, int i) {
   c.MakeCurrent();
   Tfwczyw& form = *c.form;
-  czyw::CurTicketNo = ReserveTicketNo(QStringLiteral("1"));
+  form.Session().SetCurTicketNo(ReserveTicketNo(QStringLiteral("1")));
   form.ui->db_biahao->setEditText(prefix + QString::number(i));
   form.ui->db_pinming->setEditText(QStringLiteral("钢材"));
   form.ui->db_ranwuhao->setText(QStringLiteral("R1"));
   form.ui->db_maozhong->setText(QStringLiteral("35.46"));
   form.ui->db_pizhong->clear();
-  czyw::LastWeightIsGross = QStringLiteral("1");
+  form.Session().SetLastWeight(WeighingSession::LastTake::Gross);
   QElapsedTimer t;
   t.start();
   form.ToolButton8Click();
@@ -87,7 +87,7 @@ std::pair<double, double> SaveVehicle(Case& c, const QString& prefix, int i) {
   form.ui->db_ranwuhao->setText(QStringLiteral("R1"));
   form.ui->db_maozhong->setText(QStringLiteral("35.46"));
   form.ui->db_pizhong->setText(QStringLiteral("12.3"));
-  czyw::LastWeightIsGross = QStringLiteral("0");
+  form.Session().SetLastWeight(WeighingSession::LastTake::Tare);
   t.restart();
   form.ToolButton8Click();
   const double b = double(t.nsecsElapsed()) / 1e6;

@@ -35,6 +35,7 @@ using namespace mdPublic;
 namespace {
 
 const QLatin1String kOn("1");
+using Side = WeighingSession::Side;
 
 int LogLines(const QTextEdit* log) { return log->document()->isEmpty() ? 0 : log->document()->blockCount(); }
 void ClearLogAbove(QTextEdit* log, int lines) {
@@ -204,7 +205,7 @@ void Tfwczyw::sb_tqgClick() {
   RunBoxSequence([this] {
     ManualBarrierFlag = QStringLiteral("1");
     if (UseBox1 != kOn) return;
-    CurrentScale = QStringLiteral("1");
+    session_->SetCurrentScale(Side::One);
     ExitPending1 = QStringLiteral("1");
     ExitPending2 = QStringLiteral("2");
     BoxClearLog(15);
@@ -218,7 +219,7 @@ void Tfwczyw::sb_thgClick() {
   RunBoxSequence([this] {
     ManualBarrierFlag = QStringLiteral("1");
     if (UseBox1 != kOn) return;
-    CurrentScale = QStringLiteral("2");
+    session_->SetCurrentScale(Side::Two);
     ExitPending2 = QStringLiteral("1");
     BoxClearLog(15);
     SendLogged(0x32, QStringLiteral("2#绿灯亮 "));
@@ -231,7 +232,7 @@ void Tfwczyw::sb_thgClick() {
 void Tfwczyw::sb_lqgClick() {
   RunBoxSequence([this] {
     ManualBarrierFlag = QStringLiteral("1");
-    CurrentScale = QStringLiteral("1");
+    session_->SetCurrentScale(Side::One);
     ExitPending1 = QStringLiteral("2");
     BoxClearLog(15);
     SendLogged(0x11, QStringLiteral("1#红灯亮 "));
@@ -244,7 +245,7 @@ void Tfwczyw::sb_lqgClick() {
 void Tfwczyw::sb_lhgClick() {
   RunBoxSequence([this] {
     ManualBarrierFlag = QStringLiteral("1");
-    CurrentScale = QStringLiteral("2");
+    session_->SetCurrentScale(Side::Two);
     ExitPending2 = QStringLiteral("2");
     BoxClearLog(15);
     SendLogged(0x12, QStringLiteral("2#红灯亮 "));
@@ -258,9 +259,9 @@ void Tfwczyw::sb_lhgClick() {
 
 void Tfwczyw::LowerEntryBarrier() {
   RunBoxSequence([this] {
-    if (EntrySide == kOn) {
+    if (session_->EntrySide() == Side::One) {
       SendLogged(0x52, QStringLiteral("I#拦道器关6 "));  // "R": barrier 1 down
-    } else if (EntrySide == QLatin1String("2")) {
+    } else if (session_->EntrySide() == Side::Two) {
       BoxClearLog(115);
       SendLogged(0x62, QStringLiteral("2#拦道器关6 "));  // "b": barrier 2 down
     }
@@ -269,26 +270,26 @@ void Tfwczyw::LowerEntryBarrier() {
 
 void Tfwczyw::RaiseExitBarrier() {
   RunBoxSequence([this] {
-    if (EntrySide == kOn) {
+    if (session_->EntrySide() == Side::One) {
       BoxClearLog(15);
       SendLogged(0x61, QStringLiteral("下车处理2#拦道器开 "));  // "a": barrier 2 up
     }
-    if (EntrySide == QLatin1String("2")) {
+    if (session_->EntrySide() == Side::Two) {
       BoxClearLog(15);
       SendLogged(0x51, QStringLiteral("下车处理I#拦道器开"));  // "Q": barrier 1 up
     }
-    if (EntrySide == kOn && ExitPending1 == QLatin1String("2")) ExitPending1 = QStringLiteral("1");
-    if (EntrySide == QLatin1String("2") && ExitPending2 == QLatin1String("2")) ExitPending2 = QStringLiteral("1");
+    if (session_->EntrySide() == Side::One && ExitPending1 == QLatin1String("2")) ExitPending1 = QStringLiteral("1");
+    if (session_->EntrySide() == Side::Two && ExitPending2 == QLatin1String("2")) ExitPending2 = QStringLiteral("1");
   });
 }
 
 void Tfwczyw::KeepExitClosed() {
   RunBoxSequence([this] {
-    if (EntrySide == kOn) {
+    if (session_->EntrySide() == Side::One) {
       BoxClearLog(15);
       SendLogged(0x12, QStringLiteral("保存失败2#红灯亮 "));  // light 2 red
     }
-    if (EntrySide == QLatin1String("2")) {
+    if (session_->EntrySide() == Side::Two) {
       BoxClearLog(15);
       SendLogged(0x11, QStringLiteral("保存失败1#红灯亮 "));  // light 1 red
     }
@@ -326,7 +327,7 @@ void Tfwczyw::CardRead(int side, const QByteArray& block) {
   if (side == 1) {
     CardWaiting1 = QStringLiteral("1");
     CardWaiting2 = QStringLiteral("0");
-    EntrySide = QStringLiteral("1");
+    session_->SetEntrySide(Side::One);
     CardTime1 = CardReadTime1 = Now();
     if (!FillFromCardPlan()) {
       // The station cannot tell which record the vehicle's weighing belongs to: it is not let
@@ -335,16 +336,16 @@ void Tfwczyw::CardRead(int side, const QByteArray& block) {
       return;
     }
     if (UseBox1 == kOn) {
-      CurrentScale = QStringLiteral("1");
+      session_->SetCurrentScale(Side::One);
       sb_tqgClick();
     }
   } else {
     CardWaiting2 = QStringLiteral("1");
     CardWaiting1 = QStringLiteral("0");
-    EntrySide = QStringLiteral("2");
+    session_->SetEntrySide(Side::Two);
     CardTime2 = CardReadTime2 = Now();
     if (UseBox1 == kOn) {
-      CurrentScale = QStringLiteral("2");
+      session_->SetCurrentScale(Side::Two);
       sb_thgClick();
     }
     // Side 2 opens its barrier first: the fill follows the barrier's commands. A fill that
@@ -389,14 +390,14 @@ void Tfwczyw::Button1Click() {
     if (!LookUpCardPlan()) return;
     CardWaiting1 = QStringLiteral("1");
     CardWaiting2 = QStringLiteral("0");
-    EntrySide = QStringLiteral("1");
+    session_->SetEntrySide(Side::One);
     CardTime1 = CardReadTime1 = Now();
     if (!FillFromCardPlan()) {
       CardWaiting1 = QStringLiteral("0");
       return;
     }
     if (UseBox1 == kOn) {
-      CurrentScale = QStringLiteral("1");
+      session_->SetCurrentScale(Side::One);
       sb_tqgClick();
     }
   });
@@ -449,12 +450,12 @@ void Tfwczyw::Timer5Timer() {
     const qint64 sinceLeft = SecondsSince(LastOnScaleTime);
     if (CardWaiting1 == kOn || CardWaiting2 == kOn) return;
     if (sinceLeft >= 25) return;
-    if (EntrySide == QLatin1String("2")) {
+    if (session_->EntrySide() == Side::Two) {
       SendLogged(0x52, QStringLiteral("I#拦道器关4 "));
       BoxPause(20);
       SendLogged(0x11, QStringLiteral("1#红灯亮4 "));
     }
-    if (EntrySide == kOn) {
+    if (session_->EntrySide() == Side::One) {
       SendLogged(0x62, QStringLiteral("2#拦道器关4"));
       BoxPause(20);
       SendLogged(0x12, QStringLiteral("2#红灯亮4"));
@@ -500,12 +501,12 @@ void Tfwczyw::Timer6Timer() {
       }
     }
     if (live >= start && Trim(ui->db_biahao->currentText()).isEmpty() && AutoWeighState == QLatin1String("2")) {
-      if (EntrySide == kOn) {
+      if (session_->EntrySide() == Side::One) {
         BoxClearLog(115);
         SendLogged(0x61, QStringLiteral("2#拦道器开5  "));
         SendLogged(0x32, QStringLiteral("2#绿灯亮5 "));
       }
-      if (EntrySide == QLatin1String("2")) {
+      if (session_->EntrySide() == Side::Two) {
         BoxClearLog(115);
         SendLogged(0x51, QStringLiteral("I#拦道器开5 "));
         SendLogged(0x31, QStringLiteral("I#绿灯亮5 "));

@@ -368,8 +368,9 @@ void Tfwczyw::CheckWeightStable(const QString& weightText, bool show) {
 
 void Tfwczyw::AutoWeighCycle(double weight) {
   // The side a card came from has no card waiting: nobody to weigh.
-  if ((EntrySide == QLatin1String("1") && CardWaiting1 == QLatin1String("0")) ||
-      (EntrySide == QLatin1String("2") && CardWaiting2 == QLatin1String("0")))
+  const WeighingSession::Side entry = session_->EntrySide();
+  if ((entry == WeighingSession::Side::One && CardWaiting1 == QLatin1String("0")) ||
+      (entry == WeighingSession::Side::Two && CardWaiting2 == QLatin1String("0")))
     return;
   if (WeighMode != QLatin1String("2") || StableReadings <= SettingCount(StableCount)) return;
   if (pumpingLiveWeight_) return;
@@ -410,7 +411,7 @@ void Tfwczyw::UnattendedSaveEnded(int indicator, quint64 run, bool retry) {
     if (retry) {
       if (SaveRetryTimer) SaveRetryTimer->stop();
       saveRetryIndicator_ = 0;
-      WriteErrorLog(nullptr, kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已在重试时保存").arg(LastTicketNo));
+      WriteErrorLog(nullptr, kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已在重试时保存").arg(session_->LastTicketNo()));
     }
     if (indicator == 1) {
       CardWaiting1 = CardWaiting2 = QStringLiteral("0");
@@ -538,7 +539,7 @@ void Tfwczyw::Indicator2Reading(const QString& text, bool show) {
     if (!broken.isEmpty()) StopSaveRetry(broken);
   }
 
-  if (WeighMode == QLatin1String("1") && WeightTakenState == QLatin1String("2")) {
+  if (WeighMode == QLatin1String("1") && session_->WeightTakenState() == WeighingSession::Taken::Saved) {
     const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
     ui->Image4->FillEllipse(1, 1, 15, 15, highlight);
     ui->Image5->FillEllipse(1, 1, 15, 15, highlight);

@@ -178,16 +178,21 @@ void TstCzyw::missingRowsKeepMirrors() {
   BarrierTimeout = QStringLiteral("90");
   PricePerTon = QStringLiteral("7");
   QString unitLabel;
-  Open([&](Tfwczyw& f) { unitLabel = f.ui->lb_dw1->text(); });
+  // The weighing's state that creating and showing set.
+  bool weighingState = false;
+  Open([&](Tfwczyw& f) {
+    unitLabel = f.ui->lb_dw1->text();
+    const WeighingSession& s = f.Session();
+    weighingState = s.WeighingNo() == WeighingSession::Pass::First &&
+                    s.WeightTakenState() == WeighingSession::Taken::Created &&
+                    s.LastWeight() == WeighingSession::LastTake::Tare && s.CurrentScale() == WeighingSession::Side::None;
+  });
   QCOMPARE(WeightUnit, QStringLiteral("kg"));
   QCOMPARE(unitLabel, QStringLiteral("kg"));
   QCOMPARE(BarrierTimeout, QStringLiteral("90"));
   QCOMPARE(PricePerTon, QStringLiteral("0"));
+  QVERIFY(weighingState);
   // The station state that creating and showing set.
-  QCOMPARE(czyw::WeighingNo, QStringLiteral("1"));
-  QCOMPARE(czyw::WeightTakenState, QStringLiteral("3"));
-  QCOMPARE(czyw::LastWeightIsGross, QStringLiteral("0"));
-  QCOMPARE(czyw::CurrentScale, QStringLiteral("0"));
   QCOMPARE(czyw::VehicleInPosition, QStringLiteral("1"));
   QCOMPARE(czyw::AutoWeighState, QStringLiteral("0"));
   QCOMPARE(czyw::LastWeightText, QStringLiteral("0"));
@@ -422,8 +427,8 @@ void TstCzyw::planPicker() {
       QCOMPARE(f.ui->db_jhdh->text(), QStringLiteral("J1"));
       QCOMPARE(f.ui->ed_jhdh->text(), QStringLiteral("J1"));
       QCOMPARE(f.ui->db_thdw->currentText(), QStringLiteral("乙厂"));
-      QCOMPARE(czyw::PlanQuantity, expected[1]);
-      QCOMPARE(czyw::PlanDoneQuantity, expected[2]);
+      QCOMPARE(f.Session().Plan().quantity, expected[1]);
+      QCOMPARE(f.Session().Plan().done, expected[2]);
     }
   });
 }

@@ -74,6 +74,12 @@ class TestCzywCard : public QObject {
   QStringList spoken;  // "text|flags" per Speak
   bool speakResult = true;
   Ui::Tfwczyw* ui() { return form->ui; }
+  WeighingSession& session() { return form->Session(); }
+  // A side as the station's texts name it: "0" none, "1", "2".
+  static QString SideText(WeighingSession::Side side) {
+    if (side == WeighingSession::Side::None) return QStringLiteral("0");
+    return side == WeighingSession::Side::One ? QStringLiteral("1") : QStringLiteral("2");
+  }
 
   void Infor(const QString& code, const QString& value) {
     fx.Exec(QStringLiteral("delete from InforCode where Code=") + QuotedStr(code));
@@ -145,7 +151,7 @@ class TestCzywCard : public QObject {
       else if (key == "vehicle") ui()->db_biahao->setEditText(v);
       else if (key == "auto") AutoWeighState = v;
       else if (key == "auto2") AutoWeighState2 = v;
-      else if (key == "entry") EntrySide = v;
+      else if (key == "entry") session().SetEntrySide(WeighingSession::SideOf(v));
       else if (key == "hw") UseInfrared = v;
       else if (key == "vip") VehicleInPosition = v;
       else if (key == "vip2") VehicleInPosition2 = v;
@@ -189,7 +195,8 @@ class TestCzywCard : public QObject {
     VoiceText5 = QStringLiteral("请刷卡");
     ManualBarrierFlag = QStringLiteral("0");
     AutoWeighState = AutoWeighState2 = QStringLiteral("0");
-    EntrySide = CurrentScale = QStringLiteral("0");
+    session().SetEntrySide(WeighingSession::Side::None);
+    session().SetCurrentScale(WeighingSession::Side::None);
     VehicleInPosition = VehicleInPosition2 = QStringLiteral("1");
     ui()->Edit14->setText(QStringLiteral("0.00"));
     ui()->me_mx->clear();
@@ -247,7 +254,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A1"));
     QCOMPARE(CardNo, QStringLiteral("old"));
     QCOMPARE(CardWaiting1, QStringLiteral("0"));
-    QCOMPARE(EntrySide, QStringLiteral("0"));
+    QCOMPARE(session().EntrySide(), WeighingSession::Side::None);
     QVERIFY(spoken.isEmpty());
     QCOMPARE(BoxBytes(), QByteArray());
     QCOMPARE(ErrorEntries(before, "Tfwczyw=>Comm3ReceiveData"), 1);
@@ -329,15 +336,15 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->db_jhdh->text(), QString());  // the plan number is cleared
     QCOMPARE(ui()->db_ranwuhao->text(), QStringLiteral("R1"));
     QCOMPARE(ui()->ed_rwh->text(), QStringLiteral("R1"));
-    QVERIFY(!CurTicketNo.isEmpty());
-    QCOMPARE(CurTicketNo, ReserveTicketNo(QStringLiteral("1")));
-    QCOMPARE(ui()->db_by10->text(), CurTicketNo);
-    QCOMPARE(LastTicketNo, CurTicketNo);
-    QCOMPARE(WeighingNo, QStringLiteral("1"));
+    QVERIFY(!session().CurTicketNo().isEmpty());
+    QCOMPARE(session().CurTicketNo(), ReserveTicketNo(QStringLiteral("1")));
+    QCOMPARE(ui()->db_by10->text(), session().CurTicketNo());
+    QCOMPARE(session().LastTicketNo(), session().CurTicketNo());
+    QCOMPARE(session().WeighingNo(), WeighingSession::Pass::First);
     QCOMPARE(CardVehicleNo, QStringLiteral("沪A12345"));
-    QCOMPARE(CardWaiting1 + CardWaiting2 + EntrySide, QStringLiteral("101"));
+    QCOMPARE(CardWaiting1 + CardWaiting2 + SideText(session().EntrySide()), QStringLiteral("101"));
     QCOMPARE(CardTime1, CardReadTime1);
-    QCOMPARE(CurrentScale + ExitPending1 + ExitPending2 + ManualBarrierFlag, QStringLiteral("1121"));
+    QCOMPARE(SideText(session().CurrentScale()) + ExitPending1 + ExitPending2 + ManualBarrierFlag, QStringLiteral("1121"));
     QCOMPARE(BoxBytes(), QByteArray("1Q"));
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#绿灯亮 ", "I#拦道器开 "}));
     QCOMPARE(TestClock::PausedMs() - paused, qint64(340));
@@ -360,7 +367,7 @@ class TestCzywCard : public QObject {
 
     form->Comm3ReceiveData(frame);
     SettleBox();
-    const QString first = CurTicketNo;
+    const QString first = session().CurTicketNo();
     QVERIFY(!first.isEmpty());
     QCOMPARE(ui()->db_ranwuhao->text(), QStringLiteral("R1"));
     ui()->Edit14->setText(QStringLiteral("30"));
@@ -374,9 +381,9 @@ class TestCzywCard : public QObject {
     ui()->Edit14->setText(QStringLiteral("0"));
     form->Comm3ReceiveData(frame);
     SettleBox();
-    QCOMPARE(WeighingNo, QStringLiteral("2"));
+    QCOMPARE(session().WeighingNo(), WeighingSession::Pass::Second);
     QCOMPARE(ui()->Edit42->text(), first);
-    QCOMPARE(CurTicketNo, first);
+    QCOMPARE(session().CurTicketNo(), first);
     QCOMPARE(ui()->db_by10->text(), first);
     QCOMPARE(ui()->db_maozhong->text(), QStringLiteral("   30.00"));
     QCOMPARE(ui()->db_ranwuhao->text(), QStringLiteral("R1"));
@@ -390,11 +397,11 @@ class TestCzywCard : public QObject {
     ui()->Edit14->setText(QStringLiteral("0"));
     form->Comm3ReceiveData(frame);
     SettleBox();
-    QCOMPARE(WeighingNo, QStringLiteral("1"));
+    QCOMPARE(session().WeighingNo(), WeighingSession::Pass::First);
     QCOMPARE(ui()->Edit42->text(), QString());
     QCOMPARE(ui()->db_maozhong->text(), QString());
     QCOMPARE(ui()->db_pizhong->text(), QString());
-    QVERIFY(!CurTicketNo.isEmpty() && CurTicketNo != first);
+    QVERIFY(!session().CurTicketNo().isEmpty() && session().CurTicketNo() != first);
     QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL"), QStringLiteral("1"));
   }
 
@@ -421,7 +428,7 @@ class TestCzywCard : public QObject {
 
     form->Comm3ReceiveData(frame);
     SettleBox();
-    const QString carded = CurTicketNo;
+    const QString carded = session().CurTicketNo();
     QCOMPARE(ui()->db_by9->text(), kCard);
     Take(QStringLiteral("30"));
     ui()->ToolButton8->click();
@@ -434,7 +441,7 @@ class TestCzywCard : public QObject {
     if (abandon) ui()->ToolButton5->click();
     ui()->db_biahao->setEditText(QStringLiteral("TEST003"));
     form->db_biahaoKeyDown(Qt::Key_Return);
-    const QString typed = CurTicketNo;
+    const QString typed = session().CurTicketNo();
     QVERIFY(!typed.isEmpty() && typed != carded);
     Take(QStringLiteral("25"));
     fx.Boxes().Answer(IDCANCEL);  // no printer: no PDF either
@@ -577,7 +584,7 @@ class TestCzywCard : public QObject {
     form->Comm3ReceiveData(Frame(kCard.toLatin1()));
     SettleBox();
 
-    QCOMPARE(WeighingNo, QStringLiteral("2"));
+    QCOMPARE(session().WeighingNo(), WeighingSession::Pass::Second);
     for (const auto& t : texts) QCOMPARE(shown(t.second), QStringLiteral("t-") + t.first);
     // The weights with the weight decimals (0404 is 2), as the ticket prints them; the other
     // numbers as stored.
@@ -587,8 +594,8 @@ class TestCzywCard : public QObject {
     QCOMPARE(shown("db_biahao"), QStringLiteral("沪A12345"));
     QCOMPARE(shown("db_by9"), kCard);
     QCOMPARE(shown("Edit41"), lsh);
-    QCOMPARE(CurTicketNo, QStringLiteral("t-bdh"));
-    QCOMPARE(LastTicketNo, QStringLiteral("t-bdh"));
+    QCOMPARE(session().CurTicketNo(), QStringLiteral("t-bdh"));
+    QCOMPARE(session().LastTicketNo(), QStringLiteral("t-bdh"));
     QCOMPARE(shown("db_by10"), QStringLiteral("t-bdh"));  // by10 is loaded, then shows the ticket
     QCOMPARE(shown("db_ranwuhao"), QStringLiteral("R7"));  // the record's plan, not the card's
     QCOMPARE(shown("db_jhdh"), QString());
@@ -604,7 +611,7 @@ class TestCzywCard : public QObject {
     form->Comm3ReceiveData(Frame("87654321"));
     SettleBox();
     QCOMPARE(ui()->db_biahao->currentText(), QString());
-    QCOMPARE(CurTicketNo, QString());
+    QCOMPARE(session().CurTicketNo(), QString());
     QCOMPARE(ui()->db_by10->text(), QString());
     QCOMPARE(ui()->db_ranwuhao->text(), QString());  // no earlier vehicle's plan
     QCOMPARE(BoxBytes(), QByteArray("1Q"));
@@ -637,7 +644,7 @@ class TestCzywCard : public QObject {
     SettleBox();
     QCOMPARE(atFill, sentBeforeFill);
     QCOMPARE(BoxBytes(), sentAfter);
-    QCOMPARE(CardWaiting1 + CardWaiting2 + EntrySide + CurrentScale, state);
+    QCOMPARE(CardWaiting1 + CardWaiting2 + SideText(session().EntrySide()) + SideText(session().CurrentScale()), state);
     QCOMPARE(side == 1 ? CardReadTime1 : CardReadTime2, read);
     QCOMPARE(side == 1 ? CardTime1 : CardTime2, read);
     // UseBox1 "0": the plan fills, no barrier.
@@ -669,7 +676,7 @@ class TestCzywCard : public QObject {
     ui()->Button1->click();
     QCOMPARE(spoken, accepted ? QStringList() : QStringList{"请刷卡|1"});
     QCOMPARE(ui()->db_biahao->currentText(), accepted ? QStringLiteral("沪A12345") : QString());
-    QCOMPARE(CardWaiting1 + EntrySide, accepted ? QStringLiteral("11") : QStringLiteral("00"));
+    QCOMPARE(CardWaiting1 + SideText(session().EntrySide()), accepted ? QStringLiteral("11") : QStringLiteral("00"));
     QCOMPARE(BoxBytes(), accepted ? QByteArray("1Q") : QByteArray());
     // Nothing while the scale holds a vehicle, or while the indicator gives no reading.
     for (const QString& live : {QStringLiteral("3"), czyw::kNoReadingText}) {
@@ -716,7 +723,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(BoxBytes(), bytes);
     QCOMPARE(TestClock::PausedMs() - paused, qint64(pausedMs));
     QCOMPARE(LogLines(ui()->me_mx), log);
-    QCOMPARE(ManualBarrierFlag + CurrentScale + ExitPending1 + ExitPending2, state);
+    QCOMPARE(ManualBarrierFlag + SideText(session().CurrentScale()) + ExitPending1 + ExitPending2, state);
   }
 
   void logClearedPastFifteen() {
@@ -1043,7 +1050,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A12345"));
     QCOMPARE(ui()->db_pinming->currentText(), QStringLiteral("煤"));
     QCOMPARE(ui()->db_ghdw->currentText(), QStringLiteral("甲厂"));
-    const QString ticket = CurTicketNo;
+    const QString ticket = session().CurTicketNo();
     QVERIFY(!ticket.isEmpty());
     QCOMPARE(box.Read(2), QByteArray("1Q"));
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#绿灯亮 ", "I#拦道器开 "}));
@@ -1076,8 +1083,8 @@ class TestCzywCard : public QObject {
     // 5. The same card: its open record is loaded and completed.
     PrintAfterAutoWeigh = QStringLiteral("0");
     card();
-    QCOMPARE(WeighingNo, QStringLiteral("2"));
-    QCOMPARE(CurTicketNo, ticket);
+    QCOMPARE(session().WeighingNo(), WeighingSession::Pass::Second);
+    QCOMPARE(session().CurTicketNo(), ticket);
     QCOMPARE(box.Read(2), QByteArray("1Q"));
     weigh("+000800", 6);
     Settle();

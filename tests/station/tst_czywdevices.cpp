@@ -103,7 +103,7 @@ class TestCzywDevices : public QObject {
     mdPublic::BarrierDownWeight = "1";
     mdPublic::UseInfrared = "0";
     mdPublic::PrintAfterAutoWeigh = "0";
-    EntrySide = "1";
+    form->Session().SetEntrySide(WeighingSession::Side::One);
     CardWaiting1 = "1";
     CardWaiting2 = "0";
     VehicleInPosition = "1";
@@ -389,8 +389,8 @@ class TestCzywDevices : public QObject {
     StableReadings = 11;
     if (change == "print") mdPublic::PrintAfterAutoWeigh = "1";
     if (change == "nocard1") CardWaiting1 = "0";
-    if (change == "nocard2") EntrySide = "2";
-    if (change == "noside") EntrySide = "0";
+    if (change == "nocard2") form->Session().SetEntrySide(WeighingSession::Side::Two);
+    if (change == "noside") form->Session().SetEntrySide(WeighingSession::Side::None);
     if (change == "mode1") mdPublic::WeighMode = "1";
     if (change == "run10") StableReadings = 10;
     if (change == "novehicle") ui()->db_biahao->setEditText(QStringLiteral("  "));
@@ -456,7 +456,7 @@ class TestCzywDevices : public QObject {
       disconnect(counter);
     });
 
-    CurTicketNo = "T0001";
+    form->Session().SetCurTicketNo("T0001");
     // Eleven steady readings make the weight stable; a minute later the cycle weighs.
     for (int i = 0; i < 11; ++i) Feed1(Frame("+002000"));
     QCOMPARE(ui()->lb_wd->text(), QStringLiteral("稳定..."));
@@ -510,7 +510,7 @@ class TestCzywDevices : public QObject {
     form->Comm5->CommName = box.SlavePath();
     QVERIFY2(form->Comm5->StartComm(), qPrintable(form->Comm5->ErrorString()));
     mdPublic::UseBox1 = "1";
-    CurTicketNo = "T0001";
+    form->Session().SetCurTicketNo("T0001");
     QStringList spoken;
     voice::SetSpeakHook([&](const QString& text, int) {
       spoken << text;
@@ -662,7 +662,7 @@ class TestCzywDevices : public QObject {
 
     // Mode 1: after a save both small lamps light.
     mdPublic::WeighMode = "1";
-    WeightTakenState = "2";
+    form->Session().SetWeightTakenState(WeighingSession::Taken::Saved);
     feed("+000000");
     const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
     QCOMPARE(LampColor(ui()->Image4, 8), highlight);
@@ -765,7 +765,7 @@ class TestCzywDevices : public QObject {
     QVERIFY(OpenIndicator(1, pty.SlavePath()));
     QVERIFY(Shows(pty, 1, WeightFrame(10), QStringLiteral("10.00")));
     const QString logBefore = ErrorLog();
-    CurTicketNo = "T0001";
+    form->Session().SetCurTicketNo("T0001");
     ui()->db_biahao->setEditText(QStringLiteral("沪A1"));
     emit ui()->rb_qzl->clicked(false);
     QCOMPARE(ui()->db_maozhong->text().trimmed(), QStringLiteral("10.00"));
@@ -1048,7 +1048,8 @@ class TestCzywDevices : public QObject {
       PortSettings.Block(3).ValidNumber = 9;
       form->Comm3ReceiveData(QByteArray("\x02" "87654321"));
       QCOMPARE(ui()->db_by9->text(), QStringLiteral("00012345"));
-      QCOMPARE(CardWaiting1 + EntrySide, QStringLiteral("11"));  // as before the read
+      QCOMPARE(CardWaiting1, QStringLiteral("1"));  // as before the read
+      QCOMPARE(form->Session().EntrySide(), WeighingSession::Side::One);
     }
   }
 
@@ -1174,7 +1175,7 @@ class TestCzywDevices : public QObject {
     form->Comm5->CommName = box.SlavePath();
     QVERIFY(form->Comm5->StartComm());
     for (int i = 0; i < linesBefore; ++i) ui()->me_mx->append(QStringLiteral("line %1").arg(i));
-    EntrySide = entrySide;
+    form->Session().SetEntrySide(WeighingSession::SideOf(entrySide));
     ExitPending2 = "2";
     const qint64 pausedBefore = TestClock::PausedMs();
 

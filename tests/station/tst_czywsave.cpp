@@ -62,15 +62,15 @@ void Fill(Tfwczyw& form, const QList<QPair<QString, QString>>& values) {
 
 // The ticket number of a new record, as the vehicle lookup draws it.
 void NewRecord(Tfwczyw& form) {
-  czyw::CurTicketNo = ReserveTicketNo(QStringLiteral("1"));
-  czyw::LastTicketNo = czyw::CurTicketNo;
-  form.ui->db_by10->setText(czyw::CurTicketNo);
+  form.Session().SetCurTicketNo(ReserveTicketNo(QStringLiteral("1")));
+  form.Session().SetLastTicketNo(form.Session().CurTicketNo());
+  form.ui->db_by10->setText(form.Session().CurTicketNo());
 }
 
 // The stored record loaded for its next weighing, as the vehicle lookup loads it.
 void LoadRecord(Tfwczyw& form, const QString& ticket) {
   form.ui->Edit42->setText(ticket);
-  czyw::CurTicketNo = ticket;
+  form.Session().SetCurTicketNo(ticket);
   form.ui->db_by10->setText(ticket);
 }
 
@@ -94,7 +94,7 @@ int SaveChild(int argc, char** argv) {
     Tfwczyw form;
     boxes.Reset();  // the creation's port-settings notes
     for (int i = 0; i < records; ++i) {
-      czyw::CurTicketNo = ReserveTicketNo(args[6]);
+      form.Session().SetCurTicketNo(ReserveTicketNo(args[6]));
       Fill(form, {{"db_biahao", QStringLiteral("沪A%1%2").arg(args[4]).arg(i)}, {"db_maozhong", "30"}, {"db_pizhong", "10"}});
       form.ToolButton8Click();
       Settle();
@@ -332,11 +332,11 @@ class TstCzywSave : public QObject {
     Tfwczyw form;
     fx.Boxes().Reset();  // the creation's port-settings notes
     NewRecord(form);
-    const QString ticket = czyw::CurTicketNo;
+    const QString ticket = form.Session().CurTicketNo();
     QCOMPARE(ticket, QString("20261213000001"));
     QCOMPARE(Reserved(), ticket);
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_pinming", "钢材"}, {"db_maozhong", "35.456"}, {"db_jieshu", "3"}});
-    czyw::LastWeightIsGross = "1";
+    form.Session().SetLastWeight(WeighingSession::LastTake::Gross);
     form.ToolButton8Click();
     Settle();
     QVERIFY(fx.Boxes().Texts().isEmpty());
@@ -362,8 +362,8 @@ class TstCzywSave : public QObject {
     // Ready for the next vehicle; the saved record is the one a print shows.
     QCOMPARE(form.ui->db_by10->text(), ticket);
     QVERIFY(form.ui->Edit42->text().isEmpty());
-    QCOMPARE(czyw::WeightTakenState, QString("2"));
-    QCOMPARE(czyw::LastWeightIsGross, QString("0"));
+    QCOMPARE(form.Session().WeightTakenState(), WeighingSession::Taken::Saved);
+    QCOMPARE(form.Session().LastWeight(), WeighingSession::LastTake::Tare);
     QVERIFY(DM->adqreport->Active());
     QCOMPARE(DM->adqreport->RecordCount(), 1);
     QCOMPARE(DM->adqreport->FieldByName("磅单号").AsString(), ticket);
@@ -375,7 +375,7 @@ class TstCzywSave : public QObject {
     LoadRecord(form, ticket);
     // Picked in today's list while another vehicle's number is on the screen: the pictures
     // and the print still go by the record saved.
-    czyw::CurTicketNo = "20261213000099";
+    form.Session().SetCurTicketNo("20261213000099");
     Fill(form, {{"db_pizhong", "12.3"}});
     form.db_pizhongKeyUp(0);  // the tare typed in: a weighing of this record
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_pinming", "钢材"}, {"db_maozhong", "35.46"}, {"db_pizhong", "12.3"},
@@ -399,9 +399,9 @@ class TstCzywSave : public QObject {
     QCOMPARE(DM->adqreport->FieldByName("磅单号").AsString(), ticket);
     QCOMPARE(fx.Scalar("select KEYVALUES from ZY_SYSINFO where VIEWKEY='5'"), QString("2"));
     // The next vehicle draws the next number.
-    czyw::CurTicketNo.clear();
+    form.Session().SetCurTicketNo(QString());
     NewRecord(form);
-    QCOMPARE(czyw::CurTicketNo, QString("20261213000002"));
+    QCOMPARE(form.Session().CurTicketNo(), QString("20261213000002"));
   }
 
   // A save whose statements fail keeps the weighing on the screen and its ticket number, and
@@ -435,7 +435,7 @@ class TstCzywSave : public QObject {
     QVERIFY(form.LastSaveStored && DM->adqreport->Active());
 
     NewRecord(form);
-    const QString ticket = czyw::CurTicketNo;
+    const QString ticket = form.Session().CurTicketNo();
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "35.46"}, {"db_pizhong", "12.3"}});
     card.calls.clear();
     fx.Boxes().Reset();
@@ -475,7 +475,7 @@ class TstCzywSave : public QObject {
     QVERIFY(ErrorLog().contains("Tfwczyw=>ToolButton8Click"));
     QCOMPARE(form.ui->db_biahao->currentText(), QString("沪A12345"));
     QCOMPARE(form.ui->db_pizhong->text(), QString("12.3"));
-    QCOMPARE(czyw::CurTicketNo, ticket);
+    QCOMPARE(form.Session().CurTicketNo(), ticket);
     QCOMPARE(Reserved(), ticket);
     QVERIFY(card.calls.isEmpty());
     QCOMPARE(Count("DICT_CZJL", "bdh=" + QuotedStr(ticket)), QString("0"));
@@ -526,7 +526,7 @@ class TstCzywSave : public QObject {
     NewRecord(form);
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
     UseInfrared = "1";
-    czyw::CurrentScale = "2";
+    form.Session().SetCurrentScale(WeighingSession::Side::Two);
     czyw::VehicleInPosition = "1";
     czyw::VehicleInPosition2 = "0";
     form.ToolButton8Click();
@@ -534,7 +534,7 @@ class TstCzywSave : public QObject {
     QVERIFY(fx.Boxes().Texts().isEmpty());
     QCOMPARE(Count("DICT_CZJL"), QString("0"));
     QCOMPARE(form.ui->db_biahao->currentText(), QString("沪A12345"));
-    czyw::CurrentScale = "1";
+    form.Session().SetCurrentScale(WeighingSession::Side::One);
     form.ToolButton8Click();
     Settle();
     QCOMPARE(Count("DICT_CZJL"), QString("1"));
@@ -572,14 +572,16 @@ class TstCzywSave : public QObject {
     Tfwczyw form;
     fx.Boxes().Reset();  // the creation's port-settings notes
     NewRecord(form);
-    const QString ticket = czyw::CurTicketNo;
+    const QString ticket = form.Session().CurTicketNo();
     for (int i = 0; i < steps.size(); ++i) {
       const QStringList s = steps[i].split('/');
       if (i > 0) LoadRecord(form, ticket);
       // The plan panel still shows a plan of an earlier vehicle.
       Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", s[0]}, {"db_pizhong", s[1]}, {"db_ranwuhao", s[2]},
                   {"ed_rwh", "R2"}});
-      czyw::PlanReached = s[3];
+      WeighingSession::PlanFigures plan = form.Session().Plan();
+      plan.reached = s[3];
+      form.Session().SetPlan(plan);
       form.ToolButton8Click();
       Settle();
       QVERIFY2(form.LastSaveStored, qPrintable(fx.Boxes().Texts().join('|')));
@@ -596,7 +598,7 @@ class TstCzywSave : public QObject {
     Tfwczyw form;
     fx.Boxes().Reset();  // the creation's port-settings notes
     NewRecord(form);
-    const QString ticket = czyw::CurTicketNo;
+    const QString ticket = form.Session().CurTicketNo();
     fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc) values (" + QuotedStr(ticket) + ", '沪C1', '是')");
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
     form.ToolButton8Click();
@@ -605,7 +607,7 @@ class TstCzywSave : public QObject {
     const QString next = "20261213000002";
     QCOMPARE(fx.Boxes().Texts(),
              QStringList{"磅单号" + ticket + "已被使用，已改用新磅单号" + next + "，记录未保存，请再次保存。"});
-    QCOMPARE(czyw::CurTicketNo, next);
+    QCOMPARE(form.Session().CurTicketNo(), next);
     QCOMPARE(form.ui->db_by10->text(), next);
     QCOMPARE(Row("ch", ticket), QString("沪C1"));
     form.ToolButton8Click();
@@ -635,7 +637,7 @@ class TstCzywSave : public QObject {
     const QDateTime fixed = Now();
     if (realClock) TestClock::Set(QDateTime());
     NewRecord(form);
-    const QString ticket = czyw::CurTicketNo;
+    const QString ticket = form.Session().CurTicketNo();
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
     // A double click: the second click is in the event queue when the first one runs.
     QMetaObject::invokeMethod(form.ui->ToolButton8, &QAbstractButton::click, Qt::QueuedConnection);
@@ -762,7 +764,7 @@ class TstCzywSave : public QObject {
             "'李四', '')");
     Tfwczyw form;
     fx.Boxes().Reset();  // the creation's port-settings notes
-    czyw::LastWeightIsGross = "0";  // left by an earlier weighing
+    form.Session().SetLastWeight(WeighingSession::LastTake::Tare);  // left by an earlier weighing
     TestClock::Advance(25 * 60 * 60 * 1000);  // the next day, the screen still open
     form.suiDBGrid2CellClick();
     QCOMPARE(form.ui->Edit42->text(), QString("T1"));
@@ -832,7 +834,7 @@ class TstCzywSave : public QObject {
   void noTicketNumber() {
     Tfwczyw form;
     fx.Boxes().Reset();  // the creation's port-settings notes
-    czyw::CurTicketNo.clear();
+    form.Session().SetCurTicketNo(QString());
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
     form.ToolButton8Click();
     Settle();
@@ -964,7 +966,7 @@ class TstCzywSave : public QObject {
       QCOMPARE(form.ui->db_biahao->currentText(), QString());
       QCOMPARE(form.ui->db_maozhong->text(), QString());
       QCOMPARE(form.ui->db_pizhong->text(), QString());
-      QCOMPARE(czyw::LastTicketNo, QString());
+      QCOMPARE(form.Session().LastTicketNo(), QString());
       QCOMPARE(ownTexts(), QStringList(own.size(), QString()));
     } else {
       QCOMPARE(form.ui->Edit42->text(), QStringLiteral("T1"));
