@@ -10,6 +10,7 @@
 
 #include "shell/RecordGuard.h"
 #include "shell/WeighingRecalc.h"
+#include "shell/WeighingRecordDelete.h"
 #include "station/WeighingSave.h"
 
 class Connection;
