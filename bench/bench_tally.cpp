@@ -62,17 +62,19 @@ QString Rate(const QString& n, const QString& d) {
   return QStringLiteral("case when %2 = 0 then 0 else ((200 * %1 + %2) / (2 * %2)) / 100.0 end").arg(n, d);
 }
 
-// The weighed shipment lines of each day with their assignments of that day, both joins.
+// The weighed shipment lines of each day with their assignments of that day, both joins. On
+// SQLite the assignments are looked up by the day index, as the runs do; the unary plus, as in
+// the view, keeps SQLite from carrying the range of days over to the assignment's end.
 QString DailyLines(bool pg) {
   QStringList arms;
   for (const char* boxes : {"cross join t_pd_packing_check_t p cross join t_agein_emp_t a%1 where p.发货单号 = w.发货单号",
                             "cross join t_boxsweep_t b cross join t_pd_packing_check_t p cross join t_agein_emp_t a%1 "
                             "where b.周转箱箱号 = w.发货单号 and p.发货单号 = b.标准箱箱号"})
     for (const char* day : {pg ? "a.起始时间 = w.验货日期 and a.结束时间 >= w.验货日期 and a.结束时间 <= w.验货日期"
-                               : "a.起始时间 = w.验货日期 and a.结束时间 = w.验货日期",
+                               : "a.起始时间 = +w.验货日期 and a.结束时间 = +w.验货日期",
                             "a.起始时间 > a.结束时间 and a.起始时间 >= w.验货日期 and a.结束时间 <= w.验货日期"}) {
       const bool same = QByteArray(day).startsWith("a.起始时间 =");
-      const QString index = pg ? QString() : same ? QStringLiteral(" indexed by t_agein_emp_t_loc")
+      const QString index = pg ? QString() : same ? QStringLiteral(" indexed by t_agein_emp_t_day")
                                                   : QStringLiteral(" indexed by t_agein_emp_t_inverted");
       arms << QStringLiteral("select w.验货日期 as d, %1 as kind, a.摆货人编号 as no, a.库位 as loc, p.产品数量 as q, "
                              "p.合格标志 as f, w.发货单号 as box from t_weght_list_t w %2 and a.库位 = p.库位 and %3 "
