@@ -256,15 +256,10 @@ TallyResult Run(Connection* c, const QString& label, const QString& table, const
   TallyResult r;
   try {
     QStringList rows;
-    if (c->Engine() == DbEngine::Postgres) {
-      // The server would compile these large statements to machine code first (JIT), which
-      // costs it seconds, more than it saves on them; and it would join lines and assignments
-      // by sorting both, where comparing case-insensitive texts makes a sort of a year's
-      // assignments take seconds: hash joins and index lookups do the same with far fewer
-      // comparisons.
+    const QStringList settings = TallyReadSettings(c);
+    if (!settings.isEmpty()) {
       Transaction read(c);
-      c->Execute(QStringLiteral("set local jit = off"));
-      c->Execute(QStringLiteral("set local enable_mergejoin = off"));
+      for (const QString& setting : settings) c->Execute(setting);
       rows = compute();
       read.Commit();
     } else {
@@ -519,6 +514,18 @@ TallyResult RunProductErrorRate(Connection* connection, const TallyRange& range)
         rows << Tuple({QStringLiteral("合计："), kBlank, kBlank, kBlank}, {tq, te}, TallyRateText(te, tq));
         return rows;
       });
+}
+
+QStringList TallyReadSettings(const Connection* connection) {
+  if (connection->Engine() != DbEngine::Postgres) return {};
+  // The server would compile these large statements to machine code first (JIT), which costs
+  // it seconds, more than it saves on them. And it misjudges how many assignments a day has
+  // (their start and end are the same day, which it takes for independent conditions) and would
+  // join lines and assignments by sorting both, where comparing case-insensitive texts makes a
+  // sort of a year's assignments take seconds and spill to disk (a year's 按日统计 took about
+  // two and a half times as long that way): hash joins and index lookups do the same with far
+  // fewer comparisons.
+  return {QStringLiteral("set local jit = off"), QStringLiteral("set local enable_mergejoin = off")};
 }
 
 QString TallyRateText(qint64 numerator, qint64 divisor) {
