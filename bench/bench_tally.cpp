@@ -1,15 +1,23 @@
 // The five tally runs over a generated year (60 pickers with 40 location assignments each a
 // day, 3,000 shipment lines and 1,000 weighed boxes a day, a fifth of them in turnover boxes,
-// wrong products in 5 % of the boxes) and, in the same run, one hand-written statement per run
-// that yields the same rows (subtotal and total rows included, in the list's order). Each run
-// is timed with its writing of the result table; the statement only reads. The rows must be
-// equal. Prints both times and "ratio: N" per run (target at most 1.5); exits 0 when all meet
-// it.
-//   bench_tally [days] [--postgres "<connection string>"]
+// wrong products in 5 % of the boxes) against one hand-written statement per run that yields
+// the same rows (subtotal and total rows included, in the list's order).
+//
+// Each round runs every run and then its statement, or the statement first (the order changes
+// from round to round, so that neither side always finds the caches the other one left). The
+// statement reads in a transaction under the settings the runs read under (TallyReadSettings:
+// on PostgreSQL no JIT compilation and no merge joins). A run is timed with its writing of the result table; the statement only reads. After every
+// pair the benchmark checks that both did the same work: the result table holds as many rows
+// as the run reported and the statement gave, with the same sum of their numbers and the same
+// rows. It prints each round's times, then per run the best and the median time of both sides
+// and "ratio: N", the median of the rounds' ratios (target at most 1.5). It exits 1 when the
+// two sides differ or a ratio is over the target, 2 when it has no database or a run fails.
+//   bench_tally [days] [--rounds N] [--postgres "<connection string>"]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <functional>
 
 #include "app/DatabaseSetup.h"
@@ -19,6 +27,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/shell/ProgramDir.h"
 
 namespace {
@@ -62,17 +71,19 @@ QString Rate(const QString& n, const QString& d) {
   return QStringLiteral("case when %2 = 0 then 0 else ((200 * %1 + %2) / (2 * %2)) / 100.0 end").arg(n, d);
 }
 
-// The weighed shipment lines of each day with their assignments of that day, both joins.
+// The weighed shipment lines of each day with their assignments of that day, both joins. On
+// SQLite the assignments are looked up by the day index, as the runs do; the unary plus, as in
+// the view, keeps SQLite from carrying the range of days over to the assignment's end.
 QString DailyLines(bool pg) {
   QStringList arms;
   for (const char* boxes : {"cross join t_pd_packing_check_t p cross join t_agein_emp_t a%1 where p.发货单号 = w.发货单号",
                             "cross join t_boxsweep_t b cross join t_pd_packing_check_t p cross join t_agein_emp_t a%1 "
                             "where b.周转箱箱号 = w.发货单号 and p.发货单号 = b.标准箱箱号"})
     for (const char* day : {pg ? "a.起始时间 = w.验货日期 and a.结束时间 >= w.验货日期 and a.结束时间 <= w.验货日期"
-                               : "a.起始时间 = w.验货日期 and a.结束时间 = w.验货日期",
+                               : "a.起始时间 = +w.验货日期 and a.结束时间 = +w.验货日期",
                             "a.起始时间 > a.结束时间 and a.起始时间 >= w.验货日期 and a.结束时间 <= w.验货日期"}) {
       const bool same = QByteArray(day).startsWith("a.起始时间 =");
-      const QString index = pg ? QString() : same ? QStringLiteral(" indexed by t_agein_emp_t_loc")
+      const QString index = pg ? QString() : same ? QStringLiteral(" indexed by t_agein_emp_t_day")
                                                   : QStringLiteral(" indexed by t_agein_emp_t_inverted");
       arms << QStringLiteral("select w.验货日期 as d, %1 as kind, a.摆货人编号 as no, a.库位 as loc, p.产品数量 as q, "
                              "p.合格标志 as f, w.发货单号 as box from t_weght_list_t w %2 and a.库位 = p.库位 and %3 "
@@ -231,18 +242,59 @@ struct Bench {
   const char* columns;
   std::function<TallyResult(Connection*, const TallyRange&)> run;
   QString statement;
+  QList<double> runMs, statementMs, ratios;
 };
+
+// What one side did: its rows, how many, and the sum of their numbers (a rate counts too).
+struct Work {
+  Rows rows;
+  double sum = 0;
+};
+
+Work Measure(Rows rows) {
+  Work w;
+  for (const QStringList& r : rows)
+    for (const QString& field : r) {
+      bool ok = false;
+      const double v = field.toDouble(&ok);
+      if (ok) w.sum += v;
+    }
+  w.rows = std::move(rows);
+  return w;
+}
+
+// Why the two sides did not do the same work; empty when they did.
+QString Differs(const TallyResult& run, const Work& table, const Work& statement) {
+  if (run.rows != table.rows.size())
+    return QStringLiteral("the run reported %1 rows, its table holds %2").arg(run.rows).arg(table.rows.size());
+  if (table.rows.size() != statement.rows.size())
+    return QStringLiteral("%1 rows against %2").arg(table.rows.size()).arg(statement.rows.size());
+  if (qAbs(table.sum - statement.sum) > 1e-6 * qMax(1.0, qAbs(statement.sum)))
+    return QStringLiteral("sum %1 against %2").arg(table.sum, 0, 'f', 2).arg(statement.sum, 0, 'f', 2);
+  QString why;
+  if (!SameRows(table.rows, statement.rows, &why)) return why;
+  return QString();
+}
+
+double Median(QList<double> v) {
+  std::sort(v.begin(), v.end());
+  const qsizetype n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Best(const QList<double>& v) { return v.isEmpty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
-  int days = 365;
+  int days = 365, rounds = 3;
   QString pg;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--postgres") && i + 1 < args.size()) pg = args[++i];
+    else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size()) rounds = qMax(1, args[++i].toInt());
     else days = qMax(1, args[i].toInt());
   }
   QTemporaryDir dir;
@@ -270,50 +322,74 @@ int main(int argc, char** argv) {
       t.start();
       FillTallySample(&c, z);
       // The server gathers its statistics by itself after a load; a station's file has none.
-      // The statements run without JIT compilation, as the runs read theirs.
-      if (!pg.isEmpty()) {
-        c.Execute(QStringLiteral("analyze"));
-        c.Execute(QStringLiteral("set jit = off"));
-      }
+      if (!pg.isEmpty()) c.Execute(QStringLiteral("analyze"));
       out << "engine: " << (pg.isEmpty() ? "SQLite" : "PostgreSQL") << ", " << days << " days generated in "
-          << t.elapsed() / 1000.0 << " s\n";
+          << t.elapsed() / 1000.0 << " s, " << rounds << " rounds\n";
       out.flush();
       const TallyRange range{z.firstDay, z.firstDay.addDays(days), QString(), QString()};
       const QString s = QStringLiteral("'%1'").arg(range.start.toString(QStringLiteral("yyyy-MM-dd")));
       const QString e = QStringLiteral("'%1'").arg(range.end.toString(QStringLiteral("yyyy-MM-dd")));
-      const QList<Bench> benches = {
+      QList<Bench> benches = {
           {"按日统计", "t_lhrybb_t", "验货日期,拣货员工工号,姓名,负责库位数量,实出货库位数量,应拣货物数量,实际拣货数量",
-           RunWorkloadDaily, WorkloadDaily(!pg.isEmpty()).arg(s, e)},
+           RunWorkloadDaily, WorkloadDaily(!pg.isEmpty()).arg(s, e), {}, {}, {}},
           {"汇总统计", "t_lhrybb_t", "验货日期,拣货员工工号,姓名,负责库位数量,实出货库位数量,应拣货物数量,实际拣货数量",
-           RunWorkloadSummary, WorkloadSummary().arg(s, e)},
+           RunWorkloadSummary, WorkloadSummary().arg(s, e), {}, {}, {}},
           {"按人员统计", "t_lhccbb_t", "验货日期,拣货员工工号,姓名,数量出错率,出错货物数量,实际拣货数量", RunPickerErrorRate,
-           PickerErrorRate(!pg.isEmpty()).arg(s, e)},
+           PickerErrorRate(!pg.isEmpty()).arg(s, e), {}, {}, {}},
           {"按箱统计", "t_lhcc_zxd_t", "验货日期,总出货单数,总出货箱数,实际验货箱数,出错箱数,出错率", RunPackingListErrorRate,
-           PackingListErrorRate().arg(s, e)},
+           PackingListErrorRate().arg(s, e), {}, {}, {}},
           {"开始统计", "t_lhcpccl_t", "产品编码,产品名称,所在库位,负责人姓名,总出货数量,出错数量,出错率", RunProductErrorRate,
-           ProductErrorRate(!pg.isEmpty()).arg(s, e)},
+           ProductErrorRate(!pg.isEmpty()).arg(s, e), {}, {}, {}},
       };
-      for (const Bench& b : benches) {
-        // Once each to warm the caches, then timed.
-        Read(&c, b.statement);
-        t.restart();
-        const TallyResult r = b.run(&c, range);
-        const qint64 runMs = t.elapsed();
-        if (!r.ok) throw DbError(QString::fromUtf8(b.name) + QStringLiteral(": ") + r.error);
-        t.restart();
-        const Rows plain = Read(&c, b.statement);
-        const qint64 plainMs = t.elapsed();
-        const Rows table = Read(&c, QStringLiteral("select %1 from %2 order by 序号").arg(QString::fromUtf8(b.columns),
-                                                                                        QString::fromUtf8(b.table)));
-        QString why;
-        if (!SameRows(table, plain, &why)) {
-          out << b.name << ": the rows differ: " << why << "\n";
-          result = 1;
+      // The statements read as the runs do: in a transaction under the runs' settings.
+      const QStringList settings = TallyReadSettings(&c);
+      for (int round = 1; round <= rounds; ++round) {
+        for (Bench& b : benches) {
+          TallyResult r;
+          Work statement;
+          qint64 runMs = 0, statementMs = 0;
+          auto runSide = [&] {
+            t.restart();
+            r = b.run(&c, range);
+            runMs = t.elapsed();
+            if (!r.ok) throw DbError(QString::fromUtf8(b.name) + QStringLiteral(": ") + r.error);
+          };
+          auto statementSide = [&] {
+            t.restart();
+            Rows rows;
+            if (settings.isEmpty()) {
+              rows = Read(&c, b.statement);
+            } else {
+              Transaction read(&c);
+              for (const QString& setting : settings) c.Execute(setting);
+              rows = Read(&c, b.statement);
+              read.Commit();
+            }
+            statementMs = t.elapsed();
+            statement = Measure(std::move(rows));
+          };
+          if (round % 2) runSide(), statementSide();
+          else statementSide(), runSide();
+          const Work table = Measure(Read(&c, QStringLiteral("select %1 from %2 order by 序号")
+                                                  .arg(QString::fromUtf8(b.columns), QString::fromUtf8(b.table))));
+          const QString why = Differs(r, table, statement);
+          if (!why.isEmpty()) {
+            out << b.name << ", round " << round << ": the two sides differ: " << why << "\n";
+            result = 1;
+          }
+          b.runMs << runMs;
+          b.statementMs << statementMs;
+          b.ratios << (statementMs > 0 ? double(runMs) / double(statementMs) : 0);
+          out << "round " << round << " " << b.name << ": " << table.rows.size() << " rows, sum "
+              << QString::number(table.sum, 'f', 2) << "; run " << runMs << " ms, statement " << statementMs << " ms\n";
+          out.flush();
         }
-        const double ratio = plainMs > 0 ? double(runMs) / double(plainMs) : 0;
-        out << b.name << ": " << r.rows << " rows, run " << runMs << " ms, statement " << plainMs << " ms\n";
+      }
+      for (const Bench& b : benches) {
+        const double ratio = Median(b.ratios);
+        out << b.name << ": run best " << Best(b.runMs) << " ms, median " << Median(b.runMs) << " ms; statement best "
+            << Best(b.statementMs) << " ms, median " << Median(b.statementMs) << " ms\n";
         out << "ratio: " << QString::number(ratio, 'f', 2) << "\n";
-        out.flush();
         if (ratio > 1.5) result = 1;
       }
     } catch (const std::exception& ex) {

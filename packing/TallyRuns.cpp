@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <exception>
 #include <functional>
+#include <numeric>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -26,7 +28,7 @@
 // engines compare as they do everywhere else (ASCII letters without regard to case).
 //
 // An assignment counts for a day d when 起始时间 >= d and 结束时间 <= d. For one that begins
-// and ends on the same day that is the day itself (an equality the location index serves);
+// and ends on the same day that is the day itself (an equality the day index serves);
 // otherwise only an assignment whose start lies after its end can satisfy it, and those are
 // looked up apart (a partial index keeps them). Both halves together are the condition.
 //
@@ -68,10 +70,19 @@ void ForEachRow(Connection* c, const QString& sql, const std::function<void(Quer
 
 // "<name>_v(i, <column>) as (values (0, '...'), ...), <name> as (select i, <folded column> ...)":
 // a list the run took from the database, numbered in its order, as a table of the statement.
+// The rows are written in the order of their values (letter case aside): SQLite reads such a
+// list in the order written and looks each value up in an index, and in index order one
+// lookup finds its rows in the pages the one before it read (a year's assignments looked up
+// location by location in the order first seen take several times as long).
 QString NumberedList(Connection* c, const QString& name, const QString& column, const QStringList& values) {
+  QList<int> order(values.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return QString::compare(values[a], values[b], Qt::CaseInsensitive) < 0;
+  });
   QStringList rows;
   rows.reserve(values.size());
-  for (int i = 0; i < values.size(); ++i) rows << QStringLiteral("(%1, %2)").arg(i).arg(QuotedStr(values[i]));
+  for (int i : order) rows << QStringLiteral("(%1, %2)").arg(i).arg(QuotedStr(values[i]));
   return QStringLiteral("%1_v(i, %2) as (values %3), %1 as (select i, %4 as %2 from %1_v)")
       .arg(name, column, rows.join(QStringLiteral(", ")), Folded(c, column));
 }
@@ -123,22 +134,29 @@ QString Inverted(const QString& day) {
 
 // On SQLite the indexes an assignment is looked up by, for the two halves of the day
 // condition: without statistics SQLite would take the period index (every assignment of the
-// day) instead of the location's. A database built before an index was there is read
-// without its hint (slower, the same rows).
+// day) instead. The day index finds an assignment by its day and location, and keeps one
+// day's assignments together, so the lines of a day, read one after another, find theirs in
+// the pages just read; the location index finds the same rows but spreads a day over the whole
+// index. A database built before the day index was there is read with the location index, one
+// built before both without a hint (slower, the same rows).
 struct AssignmentHints {
   QString sameDay, inverted;  // " indexed by <index>", or empty
 };
 AssignmentHints AssignmentIndexes(Connection* c) {
   AssignmentHints h;
   if (c->Engine() != DbEngine::Sqlite) return h;
+  QStringList names;
   ForEachRow(c,
              QStringLiteral("select name from sqlite_master where type = 'index' and name in "
-                            "('t_agein_emp_t_loc', 't_agein_emp_t_inverted')"),
-             [&](Query& q) {
-               const QString name = q.Fields(0).AsString();
-               (name == QLatin1String("t_agein_emp_t_loc") ? h.sameDay : h.inverted) =
-                   QStringLiteral(" indexed by ") + name;
-             });
+                            "('t_agein_emp_t_day', 't_agein_emp_t_loc', 't_agein_emp_t_inverted')"),
+             [&](Query& q) { names << q.Fields(0).AsString(); });
+  const auto hint = [&](const char* name) {
+    const QString n = QString::fromLatin1(name);
+    return names.contains(n) ? QStringLiteral(" indexed by ") + n : QString();
+  };
+  h.sameDay = hint("t_agein_emp_t_day");
+  if (h.sameDay.isEmpty()) h.sameDay = hint("t_agein_emp_t_loc");
+  h.inverted = hint("t_agein_emp_t_inverted");
   return h;
 }
 
@@ -238,15 +256,10 @@ TallyResult Run(Connection* c, const QString& label, const QString& table, const
   TallyResult r;
   try {
     QStringList rows;
-    if (c->Engine() == DbEngine::Postgres) {
-      // The server would compile these large statements to machine code first (JIT), which
-      // costs it seconds, more than it saves on them; and it would join lines and assignments
-      // by sorting both, where comparing case-insensitive texts makes a sort of a year's
-      // assignments take seconds: hash joins and index lookups do the same with far fewer
-      // comparisons.
+    const QStringList settings = TallyReadSettings(c);
+    if (!settings.isEmpty()) {
       Transaction read(c);
-      c->Execute(QStringLiteral("set local jit = off"));
-      c->Execute(QStringLiteral("set local enable_mergejoin = off"));
+      for (const QString& setting : settings) c->Execute(setting);
       rows = compute();
       read.Commit();
     } else {
@@ -501,6 +514,18 @@ TallyResult RunProductErrorRate(Connection* connection, const TallyRange& range)
         rows << Tuple({QStringLiteral("合计："), kBlank, kBlank, kBlank}, {tq, te}, TallyRateText(te, tq));
         return rows;
       });
+}
+
+QStringList TallyReadSettings(const Connection* connection) {
+  if (connection->Engine() != DbEngine::Postgres) return {};
+  // The server would compile these large statements to machine code first (JIT), which costs
+  // it seconds, more than it saves on them. And it misjudges how many assignments a day has
+  // (their start and end are the same day, which it takes for independent conditions) and would
+  // join lines and assignments by sorting both, where comparing case-insensitive texts makes a
+  // sort of a year's assignments take seconds and spill to disk (a year's 按日统计 took about
+  // two and a half times as long that way): hash joins and index lookups do the same with far
+  // fewer comparisons.
+  return {QStringLiteral("set local jit = off"), QStringLiteral("set local enable_mergejoin = off")};
 }
 
 QString TallyRateText(qint64 numerator, qint64 divisor) {

@@ -18,6 +18,7 @@
 // subtotal and total rows), so the identity column 序号 orders them.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class Connection;
 
@@ -39,6 +40,11 @@ TallyResult RunWorkloadSummary(Connection* connection, const TallyRange& range);
 TallyResult RunPickerErrorRate(Connection* connection, const TallyRange& range);
 TallyResult RunPackingListErrorRate(Connection* connection, const TallyRange& range);
 TallyResult RunProductErrorRate(Connection* connection, const TallyRange& range);
+
+// The settings the runs read under, each a statement for their read transaction: on
+// PostgreSQL no JIT compilation and no merge joins, on SQLite none. A statement that is to be
+// compared with a run reads under the same.
+QStringList TallyReadSettings(const Connection* connection);
 
 // A rate as the result tables hold it: the fraction numerator / divisor formatted "%8.2f"
 // (halves away from zero), "0" when the divisor is 0.

@@ -33,9 +33,12 @@ create index t_weght_check_t_day on t_weght_check_t (验货日期, 产品编码)
 create index t_pd_packing_check_t_loc on t_pd_packing_check_t (库位);
 create index t_pd_packing_check_t_imported on t_pd_packing_check_t (导入时间);
 create index t_agein_emp_t_picker on t_agein_emp_t (摆货人编号);
--- An assignment of one day is found by its location and day; the few that span days, and
--- those whose start lies after their end (which the daily counts still take, as their
--- comparisons do), are kept apart in partial indexes.
+-- An assignment of one day is found by its day and location when the lines of many days are
+-- joined (the day first keeps one day's assignments together), and by its location and days
+-- when a location's assignments are looked up; the few that span days, and those whose start
+-- lies after their end (which the daily counts still take, as their comparisons do), are kept
+-- apart in partial indexes.
+create index t_agein_emp_t_day on t_agein_emp_t (起始时间, 结束时间, 库位);
 create index t_agein_emp_t_loc on t_agein_emp_t (库位, 起始时间, 结束时间);
 create index t_agein_emp_t_span on t_agein_emp_t (库位, 起始时间) where 起始时间 < 结束时间;
 create index t_agein_emp_t_inverted on t_agein_emp_t (库位, 起始时间) where 起始时间 > 结束时间;

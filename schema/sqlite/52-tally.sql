@@ -33,9 +33,12 @@ create index t_weght_check_t_day on t_weght_check_t (验货日期, 产品编码)
 create index t_pd_packing_check_t_loc on t_pd_packing_check_t (库位);
 create index t_pd_packing_check_t_imported on t_pd_packing_check_t (导入时间);
 create index t_agein_emp_t_picker on t_agein_emp_t (摆货人编号);
--- An assignment of one day is found by its location and day; the few that span days, and
--- those whose start lies after their end (which the daily counts still take, as their
--- comparisons do), are kept apart in partial indexes.
+-- An assignment of one day is found by its day and location when the lines of many days are
+-- joined (the day first keeps one day's assignments together), and by its location and days
+-- when a location's assignments are looked up; the few that span days, and those whose start
+-- lies after their end (which the daily counts still take, as their comparisons do), are kept
+-- apart in partial indexes.
+create index t_agein_emp_t_day on t_agein_emp_t (起始时间, 结束时间, 库位);
 create index t_agein_emp_t_loc on t_agein_emp_t (库位, 起始时间, 结束时间);
 create index t_agein_emp_t_span on t_agein_emp_t (库位, 起始时间) where 起始时间 < 结束时间;
 create index t_agein_emp_t_inverted on t_agein_emp_t (库位, 起始时间) where 起始时间 > 结束时间;
@@ -49,14 +52,17 @@ create index t_boxsweep_t_std on t_boxsweep_t (标准箱箱号);
 -- union is taken as one distinct over all four joins, so that a condition on the day reaches
 -- each join (the engines then read only those days' boxes). The joins go from the weighed
 -- boxes to their lines and the lines' assignments, in that order (cross join keeps SQLite to
--- it when the database has no statistics), and the assignments are looked up by location
--- and day (without statistics SQLite would take the day index, every location of the day).
+-- it when the database has no statistics), and the assignments of one day are looked up by
+-- day and location (without statistics SQLite would take the period index, every location of
+-- the day). The unary plus keeps a bound on the view's day from being carried over to the
+-- assignment's end, where SQLite would take it in place of the equality and read every
+-- location of the day; it changes neither the value nor the comparison.
 create view t_view_bhry_t as
   select distinct 验货日期, 摆货人编号, 摆货人姓名 from (
     select w.验货日期 as 验货日期, a.摆货人编号 as 摆货人编号, a.摆货人姓名 as 摆货人姓名
-      from t_weght_list_t w cross join t_pd_packing_check_t p cross join t_agein_emp_t a indexed by t_agein_emp_t_loc
+      from t_weght_list_t w cross join t_pd_packing_check_t p cross join t_agein_emp_t a indexed by t_agein_emp_t_day
      where p.发货单号 = w.发货单号
-       and a.库位 = p.库位 and a.起始时间 = w.验货日期 and a.结束时间 = w.验货日期
+       and a.库位 = p.库位 and a.起始时间 = +w.验货日期 and a.结束时间 = +w.验货日期
     union all
     select w.验货日期, a.摆货人编号, a.摆货人姓名
       from t_weght_list_t w cross join t_pd_packing_check_t p cross join t_agein_emp_t a indexed by t_agein_emp_t_span
@@ -64,9 +70,9 @@ create view t_view_bhry_t as
        and a.库位 = p.库位 and a.起始时间 < a.结束时间 and a.起始时间 <= w.验货日期 and a.结束时间 >= w.验货日期
     union all
     select w.验货日期, a.摆货人编号, a.摆货人姓名
-      from t_weght_list_t w cross join t_boxsweep_t b cross join t_pd_packing_check_t p cross join t_agein_emp_t a indexed by t_agein_emp_t_loc
+      from t_weght_list_t w cross join t_boxsweep_t b cross join t_pd_packing_check_t p cross join t_agein_emp_t a indexed by t_agein_emp_t_day
      where b.周转箱箱号 = w.发货单号 and p.发货单号 = b.标准箱箱号
-       and a.库位 = p.库位 and a.起始时间 = w.验货日期 and a.结束时间 = w.验货日期
+       and a.库位 = p.库位 and a.起始时间 = +w.验货日期 and a.结束时间 = +w.验货日期
     union all
     select w.验货日期, a.摆货人编号, a.摆货人姓名
       from t_weght_list_t w cross join t_boxsweep_t b cross join t_pd_packing_check_t p cross join t_agein_emp_t a indexed by t_agein_emp_t_span

@@ -2,8 +2,8 @@
 // small statements of each figure one by one, in loops over days, pickers and products, and
 // keeps their rows; each run must leave exactly those rows in its table, on generated data
 // with repeats, both joins, assignments spanning days and picker ranges. Then the rate text,
-// the rows the comparison cannot show by itself, two stations running at once and a refused
-// statement.
+// the rows the comparison cannot show by itself, a database without the day index, two
+// stations running at once and a refused statement.
 #include <QtTest>
 #include <atomic>
 #include <functional>
@@ -421,6 +421,29 @@ class TestTallyRuns : public QObject {
     QCOMPARE(fx.Scalar(QStringLiteral("select '[' || 产品名称 || ']' from t_lhcpccl_t where 产品编码 = 'CP00011'")), QStringLiteral("[]"));
     QCOMPARE(fx.Scalar(QStringLiteral("select '[' || 所在库位 || '|' || 负责人姓名 || ']' from t_lhcpccl_t where 产品编码 = 'CPOLD'")),
              QStringLiteral("[|]"));
+  }
+
+  // A database built before the day index: the runs read through the index there is, with the
+  // same rows. Its view cannot name the day index either; here it is a site's own view that
+  // names no index.
+  void withoutDayIndex() {
+    if (!TestFixture::IsPostgres()) {
+      fx.Exec(QStringLiteral("drop view t_view_bhry_t"));
+      fx.Exec(QStringLiteral(
+          "create view t_view_bhry_t as select distinct w.验货日期 as 验货日期, a.摆货人编号 as 摆货人编号, "
+          "a.摆货人姓名 as 摆货人姓名 from t_weght_list_t w join t_pd_packing_check_t p on p.发货单号 = w.发货单号 "
+          "join t_agein_emp_t a on a.库位 = p.库位 and a.起始时间 <= w.验货日期 and a.结束时间 >= w.验货日期"));
+    }
+    fx.Exec(QStringLiteral("drop index t_agein_emp_t_day"));
+    const TallyRange all{kFirst, kFirst.addDays(5), QString(), QString()};
+    Reference ref(DM->mainConnect);
+    for (int run = 0; run < Runs().size(); ++run) {
+      const RunInfo& info = Runs()[run];
+      const Rows expected = info.reference(ref, all);
+      const TallyResult r = info.run(DM->mainConnect, all);
+      QVERIFY2(r.ok, qPrintable(kRunNames[run] + QStringLiteral(": ") + r.error));
+      CompareRows(TableRows(DM->mainConnect, info), expected, run == 4);
+    }
   }
 
   // A statement the database refuses: the run says why, and the previous rows stay.
