@@ -63,6 +63,7 @@ void ResetStationState() {
   CardTime1 = CardTime2 = CardReadTime1 = CardReadTime2 = QDateTime();
   CardNo.clear();
   CardVehicleNo.clear();
+  ManualBarrierFlag.clear();
   BoxCommandByte = 0;
   RedLightSends1.clear();
   RedLightSends2.clear();
@@ -294,7 +295,7 @@ void Tfwczyw::FormCreate() {
   czyw::LastWeightIsGross = QStringLiteral("0");
   czyw::CardTime1 = czyw::CardTime2 = Now();
   czyw::ManualBarrierFlag = QStringLiteral("0");
-  czyw::IndicatorReader.Clear();
+  indicator_[0].ClearReader();
   czyw::CardWaiting1 = czyw::CardWaiting2 = QStringLiteral("0");
   czyw::RedLightSends1 = czyw::RedLightSends2 = QStringLiteral("0");
   czyw::ExitPending1 = czyw::ExitPending2 = QStringLiteral("0");
@@ -429,8 +430,8 @@ void Tfwczyw::showEvent(QShowEvent* event) {
 
 void Tfwczyw::FormShow() {
   czyw::EntrySide = QStringLiteral("0");
-  czyw::IndicatorReader.Clear();
-  czyw::LastWeightText = czyw::LastWeightText2 = QStringLiteral("0");
+  indicator_[0].ClearReader();
+  indicator_[0].LastWeightText = indicator_[1].LastWeightText = QStringLiteral("0");
   czyw::CardTime1 = czyw::CardTime2 = Now();
   czyw::RedLightSends1 = czyw::RedLightSends2 = QStringLiteral("0");
 
@@ -449,7 +450,7 @@ void Tfwczyw::FormShow() {
 
   ui->ToolButton5->click();
 
-  czyw::AutoWeighState = czyw::AutoWeighState2 = QStringLiteral("0");
+  indicator_[0].AutoWeighState = indicator_[1].AutoWeighState = QStringLiteral("0");
 
   const IniFile ini = LocParaIni();
   const QString db = QStringLiteral("DB");

@@ -14,7 +14,7 @@
 #include "platform/serial/Comm.h"
 #include "shell/RecordGuard.h"
 #include "shell/WeighingRecalc.h"
-#include "station/StableRun.h"
+#include "station/IndicatorChannel.h"
 #include "station/WeighingSave.h"
 
 namespace Ui {
@@ -51,6 +51,7 @@ inline QString CardWaiting1, CardWaiting2;             // a carded vehicle is ex
 inline QDateTime CardTime1, CardTime2;                 // last card read (start of the barrier time-out)
 inline QDateTime CardReadTime1, CardReadTime2;         // the same moments, set together with them
 inline QString CardNo, CardVehicleNo;                  // last accepted card and its plan's vehicle
+inline QString ManualBarrierFlag;  // "1" after a barrier button, "2" once an indicator reads more than the start weight
 inline unsigned char BoxCommandByte = 0;               // the byte the control box gets next
 inline QString RedLightSends1, RedLightSends2;         // red-light commands sent by Timer5
 inline QString FirstTickPending;                       // "1" until Timer1's first tick, then "2"
@@ -310,8 +311,10 @@ class Tfwczyw : public QDialog {
   // (a batch of readings shows only its newest; ShowLiveWeight brings the display up to date).
   void CheckWeightStable(const QString& weightText, bool show = true);
   void AutoWeighCycle(double weight);
-  // Indicator 1's or 2's display shows its newest reading (LastWeightText, LastWeightText2).
+  // Indicator 1's or 2's display shows its newest reading (its LastWeightText).
   void ShowLiveWeight(int indicator);
+  // The state of indicator 1 or 2: its frames, readings, silence, run and unattended weighing.
+  czyw::IndicatorChannel& Indicator(int indicator) { return indicator_[indicator - 1]; }
   // The silence of the open indicators (every 200 ms while one is open; tests call it):
   // after kIndicatorSilenceMs without a reading its display shows no weight.
   QTimer* IndicatorWatch = nullptr;  // not a layout component
@@ -410,9 +413,7 @@ class Tfwczyw : public QDialog {
   void ShowNoReading(int indicator, const QString& note);
   void SetIndicatorNote(int indicator, const QString& note);
   QLabel* indicatorNote_[2] = {nullptr, nullptr};
-  // The runs of readings of indicators 1 and 2 (StableReadings, StableReadings2 hold their
-  // counts).
-  czyw::StableRun stableRun_[2];
+  czyw::IndicatorChannel indicator_[2];
   // Once per screen: the failure handlers of the six ports and the timer that reopens them.
   void WatchPorts();
   // A port that failed joins the ones PortRetryTimer opens again.

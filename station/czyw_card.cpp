@@ -319,7 +319,7 @@ void Tfwczyw::CardRead(int side, const QByteArray& block) {
   }
   double live = 0, emptyLimit = 0;
   if (!ReadWeight(ui->Edit14->text(), &live, true) || !ReadWeight(BarrierDownWeight, &emptyLimit, false)) return;
-  if ((side == 1 ? AutoWeighState : AutoWeighState2) == QLatin1String("2") || live > emptyLimit) return;
+  if (Indicator(side).AutoWeighState == QLatin1String("2") || live > emptyLimit) return;
   ui->db_by9->setText(number);
   CardNo = number;
   if (!LookUpCardPlan()) return;
@@ -379,7 +379,7 @@ void Tfwczyw::Button1Click() {
   RunBoxSequence([this] {
     double live = 0, emptyLimit = 0;
     if (!ReadWeight(ui->Edit14->text(), &live, true) || !ReadWeight(BarrierDownWeight, &emptyLimit, false)) return;
-    if (AutoWeighState == QLatin1String("2") || live > emptyLimit) return;
+    if (indicator_[0].AutoWeighState == QLatin1String("2") || live > emptyLimit) return;
     CardNo = ui->db_by9->text();
     // A number typed there that no reader could send is not looked up: it is no card.
     if (!cardframe::IsValidCardNumber(CardNo)) {
@@ -446,7 +446,7 @@ void Tfwczyw::Timer5Timer() {
     if (UseInfrared == kOn && VehicleInPosition == QLatin1String("0")) return;
     if (!Trim(ui->db_biahao->currentText()).isEmpty()) return;
     BoxClearLog(115);
-    const qint64 sinceLeft = SecondsSince(LastOnScaleTime);
+    const qint64 sinceLeft = SecondsSince(indicator_[0].LastOnScaleTime);
     if (CardWaiting1 == kOn || CardWaiting2 == kOn) return;
     if (sinceLeft >= 25) return;
     if (EntrySide == QLatin1String("2")) {
@@ -499,7 +499,8 @@ void Tfwczyw::Timer6Timer() {
         SendLogged(0x12, QStringLiteral("2#红灯亮5"));
       }
     }
-    if (live >= start && Trim(ui->db_biahao->currentText()).isEmpty() && AutoWeighState == QLatin1String("2")) {
+    if (live >= start && Trim(ui->db_biahao->currentText()).isEmpty() &&
+        indicator_[0].AutoWeighState == QLatin1String("2")) {
       if (EntrySide == kOn) {
         BoxClearLog(115);
         SendLogged(0x61, QStringLiteral("2#拦道器开5  "));

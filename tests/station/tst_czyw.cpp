@@ -115,7 +115,6 @@ void TstCzyw::init() {
   if (!fx.Init()) return;
   SetModalTestMode(true);
   czyw::ResetStationState();
-  czyw::ResetIndicatorState();
   CurOpNo = QStringLiteral("0001");
   CurOpName = QStringLiteral("张三");
   LocParaType = QStringLiteral("3");  // no layout unless a test asks for one
@@ -125,7 +124,6 @@ void TstCzyw::cleanup() {
   ResetModalHost();
   ResetGlobals();
   czyw::ResetStationState();
-  czyw::ResetIndicatorState();
   fx.Cleanup();
 }
 
@@ -177,8 +175,12 @@ void TstCzyw::missingRowsKeepMirrors() {
   WeightUnit = QStringLiteral("kg");
   BarrierTimeout = QStringLiteral("90");
   PricePerTon = QStringLiteral("7");
-  QString unitLabel;
-  Open([&](Tfwczyw& f) { unitLabel = f.ui->lb_dw1->text(); });
+  QString unitLabel, autoWeighState, lastWeightText;
+  Open([&](Tfwczyw& f) {
+    unitLabel = f.ui->lb_dw1->text();
+    autoWeighState = f.Indicator(1).AutoWeighState;
+    lastWeightText = f.Indicator(1).LastWeightText;
+  });
   QCOMPARE(WeightUnit, QStringLiteral("kg"));
   QCOMPARE(unitLabel, QStringLiteral("kg"));
   QCOMPARE(BarrierTimeout, QStringLiteral("90"));
@@ -189,8 +191,8 @@ void TstCzyw::missingRowsKeepMirrors() {
   QCOMPARE(czyw::LastWeightIsGross, QStringLiteral("0"));
   QCOMPARE(czyw::CurrentScale, QStringLiteral("0"));
   QCOMPARE(czyw::VehicleInPosition, QStringLiteral("1"));
-  QCOMPARE(czyw::AutoWeighState, QStringLiteral("0"));
-  QCOMPARE(czyw::LastWeightText, QStringLiteral("0"));
+  QCOMPARE(autoWeighState, QStringLiteral("0"));
+  QCOMPARE(lastWeightText, QStringLiteral("0"));
   QCOMPARE(czyw::CardTime1, Now());
   // LocPara.ini [DB] keys that are not there take their defaults.
   QCOMPARE(StableTolerance, QStringLiteral("0.05"));

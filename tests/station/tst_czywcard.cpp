@@ -74,6 +74,7 @@ class TestCzywCard : public QObject {
   QStringList spoken;  // "text|flags" per Speak
   bool speakResult = true;
   Ui::Tfwczyw* ui() { return form->ui; }
+  IndicatorChannel& Indicator(int n) { return form->Indicator(n); }
 
   void Infor(const QString& code, const QString& value) {
     fx.Exec(QStringLiteral("delete from InforCode where Code=") + QuotedStr(code));
@@ -140,11 +141,11 @@ class TestCzywCard : public QObject {
       else if (key == "c2") CardReadTime2 = age(v);
       else if (key == "s1") CardTime1 = age(v);
       else if (key == "s2") CardTime2 = age(v);
-      else if (key == "left") LastOnScaleTime = age(v);
+      else if (key == "left") Indicator(1).LastOnScaleTime = age(v);
       else if (key == "live") ui()->Edit14->setText(v);
       else if (key == "vehicle") ui()->db_biahao->setEditText(v);
-      else if (key == "auto") AutoWeighState = v;
-      else if (key == "auto2") AutoWeighState2 = v;
+      else if (key == "auto") Indicator(1).AutoWeighState = v;
+      else if (key == "auto2") Indicator(2).AutoWeighState = v;
       else if (key == "entry") EntrySide = v;
       else if (key == "hw") UseInfrared = v;
       else if (key == "vip") VehicleInPosition = v;
@@ -174,7 +175,6 @@ class TestCzywCard : public QObject {
     if (!fx.Init()) return;
     SetModalTestMode(true);
     ResetStationState();
-    ResetIndicatorState();
     CurOpNo = QStringLiteral("0001");
     CurOpName = QStringLiteral("张三");
     LocParaType = QStringLiteral("3");  // no layout: every component as designed
@@ -188,7 +188,7 @@ class TestCzywCard : public QObject {
     WeighingsPerRecord = QStringLiteral("2");
     VoiceText5 = QStringLiteral("请刷卡");
     ManualBarrierFlag = QStringLiteral("0");
-    AutoWeighState = AutoWeighState2 = QStringLiteral("0");
+    Indicator(1).AutoWeighState = Indicator(2).AutoWeighState = QStringLiteral("0");
     EntrySide = CurrentScale = QStringLiteral("0");
     VehicleInPosition = VehicleInPosition2 = QStringLiteral("1");
     ui()->Edit14->setText(QStringLiteral("0.00"));
@@ -208,7 +208,6 @@ class TestCzywCard : public QObject {
     SetFileDialogHandler(nullptr);
     ResetGlobals();
     ResetStationState();
-    ResetIndicatorState();
     fx.Cleanup();
   }
 
@@ -626,7 +625,7 @@ class TestCzywCard : public QObject {
     QFETCH(QString, state);
     Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
     // The other side's weighed vehicle does not hold this side back.
-    (side == 1 ? AutoWeighState2 : AutoWeighState) = QStringLiteral("2");
+    Indicator(side == 1 ? 2 : 1).AutoWeighState = QStringLiteral("2");
     QByteArray atFill;
     connect(ui()->db_by10, &QLineEdit::textChanged, this, [&] { atFill = box.ReadAvailable(); });
     ui()->db_by10->setText(QStringLiteral("x"));
@@ -1015,7 +1014,7 @@ class TestCzywCard : public QObject {
     TicketTemplatePath = ProgramPath(QStringLiteral("Report/过称单.rmf"));
     const QString pdf = fx.Path(QStringLiteral("ticket.pdf"));
     SetFileDialogHandler([&](const FileDialogRequest&) { return pdf; });
-    LastWeightText = QStringLiteral("0");
+    Indicator(1).LastWeightText = QStringLiteral("0");
     form->OpenDevicePorts();
     QVERIFY(form->Comm3->IsOpen() && form->Comm5->IsOpen());
     auto weigh = [&](const char* weight, int frames) {
@@ -1057,7 +1056,7 @@ class TestCzywCard : public QObject {
     // which cannot happen (no printer): logged, no box waits for a click; barrier 2 up.
     fx.Boxes().Reset();
     weigh("+002000", 6);
-    QCOMPARE(AutoWeighState, QStringLiteral("2"));
+    QCOMPARE(Indicator(1).AutoWeighState, QStringLiteral("2"));
     QCOMPARE(box.Read(1), QByteArray("R"));
     Settle();
     SettleBox();

@@ -76,7 +76,6 @@ class TstCzywPrint : public QObject {
     if (!fx.Init()) return;
     SetModalTestMode(true);
     czyw::ResetStationState();
-    czyw::ResetIndicatorState();
     CurOpNo = QStringLiteral("0001");
     LocParaType = QStringLiteral("3");
     form = std::make_unique<Tfwczyw>();

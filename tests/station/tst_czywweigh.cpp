@@ -102,7 +102,6 @@ class TstCzywWeigh : public QObject {
     if (!fx.Init()) return;
     ResetGlobals();
     czyw::ResetStationState();
-    czyw::ResetIndicatorState();
     CurOpNo = QStringLiteral("0001");
   }
   void cleanup() {

@@ -57,7 +57,6 @@ class TstWeighingFlow : public QObject {
     if (!fx.Init()) return;
     SetModalTestMode(true);
     czyw::ResetStationState();
-    czyw::ResetIndicatorState();
     CurOpNo = QStringLiteral("0001");
     CurOpName = QStringLiteral("张三");
     Right("101");
