@@ -64,9 +64,6 @@ void ResetStationState() {
   CardNo.clear();
   CardVehicleNo.clear();
   ManualBarrierFlag.clear();
-  BoxCommandByte = 0;
-  RedLightSends1.clear();
-  RedLightSends2.clear();
   FirstTickPending.clear();
   PlanQuantity.clear();
   PlanDoneQuantity.clear();
@@ -297,7 +294,7 @@ void Tfwczyw::FormCreate() {
   czyw::ManualBarrierFlag = QStringLiteral("0");
   indicator_[0].ClearReader();
   czyw::CardWaiting1 = czyw::CardWaiting2 = QStringLiteral("0");
-  czyw::RedLightSends1 = czyw::RedLightSends2 = QStringLiteral("0");
+  box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
   czyw::ExitPending1 = czyw::ExitPending2 = QStringLiteral("0");
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   czyw::WeighingNo = QStringLiteral("1");
@@ -433,7 +430,7 @@ void Tfwczyw::FormShow() {
   indicator_[0].ClearReader();
   indicator_[0].LastWeightText = indicator_[1].LastWeightText = QStringLiteral("0");
   czyw::CardTime1 = czyw::CardTime2 = Now();
-  czyw::RedLightSends1 = czyw::RedLightSends2 = QStringLiteral("0");
+  box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
 
   QString v;
   if (ReadInfor(QStringLiteral("5110"), &v)) PrintAfterAutoWeigh = v;

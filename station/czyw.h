@@ -14,6 +14,7 @@
 #include "platform/serial/Comm.h"
 #include "shell/RecordGuard.h"
 #include "shell/WeighingRecalc.h"
+#include "station/BoxSequencer.h"
 #include "station/IndicatorChannel.h"
 #include "station/WeighingSave.h"
 
@@ -52,8 +53,6 @@ inline QDateTime CardTime1, CardTime2;                 // last card read (start 
 inline QDateTime CardReadTime1, CardReadTime2;         // the same moments, set together with them
 inline QString CardNo, CardVehicleNo;                  // last accepted card and its plan's vehicle
 inline QString ManualBarrierFlag;  // "1" after a barrier button, "2" once an indicator reads more than the start weight
-inline unsigned char BoxCommandByte = 0;               // the byte the control box gets next
-inline QString RedLightSends1, RedLightSends2;         // red-light commands sent by Timer5
 inline QString FirstTickPending;                       // "1" until Timer1's first tick, then "2"
 inline QString PlanQuantity, PlanDoneQuantity;         // the plan on the screen
 inline QString PlanWillBeDone, PlanRemaining, PlanReached;
@@ -364,15 +363,10 @@ class Tfwczyw : public QDialog {
   // The cycle's save did not store the weighing: the exit light is commanded red (the exit
   // barrier is not raised).
   void KeepExitClosed();
-  // Queues the byte for control box 1 (Comm5) as a step of the running sequence, with a
-  // 20 ms pause after a write that succeeded.
-  void SendBoxCommand(unsigned char command);
-  // Runs one command sequence of control box 1: it decides at once and queues its bytes,
-  // log lines and pauses as steps, which run from the event loop. One that falls due while
-  // another's steps run waits for them (called while one decides, it is part of it).
-  void RunBoxSequence(const std::function<void()>& sequence);
+  // Control box 1 (Comm5) and its command sequences, logged in me_mx.
+  czyw::BoxSequencer& Box() { return box_; }
   // A sequence's steps are still running (its bytes and pauses).
-  bool BoxBusy() const { return boxBusy_; }
+  bool BoxBusy() const { return box_.Busy(); }
 
   // The pop-up menu a weight label or the take-weight button shows (null: none).
   QMenu* PopupMenu(QWidget* control) const;
@@ -455,21 +449,9 @@ class Tfwczyw : public QDialog {
   void CardRead(int side, const QByteArray& block);
   bool LookUpCardPlan();
   void SpeakUnknownCard();
-  void SendLogged(unsigned char command, const QString& line);
-  // Steps of the sequence being decided (or of the step running): a pause, an action, the
-  // log cut. A step returns the pause that follows it.
-  void AddBoxStep(std::function<int()> step);
-  void BoxPause(int ms);
-  void BoxThen(std::function<void()> step);
-  void BoxClearLog(int lines);
-  void StartBoxSequences();
-  // Runs steps up to the next pause; true when one is under way.
-  bool RunBoxSteps();
-  QList<std::function<void()>> boxQueue_;
-  QList<std::function<int()>> boxSteps_;
-  int boxInsert_ = 0;
-  bool boxBusy_ = false;
-  bool boxDeciding_ = false;
+  // What the box's sequencer drives: Comm5, me_mx and the platform's timer.
+  czyw::BoxSequencer::Port BoxPort();
+  czyw::BoxSequencer box_{BoxPort()};
 
   QHash<QWidget*, QMenu*> popupMenus_;
 

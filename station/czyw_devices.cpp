@@ -390,7 +390,7 @@ void Tfwczyw::UnattendedSaveEnded(int indicator, quint64 run, bool retry) {
     }
     if (indicator == 1) {
       CardWaiting1 = CardWaiting2 = QStringLiteral("0");
-      RedLightSends1 = RedLightSends2 = QStringLiteral("0");
+      box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
       RaiseExitBarrier();
     }
     return;

@@ -109,7 +109,7 @@ class TestCzywDevices : public QObject {
     Indicator(2).AutoWeighState = "0";
     Indicator(1).LastWeightText = "0";
     Indicator(2).LastWeightText = "0";
-    RedLightSends1 = RedLightSends2 = "3";
+    form->Box().RedLightSends1 = form->Box().RedLightSends2 = "3";
     ui()->db_biahao->setEditText(QStringLiteral("沪A12345"));
     ui()->db_by9->setText(QStringLiteral("00012345"));
   }
@@ -408,7 +408,7 @@ class TestCzywDevices : public QObject {
       // The screen has no ticket number: the save stores nothing, so the exit stays closed.
       QVERIFY(!form->LastSaveStored);
       QCOMPARE(CardWaiting1, QStringLiteral("1"));
-      QCOMPARE(RedLightSends1, QStringLiteral("3"));
+      QCOMPARE(form->Box().RedLightSends1, QStringLiteral("3"));
       QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开")), 1);
     }
     // A stable reading in the unattended mode is stamped and shown, whatever follows.
@@ -473,8 +473,8 @@ class TestCzywDevices : public QObject {
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#拦道器关6 ", "下车处理2#拦道器开 "}));
     QCOMPARE(ExitPending1, QStringLiteral("1"));
     QCOMPARE(CardWaiting1, QStringLiteral("0"));
-    QCOMPARE(RedLightSends1, QStringLiteral("0"));
-    QCOMPARE(RedLightSends2, QStringLiteral("0"));
+    QCOMPARE(form->Box().RedLightSends1, QStringLiteral("0"));
+    QCOMPARE(form->Box().RedLightSends2, QStringLiteral("0"));
     QCOMPARE(Indicator(1).AutoWeighState, QStringLiteral("2"));
     // The reading inside the box reached the screen.
     QCOMPARE(ui()->Edit14->text(), QStringLiteral("20.10"));
@@ -565,7 +565,7 @@ class TestCzywDevices : public QObject {
       QVERIFY(form->LastSaveStored);
       QCOMPARE(box.Read(1), QByteArray("a"));
       QCOMPARE(CardWaiting1, QStringLiteral("0"));
-      QCOMPARE(RedLightSends1, QStringLiteral("0"));
+      QCOMPARE(form->Box().RedLightSends1, QStringLiteral("0"));
       QCOMPARE(ExitPending1, QStringLiteral("1"));
       QVERIFY(!form->SaveRetryTimer->isActive());
       QCOMPARE(Logged(logBefore, QStringLiteral("称重记录（磅单号 T0001）已在重试时保存")), 1);
@@ -1178,9 +1178,9 @@ class TestCzywDevices : public QObject {
     // On a closed port the command is dropped without the pause; the log line is still added.
     form->Comm5->StopComm();
     const qint64 pausedClosed = TestClock::PausedMs();
-    form->SendBoxCommand(0x52);
+    form->Box().SendBoxCommand(0x52);
     QCOMPARE(TestClock::PausedMs(), pausedClosed);
-    QCOMPARE(int(BoxCommandByte), 0x52);
+    QCOMPARE(int(form->Box().BoxCommandByte()), 0x52);
   }
 };
 
