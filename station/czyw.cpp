@@ -54,16 +54,8 @@ void ResetStationState() {
   LastWeightIsGross.clear();
   CurrentScale.clear();
   EntrySide.clear();
-  VehicleInPosition.clear();
-  VehicleInPosition2.clear();
-  ExitPending1.clear();
-  ExitPending2.clear();
-  CardWaiting1.clear();
-  CardWaiting2.clear();
-  CardTime1 = CardTime2 = CardReadTime1 = CardReadTime2 = QDateTime();
   CardNo.clear();
   CardVehicleNo.clear();
-  ManualBarrierFlag.clear();
   FirstTickPending.clear();
   PlanQuantity.clear();
   PlanDoneQuantity.clear();
@@ -290,12 +282,12 @@ QMenu* Tfwczyw::PopupMenu(QWidget* control) const { return popupMenus_.value(con
 void Tfwczyw::FormCreate() {
   // Station state.
   czyw::LastWeightIsGross = QStringLiteral("0");
-  czyw::CardTime1 = czyw::CardTime2 = Now();
-  czyw::ManualBarrierFlag = QStringLiteral("0");
+  cycle_.CardTime1 = cycle_.CardTime2 = Now();
+  cycle_.ManualBarrierFlag = QStringLiteral("0");
   indicator_[0].ClearReader();
-  czyw::CardWaiting1 = czyw::CardWaiting2 = QStringLiteral("0");
+  cycle_.CardWaiting1 = cycle_.CardWaiting2 = QStringLiteral("0");
   box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
-  czyw::ExitPending1 = czyw::ExitPending2 = QStringLiteral("0");
+  cycle_.ExitPending1 = cycle_.ExitPending2 = QStringLiteral("0");
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   czyw::WeighingNo = QStringLiteral("1");
   czyw::FirstTickPending = QStringLiteral("1");
@@ -429,7 +421,7 @@ void Tfwczyw::FormShow() {
   czyw::EntrySide = QStringLiteral("0");
   indicator_[0].ClearReader();
   indicator_[0].LastWeightText = indicator_[1].LastWeightText = QStringLiteral("0");
-  czyw::CardTime1 = czyw::CardTime2 = Now();
+  cycle_.CardTime1 = cycle_.CardTime2 = Now();
   box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
 
   QString v;
@@ -441,9 +433,9 @@ void Tfwczyw::FormShow() {
     BarrierTimeout = TryStrToFloat(v.trimmed(), seconds) && seconds >= 61 ? v : QStringLiteral("60");
   }
 
-  czyw::ExitPending1 = czyw::ExitPending2 = QStringLiteral("0");
+  cycle_.ExitPending1 = cycle_.ExitPending2 = QStringLiteral("0");
   czyw::CurrentScale = QStringLiteral("0");
-  czyw::VehicleInPosition = czyw::VehicleInPosition2 = QStringLiteral("1");
+  cycle_.VehicleInPosition = cycle_.VehicleInPosition2 = QStringLiteral("1");
 
   ui->ToolButton5->click();
 

@@ -15,6 +15,7 @@
 #include "shell/RecordGuard.h"
 #include "shell/WeighingRecalc.h"
 #include "station/BoxSequencer.h"
+#include "station/CycleState.h"
 #include "station/IndicatorChannel.h"
 #include "station/WeighingSave.h"
 
@@ -46,13 +47,7 @@ inline QString WeightTakenState;   // "3" on creation, "1" after a weight was ta
 inline QString LastWeightIsGross;  // "1" the last weight went into gross, "0" into tare
 inline QString CurrentScale;       // "1" or "2": side used last
 inline QString EntrySide;          // side of the last card read
-inline QString VehicleInPosition, VehicleInPosition2;  // infrared: "1" clear, "0" blocked
-inline QString ExitPending1, ExitPending2;             // a vehicle is crossing from that side
-inline QString CardWaiting1, CardWaiting2;             // a carded vehicle is expected from that side
-inline QDateTime CardTime1, CardTime2;                 // last card read (start of the barrier time-out)
-inline QDateTime CardReadTime1, CardReadTime2;         // the same moments, set together with them
 inline QString CardNo, CardVehicleNo;                  // last accepted card and its plan's vehicle
-inline QString ManualBarrierFlag;  // "1" after a barrier button, "2" once an indicator reads more than the start weight
 inline QString FirstTickPending;                       // "1" until Timer1's first tick, then "2"
 inline QString PlanQuantity, PlanDoneQuantity;         // the plan on the screen
 inline QString PlanWillBeDone, PlanRemaining, PlanReached;
@@ -365,6 +360,8 @@ class Tfwczyw : public QDialog {
   void KeepExitClosed();
   // Control box 1 (Comm5) and its command sequences, logged in me_mx.
   czyw::BoxSequencer& Box() { return box_; }
+  // The unattended cycle's cards, exits, infrared beams and barrier-button hold.
+  czyw::CycleState& Cycle() { return cycle_; }
   // A sequence's steps are still running (its bytes and pauses).
   bool BoxBusy() const { return box_.Busy(); }
 
@@ -452,6 +449,7 @@ class Tfwczyw : public QDialog {
   // What the box's sequencer drives: Comm5, me_mx and the platform's timer.
   czyw::BoxSequencer::Port BoxPort();
   czyw::BoxSequencer box_{BoxPort()};
+  czyw::CycleState cycle_;
 
   QHash<QWidget*, QMenu*> popupMenus_;
 

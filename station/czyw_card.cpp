@@ -104,39 +104,39 @@ BoxSequencer::Port Tfwczyw::BoxPort() {
 
 void Tfwczyw::sb_tqgClick() {
   box_.Run([this] {
-    ManualBarrierFlag = QStringLiteral("1");
+    cycle_.ManualBarrierFlag = QStringLiteral("1");
     if (UseBox1 != kOn) return;
     CurrentScale = QStringLiteral("1");
-    ExitPending1 = QStringLiteral("1");
-    ExitPending2 = QStringLiteral("2");
+    cycle_.ExitPending1 = QStringLiteral("1");
+    cycle_.ExitPending2 = QStringLiteral("2");
     box_.RaiseBarrierByButton(1);
   });
 }
 
 void Tfwczyw::sb_thgClick() {
   box_.Run([this] {
-    ManualBarrierFlag = QStringLiteral("1");
+    cycle_.ManualBarrierFlag = QStringLiteral("1");
     if (UseBox1 != kOn) return;
     CurrentScale = QStringLiteral("2");
-    ExitPending2 = QStringLiteral("1");
+    cycle_.ExitPending2 = QStringLiteral("1");
     box_.RaiseBarrierByButton(2);
   });
 }
 
 void Tfwczyw::sb_lqgClick() {
   box_.Run([this] {
-    ManualBarrierFlag = QStringLiteral("1");
+    cycle_.ManualBarrierFlag = QStringLiteral("1");
     CurrentScale = QStringLiteral("1");
-    ExitPending1 = QStringLiteral("2");
+    cycle_.ExitPending1 = QStringLiteral("2");
     box_.LowerBarrierByButton(1);
   });
 }
 
 void Tfwczyw::sb_lhgClick() {
   box_.Run([this] {
-    ManualBarrierFlag = QStringLiteral("1");
+    cycle_.ManualBarrierFlag = QStringLiteral("1");
     CurrentScale = QStringLiteral("2");
-    ExitPending2 = QStringLiteral("2");
+    cycle_.ExitPending2 = QStringLiteral("2");
     box_.LowerBarrierByButton(2);
   });
 }
@@ -154,8 +154,9 @@ void Tfwczyw::RaiseExitBarrier() {
   box_.Run([this] {
     if (EntrySide == kOn) box_.RaiseExitBarrier(1);
     if (EntrySide == QLatin1String("2")) box_.RaiseExitBarrier(2);
-    if (EntrySide == kOn && ExitPending1 == QLatin1String("2")) ExitPending1 = QStringLiteral("1");
-    if (EntrySide == QLatin1String("2") && ExitPending2 == QLatin1String("2")) ExitPending2 = QStringLiteral("1");
+    if (EntrySide == kOn && cycle_.ExitPending1 == QLatin1String("2")) cycle_.ExitPending1 = QStringLiteral("1");
+    if (EntrySide == QLatin1String("2") && cycle_.ExitPending2 == QLatin1String("2"))
+      cycle_.ExitPending2 = QStringLiteral("1");
   });
 }
 
@@ -195,14 +196,12 @@ void Tfwczyw::CardRead(int side, const QByteArray& block) {
   CardNo = number;
   if (!LookUpCardPlan()) return;
   if (side == 1) {
-    CardWaiting1 = QStringLiteral("1");
-    CardWaiting2 = QStringLiteral("0");
+    cycle_.CardAccepted(1, Now());
     EntrySide = QStringLiteral("1");
-    CardTime1 = CardReadTime1 = Now();
     if (!FillFromCardPlan()) {
       // The station cannot tell which record the vehicle's weighing belongs to: it is not let
       // on, and no timer opens the barrier for it.
-      CardWaiting1 = QStringLiteral("0");
+      cycle_.CardWaiting1 = QStringLiteral("0");
       return;
     }
     if (UseBox1 == kOn) {
@@ -210,10 +209,8 @@ void Tfwczyw::CardRead(int side, const QByteArray& block) {
       sb_tqgClick();
     }
   } else {
-    CardWaiting2 = QStringLiteral("1");
-    CardWaiting1 = QStringLiteral("0");
+    cycle_.CardAccepted(2, Now());
     EntrySide = QStringLiteral("2");
-    CardTime2 = CardReadTime2 = Now();
     if (UseBox1 == kOn) {
       CurrentScale = QStringLiteral("2");
       sb_thgClick();
@@ -258,12 +255,10 @@ void Tfwczyw::Button1Click() {
       return;
     }
     if (!LookUpCardPlan()) return;
-    CardWaiting1 = QStringLiteral("1");
-    CardWaiting2 = QStringLiteral("0");
+    cycle_.CardAccepted(1, Now());
     EntrySide = QStringLiteral("1");
-    CardTime1 = CardReadTime1 = Now();
     if (!FillFromCardPlan()) {
-      CardWaiting1 = QStringLiteral("0");
+      cycle_.CardWaiting1 = QStringLiteral("0");
       return;
     }
     if (UseBox1 == kOn) {
@@ -287,17 +282,17 @@ void Tfwczyw::Timer4Timer() {
     if (UseInfrared == kOn) box_.AskInfrared();
     // The rest reads the infrared state after the query's pause, as the box may have answered.
     box_.Then([this, live, emptyLimit] {
-      if (ManualBarrierFlag == kOn) return;
-      const bool blocked = UseInfrared == kOn && VehicleInPosition == QLatin1String("0");
-      if (ExitPending1 == kOn && live <= emptyLimit) {
+      if (cycle_.ManualBarrierFlag == kOn) return;
+      const bool blocked = UseInfrared == kOn && cycle_.Blocked(1);
+      if (cycle_.ExitPending1 == kOn && live <= emptyLimit) {
         if (blocked) return;
-        ExitPending1 = QStringLiteral("2");
+        cycle_.ExitPending1 = QStringLiteral("2");
         box_.CloseExitBehind(1);
       }
-      if (ExitPending2 == kOn && live <= emptyLimit) {
+      if (cycle_.ExitPending2 == kOn && live <= emptyLimit) {
         // Side 1's beams guard this exit too: box 2 reports its side only to the lamp.
         if (blocked) return;
-        ExitPending2 = QStringLiteral("2");
+        cycle_.ExitPending2 = QStringLiteral("2");
         box_.CloseExitBehind(2);
       }
     });
@@ -310,11 +305,11 @@ void Tfwczyw::Timer5Timer() {
     double live = 0, emptyLimit = 0;
     if (!ReadWeight(ui->Edit14->text(), &live, true) || !ReadWeight(BarrierDownWeight, &emptyLimit, false)) return;
     if (live > emptyLimit) return;
-    if (UseInfrared == kOn && VehicleInPosition == QLatin1String("0")) return;
+    if (UseInfrared == kOn && cycle_.Blocked(1)) return;
     if (!Trim(ui->db_biahao->currentText()).isEmpty()) return;
     box_.ClearLog(115);
     const qint64 sinceLeft = SecondsSince(indicator_[0].LastOnScaleTime);
-    if (CardWaiting1 == kOn || CardWaiting2 == kOn) return;
+    if (cycle_.CardWaiting1 == kOn || cycle_.CardWaiting2 == kOn) return;
     if (sinceLeft >= 25) return;
     if (EntrySide == QLatin1String("2")) box_.CloseExitAfterLeaving(2);
     if (EntrySide == kOn) box_.CloseExitAfterLeaving(1);
@@ -324,11 +319,11 @@ void Tfwczyw::Timer5Timer() {
 void Tfwczyw::Timer6Timer() {
   box_.Run([this] {
     if (UseBox1 != kOn) return;
-    if (UseInfrared == kOn && VehicleInPosition == QLatin1String("0")) return;
+    if (UseInfrared == kOn && cycle_.Blocked(1)) return;
     double live = 0, start = 0;
     if (!ReadWeight(ui->Edit14->text(), &live, true) || !ReadWeight(StartWeight, &start, false)) return;
-    const qint64 s1 = SecondsSince(CardTime1), s2 = SecondsSince(CardTime2);
-    const qint64 c1 = SecondsSince(CardReadTime1), c2 = SecondsSince(CardReadTime2);
+    const qint64 s1 = SecondsSince(cycle_.CardTime1), s2 = SecondsSince(cycle_.CardTime2);
+    const qint64 c1 = SecondsSince(cycle_.CardReadTime1), c2 = SecondsSince(cycle_.CardReadTime2);
     // The time-out: empty (or no number) is two minutes, anything below 61 s one minute.
     double timeout = 0;
     QString t = Trim(BarrierTimeout);
@@ -337,14 +332,14 @@ void Tfwczyw::Timer6Timer() {
     BarrierTimeout = t;
     timeout = StrToFloatDef(t, 120);
     if (live <= start) {
-      if (CardWaiting1 == kOn && double(c1) < timeout) box_.KeepEntryOpen(1);
-      if (CardWaiting2 == kOn && double(c2) < timeout) box_.KeepEntryOpen(2);
-      if (CardWaiting1 == kOn && double(s1) > timeout) {
-        CardTime1 = Now();
+      if (cycle_.CardWaiting1 == kOn && double(c1) < timeout) box_.KeepEntryOpen(1);
+      if (cycle_.CardWaiting2 == kOn && double(c2) < timeout) box_.KeepEntryOpen(2);
+      if (cycle_.CardWaiting1 == kOn && double(s1) > timeout) {
+        cycle_.CardTime1 = Now();
         box_.CloseEntryAfterTimeout(1);
       }
-      if (CardWaiting2 == kOn && double(s2) > timeout) {
-        CardTime2 = Now();
+      if (cycle_.CardWaiting2 == kOn && double(s2) > timeout) {
+        cycle_.CardTime2 = Now();
         box_.CloseEntryAfterTimeout(2);
       }
     }
@@ -362,13 +357,13 @@ void Tfwczyw::Comm5ReceiveData(const QByteArray& chunk) {
   if (UseBox1 != kOn) return;
   const QString text = boxreply::Box1ReplyText(chunk);
   ClearLogAbove(ui->me_mx, 35);
-  VehicleInPosition = boxreply::Box1ReportsBlocked(text) ? QStringLiteral("0") : QStringLiteral("1");
-  PaintLamp(ui->db_by2, VehicleInPosition == kOn);
+  cycle_.VehicleInPosition = boxreply::Box1ReportsBlocked(text) ? QStringLiteral("0") : QStringLiteral("1");
+  PaintLamp(ui->db_by2, cycle_.VehicleInPosition == kOn);
 }
 
 void Tfwczyw::Comm6ReceiveData(const QByteArray& chunk) {
   if (UseBox2 != kOn) return;
   const std::optional<bool> clear = boxreply::Box2ReportsClear(chunk);
-  if (clear) VehicleInPosition2 = *clear ? QStringLiteral("1") : QStringLiteral("0");
-  PaintLamp(ui->db_by3, VehicleInPosition2 == kOn);
+  if (clear) cycle_.VehicleInPosition2 = *clear ? QStringLiteral("1") : QStringLiteral("0");
+  PaintLamp(ui->db_by3, cycle_.VehicleInPosition2 == kOn);
 }

@@ -325,7 +325,7 @@ void Tfwczyw::CheckWeightStable(const QString& weightText, bool show) {
   // beyond it, up or down, starts a new run: a drifting or driving vehicle is no steady weight.
   indicator.AddWeight(weightText, weight, SettingNumber(StableTolerance), startWeight);
   if (show) ShowLiveWeight(1);
-  if (weight > startWeight) ManualBarrierFlag = QStringLiteral("2");
+  if (weight > startWeight) cycle_.ManualBarrierFlag = QStringLiteral("2");
   if (weight >= SettingNumber(BarrierDownWeight) && indicator.AutoWeighState == QLatin1String("2"))
     indicator.LastOnScaleTime = Now();
   if (weight < startWeight) indicator.AutoWeighState = QStringLiteral("0");
@@ -343,8 +343,8 @@ void Tfwczyw::CheckWeightStable(const QString& weightText, bool show) {
 
 void Tfwczyw::AutoWeighCycle(double weight) {
   // The side a card came from has no card waiting: nobody to weigh.
-  if ((EntrySide == QLatin1String("1") && CardWaiting1 == QLatin1String("0")) ||
-      (EntrySide == QLatin1String("2") && CardWaiting2 == QLatin1String("0")))
+  if ((EntrySide == QLatin1String("1") && cycle_.CardWaiting1 == QLatin1String("0")) ||
+      (EntrySide == QLatin1String("2") && cycle_.CardWaiting2 == QLatin1String("0")))
     return;
   IndicatorChannel& indicator = indicator_[0];
   if (WeighMode != QLatin1String("2") || !indicator.Stable(SettingCount(StableCount))) return;
@@ -353,7 +353,7 @@ void Tfwczyw::AutoWeighCycle(double weight) {
   ui->lb_wd->setVisible(true);
   ui->lb_wd->setText(kStable);
   if (Trim(ui->db_biahao->currentText()).isEmpty() || Trim(ui->db_by9->text()).isEmpty()) return;
-  if (UseInfrared == QLatin1String("1") && VehicleInPosition == QLatin1String("0")) return;
+  if (UseInfrared == QLatin1String("1") && cycle_.Blocked(1)) return;
   const double stableFor = double(WholeSecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime));
   if (!(stableFor > SettingNumber(AutoStableSeconds) + 2 && weight > SettingNumber(StartWeight) &&
         indicator.AutoWeighState == QLatin1String("0")))
@@ -389,7 +389,7 @@ void Tfwczyw::UnattendedSaveEnded(int indicator, quint64 run, bool retry) {
       WriteErrorLog(nullptr, kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已在重试时保存").arg(LastTicketNo));
     }
     if (indicator == 1) {
-      CardWaiting1 = CardWaiting2 = QStringLiteral("0");
+      cycle_.Weighed();
       box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
       RaiseExitBarrier();
     }
@@ -506,7 +506,7 @@ void Tfwczyw::Indicator2Reading(const QString& text, bool show) {
 
   indicator.AddWeight(text, weight, SettingNumber(StableTolerance), startWeight);
   if (show) ShowLiveWeight(2);
-  if (weight > startWeight) ManualBarrierFlag = QStringLiteral("2");
+  if (weight > startWeight) cycle_.ManualBarrierFlag = QStringLiteral("2");
   if (saveRetryIndicator_ == 2) {
     const QString broken = SaveRetryBroken();
     if (!broken.isEmpty()) StopSaveRetry(broken);

@@ -154,8 +154,8 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   DM->adqreport->Close();
   // The vehicle must be in position on the side being weighed.
   if (UseInfrared == QLatin1String("1") &&
-      ((CurrentScale == QLatin1String("1") && VehicleInPosition == QLatin1String("0")) ||
-       (CurrentScale == QLatin1String("2") && VehicleInPosition2 == QLatin1String("0"))))
+      ((CurrentScale == QLatin1String("1") && cycle_.Blocked(1)) ||
+       (CurrentScale == QLatin1String("2") && cycle_.Blocked(2))))
     return {};
 
   if (vehicleLookupFailed_) {

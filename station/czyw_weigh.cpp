@@ -156,8 +156,7 @@ void Tfwczyw::ChooseScale(TakeKind kind, const QString& scale) {
     if (w < StrToFloatDef(Trim(StartWeight), 0)) return;
   }
   CurrentScale = scale;
-  const QString& inPosition = scale == QLatin1String("2") ? VehicleInPosition2 : VehicleInPosition;
-  if (UseInfrared == QLatin1String("1") && inPosition == QLatin1String("0")) return;
+  if (UseInfrared == QLatin1String("1") && cycle_.Blocked(scale == QLatin1String("2") ? 2 : 1)) return;
   TakeWeight(kind, scale);
 }
 
@@ -175,7 +174,7 @@ void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
   }
   LastWeightIsGross = kind == TakeKind::Gross ? QStringLiteral("1") : QStringLiteral("0");
   // The vehicle must stand in position at control box 1, whichever scale is named.
-  if (UseInfrared == QLatin1String("1") && VehicleInPosition == QLatin1String("0")) return;
+  if (UseInfrared == QLatin1String("1") && cycle_.Blocked(1)) return;
   const bool second = scale == QLatin1String("2");
   const QString liveText = (second ? ui->Edit17 : ui->Edit14)->text();
   // The indicator gives no weight now: none is taken, whatever was shown before.

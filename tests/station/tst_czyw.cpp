@@ -175,11 +175,14 @@ void TstCzyw::missingRowsKeepMirrors() {
   WeightUnit = QStringLiteral("kg");
   BarrierTimeout = QStringLiteral("90");
   PricePerTon = QStringLiteral("7");
-  QString unitLabel, autoWeighState, lastWeightText;
+  QString unitLabel, vehicleInPosition, autoWeighState, lastWeightText;
+  QDateTime cardTime1;
   Open([&](Tfwczyw& f) {
     unitLabel = f.ui->lb_dw1->text();
+    vehicleInPosition = f.Cycle().VehicleInPosition;
     autoWeighState = f.Indicator(1).AutoWeighState;
     lastWeightText = f.Indicator(1).LastWeightText;
+    cardTime1 = f.Cycle().CardTime1;
   });
   QCOMPARE(WeightUnit, QStringLiteral("kg"));
   QCOMPARE(unitLabel, QStringLiteral("kg"));
@@ -190,10 +193,10 @@ void TstCzyw::missingRowsKeepMirrors() {
   QCOMPARE(czyw::WeightTakenState, QStringLiteral("3"));
   QCOMPARE(czyw::LastWeightIsGross, QStringLiteral("0"));
   QCOMPARE(czyw::CurrentScale, QStringLiteral("0"));
-  QCOMPARE(czyw::VehicleInPosition, QStringLiteral("1"));
+  QCOMPARE(vehicleInPosition, QStringLiteral("1"));
   QCOMPARE(autoWeighState, QStringLiteral("0"));
   QCOMPARE(lastWeightText, QStringLiteral("0"));
-  QCOMPARE(czyw::CardTime1, Now());
+  QCOMPARE(cardTime1, Now());
   // LocPara.ini [DB] keys that are not there take their defaults.
   QCOMPARE(StableTolerance, QStringLiteral("0.05"));
   QCOMPARE(StableCount, QStringLiteral("10"));

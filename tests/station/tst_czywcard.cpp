@@ -75,6 +75,7 @@ class TestCzywCard : public QObject {
   bool speakResult = true;
   Ui::Tfwczyw* ui() { return form->ui; }
   IndicatorChannel& Indicator(int n) { return form->Indicator(n); }
+  CycleState& Cycle() { return form->Cycle(); }
 
   void Infor(const QString& code, const QString& value) {
     fx.Exec(QStringLiteral("delete from InforCode where Code=") + QuotedStr(code));
@@ -135,12 +136,12 @@ class TestCzywCard : public QObject {
     for (const QString& item : items) {
       const QString key = item.section('=', 0, 0), v = item.section('=', 1);
       if (key == "timeout") BarrierTimeout = v;
-      else if (key == "cw1") CardWaiting1 = v;
-      else if (key == "cw2") CardWaiting2 = v;
-      else if (key == "c1") CardReadTime1 = age(v);
-      else if (key == "c2") CardReadTime2 = age(v);
-      else if (key == "s1") CardTime1 = age(v);
-      else if (key == "s2") CardTime2 = age(v);
+      else if (key == "cw1") Cycle().CardWaiting1 = v;
+      else if (key == "cw2") Cycle().CardWaiting2 = v;
+      else if (key == "c1") Cycle().CardReadTime1 = age(v);
+      else if (key == "c2") Cycle().CardReadTime2 = age(v);
+      else if (key == "s1") Cycle().CardTime1 = age(v);
+      else if (key == "s2") Cycle().CardTime2 = age(v);
       else if (key == "left") Indicator(1).LastOnScaleTime = age(v);
       else if (key == "live") ui()->Edit14->setText(v);
       else if (key == "vehicle") ui()->db_biahao->setEditText(v);
@@ -148,11 +149,11 @@ class TestCzywCard : public QObject {
       else if (key == "auto2") Indicator(2).AutoWeighState = v;
       else if (key == "entry") EntrySide = v;
       else if (key == "hw") UseInfrared = v;
-      else if (key == "vip") VehicleInPosition = v;
-      else if (key == "vip2") VehicleInPosition2 = v;
-      else if (key == "manual") ManualBarrierFlag = v;
-      else if (key == "ep1") ExitPending1 = v;
-      else if (key == "ep2") ExitPending2 = v;
+      else if (key == "vip") Cycle().VehicleInPosition = v;
+      else if (key == "vip2") Cycle().VehicleInPosition2 = v;
+      else if (key == "manual") Cycle().ManualBarrierFlag = v;
+      else if (key == "ep1") Cycle().ExitPending1 = v;
+      else if (key == "ep2") Cycle().ExitPending2 = v;
       else if (key == "box1") UseBox1 = v;
       else if (key == "start") StartWeight = v;
       else if (key == "hwrg") BarrierDownWeight = v;
@@ -187,10 +188,10 @@ class TestCzywCard : public QObject {
     StartWeight = QStringLiteral("5");
     WeighingsPerRecord = QStringLiteral("2");
     VoiceText5 = QStringLiteral("请刷卡");
-    ManualBarrierFlag = QStringLiteral("0");
+    Cycle().ManualBarrierFlag = QStringLiteral("0");
     Indicator(1).AutoWeighState = Indicator(2).AutoWeighState = QStringLiteral("0");
     EntrySide = CurrentScale = QStringLiteral("0");
-    VehicleInPosition = VehicleInPosition2 = QStringLiteral("1");
+    Cycle().VehicleInPosition = Cycle().VehicleInPosition2 = QStringLiteral("1");
     ui()->Edit14->setText(QStringLiteral("0.00"));
     ui()->me_mx->clear();
     QVERIFY(box.IsValid());
@@ -245,7 +246,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->db_by9->text(), QStringLiteral("before"));
     QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A1"));
     QCOMPARE(CardNo, QStringLiteral("old"));
-    QCOMPARE(CardWaiting1, QStringLiteral("0"));
+    QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
     QCOMPARE(EntrySide, QStringLiteral("0"));
     QVERIFY(spoken.isEmpty());
     QCOMPARE(BoxBytes(), QByteArray());
@@ -278,7 +279,7 @@ class TestCzywCard : public QObject {
     else form->Comm4ReceiveData(Frame(kCard.toLatin1()));
     QCOMPARE(ui()->db_by9->text(), QStringLiteral("before"));
     QCOMPARE(ui()->db_biahao->currentText(), QString());
-    QCOMPARE(CardWaiting1 + CardWaiting2, QStringLiteral("00"));
+    QCOMPARE(Cycle().CardWaiting1 + Cycle().CardWaiting2, QStringLiteral("00"));
     QVERIFY(spoken.isEmpty());
     QCOMPARE(BoxBytes(), QByteArray());
   }
@@ -293,7 +294,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->db_by9->text(), QStringLiteral("00A1B2C3"));
     QCOMPARE(CardNo, QStringLiteral("00A1B2C3"));
     QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A1"));
-    QCOMPARE(CardWaiting1, QStringLiteral("0"));
+    QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
     QCOMPARE(BoxBytes(), QByteArray());
 
     const QString before = ErrorLog();
@@ -334,9 +335,10 @@ class TestCzywCard : public QObject {
     QCOMPARE(LastTicketNo, CurTicketNo);
     QCOMPARE(WeighingNo, QStringLiteral("1"));
     QCOMPARE(CardVehicleNo, QStringLiteral("沪A12345"));
-    QCOMPARE(CardWaiting1 + CardWaiting2 + EntrySide, QStringLiteral("101"));
-    QCOMPARE(CardTime1, CardReadTime1);
-    QCOMPARE(CurrentScale + ExitPending1 + ExitPending2 + ManualBarrierFlag, QStringLiteral("1121"));
+    QCOMPARE(Cycle().CardWaiting1 + Cycle().CardWaiting2 + EntrySide, QStringLiteral("101"));
+    QCOMPARE(Cycle().CardTime1, Cycle().CardReadTime1);
+    QCOMPARE(CurrentScale + Cycle().ExitPending1 + Cycle().ExitPending2 + Cycle().ManualBarrierFlag,
+             QStringLiteral("1121"));
     QCOMPARE(BoxBytes(), QByteArray("1Q"));
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#绿灯亮 ", "I#拦道器开 "}));
     QCOMPARE(TestClock::PausedMs() - paused, qint64(340));
@@ -520,7 +522,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ErrorEntries(before, "Tfwczyw=>FillFromCardPlan"), 1);
     QCOMPARE(BoxBytes(), sent);
     QCOMPARE(ui()->db_by9->text(), QString());  // no card weighing for the unattended cycle
-    if (side == 1) QCOMPARE(CardWaiting1, QStringLiteral("0"));
+    if (side == 1) QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
 
     // The server is back; the screen still knows nothing of the vehicle's open record.
     down->Restore();
@@ -636,9 +638,9 @@ class TestCzywCard : public QObject {
     SettleBox();
     QCOMPARE(atFill, sentBeforeFill);
     QCOMPARE(BoxBytes(), sentAfter);
-    QCOMPARE(CardWaiting1 + CardWaiting2 + EntrySide + CurrentScale, state);
-    QCOMPARE(side == 1 ? CardReadTime1 : CardReadTime2, read);
-    QCOMPARE(side == 1 ? CardTime1 : CardTime2, read);
+    QCOMPARE(Cycle().CardWaiting1 + Cycle().CardWaiting2 + EntrySide + CurrentScale, state);
+    QCOMPARE(side == 1 ? Cycle().CardReadTime1 : Cycle().CardReadTime2, read);
+    QCOMPARE(side == 1 ? Cycle().CardTime1 : Cycle().CardTime2, read);
     // UseBox1 "0": the plan fills, no barrier.
     UseBox1 = QStringLiteral("0");
     ui()->Edit42->clear();
@@ -668,7 +670,7 @@ class TestCzywCard : public QObject {
     ui()->Button1->click();
     QCOMPARE(spoken, accepted ? QStringList() : QStringList{"请刷卡|1"});
     QCOMPARE(ui()->db_biahao->currentText(), accepted ? QStringLiteral("沪A12345") : QString());
-    QCOMPARE(CardWaiting1 + EntrySide, accepted ? QStringLiteral("11") : QStringLiteral("00"));
+    QCOMPARE(Cycle().CardWaiting1 + EntrySide, accepted ? QStringLiteral("11") : QStringLiteral("00"));
     QCOMPARE(BoxBytes(), accepted ? QByteArray("1Q") : QByteArray());
     // Nothing while the scale holds a vehicle, or while the indicator gives no reading.
     for (const QString& live : {QStringLiteral("3"), czyw::kNoReadingText}) {
@@ -708,14 +710,14 @@ class TestCzywCard : public QObject {
     QFETCH(QStringList, log);
     QFETCH(QString, state);
     UseBox1 = useBox1;
-    ExitPending1 = ExitPending2 = QStringLiteral("0");
+    Cycle().ExitPending1 = Cycle().ExitPending2 = QStringLiteral("0");
     if (!portOpen) form->Comm5->StopComm();
     const qint64 paused = TestClock::PausedMs();
     form->findChild<QToolButton*>(button)->click();
     QCOMPARE(BoxBytes(), bytes);
     QCOMPARE(TestClock::PausedMs() - paused, qint64(pausedMs));
     QCOMPARE(LogLines(ui()->me_mx), log);
-    QCOMPARE(ManualBarrierFlag + CurrentScale + ExitPending1 + ExitPending2, state);
+    QCOMPARE(Cycle().ManualBarrierFlag + CurrentScale + Cycle().ExitPending1 + Cycle().ExitPending2, state);
   }
 
   void logClearedPastFifteen() {
@@ -764,14 +766,14 @@ class TestCzywCard : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, log);
     QFETCH(QString, pending);
-    ExitPending1 = ExitPending2 = QStringLiteral("0");
+    Cycle().ExitPending1 = Cycle().ExitPending2 = QStringLiteral("0");
     Apply(state);
     const qint64 paused = TestClock::PausedMs();
     QVERIFY(QMetaObject::invokeMethod(form->Timer4, "timeout"));
     QCOMPARE(BoxBytes(), bytes);
     QCOMPARE(TestClock::PausedMs() - paused, qint64(20 * bytes.size()));
     QCOMPARE(LogLines(ui()->me_mx), log);
-    QCOMPARE(ExitPending1 + ExitPending2, pending);
+    QCOMPARE(Cycle().ExitPending1 + Cycle().ExitPending2, pending);
   }
 
   void timer5_data() {
@@ -799,7 +801,7 @@ class TestCzywCard : public QObject {
     QFETCH(QStringList, state);
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, log);
-    CardWaiting1 = CardWaiting2 = QStringLiteral("0");
+    Cycle().CardWaiting1 = Cycle().CardWaiting2 = QStringLiteral("0");
     Apply(state);
     const qint64 paused = TestClock::PausedMs();
     QVERIFY(QMetaObject::invokeMethod(form->Timer5, "timeout"));
@@ -861,50 +863,52 @@ class TestCzywCard : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, log);
     QFETCH(QString, timeout);
-    CardWaiting1 = CardWaiting2 = QStringLiteral("0");
-    CardTime1 = CardTime2 = CardReadTime1 = CardReadTime2 = Now();
+    Cycle().CardWaiting1 = Cycle().CardWaiting2 = QStringLiteral("0");
+    Cycle().CardTime1 = Cycle().CardTime2 = Cycle().CardReadTime1 = Cycle().CardReadTime2 = Now();
     Apply(state);
-    const QDateTime closeTimer = CardTime1;
+    const QDateTime closeTimer = Cycle().CardTime1;
     const QDateTime tick = Now();
     QVERIFY(QMetaObject::invokeMethod(form->Timer6, "timeout"));
     QCOMPARE(BoxBytes(), bytes);
     QCOMPARE(LogLines(ui()->me_mx), log);
     QCOMPARE(BarrierTimeout, timeout);
     // A timed closing starts the next time-out.
-    if (bytes.startsWith("R") || bytes.contains("1R")) QVERIFY(CardTime1.isValid() && CardTime1 >= tick);
-    else QCOMPARE(CardTime1, closeTimer);
+    if (bytes.startsWith("R") || bytes.contains("1R"))
+      QVERIFY(Cycle().CardTime1.isValid() && Cycle().CardTime1 >= tick);
+    else
+      QCOMPARE(Cycle().CardTime1, closeTimer);
   }
 
   void replies() {
     UseInfrared = QStringLiteral("1");
     for (int i = 0; i < 36; ++i) ui()->me_mx->append(QStringLiteral("line"));
     form->Comm5ReceiveData(QByteArray("\x55"));
-    QCOMPARE(VehicleInPosition, QStringLiteral("0"));
+    QCOMPARE(Cycle().VehicleInPosition, QStringLiteral("0"));
     QCOMPARE(Lamp(ui()->db_by2), kRed);
     QVERIFY(LogLines(ui()->me_mx).isEmpty());  // cleared past 35 lines
     form->Comm5ReceiveData(QByteArray("\x30\x0d"));
-    QCOMPARE(VehicleInPosition, QStringLiteral("1"));
+    QCOMPARE(Cycle().VehicleInPosition, QStringLiteral("1"));
     QCOMPARE(Lamp(ui()->db_by2), kWhite);
     // Only the first 112 bytes are read.
     QByteArray late(130, '\x30');
     late[111] = 'S';
     form->Comm5ReceiveData(late);
-    QCOMPARE(VehicleInPosition, QStringLiteral("0"));
+    QCOMPARE(Cycle().VehicleInPosition, QStringLiteral("0"));
     late[111] = '\x30';
     late[112] = 'S';
     form->Comm5ReceiveData(late);
-    QCOMPARE(VehicleInPosition, QStringLiteral("1"));
+    QCOMPARE(Cycle().VehicleInPosition, QStringLiteral("1"));
 
     form->Comm6ReceiveData(QByteArray("\x02\x33\x57"));
-    QCOMPARE(VehicleInPosition2, QStringLiteral("0"));
+    QCOMPARE(Cycle().VehicleInPosition2, QStringLiteral("0"));
     QCOMPARE(Lamp(ui()->db_by3), kRed);
     form->Comm6ReceiveData(QByteArray("\x02\x33\x50"));
-    QCOMPARE(VehicleInPosition2, QStringLiteral("1"));
+    QCOMPARE(Cycle().VehicleInPosition2, QStringLiteral("1"));
     QCOMPARE(Lamp(ui()->db_by3), kWhite);
     form->Comm6ReceiveData(QByteArray("\x02\x33\x4e"));
-    QCOMPARE(VehicleInPosition2, QStringLiteral("1"));
+    QCOMPARE(Cycle().VehicleInPosition2, QStringLiteral("1"));
     form->Comm6ReceiveData(QByteArray("\x02\x33"));
-    QCOMPARE(VehicleInPosition2, QStringLiteral("1"));
+    QCOMPARE(Cycle().VehicleInPosition2, QStringLiteral("1"));
     QCOMPARE(Lamp(ui()->db_by3), kWhite);
 
     // Without the infrared check both lamps are red, whatever the boxes say.
@@ -917,7 +921,7 @@ class TestCzywCard : public QObject {
     UseBox1 = UseBox2 = QStringLiteral("0");
     form->Comm5ReceiveData(QByteArray("U"));
     form->Comm6ReceiveData(QByteArray("\x02\x33\x57"));
-    QCOMPARE(VehicleInPosition + VehicleInPosition2, QStringLiteral("11"));
+    QCOMPARE(Cycle().VehicleInPosition + Cycle().VehicleInPosition2, QStringLiteral("11"));
   }
 
   // A tick and a card read falling due inside a button's pause run after the button, in

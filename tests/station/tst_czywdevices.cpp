@@ -88,6 +88,7 @@ class TestCzywDevices : public QObject {
 
   Ui::Tfwczyw* ui() { return form->ui; }
   IndicatorChannel& Indicator(int n) { return form->Indicator(n); }
+  CycleState& Cycle() { return form->Cycle(); }
 
   // The settings and state a shown screen of an unattended station has.
   void SetAutoStation() {
@@ -101,10 +102,10 @@ class TestCzywDevices : public QObject {
     mdPublic::UseInfrared = "0";
     mdPublic::PrintAfterAutoWeigh = "0";
     EntrySide = "1";
-    CardWaiting1 = "1";
-    CardWaiting2 = "0";
-    VehicleInPosition = "1";
-    ExitPending1 = "2";
+    Cycle().CardWaiting1 = "1";
+    Cycle().CardWaiting2 = "0";
+    Cycle().VehicleInPosition = "1";
+    Cycle().ExitPending1 = "2";
     Indicator(1).AutoWeighState = "0";
     Indicator(2).AutoWeighState = "0";
     Indicator(1).LastWeightText = "0";
@@ -386,14 +387,14 @@ class TestCzywDevices : public QObject {
     QFETCH(QStringList, expectedClicks);
     Indicator(1).StableReadings = 11;
     if (change == "print") mdPublic::PrintAfterAutoWeigh = "1";
-    if (change == "nocard1") CardWaiting1 = "0";
+    if (change == "nocard1") Cycle().CardWaiting1 = "0";
     if (change == "nocard2") EntrySide = "2";
     if (change == "noside") EntrySide = "0";
     if (change == "mode1") mdPublic::WeighMode = "1";
     if (change == "run10") Indicator(1).StableReadings = 10;
     if (change == "novehicle") ui()->db_biahao->setEditText(QStringLiteral("  "));
     if (change == "nocardno") ui()->db_by9->setText(QString());
-    if (change == "blocked" || change == "blockednotused") VehicleInPosition = "0";
+    if (change == "blocked" || change == "blockednotused") Cycle().VehicleInPosition = "0";
     if (change == "blocked") mdPublic::UseInfrared = "1";
     if (change == "weighed") Indicator(1).AutoWeighState = "2";
     Indicator(1).LastUnstableTime = Now();
@@ -407,7 +408,7 @@ class TestCzywDevices : public QObject {
     if (weighed) {
       // The screen has no ticket number: the save stores nothing, so the exit stays closed.
       QVERIFY(!form->LastSaveStored);
-      QCOMPARE(CardWaiting1, QStringLiteral("1"));
+      QCOMPARE(Cycle().CardWaiting1, QStringLiteral("1"));
       QCOMPARE(form->Box().RedLightSends1, QStringLiteral("3"));
       QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开")), 1);
     }
@@ -471,8 +472,8 @@ class TestCzywDevices : public QObject {
     SettleBox();
     QCOMPARE(box.Read(1), QByteArray("a"));
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#拦道器关6 ", "下车处理2#拦道器开 "}));
-    QCOMPARE(ExitPending1, QStringLiteral("1"));
-    QCOMPARE(CardWaiting1, QStringLiteral("0"));
+    QCOMPARE(Cycle().ExitPending1, QStringLiteral("1"));
+    QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
     QCOMPARE(form->Box().RedLightSends1, QStringLiteral("0"));
     QCOMPARE(form->Box().RedLightSends2, QStringLiteral("0"));
     QCOMPARE(Indicator(1).AutoWeighState, QStringLiteral("2"));
@@ -480,7 +481,7 @@ class TestCzywDevices : public QObject {
     QCOMPARE(ui()->Edit14->text(), QStringLiteral("20.10"));
 
     // The vehicle stays, still: no second weighing, until the scale has been empty.
-    CardWaiting1 = "1";
+    Cycle().CardWaiting1 = "1";
     for (int i = 0; i < 12; ++i) {
       TestClock::Advance(1000);
       Feed1(Frame("+002010"));
@@ -541,8 +542,8 @@ class TestCzywDevices : public QObject {
     QVERIFY(LogLines(ui()->me_mx).contains(QStringLiteral("保存失败2#红灯亮 ")));
     QCOMPARE(spoken, QStringList{QStringLiteral("保存失败，请稍候")});
     QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存")), 1);
-    QCOMPARE(CardWaiting1, QStringLiteral("1"));
-    QCOMPARE(ExitPending1, QStringLiteral("2"));
+    QCOMPARE(Cycle().CardWaiting1, QStringLiteral("1"));
+    QCOMPARE(Cycle().ExitPending1, QStringLiteral("2"));
     QVERIFY(form->SaveRetryTimer->isActive());
     QCOMPARE(form->SaveRetryTimer->interval(), 5000);
 
@@ -564,9 +565,9 @@ class TestCzywDevices : public QObject {
       SettleBox();
       QVERIFY(form->LastSaveStored);
       QCOMPARE(box.Read(1), QByteArray("a"));
-      QCOMPARE(CardWaiting1, QStringLiteral("0"));
+      QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
       QCOMPARE(form->Box().RedLightSends1, QStringLiteral("0"));
-      QCOMPARE(ExitPending1, QStringLiteral("1"));
+      QCOMPARE(Cycle().ExitPending1, QStringLiteral("1"));
       QVERIFY(!form->SaveRetryTimer->isActive());
       QCOMPARE(Logged(logBefore, QStringLiteral("称重记录（磅单号 T0001）已在重试时保存")), 1);
       // Nothing is left to retry: one record.
@@ -618,7 +619,7 @@ class TestCzywDevices : public QObject {
     feed("+002000");  // a vehicle drives on
     QCOMPARE(Indicator(2).StableReadings, 1);
     QCOMPARE(LampColor(ui()->Image), red);
-    QCOMPARE(ManualBarrierFlag, QStringLiteral("2"));
+    QCOMPARE(Cycle().ManualBarrierFlag, QStringLiteral("2"));
     feed("+002000");
     feed("+002000");
     QCOMPARE(Indicator(2).StableReadings, 3);
@@ -1033,7 +1034,7 @@ class TestCzywDevices : public QObject {
       PortSettings.Block(3).ValidNumber = 9;
       form->Comm3ReceiveData(QByteArray("\x02" "87654321"));
       QCOMPARE(ui()->db_by9->text(), QStringLiteral("00012345"));
-      QCOMPARE(CardWaiting1 + EntrySide, QStringLiteral("11"));  // as before the read
+      QCOMPARE(Cycle().CardWaiting1 + EntrySide, QStringLiteral("11"));  // as before the read
     }
   }
 
@@ -1160,7 +1161,7 @@ class TestCzywDevices : public QObject {
     QVERIFY(form->Comm5->StartComm());
     for (int i = 0; i < linesBefore; ++i) ui()->me_mx->append(QStringLiteral("line %1").arg(i));
     EntrySide = entrySide;
-    ExitPending2 = "2";
+    Cycle().ExitPending2 = "2";
     const qint64 pausedBefore = TestClock::PausedMs();
 
     form->LowerEntryBarrier();
@@ -1172,8 +1173,8 @@ class TestCzywDevices : public QObject {
     QCOMPARE(LogLines(ui()->me_mx).size(), linesAfter);
     // Each command written is followed by its pause.
     QCOMPARE(TestClock::PausedMs() - pausedBefore, qint64(20 * (lowerSends.size() + raiseSends.size())));
-    QCOMPARE(ExitPending1, entrySide == "1" ? QStringLiteral("1") : QStringLiteral("2"));
-    QCOMPARE(ExitPending2, entrySide == "2" ? QStringLiteral("1") : QStringLiteral("2"));
+    QCOMPARE(Cycle().ExitPending1, entrySide == "1" ? QStringLiteral("1") : QStringLiteral("2"));
+    QCOMPARE(Cycle().ExitPending2, entrySide == "2" ? QStringLiteral("1") : QStringLiteral("2"));
 
     // On a closed port the command is dropped without the pause; the log line is still added.
     form->Comm5->StopComm();

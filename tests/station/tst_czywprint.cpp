@@ -186,7 +186,7 @@ class TstCzywPrint : public QObject {
     if (infraredBlocked) {
       UseInfrared = QStringLiteral("1");
       czyw::CurrentScale = QStringLiteral("1");
-      czyw::VehicleInPosition = QStringLiteral("0");
+      form->Cycle().VehicleInPosition = QStringLiteral("0");
     }
     if (showprint == "1") fx.Boxes().Answer(IDOK);  // print
     fx.Boxes().Answer(IDCANCEL);                      // no PDF instead

@@ -72,7 +72,7 @@ class TstCzywWeigh : public QObject {
     PricePerTon = QStringLiteral("20");
     StartWeight = QStringLiteral("2");
     UseInfrared = QStringLiteral("0");
-    czyw::VehicleInPosition = czyw::VehicleInPosition2 = QStringLiteral("1");
+    form->Cycle().VehicleInPosition = form->Cycle().VehicleInPosition2 = QStringLiteral("1");
     czyw::CurrentScale = QStringLiteral("0");
     czyw::WeightTakenState = QStringLiteral("3");
     czyw::LastWeightIsGross = QStringLiteral("0");
@@ -465,15 +465,15 @@ class TstCzywWeigh : public QObject {
     fx.Boxes().Reset();
     ui()->Edit17->setText("30");
     UseInfrared = "1";
-    czyw::VehicleInPosition = "0";
-    czyw::VehicleInPosition2 = "1";
+    form->Cycle().VehicleInPosition = "0";
+    form->Cycle().VehicleInPosition2 = "1";
     form->TakeTareWeight("2");
     QCOMPARE(czyw::LastWeightIsGross, QStringLiteral("0"));
     QCOMPARE(ui()->db_pizhong->text(), QString());
     QCOMPARE(Boxes(), QStringList());
 
     // A live weight that is no number (the operator with right 101 may type there).
-    czyw::VehicleInPosition = "1";
+    form->Cycle().VehicleInPosition = "1";
     ui()->Edit14->setText("3O");
     form->TakeWeightAuto("1");
     QCOMPARE(Boxes(), QStringList{"1#称重数据“3O”不是有效的数字！"});
@@ -530,7 +530,7 @@ class TstCzywWeigh : public QObject {
     QFETCH(QString, box);
     OpenScreen("2");
     UseInfrared = "1";
-    czyw::VehicleInPosition2 = inPosition2;
+    form->Cycle().VehicleInPosition2 = inPosition2;
     const bool second = item == "MenuItem13" || item == "N21" || item == "MenuItem16";
     (second ? ui()->Edit17 : ui()->Edit14)->setText(live);
     (second ? ui()->Edit14 : ui()->Edit17)->setText("99");
