@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "app/DatabaseSetup.h"
 #include "platform/db/Connection.h"
@@ -59,3 +61,37 @@ inline void DropBenchDatabase(const BenchDatabase& db, QTextStream& out) {
     out << "database " << db.database << " not dropped: " << ExceptionMessage(e) << "\n";
   }
 }
+
+// The best and the median of a run's times. The best is what a ratio uses: the machine is
+// shared, and other work only ever adds.
+struct BenchTimes {
+  double best = 0, median = 0;
+  QString Text(int decimals) const {
+    return QString::number(best, 'f', decimals) + QStringLiteral(" ms (median ") + QString::number(median, 'f', decimals) +
+           QStringLiteral(" ms)");
+  }
+};
+
+inline BenchTimes BenchSummary(std::vector<double> ms) {
+  if (ms.empty()) return {};
+  std::sort(ms.begin(), ms.end());
+  return {ms.front(), ms[ms.size() / 2]};
+}
+
+// An order-dependent checksum of texts (64-bit FNV-1a over their UTF-8, each closed by a
+// separator), so that two sides of a benchmark can show they handled the same values.
+class BenchChecksum {
+ public:
+  void Add(const QString& text) {
+    for (const char c : text.toUtf8()) Step(static_cast<unsigned char>(c));
+    Step(0x1f);
+  }
+  QString Hex() const { return QStringLiteral("%1").arg(hash_, 16, 16, QLatin1Char('0')); }
+
+ private:
+  void Step(unsigned char c) {
+    hash_ ^= c;
+    hash_ *= 1099511628211ull;
+  }
+  quint64 hash_ = 14695981039346656037ull;
+};

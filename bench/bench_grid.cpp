@@ -1,22 +1,33 @@
-// Opens a caption select of 100,000 rows x 60 columns through the dataset and
-// its grid model, and the same select through a plain forward-only QSqlQuery
-// loop, and prints both times, their ratio, the memory the fetched rows take and
-// how far the resident size rose above it while the dataset opened. Exits 0 when
-// the targets are met (ratio at most 1.5, rows memory within the budget).
-//   bench_grid [rows] [--postgres "<connection string>"]
+// Opens a caption select of 100,000 rows x 60 columns through the dataset and its grid model
+// (up to the cells of a grid's first screen), against the plain way in the same run: the
+// engine's own C API (SQLite: prepare and step; PostgreSQL: libpq, a row at a time) copying
+// every cell into a plain store (one byte buffer, an offset and a length per cell, kept from
+// round to round as the dataset keeps its blocks). The two alternate round by round, each on a
+// connection of its own opened before the clock starts; each side's first round is its first
+// open in the process, with fresh memory for its rows. After every round both count what they
+// hold (rows, nulls, UTF-8 bytes, the sum of the two number columns), and the counts must
+// agree. Prints the first opens and the medians over every round (the first included) with
+// the ratio of each, the memory of the fetched rows and how far the resident size rose while
+// the dataset opened. Exits 0 when both ratios are at most 1.5, the rows memory is within the
+// budget (twice the UTF-8 text plus 8 bytes per cell) and the counts agreed in every round.
+//   bench_grid [rows] [--rounds N, default 7] [--postgres "<connection string>"]
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlError>
 #include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "app/DatabaseSetup.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/db/Transaction.h"
@@ -51,26 +62,150 @@ void Fill(Connection& c, int rows) {
     c.ExecuteBound(sql, v);
   }
   load.Commit();
+  if (c.Engine() == DbEngine::Postgres) c.Execute(QStringLiteral("analyze big"));
 }
 
-// A connection of the plain loop's own, on the same database: the dataset's connection
-// keeps its engine handle to itself.
-QSqlDatabase PlainDatabase(const QString& connectionString) {
-  const ConnectionParams p = ConnectionParams::Parse(connectionString);
-  QSqlDatabase db = QSqlDatabase::addDatabase(p.Provider().toUpper(), QStringLiteral("bench_plain"));
-  if (p.Provider().compare(QLatin1String("QPSQL"), Qt::CaseInsensitive) == 0) {
-    const ServerAddress a = ServerAddress::Parse(p.Value(QStringLiteral("Data Source")));
-    db.setHostName(a.host);
-    db.setPort(a.port);
-    db.setDatabaseName(p.Value(QStringLiteral("Initial Catalog")));
-    db.setUserName(p.Value(QStringLiteral("User ID")));
-    db.setPassword(p.Value(QStringLiteral("Password")));
-  } else {
-    db.setDatabaseName(p.Value(QStringLiteral("Data Source")));
+// What a side holds after a round; both sides must hold the same.
+struct Counts {
+  qint64 rows = 0, nulls = 0, bytes = 0;
+  double numbers = 0;  // the sum of columns c0 and c1
+  bool operator==(const Counts& o) const {
+    return rows == o.rows && nulls == o.nulls && bytes == o.bytes && numbers == o.numbers;
   }
-  if (!db.open()) throw DbError(db.lastError().text());
-  return db;
+  QString Text() const {
+    return QStringLiteral("%1 rows, %2 nulls, %3 bytes, sum %4").arg(rows).arg(nulls).arg(bytes).arg(numbers, 0, 'f', 2);
+  }
+};
+
+// The plain store: every cell's bytes appended to one buffer, each cell an offset and a length
+// (the most direct way to hold the rows; a string per cell took five times the dataset's time).
+struct PlainStore {
+  static constexpr uint32_t kNull = UINT32_MAX;
+  int columns = 0;
+  std::vector<char> bytes;
+  std::vector<std::pair<uint32_t, uint32_t>> cells;  // offset, length (kNull: null)
+  void Add(const char* data, size_t length) {
+    cells.emplace_back(uint32_t(bytes.size()), uint32_t(length));
+    bytes.insert(bytes.end(), data, data + length);
+  }
+  void AddNull() { cells.emplace_back(0, kNull); }
+  void Clear() {  // keeps the memory for the next round, as the dataset keeps its blocks
+    bytes.clear();
+    cells.clear();
+  }
+  Counts Count() const {
+    Counts k;
+    k.rows = columns ? qint64(cells.size() / size_t(columns)) : 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const auto [offset, length] = cells[i];
+      if (length == kNull) {
+        ++k.nulls;
+        continue;
+      }
+      k.bytes += length;
+      if (int(i % size_t(columns)) < 2) k.numbers += std::stod(std::string(bytes.data() + offset, length));
+    }
+    return k;
+  }
+};
+
+Counts CountDataset(const Query& q) {
+  Counts k;
+  k.rows = q.RecordCount();
+  for (int r = 0; r < q.RecordCount(); ++r) {
+    for (int col = 0; col < q.FieldCount(); ++col) {
+      if (q.CellIsNull(r, col)) {
+        ++k.nulls;
+        continue;
+      }
+      const QString t = q.CellText(r, col);
+      k.bytes += t.toUtf8().size();
+      if (col < 2) k.numbers += t.toDouble();
+    }
+  }
+  return k;
 }
+
+// The plain side on SQLite: a read-only connection of its own on the same file.
+class PlainSqlite {
+ public:
+  explicit PlainSqlite(const QString& file) {
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+      throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+  }
+  ~PlainSqlite() { sqlite3_close(db_); }
+  void Read(const QByteArray& sql, PlainStore* store) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+      throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+    const int n = sqlite3_column_count(st);
+    store->Clear();
+    store->columns = n;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      for (int col = 0; col < n; ++col) {
+        if (sqlite3_column_type(st, col) == SQLITE_NULL) {
+          store->AddNull();
+        } else {
+          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+          store->Add(text, size_t(sqlite3_column_bytes(st, col)));
+        }
+      }
+    }
+    sqlite3_finalize(st);
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// The plain side on PostgreSQL: a libpq connection of its own, the rows one at a time as the
+// dataset reads them (the whole result at once took three times as long, in page faults).
+class PlainPostgres {
+ public:
+  explicit PlainPostgres(const QString& connectionString) {
+    const ConnectionParams p = ConnectionParams::Parse(connectionString);
+    const ServerAddress a = ServerAddress::Parse(p.Value(QStringLiteral("Data Source")));
+    const QByteArray host = a.host.toUtf8(), port = QByteArray::number(a.port),
+                     db = p.Value(QStringLiteral("Initial Catalog")).toUtf8(),
+                     user = p.Value(QStringLiteral("User ID")).toUtf8(), password = p.Value(QStringLiteral("Password")).toUtf8();
+    const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
+    const char* values[] = {host.constData(), port.constData(), db.constData(), user.constData(), password.constData(), nullptr};
+    conn_ = PQconnectdbParams(keys, values, 0);
+    if (PQstatus(conn_) != CONNECTION_OK) throw DbError(QString::fromUtf8(PQerrorMessage(conn_)));
+    // The session settings the program's connection makes, so that both sessions are alike.
+    for (const char* set : {"set standard_conforming_strings = on", "set client_min_messages = warning"}) {
+      PGresult* r = PQexec(conn_, set);
+      const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+      PQclear(r);
+      if (!ok) throw DbError(QString::fromUtf8(PQerrorMessage(conn_)));
+    }
+  }
+  ~PlainPostgres() { PQfinish(conn_); }
+  void Read(const QByteArray& sql, PlainStore* store) {
+    if (!PQsendQuery(conn_, sql.constData())) throw DbError(QString::fromUtf8(PQerrorMessage(conn_)));
+    PQsetSingleRowMode(conn_);
+    store->Clear();
+    QString error;
+    while (PGresult* r = PQgetResult(conn_)) {
+      const ExecStatusType status = PQresultStatus(r);
+      if (status == PGRES_SINGLE_TUPLE) {
+        const int n = PQnfields(r);
+        store->columns = n;
+        for (int col = 0; col < n; ++col) {
+          if (PQgetisnull(r, 0, col)) store->AddNull();
+          else store->Add(PQgetvalue(r, 0, col), size_t(PQgetlength(r, 0, col)));
+        }
+      } else if (status != PGRES_TUPLES_OK && error.isEmpty()) {
+        error = QString::fromUtf8(PQresultErrorMessage(r));
+      }
+      PQclear(r);
+    }
+    if (!error.isEmpty()) throw DbError(error);
+  }
+
+ private:
+  PGconn* conn_ = nullptr;
+};
 
 // A figure of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when unreadable.
 qint64 StatusKiB(const char* key) {
@@ -93,22 +228,30 @@ QString CaptionSelect() {
   for (int i = 0; i < kColumns; ++i) items << QStringLiteral("c%1 as 字段%1").arg(i);
   return QStringLiteral("select ") + items.join(',') + QStringLiteral(" from big order by id");
 }
+
+qint64 Median(std::vector<qint64> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+QString Ms(qint64 ns) { return QString::number(ns / 1e6, 'f', 1) + QStringLiteral(" ms"); }
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
-  int rows = 100000;
+  int rows = 100000, rounds = 7;
   QString pg;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--postgres") && i + 1 < args.size()) pg = args[++i];
+    else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size()) rounds = std::max(1, args[++i].toInt());
     else rows = args[i].toInt();
   }
   QTemporaryDir dir;
+  const QString file = dir.path() + QStringLiteral("/bench.db");
   Connection c;
   if (pg.isEmpty()) {
-    const QString file = dir.path() + QStringLiteral("/bench.db");
     Connection::CreateSqliteFile(file);
     c.SetConnectionString(QStringLiteral("Provider=QSQLITE;Data Source=") + file);
   } else {
@@ -117,64 +260,85 @@ int main(int argc, char** argv) {
   c.Open();
   if (!pg.isEmpty()) c.Execute(QStringLiteral("drop table if exists big"));
   Fill(c, rows);
-  const QSqlDatabase plain = PlainDatabase(c.ConnectionString());
   const QString sql = CaptionSelect();
+  const QByteArray sqlUtf8 = sql.toUtf8();
+  std::unique_ptr<PlainSqlite> plainSqlite;
+  std::unique_ptr<PlainPostgres> plainPostgres;
+  if (pg.isEmpty()) plainSqlite = std::make_unique<PlainSqlite>(file);
+  else plainPostgres = std::make_unique<PlainPostgres>(pg);
   out << "engine: " << (pg.isEmpty() ? "sqlite" : "postgres") << ", " << rows << " rows x " << kColumns
-      << " columns\n";
+      << " columns, " << rounds << " rounds\n";
+  out.flush();
 
-  qint64 best[2] = {INT64_MAX, INT64_MAX};
-  qint64 firstOpen = 0;  // the dataset's first round: no memory of an earlier store to refill
-  size_t memory = 0, textBytes = 0;
+  std::vector<qint64> program, plain;
+  size_t memory = 0;
+  qint64 textBytes = 0;
   qint64 peakGrowth = -1;  // KiB
-  for (int round = 0; round < 3; ++round) {
-    {  // through the dataset and the grid model
-      const bool peakKnown = ResetPeakResident();
-      const qint64 before = StatusKiB("VmRSS");
-      QElapsedTimer t;
-      t.start();
-      Query q(&c);
-      QueryModel* m = q.Model();
-      q.SetSQL(sql);
-      q.Open();
-      // What a grid asks for on its first screen.
-      for (int r = 0; r < std::min(40, m->rowCount()); ++r)
-        for (int col = 0; col < m->columnCount(); ++col) m->data(m->index(r, col));
-      best[0] = std::min(best[0], t.nsecsElapsed());
-      if (round == 0) firstOpen = t.nsecsElapsed();
-      const qint64 peak = StatusKiB("VmHWM");
-      if (peakKnown && before >= 0 && peak >= 0) peakGrowth = std::max(peakGrowth, peak - before);
-      memory = q.StoreMemoryBytes();
-      if (round == 0) {
-        textBytes = 0;
-        for (int r = 0; r < q.RecordCount(); ++r)
-          for (int col = 0; col < q.FieldCount(); ++col) textBytes += q.CellText(r, col).toUtf8().size();
-      }
+  bool same = true;
+  auto runProgram = [&](Counts* counts) {
+    const bool peakKnown = ResetPeakResident();
+    const qint64 before = StatusKiB("VmRSS");
+    QElapsedTimer t;
+    t.start();
+    Query q(&c);
+    QueryModel* m = q.Model();
+    q.SetSQL(sql);
+    q.Open();
+    // What a grid asks for on its first screen.
+    for (int r = 0; r < std::min(40, m->rowCount()); ++r)
+      for (int col = 0; col < m->columnCount(); ++col) m->data(m->index(r, col));
+    program.push_back(t.nsecsElapsed());
+    const qint64 peak = StatusKiB("VmHWM");
+    if (peakKnown && before >= 0 && peak >= 0) peakGrowth = std::max(peakGrowth, peak - before);
+    memory = q.StoreMemoryBytes();
+    *counts = CountDataset(q);
+  };
+  PlainStore store;
+  auto runPlain = [&](Counts* counts) {
+    QElapsedTimer t;
+    t.start();
+    if (plainSqlite) plainSqlite->Read(sqlUtf8, &store);
+    else plainPostgres->Read(sqlUtf8, &store);
+    plain.push_back(t.nsecsElapsed());
+    *counts = store.Count();
+  };
+  for (int round = 0; round < rounds; ++round) {
+    Counts a, b;
+    // Each side goes first in every other round.
+    if (round % 2 == 0) {
+      runProgram(&a);
+      runPlain(&b);
+    } else {
+      runPlain(&b);
+      runProgram(&a);
     }
-    {  // a plain forward-only loop
-      QElapsedTimer t;
-      t.start();
-      QSqlQuery q(plain);
-      q.setForwardOnly(true);
-      q.exec(sql);
-      const int n = q.record().count();
-      qint64 count = 0;
-      while (q.next())
-        for (int col = 0; col < n; ++col) count += q.value(col).isNull() ? 0 : 1;
-      best[1] = std::min(best[1], t.nsecsElapsed());
-      if (count < 0) out << "";
+    textBytes = a.bytes;
+    out << "round " << round + 1 << ": dataset + model " << Ms(program.back()) << ", plain " << Ms(plain.back());
+    if (!(a == b)) {
+      same = false;
+      out << "; the sides differ: dataset " << a.Text() << ", plain " << b.Text();
+    } else if (round == 0) {
+      out << " (each: " << a.Text() << ")";
     }
+    out << "\n";
+    out.flush();
   }
   const size_t cells = static_cast<size_t>(rows) * kColumns;
-  const double ratio = double(best[0]) / double(best[1]);
-  const size_t budget = 2 * textBytes + 8 * cells;
-  out << "dataset + model: " << QString::number(best[0] / 1e6, 'f', 1) << " ms (first open "
-      << QString::number(firstOpen / 1e6, 'f', 1) << " ms)\n";
-  out << "plain QSqlQuery: " << QString::number(best[1] / 1e6, 'f', 1) << " ms\n";
-  out << "ratio: " << QString::number(ratio, 'f', 2) << "\n";
+  const double firstRatio = double(program.front()) / double(plain.front());
+  const double medianRatio = double(Median(program)) / double(Median(plain));
+  const size_t budget = 2 * size_t(textBytes) + 8 * cells;
+  const char* plainName = pg.isEmpty() ? "plain sqlite3" : "plain libpq";
+  out << "first open: dataset + model " << Ms(program.front()) << ", " << plainName << " " << Ms(plain.front())
+      << ", ratio " << QString::number(firstRatio, 'f', 2) << "\n";
+  out << "median of " << rounds << ": dataset + model " << Ms(Median(program)) << ", " << plainName << " "
+      << Ms(Median(plain)) << ", ratio " << QString::number(medianRatio, 'f', 2) << "\n";
+  out << "ratio: " << QString::number(std::max(firstRatio, medianRatio), 'f', 2) << " (the larger of the two)\n";
   out << "rows memory: " << memory / 1024 << " KiB (text " << textBytes / 1024 << " KiB, " << cells
       << " cells; budget 2 x text + 8 B/cell = " << budget / 1024 << " KiB)\n";
   out << "peak resident growth while opening: ";
   if (peakGrowth >= 0) out << peakGrowth << " KiB\n";
   else out << "unknown (no /proc/self/clear_refs)\n";
-  return ratio <= 1.5 && memory <= budget ? 0 : 1;
+  if (!same) out << "FAILED: the dataset and the plain store did not hold the same rows\n";
+  if (!pg.isEmpty()) c.Execute(QStringLiteral("drop table if exists big"));
+  return same && firstRatio <= 1.5 && medianRatio <= 1.5 && memory <= budget ? 0 : 1;
 }

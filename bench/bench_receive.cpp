@@ -12,8 +12,10 @@
 // and the bare reader's threads), "ratio: N" (program over bare reader; target at most 1.5)
 // and the latency from the frame's last byte written to its weight shown (Edit14's text, or
 // the bare reader's parse), median and 99th percentile (target: the program's at most the
-// bare reader's + 50 ms). Exits 0 when both targets are met, every frame after the first was
-// a reading of the stability run and the display ends on the last frame's weight.
+// bare reader's + 50 ms). Exits 0 when both targets are met and both sides did the work: every
+// frame after the first was a reading of the stability run, every weight the display showed
+// was a newer frame's than the one before and it ends on the last frame's weight; the bare
+// reader parsed every frame but the first and the last, and their weights sum to those written.
 //   bench_receive [seconds, default 60]
 #include <poll.h>
 #include <pthread.h>
@@ -164,12 +166,18 @@ int main(int argc, char** argv) {
   WriteTimes written;
   Latencies programLatency, bareLatency;
   int programShown = 0;
+  // Weights shown that were no frame's, or a frame's older than one shown before.
+  int programStray = 0, programLastFrame = -1;
   QObject::connect(form.ui->Edit14, &QLineEdit::textChanged, [&](const QString& text) {
     const qint64 at = Nanos();
     const int index = CycleIndex(text);
-    if (index < 0 || index >= kDistinct) return;
-    const auto [frame, when] = written.Latest(0, index);
-    if (frame < 0) return;
+    const auto [frame, when] = index >= 0 && index < kDistinct ? written.Latest(0, index) : std::pair<int, qint64>{-1, -1};
+    if (frame < 0 || frame <= programLastFrame) {
+      // The display starts at "0" and may be cleared; anything else must be a newer frame.
+      if (text.trimmed() != QLatin1String("0") && !text.trimmed().isEmpty()) ++programStray;
+      return;
+    }
+    programLastFrame = frame;
     ++programShown;
     programLatency.ms.push_back(double(at - when) / 1e6);
   });
@@ -186,6 +194,10 @@ int main(int argc, char** argv) {
   ::cfmakeraw(&t);
   ::tcsetattr(bareFd, TCSANOW, &t);
   std::atomic<int> bareShown{0};
+  // The bare reader's frames: their weights summed, in hundredths, and those that were no
+  // frame's written.
+  std::atomic<qint64> bareSum{0};
+  std::atomic<int> bareStray{0};
   std::thread bareReader([&] {
     czyw::IndicatorFrameReader reader;
     const TPortBlock block = PortSettings.Block(1);
@@ -198,8 +210,12 @@ int main(int argc, char** argv) {
       for (const QString& text : reader.Add(buf, n, block, block.Decimal)) {
         const qint64 at = Nanos();
         const auto [frame, when] = written.Latest(1, CycleIndex(text));
-        if (frame < 0) continue;
+        if (frame < 0) {
+          ++bareStray;
+          continue;
+        }
         ++bareShown;
+        bareSum += std::lround(text.trimmed().toDouble() * 100);
         bareLatency.ms.push_back(double(at - when) / 1e6);
       }
     }
@@ -252,10 +268,20 @@ int main(int argc, char** argv) {
   const int expectedRun = frames - 1;
   const int run = form.Indicator(1).StableReadings;
   const bool everyReading = run == expectedRun && form.ui->Edit14->text() == lastWeight;
+  // The bare reader parses every frame but the first (which teaches the length) and the last
+  // (the line never pauses for it): their weights, summed, are those written.
+  qint64 expectedBareSum = 0;
+  for (int i = 1; i < frames - 1; ++i) expectedBareSum += Hundredths(i);
+  const bool bareEvery = bareShown == frames - 2 && bareSum == expectedBareSum && bareStray == 0;
+  const bool programInOrder = programStray == 0;
   out << frames << " frames, one every " << kSpacingMs << " ms for " << seconds << " s; stability run "
       << run << " of " << expectedRun << " (every frame after the first a reading: " << (everyReading ? "yes" : "NO")
       << "); weights shown: program " << programShown << " (the newest of each batch), bare reader " << bareShown
       << "\n";
+  out << "bare reader: " << bareShown << " of " << frames - 2 << " frames (all but the first and the last), weights summed "
+      << bareSum.load() << " of " << expectedBareSum << " hundredths, " << bareStray.load() << " stray: "
+      << (bareEvery ? "as written" : "NOT as written") << "; program: " << programStray
+      << " weights shown that were no newer frame's\n";
   out << "CPU per frame: program " << QString::number(programCpu / frames * 1e6, 'f', 1) << " us, bare reader "
       << QString::number(bareCpu / frames * 1e6, 'f', 1) << " us (device " << QString::number(deviceCpu.load() / frames * 1e6, 'f', 1)
       << " us)\n";
@@ -268,5 +294,5 @@ int main(int argc, char** argv) {
   ::close(stopPipe[0]);
   ::close(stopPipe[1]);
   fx.Cleanup();
-  return ratio <= 1.5 && everyReading && pMedian <= bMedian + 50 && pP99 <= bP99 + 50 ? 0 : 1;
+  return ratio <= 1.5 && everyReading && bareEvery && programInOrder && pMedian <= bMedian + 50 && pP99 <= bP99 + 50 ? 0 : 1;
 }

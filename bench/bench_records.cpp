@@ -1,11 +1,14 @@
-// The weighing-record browser over 200,000 records with every dict_sz field shown: 刷新 on the
-// open browser until its first screen is painted, against the same caption select read
-// through a plain forward-only QSqlQuery loop in the same run. Prints both times and
-// "ratio: N" (target at most 1.5), the memory of the fetched rows against the grid's budget
-// (twice the UTF-8 text plus 8 bytes per cell) and the rise of the resident size, then a
-// heading-click sort and selecting every row as context (neither copies cells). Exits 0 when
-// the ratio and the budget are met.
-//   bench_records [records, default 200000]
+// The weighing-record browser with every dict_sz field shown (63 columns): 刷新 on the open
+// browser until its first screen is painted, against the same caption select read through a
+// plain forward-only QSqlQuery loop in the same run, at 50,000 and at 200,000 records (the
+// table filled up to each in turn). The two alternate round by round (five rounds, each side
+// first in every other one); both count what they read (rows, non-null cells, the sum of
+// 净重, the length of every 车号) and the counts must agree. Prints the best and median
+// times, "ratio: N" (best over best; target at most 1.5), the memory of the fetched rows
+// against the grid's budget (twice the UTF-8 text plus 8 bytes per cell) and the rise of the
+// resident size, then a heading-click sort and selecting every row as context (neither copies
+// cells). Exits 0 when, at every size, the ratio and the budget are met and the counts agree.
+//   bench_records [records ..., default 50000 200000]
 // MORVANE_TEST_ENGINE=postgres with MORVANE_PG_CONN runs it on PostgreSQL.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,6 +18,8 @@
 #include <QSqlRecord>
 #include <QTextStream>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -28,20 +33,55 @@
 
 namespace {
 
-// Records of many days and vehicles, every column a weighing fills, made by the database.
-void AddRecords(TestFixture& fx, int records) {
+// Records first+1 .. last of many days and vehicles, every column a weighing fills, made by the
+// database.
+void AddRecords(TestFixture& fx, int first, int last) {
   fx.Exec(QStringLiteral(
               "insert into DICT_CZJL (czrq, czsj1, czsj2, bdh, ch, ywlb, pm, gg, ghdw, yhdw, thdw, zldw, mz, pz, jz, "
               "bzwzl, nkl, jszl, js, dj, je, sby1, sby2, rwh, bz, hw, bc, jsy, sfwc) "
-              "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+              "with recursive n(i) as (select %1 union all select i + 1 from n where i < %2) "
               "select '2026-' || (10 + i % 3) || '-1' || (i % 10), '2026-12-1' || (i % 10) || ' 08:1' || (i % 10) || ':00', "
               "'2026-12-1' || (i % 10) || ' 09:2' || (i % 10) || ':00', '2026121' || (100000 + i), '沪A' || (i % 90000), "
               "'采购', '钢材' || (i % 40), 'HRB400', '供货单位' || (i % 50), '运输公司' || (i % 20), '提货单位' || (i % 30), "
               "'吨', 30.5 + i % 7, 12.25, 18.25 + i % 7, 0.5, 0.25, 17.5 + i % 7, i % 12, 420.5, 7350.25, '张三', '李四', "
               "'R' || (i % 300), '', '一号库', '早班', '王五', '是' from n")
-              .arg(records));
+              .arg(first + 1)
+              .arg(last));
   fx.Exec(TestFixture::IsPostgres() ? QStringLiteral("analyze DICT_CZJL") : QStringLiteral("analyze"));
 }
+
+// What a side read; both must have read the same.
+struct Counts {
+  qint64 rows = 0, cells = 0, plateLength = 0;  // non-null cells; UTF-16 length of every 车号
+  double net = 0;                               // the sum of 净重
+  bool operator==(const Counts& o) const {
+    return rows == o.rows && cells == o.cells && plateLength == o.plateLength &&
+           std::abs(net - o.net) <= 1e-9 * std::max(1.0, std::abs(net));
+  }
+  QString Text() const {
+    return QStringLiteral("%1 rows, %2 cells, 车号 length %3, 净重 sum %4").arg(rows).arg(cells).arg(plateLength).arg(net, 0, 'f', 2);
+  }
+};
+
+Counts CountDataset(Query* q) {
+  Counts k;
+  const int net = q->FieldByName(QStringLiteral("净重")).Index();
+  const int plate = q->FieldByName(QStringLiteral("车号")).Index();
+  k.rows = q->RecordCount();
+  for (int r = 0; r < q->RecordCount(); ++r) {
+    for (int col = 0; col < q->FieldCount(); ++col) k.cells += q->CellIsNull(r, col) ? 0 : 1;
+    k.net += q->CellText(r, net).toDouble();
+    k.plateLength += q->CellText(r, plate).size();
+  }
+  return k;
+}
+
+qint64 Median(std::vector<qint64> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+QString Ms(qint64 ns) { return QString::number(ns / 1e6, 'f', 1) + QStringLiteral(" ms"); }
 
 QSqlDatabase PlainDatabase(const QString& connectionString) {
   const ConnectionParams p = ConnectionParams::Parse(connectionString);
@@ -57,6 +97,10 @@ QSqlDatabase PlainDatabase(const QString& connectionString) {
     db.setDatabaseName(p.Value(QStringLiteral("Data Source")));
   }
   if (!db.open()) throw DbError(db.lastError().text());
+  // The session settings the program's connection makes, so that both sessions are alike.
+  if (p.Provider().compare(QLatin1String("QPSQL"), Qt::CaseInsensitive) == 0)
+    for (const char* set : {"set standard_conforming_strings = on", "set client_min_messages = warning"})
+      QSqlQuery(db).exec(QLatin1String(set));
   return db;
 }
 
@@ -74,67 +118,68 @@ bool ResetPeakResident() {
   return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  const int records = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;
-  QTextStream out(stdout);
-
-  TestFixture fx;  // a program folder and database, as the browser needs them
-  if (!fx.Init()) {
-    out << "no database\n";
-    return 2;
-  }
-  SetModalTestMode(true);
-  mdPublic::CurOpNo = QStringLiteral("0000");
-  QElapsedTimer fill;
-  fill.start();
-  AddRecords(fx, records);
-  const qint64 fillMs = fill.elapsed();
-
-  Tfmunitfhdxxbf form;
-  form.resize(1280, 800);
-  form.show();
-  QApplication::processEvents();
+// One size: rounds of 刷新 against the plain loop, the counts, the memory and the context;
+// true when the targets are met.
+bool MeasureSize(Tfmunitfhdxxbf& form, const QSqlDatabase& plain, qint64 fillMs, QTextStream& out) {
   TDBGrid* grid = form.Grid();
   const QString sql = QStringLiteral("select ") + mdPublic::CaptionSelectList(mdPublic::FieldCodes, mdPublic::FieldCaptions) +
                       QStringLiteral(" from DICT_CZJL order by lsh  DESC ");
-  const QSqlDatabase plain = PlainDatabase(fx.ConnectionString());
-
-  qint64 best[2] = {INT64_MAX, INT64_MAX};
+  Query* q = DM->qryOpenDs;
+  std::vector<qint64> browser, loop;
   qint64 peakGrowth = -1;
-  for (int round = 0; round < 5; ++round) {
-    {  // 刷新 in the browser, until the grid has painted its first screen
-      mdPublic::DictWhere = QStringLiteral("  where  1=2  ");
-      mdPublic::BuildCaptionSelectWhere(DM->qryOpenDs);  // empty again, as the browser opens
-      QApplication::processEvents();
-      const bool peakKnown = ResetPeakResident();
-      const qint64 before = StatusKiB("VmRSS");
-      QElapsedTimer t;
-      t.start();
-      form.RefreshClick();
-      grid->viewport()->repaint();
-      best[0] = std::min(best[0], t.nsecsElapsed());
-      const qint64 peak = StatusKiB("VmHWM");
-      if (peakKnown && before >= 0 && peak >= 0) peakGrowth = std::max(peakGrowth, peak - before);
+  bool same = true;
+  auto runBrowser = [&](Counts* counts) {
+    // 刷新 in the browser, until the grid has painted its first screen
+    mdPublic::DictWhere = QStringLiteral("  where  1=2  ");
+    mdPublic::BuildCaptionSelectWhere(DM->qryOpenDs);  // empty again, as the browser opens
+    QApplication::processEvents();
+    const bool peakKnown = ResetPeakResident();
+    const qint64 before = StatusKiB("VmRSS");
+    QElapsedTimer t;
+    t.start();
+    form.RefreshClick();
+    grid->viewport()->repaint();
+    browser.push_back(t.nsecsElapsed());
+    const qint64 peak = StatusKiB("VmHWM");
+    if (peakKnown && before >= 0 && peak >= 0) peakGrowth = std::max(peakGrowth, peak - before);
+    *counts = CountDataset(q);
+  };
+  auto runLoop = [&](Counts* counts) {
+    // the same select through a plain forward-only loop, counting as it reads
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery p(plain);
+    p.setForwardOnly(true);
+    p.exec(sql);
+    const int n = p.record().count();
+    const int net = p.record().indexOf(QStringLiteral("净重"));
+    const int plate = p.record().indexOf(QStringLiteral("车号"));
+    Counts k;
+    while (p.next()) {
+      ++k.rows;
+      for (int col = 0; col < n; ++col) k.cells += p.value(col).isNull() ? 0 : 1;
+      k.net += p.value(net).toDouble();
+      k.plateLength += p.value(plate).toString().size();
     }
-    {  // the same select through a plain forward-only loop
-      QElapsedTimer t;
-      t.start();
-      QSqlQuery q(plain);
-      q.setForwardOnly(true);
-      q.exec(sql);
-      const int n = q.record().count();
-      qint64 count = 0;
-      while (q.next())
-        for (int col = 0; col < n; ++col) count += q.value(col).isNull() ? 0 : 1;
-      best[1] = std::min(best[1], t.nsecsElapsed());
-      if (count < 0) out << "";
+    loop.push_back(t.nsecsElapsed());
+    *counts = k;
+  };
+  for (int round = 0; round < 5; ++round) {
+    Counts a, b;
+    if (round % 2 == 0) {
+      runBrowser(&a);
+      runLoop(&b);
+    } else {
+      runLoop(&b);
+      runBrowser(&a);
+    }
+    if (!(a == b)) {
+      same = false;
+      out << "round " << round + 1 << ": the sides differ: browser " << a.Text() << ", plain loop " << b.Text() << "\n";
+    } else if (round == 0) {
+      out << "each side read " << a.Text() << "\n";
     }
   }
-  Query* q = DM->qryOpenDs;
   const size_t cells = size_t(q->RecordCount()) * size_t(q->FieldCount());
   size_t textBytes = 0;
   for (int r = 0; r < q->RecordCount(); ++r)
@@ -156,22 +201,61 @@ int main(int argc, char** argv) {
   const qint64 selectNs = selectTime.nsecsElapsed();
   const qint64 rssAfter = StatusKiB("VmRSS");
 
-  const double ratio = double(best[0]) / double(best[1]);
+  const qint64 bestBrowser = *std::min_element(browser.begin(), browser.end());
+  const qint64 bestLoop = *std::min_element(loop.begin(), loop.end());
+  const double ratio = double(bestBrowser) / double(bestLoop);
   out << "engine: " << (TestFixture::IsPostgres() ? "PostgreSQL" : "SQLite") << ", " << q->RecordCount() << " records x "
       << q->FieldCount() << " shown fields (filled in " << fillMs << " ms)\n";
-  out << "browser 刷新 to first screen: " << QString::number(best[0] / 1e6, 'f', 1) << " ms\n";
-  out << "plain QSqlQuery: " << QString::number(best[1] / 1e6, 'f', 1) << " ms\n";
-  out << "ratio: " << QString::number(ratio, 'f', 2) << "\n";
+  out << "browser 刷新 to first screen: best " << Ms(bestBrowser) << ", median " << Ms(Median(browser)) << "\n";
+  out << "plain QSqlQuery: best " << Ms(bestLoop) << ", median " << Ms(Median(loop)) << "\n";
+  out << "ratio: " << QString::number(ratio, 'f', 2) << " (median over median "
+      << QString::number(double(Median(browser)) / double(Median(loop)), 'f', 2) << ")\n";
   out << "rows memory: " << memory / 1024 << " KiB (text " << textBytes / 1024 << " KiB, " << cells
       << " cells; budget 2 x text + 8 B/cell = " << budget / 1024 << " KiB)\n";
   out << "peak resident growth during 刷新: ";
   if (peakGrowth >= 0) out << peakGrowth << " KiB\n";
   else out << "unknown (no /proc/self/clear_refs)\n";
-  out << "heading-click sort: " << QString::number(sortNs / 1e6, 'f', 1) << " ms; selecting " << selected
-      << " rows: " << QString::number(selectNs / 1e6, 'f', 1) << " ms; resident change: "
-      << (rssAfter - rssBeforeSort) << " KiB\n";
+  out << "heading-click sort: " << Ms(sortNs) << "; selecting " << selected << " rows: " << Ms(selectNs)
+      << "; resident change: " << (rssAfter - rssBeforeSort) << " KiB\n";
+  if (!same) out << "FAILED: the browser and the plain loop did not read the same rows\n";
   out.flush();
+  return same && ratio <= 1.5 && memory <= budget;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
+  if (sizes.empty()) sizes = {50000, 200000};
+  std::sort(sizes.begin(), sizes.end());
+  QTextStream out(stdout);
+
+  TestFixture fx;  // a program folder and database, as the browser needs them
+  if (!fx.Init()) {
+    out << "no database\n";
+    return 2;
+  }
+  SetModalTestMode(true);
+  mdPublic::CurOpNo = QStringLiteral("0000");
+
+  Tfmunitfhdxxbf form;
+  form.resize(1280, 800);
+  form.show();
+  QApplication::processEvents();
+  const QSqlDatabase plain = PlainDatabase(fx.ConnectionString());
+  bool met = true;
+  int filled = 0;
+  for (const int records : sizes) {
+    QElapsedTimer fill;
+    fill.start();
+    if (records > filled) AddRecords(fx, filled, records);
+    filled = std::max(filled, records);
+    met = MeasureSize(form, plain, fill.elapsed(), out) && met;
+  }
   form.close();
   fx.Cleanup();
-  return ratio <= 1.5 && memory <= budget ? 0 : 1;
+  return met ? 0 : 1;
 }

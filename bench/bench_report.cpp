@@ -1,11 +1,16 @@
 // A grid report of 12 columns written to a PDF through the report layer (printing or
 // exporting without a preview: each page laid out, drawn and dropped), against the same
 // texts and cell frames drawn with QPainter straight on a QPdfWriter. Both run once on a
-// small part first, so fonts and caches are warm for the timed runs. Prints both times and
-// their ratio; then, each in a process of its own, the peak memory the report layer adds
-// while it exports and prints 10,000, 50,000 and 100,000 records, which must stay flat in
-// the number of pages. Exits 0 when the ratio is at most 2.
-//   bench_report [records, default 100000]
+// small part first, so fonts and caches are warm; then the two alternate round by round
+// (each first in every other round) and the best of each counts. After every round both
+// files must hold the same work: the same number of pages, and (read back with pdftotext)
+// every record's 磅单号 once, the same count and the same sum of their numbers. Then, each in
+// a process of its own, the peak memory the report layer adds while it exports and prints
+// 10,000, 50,000 and 100,000 records, which must stay flat in the number of pages: the
+// largest run may add at most 32 bytes a record more than the smallest (keeping every page
+// took about 2.8 KB a record). Exits 0 when the ratio is at most 2, the files agree in every
+// round and the memory is flat.
+//   bench_report [records, default 100000] [--rounds N, default 3]
 //   bench_report --memory export|print N     (one measurement; the main run starts these)
 #include <QApplication>
 #include <QDir>
@@ -16,7 +21,10 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTextStream>
+#include <algorithm>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -136,6 +144,29 @@ void Direct(Query& q, const QString& path) {
   }
 }
 
+// The pages of a PDF file that Qt wrote: one page object each.
+int PdfPages(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  return int(f.readAll().count("/Type /Page\n"));
+}
+
+// The 磅单号 of the records in a PDF file, read back as text: how many, and the sum of their
+// record numbers. False when the text cannot be read.
+bool PdfRecords(const QString& path, qint64* count, qint64* sum) {
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+  if (!text.waitForFinished(-1) || text.exitStatus() != QProcess::NormalExit || text.exitCode() != 0) return false;
+  static const QRegularExpression ticket(QStringLiteral("\\b2026(\\d{10})\\b"));
+  *count = *sum = 0;
+  const QString all = QString::fromUtf8(text.readAllStandardOutput());
+  for (auto it = ticket.globalMatch(all); it.hasNext();) {
+    ++*count;
+    *sum += it.next().captured(1).toLongLong();
+  }
+  return true;
+}
+
 // One memory measurement: what the report layer adds at its peak while it writes the
 // records as a PDF file or prints them (to a PDF printer), the records already loaded.
 int MeasureMemory(const QString& mode, int records) {
@@ -175,7 +206,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() == 4 && args.at(1) == QLatin1String("--memory")) return MeasureMemory(args.at(2), args.at(3).toInt());
-  const int records = args.size() > 1 ? args.at(1).toInt() : 100000;
+  int records = 100000, rounds = 3;
+  for (int i = 1; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--rounds") && i + 1 < args.size()) rounds = std::max(1, args[++i].toInt());
+    else records = args[i].toInt();
+  }
 
   QTemporaryDir dir;
   Connection c;
@@ -197,34 +232,91 @@ int main(int argc, char** argv) {
   }
   Query q(&c);
   OpenRecords(q, records);
+  const qint64 expectedSum = qint64(records) * (records - 1) / 2;  // record numbers 0 .. records-1
+  out << "records: " << records << ", columns: " << kColumns << ", rounds: " << rounds << '\n';
+  out.flush();
 
-  QElapsedTimer t;
-  t.start();
-  Direct(q, dir.filePath(QStringLiteral("direct.pdf")));
-  const qint64 direct = t.nsecsElapsed();
-  t.restart();
-  layer(q, dir.filePath(QStringLiteral("report.pdf")));
-  const qint64 report = t.nsecsElapsed();
-  const double ratio = double(report) / double(direct);
-  out << "records: " << records << ", columns: " << kColumns << '\n'
-      << "direct QPainter to PDF: " << QString::number(direct / 1e6, 'f', 0) << " ms\n"
-      << "report layer to PDF: " << QString::number(report / 1e6, 'f', 0) << " ms\n";
+  std::vector<qint64> direct, report;
+  bool same = true;
+  const QString directPdf = dir.filePath(QStringLiteral("direct.pdf")), reportPdf = dir.filePath(QStringLiteral("report.pdf"));
+  for (int round = 0; round < rounds; ++round) {
+    auto runDirect = [&] {
+      QElapsedTimer t;
+      t.start();
+      Direct(q, directPdf);
+      direct.push_back(t.nsecsElapsed());
+    };
+    auto runLayer = [&] {
+      QElapsedTimer t;
+      t.start();
+      layer(q, reportPdf);
+      report.push_back(t.nsecsElapsed());
+    };
+    if (round % 2 == 0) {
+      runDirect();
+      runLayer();
+    } else {
+      runLayer();
+      runDirect();
+    }
+    const int pagesDirect = PdfPages(directPdf), pagesReport = PdfPages(reportPdf);
+    qint64 countDirect = 0, sumDirect = 0, countReport = 0, sumReport = 0;
+    const bool read = PdfRecords(directPdf, &countDirect, &sumDirect) && PdfRecords(reportPdf, &countReport, &sumReport);
+    out << "round " << round + 1 << ": direct " << QString::number(direct.back() / 1e6, 'f', 0) << " ms, report layer "
+        << QString::number(report.back() / 1e6, 'f', 0) << " ms; pages " << pagesDirect << " / " << pagesReport;
+    if (read)
+      out << ", records " << countDirect << " / " << countReport << ", sum of their numbers " << sumDirect << " / "
+          << sumReport;
+    else
+      out << ", records not read back (pdftotext failed or is missing)";
+    out << '\n';
+    out.flush();
+    if (!read || pagesDirect <= 0 || pagesDirect != pagesReport || countDirect != records || countReport != records ||
+        sumDirect != expectedSum || sumReport != expectedSum)
+      same = false;
+  }
+  const qint64 bestDirect = *std::min_element(direct.begin(), direct.end());
+  const qint64 bestReport = *std::min_element(report.begin(), report.end());
+  const double ratio = double(bestReport) / double(bestDirect);
+  out << "direct QPainter to PDF: best " << QString::number(bestDirect / 1e6, 'f', 0) << " ms\n"
+      << "report layer to PDF: best " << QString::number(bestReport / 1e6, 'f', 0) << " ms\n";
   out.flush();
 
   // Peak memory the layer adds, by records: flat when pages are not kept.
+  constexpr qint64 kBytesPerRecord = 32;
+  bool flat = true;
   for (const QString& mode : {QStringLiteral("export"), QStringLiteral("print")}) {
     out << "peak added by " << mode << " (MiB):";
+    std::vector<std::pair<int, qint64>> peaks;  // records, KiB
     for (const int n : {10000, 50000, 100000}) {
       if (n > records) break;
       QProcess child;
       child.start(app.applicationFilePath(), {QStringLiteral("--memory"), mode, QString::number(n)});
       child.waitForFinished(-1);
-      const qint64 kb = child.readAllStandardOutput().trimmed().toLongLong();
+      bool number = false;
+      const qint64 kb = child.readAllStandardOutput().trimmed().toLongLong(&number);
+      if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !number) {
+        out << ' ' << n / 1000 << "k failed";
+        flat = false;
+        continue;
+      }
       out << ' ' << n / 1000 << "k " << QString::number(kb / 1024.0, 'f', 1);
+      peaks.push_back({n, kb});
+    }
+    if (peaks.size() >= 2) {
+      const qint64 allowed = (peaks.back().first - peaks.front().first) * kBytesPerRecord / 1024;
+      const qint64 rise = peaks.back().second - peaks.front().second;
+      out << "; rise " << QString::number(rise / 1024.0, 'f', 1) << " MiB from " << peaks.front().first / 1000 << "k to "
+          << peaks.back().first / 1000 << "k (at most " << QString::number(allowed / 1024.0, 'f', 1) << ")";
+      if (rise > allowed) flat = false;
+    } else {
+      out << "; too few records to judge";
     }
     out << '\n';
     out.flush();
   }
   out << "ratio: " << QString::number(ratio, 'f', 2) << '\n';
-  return ratio <= 2 ? 0 : 1;
+  if (!same) out << "FAILED: the two files do not hold the same pages and records\n";
+  if (!flat) out << "FAILED: the report layer's memory is not flat in the number of records\n";
+  return ratio <= 2 && same && flat ? 0 : 1;
 }

@@ -2,10 +2,17 @@
 // for one quarter, the quarter dialog, to the prepared pages, over 1,000,000 records of one year
 // (and 100,000 of the year before, about 3,000 vehicles, every 25th record incomplete). The
 // definition is the generator's summary of 车号, 记录数, 毛重, 皮重, 净重 by 车号. Baseline in the
-// same run: the same aggregate written by hand and read through a plain forward-only QSqlQuery.
-// Prints the best of three runs of each and "ratio: N" per case; exits 0 when every ratio is at
-// most 1.5.
-//   bench_reports [records, default 1000000] [--postgres "<connection string>"]
+// same run: the same aggregate written by hand and read through a plain forward-only QSqlQuery;
+// on PostgreSQL through a cursor in a read-only transaction, as the program reads a report, so
+// that neither side gets a parallel plan the other cannot have.
+// The two alternate round by round (the order turning each round), so that other work on a
+// shared machine falls on both alike, and every round starts with new database sessions. Both sides read their rows whole: the report's data set
+// and the plain query must agree on the rows, the vehicles in order (a checksum) and the sums
+// of the record counts and of the three weights; on PostgreSQL both sessions must also run with
+// the same planner settings. Prints the best of the rounds of each and "ratio: N" per case;
+// exits 0 when both sides agreed and every ratio is at most 1.5, 1 when not, 2 when the run
+// could not be prepared.
+//   bench_reports [records, default 1000000] [--postgres "<connection string>"] [--rounds N, default 5]
 // With --postgres it works in a database of its own on that server, created and dropped by the
 // run. The SQLite file and the program folder lie in TMPDIR.
 #include <QApplication>
@@ -19,10 +26,13 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <vector>
 
 #include "app/DatabaseSetup.h"
 #include "bench/BenchDatabase.h"
+#include "platform/db/Query.h"
 #include "platform/db/Quote.h"
 #include "platform/report/Report.h"
 #include "platform/shell/ProgramDir.h"
@@ -53,15 +63,34 @@ void AddYear(Connection& c, int year, int records, int offset) {
                 .arg(offset));
 }
 
-double BestOf(int runs, const std::function<void()>& run) {
-  double best = 1e18;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    run();
-    best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+// What a side read: its rows, a checksum of the vehicles in the order read, and the sums of
+// the record counts and of gross, tare and net weight.
+struct ReportRead {
+  int rows = -1;
+  BenchChecksum vehicles;
+  double sums[4] = {0, 0, 0, 0};
+  bool Agrees(const ReportRead& o) const {
+    if (rows != o.rows || vehicles.Hex() != o.vehicles.Hex()) return false;
+    for (int i = 0; i < 4; ++i)
+      if (std::abs(sums[i] - o.sums[i]) > 1e-6 * std::max(1.0, std::abs(sums[i]))) return false;
+    return true;
   }
-  return best;
+  QString Text() const {
+    return QStringLiteral("%1 rows, vehicles %2, records %3, gross %4, tare %5, net %6")
+        .arg(rows)
+        .arg(vehicles.Hex())
+        .arg(sums[0], 0, 'f', 0)
+        .arg(sums[1], 0, 'f', 2)
+        .arg(sums[2], 0, 'f', 2)
+        .arg(sums[3], 0, 'f', 2);
+  }
+};
+
+double Ms(const std::function<void()>& run) {
+  QElapsedTimer t;
+  t.start();
+  run();
+  return double(t.nsecsElapsed()) / 1e6;
 }
 
 }  // namespace
@@ -73,8 +102,10 @@ int main(int argc, char** argv) {
   int records = 1000000;
   QString pg;
   const QStringList args = app.arguments();
+  int rounds = 5;
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--postgres") && i + 1 < args.size()) pg = args[++i];
+    else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size()) rounds = std::max(1, args[++i].toInt());
     else records = std::max(1000, args[i].toInt());
   }
 
@@ -120,10 +151,19 @@ int main(int argc, char** argv) {
     DM = new TDM();
     if (!mdPublic::ConnectDB(connection)) throw DbError(QStringLiteral("cannot connect"));
     mdPublic::ReportMode = QStringLiteral("2");
-    int rows = -1, pages = 0;
+    // The report's rows are read whole as the baseline reads its own, inside the time.
+    ReportRead ours;
+    int pages = 0;
     SetPreviewHook([&](const Report& r) {
-      rows = r.DataSet() ? r.DataSet()->RecordCount() : -1;
+      ours = ReportRead();
       pages = static_cast<int>(r.Pages().size());
+      Query* q = r.DataSet();
+      if (!q) return;
+      ours.rows = q->RecordCount();
+      for (q->First(); !q->Eof(); q->Next()) {
+        ours.vehicles.Add(q->Fields(0).AsString());
+        for (int i = 0; i < 4; ++i) ours.sums[i] += q->Fields(i + 1).AsFloat();
+      }
     });
     SetModalHook(QStringLiteral("Tfrmlj_bbcx_nb"), [](QDialog* d) {
       auto* y = static_cast<Tfrmlj_bbcx_nb*>(d);
@@ -138,14 +178,12 @@ int main(int argc, char** argv) {
     });
     TF_Main manager;
     manager.FormShow();
-    auto run = [&](const char* name) {
-      return [&, name] {
-        rows = -1;
-        if (!DM->ADODataSet_BBGL->Locate(QStringLiteral("bbmc"), {QString::fromUtf8(name)}))
-          throw DbError(QStringLiteral("no definition among %1").arg(DM->ADODataSet_BBGL->RecordCount()));
-        manager.ToolButton3Click();
-        if (rows < 0 || !boxes.Texts().isEmpty()) throw DbError(QStringLiteral("the report did not run"));
-      };
+    auto run = [&](const char* report) {
+      ours = ReportRead();
+      if (!DM->ADODataSet_BBGL->Locate(QStringLiteral("bbmc"), {QString::fromUtf8(report)}))
+        throw DbError(QStringLiteral("no definition among %1").arg(DM->ADODataSet_BBGL->RecordCount()));
+      manager.ToolButton3Click();
+      if (ours.rows < 0 || !boxes.Texts().isEmpty()) throw DbError(QStringLiteral("the report did not run"));
     };
 
     // The baseline: the same aggregate by hand, read row by row.
@@ -165,28 +203,75 @@ int main(int argc, char** argv) {
       }
       if (!db.open()) throw DbError(db.lastError().text());
     }
-    int plainRows = 0;
+    ReportRead plainRead;
     auto plain = [&](const QString& where) {
-      return [&, where] {
-        QSqlQuery q(QSqlDatabase::database(name));
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("select ch, count(ch), sum(mz), sum(pz), sum(jz) from dict_czjl where sfwc='是' and ") +
-                    where + QStringLiteral(" group by ch order by ch")))
-          throw DbError(q.lastError().text());
-        plainRows = 0;
-        double total = 0;
-        while (q.next()) {
-          ++plainRows;
-          total += q.value(2).toDouble() + q.value(3).toDouble() + q.value(4).toDouble() + q.value(1).toInt();
-          (void)q.value(0).toString();
-        }
-        if (total < 0) throw DbError(QStringLiteral("impossible"));
+      const QString sql = QStringLiteral("select ch, count(ch), sum(mz), sum(pz), sum(jz) from dict_czjl where sfwc='是' and ") +
+                          where + QStringLiteral(" group by ch order by ch");
+      QSqlDatabase db = QSqlDatabase::database(name);
+      auto exec = [&db](const QString& statement) {
+        QSqlQuery step(db);
+        if (!step.exec(statement)) throw DbError(step.lastError().text());
       };
+      // On PostgreSQL the program reads a report through a cursor, planned for all its rows, in
+      // a read-only transaction; the server never plans a cursor with parallel workers. The
+      // baseline reads the same way, so that both sides run the same kind of plan.
+      if (!pg.isEmpty()) {
+        exec(QStringLiteral("begin read only"));
+        exec(QStringLiteral("select set_config('cursor_tuple_fraction', '1', true)"));
+        exec(QStringLiteral("declare bench_plain no scroll cursor for ") + sql);
+      }
+      {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(pg.isEmpty() ? sql : QStringLiteral("fetch all from bench_plain"))) throw DbError(q.lastError().text());
+        plainRead = ReportRead();
+        plainRead.rows = 0;
+        while (q.next()) {
+          ++plainRead.rows;
+          plainRead.vehicles.Add(q.value(0).toString());
+          for (int i = 0; i < 4; ++i) plainRead.sums[i] += q.value(i + 1).toDouble();
+        }
+      }
+      if (!pg.isEmpty()) exec(QStringLiteral("commit"));
+    };
+
+    // New sessions on both sides every round: on PostgreSQL one server process can run the same
+    // statement a half slower than another for the whole of its life, and a side must not keep
+    // such a process for all rounds.
+    auto newSessions = [&] {
+      DM->mainConnect->Close();
+      if (!mdPublic::ConnectDB(connection)) throw DbError(QStringLiteral("cannot connect again"));
+      manager.FormShow();
+      QSqlDatabase db = QSqlDatabase::database(name, false);
+      db.close();
+      if (!db.open()) throw DbError(db.lastError().text());
     };
 
     out << "engine: " << (pg.isEmpty() ? "SQLite" : "PostgreSQL") << "\n";
     out << "records: " << records << " of 2026 and " << records / 10 << " of 2025 (filled in " << fillMs << " ms)\n";
     bool ok = true;
+    if (!pg.isEmpty()) {
+      // The planner reads with the same settings on both sides.
+      const QString planner = QStringLiteral(
+          "select name || '=' || setting from pg_settings where category like 'Query Tuning%' "
+          "or name in ('jit', 'work_mem', 'search_path') order by name");
+      QString ourSettings, plainSettings;
+      {
+        Query q(DM->mainConnect);
+        q.SetSQL(planner);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) ourSettings += q.Fields(0).AsString() + QLatin1Char(';');
+      }
+      {
+        QSqlQuery q(QSqlDatabase::database(name));
+        if (!q.exec(planner)) throw DbError(q.lastError().text());
+        while (q.next()) plainSettings += q.value(0).toString() + QLatin1Char(';');
+      }
+      const bool samePlanner = !ourSettings.isEmpty() && ourSettings == plainSettings;
+      out << "planner settings: " << (samePlanner ? "the same on both sides" : "DIFFERENT") << "\n";
+      if (!samePlanner) out << "  program: " << ourSettings << "\n  plain:   " << plainSettings << "\n";
+      ok = samePlanner;
+    }
     struct Case {
       const char* label;
       const char* report;
@@ -194,16 +279,30 @@ int main(int argc, char** argv) {
     } cases[] = {{"year 2026", "年报", QStringLiteral("substr(czrq,1,4)='2026'")},
                  {"quarter 3", "季报", QStringLiteral("substr(czrq,1,7) in ('2026-07','2026-08','2026-09')")}};
     for (const Case& c : cases) {
-      run(c.report)();  // warm-up
-      const double ours = BestOf(3, run(c.report));
-      const int ourRows = rows, ourPages = pages;
-      const double base = BestOf(3, plain(c.where));
-      if (plainRows != ourRows) throw DbError(QStringLiteral("the report and the baseline disagree"));
-      const double ratio = ours / base;
-      out << c.label << ": report " << QString::number(ours, 'f', 1) << " ms (" << ourRows << " rows, " << ourPages
-          << " pages), plain query " << QString::number(base, 'f', 1) << " ms\n";
+      run(c.report);  // warm-up
+      plain(c.where);
+      std::vector<double> reportMs, plainMs;
+      bool agreed = true;
+      for (int r = 0; r < rounds; ++r) {
+        newSessions();
+        if (r % 2 == 0) {
+          reportMs.push_back(Ms([&] { run(c.report); }));
+          plainMs.push_back(Ms([&] { plain(c.where); }));
+        } else {
+          plainMs.push_back(Ms([&] { plain(c.where); }));
+          reportMs.push_back(Ms([&] { run(c.report); }));
+        }
+        agreed = agreed && ours.Agrees(plainRead);
+      }
+      const double best = BenchSummary(reportMs).best, base = BenchSummary(plainMs).best;
+      const double ratio = best / base;
+      out << c.label << ": report " << QString::number(best, 'f', 1) << " ms (" << ours.rows << " rows, " << pages
+          << " pages), plain query " << QString::number(base, 'f', 1) << " ms, best of " << rounds << " rounds\n";
+      out << "  report read: " << ours.Text() << "\n";
+      out << "  plain read:  " << plainRead.Text() << "\n";
+      out << "  " << (agreed ? "the same in every round" : "NOT the same in every round") << "\n";
       out << "ratio: " << QString::number(ratio, 'f', 2) << "\n";
-      ok = ok && ratio <= 1.5;
+      ok = ok && agreed && ratio <= 1.5;
     }
     result = ok ? 0 : 1;
     QSqlDatabase::removeDatabase(name);

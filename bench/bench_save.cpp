@@ -1,27 +1,39 @@
 // Saving weighings on the weighing screen with 1,000,000 weighing records in DICT_CZJL
-// against the same with an empty table: for each of a number of vehicles, the save of its
-// first weighing (insert, picture row, counters, today's list reloaded) and the save that
-// completes it (update by ticket number, weighing time, plan credit). Every lookup and
-// update goes through an index, so the two cases stay close. Prints the best and median
-// times of both saves in both cases and "ratio: N" (best vehicle, first + completing
-// save, large table over empty table) and exits 0 when the ratio is at most 1.5.
+// against the same with an empty table: for each vehicle, the save of its first weighing
+// (insert, picture row, counters, today's list reloaded) and the save that completes it
+// (update by ticket number, weighing time, plan credit). Every lookup and update goes through
+// an index, so the two cases stay close.
+// Two databases are prepared before the first save, one with the records of earlier days and
+// one without, both analysed, each with its own program folder, data module and screen; then
+// the vehicles alternate between them round by round (the order turning each round), so that
+// other work on a shared machine falls on both cases alike. Each round starts with new database
+// sessions for both cases and one vehicle that is not timed. Afterwards both databases must hold
+// the same records of the bench's vehicles (count, complete ones, sums of the weights and a
+// checksum of ticket number, vehicle, weights and state in ticket order), the same picture rows
+// and the same plan credit; the run fails when they differ.
+// Prints the best and median times of both saves in both cases and "ratio: N" (best vehicle,
+// first + completing save, large table over empty table); exits 0 when both cases stored the
+// same and the ratio is at most 1.5, 1 when not, 2 when the run could not be prepared.
 //   bench_save [records, default 1000000] [vehicles per case, default 30]
 //              [--postgres "<connection string>"]
-// With --postgres it works in a database of its own on that server, created and dropped
-// by the run. The SQLite file and the program folder lie in TMPDIR; `make bench` puts them
-// in memory (/dev/shm), so that the figures are the database's work and not the disk's
-// sync of every commit, which no index changes.
+// With --postgres it works in two databases of its own on that server, created and dropped by
+// the run. The SQLite files and the program folders lie in TMPDIR; `make bench` puts them in
+// memory (/dev/shm), so that the figures are the database's work and not the disk's sync of
+// every commit, which no index changes.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "app/DatabaseSetup.h"
 #include "bench/BenchDatabase.h"
+#include "platform/db/Query.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
@@ -33,56 +45,59 @@
 
 namespace {
 
-struct Times {
-  double best = 0, median = 0;
-};
-
-Times Summary(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  return {ms.front(), ms[ms.size() / 2]};
-}
-
-struct CaseTimes {
-  Times first, completing, vehicle;
-};
-
-// Weighs `vehicles` vehicles twice each through the screen's save; milliseconds per save.
-CaseTimes SaveVehicles(Tfwczyw& form, int vehicles, const QString& prefix) {
+// One case: its program folder and database, the data module and screen that work on them,
+// and the milliseconds of its saves.
+struct Case {
+  explicit Case(const char* l) : label(l) {}
+  const char* label;
+  QString folder;
+  BenchDatabase db;
+  std::unique_ptr<Connection> side;  // the benchmark's own reads and writes
+  std::unique_ptr<TDM> dm;
+  std::unique_ptr<Tfwczyw> form;
   std::vector<double> first, completing, vehicle;
-  for (int i = 0; i < vehicles; ++i) {
-    czyw::CurTicketNo = ReserveTicketNo(QStringLiteral("1"));
-    form.ui->db_biahao->setEditText(prefix + QString::number(i));
-    form.ui->db_pinming->setEditText(QStringLiteral("钢材"));
-    form.ui->db_ranwuhao->setText(QStringLiteral("R1"));
-    form.ui->db_maozhong->setText(QStringLiteral("35.46"));
-    form.ui->db_pizhong->clear();
-    czyw::LastWeightIsGross = QStringLiteral("1");
-    QElapsedTimer t;
-    t.start();
-    form.ToolButton8Click();
-    const double a = double(t.nsecsElapsed()) / 1e6;
-    if (!form.LastSaveStored) throw DbError(QStringLiteral("first weighing not stored"));
 
-    const QString ticket = form.ui->db_by10->text();
-    form.ui->Edit42->setText(ticket);
-    form.ui->db_biahao->setEditText(prefix + QString::number(i));
-    form.ui->db_ranwuhao->setText(QStringLiteral("R1"));
-    form.ui->db_maozhong->setText(QStringLiteral("35.46"));
-    form.ui->db_pizhong->setText(QStringLiteral("12.3"));
-    czyw::LastWeightIsGross = QStringLiteral("0");
-    t.restart();
-    form.ToolButton8Click();
-    const double b = double(t.nsecsElapsed()) / 1e6;
-    if (!form.LastSaveStored) throw DbError(QStringLiteral("completing weighing not stored"));
-    first.push_back(a);
-    completing.push_back(b);
-    vehicle.push_back(a + b);
+  // The screen works on this case from now on.
+  void MakeCurrent() {
+    SetProgramDir(folder);
+    DM = dm.get();
   }
-  return {Summary(first), Summary(completing), Summary(vehicle)};
+};
+
+// Weighs vehicle `prefix``i` twice through the case's screen; the milliseconds of both saves.
+std::pair<double, double> SaveVehicle(Case& c, const QString& prefix, int i) {
+  c.MakeCurrent();
+  Tfwczyw& form = *c.form;
+  form.Session().SetCurTicketNo(ReserveTicketNo(QStringLiteral("1")));
+  form.ui->db_biahao->setEditText(prefix + QString::number(i));
+  form.ui->db_pinming->setEditText(QStringLiteral("钢材"));
+  form.ui->db_ranwuhao->setText(QStringLiteral("R1"));
+  form.ui->db_maozhong->setText(QStringLiteral("35.46"));
+  form.ui->db_pizhong->clear();
+  form.Session().SetLastWeight(WeighingSession::LastTake::Gross);
+  QElapsedTimer t;
+  t.start();
+  form.ToolButton8Click();
+  const double a = double(t.nsecsElapsed()) / 1e6;
+  if (!form.LastSaveStored) throw DbError(QStringLiteral("first weighing not stored (%1 case)").arg(QLatin1String(c.label)));
+
+  const QString ticket = form.ui->db_by10->text();
+  form.ui->Edit42->setText(ticket);
+  form.ui->db_biahao->setEditText(prefix + QString::number(i));
+  form.ui->db_ranwuhao->setText(QStringLiteral("R1"));
+  form.ui->db_maozhong->setText(QStringLiteral("35.46"));
+  form.ui->db_pizhong->setText(QStringLiteral("12.3"));
+  form.Session().SetLastWeight(WeighingSession::LastTake::Tare);
+  t.restart();
+  form.ToolButton8Click();
+  const double b = double(t.nsecsElapsed()) / 1e6;
+  if (!form.LastSaveStored)
+    throw DbError(QStringLiteral("completing weighing not stored (%1 case)").arg(QLatin1String(c.label)));
+  return {a, b};
 }
 
 // Records of earlier days (about 1,400 dates, none of them today), complete and open, made
-// by the database.
+// by the database, each with its picture row.
 void AddHistory(Connection& c, int records) {
   c.Execute(QStringLiteral(
                 "insert into DICT_CZJL (czrq, czsj1, czsj2, bdh, ch, pm, ghdw, mz, pz, jz, rwh, sfwc, by9) "
@@ -94,7 +109,33 @@ void AddHistory(Connection& c, int records) {
                 "'R' || (i % 500), case when i % 10 = 0 then '否' else '是' end, 'K' || (i % 5000) from n")
                 .arg(records));
   c.Execute(QStringLiteral("insert into dict_czjl_tp (bdh) select bdh from DICT_CZJL"));
-  c.Execute(QStringLiteral("analyze"));
+}
+
+// What a case stored for the bench's vehicles (the history's are all 沪A): the records, a
+// checksum of them in ticket order, their picture rows and the plan's credit.
+QString Stored(Connection& c) {
+  const QString mine = QStringLiteral(" from DICT_CZJL where ch like '苏%'");
+  Query q(&c);
+  q.SetSQL(QStringLiteral("select count(*), sum(case when sfwc='是' then 1 else 0 end), sum(mz), sum(pz), sum(jz)") + mine);
+  q.Open();
+  QString text = QStringLiteral("%1 records, %2 complete, gross %3, tare %4, net %5")
+                     .arg(q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(), q.Fields(3).AsString(),
+                          q.Fields(4).AsString());
+  q.Close();
+  q.SetSQL(QStringLiteral("select bdh, ch, mz, pz, jz, sfwc") + mine + QStringLiteral(" order by bdh"));
+  q.Open();
+  BenchChecksum sum;
+  for (q.First(); !q.Eof(); q.Next())
+    for (int f = 0; f < 6; ++f) sum.Add(q.Fields(f).AsString());
+  q.Close();
+  q.SetSQL(QStringLiteral("select count(*) from dict_czjl_tp where bdh in (select bdh") + mine + QStringLiteral(")"));
+  q.Open();
+  const QString pictures = q.Fields(0).AsString();
+  q.Close();
+  q.SetSQL(QStringLiteral("select wcsl from dict_jhgl where rwh='R1'"));
+  q.Open();
+  const QString credit = q.Fields(0).AsString();
+  return text + QStringLiteral(", checksum %1, picture rows %2, plan R1 done %3").arg(sum.Hex(), pictures, credit);
 }
 
 }  // namespace
@@ -115,63 +156,94 @@ int main(int argc, char** argv) {
     else
       vehicles = std::max(1, args[i].toInt());
   }
+  constexpr int kWarmUp = 3;
 
   QTemporaryDir dir;
-  SetProgramDir(dir.path());
   MessageBoxScript boxes;  // the screen's notes on missing port settings are answered
   SetModalTestMode(true);
-  BenchDatabase db;
-  if (!MakeBenchDatabase(pg, dir.path(), QStringLiteral("bench_save"), &db, out)) return 2;
-  QString connection = db.connection;
-  int result = 1;
+  mdPublic::CurOpNo = QStringLiteral("0001");
+  mdPublic::CurOpName = QStringLiteral("司磅员");
+  mdPublic::ThisSoftNo = QStringLiteral("1");
+  mdPublic::LocParaType = QStringLiteral("3");
+  Case large("large"), empty("empty");
+  int result = 2;
   try {
-    Connection side;  // the benchmark's own writes, apart from the screen's connection
-    side.SetConnectionString(connection);
-    side.Open();
-    side.Execute(QStringLiteral("insert into dict_jhgl (rwh, jhsl, wcsl, sfwc) values ('R1', 1000000, 0, '否')"));
-    DM = new TDM();
-    if (!mdPublic::ConnectDB(connection)) throw DbError(QStringLiteral("cannot connect"));
-    mdPublic::CurOpNo = QStringLiteral("0001");
-    mdPublic::CurOpName = QStringLiteral("司磅员");
-    mdPublic::ThisSoftNo = QStringLiteral("1");
-    mdPublic::LocParaType = QStringLiteral("3");
-    CaseTimes empty, large;
     qint64 fillMs = 0;
-    {
-      Tfwczyw form;
-      SaveVehicles(form, 3, QStringLiteral("苏W"));  // warm-up
-      empty = SaveVehicles(form, vehicles, QStringLiteral("苏E"));
-      // The large case starts from the same today's list: none.
-      side.Execute(QStringLiteral("delete from dict_czjl_tp"));
-      side.Execute(QStringLiteral("delete from DICT_CZJL"));
+    for (Case* c : {&large, &empty}) {
+      c->folder = dir.path() + QLatin1Char('/') + QLatin1String(c->label);
+      QDir().mkpath(c->folder);
+      if (!MakeBenchDatabase(pg, c->folder, QStringLiteral("bench_save_") + QLatin1String(c->label), &c->db, out))
+        throw DbError(QStringLiteral("no database for the %1 case").arg(QLatin1String(c->label)));
+      c->side = std::make_unique<Connection>();
+      c->side->SetConnectionString(c->db.connection);
+      c->side->Open();
+      c->side->Execute(QStringLiteral("insert into dict_jhgl (rwh, jhsl, wcsl, sfwc) values ('R1', 1000000, 0, '否')"));
       QElapsedTimer fill;
       fill.start();
-      AddHistory(side, records);
-      fillMs = fill.elapsed();
-      SaveVehicles(form, 3, QStringLiteral("苏X"));
-      large = SaveVehicles(form, vehicles, QStringLiteral("苏L"));
+      if (c == &large) AddHistory(*c->side, records);
+      // Both analysed alike, so the planner of each reads what its tables hold.
+      c->side->Execute(QStringLiteral("analyze"));
+      if (c == &large) fillMs = fill.elapsed();
+      c->dm = std::make_unique<TDM>();
+      c->MakeCurrent();
+      if (!mdPublic::ConnectDB(c->db.connection))
+        throw DbError(QStringLiteral("cannot connect the %1 case").arg(QLatin1String(c->label)));
+      c->form = std::make_unique<Tfwczyw>();
     }
-    const double ratio = large.vehicle.best / empty.vehicle.best;
+
+    for (int i = 0; i < kWarmUp; ++i)
+      for (Case* c : {&large, &empty}) SaveVehicle(*c, QStringLiteral("苏W"), i);
+    for (int i = 0; i < vehicles; ++i) {
+      Case* order[2] = {&large, &empty};
+      if (i % 2) std::swap(order[0], order[1]);
+      // A new session for each case every round, its first vehicle untimed: on PostgreSQL one
+      // server process can answer a third slower than another for the whole of its life, even
+      // on two identical databases, and a case must not keep such a process for all rounds.
+      for (Case* c : order) {
+        c->MakeCurrent();
+        DM->mainConnect->Close();
+        if (!mdPublic::ConnectDB(c->db.connection))
+          throw DbError(QStringLiteral("cannot connect the %1 case again").arg(QLatin1String(c->label)));
+        SaveVehicle(*c, QStringLiteral("苏R"), i);
+      }
+      for (Case* c : order) {
+        const auto [a, b] = SaveVehicle(*c, QStringLiteral("苏B"), i);
+        c->first.push_back(a);
+        c->completing.push_back(b);
+        c->vehicle.push_back(a + b);
+      }
+    }
+
+    const double ratio = BenchSummary(large.vehicle).best / BenchSummary(empty.vehicle).best;
     out << "engine: " << (pg.isEmpty() ? "SQLite" : "PostgreSQL") << "\n";
-    out << "records: " << records << " (filled in " << fillMs << " ms), vehicles per case: " << vehicles << "\n";
-    auto times = [](const Times& t) {
-      return QString::number(t.best, 'f', 2) + QStringLiteral(" ms (median ") + QString::number(t.median, 'f', 2) +
-             QStringLiteral(" ms)");
-    };
-    out << "empty table: first " << times(empty.first) << ", completing " << times(empty.completing) << ", vehicle "
-        << times(empty.vehicle) << "\n";
-    out << "large table: first " << times(large.first) << ", completing " << times(large.completing) << ", vehicle "
-        << times(large.vehicle) << "\n";
+    out << "records: " << records << " (filled in " << fillMs << " ms), vehicles per case: " << vehicles
+        << ", alternating round by round\n";
+    for (Case* c : {&empty, &large})
+      out << c->label << " table: first " << BenchSummary(c->first).Text(2) << ", completing "
+          << BenchSummary(c->completing).Text(2) << ", vehicle " << BenchSummary(c->vehicle).Text(2) << "\n";
+    const QString storedLarge = Stored(*large.side), storedEmpty = Stored(*empty.side);
+    const QString expected = QStringLiteral("%1 records, %1 complete").arg(kWarmUp + 2 * vehicles);
+    const bool same = storedLarge == storedEmpty && storedLarge.startsWith(expected + QLatin1Char(','));
+    out << "stored, large: " << storedLarge << "\n";
+    out << "stored, empty: " << storedEmpty << "\n";
+    out << (same ? "stored: the same in both cases\n"
+                 : QStringLiteral("stored: NOT the same, or not %1\n").arg(expected));
     out << "ratio: " << QString::number(ratio, 'f', 2) << "\n";
-    result = ratio <= 1.5 ? 0 : 1;
+    result = same && ratio <= 1.5 ? 0 : 1;
   } catch (const std::exception& e) {
     out << "failed: " << ExceptionMessage(e) << "\n";
     for (const QString& t : boxes.Texts()) out << "box: " << t << "\n";
     result = 2;
   }
   out.flush();
-  delete DM;
+  for (Case* c : {&large, &empty}) {
+    if (c->dm) c->MakeCurrent();
+    c->form.reset();
+    c->dm.reset();
+    c->side.reset();
+    DropBenchDatabase(c->db, out);
+  }
   DM = nullptr;
-  DropBenchDatabase(db, out);
+  SetProgramDir(QString());
   return result;
 }

@@ -47,21 +47,9 @@
 
 namespace czyw {
 void ResetStationState() {
-  CurTicketNo.clear();
-  LastTicketNo.clear();
-  WeighingNo.clear();
-  WeightTakenState.clear();
-  LastWeightIsGross.clear();
-  CurrentScale.clear();
-  EntrySide.clear();
   CardNo.clear();
   CardVehicleNo.clear();
   FirstTickPending.clear();
-  PlanQuantity.clear();
-  PlanDoneQuantity.clear();
-  PlanWillBeDone.clear();
-  PlanRemaining.clear();
-  PlanReached.clear();
 }
 }  // namespace czyw
 
@@ -82,7 +70,8 @@ QAction* MakeItem(QMenu* menu, const char* name, const QString& caption) {
 
 }  // namespace
 
-Tfwczyw::Tfwczyw(QWidget* parent) : QDialog(parent), ui(new Ui::Tfwczyw) {
+Tfwczyw::Tfwczyw(QWidget* parent)
+    : QDialog(parent), ui(new Ui::Tfwczyw), session_(new WeighingSession(this)) {
   ui->setupUi(this);
   setObjectName(QStringLiteral("fwczyw"));
   // The station's working window fills the screen; its components keep their places.
@@ -112,8 +101,38 @@ Tfwczyw::Tfwczyw(QWidget* parent) : QDialog(parent), ui(new Ui::Tfwczyw) {
   MenuItem16 = MakeItem(pm_qz, "MenuItem16", QStringLiteral("2#"));
   pm_k = new QMenu(this);
   pm_k->setObjectName(QStringLiteral("pm_k"));
+  BindSession();
   ConnectHandlers();
   FormCreate();
+}
+
+void Tfwczyw::BindSession() {
+  // Each entry field and the session's entry of its name hold the same text: what is typed or
+  // picked goes into the session, what the session's rules write shows in the field.
+  for (const QString& name : WeighingSession::Fields()) {
+    QWidget* field = findChild<QWidget*>(name);
+    if (auto* combo = qobject_cast<QComboBox*>(field)) {
+      session_->SetText(name, combo->currentText());
+      connect(combo, &QComboBox::editTextChanged, session_, [this, name, combo] { session_->SetText(name, combo->currentText()); });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+      session_->SetText(name, edit->text());
+      connect(edit, &QLineEdit::textChanged, session_, [this, name](const QString& text) { session_->SetText(name, text); });
+    } else {
+      continue;
+    }
+    boundFields_.insert(name, field);
+  }
+  connect(session_, &WeighingSession::EntryChanged, this, [this](const QString& name, const QString& text) {
+    QWidget* field = boundFields_.value(name);
+    // Rewriting an unchanged field would move the cursor of the field being typed in.
+    if (auto* combo = qobject_cast<QComboBox*>(field)) {
+      if (combo->currentText() != text) combo->setEditText(text);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+      if (edit->text() != text) edit->setText(text);
+    }
+  });
+  session_->SetTareEveryWeighing(ui->CheckBox1->isChecked());
+  connect(ui->CheckBox1, &QCheckBox::toggled, session_, &WeighingSession::SetTareEveryWeighing);
 }
 
 Tfwczyw::~Tfwczyw() {
@@ -193,8 +212,6 @@ namespace {
 
 using namespace mdPublic;
 using namespace czyw;
-
-double NumberOrZero(const QString& text) { return StrToFloatDef(text.trimmed(), 0); }
 
 }  // namespace
 
@@ -281,7 +298,7 @@ QMenu* Tfwczyw::PopupMenu(QWidget* control) const { return popupMenus_.value(con
 
 void Tfwczyw::FormCreate() {
   // Station state.
-  czyw::LastWeightIsGross = QStringLiteral("0");
+  session_->SetLastWeight(WeighingSession::LastTake::Tare);
   cycle_.CardTime1 = cycle_.CardTime2 = Now();
   cycle_.ManualBarrierFlag = QStringLiteral("0");
   indicator_[0].ClearReader();
@@ -289,9 +306,9 @@ void Tfwczyw::FormCreate() {
   box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
   cycle_.ExitPending1 = cycle_.ExitPending2 = QStringLiteral("0");
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  czyw::WeighingNo = QStringLiteral("1");
+  session_->SetWeighingNo(WeighingSession::Pass::First);
   czyw::FirstTickPending = QStringLiteral("1");
-  czyw::WeightTakenState = QStringLiteral("3");
+  session_->SetWeightTakenState(WeighingSession::Taken::Created);
 
   // Today's grid: today's records, newest first, under the captions of the dictionary.
   DictKeyField = QStringLiteral("lsh");
@@ -418,7 +435,7 @@ void Tfwczyw::showEvent(QShowEvent* event) {
 }
 
 void Tfwczyw::FormShow() {
-  czyw::EntrySide = QStringLiteral("0");
+  session_->SetEntrySide(WeighingSession::Side::None);
   indicator_[0].ClearReader();
   indicator_[0].LastWeightText = indicator_[1].LastWeightText = QStringLiteral("0");
   cycle_.CardTime1 = cycle_.CardTime2 = Now();
@@ -434,7 +451,7 @@ void Tfwczyw::FormShow() {
   }
 
   cycle_.ExitPending1 = cycle_.ExitPending2 = QStringLiteral("0");
-  czyw::CurrentScale = QStringLiteral("0");
+  session_->SetCurrentScale(WeighingSession::Side::None);
   cycle_.VehicleInPosition = cycle_.VehicleInPosition2 = QStringLiteral("1");
 
   ui->ToolButton5->click();
@@ -520,7 +537,7 @@ void Tfwczyw::keyPressEvent(QKeyEvent* event) {
 
 bool Tfwczyw::FormCloseQuery() {
   // A record shown as it is stored (picked in today's list, or just saved) loses nothing.
-  if (!ui->db_biahao->currentText().trimmed().isEmpty() && ScreenChanged() &&
+  if (!ui->db_biahao->currentText().trimmed().isEmpty() && session_->Changed() &&
       MessageDlg(QStringLiteral("当前有未保存记录，你确定退出吗？"), MsgDlgType::Confirmation, MsgButtons::YesNo) != IDYES)
     return false;
   if (ReleaseVideo) ReleaseVideo();
@@ -728,32 +745,12 @@ void Tfwczyw::bt_jhdhClick() {
   }
   if (LookupResult.isEmpty()) return;
   const QString task = LookupResult.trimmed();
-  ui->ed_rwh->setText(task);
-  ui->db_ranwuhao->setText(task);
   LookupResult.clear();
-  const QString sql = QStringLiteral("select * from dict_jhgl where rwh=") + QuotedStr(task);
-  Query* q = DM->adqbrush;
-  if (!OpenQueryOn(q, sql) || q->Eof()) return;
-  auto col = [q](const char* name) { return q->FieldByName(QLatin1String(name)).AsString(); };
-  ui->db_jhdh->setText(col("jhdh"));
-  ui->ed_jhdh->setText(ui->db_jhdh->text());
-  ui->db_ghdw->setEditText(col("ghdw"));
-  ui->db_thdw->setEditText(col("shdw"));
-  ui->db_pinming->setEditText(col("hwmc"));
-  ui->db_guige->setEditText(col("gg"));
-  ui->db_yiewulaibi->setEditText(col("ywlb"));
-  ui->db_ranwuhao->setText(col("rwh"));
-  ui->ed_rwh->setText(ui->db_ranwuhao->text());
-  czyw::PlanQuantity = col("jhsl").trimmed().isEmpty() ? QStringLiteral("0") : col("jhsl");
-  ui->ed_jhsl->setText(czyw::PlanQuantity);
-  czyw::PlanDoneQuantity = col("wcsl").trimmed().isEmpty() ? QStringLiteral("0") : col("wcsl");
-  ui->ed_ywc->setText(czyw::PlanDoneQuantity);
-  if (ui->db_jinzhong->text().trimmed().isEmpty()) ui->db_jinzhong->setText(QStringLiteral("0"));
-  const double net = NumberOrZero(ui->db_jinzhong->text());
-  const double planned = NumberOrZero(czyw::PlanQuantity);
-  const double done = NumberOrZero(czyw::PlanDoneQuantity);
-  ui->ed_jwc->setText(net > 0 ? FloatToStr(net + done) : QString());
-  ui->ed_sy->setText(FloatToStr(planned - done - net));
+  try {
+    if (session_->PickPlan(task)) ui->ed_jhdh->setText(ui->db_jhdh->text());
+  } catch (const DataSetError& e) {
+    ShowMessage(e.Message());
+  }
 }
 
 QWidget* Tfwczyw::JumpTarget(const QString& caption) const {
@@ -899,32 +896,6 @@ void Tfwczyw::SpeedButton1Click() {
 void Tfwczyw::SpeedButton2Click() { ui->db_biahao->setEditText(QString()); }
 
 // --- new record and cancel ---
-
-void Tfwczyw::ClearEntries(bool all) {
-  QList<QWidget*> fields;
-  if (all) {
-    fields = {ui->db_banchi,    ui->db_yiewulaibi, ui->db_biahao,    ui->db_pinming,  ui->db_guige,   ui->db_maozhong,
-              ui->db_pizhong,   ui->db_jinzhong,   ui->db_baozhuang, ui->db_lingkou,  ui->db_jgzl,    ui->db_jieshu,
-              ui->db_danjia,    ui->db_jine,       ui->db_yangben,   ui->db_ybsl,     ui->db_hwsl,    ui->db_pihao,
-              ui->db_ghdw,      ui->db_ganghao,    ui->db_howei,     ui->db_thdw,     ui->db_zxbz,    ui->db_beizu,
-              ui->db_jiandu,    ui->db_sohuyuan,   ui->db_jiashiyuan, ui->db_fahoyuan, ui->db_suifen, ui->db_hanyu,
-              ui->db_zaze,      ui->db_ninzen,     ui->db_jhdh,      ui->db_ranwuhao, ui->db_by1,     ui->db_by2,
-              ui->db_by3,       ui->db_by4,        ui->db_by5,       ui->db_by6,      ui->db_by7,     ui->db_by8,
-              ui->db_by9};
-  } else {
-    fields = {ui->db_biahao, ui->db_maozhong, ui->db_pizhong, ui->db_jinzhong, ui->db_baozhuang, ui->db_lingkou,
-              ui->db_jgzl,   ui->db_jieshu,   ui->db_danjia,  ui->db_jine,     ui->db_yangben,    ui->db_ybsl,
-              ui->db_hwsl,   ui->db_suifen,   ui->db_hanyu,   ui->db_zaze};
-  }
-  for (QWidget* f : fields) {
-    if (auto* combo = qobject_cast<QComboBox*>(f))
-      combo->setEditText(QString());
-    else if (auto* edit = qobject_cast<QLineEdit*>(f))
-      edit->clear();
-  }
-  ui->db_djzl->setText(QStringLiteral("0"));
-  ui->db_hwzl->setText(QStringLiteral("0"));
-}
 
 // --- layout ---
 

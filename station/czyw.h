@@ -12,12 +12,13 @@
 #include <functional>
 
 #include "platform/serial/Comm.h"
-#include "shell/RecordGuard.h"
 #include "shell/WeighingRecalc.h"
 #include "station/BoxSequencer.h"
 #include "station/CycleState.h"
 #include "station/IndicatorChannel.h"
+#include "station/StationReads.h"
 #include "station/WeighingSave.h"
+#include "station/WeighingSession.h"
 
 namespace Ui {
 class Tfwczyw;
@@ -37,43 +38,21 @@ enum class MsgIcon;
 enum class MsgButtons;
 enum class MsgDlgType;
 
-// The station state: the progress of a weighing between the screen's handlers. Texts unless
-// stated. They outlive the screen and keep their last values until it is opened again.
+// The station state of the devices between the screen's handlers (the weighing's own state is
+// the screen's WeighingSession). Texts unless stated. They outlive the screen and keep their
+// last values until it is opened again.
 namespace czyw {
-inline QString CurTicketNo;        // ticket number of the record on the screen
-inline QString LastTicketNo;       // ticket number last looked up, saved or picked in the grid
-inline QString WeighingNo;         // "1" first weighing, "2" second
-inline QString WeightTakenState;   // "3" on creation, "1" after a weight was taken, "2" after a save
-inline QString LastWeightIsGross;  // "1" the last weight went into gross, "0" into tare
-inline QString CurrentScale;       // "1" or "2": side used last
-inline QString EntrySide;          // side of the last card read
 inline QString CardNo, CardVehicleNo;                  // last accepted card and its plan's vehicle
 inline QString FirstTickPending;                       // "1" until Timer1's first tick, then "2"
-inline QString PlanQuantity, PlanDoneQuantity;         // the plan on the screen
-inline QString PlanWillBeDone, PlanRemaining, PlanReached;
 
 // Every station state back to its starting value (tests).
 void ResetStationState();
 
-// Today's date "yyyy-mm-dd" and the grid's condition for today's records.
-QString Today();
-QString TodayWhere();
-// The Infor of a settings row; false (and the value untouched) without a row. A read that
-// fails is written to the error log and counts as a missing row.
-bool ReadInfor(const QString& code, QString* value, bool selectStar = false);
-// A function right of the operator; a right that cannot be read is not granted.
-bool Allowed(const QString& code);
 // Opens the report query on the record of a ticket number under the captions (what a
 // ticket print and preview show).
 void OpenTicketReport(const QString& ticket);
-// A record's column shown in a field of the screen: the edit text of a drop-down box or the
-// text of an edit; other kinds are left alone.
-void SetFieldText(QWidget* field, const QString& text);
 // The entries a save reads from the screen's fields (the columns of RecordColumns).
 WeighingEntries ScreenEntries(const QWidget* form);
-// Fills the fields of the columns a load of this kind shows (RecordColumn::Lookup or Card)
-// from the query's current row.
-void LoadRecordColumns(QWidget* form, Query* q, int use);
 
 }  // namespace czyw
 
@@ -85,6 +64,8 @@ class Tfwczyw : public QDialog {
   ~Tfwczyw() override;
 
   Ui::Tfwczyw* ui;
+  // The weighing the screen shows.
+  WeighingSession& Session() const { return *session_; }
   // Non-visual components.
   QTimer *Timer1, *Timer4, *Timer5, *Timer6;
   TComm *Comm1 = nullptr, *Comm2 = nullptr, *Comm3 = nullptr, *Comm4 = nullptr, *Comm5 = nullptr,
@@ -169,26 +150,13 @@ class Tfwczyw : public QDialog {
   void rb_oneClick();
   void rb_two2Click();
   void suiDBGrid2CellClick();
-  // The lookup of the weighing of a vehicle, for the vehicle field and the card readers
-  // alike: the vehicle's open record (with a card: the open record of that vehicle and
-  // card), its stored tare, or a new record; then the card's plan (a card's new record), the
-  // task number and the ticket number. A lookup that cannot read the database says so (a
-  // box for the vehicle field, the error log for a card) and sets vehicleLookupFailed_:
-  // until a lookup succeeds, 取消 or a pick in today's list, no weight is taken and nothing
-  // is saved, so a weighing never becomes a second record of a vehicle whose open record
-  // the screen could not see.
-  enum class WeighingFound { OpenRecord, StoredTare, New, Failed };
+  // The session's lookup of the weighing of a vehicle, for the vehicle field and the card
+  // readers alike (WeighingSession::LookUp). A lookup that cannot read the database says so:
+  // a box for the vehicle field, the error log for a card.
+  using WeighingFound = WeighingSession::Found;
   enum class LookupSource { VehicleEnter, VehicleExit, CardReader };
   WeighingFound LookUpWeighing(const QString& vehicle, const QString& card, LookupSource source);
-  bool vehicleLookupFailed_ = false;
-  // The card of the weighing on the screen (shown in db_by9) and its vehicle: set by a card
-  // read, or by loading a record read with a card; empty for a typed vehicle's weighing.
-  // The save stores this card, never a number typed into db_by9.
-  QString weighingCard_, weighingCardVehicle_;
-  void SetWeighingCard(const QString& card, const QString& vehicle);
-  // The card a lookup of the vehicle field uses: the weighing's card while the field holds
-  // its vehicle (the same weighing looked up again); none for another vehicle.
-  QString CardOfVehicle(const QString& vehicle) const;
+  // The session's ticket number for the vehicle; a reservation that fails is logged and told.
   void ShowTicketNo(const QString& vehicle);
   // Today's grid under the condition, newest first.
   void ShowTodaysRecords(const QString& where);
@@ -222,8 +190,10 @@ class Tfwczyw : public QDialog {
   // Binds the handlers above (called once by ConnectHandlers).
   void ConnectWeighHandlers();
 
-  enum class TakeKind { Gross, Tare, Auto };
+  using TakeKind = WeighingSession::TakeKind;
   void TakeWeight(TakeKind kind, const QString& scale);
+  // The boxes of a recalculation: the plan reached, a text that is no number.
+  void ShowRecalc(const WeighingRecalc::RecalcOutcome& outcome);
   // The 1#/2# choice: start weight and infrared of the chosen scale, then the take.
   void ChooseScale(TakeKind kind, const QString& scale);
 
@@ -245,27 +215,9 @@ class Tfwczyw : public QDialog {
   bool CapturePictures();
   // After 删除 took the record on the screen: its fields are cleared as after a save.
   void ClearDeletedRecord();
-  // Gives the reserved ticket number back once a new record with it is stored.
-  void ReleaseTicketNo();
-  // A record shown as it is stored (picked in today's list, or just saved): its ticket, the
-  // stored completion flag, and the entries as they stood then. While the entries stay so
-  // and no weight was taken, saving it writes nothing and closing asks nothing.
-  struct HeldRecord {
-    bool valid = false;
-    QString ticket, loadedTicket /* Edit42 */, sfwc;
-    WeighingEntries entries;
-  };
-  void HoldRecord(const QString& ticket, const QString& sfwc);
-  // The screen differs from the record it holds (or holds none).
-  bool ScreenChanged() const;
-  // The completion flag of the stored record on the screen when it was loaded ("否" for an
-  // open record a second weighing completes); empty when none is loaded. loadedRecord_: its
-  // weights, flag and task number then, which its save must find unchanged.
-  QString loadedTicket_, loadedSfwc_;
-  RecordGuard::Loaded loadedRecord_;
-  // A weight went into gross or tare since the record came onto the screen: only then does
-  // a save of a stored record move its weighing times and date.
-  bool weightTakenForRecord_ = false;
+  // What 新增(放弃) does besides emptying the session: the rights of the delete button and
+  // the derived weights, the focus on the vehicle.
+  void ApplyNewRecordRights();
   // Whether the last save stored its record. A refused or failed save leaves it false and
   // the report query (the ticket print's record) closed, so printing after it never prints
   // an earlier ticket.
@@ -390,12 +342,7 @@ class Tfwczyw : public QDialog {
   void ApplyWeightRight();
   // Clears the vehicle box and toggles the keypad under it; true when it opened.
   bool OpenKeypad();
-  // Empties the weighing values (all: every entry) and sets the two derived weights to 0.
-  void ClearEntries(bool all);
-  // The parts of LookUpWeighing: the record (Failed after a data-access error it showed),
-  // then the plan, the task number and the ticket number; the failure's report.
-  WeighingFound FindWeighingRecord(const QString& vehicle, const QString& card, QString* loadedTask);
-  bool ShowWeighing(const QString& card, WeighingFound found, const QString& loadedTask);
+  // A lookup that failed: the weighing is guarded and the failure reported.
   void WeighingLookupFailed(const QString& vehicle, const QString& card, LookupSource source, const std::exception* e);
   void StopPorts();
   // The live weight of indicator 1 or 2 (station/czyw_devices.cpp).
@@ -439,7 +386,6 @@ class Tfwczyw : public QDialog {
   std::function<void()> unattendedThen_;
   QList<std::function<void()>> saveQueue_;
   void EndSave();
-  HeldRecord held_;
 
   // Card path and box commands (station/czyw_card.cpp).
   void ConnectCardHandlers();
@@ -456,6 +402,10 @@ class Tfwczyw : public QDialog {
   bool shown_ = false;
   bool pumpingLiveWeight_ = false;  // inside PumpLiveWeight
   bool closing_ = false;
+  WeighingSession* session_;
+  // The entry fields bound to the session's entries of their names.
+  void BindSession();
+  QHash<QString, QWidget*> boundFields_;
   // Dragging a weight panel: the flag and the press point.
   bool dragging_ = false;
   QPoint dragStart_;

@@ -31,6 +31,7 @@ using namespace mdPublic;
 namespace {
 
 const QLatin1String kOn("1");
+using Side = WeighingSession::Side;
 
 int LogLines(const QTextEdit* log) { return log->document()->isEmpty() ? 0 : log->document()->blockCount(); }
 void ClearLogAbove(QTextEdit* log, int lines) {
@@ -106,7 +107,7 @@ void Tfwczyw::sb_tqgClick() {
   box_.Run([this] {
     cycle_.ManualBarrierFlag = QStringLiteral("1");
     if (UseBox1 != kOn) return;
-    CurrentScale = QStringLiteral("1");
+    session_->SetCurrentScale(Side::One);
     cycle_.ExitPending1 = QStringLiteral("1");
     cycle_.ExitPending2 = QStringLiteral("2");
     box_.RaiseBarrierByButton(1);
@@ -117,7 +118,7 @@ void Tfwczyw::sb_thgClick() {
   box_.Run([this] {
     cycle_.ManualBarrierFlag = QStringLiteral("1");
     if (UseBox1 != kOn) return;
-    CurrentScale = QStringLiteral("2");
+    session_->SetCurrentScale(Side::Two);
     cycle_.ExitPending2 = QStringLiteral("1");
     box_.RaiseBarrierByButton(2);
   });
@@ -126,7 +127,7 @@ void Tfwczyw::sb_thgClick() {
 void Tfwczyw::sb_lqgClick() {
   box_.Run([this] {
     cycle_.ManualBarrierFlag = QStringLiteral("1");
-    CurrentScale = QStringLiteral("1");
+    session_->SetCurrentScale(Side::One);
     cycle_.ExitPending1 = QStringLiteral("2");
     box_.LowerBarrierByButton(1);
   });
@@ -135,7 +136,7 @@ void Tfwczyw::sb_lqgClick() {
 void Tfwczyw::sb_lhgClick() {
   box_.Run([this] {
     cycle_.ManualBarrierFlag = QStringLiteral("1");
-    CurrentScale = QStringLiteral("2");
+    session_->SetCurrentScale(Side::Two);
     cycle_.ExitPending2 = QStringLiteral("2");
     box_.LowerBarrierByButton(2);
   });
@@ -145,25 +146,25 @@ void Tfwczyw::sb_lhgClick() {
 
 void Tfwczyw::LowerEntryBarrier() {
   box_.Run([this] {
-    if (EntrySide == kOn) box_.LowerEntryBarrier(1);
-    else if (EntrySide == QLatin1String("2")) box_.LowerEntryBarrier(2);
+    if (session_->EntrySide() == Side::One) box_.LowerEntryBarrier(1);
+    else if (session_->EntrySide() == Side::Two) box_.LowerEntryBarrier(2);
   });
 }
 
 void Tfwczyw::RaiseExitBarrier() {
   box_.Run([this] {
-    if (EntrySide == kOn) box_.RaiseExitBarrier(1);
-    if (EntrySide == QLatin1String("2")) box_.RaiseExitBarrier(2);
-    if (EntrySide == kOn && cycle_.ExitPending1 == QLatin1String("2")) cycle_.ExitPending1 = QStringLiteral("1");
-    if (EntrySide == QLatin1String("2") && cycle_.ExitPending2 == QLatin1String("2"))
+    if (session_->EntrySide() == Side::One) box_.RaiseExitBarrier(1);
+    if (session_->EntrySide() == Side::Two) box_.RaiseExitBarrier(2);
+    if (session_->EntrySide() == Side::One && cycle_.ExitPending1 == QLatin1String("2")) cycle_.ExitPending1 = QStringLiteral("1");
+    if (session_->EntrySide() == Side::Two && cycle_.ExitPending2 == QLatin1String("2"))
       cycle_.ExitPending2 = QStringLiteral("1");
   });
 }
 
 void Tfwczyw::KeepExitClosed() {
   box_.Run([this] {
-    if (EntrySide == kOn) box_.KeepExitClosed(1);
-    if (EntrySide == QLatin1String("2")) box_.KeepExitClosed(2);
+    if (session_->EntrySide() == Side::One) box_.KeepExitClosed(1);
+    if (session_->EntrySide() == Side::Two) box_.KeepExitClosed(2);
   });
 }
 
@@ -197,7 +198,7 @@ void Tfwczyw::CardRead(int side, const QByteArray& block) {
   if (!LookUpCardPlan()) return;
   if (side == 1) {
     cycle_.CardAccepted(1, Now());
-    EntrySide = QStringLiteral("1");
+    session_->SetEntrySide(Side::One);
     if (!FillFromCardPlan()) {
       // The station cannot tell which record the vehicle's weighing belongs to: it is not let
       // on, and no timer opens the barrier for it.
@@ -205,14 +206,14 @@ void Tfwczyw::CardRead(int side, const QByteArray& block) {
       return;
     }
     if (UseBox1 == kOn) {
-      CurrentScale = QStringLiteral("1");
+      session_->SetCurrentScale(Side::One);
       sb_tqgClick();
     }
   } else {
     cycle_.CardAccepted(2, Now());
-    EntrySide = QStringLiteral("2");
+    session_->SetEntrySide(Side::Two);
     if (UseBox1 == kOn) {
-      CurrentScale = QStringLiteral("2");
+      session_->SetCurrentScale(Side::Two);
       sb_thgClick();
     }
     // Side 2 opens its barrier first: the fill follows the barrier's commands. A fill that
@@ -256,13 +257,13 @@ void Tfwczyw::Button1Click() {
     }
     if (!LookUpCardPlan()) return;
     cycle_.CardAccepted(1, Now());
-    EntrySide = QStringLiteral("1");
+    session_->SetEntrySide(Side::One);
     if (!FillFromCardPlan()) {
       cycle_.CardWaiting1 = QStringLiteral("0");
       return;
     }
     if (UseBox1 == kOn) {
-      CurrentScale = QStringLiteral("1");
+      session_->SetCurrentScale(Side::One);
       sb_tqgClick();
     }
   });
@@ -311,8 +312,8 @@ void Tfwczyw::Timer5Timer() {
     const qint64 sinceLeft = SecondsSince(indicator_[0].LastOnScaleTime);
     if (cycle_.CardWaiting1 == kOn || cycle_.CardWaiting2 == kOn) return;
     if (sinceLeft >= 25) return;
-    if (EntrySide == QLatin1String("2")) box_.CloseExitAfterLeaving(2);
-    if (EntrySide == kOn) box_.CloseExitAfterLeaving(1);
+    if (session_->EntrySide() == Side::Two) box_.CloseExitAfterLeaving(2);
+    if (session_->EntrySide() == Side::One) box_.CloseExitAfterLeaving(1);
   });
 }
 
@@ -345,8 +346,8 @@ void Tfwczyw::Timer6Timer() {
     }
     if (live >= start && Trim(ui->db_biahao->currentText()).isEmpty() &&
         indicator_[0].AutoWeighState == QLatin1String("2")) {
-      if (EntrySide == kOn) box_.KeepExitOpen(1);
-      if (EntrySide == QLatin1String("2")) box_.KeepExitOpen(2);
+      if (session_->EntrySide() == Side::One) box_.KeepExitOpen(1);
+      if (session_->EntrySide() == Side::Two) box_.KeepExitOpen(2);
     }
   });
 }

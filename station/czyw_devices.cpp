@@ -343,8 +343,9 @@ void Tfwczyw::CheckWeightStable(const QString& weightText, bool show) {
 
 void Tfwczyw::AutoWeighCycle(double weight) {
   // The side a card came from has no card waiting: nobody to weigh.
-  if ((EntrySide == QLatin1String("1") && cycle_.CardWaiting1 == QLatin1String("0")) ||
-      (EntrySide == QLatin1String("2") && cycle_.CardWaiting2 == QLatin1String("0")))
+  const WeighingSession::Side entry = session_->EntrySide();
+  if ((entry == WeighingSession::Side::One && cycle_.CardWaiting1 == QLatin1String("0")) ||
+      (entry == WeighingSession::Side::Two && cycle_.CardWaiting2 == QLatin1String("0")))
     return;
   IndicatorChannel& indicator = indicator_[0];
   if (WeighMode != QLatin1String("2") || !indicator.Stable(SettingCount(StableCount))) return;
@@ -386,7 +387,7 @@ void Tfwczyw::UnattendedSaveEnded(int indicator, quint64 run, bool retry) {
     if (retry) {
       if (SaveRetryTimer) SaveRetryTimer->stop();
       saveRetryIndicator_ = 0;
-      WriteErrorLog(nullptr, kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已在重试时保存").arg(LastTicketNo));
+      WriteErrorLog(nullptr, kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已在重试时保存").arg(session_->LastTicketNo()));
     }
     if (indicator == 1) {
       cycle_.Weighed();
@@ -512,7 +513,7 @@ void Tfwczyw::Indicator2Reading(const QString& text, bool show) {
     if (!broken.isEmpty()) StopSaveRetry(broken);
   }
 
-  if (WeighMode == QLatin1String("1") && WeightTakenState == QLatin1String("2")) {
+  if (WeighMode == QLatin1String("1") && session_->WeightTakenState() == WeighingSession::Taken::Saved) {
     const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
     ui->Image4->FillEllipse(1, 1, 15, 15, highlight);
     ui->Image5->FillEllipse(1, 1, 15, 15, highlight);

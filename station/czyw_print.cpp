@@ -55,7 +55,7 @@ void Tfwczyw::ToolButton9Click() {
 void Tfwczyw::PrintTicket(const SaveOutcome& saved) {
   // 第二不打印: a first weighing (the record is not complete) is saved without a ticket.
   if (SkipSecondPrint == QLatin1String("1") && !saved.complete) return;
-  CurTicketNo = saved.ticket;
+  session_->SetCurTicketNo(saved.ticket);
   // The cameras' wait may have let a preview or a pick in today's list open another ticket.
   OpenTicketReport(saved.ticket);
   Report report;
@@ -79,8 +79,8 @@ void Tfwczyw::PrintTicket(const SaveOutcome& saved) {
 
 // 预览: the ticket of the record last saved or picked in today's list.
 void Tfwczyw::ToolButton15Click() {
-  CurTicketNo = LastTicketNo;
-  OpenTicketReport(CurTicketNo);
+  session_->SetCurTicketNo(session_->LastTicketNo());
+  OpenTicketReport(session_->CurTicketNo());
   if (!DM->adqreport->Active() || DM->adqreport->Eof()) {
     MessageBox(QStringLiteral("请先录入并保存磅单！或从下面的数据窗口中选一条记录。"), QStringLiteral("提示"), MsgButtons::Ok,
                MsgIcon::Information, 0, this);

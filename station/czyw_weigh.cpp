@@ -1,4 +1,5 @@
-// Taking the weight into gross or tare and recalculating the record.
+// Taking the weight into gross or tare and recalculating the record: the commands, menus and
+// key releases of the screen, which run the session's take and recalculation.
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -9,13 +10,11 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
-#include <algorithm>
 
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/ChineseCapitals.h"
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
 #include "station/czyw.h"
@@ -30,11 +29,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("提示");
 
-
-void SetIfChanged(QLineEdit* edit, const QString& text) {
-  // Rewriting an unchanged field would move the cursor of the field being typed in.
-  if (edit->text() != text) edit->setText(text);
-}
 
 // The label clicks and the key releases of the weighing fields. Key releases of a held key
 // repeat in Qt; the handlers run once, when the key is let go.
@@ -155,7 +149,7 @@ void Tfwczyw::ChooseScale(TakeKind kind, const QString& scale) {
     // The start weight counts as 0 when it is no number, as the indicators read it.
     if (w < StrToFloatDef(Trim(StartWeight), 0)) return;
   }
-  CurrentScale = scale;
+  session_->SetCurrentScale(WeighingSession::SideOf(scale));
   if (UseInfrared == QLatin1String("1") && cycle_.Blocked(scale == QLatin1String("2") ? 2 : 1)) return;
   TakeWeight(kind, scale);
 }
@@ -167,165 +161,55 @@ void Tfwczyw::TakeWeightAuto(const QString& scale) { TakeWeight(TakeKind::Auto, 
 
 
 void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
-  if (vehicleLookupFailed_) {
-    MessageBox(QStringLiteral("车号查询没有成功，不能取重量！请重新输入车号，查询成功后再称重。"), kCaption, MsgButtons::Yes,
-               MsgIcon::Warning);
-    return;
-  }
-  LastWeightIsGross = kind == TakeKind::Gross ? QStringLiteral("1") : QStringLiteral("0");
-  // The vehicle must stand in position at control box 1, whichever scale is named.
-  if (UseInfrared == QLatin1String("1") && cycle_.Blocked(1)) return;
   const bool second = scale == QLatin1String("2");
-  const QString liveText = (second ? ui->Edit17 : ui->Edit14)->text();
-  // The indicator gives no weight now: none is taken, whatever was shown before.
-  if (ShowsNoReading(liveText)) {
-    MessageBox(kNoReadingMessage, kCaption, MsgButtons::Yes, MsgIcon::Warning);
-    return;
-  }
-  if (Trim(liveText).isEmpty()) {
-    MessageBox(second ? QStringLiteral("2#没有称重数据，请先称重!") : QStringLiteral("1#没有称重数据，请先称重!"), kCaption,
-               MsgButtons::Yes, MsgIcon::Warning);
-    return;
-  }
-  bool fieldsWritten = false;
-  try {
-    // Nothing is written while the live weight or the decimals cannot be read.
-    const int decimals = DecimalsSetting(WeightDecimals, kWeightDecimals);
-    const QString w = FixedForm(EntryNumber(liveText, scale + QStringLiteral("#称重数据")), decimals);
-    if (kind == TakeKind::Auto) {
-      // Gross and tare as they stand must be numbers before either is replaced.
-      EntryNumber(ui->db_maozhong->text(), QStringLiteral("重车"));
-      EntryNumber(ui->db_pizhong->text(), QStringLiteral("空车"));
-    }
-    WeightTakenState = QStringLiteral("1");
-    fieldsWritten = true;
-    weightTakenForRecord_ = true;
-    switch (kind) {
-      case TakeKind::Gross:
-        ui->db_maozhong->setText(w);
-        break;
-      case TakeKind::Tare:
-        ui->db_pizhong->setText(w);
-        break;
-      case TakeKind::Auto: {
-        const AutoTake take = ChooseAutoTake(Trim(ui->db_maozhong->text()), Trim(ui->db_pizhong->text()), w);
-        if (take.writeGross) ui->db_maozhong->setText(take.gross);
-        if (take.writeTare) ui->db_pizhong->setText(take.tare);
-        LastWeightIsGross = take.intoGross ? QStringLiteral("1") : QStringLiteral("0");
-        break;
-      }
-    }
-
+  // The vehicle must stand in position at control box 1, whichever scale is named.
+  const bool inPosition = !(UseInfrared == QLatin1String("1") && cycle_.Blocked(1));
+  const WeighingSession::TakeResult r = session_->Take(
+      kind, second ? WeighingSession::Side::Two : WeighingSession::Side::One, (second ? ui->Edit17 : ui->Edit14)->text(),
+      inPosition);
+  if (r.written) {
     const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
     const QColor red = ColorFromTColor(clRed);
     ui->Image4->FillEllipse(1, 1, 15, 15, second ? highlight : red);
     ui->Image5->FillEllipse(1, 1, 15, 15, second ? red : highlight);
-
-    const double g = EntryNumber(ui->db_maozhong->text(), QStringLiteral("重车"));
-    const double t = EntryNumber(ui->db_pizhong->text(), QStringLiteral("空车"));
-    // A first weighing: no net, no deductions, no settlement weight yet.
-    if (t <= 0 || g <= 0) {
-      for (QLineEdit* e : {ui->db_baozhuang, ui->db_lingkou, ui->db_jgzl, ui->db_jinzhong}) e->clear();
-      return;
-    }
-    const int netDecimals = kind == TakeKind::Tare ? 3 : decimals;
-    const double n = Minus(RoundWeight(g, netDecimals), RoundWeight(t, netDecimals));
-    const bool stop = kind == TakeKind::Gross ? n < 0 : n <= 0;
-    if (stop) {
-      for (QLineEdit* e : {ui->db_baozhuang, ui->db_lingkou, ui->db_jgzl}) e->clear();
-      if (kind == TakeKind::Auto) ui->db_jinzhong->clear();
-      return;
-    }
-  } catch (const NotANumber& e) {
-    // Gross or tare cannot be read once the new weight is in: what was derived from them
-    // before is no longer true.
-    if (fieldsWritten) {
-      for (QLineEdit* f : {ui->db_jinzhong, ui->db_jgzl, ui->db_by7}) f->clear();
-      if (ComputedAmount(PricingFormula)) ui->db_jine->clear();
-    }
-    MessageBox(e.Message(), kCaption, MsgButtons::Ok, MsgIcon::Warning);
-    return;
   }
-  RecalcRecord();
+  switch (r.status) {
+    case WeighingSession::TakeResult::LookupFailed:
+      MessageBox(QStringLiteral("车号查询没有成功，不能取重量！请重新输入车号，查询成功后再称重。"), kCaption, MsgButtons::Yes,
+                 MsgIcon::Warning);
+      break;
+    case WeighingSession::TakeResult::NoReading:
+      MessageBox(kNoReadingMessage, kCaption, MsgButtons::Yes, MsgIcon::Warning);
+      break;
+    case WeighingSession::TakeResult::NoWeight:
+      MessageBox(second ? QStringLiteral("2#没有称重数据，请先称重!") : QStringLiteral("1#没有称重数据，请先称重!"), kCaption,
+                 MsgButtons::Yes, MsgIcon::Warning);
+      break;
+    case WeighingSession::TakeResult::NotANumber:
+      MessageBox(r.problem, kCaption, MsgButtons::Ok, MsgIcon::Warning);
+      break;
+    case WeighingSession::TakeResult::NotInPosition:
+      break;
+    case WeighingSession::TakeResult::Taken:
+      if (r.recalculated) ShowRecalc(r.recalc);
+      break;
+  }
 }
 
 // --- key releases ---
 
-void Tfwczyw::db_maozhongKeyUp(int) {
-  LastWeightIsGross = QStringLiteral("1");
-  // A gross typed over a stored record's is a weighing of it; a key that changed nothing is not.
-  if (!held_.valid || ui->db_maozhong->text() != held_.entries.mz) weightTakenForRecord_ = true;
-  RecalcRecord();
-}
-
-void Tfwczyw::db_pizhongKeyUp(int) {
-  LastWeightIsGross = QStringLiteral("0");
-  if (!held_.valid || ui->db_pizhong->text() != held_.entries.pz) weightTakenForRecord_ = true;
-  RecalcRecord();
-}
-
+void Tfwczyw::db_maozhongKeyUp(int) { ShowRecalc(session_->GrossTyped()); }
+void Tfwczyw::db_pizhongKeyUp(int) { ShowRecalc(session_->TareTyped()); }
 void Tfwczyw::db_baozhuangKeyUp(int) { RecalcRecord(); }
 void Tfwczyw::db_lingkouKeyUp(int) { RecalcRecord(); }
 void Tfwczyw::db_suifenKeyUp(int) { RecalcRecord(); }
 void Tfwczyw::db_zazeKeyUp(int) { RecalcRecord(); }
 void Tfwczyw::db_hanyuKeyUp(int) { RecalcRecord(); }
+void Tfwczyw::db_danjiaKeyUp(int) { ShowRecalc(session_->PriceTyped()); }
 
-void Tfwczyw::db_danjiaKeyUp(int) {
-  // The price outlives the record, so only a number becomes it; a text that is none is
-  // reported by the recalculation.
-  const QString price = Trim(ui->db_danjia->text());
-  double v = 0;
-  if (price.isEmpty())
-    PricePerTon = QStringLiteral("0");
-  else if (TryStrToFloat(price, v))
-    PricePerTon = price;
-  RecalcRecord();
-}
+void Tfwczyw::RecalcRecord() { ShowRecalc(session_->Recalc()); }
 
-
-void Tfwczyw::RecalcRecord() {
-  RecordTexts r;
-  r.gross = ui->db_maozhong->text();
-  r.tare = ui->db_pizhong->text();
-  r.net = ui->db_jinzhong->text();
-  r.packaging = ui->db_baozhuang->text();
-  r.deduction = ui->db_lingkou->text();
-  r.moisture = ui->db_suifen->text();
-  r.impurity = ui->db_zaze->text();
-  r.oil = ui->db_hanyu->text();
-  r.settlement = ui->db_jgzl->text();
-  r.capitals = ui->db_by7->text();
-  r.price = ui->db_danjia->text();
-  r.amount = ui->db_jine->text();
-  r.pieces = ui->db_jieshu->text();
-  r.goodsWeight = ui->db_hwzl->text();
-  r.planNo = ui->db_jhdh->text();
-  r.planQuantityField = ui->ed_jhsl->text();
-  r.planWillBeDoneField = ui->ed_jwc->text();
-  r.planRemainingField = ui->ed_sy->text();
-  r.pricePerTon = PricePerTon;
-  r.planQuantity = PlanQuantity;
-  r.planDoneQuantity = PlanDoneQuantity;
-  r.planWillBeDone = PlanWillBeDone;
-  r.planRemaining = PlanRemaining;
-  r.planReached = PlanReached;
-
-  const RecalcOutcome outcome =
-      RecalcTexts(r, {WeightDecimals, PriceDecimals, AmountPrecision, PricingFormula, MinCharge});
-
-  SetIfChanged(ui->db_jinzhong, r.net);
-  SetIfChanged(ui->db_jgzl, r.settlement);
-  SetIfChanged(ui->db_by7, r.capitals);
-  SetIfChanged(ui->ed_jwc, r.planWillBeDoneField);
-  SetIfChanged(ui->ed_sy, r.planRemainingField);
-  SetIfChanged(ui->db_jine, r.amount);
-  PricePerTon = r.pricePerTon;
-  PlanQuantity = r.planQuantity;
-  PlanDoneQuantity = r.planDoneQuantity;
-  PlanWillBeDone = r.planWillBeDone;
-  PlanRemaining = r.planRemaining;
-  PlanReached = r.planReached;
-
+void Tfwczyw::ShowRecalc(const RecalcOutcome& outcome) {
   if (outcome.planWarning)
     MessageBox(QStringLiteral("注意：此单计划任务号即将完成或超额完成！"), kCaption, MsgButtons::Ok, MsgIcon::Information);
   if (!outcome.problem.isEmpty()) MessageBox(outcome.problem, kCaption, MsgButtons::Ok, MsgIcon::Warning);

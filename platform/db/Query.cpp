@@ -3,8 +3,11 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "platform/db/QueryModel.h"
 #include "platform/db/Transaction.h"
@@ -39,6 +42,66 @@ FieldKind KindFromSqliteValues(unsigned mask) {
   if ((mask & ~(kInteger | kFloat)) == 0) return FieldKind::Float;
   if (mask == kBlob) return FieldKind::Blob;
   return FieldKind::Text;
+}
+
+// SQLite's text of a REAL value (its "%!.15g": 15 significant digits, trailing zeros dropped,
+// a whole number keeps ".0", the exponent form below 1e-4 and from 1e15 on), written here for
+// a value whose shortest decimal form has at most 15 digits: rounded to 15 digits such a value
+// gives those digits back, so the text is the engine's own, at a fraction of the engine's cost
+// (its formatting was a fifth of a large browser's open). Returns the length written to out
+// (at least 32 bytes), or 0 for any other value, whose text the engine is asked for. Subnormal
+// values have fewer digits than 15, so their shortest form is shorter than the engine's text.
+size_t SqliteRealText(double v, char* out) {
+  if (!std::isfinite(v) || (v != 0 && std::fabs(v) < std::numeric_limits<double>::min())) return 0;
+  if (v == 0) {  // -0.0 too: the engine writes no sign
+    std::memcpy(out, "0.0", 3);
+    return 3;
+  }
+  char sci[40];
+  const auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
+  if (r.ec != std::errc()) return 0;
+  // [-]d[.ddd]e(+|-)dd[d]
+  const char* p = sci;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  char digits[20];
+  int count = 0;
+  for (; p < r.ptr && *p != 'e'; ++p) {
+    if (*p == '.') continue;
+    if (count == 15) return 0;
+    digits[count++] = *p;
+  }
+  if (p == r.ptr) return 0;
+  int exponent = 0;
+  if (std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, exponent).ec != std::errc()) return 0;
+  char* o = out;
+  if (negative) *o++ = '-';
+  if (exponent < -4 || exponent > 14) {
+    *o++ = digits[0];
+    *o++ = '.';
+    if (count == 1) *o++ = '0';
+    for (int i = 1; i < count; ++i) *o++ = digits[i];
+    *o++ = 'e';
+    *o++ = exponent < 0 ? '-' : '+';
+    int a = std::abs(exponent);
+    if (a >= 100) {
+      *o++ = char('0' + a / 100);
+      a %= 100;
+    }
+    *o++ = char('0' + a / 10);
+    *o++ = char('0' + a % 10);
+  } else if (exponent >= 0) {
+    for (int i = 0; i <= exponent; ++i) *o++ = i < count ? digits[i] : '0';
+    *o++ = '.';
+    if (count <= exponent + 1) *o++ = '0';
+    for (int i = exponent + 1; i < count; ++i) *o++ = digits[i];
+  } else {
+    *o++ = '0';
+    *o++ = '.';
+    for (int i = 0; i < -exponent - 1; ++i) *o++ = '0';
+    for (int i = 0; i < count; ++i) *o++ = digits[i];
+  }
+  return size_t(o - out);
 }
 
 QString QuoteIdent(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
@@ -174,6 +237,14 @@ void Query::FetchSqlite(const QString& sql) {
         const void* b = sqlite3_column_blob(st, c);
         store_.AddCell(static_cast<const char*>(b), static_cast<size_t>(sqlite3_column_bytes(st, c)));
       } else {
+        if (type == SQLITE_FLOAT) {
+          char text[32];
+          const size_t n = SqliteRealText(sqlite3_column_double(st, c), text);
+          if (n > 0) {
+            store_.AddCell(text, n);
+            continue;
+          }
+        }
         const unsigned char* t = sqlite3_column_text(st, c);
         store_.AddCell(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, c)));
       }

@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QSet>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "platform/db/DataSource.h"
@@ -72,6 +73,70 @@ class HeadingModel : public QIdentityProxyModel {
   TDBGrid* grid_;
 };
 
+// The grid's item delegate: the default one, except while FitColumn measures a column. Then
+// the view hands every cell the same option, so a cell's size follows from its roles alone,
+// and a cell of plain text (no font, check box, picture or size of its own) whose text and
+// alignment came before in the column takes the size measured then. A column of a thousand
+// rows holds a few dozen texts: laying out every one of them was a third of a large
+// browser's open.
+class FittingDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  // Remembers sizes while it lives; only one at a time.
+  class Fit {
+   public:
+    explicit Fit(QAbstractItemDelegate* delegate) : d_(dynamic_cast<FittingDelegate*>(delegate)) {
+      if (d_) d_->fitting_ = true;
+    }
+    ~Fit() {
+      if (!d_) return;
+      d_->fitting_ = false;
+      d_->sizes_.clear();
+    }
+    Fit(const Fit&) = delete;
+    Fit& operator=(const Fit&) = delete;
+
+   private:
+    FittingDelegate* d_;
+  };
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (!fitting_) return QStyledItemDelegate::sizeHint(option, index);
+    QModelRoleData roles[] = {QModelRoleData(Qt::SizeHintRole), QModelRoleData(Qt::FontRole),
+                              QModelRoleData(Qt::CheckStateRole), QModelRoleData(Qt::DecorationRole),
+                              QModelRoleData(Qt::TextAlignmentRole), QModelRoleData(Qt::DisplayRole)};
+    index.multiData(roles);
+    const QVariant& display = roles[5].data();
+    bool plain = display.typeId() == QMetaType::QString;
+    for (int i = 0; i < 4 && plain; ++i) plain = !roles[i].data().isValid();
+    if (!plain) return QStyledItemDelegate::sizeHint(option, index);
+    const QVariant& alignment = roles[4].data();
+    const Key key{display.toString(), alignment.isValid() ? alignment.toInt() : -1, int(option.features),
+                  option.rect.size()};
+    const auto known = sizes_.constFind(key);
+    if (known != sizes_.constEnd()) return *known;
+    const QSize size = QStyledItemDelegate::sizeHint(option, index);
+    sizes_.insert(key, size);
+    return size;
+  }
+
+ private:
+  struct Key {
+    QString text;  // a null text and an empty one are kept apart
+    int alignment;
+    int features;  // and what the option says, though the view gives every cell the same
+    QSize rect;
+    bool operator==(const Key& o) const {
+      return alignment == o.alignment && features == o.features && rect == o.rect &&
+             text.isNull() == o.text.isNull() && text == o.text;
+    }
+  };
+  friend size_t qHash(const Key& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.alignment, k.features); }
+  bool fitting_ = false;
+  mutable QHash<Key, QSize> sizes_;
+};
+
 }  // namespace
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
@@ -80,6 +145,7 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   headings_ = new HeadingModel(&titles_, this);
   setModel(headings_);
+  setItemDelegate(new FittingDelegate(this));
   horizontalHeader()->setSectionsClickable(true);
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBGrid::HeadingClicked);
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -169,6 +235,7 @@ void FitColumn(QTableView* view, int logical, int minimum) {
   // stays the least, so short texts keep the layout the form was drawn with.
   const int designed = minimum > 0 ? minimum : header->defaultSectionSize();
   // The table view's own measure of the cells (public through the base class).
+  const FittingDelegate::Fit fit(view->itemDelegate());
   const int cells = static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(logical);
   view->setColumnWidth(logical, std::max({designed, cells, header->sectionSizeHint(logical)}));
 }

@@ -432,16 +432,16 @@ class TstUnitjhgl : public QObject {
     const QString task = f.ui->suiEdit2->text();
     {
       Tfwczyw screen;
-      czyw::CurTicketNo = ReserveTicketNo("1");
-      screen.ui->db_by10->setText(czyw::CurTicketNo);
+      screen.Session().SetCurTicketNo(ReserveTicketNo("1"));
+      screen.ui->db_by10->setText(screen.Session().CurTicketNo());
       screen.ui->db_biahao->setEditText("沪A12345");
       screen.ui->db_maozhong->setText("35.46");
       screen.ui->db_ranwuhao->setText(task);
       screen.ToolButton8Click();
       QVERIFY(screen.LastSaveStored);
-      const QString ticket = czyw::LastTicketNo;
+      const QString ticket = screen.Session().LastTicketNo();
       screen.ui->Edit42->setText(ticket);
-      czyw::CurTicketNo = ticket;
+      screen.Session().SetCurTicketNo(ticket);
       screen.ui->db_biahao->setEditText("沪A12345");
       screen.ui->db_maozhong->setText("35.46");
       screen.ui->db_pizhong->setText("12.3");
@@ -479,8 +479,8 @@ class TstUnitjhgl : public QObject {
     {
       Tfwczyw screen;
       for (const QString& w : weighings) {
-        czyw::CurTicketNo = ReserveTicketNo("1");
-        screen.ui->db_by10->setText(czyw::CurTicketNo);
+        screen.Session().SetCurTicketNo(ReserveTicketNo("1"));
+        screen.ui->db_by10->setText(screen.Session().CurTicketNo());
         screen.ui->db_biahao->setEditText("沪A12345");
         screen.ui->db_maozhong->setText(w.section('/', 0, 0));
         screen.ui->db_pizhong->setText(w.section('/', 1, 1));

@@ -1,8 +1,12 @@
-// The [包装核查] menu of the main window: who sees it, and which form each entry opens.
+// The [包装核查] menu of the main window: who sees it, its entries in order, and that each
+// opens the packing form that bears its caption.
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QtTest>
 
+#include "packing/Packing.h"
 #include "platform/cipher/PasswordHash.h"
 #include "platform/ui/ModalHost.h"
 #include "shell/FormRegistry.h"
@@ -25,12 +29,13 @@ ModalHook LoginAs(const QString& name, const QString& password) {
   };
 }
 
-const QStringList kCodes{"G01", "G02", "G03", "G04", "G05", "G06", "G07", "G08",
-                         "G09", "G10", "G11", "G12", "G13", "G14", "G15"};
-const QStringList kClasses{"Tfmtscpwcsz", "Tfmbhrysz",        "Tfmbzszlsz",       "Tfmunitcpxx", "Tfmhgyy",
-                           "Tfmbhgyy",    "Tfmfhdxx",         "Tfmunitjhryyfhdgx", "Tfmunitboxreturn",
-                           "Tfmunitsweep", "Tfmunitboxcheck", "Tfmlhgzl",         "Tfmlhccmxcx", "Tfmlhccl",
-                           "Tfmlhcpccl"};
+// The entries of the [包装核查] menu as the main window built it, without its separators.
+QList<QAction*> PackingEntries(const TFrmMain& w) {
+  QList<QAction*> entries;
+  for (QAction* a : w.MenuEntry("G")->menu()->actions())
+    if (!a->isSeparator()) entries << a;
+  return entries;
+}
 }  // namespace
 
 class TestPackingMenu : public QObject {
@@ -42,7 +47,10 @@ class TestPackingMenu : public QObject {
     if (!fx.Init()) return;
     UnitFrmLogin::ResetGlobals();
   }
-  void cleanup() { fx.Cleanup(); }
+  void cleanup() {
+    ClearFormRegistry();
+    fx.Cleanup();
+  }
 
   void whoSeesTheMenu_data() {
     QTest::addColumn<QString>("name");
@@ -75,34 +83,52 @@ class TestPackingMenu : public QObject {
     QVERIFY(top);
     QCOMPARE(top->text(), QStringLiteral("[包装核查]"));
     QCOMPARE(top->isEnabled(), enabled);
-    for (const QString& code : kCodes) QVERIFY2(w.MenuEntry(code)->isEnabled() == enabled, qPrintable(code));
+    QCOMPARE(PackingEntries(w).size(), 15);
+    for (QAction* entry : PackingEntries(w)) QVERIFY2(entry->isEnabled() == enabled, qPrintable(entry->objectName()));
     // The weighing entries are untouched by the packing rows.
     QVERIFY(w.MenuEntry("B1")->isEnabled());
   }
 
-  // Fifteen entries in the menu's order, two separators, the menu before [帮助].
+  // Fifteen entries G01 to G15 in order, a separator after the sixth and the eleventh, the
+  // menu before [帮助].
   void entriesInOrder() {
     SetModalHook("TFrmLogin", LoginAs("系统管理员", "0000"));
     TFrmMain w;
     QVERIFY(w.FormCreate());
     QMenu* menu = w.MenuEntry("G")->menu();
     QVERIFY(menu);
-    QStringList seen;
+    QStringList seen, expected;
     for (QAction* a : menu->actions()) seen << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
-    QStringList expected = kCodes;
-    expected.insert(11, QStringLiteral("|"));
-    expected.insert(6, QStringLiteral("|"));
+    for (int n = 1; n <= 15; ++n) {
+      expected << QStringLiteral("G%1").arg(n, 2, 10, QLatin1Char('0'));
+      if (n == 6 || n == 11) expected << QStringLiteral("|");
+    }
     QCOMPARE(seen, expected);
     const QList<QAction*> tops = w.menuBar()->actions();
     QCOMPARE(tops.indexOf(w.MenuEntry("G")) + 1, tops.indexOf(w.MenuEntry("F")));
   }
 
-  void eachEntryOpensItsClass() {
+  // Each entry opens, modally, a form the packing checks registered (not the placeholder of
+  // a name nobody registered) whose caption is the entry's, a different form each.
+  void eachEntryOpensItsForm() {
+    RegisterPackingForms();
     SetModalHook("TFrmLogin", LoginAs("系统管理员", "0000"));
     TFrmMain w;
     QVERIFY(w.FormCreate());
-    for (const QString& code : kCodes) w.MenuEntry(code)->trigger();
-    QCOMPARE(ModalFormsShown().mid(1), kClasses);
+    QStringList captions;
+    for (const QString& form : RegisteredForms())
+      SetModalHook(form, [&captions](QDialog* d) { captions << d->windowTitle(); });
+    QSet<QString> opened;
+    for (QAction* entry : PackingEntries(w)) {
+      captions.clear();
+      const int before = int(ModalFormsShown().size());
+      entry->trigger();
+      QCOMPARE(int(ModalFormsShown().size()), before + 1);
+      QVERIFY2(captions == QStringList{entry->text()},
+               qPrintable(entry->objectName() + " opened " + ModalFormsShown().last() + " [" + captions.join('|') + "]"));
+      opened << ModalFormsShown().last();
+    }
+    QCOMPARE(int(opened.size()), 15);
   }
 };
 

@@ -4,9 +4,8 @@
 // with repeats, both joins, assignments spanning days and picker ranges. Then the rate text,
 // the rows the comparison cannot show by itself, two stations running at once and a refused
 // statement.
-#include <QElapsedTimer>
-#include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -451,7 +450,8 @@ class TestTallyRuns : public QObject {
 
   // Another station's run holds the table: this run waits for it (server) or is refused
   // (file, whose wait for the lock the test clock ends at once); the table never holds rows
-  // of both.
+  // of both. On the server the run is seen asking for the table's lock and not finished while
+  // the other holds it, and it finishes once the other has committed.
   void twoStations() {
     const TallyRange all{kFirst, kFirst.addDays(5), QString(), QString()};
     const RunInfo& info = Runs()[0];
@@ -470,20 +470,25 @@ class TestTallyRuns : public QObject {
     if (TestFixture::IsPostgres()) {
       auto t = otherRun();
       TallyResult r;
+      std::atomic<bool> finished{false};
       const QString conn = fx.ConnectionString();
       std::thread station([&] {
         Connection c;
         c.SetConnectionString(conn);
         r = RunWorkloadDaily(&c, all);
+        finished = true;
       });
-      // Until this run waits for the table.
-      QElapsedTimer waited;
-      waited.start();
-      while (fx.Scalar(QStringLiteral("select count(*) from pg_locks where not granted")) == QStringLiteral("0") &&
-             waited.elapsed() < 20000)
-        QThread::msleep(2);
+      const bool waiting = QTest::qWaitFor(
+          [&] {
+            return fx.Scalar(QStringLiteral("select count(*) from pg_locks where not granted and "
+                                            "relation = 't_lhrybb_t'::regclass")) != QStringLiteral("0");
+          },
+          20000);
+      const bool finishedWhileHeld = finished;
       t->Commit();
       station.join();
+      QVERIFY2(waiting, "the run never waited for the table");
+      QVERIFY(!finishedWhileHeld);
       QVERIFY2(r.ok, qPrintable(r.error));
       QCOMPARE(TableRows(DM->mainConnect, info), expected);
     } else {

@@ -3,6 +3,7 @@
 // pause when the step runs; a step whose context is gone does not run. A pause on the real clock
 // never ends early, also from 2 s on, where Qt's default (coarse) timer may end up to 5 % early.
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -51,16 +52,24 @@ class TstClock : public QObject {
     QTest::addColumn<int>("ms");
     for (int ms : {20, 100, 300, 2000}) QTest::newRow(qPrintable(QStringLiteral("%1 ms").arg(ms))) << ms;
   }
-  // Only the early end is a fault of the timer: how late a busy machine wakes the program is
-  // not, so the lateness is printed, never asserted.
+  // A precise timer of the same length, started just before the pause, is due no later than
+  // the pause: it has fired when the pause returns, unless the pause ended early. That is an
+  // order of events, whatever the machine's speed; how late a busy machine wakes the program
+  // is no fault of the timer, so the time the pause took is printed, never asserted.
   void pauseNeverEndsEarly() {
     QFETCH(int, ms);
     QVERIFY(!TestClock::IsFixed());
+    QTimer reference;
+    reference.setSingleShot(true);
+    reference.setTimerType(Qt::PreciseTimer);
+    bool due = false;
+    connect(&reference, &QTimer::timeout, this, [&] { due = true; });
     QElapsedTimer t;
     t.start();
+    reference.start(ms);
     Pause(ms);
     const double took = double(t.nsecsElapsed()) / 1e6;
-    QVERIFY2(took >= ms - 1, qPrintable(QStringLiteral("%1 ms took %2 ms").arg(ms).arg(took)));
+    QVERIFY2(due, qPrintable(QStringLiteral("a pause of %1 ms returned before a timer of %1 ms started before it").arg(ms)));
     qInfo("%d ms pause took %.2f ms", ms, took);
   }
 };

@@ -20,6 +20,9 @@ namespace {
 constexpr int kWaitMs = 5000;
 // A read interval that writes made back to back never exceed, even on a busy machine.
 constexpr int kLongInterval = 250;
+// A read interval no test waits for: on such a line a chunk ends only at the 4096-byte cap,
+// so what the port hands over does not depend on how fast anything runs.
+constexpr int kNeverQuiet = 10 * 60 * 1000;
 
 QByteArray Joined(const QSignalSpy& spy) {
   QByteArray all;
@@ -91,65 +94,90 @@ class TestComm : public QObject {
     QCOMPARE(SerialDevicePath(name), device);
   }
 
+  // A quiet line ends the chunk: bytes sent after a chunk was handed over are a chunk of
+  // their own.
   void chunksEndWhenTheLineIsQuiet() {
     PseudoTerminal pty;
     QVERIFY(pty.IsValid());
     TComm comm;
     QSignalSpy spy(&comm, &TComm::ReceiveData);
-    QVERIFY2(Open(comm, pty, kLongInterval), qPrintable(comm.ErrorString()));
+    QVERIFY2(Open(comm, pty), qPrintable(comm.ErrorString()));
     QVERIFY(comm.IsOpen());
 
-    // Pieces sent back to back form one chunk.
-    QVERIFY(pty.Write("\x02+00"));
-    QVERIFY(pty.Write("12"));
-    QVERIFY(pty.Write("34\x03"));
+    QVERIFY(pty.Write("\x02+001234\x03"));
     QVERIFY(spy.wait(kWaitMs));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toByteArray(), QByteArray("\x02+001234\x03"));
 
-    // After the quiet period the next bytes are a chunk of their own.
     QVERIFY(pty.Write("next"));
     QVERIFY(spy.wait(kWaitMs));
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(1).at(0).toByteArray(), QByteArray("next"));
   }
 
-  // A streaming port hands over what has arrived while the bytes keep coming (a quiet
-  // period never comes), in order and all of it.
+  // A streaming port hands over what has arrived while the bytes keep coming, in order and
+  // all of it: the device here sends until the test has received a part of its bytes, on a
+  // line whose read interval never passes, so a port that waited for a quiet line would
+  // receive nothing.
   void streamDeliversWhileBytesKeepComing() {
     PseudoTerminal pty;
     QVERIFY(pty.IsValid());
     TComm comm;
     comm.Stream = true;
     QSignalSpy spy(&comm, &TComm::ReceiveData);
-    QVERIFY2(Open(comm, pty, kLongInterval), qPrintable(comm.ErrorString()));
+    QVERIFY2(Open(comm, pty, kNeverQuiet), qPrintable(comm.ErrorString()));
 
-    QByteArray sent;
-    for (int i = 0; i < 60; ++i) sent += char('A' + i % 26);
-    std::atomic<bool> writing{true};
+    QByteArray sent;  // the device thread's until it is joined
+    std::atomic<bool> sending{true};
     std::thread device([&] {
-      for (char c : sent) {
-        pty.Write(QByteArray(1, c));
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      for (int i = 0; sending; ++i) {
+        const char c = char('A' + i % 26);
+        if (!pty.Write(QByteArray(1, c))) return;
+        sent += c;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the device's own pace
       }
-      writing = false;
     });
-    int whileWriting = 0;
-    while (Joined(spy).size() < sent.size()) {
-      QVERIFY(spy.wait(kWaitMs));
-      if (writing) whileWriting = int(spy.count());
-    }
+    const bool whileSending = QTest::qWaitFor([&] { return Joined(spy).size() >= 30; }, kWaitMs);
+    sending = false;
     device.join();
+    QVERIFY2(whileSending, qPrintable(QStringLiteral("%1 bytes received").arg(Joined(spy).size())));
+    while (Joined(spy).size() < sent.size()) QVERIFY(spy.wait(kWaitMs));
     QCOMPARE(Joined(spy), sent);
-    QVERIFY2(whileWriting > 1, qPrintable(QString::number(whileWriting)));
-    // The port reads in batches (a byte every 5 ms, a batch period of 20 ms), not every
-    // byte on its own.
-    QVERIFY2(spy.count() <= sent.size() / 2, qPrintable(QString::number(spy.count())));
+  }
+
+  // After a read that found bytes, a streaming port rests a batch period before it reads
+  // again: bytes that come meanwhile wait for the next batch instead of waking the port each.
+  // A precise timer of a batch period, started before the first bytes were sent, is due no
+  // later than that next read, so it has fired when the later bytes are handed over: an
+  // order of events, however fast the machine runs.
+  void streamRestsAfterARead() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    TComm comm;
+    comm.Stream = true;
+    QTimer batch;
+    batch.setSingleShot(true);
+    batch.setTimerType(Qt::PreciseTimer);
+    bool batchDue = false;
+    connect(&batch, &QTimer::timeout, this, [&] { batchDue = true; });
+    QByteArray received;
+    bool dueAtSecond = false;
+    connect(&comm, &TComm::ReceiveData, this, [&](const QByteArray& chunk) {
+      if (chunk == "first") QVERIFY(pty.Write("second"));
+      if (chunk.startsWith("second")) dueAtSecond = batchDue;
+      received += chunk;
+    });
+    QVERIFY2(Open(comm, pty, kNeverQuiet), qPrintable(comm.ErrorString()));
+
+    batch.start(TComm::kStreamBatchMs);
+    QVERIFY(pty.Write("first"));
+    QTRY_COMPARE_WITH_TIMEOUT(received, QByteArray("firstsecond"), kWaitMs);
+    QVERIFY(dueAtSecond);
   }
 
   // A streaming port tells where the line paused: the bytes that follow a quiet spell
   // carry its length, a line quiet for the pause time (ReadIntervalTimeout) is told with an
-  // empty chunk, and the further chunks of a batch follow no pause.
+  // empty chunk, and the further chunks of a burst follow no pause.
   void streamTellsPauses() {
     PseudoTerminal pty;
     QVERIFY(pty.IsValid());
@@ -161,7 +189,8 @@ class TestComm : public QObject {
       chunks << chunk;
       pauses << comm.PauseMs();
     });
-    constexpr int kPause = 30;
+    // The line here is quiet for longer than the pause time only where the test waits.
+    constexpr int kPause = kLongInterval;
     QVERIFY2(Open(comm, pty, kPause), qPrintable(comm.ErrorString()));
     QCOMPARE(comm.PauseMs(), 0);  // outside a handler
 
@@ -177,7 +206,10 @@ class TestComm : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(chunks.join().size() == burst.size(), kWaitMs);
     QVERIFY(chunks.size() >= 2);
     QVERIFY2(pauses.first() >= kPause, qPrintable(QString::number(pauses.first())));
-    QCOMPARE(pauses.at(1), 0);
+    // The rest of the burst follows no pause. (Within a batch period it tells 0; how soon a
+    // pseudo-terminal passes on the bytes beyond the first 4095 is not the port's to say.)
+    for (int i = 1; i < chunks.size(); ++i)
+      if (!chunks.at(i).isEmpty()) QVERIFY2(pauses.at(i) < kPause, qPrintable(QString::number(pauses.at(i))));
     QTRY_VERIFY_WITH_TIMEOUT(chunks.last().isEmpty(), kWaitMs);
     QCOMPARE(chunks.count(QByteArray()), 1);
   }
@@ -222,20 +254,30 @@ class TestComm : public QObject {
     comm.DeliverPendingNow();  // harmless on a closed port
   }
 
+  // On a line that never goes quiet, pieces are gathered into a chunk until it holds 4096
+  // bytes, however the reads fell, and the bytes beyond wait for the next chunk.
   void chunkIsAtMost4096Bytes() {
     PseudoTerminal pty;
     QVERIFY(pty.IsValid());
     TComm comm;
     QSignalSpy spy(&comm, &TComm::ReceiveData);
-    QVERIFY2(Open(comm, pty, kLongInterval), qPrintable(comm.ErrorString()));
+    QVERIFY2(Open(comm, pty, kNeverQuiet), qPrintable(comm.ErrorString()));
 
     QByteArray sent;
-    for (int i = 0; i < 5000; ++i) sent += char('0' + i % 10);
-    QVERIFY(pty.Write(sent));
-    while (Joined(spy).size() < sent.size()) QVERIFY(spy.wait(kWaitMs));
-    QCOMPARE(Joined(spy), sent);
+    for (int i = 0; i < 2 * 4096; ++i) sent += char('0' + i % 10);
+    qsizetype written = 0;
+    for (int piece : {1000, 2000, 2000}) {
+      QVERIFY(pty.Write(sent.mid(written, piece)));
+      written += piece;
+    }
+    QVERIFY(spy.wait(kWaitMs));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toByteArray(), sent.left(4096));
+    // The 904 bytes held and those that follow make the next chunk.
+    QVERIFY(pty.Write(sent.mid(written)));
+    QVERIFY(spy.wait(kWaitMs));
     QCOMPARE(spy.count(), 2);
-    QCOMPARE(spy.at(0).at(0).toByteArray().size(), 4096);
+    QCOMPARE(spy.at(1).at(0).toByteArray(), sent.mid(4096));
   }
 
   // XON and XOFF are data: no software flow control in either direction.
@@ -283,18 +325,19 @@ class TestComm : public QObject {
     BeforeDelivery purgeFirst(&comm, [&] { comm.PurgeIn(); });
     QVERIFY(pty.Write("queued"));
     QTRY_VERIFY_WITH_TIMEOUT(purgeFirst.Fired(), kWaitMs);
-    QVERIFY(spy.isEmpty());
+    // None of it is handed over. (A streaming port may meanwhile say that the line went
+    // quiet again, with an empty chunk.)
+    QCOMPARE(Joined(spy), QByteArray());
     QVERIFY(comm.WriteCommData("?", 1));
     QCOMPARE(pty.Read(1), QByteArray("?"));
     QVERIFY(pty.Write("after"));
-    QVERIFY(spy.wait(kWaitMs));
-    QCOMPARE(Joined(spy), QByteArray("after"));
+    QTRY_COMPARE_WITH_TIMEOUT(Joined(spy), QByteArray("after"), kWaitMs);
   }
 
   // A purge carried out while bytes arrive leaves the port reading: emptying the device
   // queue under a read notification that was already due made QSerialPort take the empty
   // read for a lost device and stop reading for good. Many purges meet a device that
-  // keeps sending.
+  // keeps sending; after each, a mark sent once the purge is done must arrive.
   void purgeWhileBytesArrive_data() { BothKinds(); }
   void purgeWhileBytesArrive() {
     PseudoTerminal pty;
@@ -302,6 +345,12 @@ class TestComm : public QObject {
     TComm comm;
     QSignalSpy spy(&comm, &TComm::ReceiveData);
     QVERIFY2(Open(comm, pty, 0), qPrintable(comm.ErrorString()));  // every read delivered at once
+    // Sends the mark (a byte the device never sends) and waits until it has been handed over.
+    auto markArrives = [&](char mark) {
+      spy.clear();
+      return pty.Write(QByteArray(1, mark)) &&
+             QTest::qWaitFor([&] { return Joined(spy).contains(mark); }, kWaitMs);
+    };
 
     // The device sends in bursts of at most 15,000 bytes, less than a pseudo-terminal
     // holds: it never waits, even when the port has stopped reading. Four bursts, ten
@@ -322,17 +371,15 @@ class TestComm : public QObject {
       while (reading && writes < kWrites - 100) {
         comm.PurgeIn();
         ++purges;
-        reading = comm.WriteCommData("?", 1);  // carried out after the purge
+        reading = comm.WriteCommData("?", 1) && markArrives('!');  // the write is carried out after the purge
         pty.ReadAvailable();
-        // What the device sends from now on comes after the purge and must arrive.
-        const int before = writes;
-        spy.clear();
-        if (!spy.wait(kWaitMs) && writes > before) reading = false;
       }
       device.join();
       QVERIFY2(reading, qPrintable(QStringLiteral("nothing read after purge %1").arg(purges)));
     }
 
+    // Once all that was sent before it has been handed over, the line holds nothing more.
+    QVERIFY(markArrives('#'));
     comm.PurgeIn();
     QVERIFY(comm.WriteCommData("?", 1));
     QCOMPARE(pty.Read(1), QByteArray("?"));

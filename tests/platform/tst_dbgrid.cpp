@@ -149,6 +149,27 @@ class TestDBGrid : public QObject {
     QCOMPARE(grid->columnWidth(name), designedName);
   }
 
+  // A fitted column is as wide as the view's own measure of its cells, also where many
+  // cells repeat a text (the fit measures each text once): short and long texts, numbers
+  // right-aligned, empty and null cells, in one column each.
+  void fittedWidthsAreTheViewsMeasure() {
+    fx.Exec("insert into tg (id, code, qty, name) "
+            "with recursive n(i) as (select 10 union all select i + 1 from n where i < 60) "
+            "select i, case i % 3 when 0 then '' when 1 then 'W' else 'WWWWWWWWWWWWWWWWWWWWWWWW' end, "
+            "(i % 4) * 123456789012.25, "
+            "case i % 5 when 0 then null when 1 then '甲' else '一个很长很长的品名，比设计的宽度宽得多' || (i % 2) end "
+            "from n");
+    q->Close();
+    q->Open();
+    grid->SetColumns({});
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+      const int measured = static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(c);
+      const int expected = std::max({grid->horizontalHeader()->defaultSectionSize(), measured,
+                                     grid->horizontalHeader()->sectionSizeHint(c)});
+      QCOMPARE(grid->columnWidth(c), expected);
+    }
+  }
+
   void sortByHeading_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("clicks");

@@ -304,6 +304,26 @@ class TestQuery : public QObject {
     QCOMPARE(order, (QStringList{"10.5", "5", ""}));
   }
 
+  // A real number in a text column holds the file engine's own text of it, whether the
+  // dataset wrote the text itself or asked the engine (more than 15 digits, subnormal).
+  void realTextIsTheEngines_data() {
+    QTest::addColumn<QString>("value");
+    for (const char* v : {"12.25", "-7350.25", "100.0", "0.0", "-0.0", "0.0001", "0.00001234", "123456789012345.0",
+                          "1e15", "99999999999999.9", "1.5e300", "-2.5e-300", "0.1 + 0.2", "1.0 / 3",
+                          "4.9406564584124654e-324", "2.2250738585072014e-308"})
+      QTest::newRow(v) << QString::fromLatin1(v);
+  }
+  void realTextIsTheEngines() {
+    if (TestFixture::IsPostgres()) QSKIP("the server sends its own text of every value");
+    QFETCH(QString, value);
+    Query q(DM->mainConnect);
+    // The text row makes both columns text: the dataset shows them as they are held.
+    q.SetSQL("select v, cast(v as text) as t from (select " + value + " as v, 1 as o union all select 'x', 2) order by o");
+    q.Open();
+    QCOMPARE(q.FieldByName("v").Kind(), FieldKind::Text);
+    QCOMPARE(q.CellText(0, 0), q.CellText(0, 1));
+  }
+
   // The server's booleans read as the file engine stores them: 1 and 0.
   void booleans_data() {
     QTest::addColumn<QString>("sql");

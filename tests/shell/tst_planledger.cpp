@@ -144,16 +144,18 @@ class TstPlanLedger : public QObject {
     fx.Exec("insert into dict_jhgl (rwh, jhsl, wcsl, sfwc) values ('R1', 100, 0, '否')");
     Tfwczyw form;
     fx.Boxes().Reset();  // the creation's port-settings notes
-    czyw::CurTicketNo = ReserveTicketNo(QStringLiteral("1"));
-    form.ui->db_by10->setText(czyw::CurTicketNo);
+    form.Session().SetCurTicketNo(ReserveTicketNo(QStringLiteral("1")));
+    form.ui->db_by10->setText(form.Session().CurTicketNo());
     form.ui->db_biahao->setEditText("沪A12345");
     form.ui->db_maozhong->setText("70");
     form.ui->db_pizhong->setText("10");
     form.ui->db_ranwuhao->setText("R1");
     form.ui->ed_rwh->setText("R1");
-    czyw::PlanQuantity = "100";
-    czyw::PlanDoneQuantity = "0";
-    czyw::PlanReached = "1";  // 0 + 60 of 100, as the screen computed it
+    WeighingSession::PlanFigures plan = form.Session().Plan();
+    plan.quantity = "100";
+    plan.done = "0";
+    plan.reached = "1";  // 0 + 60 of 100, as the screen computed it
+    form.Session().SetPlan(plan);
     Credit({}, {"是", "R1", 60});  // the other station
     form.ToolButton8Click();
     QVERIFY2(form.LastSaveStored, qPrintable(fx.Boxes().Texts().join('|')));

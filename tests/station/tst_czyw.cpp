@@ -177,8 +177,14 @@ void TstCzyw::missingRowsKeepMirrors() {
   PricePerTon = QStringLiteral("7");
   QString unitLabel, vehicleInPosition, autoWeighState, lastWeightText;
   QDateTime cardTime1;
+  // The weighing's state that creating and showing set.
+  bool weighingState = false;
   Open([&](Tfwczyw& f) {
     unitLabel = f.ui->lb_dw1->text();
+    const WeighingSession& s = f.Session();
+    weighingState = s.WeighingNo() == WeighingSession::Pass::First &&
+                    s.WeightTakenState() == WeighingSession::Taken::Created &&
+                    s.LastWeight() == WeighingSession::LastTake::Tare && s.CurrentScale() == WeighingSession::Side::None;
     vehicleInPosition = f.Cycle().VehicleInPosition;
     autoWeighState = f.Indicator(1).AutoWeighState;
     lastWeightText = f.Indicator(1).LastWeightText;
@@ -188,11 +194,8 @@ void TstCzyw::missingRowsKeepMirrors() {
   QCOMPARE(unitLabel, QStringLiteral("kg"));
   QCOMPARE(BarrierTimeout, QStringLiteral("90"));
   QCOMPARE(PricePerTon, QStringLiteral("0"));
+  QVERIFY(weighingState);
   // The station state that creating and showing set.
-  QCOMPARE(czyw::WeighingNo, QStringLiteral("1"));
-  QCOMPARE(czyw::WeightTakenState, QStringLiteral("3"));
-  QCOMPARE(czyw::LastWeightIsGross, QStringLiteral("0"));
-  QCOMPARE(czyw::CurrentScale, QStringLiteral("0"));
   QCOMPARE(vehicleInPosition, QStringLiteral("1"));
   QCOMPARE(autoWeighState, QStringLiteral("0"));
   QCOMPARE(lastWeightText, QStringLiteral("0"));
@@ -427,8 +430,8 @@ void TstCzyw::planPicker() {
       QCOMPARE(f.ui->db_jhdh->text(), QStringLiteral("J1"));
       QCOMPARE(f.ui->ed_jhdh->text(), QStringLiteral("J1"));
       QCOMPARE(f.ui->db_thdw->currentText(), QStringLiteral("乙厂"));
-      QCOMPARE(czyw::PlanQuantity, expected[1]);
-      QCOMPARE(czyw::PlanDoneQuantity, expected[2]);
+      QCOMPARE(f.Session().Plan().quantity, expected[1]);
+      QCOMPARE(f.Session().Plan().done, expected[2]);
     }
   });
 }

@@ -76,6 +76,12 @@ class TestCzywCard : public QObject {
   Ui::Tfwczyw* ui() { return form->ui; }
   IndicatorChannel& Indicator(int n) { return form->Indicator(n); }
   CycleState& Cycle() { return form->Cycle(); }
+  WeighingSession& session() { return form->Session(); }
+  // A side as the station's texts name it: "0" none, "1", "2".
+  static QString SideText(WeighingSession::Side side) {
+    if (side == WeighingSession::Side::None) return QStringLiteral("0");
+    return side == WeighingSession::Side::One ? QStringLiteral("1") : QStringLiteral("2");
+  }
 
   void Infor(const QString& code, const QString& value) {
     fx.Exec(QStringLiteral("delete from InforCode where Code=") + QuotedStr(code));
@@ -147,7 +153,7 @@ class TestCzywCard : public QObject {
       else if (key == "vehicle") ui()->db_biahao->setEditText(v);
       else if (key == "auto") Indicator(1).AutoWeighState = v;
       else if (key == "auto2") Indicator(2).AutoWeighState = v;
-      else if (key == "entry") EntrySide = v;
+      else if (key == "entry") session().SetEntrySide(WeighingSession::SideOf(v));
       else if (key == "hw") UseInfrared = v;
       else if (key == "vip") Cycle().VehicleInPosition = v;
       else if (key == "vip2") Cycle().VehicleInPosition2 = v;
@@ -190,7 +196,8 @@ class TestCzywCard : public QObject {
     VoiceText5 = QStringLiteral("请刷卡");
     Cycle().ManualBarrierFlag = QStringLiteral("0");
     Indicator(1).AutoWeighState = Indicator(2).AutoWeighState = QStringLiteral("0");
-    EntrySide = CurrentScale = QStringLiteral("0");
+    session().SetEntrySide(WeighingSession::Side::None);
+    session().SetCurrentScale(WeighingSession::Side::None);
     Cycle().VehicleInPosition = Cycle().VehicleInPosition2 = QStringLiteral("1");
     ui()->Edit14->setText(QStringLiteral("0.00"));
     ui()->me_mx->clear();
@@ -247,7 +254,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A1"));
     QCOMPARE(CardNo, QStringLiteral("old"));
     QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
-    QCOMPARE(EntrySide, QStringLiteral("0"));
+    QCOMPARE(session().EntrySide(), WeighingSession::Side::None);
     QVERIFY(spoken.isEmpty());
     QCOMPARE(BoxBytes(), QByteArray());
     QCOMPARE(ErrorEntries(before, "Tfwczyw=>Comm3ReceiveData"), 1);
@@ -329,15 +336,15 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->db_jhdh->text(), QString());  // the plan number is cleared
     QCOMPARE(ui()->db_ranwuhao->text(), QStringLiteral("R1"));
     QCOMPARE(ui()->ed_rwh->text(), QStringLiteral("R1"));
-    QVERIFY(!CurTicketNo.isEmpty());
-    QCOMPARE(CurTicketNo, ReserveTicketNo(QStringLiteral("1")));
-    QCOMPARE(ui()->db_by10->text(), CurTicketNo);
-    QCOMPARE(LastTicketNo, CurTicketNo);
-    QCOMPARE(WeighingNo, QStringLiteral("1"));
+    QVERIFY(!session().CurTicketNo().isEmpty());
+    QCOMPARE(session().CurTicketNo(), ReserveTicketNo(QStringLiteral("1")));
+    QCOMPARE(ui()->db_by10->text(), session().CurTicketNo());
+    QCOMPARE(session().LastTicketNo(), session().CurTicketNo());
+    QCOMPARE(session().WeighingNo(), WeighingSession::Pass::First);
     QCOMPARE(CardVehicleNo, QStringLiteral("沪A12345"));
-    QCOMPARE(Cycle().CardWaiting1 + Cycle().CardWaiting2 + EntrySide, QStringLiteral("101"));
+    QCOMPARE(Cycle().CardWaiting1 + Cycle().CardWaiting2 + SideText(session().EntrySide()), QStringLiteral("101"));
     QCOMPARE(Cycle().CardTime1, Cycle().CardReadTime1);
-    QCOMPARE(CurrentScale + Cycle().ExitPending1 + Cycle().ExitPending2 + Cycle().ManualBarrierFlag,
+    QCOMPARE(SideText(session().CurrentScale()) + Cycle().ExitPending1 + Cycle().ExitPending2 + Cycle().ManualBarrierFlag,
              QStringLiteral("1121"));
     QCOMPARE(BoxBytes(), QByteArray("1Q"));
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#绿灯亮 ", "I#拦道器开 "}));
@@ -361,7 +368,7 @@ class TestCzywCard : public QObject {
 
     form->Comm3ReceiveData(frame);
     SettleBox();
-    const QString first = CurTicketNo;
+    const QString first = session().CurTicketNo();
     QVERIFY(!first.isEmpty());
     QCOMPARE(ui()->db_ranwuhao->text(), QStringLiteral("R1"));
     ui()->Edit14->setText(QStringLiteral("30"));
@@ -375,9 +382,9 @@ class TestCzywCard : public QObject {
     ui()->Edit14->setText(QStringLiteral("0"));
     form->Comm3ReceiveData(frame);
     SettleBox();
-    QCOMPARE(WeighingNo, QStringLiteral("2"));
+    QCOMPARE(session().WeighingNo(), WeighingSession::Pass::Second);
     QCOMPARE(ui()->Edit42->text(), first);
-    QCOMPARE(CurTicketNo, first);
+    QCOMPARE(session().CurTicketNo(), first);
     QCOMPARE(ui()->db_by10->text(), first);
     QCOMPARE(ui()->db_maozhong->text(), QStringLiteral("   30.00"));
     QCOMPARE(ui()->db_ranwuhao->text(), QStringLiteral("R1"));
@@ -391,11 +398,11 @@ class TestCzywCard : public QObject {
     ui()->Edit14->setText(QStringLiteral("0"));
     form->Comm3ReceiveData(frame);
     SettleBox();
-    QCOMPARE(WeighingNo, QStringLiteral("1"));
+    QCOMPARE(session().WeighingNo(), WeighingSession::Pass::First);
     QCOMPARE(ui()->Edit42->text(), QString());
     QCOMPARE(ui()->db_maozhong->text(), QString());
     QCOMPARE(ui()->db_pizhong->text(), QString());
-    QVERIFY(!CurTicketNo.isEmpty() && CurTicketNo != first);
+    QVERIFY(!session().CurTicketNo().isEmpty() && session().CurTicketNo() != first);
     QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL"), QStringLiteral("1"));
   }
 
@@ -422,7 +429,7 @@ class TestCzywCard : public QObject {
 
     form->Comm3ReceiveData(frame);
     SettleBox();
-    const QString carded = CurTicketNo;
+    const QString carded = session().CurTicketNo();
     QCOMPARE(ui()->db_by9->text(), kCard);
     Take(QStringLiteral("30"));
     ui()->ToolButton8->click();
@@ -435,7 +442,7 @@ class TestCzywCard : public QObject {
     if (abandon) ui()->ToolButton5->click();
     ui()->db_biahao->setEditText(QStringLiteral("TEST003"));
     form->db_biahaoKeyDown(Qt::Key_Return);
-    const QString typed = CurTicketNo;
+    const QString typed = session().CurTicketNo();
     QVERIFY(!typed.isEmpty() && typed != carded);
     Take(QStringLiteral("25"));
     fx.Boxes().Answer(IDCANCEL);  // no printer: no PDF either
@@ -578,7 +585,7 @@ class TestCzywCard : public QObject {
     form->Comm3ReceiveData(Frame(kCard.toLatin1()));
     SettleBox();
 
-    QCOMPARE(WeighingNo, QStringLiteral("2"));
+    QCOMPARE(session().WeighingNo(), WeighingSession::Pass::Second);
     for (const auto& t : texts) QCOMPARE(shown(t.second), QStringLiteral("t-") + t.first);
     // The weights with the weight decimals (0404 is 2), as the ticket prints them; the other
     // numbers as stored.
@@ -588,8 +595,8 @@ class TestCzywCard : public QObject {
     QCOMPARE(shown("db_biahao"), QStringLiteral("沪A12345"));
     QCOMPARE(shown("db_by9"), kCard);
     QCOMPARE(shown("Edit41"), lsh);
-    QCOMPARE(CurTicketNo, QStringLiteral("t-bdh"));
-    QCOMPARE(LastTicketNo, QStringLiteral("t-bdh"));
+    QCOMPARE(session().CurTicketNo(), QStringLiteral("t-bdh"));
+    QCOMPARE(session().LastTicketNo(), QStringLiteral("t-bdh"));
     QCOMPARE(shown("db_by10"), QStringLiteral("t-bdh"));  // by10 is loaded, then shows the ticket
     QCOMPARE(shown("db_ranwuhao"), QStringLiteral("R7"));  // the record's plan, not the card's
     QCOMPARE(shown("db_jhdh"), QString());
@@ -605,7 +612,7 @@ class TestCzywCard : public QObject {
     form->Comm3ReceiveData(Frame("87654321"));
     SettleBox();
     QCOMPARE(ui()->db_biahao->currentText(), QString());
-    QCOMPARE(CurTicketNo, QString());
+    QCOMPARE(session().CurTicketNo(), QString());
     QCOMPARE(ui()->db_by10->text(), QString());
     QCOMPARE(ui()->db_ranwuhao->text(), QString());  // no earlier vehicle's plan
     QCOMPARE(BoxBytes(), QByteArray("1Q"));
@@ -638,7 +645,9 @@ class TestCzywCard : public QObject {
     SettleBox();
     QCOMPARE(atFill, sentBeforeFill);
     QCOMPARE(BoxBytes(), sentAfter);
-    QCOMPARE(Cycle().CardWaiting1 + Cycle().CardWaiting2 + EntrySide + CurrentScale, state);
+    QCOMPARE(Cycle().CardWaiting1 + Cycle().CardWaiting2 + SideText(session().EntrySide()) +
+                 SideText(session().CurrentScale()),
+             state);
     QCOMPARE(side == 1 ? Cycle().CardReadTime1 : Cycle().CardReadTime2, read);
     QCOMPARE(side == 1 ? Cycle().CardTime1 : Cycle().CardTime2, read);
     // UseBox1 "0": the plan fills, no barrier.
@@ -670,7 +679,7 @@ class TestCzywCard : public QObject {
     ui()->Button1->click();
     QCOMPARE(spoken, accepted ? QStringList() : QStringList{"请刷卡|1"});
     QCOMPARE(ui()->db_biahao->currentText(), accepted ? QStringLiteral("沪A12345") : QString());
-    QCOMPARE(Cycle().CardWaiting1 + EntrySide, accepted ? QStringLiteral("11") : QStringLiteral("00"));
+    QCOMPARE(Cycle().CardWaiting1 + SideText(session().EntrySide()), accepted ? QStringLiteral("11") : QStringLiteral("00"));
     QCOMPARE(BoxBytes(), accepted ? QByteArray("1Q") : QByteArray());
     // Nothing while the scale holds a vehicle, or while the indicator gives no reading.
     for (const QString& live : {QStringLiteral("3"), czyw::kNoReadingText}) {
@@ -717,7 +726,8 @@ class TestCzywCard : public QObject {
     QCOMPARE(BoxBytes(), bytes);
     QCOMPARE(TestClock::PausedMs() - paused, qint64(pausedMs));
     QCOMPARE(LogLines(ui()->me_mx), log);
-    QCOMPARE(Cycle().ManualBarrierFlag + CurrentScale + Cycle().ExitPending1 + Cycle().ExitPending2, state);
+    QCOMPARE(Cycle().ManualBarrierFlag + SideText(session().CurrentScale()) + Cycle().ExitPending1 + Cycle().ExitPending2,
+             state);
   }
 
   void logClearedPastFifteen() {
@@ -1046,7 +1056,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A12345"));
     QCOMPARE(ui()->db_pinming->currentText(), QStringLiteral("煤"));
     QCOMPARE(ui()->db_ghdw->currentText(), QStringLiteral("甲厂"));
-    const QString ticket = CurTicketNo;
+    const QString ticket = session().CurTicketNo();
     QVERIFY(!ticket.isEmpty());
     QCOMPARE(box.Read(2), QByteArray("1Q"));
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#绿灯亮 ", "I#拦道器开 "}));
@@ -1079,8 +1089,8 @@ class TestCzywCard : public QObject {
     // 5. The same card: its open record is loaded and completed.
     PrintAfterAutoWeigh = QStringLiteral("0");
     card();
-    QCOMPARE(WeighingNo, QStringLiteral("2"));
-    QCOMPARE(CurTicketNo, ticket);
+    QCOMPARE(session().WeighingNo(), WeighingSession::Pass::Second);
+    QCOMPARE(session().CurTicketNo(), ticket);
     QCOMPARE(box.Read(2), QByteArray("1Q"));
     weigh("+000800", 6);
     Settle();

@@ -4,6 +4,7 @@
 // middle and a refused save that keeps the exit closed, a station weighing on indicator 2,
 // and the control-box commands.
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -39,6 +41,8 @@ using namespace czyw;
 
 namespace {
 constexpr int kWaitMs = 5000;
+// Guards a wait for a device that sends at its own pace, however a busy machine stretches it.
+constexpr int kDeviceMs = 60000;
 
 QString ErrorLog() { return ReadGbkFile(ProgramPath(QStringLiteral("ErrorLog.txt"))); }
 
@@ -101,7 +105,7 @@ class TestCzywDevices : public QObject {
     mdPublic::BarrierDownWeight = "1";
     mdPublic::UseInfrared = "0";
     mdPublic::PrintAfterAutoWeigh = "0";
-    EntrySide = "1";
+    form->Session().SetEntrySide(WeighingSession::Side::One);
     Cycle().CardWaiting1 = "1";
     Cycle().CardWaiting2 = "0";
     Cycle().VehicleInPosition = "1";
@@ -388,8 +392,8 @@ class TestCzywDevices : public QObject {
     Indicator(1).StableReadings = 11;
     if (change == "print") mdPublic::PrintAfterAutoWeigh = "1";
     if (change == "nocard1") Cycle().CardWaiting1 = "0";
-    if (change == "nocard2") EntrySide = "2";
-    if (change == "noside") EntrySide = "0";
+    if (change == "nocard2") form->Session().SetEntrySide(WeighingSession::Side::Two);
+    if (change == "noside") form->Session().SetEntrySide(WeighingSession::Side::None);
     if (change == "mode1") mdPublic::WeighMode = "1";
     if (change == "run10") Indicator(1).StableReadings = 10;
     if (change == "novehicle") ui()->db_biahao->setEditText(QStringLiteral("  "));
@@ -455,7 +459,7 @@ class TestCzywDevices : public QObject {
       disconnect(counter);
     });
 
-    CurTicketNo = "T0001";
+    form->Session().SetCurTicketNo("T0001");
     // Eleven steady readings make the weight stable; a minute later the cycle weighs.
     for (int i = 0; i < 11; ++i) Feed1(Frame("+002000"));
     QCOMPARE(ui()->lb_wd->text(), QStringLiteral("稳定..."));
@@ -509,7 +513,7 @@ class TestCzywDevices : public QObject {
     form->Comm5->CommName = box.SlavePath();
     QVERIFY2(form->Comm5->StartComm(), qPrintable(form->Comm5->ErrorString()));
     mdPublic::UseBox1 = "1";
-    CurTicketNo = "T0001";
+    form->Session().SetCurTicketNo("T0001");
     QStringList spoken;
     voice::SetSpeakHook([&](const QString& text, int) {
       spoken << text;
@@ -661,7 +665,7 @@ class TestCzywDevices : public QObject {
 
     // Mode 1: after a save both small lamps light.
     mdPublic::WeighMode = "1";
-    WeightTakenState = "2";
+    form->Session().SetWeightTakenState(WeighingSession::Taken::Saved);
     feed("+000000");
     const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
     QCOMPARE(LampColor(ui()->Image4, 8), highlight);
@@ -764,30 +768,38 @@ class TestCzywDevices : public QObject {
     QVERIFY(OpenIndicator(1, pty.SlavePath()));
     QVERIFY(Shows(pty, 1, WeightFrame(10), QStringLiteral("10.00")));
     const QString logBefore = ErrorLog();
-    CurTicketNo = "T0001";
+    form->Session().SetCurTicketNo("T0001");
     ui()->db_biahao->setEditText(QStringLiteral("沪A1"));
     emit ui()->rb_qzl->clicked(false);
     QCOMPARE(ui()->db_maozhong->text().trimmed(), QStringLiteral("10.00"));
 
     ExclusiveHolder lock(fx.Path(QStringLiteral("LocDB/LocDB.db")));
     QVERIFY(lock.Holding());
-    QStringList shown;
+    QStringList shown, expected;
     int calls = 0;
     // The screen's own pump, with a frame of a rising weight before each call (the hook comes
-    // every 20 ms of the wait, as often as a continuous indicator sends); 3 s of waiting.
+    // every 20 ms of the wait, as often as a continuous indicator sends); 3 s of waiting. The
+    // next frame's marker ends a frame, so after each call the display shows the frame
+    // before; the hook pumps until it does (the terminal passes the bytes on a moment after
+    // the write), as the program's own pump would on its next call.
+    const QDeadlineTimer guard(kDeviceMs);  // for all the calls: a pump that reads nothing ends soon
     DM->mainConnect->SetLockWaitHook([&] {
-      pty.Write(WeightFrame(10 + 0.01 * ++calls));
-      QTest::qSleep(2);  // the terminal passes the bytes on
-      form->PumpLiveWeight();
+      ++calls;
+      const QString before = QString::number(10 + 0.01 * (calls - 1), 'f', 2);
+      pty.Write(WeightFrame(10 + 0.01 * calls));
+      do {
+        form->PumpLiveWeight();
+        if (ui()->Edit14->text() == before) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      } while (!guard.hasExpired());
       shown << ui()->Edit14->text();
+      expected << before;
       if (calls == 150) lock.Release();
     });
     emit ui()->ToolButton8->clicked(false);
     QVERIFY2(form->LastSaveStored, qPrintable(fx.Boxes().Texts().join('|')));
     QCOMPARE(calls, 150);
-    shown.removeDuplicates();
-    QVERIFY2(shown.size() > 100, qPrintable(shown.join(' ')));
-    QVERIFY(shown.last().toDouble() > 11.3);
+    QCOMPARE(shown, expected);
     // The wait was no silence: nothing is logged, the weight stays on the display.
     form->WatchIndicators();
     QCOMPARE(Logged(logBefore, QStringLiteral("没有数据")), 0);
@@ -919,15 +931,20 @@ class TestCzywDevices : public QObject {
     QVERIFY(pty.Write(Frame("+001560").repeated(2)));  // the first teaches the frame's length
     QTRY_COMPARE_WITH_TIMEOUT(Display(indicator)->text(), QStringLiteral("15.60"), kWaitMs);
     if (spacingMs < 1000) {
-      // The indicator's own pace on the line.
+      // The indicator's own pace on the line; however a busy machine stretches it, the frames
+      // are counted once all have been sent.
+      std::atomic<bool> sent{false};
       std::thread device([&] {
         for (int i = 1; i < frames; ++i) {
           std::this_thread::sleep_for(std::chrono::milliseconds(spacingMs));
           pty.Write(Frame("+027300"));
         }
+        sent = true;
       });
-      QTRY_COMPARE_WITH_TIMEOUT(Run(indicator), frames - 1, kWaitMs);
+      const bool allSent = QTest::qWaitFor([&] { return sent.load(); }, kDeviceMs);
       device.join();
+      QVERIFY(allSent);
+      QTRY_COMPARE_WITH_TIMEOUT(Run(indicator), frames - 1, kWaitMs);
     } else {
       for (int i = 1; i < frames; ++i) {
         TestClock::Advance(spacingMs);
@@ -1034,7 +1051,8 @@ class TestCzywDevices : public QObject {
       PortSettings.Block(3).ValidNumber = 9;
       form->Comm3ReceiveData(QByteArray("\x02" "87654321"));
       QCOMPARE(ui()->db_by9->text(), QStringLiteral("00012345"));
-      QCOMPARE(Cycle().CardWaiting1 + EntrySide, QStringLiteral("11"));  // as before the read
+      QCOMPARE(Cycle().CardWaiting1, QStringLiteral("1"));  // as before the read
+      QCOMPARE(form->Session().EntrySide(), WeighingSession::Side::One);
     }
   }
 
@@ -1160,7 +1178,7 @@ class TestCzywDevices : public QObject {
     form->Comm5->CommName = box.SlavePath();
     QVERIFY(form->Comm5->StartComm());
     for (int i = 0; i < linesBefore; ++i) ui()->me_mx->append(QStringLiteral("line %1").arg(i));
-    EntrySide = entrySide;
+    form->Session().SetEntrySide(WeighingSession::SideOf(entrySide));
     Cycle().ExitPending2 = "2";
     const qint64 pausedBefore = TestClock::PausedMs();
 

@@ -61,8 +61,8 @@ class TstCzywPrint : public QObject {
 
   // One weighing typed on the screen and saved through 打印.
   void WeighAndPrint(const QString& gross, const QString& tare) {
-    czyw::CurTicketNo = QStringLiteral("20261213000001");
-    czyw::LastTicketNo = czyw::CurTicketNo;
+    form->Session().SetCurTicketNo(QStringLiteral("20261213000001"));
+    form->Session().SetLastTicketNo(QStringLiteral("20261213000001"));
     ui()->db_biahao->setEditText(QStringLiteral("沪A12345"));
     ui()->db_maozhong->setText(gross);
     ui()->db_pizhong->setText(tare);
@@ -115,7 +115,7 @@ class TstCzywPrint : public QObject {
     QFETCH(QString, configured);
     QFETCH(QString, title);
     TicketTemplatePath = ProgramPath("Report/" + configured + ".rmf");
-    czyw::CurTicketNo = QStringLiteral("20261213000001");
+    form->Session().SetCurTicketNo(QStringLiteral("20261213000001"));
     ui()->db_biahao->setEditText(QStringLiteral("沪A12345"));
     ui()->db_maozhong->setText("35.46");
     form->ToolButton8Click();
@@ -146,7 +146,8 @@ class TstCzywPrint : public QObject {
       QVERIFY(f.open(QIODevice::WriteOnly));
       f.write(bytes);
     }
-    czyw::LastTicketNo = czyw::CurTicketNo = QStringLiteral("20261213000001");
+    form->Session().SetCurTicketNo(QStringLiteral("20261213000001"));
+    form->Session().SetLastTicketNo(QStringLiteral("20261213000001"));
     ui()->db_biahao->setEditText(QStringLiteral("沪A12345"));
     ui()->db_maozhong->setText("35.46");
     form->ToolButton8Click();
@@ -185,7 +186,7 @@ class TstCzywPrint : public QObject {
     AskPrint = showprint;
     if (infraredBlocked) {
       UseInfrared = QStringLiteral("1");
-      czyw::CurrentScale = QStringLiteral("1");
+      form->Session().SetCurrentScale(WeighingSession::Side::One);
       form->Cycle().VehicleInPosition = QStringLiteral("0");
     }
     if (showprint == "1") fx.Boxes().Answer(IDOK);  // print
@@ -241,8 +242,8 @@ class TstCzywPrint : public QObject {
     });
     form->ToolButton19Click();
     QCOMPARE(Boxes(), QStringList{"报表设计已修改，是否保存？"});
-    czyw::CurTicketNo = QStringLiteral("20261213000001");
-    czyw::LastTicketNo = czyw::CurTicketNo;
+    form->Session().SetCurTicketNo(QStringLiteral("20261213000001"));
+    form->Session().SetLastTicketNo(QStringLiteral("20261213000001"));
     ui()->db_biahao->setEditText(QStringLiteral("沪A12345"));
     ui()->db_maozhong->setText("35.46");
     form->ToolButton8Click();

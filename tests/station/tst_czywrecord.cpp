@@ -189,9 +189,9 @@ void TstCzywRecord::lookup() {
     QCOMPARE(f.ui->ed_rwh->text(), loads ? QStringLiteral("R7") : QStringLiteral("R0"));
     QCOMPARE(f.ui->db_jine->text(), mode == QLatin1String("2") ? QString() : QStringLiteral("5"));
     if (loads) QCOMPARE(f.ui->Edit41->text(), fx.Scalar(QStringLiteral("select lsh from DICT_CZJL where bdh='T1'")));
-    QCOMPARE(czyw::CurTicketNo, loads ? QStringLiteral("T1") : Reserved());
-    QCOMPARE(f.ui->db_by10->text(), czyw::CurTicketNo);
-    QCOMPARE(czyw::LastTicketNo, czyw::CurTicketNo);
+    QCOMPARE(f.Session().CurTicketNo(), loads ? QStringLiteral("T1") : Reserved());
+    QCOMPARE(f.ui->db_by10->text(), f.Session().CurTicketNo());
+    QCOMPARE(f.Session().LastTicketNo(), f.Session().CurTicketNo());
     QCOMPARE(f.focusWidget(), f.ui->db_maozhong);
   });
 }
@@ -230,8 +230,8 @@ void TstCzywRecord::loadedRecordKept() {
     QCOMPARE(f.ui->Edit41->text().isEmpty(), !kept);
     QCOMPARE(f.ui->db_biahao->currentText(), vehicle);
     QCOMPARE(f.ui->db_pinming->currentText(), QStringLiteral("煤"));  // descriptive entries stay
-    QCOMPARE(czyw::CurTicketNo, kept ? QStringLiteral("T1") : Reserved());
-    if (!kept) QVERIFY(czyw::CurTicketNo != QLatin1String("T1"));
+    QCOMPARE(f.Session().CurTicketNo(), kept ? QStringLiteral("T1") : Reserved());
+    if (!kept) QVERIFY(f.Session().CurTicketNo() != QLatin1String("T1"));
   });
 }
 
@@ -269,13 +269,14 @@ void TstCzywRecord::ticketNo() {
   Infor(QStringLiteral("0406"), QStringLiteral("2"));
   Infor(QStringLiteral("0415"), scheme);
   Open([&](Tfwczyw& f) {
-    czyw::CurTicketNo = czyw::LastTicketNo = QStringLiteral("X");
+    f.Session().SetCurTicketNo(QStringLiteral("X"));
+    f.Session().SetLastTicketNo(QStringLiteral("X"));
     f.ui->db_by10->setText(QStringLiteral("X"));
     TypeVehicle(f, vehicle);
     LeaveVehicleField(f);
     const QString want = expected == QLatin1String("reserved") ? Reserved() : expected;
-    QCOMPARE(czyw::CurTicketNo, want);
-    QCOMPARE(czyw::LastTicketNo, want);
+    QCOMPARE(f.Session().CurTicketNo(), want);
+    QCOMPARE(f.Session().LastTicketNo(), want);
     QCOMPARE(f.ui->db_by10->text(), want);
   });
 }
@@ -308,7 +309,8 @@ void TstCzywRecord::newRecord() {
                                 f.ui->db_by9,  f.ui->db_by10, f.ui->db_ranwuhao};
     for (QLineEdit* e : own) e->setText(QStringLiteral("x"));
     for (QLineEdit* e : {f.ui->db_baozhuang, f.ui->db_jinzhong}) e->setReadOnly(true);
-    czyw::CurTicketNo = czyw::LastTicketNo = QStringLiteral("T5");
+    f.Session().SetCurTicketNo(QStringLiteral("T5"));
+    f.Session().SetLastTicketNo(QStringLiteral("T5"));
     f.ui->ToolButton5->click();
     const bool weights = !keep.isEmpty();
     QCOMPARE(f.ui->db_biahao->currentText(), weights ? QString() : QStringLiteral("京A1"));
@@ -317,8 +319,8 @@ void TstCzywRecord::newRecord() {
     QCOMPARE(f.ui->db_pinming->currentText(), keep == QLatin1String("2") ? QString() : QStringLiteral("煤"));
     QCOMPARE(f.ui->db_by1->text(), keep == QLatin1String("2") ? QString() : QStringLiteral("b1"));
     for (QLineEdit* e : own) QCOMPARE(e->text(), QString());
-    QCOMPARE(czyw::CurTicketNo, QStringLiteral("T5"));
-    QCOMPARE(czyw::LastTicketNo, QStringLiteral("T5"));
+    QCOMPARE(f.Session().CurTicketNo(), QStringLiteral("T5"));
+    QCOMPARE(f.Session().LastTicketNo(), QStringLiteral("T5"));
     QCOMPARE(f.ui->ToolButton6->isVisibleTo(&f), rights.contains(QStringLiteral("107")));
     QCOMPARE(f.ui->db_baozhuang->isReadOnly(), !r105);
     QCOMPARE(f.ui->db_jinzhong->isReadOnly(), !r105);
@@ -340,7 +342,8 @@ void TstCzywRecord::cancel() {
       e->setText(QStringLiteral("x"));
     f.ui->db_hwzl->setText(QStringLiteral("3"));
     f.ui->ToolButton6->hide();
-    czyw::CurTicketNo = czyw::LastTicketNo = QStringLiteral("T5");
+    f.Session().SetCurTicketNo(QStringLiteral("T5"));
+    f.Session().SetLastTicketNo(QStringLiteral("T5"));
     f.ui->rb_qx->click();
     QCOMPARE(f.ui->db_biahao->currentText(), QString());
     QCOMPARE(f.ui->db_pinming->currentText(), QString());
@@ -349,8 +352,8 @@ void TstCzywRecord::cancel() {
     QCOMPARE(f.ui->db_hwzl->text(), QStringLiteral("0"));
     QVERIFY(!f.ui->ToolButton6->isVisibleTo(&f));
     QVERIFY(HasFocus(f, f.ui->db_beizu));
-    QCOMPARE(czyw::CurTicketNo, QStringLiteral("T5"));
-    QCOMPARE(czyw::LastTicketNo, QStringLiteral("T5"));
+    QCOMPARE(f.Session().CurTicketNo(), QStringLiteral("T5"));
+    QCOMPARE(f.Session().LastTicketNo(), QStringLiteral("T5"));
   });
 }
 
@@ -416,7 +419,7 @@ void TstCzywRecord::recordView() {
     QPixmap old(5, 5);
     old.fill(Qt::blue);
     for (TImage* i : {f.ui->Image8, f.ui->Image9, f.ui->Image10, f.ui->Image13}) i->SetPicture(old);
-    czyw::CurTicketNo = QStringLiteral("CUR");
+    f.Session().SetCurTicketNo(QStringLiteral("CUR"));
     f.ui->db_jhdh->setText(QStringLiteral("J0"));
     auto clickRow = [&](int row) {
       grid->show();
@@ -424,8 +427,8 @@ void TstCzywRecord::recordView() {
       QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     };
     clickRow(1);  // newest first: T1 is the second row
-    QCOMPARE(czyw::LastTicketNo, QStringLiteral("T1"));
-    QCOMPARE(czyw::CurTicketNo, QStringLiteral("CUR"));
+    QCOMPARE(f.Session().LastTicketNo(), QStringLiteral("T1"));
+    QCOMPARE(f.Session().CurTicketNo(), QStringLiteral("CUR"));
     QCOMPARE(f.ui->Edit42->text(), QStringLiteral("T1"));
     QCOMPARE(f.ui->Edit41->text(), fx.Scalar(QStringLiteral("select lsh from DICT_CZJL where bdh='T1'")));
     QCOMPARE(f.ui->db_biahao->currentText(), QStringLiteral("京A1"));
@@ -454,7 +457,7 @@ void TstCzywRecord::recordView() {
     f.ui->rb_two2->click();
     QCOMPARE(grid->model()->rowCount(), 0);
     f.suiDBGrid2CellClick();
-    QCOMPARE(czyw::LastTicketNo, QString());
+    QCOMPARE(f.Session().LastTicketNo(), QString());
     QCOMPARE(f.ui->Edit42->text(), QStringLiteral("T2"));
   });
 }

@@ -62,15 +62,15 @@ void Fill(Tfwczyw& form, const QList<QPair<QString, QString>>& values) {
 
 // The ticket number of a new record, as the vehicle lookup draws it.
 void NewRecord(Tfwczyw& form) {
-  czyw::CurTicketNo = ReserveTicketNo(QStringLiteral("1"));
-  czyw::LastTicketNo = czyw::CurTicketNo;
-  form.ui->db_by10->setText(czyw::CurTicketNo);
+  form.Session().SetCurTicketNo(ReserveTicketNo(QStringLiteral("1")));
+  form.Session().SetLastTicketNo(form.Session().CurTicketNo());
+  form.ui->db_by10->setText(form.Session().CurTicketNo());
 }
 
 // The stored record loaded for its next weighing, as the vehicle lookup loads it.
 void LoadRecord(Tfwczyw& form, const QString& ticket) {
   form.ui->Edit42->setText(ticket);
-  czyw::CurTicketNo = ticket;
+  form.Session().SetCurTicketNo(ticket);
   form.ui->db_by10->setText(ticket);
 }
 
@@ -94,7 +94,7 @@ int SaveChild(int argc, char** argv) {
     Tfwczyw form;
     boxes.Reset();  // the creation's port-settings notes
     for (int i = 0; i < records; ++i) {
-      czyw::CurTicketNo = ReserveTicketNo(args[6]);
+      form.Session().SetCurTicketNo(ReserveTicketNo(args[6]));
       Fill(form, {{"db_biahao", QStringLiteral("沪A%1%2").arg(args[4]).arg(i)}, {"db_maozhong", "30"}, {"db_pizhong", "10"}});
       form.ToolButton8Click();
       Settle();
@@ -130,7 +130,6 @@ class TstCzywSave : public QObject {
   }
 
  private slots:
-  void initTestCase() { fx.FunctionsWithoutDatabase({"statements"}); }
   void init() {
     if (!fx.Init()) return;
     czyw::ResetStationState();
@@ -144,6 +143,11 @@ class TstCzywSave : public QObject {
     fx.Cleanup();
   }
 
+  // What the statements store, read back from the database: each column the insert writes
+  // with the entries as typed or trimmed and the numbers in their decimals; the update of
+  // that record with other entries a day later, which leaves its times, unit, first operator
+  // and the column no screen writes (ypz) as they were; an update that weighed nothing,
+  // which keeps the record's day; the weighing-time stamps; a first weighing without tare.
   void statements() {
     WeighingEntries e;
     e.ch = "沪A'123";
@@ -182,29 +186,119 @@ class TstCzywSave : public QObject {
     f.priceDecimals = 3;
     f.amountDecimals = 1;
     f.weightUnit = "kg";
+    // The same vehicle's record corrected the next day.
+    WeighingEntries u = e;
+    u.ch = "沪B'9";
+    u.gg = " Φ14 ";
+    u.ph = " P02 ";
+    u.rwh = " R2 ";
+    u.bz = " 备注二 ";
+    u.bc = " 晚班 ";
+    u.by8 = " 八 ";
+    u.sby = "李四";
+    u.mz = "40.004";
+    u.pz = "10";
+    u.dj = "9.87654";
+    u.je = "1.25";
+    u.zz.clear();
+    u.jhsl = "200";
+    u.ywc = "20";
+    WeighingNumbers un;
+    QCOMPARE(ParseWeighingNumbers(u, &un), QString());
+    WeighingFormats uf = f;
+    uf.weightUnit = "t";
+    const QString ticket = "20261213000001";
     const QDateTime now(QDate(2026, 12, 13), QTime(8, 0, 0));
-    QCOMPARE(WeighingInsertSql(e, n, f, "20261213000001", now),
-             QString("insert into  DICT_CZJL(czsj2,czsj1,czrq,bdh,ch,ywlb,pm,gg,ghdw,yhdw,thdw,zldw,mz,jz,bzwzl,nkl,"
-                     "jszl,js,dj,je,sby1,sby2,rwh,bz,ypz,bc,ph,pz,jsy,fhy,sf,hy,zz,by6,by7,by8,by9,hw,by10,jhsl,ywc,sfwc)"
-                     "values('2026-12-13 08:00:00','2026-12-13 08:00:00','2026-12-13','20261213000001','沪A''123',"
-                     "'外购','钢材',' Φ12 ','供货甲',' P01 ','提货乙','kg',   35.46,   23.16,    0.50,    0.00,   21.79,"
-                     "3,  20.123,   463.3,'张三','张三',' R1 ',' 备注 ',0,'早班','P01',   12.30,'王五','赵六',  2.0000,"
-                     "  0.0000,  1.2346,'6','贰拾叁吨壹角陆分','','K9','一号库','20261213000001',100,10,'是')"));
-    QCOMPARE(WeighingUpdateSql(e, n, f, "20261213000001", now),
-             QString("update DICT_CZJL set  czrq='2026-12-13',ch='沪A''123',ywlb='外购',pm='钢材',gg=' Φ12 ',"
-                     "ghdw='供货甲',yhdw=' P01 ',thdw='提货乙',mz=   35.46,jz=   23.16,bzwzl=    0.50,nkl=    0.00,"
-                     "jszl=   21.79,js=3,dj=  20.123,je=   463.3,sby2='张三',rwh='R1',bz=' 备注 ',bc='早班',ph='P01',"
-                     "pz=   12.30,jsy='王五',fhy='赵六',sf=  2.0000,hy=  0.0000,zz=  1.2346,"
-                     "by6='6',by7='贰拾叁吨壹角陆分',by8='',by9='K9',hw='一号库',by10='20261213000001',jhsl=100,ywc=10,"
-                     "sfwc='是' where bdh='20261213000001'"));
-    // A save that weighed nothing keeps the record's day.
-    QVERIFY(!WeighingUpdateSql(e, n, f, "20261213000001", now, false).contains("czrq"));
-    QCOMPARE(WeighingTimeSql(false, "T'1", now), QString("update dict_czjl set  czsj2='2026-12-13 08:00:00' where  bdh='T''1'"));
+    const QDateTime next(QDate(2026, 12, 14), QTime(9, 30, 0));
+
+    // Column, after the insert, after the update.
+    const struct {
+      const char* column;
+      const char* inserted;
+      const char* updated;
+    } kColumns[] = {
+        {"czsj2", "2026-12-13 08:00:00", "2026-12-13 08:00:00"},
+        {"czsj1", "2026-12-13 08:00:00", "2026-12-13 08:00:00"},
+        {"czrq", "2026-12-13", "2026-12-14"},
+        {"bdh", "20261213000001", "20261213000001"},
+        {"ch", "沪A'123", "沪B'9"},
+        {"ywlb", "外购", "外购"},
+        {"pm", "钢材", "钢材"},
+        {"gg", " Φ12 ", " Φ14 "},
+        {"ghdw", "供货甲", "供货甲"},
+        {"yhdw", " P01 ", " P02 "},
+        {"thdw", "提货乙", "提货乙"},
+        {"zldw", "kg", "kg"},
+        {"mz", "35.46", "40"},
+        {"jz", "23.16", "30"},
+        {"bzwzl", "0.5", "0.5"},
+        {"nkl", "0", "0"},
+        {"jszl", "21.79", "21.79"},
+        {"js", "3", "3"},
+        {"dj", "20.123", "9.877"},
+        {"je", "463.3", "1.3"},
+        {"sby1", "张三", "张三"},
+        {"sby2", "张三", "李四"},
+        {"rwh", " R1 ", "R2"},
+        {"bz", " 备注 ", " 备注二 "},
+        {"ypz", "0", "7"},  // set to 7 by another program before the update
+        {"bc", "早班", "晚班"},
+        {"ph", "P01", "P02"},
+        {"pz", "12.3", "10"},
+        {"jsy", "王五", "王五"},
+        {"fhy", "赵六", "赵六"},
+        {"sf", "2", "2"},
+        {"hy", "0", "0"},
+        {"zz", "1.2346", "0"},
+        {"by6", "6", "6"},
+        {"by7", "贰拾叁吨壹角陆分", "贰拾叁吨壹角陆分"},
+        {"by8", "", "八"},
+        {"by9", "K9", "K9"},
+        {"hw", "一号库", "一号库"},
+        {"by10", "20261213000001", "20261213000001"},
+        {"jhsl", "100", "200"},
+        {"ywc", "10", "20"},
+        {"sfwc", "是", "是"},
+    };
+    QStringList columns, inserted, updated;
+    for (const auto& c : kColumns) {
+      columns << c.column;
+      inserted << QString(c.column) + "=" + QString::fromUtf8(c.inserted);
+      updated << QString(c.column) + "=" + QString::fromUtf8(c.updated);
+    }
+    auto stored = [&](const QString& bdh) {
+      const QList<QStringList> rows =
+          QueryRows(&fx.Side(), "select " + columns.join(',') + " from DICT_CZJL where bdh=" + QuotedStr(bdh));
+      QStringList named;
+      for (int i = 0; !rows.isEmpty() && i < columns.size(); ++i) named << columns[i] + "=" + rows[0][i];
+      return named;
+    };
+
+    fx.Exec(WeighingInsertSql(e, n, f, ticket, now));
+    QCOMPARE(stored(ticket), inserted);
     // A first weighing without tare: the net is the gross, the record stays open.
-    e.pz.clear();
-    QCOMPARE(ParseWeighingNumbers(e, &n), QString());
-    QVERIFY(WeighingInsertSql(e, n, f, "T", now).contains(",'kg',   35.46,   35.46,"));
-    QVERIFY(WeighingInsertSql(e, n, f, "T", now).endsWith(",'否')"));
+    WeighingEntries first = e;
+    first.pz.clear();
+    QCOMPARE(ParseWeighingNumbers(first, &n), QString());
+    fx.Exec(WeighingInsertSql(first, n, f, "T2", now));
+    QCOMPARE(Row("pz", "T2") + "|" + Row("jz", "T2") + "|" + Row("sfwc", "T2"), QString("0|35.46|否"));
+
+    fx.Exec("update DICT_CZJL set ypz=7");
+    fx.Exec(WeighingUpdateSql(u, un, uf, ticket, next));
+    QCOMPARE(stored(ticket), updated);
+    QCOMPARE(Row("ch", "T2") + "|" + Row("czrq", "T2"), QString("沪A'123|2026-12-13"));
+    // A save that weighed nothing keeps the record's day.
+    fx.Exec(WeighingUpdateSql(u, un, uf, ticket, next.addDays(1), false));
+    QCOMPARE(stored(ticket), updated);
+
+    // The weighing times: czsj1 after a gross weight, czsj2 after a tare. The stamp's text is
+    // the one the system has always run.
+    QCOMPARE(WeighingTimeSql(false, "T'1", now), QString("update dict_czjl set  czsj2='2026-12-13 08:00:00' where  bdh='T''1'"));
+    fx.Exec(WeighingTimeSql(true, ticket, next.addSecs(60)));
+    QCOMPARE(Row("czsj1", ticket) + "|" + Row("czsj2", ticket), QString("2026-12-14 09:31:00|2026-12-13 08:00:00"));
+    fx.Exec(WeighingTimeSql(false, ticket, next.addSecs(120)));
+    QCOMPARE(Row("czsj1", ticket) + "|" + Row("czsj2", ticket), QString("2026-12-14 09:31:00|2026-12-14 09:32:00"));
+    QCOMPARE(Row("czsj1", "T2") + "|" + Row("czsj2", "T2"), QString("2026-12-13 08:00:00|2026-12-13 08:00:00"));
   }
 
   // The record's column table names fields the screen has (edits or drop-down boxes), reads
@@ -238,11 +332,11 @@ class TstCzywSave : public QObject {
     Tfwczyw form;
     fx.Boxes().Reset();  // the creation's port-settings notes
     NewRecord(form);
-    const QString ticket = czyw::CurTicketNo;
+    const QString ticket = form.Session().CurTicketNo();
     QCOMPARE(ticket, QString("20261213000001"));
     QCOMPARE(Reserved(), ticket);
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_pinming", "钢材"}, {"db_maozhong", "35.456"}, {"db_jieshu", "3"}});
-    czyw::LastWeightIsGross = "1";
+    form.Session().SetLastWeight(WeighingSession::LastTake::Gross);
     form.ToolButton8Click();
     Settle();
     QVERIFY(fx.Boxes().Texts().isEmpty());
@@ -268,8 +362,8 @@ class TstCzywSave : public QObject {
     // Ready for the next vehicle; the saved record is the one a print shows.
     QCOMPARE(form.ui->db_by10->text(), ticket);
     QVERIFY(form.ui->Edit42->text().isEmpty());
-    QCOMPARE(czyw::WeightTakenState, QString("2"));
-    QCOMPARE(czyw::LastWeightIsGross, QString("0"));
+    QCOMPARE(form.Session().WeightTakenState(), WeighingSession::Taken::Saved);
+    QCOMPARE(form.Session().LastWeight(), WeighingSession::LastTake::Tare);
     QVERIFY(DM->adqreport->Active());
     QCOMPARE(DM->adqreport->RecordCount(), 1);
     QCOMPARE(DM->adqreport->FieldByName("磅单号").AsString(), ticket);
@@ -281,7 +375,7 @@ class TstCzywSave : public QObject {
     LoadRecord(form, ticket);
     // Picked in today's list while another vehicle's number is on the screen: the pictures
     // and the print still go by the record saved.
-    czyw::CurTicketNo = "20261213000099";
+    form.Session().SetCurTicketNo("20261213000099");
     Fill(form, {{"db_pizhong", "12.3"}});
     form.db_pizhongKeyUp(0);  // the tare typed in: a weighing of this record
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_pinming", "钢材"}, {"db_maozhong", "35.46"}, {"db_pizhong", "12.3"},
@@ -305,9 +399,9 @@ class TstCzywSave : public QObject {
     QCOMPARE(DM->adqreport->FieldByName("磅单号").AsString(), ticket);
     QCOMPARE(fx.Scalar("select KEYVALUES from ZY_SYSINFO where VIEWKEY='5'"), QString("2"));
     // The next vehicle draws the next number.
-    czyw::CurTicketNo.clear();
+    form.Session().SetCurTicketNo(QString());
     NewRecord(form);
-    QCOMPARE(czyw::CurTicketNo, QString("20261213000002"));
+    QCOMPARE(form.Session().CurTicketNo(), QString("20261213000002"));
   }
 
   // A save whose statements fail keeps the weighing on the screen and its ticket number, and
@@ -341,7 +435,7 @@ class TstCzywSave : public QObject {
     QVERIFY(form.LastSaveStored && DM->adqreport->Active());
 
     NewRecord(form);
-    const QString ticket = czyw::CurTicketNo;
+    const QString ticket = form.Session().CurTicketNo();
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "35.46"}, {"db_pizhong", "12.3"}});
     card.calls.clear();
     fx.Boxes().Reset();
@@ -381,7 +475,7 @@ class TstCzywSave : public QObject {
     QVERIFY(ErrorLog().contains("Tfwczyw=>ToolButton8Click"));
     QCOMPARE(form.ui->db_biahao->currentText(), QString("沪A12345"));
     QCOMPARE(form.ui->db_pizhong->text(), QString("12.3"));
-    QCOMPARE(czyw::CurTicketNo, ticket);
+    QCOMPARE(form.Session().CurTicketNo(), ticket);
     QCOMPARE(Reserved(), ticket);
     QVERIFY(card.calls.isEmpty());
     QCOMPARE(Count("DICT_CZJL", "bdh=" + QuotedStr(ticket)), QString("0"));
@@ -432,7 +526,7 @@ class TstCzywSave : public QObject {
     NewRecord(form);
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
     UseInfrared = "1";
-    czyw::CurrentScale = "2";
+    form.Session().SetCurrentScale(WeighingSession::Side::Two);
     form.Cycle().VehicleInPosition = "1";
     form.Cycle().VehicleInPosition2 = "0";
     form.ToolButton8Click();
@@ -440,7 +534,7 @@ class TstCzywSave : public QObject {
     QVERIFY(fx.Boxes().Texts().isEmpty());
     QCOMPARE(Count("DICT_CZJL"), QString("0"));
     QCOMPARE(form.ui->db_biahao->currentText(), QString("沪A12345"));
-    czyw::CurrentScale = "1";
+    form.Session().SetCurrentScale(WeighingSession::Side::One);
     form.ToolButton8Click();
     Settle();
     QCOMPARE(Count("DICT_CZJL"), QString("1"));
@@ -478,14 +572,16 @@ class TstCzywSave : public QObject {
     Tfwczyw form;
     fx.Boxes().Reset();  // the creation's port-settings notes
     NewRecord(form);
-    const QString ticket = czyw::CurTicketNo;
+    const QString ticket = form.Session().CurTicketNo();
     for (int i = 0; i < steps.size(); ++i) {
       const QStringList s = steps[i].split('/');
       if (i > 0) LoadRecord(form, ticket);
       // The plan panel still shows a plan of an earlier vehicle.
       Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", s[0]}, {"db_pizhong", s[1]}, {"db_ranwuhao", s[2]},
                   {"ed_rwh", "R2"}});
-      czyw::PlanReached = s[3];
+      WeighingSession::PlanFigures plan = form.Session().Plan();
+      plan.reached = s[3];
+      form.Session().SetPlan(plan);
       form.ToolButton8Click();
       Settle();
       QVERIFY2(form.LastSaveStored, qPrintable(fx.Boxes().Texts().join('|')));
@@ -502,7 +598,7 @@ class TstCzywSave : public QObject {
     Tfwczyw form;
     fx.Boxes().Reset();  // the creation's port-settings notes
     NewRecord(form);
-    const QString ticket = czyw::CurTicketNo;
+    const QString ticket = form.Session().CurTicketNo();
     fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc) values (" + QuotedStr(ticket) + ", '沪C1', '是')");
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
     form.ToolButton8Click();
@@ -511,7 +607,7 @@ class TstCzywSave : public QObject {
     const QString next = "20261213000002";
     QCOMPARE(fx.Boxes().Texts(),
              QStringList{"磅单号" + ticket + "已被使用，已改用新磅单号" + next + "，记录未保存，请再次保存。"});
-    QCOMPARE(czyw::CurTicketNo, next);
+    QCOMPARE(form.Session().CurTicketNo(), next);
     QCOMPARE(form.ui->db_by10->text(), next);
     QCOMPARE(Row("ch", ticket), QString("沪C1"));
     form.ToolButton8Click();
@@ -541,7 +637,7 @@ class TstCzywSave : public QObject {
     const QDateTime fixed = Now();
     if (realClock) TestClock::Set(QDateTime());
     NewRecord(form);
-    const QString ticket = czyw::CurTicketNo;
+    const QString ticket = form.Session().CurTicketNo();
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
     // A double click: the second click is in the event queue when the first one runs.
     QMetaObject::invokeMethod(form.ui->ToolButton8, &QAbstractButton::click, Qt::QueuedConnection);
@@ -668,7 +764,7 @@ class TstCzywSave : public QObject {
             "'李四', '')");
     Tfwczyw form;
     fx.Boxes().Reset();  // the creation's port-settings notes
-    czyw::LastWeightIsGross = "0";  // left by an earlier weighing
+    form.Session().SetLastWeight(WeighingSession::LastTake::Tare);  // left by an earlier weighing
     TestClock::Advance(25 * 60 * 60 * 1000);  // the next day, the screen still open
     form.suiDBGrid2CellClick();
     QCOMPARE(form.ui->Edit42->text(), QString("T1"));
@@ -738,7 +834,7 @@ class TstCzywSave : public QObject {
   void noTicketNumber() {
     Tfwczyw form;
     fx.Boxes().Reset();  // the creation's port-settings notes
-    czyw::CurTicketNo.clear();
+    form.Session().SetCurTicketNo(QString());
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
     form.ToolButton8Click();
     Settle();
@@ -870,7 +966,7 @@ class TstCzywSave : public QObject {
       QCOMPARE(form.ui->db_biahao->currentText(), QString());
       QCOMPARE(form.ui->db_maozhong->text(), QString());
       QCOMPARE(form.ui->db_pizhong->text(), QString());
-      QCOMPARE(czyw::LastTicketNo, QString());
+      QCOMPARE(form.Session().LastTicketNo(), QString());
       QCOMPARE(ownTexts(), QStringList(own.size(), QString()));
     } else {
       QCOMPARE(form.ui->Edit42->text(), QStringLiteral("T1"));

@@ -58,6 +58,8 @@ class TstCzywWeigh : public QObject {
   TestFixture fx;
   std::unique_ptr<Tfwczyw> form;
   Ui::Tfwczyw* ui() { return form->ui; }
+  static constexpr WeighingSession::LastTake Gross = WeighingSession::LastTake::Gross;
+  static constexpr WeighingSession::LastTake Tare = WeighingSession::LastTake::Tare;
 
   // A screen as the operator finds it: one indicator, no infrared, the worked example's
   // settings, the weights editable (right 101) unless a test says otherwise.
@@ -73,9 +75,9 @@ class TstCzywWeigh : public QObject {
     StartWeight = QStringLiteral("2");
     UseInfrared = QStringLiteral("0");
     form->Cycle().VehicleInPosition = form->Cycle().VehicleInPosition2 = QStringLiteral("1");
-    czyw::CurrentScale = QStringLiteral("0");
-    czyw::WeightTakenState = QStringLiteral("3");
-    czyw::LastWeightIsGross = QStringLiteral("0");
+    form->Session().SetCurrentScale(WeighingSession::Side::None);
+    form->Session().SetWeightTakenState(WeighingSession::Taken::Created);
+    form->Session().SetLastWeight(WeighingSession::LastTake::Tare);
     fx.Boxes().Reset();  // creation asks for the port settings that the test folder lacks
   }
   QStringList Boxes() { return fx.Boxes().Texts(); }
@@ -444,8 +446,8 @@ class TstCzywWeigh : public QObject {
     const QStringList shown = {ui()->db_maozhong->text(), ui()->db_pizhong->text(), ui()->db_jinzhong->text(),
                                ui()->db_baozhuang->text(), ui()->db_jgzl->text(), ui()->db_jine->text()};
     QCOMPARE(shown, after);
-    QCOMPARE(czyw::LastWeightIsGross, lastIsGross);
-    QCOMPARE(czyw::WeightTakenState, QStringLiteral("1"));
+    QCOMPARE(form->Session().LastWeight(), lastIsGross == "1" ? Gross : Tare);
+    QCOMPARE(form->Session().WeightTakenState(), WeighingSession::Taken::WeightTaken);
     QCOMPARE(LampColor(ui()->Image4), ColorFromTColor(clRed));
     QCOMPARE(LampColor(ui()->Image5), QApplication::palette().color(QPalette::HighlightedText));
     QCOMPARE(Boxes(), QStringList());
@@ -459,8 +461,8 @@ class TstCzywWeigh : public QObject {
     form->TakeGrossWeight("2");
     QCOMPARE(Boxes(), QStringList{"2#没有称重数据，请先称重!"});
     QCOMPARE(fx.Boxes().Records().last().buttons, MsgButtons::Yes);
-    QCOMPARE(czyw::LastWeightIsGross, QStringLiteral("1"));
-    QCOMPARE(czyw::WeightTakenState, QStringLiteral("3"));
+    QCOMPARE(form->Session().LastWeight(), Gross);
+    QCOMPARE(form->Session().WeightTakenState(), WeighingSession::Taken::Created);
 
     fx.Boxes().Reset();
     ui()->Edit17->setText("30");
@@ -468,7 +470,7 @@ class TstCzywWeigh : public QObject {
     form->Cycle().VehicleInPosition = "0";
     form->Cycle().VehicleInPosition2 = "1";
     form->TakeTareWeight("2");
-    QCOMPARE(czyw::LastWeightIsGross, QStringLiteral("0"));
+    QCOMPARE(form->Session().LastWeight(), Tare);
     QCOMPARE(ui()->db_pizhong->text(), QString());
     QCOMPARE(Boxes(), QStringList());
 
@@ -478,7 +480,7 @@ class TstCzywWeigh : public QObject {
     form->TakeWeightAuto("1");
     QCOMPARE(Boxes(), QStringList{"1#称重数据“3O”不是有效的数字！"});
     QCOMPARE(ui()->db_maozhong->text(), QString());
-    QCOMPARE(czyw::WeightTakenState, QStringLiteral("3"));
+    QCOMPARE(form->Session().WeightTakenState(), WeighingSession::Taken::Created);
   }
 
   // A gross or tare that is no number: the automatic take writes nothing; gross and tare
@@ -535,7 +537,7 @@ class TstCzywWeigh : public QObject {
     (second ? ui()->Edit17 : ui()->Edit14)->setText(live);
     (second ? ui()->Edit14 : ui()->Edit17)->setText("99");
     form->findChild<QAction*>(item)->trigger();
-    QCOMPARE(czyw::CurrentScale, currentScale);
+    QCOMPARE(form->Session().CurrentScale(), WeighingSession::SideOf(currentScale));
     QCOMPARE(ui()->db_maozhong->text(), gross);
     QCOMPARE(ui()->db_pizhong->text(), tare);
     QCOMPARE(Boxes(), box.isEmpty() ? QStringList() : QStringList{box});
@@ -585,10 +587,10 @@ class TstCzywWeigh : public QObject {
     ui()->db_maozhong->setText("35.46");
     ui()->db_pizhong->setText("12.3");
     Release(ui()->db_maozhong, Qt::Key_Left);
-    QCOMPARE(czyw::LastWeightIsGross, QStringLiteral("1"));
+    QCOMPARE(form->Session().LastWeight(), Gross);
     QCOMPARE(ui()->db_jine->text(), QStringLiteral("  463.20"));
     Release(ui()->db_pizhong, Qt::Key_Return);
-    QCOMPARE(czyw::LastWeightIsGross, QStringLiteral("0"));
+    QCOMPARE(form->Session().LastWeight(), Tare);
 
     ui()->db_danjia->setText("10");
     Release(ui()->db_danjia);
@@ -613,7 +615,9 @@ class TstCzywWeigh : public QObject {
     // A held key repeats its release: the recalculation runs once, when it is let go.
     ui()->db_jhdh->setText("JH1");
     ui()->ed_jhsl->setText("25");
-    czyw::PlanDoneQuantity = "10";
+    WeighingSession::PlanFigures plan = form->Session().Plan();
+    plan.done = "10";
+    form->Session().SetPlan(plan);
     QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(ui()->db_zaze, &repeat);
     QCOMPARE(Boxes(), QStringList());
@@ -622,7 +626,7 @@ class TstCzywWeigh : public QObject {
     QCOMPARE(Boxes(), (QStringList{kPlanWarning, kPlanWarning}));
     QCOMPARE(ui()->ed_jwc->text(), QStringLiteral("31.79"));
     QCOMPARE(ui()->ed_sy->text(), QStringLiteral("-6.79"));
-    QCOMPARE(czyw::PlanReached, QStringLiteral("2"));
+    QCOMPARE(form->Session().Plan().reached, QStringLiteral("2"));
   }
 
   // The live weights go into gross and tare: without right 101 they cannot be typed either.

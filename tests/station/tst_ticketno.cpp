@@ -199,7 +199,7 @@ class TstTicketNo : public QObject {
     Tfwczyw form;
     fx.Boxes().Reset();  // the creation's port-settings notes
     form.ShowTicketNo("沪A12345");
-    QCOMPARE(czyw::CurTicketNo, QString());
+    QCOMPARE(form.Session().CurTicketNo(), QString());
     const QStringList boxes = fx.Boxes().Texts();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].startsWith(message.arg(fx.Path("LocDB/LocDB.db"))), qPrintable(boxes[0]));
@@ -209,7 +209,7 @@ class TstTicketNo : public QObject {
     setFault(false);
     fx.Boxes().Reset();
     form.ShowTicketNo("沪A12345");
-    QCOMPARE(czyw::CurTicketNo, QString("20261213000042"));
+    QCOMPARE(form.Session().CurTicketNo(), QString("20261213000042"));
     QVERIFY(fx.Boxes().Texts().isEmpty());
     QCOMPARE(Counter("1"), QString("20261213000042"));
   }

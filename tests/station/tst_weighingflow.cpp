@@ -85,7 +85,7 @@ class TstWeighingFlow : public QObject {
   void twoWeighingsCreditThePlanOnce() {
     RecordingCaptureCard card;
     Vehicle("沪A11111");
-    const QString ticket = czyw::CurTicketNo;
+    const QString ticket = form->Session().CurTicketNo();
     QVERIFY(!ticket.isEmpty());
     QCOMPARE(ui()->db_by10->text(), ticket);
     ui()->db_ranwuhao->setText("R1");  // the plan picked for the vehicle
@@ -137,7 +137,7 @@ class TstWeighingFlow : public QObject {
     fx.Exec("insert into dict_pz (bh, pz, jlsj) values ('沪B22222', '10', '2026-12-01 08:00:00')");
     Vehicle("沪B22222");
     QCOMPARE(ui()->db_pizhong->text().trimmed(), QString("10"));
-    const QString ticket = czyw::CurTicketNo;
+    const QString ticket = form->Session().CurTicketNo();
     TakeWeight("30");
     QCOMPARE(ui()->db_maozhong->text().trimmed(), QString("30.00"));
     ui()->ToolButton8->click();

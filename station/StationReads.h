@@ -1,0 +1,17 @@
+#pragma once
+// Reads of the weighing station that need no screen: today's date and records, the settings
+// rows and the operator's function rights (defined with the weighing screen, czyw.cpp).
+#include <QString>
+
+namespace czyw {
+
+// Today's date "yyyy-mm-dd" and the grid's condition for today's records.
+QString Today();
+QString TodayWhere();
+// The Infor of a settings row; false (and the value untouched) without a row. A read that
+// fails is written to the error log and counts as a missing row.
+bool ReadInfor(const QString& code, QString* value, bool selectStar = false);
+// A function right of the operator; a right that cannot be read is not granted.
+bool Allowed(const QString& code);
+
+}  // namespace czyw

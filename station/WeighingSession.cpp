@@ -1,0 +1,809 @@
+#include "station/WeighingSession.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/Quote.h"
+#include "platform/db/Transaction.h"
+#include "platform/shell/Clock.h"
+#include "platform/text/Convert.h"
+#include "platform/text/Format.h"
+#include "shell/PlanLedger.h"
+#include "shell/UnitDM.h"
+#include "shell/WeighingRecalc.h"
+#include "shell/mdPublic.h"
+#include "station/StationReads.h"
+#include "station/TicketNo.h"
+#include "station/czywIndicator.h"
+
+namespace {
+
+// Sets a value and says whether it changed.
+template <typename T>
+bool Assign(T& target, const T& value) {
+  if (target == value) return false;
+  target = value;
+  return true;
+}
+
+}  // namespace
+
+WeighingSession::WeighingSession(QObject* parent) : QObject(parent) {}
+
+WeighingSession::Side WeighingSession::SideOf(const QString& text) {
+  if (text == QLatin1String("1")) return Side::One;
+  if (text == QLatin1String("2")) return Side::Two;
+  return Side::None;
+}
+
+QString WeighingSession::PassText(Pass pass) {
+  return pass == Pass::Second ? QStringLiteral("2") : QStringLiteral("1");
+}
+
+void WeighingSession::SetWeighingNo(Pass pass) {
+  if (Assign(weighingNo_, pass)) emit StateChanged();
+}
+
+void WeighingSession::SetLastWeight(LastTake take) {
+  if (Assign(lastWeight_, take)) emit StateChanged();
+}
+
+void WeighingSession::SetWeightTakenState(Taken taken) {
+  if (Assign(taken_, taken)) emit StateChanged();
+}
+
+void WeighingSession::SetCurrentScale(Side side) {
+  if (Assign(currentScale_, side)) emit StateChanged();
+}
+
+void WeighingSession::SetEntrySide(Side side) {
+  if (Assign(entrySide_, side)) emit StateChanged();
+}
+
+void WeighingSession::SetCurTicketNo(const QString& ticket) {
+  if (Assign(curTicketNo_, ticket)) emit StateChanged();
+}
+
+void WeighingSession::SetLastTicketNo(const QString& ticket) {
+  if (Assign(lastTicketNo_, ticket)) emit StateChanged();
+}
+
+void WeighingSession::SetPlan(const PlanFigures& plan) {
+  const bool same = plan_.quantity == plan.quantity && plan_.done == plan.done && plan_.willBeDone == plan.willBeDone &&
+                    plan_.remaining == plan.remaining && plan_.reached == plan.reached;
+  plan_ = plan;
+  if (!same) emit StateChanged();
+}
+
+// --- the entries ---
+
+namespace {
+
+// The plan panel's fields the weighing reads and writes besides the record's columns.
+const char* const kPlanFields[] = {"db_jhdh", "ed_rwh", "ed_jwc", "ed_sy"};
+
+// The weighing values a new record empties, and the descriptive entries cancel and 0409
+// "2" empty as well.
+const char* const kWeighingValues[] = {"db_biahao", "db_maozhong", "db_pizhong", "db_jinzhong", "db_baozhuang",
+                                       "db_lingkou", "db_jgzl",     "db_jieshu",  "db_danjia",   "db_jine",
+                                       "db_yangben", "db_ybsl",     "db_hwsl",    "db_suifen",   "db_hanyu",
+                                       "db_zaze"};
+const char* const kEveryEntry[] = {
+    "db_banchi",  "db_yiewulaibi", "db_biahao",     "db_pinming",  "db_guige",   "db_maozhong", "db_pizhong",
+    "db_jinzhong", "db_baozhuang", "db_lingkou",    "db_jgzl",     "db_jieshu",  "db_danjia",   "db_jine",
+    "db_yangben", "db_ybsl",       "db_hwsl",       "db_pihao",    "db_ghdw",    "db_ganghao",  "db_howei",
+    "db_thdw",    "db_zxbz",       "db_beizu",      "db_jiandu",   "db_sohuyuan", "db_jiashiyuan", "db_fahoyuan",
+    "db_suifen",  "db_hanyu",      "db_zaze",       "db_ninzen",   "db_jhdh",    "db_ranwuhao", "db_by1",
+    "db_by2",     "db_by3",        "db_by4",        "db_by5",      "db_by6",     "db_by7",      "db_by8",
+    "db_by9"};
+
+// Opens a select on one of the data module's queries.
+void Open(Query* q, const QString& sql) {
+  q->Close();
+  q->ClearSQL();
+  q->AddSQL(sql);
+  q->Open();
+}
+
+QString Column(Query* q, const char* column) { return q->FieldByName(QLatin1String(column)).AsString(); }
+
+// A weight as the completeness test reads it: empty (or no number) counts as 0.
+double WeightOrZero(const QString& text) {
+  const QString t = Trim(text);
+  return t.isEmpty() ? 0 : StrToFloatDef(t, 0);
+}
+
+}  // namespace
+
+const QStringList& WeighingSession::Fields() {
+  static const QStringList fields = [] {
+    QStringList out;
+    for (const RecordColumn& c : RecordColumns())
+      if (c.field && !out.contains(QLatin1String(c.field))) out << QLatin1String(c.field);
+    for (const char* f : kPlanFields) out << QLatin1String(f);
+    return out;
+  }();
+  return fields;
+}
+
+void WeighingSession::SetText(const QString& field, const QString& text) {
+  auto it = texts_.find(field);
+  if (it == texts_.end())
+    it = texts_.insert(field, QString());
+  else if (*it == text)
+    return;
+  *it = text;
+  emit EntryChanged(field, text);
+}
+
+WeighingEntries WeighingSession::Entries() const {
+  WeighingEntries e;
+  for (const RecordColumn& c : RecordColumns())
+    if (c.entry && c.field) e.*c.entry = Text(QLatin1String(c.field));
+  return e;
+}
+
+void WeighingSession::LoadColumns(Query* q, int use) {
+  // Weights show with the weight decimals, as a weight taken from the indicator shows and
+  // the ticket prints them ("35.50", not the stored number's "35.5").
+  const int decimals = DecimalsSetting(mdPublic::WeightDecimals);
+  for (const RecordColumn& c : RecordColumns()) {
+    if (!(c.uses & use) || !c.field) continue;
+    QString text = Column(q, c.column);
+    double weight = 0;
+    if ((c.kind == RecordColumn::Weight || c.kind == RecordColumn::Net) && TryStrToFloat(Trim(text), weight))
+      text = WeighingRecalc::FixedForm(weight, decimals);
+    SetText(QLatin1String(c.field), text);
+  }
+}
+
+void WeighingSession::ClearEntries(bool all) {
+  if (all)
+    for (const char* f : kEveryEntry) SetText(QLatin1String(f), QString());
+  else
+    for (const char* f : kWeighingValues) SetText(QLatin1String(f), QString());
+  SetText(QStringLiteral("db_djzl"), QStringLiteral("0"));
+  SetText(QStringLiteral("db_hwzl"), QStringLiteral("0"));
+}
+
+// --- the record on the screen ---
+
+void WeighingSession::SetWeighingCard(const QString& card, const QString& vehicle) {
+  weighingCard_ = card;
+  weighingCardVehicle_ = card.isEmpty() ? QString() : vehicle;
+  SetText(QStringLiteral("db_by9"), card);
+}
+
+QString WeighingSession::CardOfVehicle(const QString& vehicle) const {
+  const bool same = Trim(vehicle).compare(weighingCardVehicle_, Qt::CaseInsensitive) == 0;
+  return same ? weighingCard_ : QString();
+}
+
+void WeighingSession::SetLoaded(const QString& ticket, Query* row) {
+  loadedTicket_ = Trim(ticket);
+  loadedSfwc_ = Column(row, "sfwc");
+  loadedRecord_ = RecordGuard::Loaded::FromColumns(row);
+}
+
+void WeighingSession::ForgetLoaded() {
+  loadedTicket_.clear();
+  loadedSfwc_.clear();
+}
+
+void WeighingSession::Hold(const QString& ticket, const QString& sfwc) {
+  held_.valid = true;
+  held_.ticket = ticket;
+  held_.loadedTicket = Text(QStringLiteral("Edit42")).trimmed();
+  held_.sfwc = sfwc;
+  held_.entries = Entries();
+  weightTakenForRecord_ = false;
+}
+
+bool WeighingSession::Changed() const {
+  return !held_.valid || weightTakenForRecord_ || Text(QStringLiteral("Edit42")).trimmed() != held_.loadedTicket ||
+         Entries() != held_.entries;
+}
+
+// --- the lookup ---
+
+WeighingSession::LookupResult WeighingSession::LookUp(const LookupKey& key) {
+  // A card number belongs to its own weighing: a vehicle typed without it is another
+  // weighing, which stores no card number.
+  SetWeighingCard(key.card, key.vehicle);
+  LookupResult result;
+  try {
+    QString task;
+    if (key.findRecord) result.found = FindRecord(key, &task);
+    ShowWeighing(key.card, result.found, task, &result);
+  } catch (const std::exception&) {
+    // Without the lookup the station cannot know whether the vehicle has an open record: a
+    // weight taken now could become the gross of a second record while the first one stays
+    // open. The card leaves the weighing with it, so the unattended cycle starts none.
+    lookupFailed_ = true;
+    SetWeighingCard(QString(), QString());
+    result.found = Found::Failed;
+    result.error = std::current_exception();
+    return result;
+  }
+  if (key.findRecord) lookupFailed_ = false;
+  return result;
+}
+
+WeighingSession::Found WeighingSession::FindRecord(const LookupKey& key, QString* loadedTask) {
+  const QString& vehicle = key.vehicle;
+  const QString& card = key.card;
+  const bool byCard = !card.isEmpty();
+  if (byCard) SetWeighingNo(Pass::First);
+  // A weighing of another vehicle (or, read with a card, of another card) than a stored
+  // record on the screen is a weighing of its own: the loaded record, its weights and what
+  // belongs to it leave the screen, so that no save writes this weighing over that record.
+  const QString loadedTicket = Trim(Text(QStringLiteral("Edit42")));
+  if ((!vehicle.isEmpty() || byCard) && !loadedTicket.isEmpty()) {
+    Query* q = DM->adqRead;
+    Open(q, QStringLiteral("select ch, by9 from DICT_CZJL where bdh=") + QuotedStr(loadedTicket));
+    bool same = false;
+    auto is = [q](const char* column, const QString& value) {
+      return Trim(Column(q, column)).compare(value, Qt::CaseInsensitive) == 0;
+    };
+    for (q->First(); !q->Eof() && !same; q->Next()) same = is("ch", vehicle) && (!byCard || is("by9", card));
+    if (!same) {
+      const QString typed = Text(QStringLiteral("db_biahao"));
+      ClearEntries(false);
+      SetText(QStringLiteral("db_biahao"), typed);
+      for (const char* f : {"db_by7", "Edit41", "Edit42"}) SetText(QLatin1String(f), QString());
+    }
+  }
+
+  // The stored tare of the vehicle into the tare field; false without one.
+  auto storedTare = [this, &vehicle](bool clearWithout) {
+    Query* q = DM->adqRead;
+    Open(q, QStringLiteral("  SELECT *  FROM dict_pz  WHERE bh=") + QuotedStr(vehicle));
+    if (!q->Eof())
+      SetText(QStringLiteral("db_pizhong"), Column(q, "pz"));
+    else if (clearWithout)
+      SetText(QStringLiteral("db_pizhong"), QString());
+    return !q->Eof();
+  };
+  using namespace mdPublic;
+  if (WeighingsPerRecord == QLatin1String("1")) {
+    const bool stored = storedTare(false);
+    SetText(QStringLiteral("db_maozhong"), QString());
+    return stored ? Found::StoredTare : Found::New;
+  }
+  if (WeighingsPerRecord != QLatin1String("2")) return Found::New;
+
+  if (!byCard) {
+    SetText(QStringLiteral("db_jine"), QString());
+    SetText(QStringLiteral("db_danjia"), QString());
+  }
+  DictOrderDir = QStringLiteral("  DESC");
+  DictWhere = QStringLiteral("where  sfwc='否' and   ch=") + QuotedStr(vehicle);
+  // A card's weighing continues only the open record of that vehicle read with that card.
+  if (byCard) DictWhere += QStringLiteral(" and by9=") + QuotedStr(card);
+  // The newest open record by its identity, whatever key field a list left in the shared
+  // list state.
+  Query* q = DM->adqbrush;
+  Open(q, QStringLiteral("select top 1  *  from DICT_CZJL ") + DictWhere + QStringLiteral(" order by lsh") + DictOrderDir);
+  if (q->Eof()) {
+    if (tareEveryWeighing_) {
+      for (const char* f : {"db_maozhong", "db_pizhong", "Edit42", "db_jhdh"}) SetText(QLatin1String(f), QString());
+      return Found::New;
+    }
+    return storedTare(true) ? Found::StoredTare : Found::New;
+  }
+  const double gross = WeightOrZero(Column(q, "mz"));
+  const double tare = WeightOrZero(Column(q, "pz"));
+  if (gross > 0 && tare > 0) {
+    // Complete although still marked open: weighed as a new record.
+    for (const char* f : {"db_maozhong", "db_pizhong", "Edit42"}) SetText(QLatin1String(f), QString());
+    return Found::New;
+  }
+  LoadColumns(q, byCard ? RecordColumn::Card : RecordColumn::Lookup);
+  SetText(QStringLiteral("db_jhdh"), QString());
+  *loadedTask = Column(q, "rwh");
+  // Loaded open: its save must find it still open. A weight taken before it came is not its.
+  SetLoaded(Text(QStringLiteral("Edit42")), q);
+  weightTakenForRecord_ = false;
+  // The record keeps the card it was weighed with (none for a typed vehicle's).
+  SetWeighingCard(Trim(Column(q, "by9")), Trim(Column(q, "ch")));
+  if (byCard) {
+    SetWeighingNo(Pass::Second);
+    const QString ticket = Column(q, "bdh");
+    SetCurTicketNo(ticket);
+    SetLastTicketNo(ticket);
+  }
+  return Found::OpenRecord;
+}
+
+void WeighingSession::ShowWeighing(const QString& card, Found found, const QString& loadedTask, LookupResult* result) {
+  const bool loaded = found == Found::OpenRecord;
+  const QString task = QStringLiteral("db_ranwuhao"), panelTask = QStringLiteral("ed_rwh");
+  if (!card.isEmpty()) {
+    // A card's new record is filled from the card's plan and takes its task number; an open
+    // record keeps its own, so the save credits that plan. Without either the screen keeps
+    // none of an earlier vehicle.
+    QString planTask = loadedTask;
+    bool filled = loaded;
+    if (!loaded &&
+        (mdPublic::WeighingsPerRecord == QLatin1String("1") || mdPublic::WeighingsPerRecord == QLatin1String("2"))) {
+      Query* q = DM->adqRead;
+      Open(q, QStringLiteral("  SELECT *  FROM dict_jhgl  WHERE  kh=") + QuotedStr(card));
+      if (!q->Eof()) {
+        const struct {
+          const char* column;
+          const char* field;
+        } plan[] = {
+            {"jhdh", "db_jhdh"},       {"rwh", "db_ranwuhao"},  {"ch", "db_biahao"}, {"jsy", "db_jiashiyuan"},
+            {"ywlb", "db_yiewulaibi"}, {"hwmc", "db_pinming"}, {"gg", "db_guige"},  {"jhdj", "db_ninzen"},
+            {"ghdw", "db_ghdw"},       {"shdw", "db_thdw"},    {"hzmc", "db_pihao"},
+        };
+        for (const auto& p : plan) SetText(QLatin1String(p.field), Column(q, p.column));
+        planTask = Column(q, "rwh");
+        filled = true;
+      }
+    }
+    SetText(QStringLiteral("db_jhdh"), QString());
+    SetText(task, filled ? planTask : QString());
+    SetText(panelTask, filled ? planTask : QString());
+  } else {
+    SetText(QStringLiteral("db_jhdh"), QString());
+    // The task number belongs to the record: a loaded open record brings its own, which the
+    // plan panel shows too; a record that stays loaded keeps it; a new record starts without.
+    if (loaded) {
+      SetText(task, loadedTask);
+      SetText(panelTask, loadedTask);
+    } else if (Trim(Text(QStringLiteral("Edit42"))).isEmpty()) {
+      SetText(task, QString());
+    }
+  }
+  result->noTicket = !ShowTicketNo(Trim(Text(QStringLiteral("db_biahao"))), &result->ticketFailure);
+}
+
+bool WeighingSession::ShowTicketNo(const QString& vehicle, QString* failure) {
+  bool reserved = true;
+  if (Trim(Text(QStringLiteral("Edit42"))).isEmpty() && !vehicle.isEmpty()) {
+    Query* q = DM->adqRead;
+    Open(q, QStringLiteral("select Infor from InforCode where code=") + QuotedStr(QStringLiteral("0415")));
+    if (q->Eof()) {
+      SetCurTicketNo(QStringLiteral("1001"));
+    } else {
+      SetCurTicketNo(ReserveTicketNo(q->Fields(0).AsString(), failure));
+      reserved = !curTicketNo_.isEmpty();
+    }
+  } else {
+    SetCurTicketNo(Text(QStringLiteral("Edit42")));
+  }
+  SetText(QStringLiteral("db_by10"), curTicketNo_);
+  SetLastTicketNo(curTicketNo_);
+  return reserved;
+}
+
+bool WeighingSession::ViewRecord(const QString& ticket) {
+  SetLastTicketNo(ticket);
+  Query* q = DM->adqbrush;
+  Open(q, QStringLiteral("select   *  from DICT_CZJL where bdh=") + QuotedStr(ticket));
+  if (q->Eof()) return false;
+  SetText(QStringLiteral("Edit42"), ticket);
+  LoadColumns(q, RecordColumn::Lookup);
+  SetWeighingCard(Trim(Column(q, "by9")), Trim(Column(q, "ch")));
+  const QString task = Column(q, "rwh");
+  SetText(QStringLiteral("db_ranwuhao"), task);
+  SetText(QStringLiteral("ed_rwh"), task);
+  SetText(QStringLiteral("db_jhdh"), QString());
+  // Shown as stored: printing it again or closing changes nothing, and a weight taken
+  // before the pick is not this record's.
+  SetLoaded(ticket, q);
+  Hold(ticket, loadedSfwc_);
+  lookupFailed_ = false;
+  return true;
+}
+
+void WeighingSession::NewRecord() {
+  if (mdPublic::KeepScreenInfo == QLatin1String("1"))
+    ClearEntries(false);
+  else if (mdPublic::KeepScreenInfo == QLatin1String("2"))
+    ClearEntries(true);
+  // What belongs to the weighing itself goes with it, whatever 0409 keeps for the next
+  // vehicle: its card, its settlement weight in capitals, its ticket and its task number.
+  for (const char* f : {"Edit41", "Edit42", "db_jhdh"}) SetText(QLatin1String(f), QString());
+  SetWeighingCard(QString(), QString());
+  for (const char* f : {"db_by7", "db_by10", "db_ranwuhao"}) SetText(QLatin1String(f), QString());
+}
+
+void WeighingSession::Cancel() {
+  lookupFailed_ = false;
+  ClearEntries(true);
+  SetWeighingCard(QString(), QString());
+  for (const char* f : {"db_by10", "Edit41", "Edit42"}) SetText(QLatin1String(f), QString());
+}
+
+// --- taking the weight, recalculating ---
+
+WeighingSession::TakeResult WeighingSession::Take(TakeKind kind, Side scale, const QString& liveText, bool inPosition) {
+  using namespace WeighingRecalc;
+  TakeResult result;
+  if (lookupFailed_) {
+    result.status = TakeResult::LookupFailed;
+    return result;
+  }
+  SetLastWeight(kind == TakeKind::Gross ? LastTake::Gross : LastTake::Tare);
+  if (!inPosition) {
+    result.status = TakeResult::NotInPosition;
+    return result;
+  }
+  // The indicator gives no weight now: none is taken, whatever was shown before.
+  if (czyw::ShowsNoReading(liveText)) {
+    result.status = TakeResult::NoReading;
+    return result;
+  }
+  if (Trim(liveText).isEmpty()) {
+    result.status = TakeResult::NoWeight;
+    return result;
+  }
+  const QString gross = QStringLiteral("db_maozhong"), tare = QStringLiteral("db_pizhong");
+  auto clear = [this](std::initializer_list<const char*> fields) {
+    for (const char* f : fields) SetText(QLatin1String(f), QString());
+  };
+  try {
+    // Nothing is written while the live weight or the decimals cannot be read.
+    const int decimals = DecimalsSetting(mdPublic::WeightDecimals, kWeightDecimals);
+    const QString scaleText = scale == Side::Two ? QStringLiteral("2") : QStringLiteral("1");
+    const QString w = FixedForm(EntryNumber(liveText, scaleText + QStringLiteral("#称重数据")), decimals);
+    if (kind == TakeKind::Auto) {
+      // Gross and tare as they stand must be numbers before either is replaced.
+      EntryNumber(Text(gross), QStringLiteral("重车"));
+      EntryNumber(Text(tare), QStringLiteral("空车"));
+    }
+    SetWeightTakenState(Taken::WeightTaken);
+    result.written = true;
+    weightTakenForRecord_ = true;
+    switch (kind) {
+      case TakeKind::Gross:
+        SetText(gross, w);
+        break;
+      case TakeKind::Tare:
+        SetText(tare, w);
+        break;
+      case TakeKind::Auto: {
+        const AutoTake take = ChooseAutoTake(Trim(Text(gross)), Trim(Text(tare)), w);
+        if (take.writeGross) SetText(gross, take.gross);
+        if (take.writeTare) SetText(tare, take.tare);
+        SetLastWeight(take.intoGross ? LastTake::Gross : LastTake::Tare);
+        break;
+      }
+    }
+    const double g = EntryNumber(Text(gross), QStringLiteral("重车"));
+    const double t = EntryNumber(Text(tare), QStringLiteral("空车"));
+    // A first weighing: no net, no deductions, no settlement weight yet.
+    if (t <= 0 || g <= 0) {
+      clear({"db_baozhuang", "db_lingkou", "db_jgzl", "db_jinzhong"});
+      return result;
+    }
+    const int netDecimals = kind == TakeKind::Tare ? 3 : decimals;
+    const double n = Minus(RoundWeight(g, netDecimals), RoundWeight(t, netDecimals));
+    const bool stop = kind == TakeKind::Gross ? n < 0 : n <= 0;
+    if (stop) {
+      clear({"db_baozhuang", "db_lingkou", "db_jgzl"});
+      if (kind == TakeKind::Auto) clear({"db_jinzhong"});
+      return result;
+    }
+  } catch (const NotANumber& e) {
+    // Gross or tare cannot be read once the new weight is in: what was derived from them
+    // before is no longer true.
+    if (result.written) {
+      clear({"db_jinzhong", "db_jgzl", "db_by7"});
+      if (ComputedAmount(mdPublic::PricingFormula)) clear({"db_jine"});
+    }
+    result.status = TakeResult::NotANumber;
+    result.problem = e.Message();
+    return result;
+  }
+  result.recalculated = true;
+  result.recalc = Recalc();
+  return result;
+}
+
+WeighingRecalc::RecalcOutcome WeighingSession::Recalc() {
+  using namespace WeighingRecalc;
+  RecordTexts r;
+  const struct {
+    QString RecordTexts::*text;
+    const char* field;
+  } fields[] = {
+      {&RecordTexts::gross, "db_maozhong"},       {&RecordTexts::tare, "db_pizhong"},
+      {&RecordTexts::net, "db_jinzhong"},         {&RecordTexts::packaging, "db_baozhuang"},
+      {&RecordTexts::deduction, "db_lingkou"},    {&RecordTexts::moisture, "db_suifen"},
+      {&RecordTexts::impurity, "db_zaze"},        {&RecordTexts::oil, "db_hanyu"},
+      {&RecordTexts::settlement, "db_jgzl"},      {&RecordTexts::capitals, "db_by7"},
+      {&RecordTexts::price, "db_danjia"},         {&RecordTexts::amount, "db_jine"},
+      {&RecordTexts::pieces, "db_jieshu"},        {&RecordTexts::goodsWeight, "db_hwzl"},
+      {&RecordTexts::planNo, "db_jhdh"},          {&RecordTexts::planQuantityField, "ed_jhsl"},
+      {&RecordTexts::planWillBeDoneField, "ed_jwc"}, {&RecordTexts::planRemainingField, "ed_sy"},
+  };
+  for (const auto& f : fields) r.*f.text = Text(QLatin1String(f.field));
+  r.pricePerTon = mdPublic::PricePerTon;
+  r.planQuantity = plan_.quantity;
+  r.planDoneQuantity = plan_.done;
+  r.planWillBeDone = plan_.willBeDone;
+  r.planRemaining = plan_.remaining;
+  r.planReached = plan_.reached;
+
+  using namespace mdPublic;
+  const RecalcOutcome outcome =
+      RecalcTexts(r, {WeightDecimals, PriceDecimals, AmountPrecision, PricingFormula, MinCharge});
+
+  // The derived entries only; SetText leaves an unchanged one alone.
+  SetText(QStringLiteral("db_jinzhong"), r.net);
+  SetText(QStringLiteral("db_jgzl"), r.settlement);
+  SetText(QStringLiteral("db_by7"), r.capitals);
+  SetText(QStringLiteral("ed_jwc"), r.planWillBeDoneField);
+  SetText(QStringLiteral("ed_sy"), r.planRemainingField);
+  SetText(QStringLiteral("db_jine"), r.amount);
+  PricePerTon = r.pricePerTon;
+  SetPlan({r.planQuantity, r.planDoneQuantity, r.planWillBeDone, r.planRemaining, r.planReached});
+  return outcome;
+}
+
+WeighingRecalc::RecalcOutcome WeighingSession::GrossTyped() {
+  SetLastWeight(LastTake::Gross);
+  // A gross typed over a stored record's is a weighing of it; a key that changed nothing is not.
+  if (!held_.valid || Text(QStringLiteral("db_maozhong")) != held_.entries.mz) weightTakenForRecord_ = true;
+  return Recalc();
+}
+
+WeighingRecalc::RecalcOutcome WeighingSession::TareTyped() {
+  SetLastWeight(LastTake::Tare);
+  if (!held_.valid || Text(QStringLiteral("db_pizhong")) != held_.entries.pz) weightTakenForRecord_ = true;
+  return Recalc();
+}
+
+WeighingRecalc::RecalcOutcome WeighingSession::PriceTyped() {
+  // The price outlives the record, so only a number becomes it; a text that is none is
+  // reported by the recalculation.
+  const QString price = Trim(Text(QStringLiteral("db_danjia")));
+  double v = 0;
+  if (price.isEmpty())
+    mdPublic::PricePerTon = QStringLiteral("0");
+  else if (TryStrToFloat(price, v))
+    mdPublic::PricePerTon = price;
+  return Recalc();
+}
+
+// --- saving and deleting ---
+
+namespace {
+
+// The ticket number of a new record is stored already: the reservation is stale.
+struct TicketTaken {};
+// The record being completed is no longer in the table.
+struct RecordGone {};
+// The open record being completed was completed by another station meanwhile.
+struct RecordCompleted {};
+
+// The statements of one write, run one by one on its connection; the one running is kept
+// for the error log.
+class WriteRun {
+ public:
+  explicit WriteRun(Connection* c) : exec_(c), read_(c) {}
+  int Exec(const QString& sql) {
+    current_ = sql;
+    exec_.Close();
+    exec_.SetSQL(sql);
+    return exec_.ExecSQL();
+  }
+  // Opens a select; false without a row.
+  bool Read(const QString& sql) {
+    current_ = sql;
+    read_.Close();
+    read_.SetSQL(sql);
+    read_.Open();
+    return !read_.Eof();
+  }
+  Query* Row() { return &read_; }
+  const QString& Current() const { return current_; }
+
+ private:
+  Query exec_, read_;
+  QString current_;
+};
+
+// The ticket number a new record gets from the numbering scheme, as the lookup draws it.
+QString DrawTicketNo() {
+  QString scheme;
+  return czyw::ReadInfor(QStringLiteral("0415"), &scheme) ? ReserveTicketNo(scheme) : QStringLiteral("1001");
+}
+
+const QString kComplete = QStringLiteral("是");
+const QString kOpen = QStringLiteral("否");
+
+}  // namespace
+
+WeighingSession::SaveResult WeighingSession::Save(Connection* connection) {
+  SaveResult result;
+  if (lookupFailed_) {
+    result.status = SaveResult::LookupFailed;
+    return result;
+  }
+  // The screen shows a stored record as it is (just saved, or picked in today's list): a save
+  // writes nothing, so a second 保存 stores no second record and a reprint moves nothing; the
+  // ticket stays the one a print shows.
+  if (!Changed()) {
+    result.ticket = held_.ticket;
+    result.held = true;
+    Query* q = DM->adqRead;
+    Open(q, QStringLiteral("select sfwc from DICT_CZJL where bdh=") + QuotedStr(result.ticket));
+    if (q->Eof()) {
+      result.status = SaveResult::RecordGone;
+      return result;
+    }
+    result.status = SaveResult::Unchanged;
+    result.complete = Column(q, "sfwc").trimmed() == kComplete;
+    SetWeighingNo(result.complete ? Pass::Second : Pass::First);
+    SetLastTicketNo(result.ticket);
+    return result;
+  }
+
+  WeighingEntries entries = Entries();
+  // The card number is the weighing's own (read with its card, or loaded with its record),
+  // never one typed into the field or left from another weighing.
+  entries.by9 = weighingCard_;
+  WeighingNumbers numbers;
+  result.what = ParseWeighingNumbers(entries, &numbers);
+  if (!result.what.isEmpty()) {
+    result.status = SaveResult::NotANumber;
+    return result;
+  }
+  SetWeighingNo(numbers.Complete() ? Pass::Second : Pass::First);
+  const QString storedTicket = Text(QStringLiteral("Edit42")).trimmed();
+  const bool insert = storedTicket.isEmpty();
+  const QString ticket = insert ? curTicketNo_ : storedTicket;
+  result.ticket = ticket;
+  // The pictures and the print go by the ticket of the record saved, also when a record
+  // picked in today's list is saved while another one is being weighed.
+  SetLastTicketNo(ticket);
+  if (insert && ticket.trimmed().isEmpty()) {
+    // Without a number the record could never be found again (a later save would update
+    // every record without one).
+    result.status = SaveResult::NoTicket;
+    return result;
+  }
+  // A loaded record keeps its day and weighing times unless a weight was taken for it here.
+  const bool weighed = weightTakenForRecord_;
+  // The record was loaded from the table (open for its second weighing, or picked in today's
+  // list): another station or user may have changed it since.
+  const bool loaded = !insert && loadedTicket_ == storedTicket;
+  const bool loadedOpen = loaded && loadedSfwc_.trimmed() == kOpen;
+  NextSysInfoCounter(QStringLiteral("5"));
+  WeighingFormats formats;
+  formats.weightDecimals = DecimalsSetting(mdPublic::WeightDecimals);
+  formats.priceDecimals = DecimalsSetting(mdPublic::PriceDecimals);
+  formats.amountDecimals = DecimalsSetting(mdPublic::AmountPrecision);
+  formats.weightUnit = mdPublic::WeightUnit;
+  const QDateTime now = Now();
+  const PlanLedger::RecordCredit after{numbers.Complete() ? kComplete : kOpen, entries.rwh,
+                                       RoundHalfAway(numbers.jz, formats.weightDecimals)};
+
+  WriteRun run(connection);
+  try {
+    // Rolled back when anything below fails, also a refused commit.
+    Transaction save(connection, Transaction::Write);
+    PlanLedger::RecordCredit before;  // a new record has credited nothing yet
+    if (insert) {
+      if (run.Read(QStringLiteral("select bdh from DICT_CZJL where bdh=") + QuotedStr(ticket))) throw TicketTaken{};
+      run.Exec(WeighingInsertSql(entries, numbers, formats, ticket, now));
+      run.Exec(PictureRowSql(ticket));
+    } else {
+      if (!run.Read(RecordGuard::LockSql(connection, QStringLiteral("bdh=") + QuotedStr(ticket)))) throw RecordGone{};
+      Query* q = run.Row();
+      before = RecordGuard::Credit(q);
+      if (loadedOpen && before.sfwc.trimmed() == kComplete) throw RecordCompleted{};
+      // The screen's weights are those it loaded: written over weights changed since, they
+      // would store a net that is no longer the record's.
+      if (loaded) loadedRecord_.Check(q);
+      q->Close();
+      run.Exec(WeighingUpdateSql(entries, numbers, formats, ticket, now, weighed));
+      if (weighed) run.Exec(WeighingTimeSql(lastWeight_ == LastTake::Gross, ticket, now));
+    }
+    // The plan's completion is decided by the ledger from the stored quantities.
+    PlanLedger::Apply([&run](const QString& sql) { run.Exec(sql); }, before, after);
+    save.Commit();
+  } catch (const TicketTaken&) {
+    // The reserved number was stored by another record (a counter set back, a database
+    // restored): the record gets a new one and is saved with the next save.
+    ReleaseTicketNo();
+    result.newTicket = DrawTicketNo();
+    SetCurTicketNo(result.newTicket);
+    SetLastTicketNo(result.newTicket);
+    SetText(QStringLiteral("db_by10"), result.newTicket);
+    result.status = SaveResult::TicketTaken;
+    return result;
+  } catch (const RecordGone&) {
+    result.status = SaveResult::RecordGone;
+    return result;
+  } catch (const RecordCompleted&) {
+    result.status = SaveResult::CompletedElsewhere;
+    return result;
+  } catch (const RecordGuard::RecordChanged&) {
+    result.status = SaveResult::Changed;
+    return result;
+  } catch (const std::exception&) {
+    result.status = SaveResult::DatabaseFailure;
+    result.error = std::current_exception();
+    result.statement = run.Current();
+    return result;
+  }
+  if (insert) ReleaseTicketNo();
+  result.status = SaveResult::Stored;
+  result.complete = numbers.Complete();
+
+  // Ready for the next vehicle.
+  SetLastWeight(LastTake::Tare);
+  // The plan panel's reach belongs to the record just saved; the next one computes its own.
+  PlanFigures plan = plan_;
+  plan.reached.clear();
+  plan.done = plan.willBeDone;
+  SetPlan(plan);
+  SetText(QStringLiteral("ed_jwc"), QString());
+  SetText(QStringLiteral("ed_ywc"), plan.done);
+  NewRecord();
+  SetText(QStringLiteral("db_by10"), lastTicketNo_);
+  SetWeightTakenState(Taken::Saved);
+  SetText(QStringLiteral("db_jhdh"), QString());
+  SetText(QStringLiteral("db_ranwuhao"), QString());
+  // Until something is entered the session holds the stored ticket: saving again writes
+  // nothing and printing prints it.
+  ForgetLoaded();
+  Hold(ticket, result.complete ? kComplete : kOpen);
+  return result;
+}
+
+void WeighingSession::ClearDeleted() {
+  SetLastWeight(LastTake::Tare);
+  PlanFigures plan = plan_;
+  plan.reached.clear();
+  SetPlan(plan);
+  // Without the 0409 setting a new record keeps the entries; the deleted record's vehicle
+  // and weights go all the same.
+  if (mdPublic::KeepScreenInfo != QLatin1String("1") && mdPublic::KeepScreenInfo != QLatin1String("2"))
+    ClearEntries(false);
+  NewRecord();
+  for (const char* f : {"db_by10", "db_jhdh", "db_ranwuhao", "ed_rwh"}) SetText(QLatin1String(f), QString());
+  // Neither a print nor a preview may show the deleted record's ticket.
+  SetLastTicketNo(QString());
+  SetCurTicketNo(QString());
+}
+
+WeighingRecordDeletion WeighingSession::Delete(Connection* connection, qint64 lsh, const RecordGuard::Loaded& loaded,
+                                               bool anyRecord) {
+  return DeleteWeighingRecord(connection, lsh, loaded, anyRecord ? DeleteScope::AnyRecord : DeleteScope::OpenOnly);
+}
+
+bool WeighingSession::PickPlan(const QString& task) {
+  SetText(QStringLiteral("ed_rwh"), task);
+  SetText(QStringLiteral("db_ranwuhao"), task);
+  Query* q = DM->adqbrush;
+  Open(q, QStringLiteral("select * from dict_jhgl where rwh=") + QuotedStr(task));
+  if (q->Eof()) return false;
+  const struct {
+    const char* column;
+    const char* field;
+  } fields[] = {{"jhdh", "db_jhdh"},   {"ghdw", "db_ghdw"},           {"shdw", "db_thdw"},
+                {"hwmc", "db_pinming"}, {"gg", "db_guige"},           {"ywlb", "db_yiewulaibi"},
+                {"rwh", "db_ranwuhao"}, {"rwh", "ed_rwh"}};
+  for (const auto& f : fields) SetText(QLatin1String(f.field), Column(q, f.column));
+  auto orZero = [q](const char* column) {
+    const QString v = Column(q, column);
+    return v.trimmed().isEmpty() ? QStringLiteral("0") : v;
+  };
+  PlanFigures plan = plan_;
+  plan.quantity = orZero("jhsl");
+  plan.done = orZero("wcsl");
+  SetPlan(plan);
+  SetText(QStringLiteral("ed_jhsl"), plan.quantity);
+  SetText(QStringLiteral("ed_ywc"), plan.done);
+  const QString netField = QStringLiteral("db_jinzhong");
+  if (Text(netField).trimmed().isEmpty()) SetText(netField, QStringLiteral("0"));
+  auto number = [](const QString& text) { return StrToFloatDef(text.trimmed(), 0); };
+  const double net = number(Text(netField)), planned = number(plan.quantity), done = number(plan.done);
+  SetText(QStringLiteral("ed_jwc"), net > 0 ? FloatToStr(net + done) : QString());
+  SetText(QStringLiteral("ed_sy"), FloatToStr(planned - done - net));
+  return true;
+}

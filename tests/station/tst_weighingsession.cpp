@@ -1,0 +1,323 @@
+// The weighing session without a screen: the one lookup for a typed vehicle and a card
+// (open record, stored tare, new record, failed read) and what it guards; the takes of the
+// live weight into gross, tare and the automatic choice, and their refusals; the save under
+// each of its results; and the screen's fields bound to the session's entries.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+#include <memory>
+
+#include "platform/db/Quote.h"
+#include "shell/UnitDM.h"
+#include "shell/mdPublic.h"
+#include "station/TicketNo.h"
+#include "station/WeighingSession.h"
+#include "station/czyw.h"
+#include "station/czywIndicator.h"
+#include "tests/support/Outage.h"
+#include "tests/support/TestFixture.h"
+
+using namespace mdPublic;
+using Found = WeighingSession::Found;
+using Pass = WeighingSession::Pass;
+using Take = WeighingSession::TakeKind;
+using TakeResult = WeighingSession::TakeResult;
+using LastTake = WeighingSession::LastTake;
+using SaveResult = WeighingSession::SaveResult;
+
+namespace {
+
+const QString kCard = QStringLiteral("12345678");
+
+}  // namespace
+
+class TstWeighingSession : public QObject {
+  Q_OBJECT
+  TestFixture fx;
+  std::unique_ptr<WeighingSession> s;
+
+  static QString Reserved() { return ReserveTicketNo(QStringLiteral("1")); }
+  void Infor(const QString& code, const QString& value) {
+    fx.Exec("delete from InforCode where Code=" + QuotedStr(code));
+    fx.Exec("insert into InforCode (Code, Infor) values (" + QuotedStr(code) + ", " + QuotedStr(value) + ")");
+  }
+
+ private slots:
+  // The takes need no database.
+  void initTestCase() { fx.FunctionsWithoutDatabase({"take"}); }
+  void init() {
+    if (!fx.Init()) return;
+    ResetGlobals();
+    WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
+    PricingFormula = QStringLiteral("2");
+    PricePerTon = QStringLiteral("0");
+    s = std::make_unique<WeighingSession>();
+  }
+  void cleanup() {
+    s.reset();
+    ResetGlobals();
+    fx.Cleanup();
+  }
+
+  // One lookup for both keys. A typed vehicle continues its open record; a card continues
+  // only the open record read with that card, and starts a new one from its plan. Without an
+  // open record the stored tare is offered unless every weighing takes its tare; a read that
+  // fails loads nothing and guards the weighing.
+  void lookUp_data() {
+    QTest::addColumn<QString>("key");    // "vehicle" or "card"
+    QTest::addColumn<QString>("rows");   // open: an open record (card: read with the card); other-card: one read
+                                         // with another card; tare: a stored tare; outage: no database
+    QTest::addColumn<QString>("mode");   // 0406: weighings per record
+    QTest::addColumn<bool>("tareEveryWeighing");
+    QTest::addColumn<Found>("found");
+    QTest::addColumn<QString>("gross");
+    QTest::addColumn<QString>("tare");
+    QTest::addColumn<QString>("task");   // db_ranwuhao
+    QTest::addColumn<QString>("ticket");  // "reserved": a new number
+    QTest::newRow("vehicle, open record") << "vehicle" << "open" << "2" << true << Found::OpenRecord << "   30.00"
+                                          << "    0.00" << "R7" << "T1";
+    QTest::newRow("vehicle, stored tare") << "vehicle" << "tare" << "2" << false << Found::StoredTare << "old" << "10.5"
+                                          << "" << "reserved";
+    QTest::newRow("vehicle, stored tare not offered") << "vehicle" << "tare" << "2" << true << Found::New << ""
+                                                      << "" << "" << "reserved";
+    QTest::newRow("vehicle, one weighing") << "vehicle" << "tare" << "1" << true << Found::StoredTare << "" << "10.5"
+                                           << "" << "reserved";
+    QTest::newRow("vehicle, new") << "vehicle" << "" << "2" << false << Found::New << "old" << "" << ""
+                                  << "reserved";
+    QTest::newRow("vehicle, failed") << "vehicle" << "outage" << "2" << false << Found::Failed << "old" << "old"
+                                     << "old" << "";
+    QTest::newRow("card, open record") << "card" << "open" << "2" << true << Found::OpenRecord << "   30.00"
+                                       << "    0.00" << "R7" << "T1";
+    QTest::newRow("card, another card's record") << "card" << "other-card" << "2" << true << Found::New << "" << ""
+                                                 << "R1" << "reserved";
+    QTest::newRow("card, stored tare") << "card" << "tare" << "1" << true << Found::StoredTare << "" << "10.5"
+                                       << "R1" << "reserved";
+    QTest::newRow("card, new from its plan") << "card" << "" << "2" << true << Found::New << "" << "" << "R1"
+                                             << "reserved";
+    QTest::newRow("card, failed") << "card" << "outage" << "2" << true << Found::Failed << "old" << "old" << "old"
+                                  << "";
+  }
+  void lookUp() {
+    QFETCH(QString, key);
+    QFETCH(QString, rows);
+    QFETCH(QString, mode);
+    QFETCH(bool, tareEveryWeighing);
+    QFETCH(Found, found);
+    QFETCH(QString, gross);
+    QFETCH(QString, tare);
+    QFETCH(QString, task);
+    QFETCH(QString, ticket);
+    const bool byCard = key == "card";
+    Infor(QStringLiteral("0415"), QStringLiteral("1"));
+    WeighingsPerRecord = mode;
+    fx.Exec("insert into dict_jhgl (kh, rwh, ch, hwmc) values (" + QuotedStr(kCard) + ", 'R1', '沪A1', '煤')");
+    if (rows == "open" || rows == "other-card")
+      fx.Exec("insert into DICT_CZJL (bdh, ch, mz, pz, sfwc, rwh, by9) values ('T1', '沪A1', 30, 0, '否', 'R7', " +
+              QuotedStr(rows == "open" && byCard ? kCard : rows == "open" ? QString() : QStringLiteral("87654321")) +
+              ")");
+    if (rows == "tare") fx.Exec("insert into dict_pz (bh, pz, jlsj) values ('沪A1', '10.5', '2026-12-01 08:00:00')");
+    std::unique_ptr<CentralOutage> outage;
+    if (rows == "outage") outage = std::make_unique<CentralOutage>(fx);
+    s->SetTareEveryWeighing(tareEveryWeighing);
+    for (const char* f : {"db_maozhong", "db_pizhong", "db_ranwuhao"}) s->SetText(QLatin1String(f), "old");
+    s->SetText("db_biahao", "沪A1");
+    QSignalSpy entries(s.get(), &WeighingSession::EntryChanged);
+
+    const WeighingSession::LookupResult r = s->LookUp({"沪A1", byCard ? kCard : QString()});
+
+    QCOMPARE(r.found, found);
+    QCOMPARE(bool(r.error), found == Found::Failed);
+    QCOMPARE(s->LookupFailed(), found == Found::Failed);
+    QCOMPARE(s->Text("db_maozhong"), gross);
+    QCOMPARE(s->Text("db_pizhong"), tare);
+    QCOMPARE(s->Text("db_ranwuhao"), task);
+    if (outage) outage->Restore();
+    const QString want = ticket == "reserved" ? Reserved() : ticket;
+    QCOMPARE(s->CurTicketNo(), want);
+    QCOMPARE(s->LastTicketNo(), want);
+    QCOMPARE(s->Text("db_by10"), found == Found::Failed ? QString() : want);
+    QCOMPARE(s->Text("Edit42"), found == Found::OpenRecord ? QStringLiteral("T1") : QString());
+    // The card stays with its weighing, or with the record read with it; a failed lookup
+    // takes it off, so that nothing is weighed for it.
+    const bool carded = byCard && found != Found::Failed;
+    QCOMPARE(s->WeighingCard(), carded ? kCard : QString());
+    QCOMPARE(s->Text("db_by9"), s->WeighingCard());
+    if (byCard && found != Found::Failed)
+      QCOMPARE(s->WeighingNo(), found == Found::OpenRecord ? Pass::Second : Pass::First);
+    // Every entry the lookup wrote was told: a view that follows the signal shows the entries.
+    QHash<QString, QString> told;
+    for (const QList<QVariant>& e : entries) told[e.at(0).toString()] = e.at(1).toString();
+    for (auto it = told.cbegin(); it != told.cend(); ++it) QCOMPARE(it.value(), s->Text(it.key()));
+    QVERIFY(told.contains("db_by10") || found == Found::Failed);
+  }
+
+  // A take writes gross or tare (the automatic one where the larger weighing is gross), and
+  // with both weighings in recalculates the net; a refused take writes nothing, a gross or
+  // tare that is no number empties what was derived from it.
+  void take_data() {
+    QTest::addColumn<Take>("kind");
+    QTest::addColumn<QString>("live");
+    QTest::addColumn<QString>("before");  // gross/tare
+    QTest::addColumn<QString>("guard");   // "blocked": not in position; "lookup": the lookup failed
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("after");  // gross/tare/net
+    QTest::addColumn<LastTake>("last");
+    QTest::newRow("gross, first weighing") << Take::Gross << "35.46" << "/" << "" << int(TakeResult::Taken)
+                                           << "   35.46//" << LastTake::Gross;
+    QTest::newRow("tare, second weighing") << Take::Tare << "12.3" << "35.46/" << "" << int(TakeResult::Taken)
+                                           << "35.46/   12.30/23.16" << LastTake::Tare;
+    QTest::newRow("auto, the larger into gross") << Take::Auto << "35.46" << "12.3/" << "" << int(TakeResult::Taken)
+                                                 << "   35.46/12.3/23.16" << LastTake::Gross;
+    QTest::newRow("auto, the smaller into tare") << Take::Auto << "12.3" << "35.46/" << "" << int(TakeResult::Taken)
+                                                 << "35.46/   12.30/23.16" << LastTake::Tare;
+    QTest::newRow("not in position") << Take::Gross << "30" << "/" << "blocked" << int(TakeResult::NotInPosition)
+                                     << "//old" << LastTake::Gross;
+    QTest::newRow("lookup failed") << Take::Gross << "30" << "/" << "lookup" << int(TakeResult::LookupFailed)
+                                   << "//old" << LastTake::Tare;
+    QTest::newRow("no weight") << Take::Tare << " " << "/" << "" << int(TakeResult::NoWeight) << "//old"
+                               << LastTake::Tare;
+    QTest::newRow("no reading") << Take::Gross << czyw::kNoReadingText << "/" << "" << int(TakeResult::NoReading)
+                                << "//old" << LastTake::Gross;
+    QTest::newRow("live weight no number") << Take::Auto << "3O" << "/" << "" << int(TakeResult::NotANumber) << "//old"
+                                           << LastTake::Tare;
+    QTest::newRow("tare no number") << Take::Gross << "30" << "/1.2." << "" << int(TakeResult::NotANumber)
+                                    << "   30.00/1.2./" << LastTake::Gross;
+  }
+  void take() {
+    QFETCH(Take, kind);
+    QFETCH(QString, live);
+    QFETCH(QString, before);
+    QFETCH(QString, guard);
+    QFETCH(int, status);
+    QFETCH(QString, after);
+    QFETCH(LastTake, last);
+    s->SetText("db_maozhong", before.section('/', 0, 0));
+    s->SetText("db_pizhong", before.section('/', 1, 1));
+    s->SetText("db_jinzhong", "old");
+    s->SetLookupFailed(guard == "lookup");
+
+    const TakeResult r = s->Take(kind, WeighingSession::Side::One, live, guard != "blocked");
+
+    QCOMPARE(int(r.status), status);
+    const QString shown = s->Text("db_maozhong") + "/" + s->Text("db_pizhong") + "/" + s->Text("db_jinzhong").trimmed();
+    QCOMPARE(shown, after);
+    QCOMPARE(s->LastWeight(), last);
+    // A weight written is a weighing of the record: the save stamps its time.
+    QCOMPARE(r.written, s->WeightTakenForRecord());
+    QCOMPARE(s->WeightTakenState() == WeighingSession::Taken::WeightTaken, r.written);
+    QCOMPARE(r.recalculated, !after.endsWith('/') && !after.endsWith("old"));
+    if (status == TakeResult::NotANumber) QVERIFY(r.problem.endsWith(QStringLiteral("不是有效的数字！")));
+  }
+
+  // A save stores a new record or completes the loaded one, or says why it stored nothing:
+  // each refusal leaves the table as it was and the weighing on the session.
+  void save_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("records");  // bdh/mz/pz/sfwc of DICT_CZJL afterwards, "ticket" the reserved number
+    QTest::newRow("new record") << "new" << int(SaveResult::Stored) << "ticket/30/0/否";
+    QTest::newRow("second weighing") << "open" << int(SaveResult::Stored) << "T1/30/10/是";
+    QTest::newRow("saved again unchanged") << "twice" << int(SaveResult::Unchanged) << "ticket/30/0/否";
+    QTest::newRow("lookup failed") << "lookup" << int(SaveResult::LookupFailed) << "";
+    QTest::newRow("not a number") << "pieces" << int(SaveResult::NotANumber) << "";
+    QTest::newRow("no ticket number") << "no ticket" << int(SaveResult::NoTicket) << "";
+    QTest::newRow("ticket taken") << "taken" << int(SaveResult::TicketTaken) << "ticket/0/0/是";
+    QTest::newRow("record gone") << "gone" << int(SaveResult::RecordGone) << "";
+    QTest::newRow("completed elsewhere") << "completed" << int(SaveResult::CompletedElsewhere) << "T1/30/9/是";
+    QTest::newRow("changed elsewhere") << "changed" << int(SaveResult::Changed) << "T1/31/0/否";
+    QTest::newRow("database failure") << "outage" << int(SaveResult::DatabaseFailure) << "";
+  }
+  void save() {
+    QFETCH(QString, setup);
+    QFETCH(int, status);
+    QFETCH(QString, records);
+    Infor(QStringLiteral("0415"), QStringLiteral("1"));
+    WeighingsPerRecord = QStringLiteral("2");
+    const QString ticket = Reserved();
+    if (setup == "taken") fx.Exec("insert into DICT_CZJL (bdh, mz, pz, sfwc) values (" + QuotedStr(ticket) + ", 0, 0, '是')");
+    const bool loads = setup == "open" || setup == "completed" || setup == "changed";
+    if (loads) {
+      fx.Exec("insert into DICT_CZJL (bdh, ch, mz, pz, sfwc) values ('T1', '沪A1', 30, 0, '否')");
+      QCOMPARE(s->LookUp({"沪A1", QString()}).found, Found::OpenRecord);
+      s->SetText("db_pizhong", "10");
+      if (setup == "completed") fx.Exec("update DICT_CZJL set pz=9, sfwc='是' where bdh='T1'");
+      if (setup == "changed") fx.Exec("update DICT_CZJL set mz=31 where bdh='T1'");
+    } else {
+      s->SetCurTicketNo(setup == "no ticket" ? QString() : ticket);
+      s->SetText("db_biahao", "沪A1");
+      s->SetText("db_maozhong", "30");
+    }
+    if (setup == "pieces") s->SetText("db_jieshu", "3件");
+    if (setup == "gone") s->SetText("Edit42", "T9");
+    s->SetLookupFailed(setup == "lookup");
+    if (setup == "twice") QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::Stored);
+    std::unique_ptr<CentralOutage> outage;
+    if (setup == "outage") outage = std::make_unique<CentralOutage>(fx);
+    const WeighingEntries before = s->Entries();
+
+    const SaveResult r = s->Save(DM->mainConnect);
+
+    if (outage) outage->Restore();
+    QCOMPARE(int(r.status), status);
+    QStringList rows;
+    for (const QStringList& row : QueryRows(&fx.Side(), "select bdh, mz, pz, sfwc from DICT_CZJL order by lsh"))
+      rows << row.join('/');
+    QCOMPARE(rows.join('|'), QString(records).replace("ticket", ticket));
+    const bool stored = status == SaveResult::Stored || status == SaveResult::Unchanged;
+    if (stored) {
+      // Ready for the next vehicle, holding the record saved: saving again writes nothing.
+      QCOMPARE(r.ticket, loads ? QStringLiteral("T1") : ticket);
+      QCOMPARE(s->LastTicketNo(), r.ticket);
+      QCOMPARE(s->Held().ticket, r.ticket);
+      QVERIFY(!s->Changed());
+      QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::Unchanged);
+    } else {
+      // The weighing stays; a ticket number taken already is replaced where it is shown.
+      WeighingEntries kept = before;
+      if (status == SaveResult::TicketTaken) kept.by10 = r.newTicket;
+      QCOMPARE(s->Entries(), kept);
+      QVERIFY(s->Changed());
+    }
+    if (status == SaveResult::NotANumber) QCOMPARE(r.what, QStringLiteral("件数"));
+    if (status == SaveResult::TicketTaken) {
+      QVERIFY(!r.newTicket.isEmpty() && r.newTicket != ticket);
+      QCOMPARE(s->CurTicketNo(), r.newTicket);
+      QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::Stored);
+    }
+    QCOMPARE(bool(r.error), status == SaveResult::DatabaseFailure);
+  }
+
+  // Every entry of the session is a field of the screen: what is typed there is the
+  // session's, what the session writes shows there.
+  void screenBinding() {
+    LocParaType = QStringLiteral("3");  // no layout: every field as designed
+    Tfwczyw form;
+    WeighingSession& session = form.Session();
+    for (const QString& name : WeighingSession::Fields()) {
+      QWidget* field = form.findChild<QWidget*>(name);
+      auto* combo = qobject_cast<QComboBox*>(field);
+      auto* edit = qobject_cast<QLineEdit*>(field);
+      QVERIFY2(combo || edit, qPrintable(name));
+      auto shown = [&] { return combo ? combo->currentText() : edit->text(); };
+      if (combo)
+        combo->setEditText("typed " + name);
+      else
+        edit->setText("typed " + name);
+      QCOMPARE(session.Text(name), "typed " + name);
+      session.SetText(name, "set " + name);
+      QCOMPARE(shown(), "set " + name);
+    }
+    // The check box of every weighing's tare is the session's.
+    session.SetText("db_biahao", "沪A1");
+    fx.Exec("insert into dict_pz (bh, pz, jlsj) values ('沪A1', '10.5', '2026-12-01 08:00:00')");
+    WeighingsPerRecord = QStringLiteral("2");
+    Control<QCheckBox>(form, "CheckBox1")->setChecked(false);
+    QCOMPARE(session.LookUp({"沪A1", QString()}).found, Found::StoredTare);
+    Control<QCheckBox>(form, "CheckBox1")->setChecked(true);
+    QCOMPARE(session.LookUp({"沪A1", QString()}).found, Found::New);
+  }
+};
+
+QTEST_MAIN(TstWeighingSession)
+#include "tst_weighingsession.moc"
