@@ -46,10 +46,16 @@
 #include "ui_czyw.h"
 
 namespace czyw {
+StationDevices& Devices() {
+  static StationDevices devices;
+  return devices;
+}
+
 void ResetStationState() {
   CardNo.clear();
   CardVehicleNo.clear();
   FirstTickPending.clear();
+  Devices() = StationDevices();
 }
 }  // namespace czyw
 

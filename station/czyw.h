@@ -45,6 +45,17 @@ namespace czyw {
 inline QString CardNo, CardVehicleNo;                  // last accepted card and its plan's vehicle
 inline QString FirstTickPending;                       // "1" until Timer1's first tick, then "2"
 
+// The devices' state that outlives the screen like the texts above: the unattended cycle's
+// cards, exits, beams and barrier-button hold, and each indicator's frames, readings and
+// unattended weighing with its times (indicator 2's pause after its own weighing goes on
+// across a reopen). One for the station; the screen works on it through Cycle() and
+// Indicator(n), and its creation and showing set what they always set.
+struct StationDevices {
+  CycleState cycle;
+  IndicatorChannel indicator[2];
+};
+StationDevices& Devices();
+
 // Every station state back to its starting value (tests).
 void ResetStationState();
 
@@ -351,7 +362,7 @@ class Tfwczyw : public QDialog {
   void ShowNoReading(int indicator, const QString& note);
   void SetIndicatorNote(int indicator, const QString& note);
   QLabel* indicatorNote_[2] = {nullptr, nullptr};
-  czyw::IndicatorChannel indicator_[2];
+  czyw::IndicatorChannel (&indicator_)[2] = czyw::Devices().indicator;
   // Once per screen: the failure handlers of the six ports and the timer that reopens them.
   void WatchPorts();
   // A port that failed joins the ones PortRetryTimer opens again.
@@ -395,7 +406,7 @@ class Tfwczyw : public QDialog {
   // What the box's sequencer drives: Comm5, me_mx and the platform's timer.
   czyw::BoxSequencer::Port BoxPort();
   czyw::BoxSequencer box_{BoxPort()};
-  czyw::CycleState cycle_;
+  czyw::CycleState& cycle_ = czyw::Devices().cycle;
 
   QHash<QWidget*, QMenu*> popupMenus_;
 

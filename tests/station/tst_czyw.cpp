@@ -45,6 +45,7 @@ class TstCzyw : public QObject {
   void settingsMirrors_data();
   void settingsMirrors();
   void missingRowsKeepMirrors();
+  void deviceStateOutlivesScreen();
   void stationType_data();
   void stationType();
   void weightRights_data();
@@ -205,6 +206,33 @@ void TstCzyw::missingRowsKeepMirrors() {
   QCOMPARE(StableCount, QStringLiteral("10"));
   QCOMPARE(BarrierDownWeight, QStringLiteral("1"));
   QCOMPARE(UseBox1, QStringLiteral("0"));
+}
+
+// Closing the screen keeps the cycle's and the indicators' state for the next opening, but
+// for what creating and showing set.
+void TstCzyw::deviceStateOutlivesScreen() {
+  Open([](Tfwczyw& f) {
+    f.Cycle().CardReadTime1 = Now();
+    f.Cycle().ExitPending1 = f.Cycle().ManualBarrierFlag = QStringLiteral("1");
+    f.Indicator(1).LastOnScaleTime = f.Indicator(2).AutoWeighTime = Now();
+    f.Indicator(2).AutoWeighState = QStringLiteral("2");
+    f.Indicator(2).StableReadings = 7;
+  });
+  bool cardRead = false, onScale = false, autoWeighed = false;
+  int readings = 0;
+  QString reset;
+  Open([&](Tfwczyw& f) {
+    cardRead = f.Cycle().CardReadTime1.isValid();
+    onScale = f.Indicator(1).LastOnScaleTime != czyw::ZeroDateTime();
+    autoWeighed = f.Indicator(2).AutoWeighTime != czyw::ZeroDateTime();
+    readings = f.Indicator(2).StableReadings;
+    reset = f.Cycle().ExitPending1 + f.Cycle().ManualBarrierFlag + f.Indicator(2).AutoWeighState;
+  });
+  QVERIFY(cardRead);
+  QVERIFY(onScale);
+  QVERIFY(autoWeighed);
+  QCOMPARE(readings, 7);
+  QCOMPARE(reset, QStringLiteral("000"));
 }
 
 void TstCzyw::stationType_data() {
