@@ -156,8 +156,7 @@ int main(int argc, char** argv) {
   PortSettings.Block(1).Port = program.SlavePath();
   PortSettings.Block(1).Protocl = QStringLiteral("9600,None,8,1");
   PortSettings.Block(1).TimeOut = QStringLiteral("50");
-  czyw::ResetIndicatorState();
-  czyw::LastWeightText = QStringLiteral("0");
+  form.Indicator(1).LastWeightText = QStringLiteral("0");
   form.OpenDevicePorts();
   if (!form.Comm1->IsOpen()) {
     out << "bench_receive: " << form.Comm1->ErrorString() << "\n";
@@ -267,7 +266,8 @@ int main(int argc, char** argv) {
   // Each frame's weight is within the tolerance of the one before: every frame after the
   // first (which teaches the frames' length) is one more steady reading of the run.
   const int expectedRun = frames - 1;
-  const bool everyReading = czyw::StableReadings == expectedRun && form.ui->Edit14->text() == lastWeight;
+  const int run = form.Indicator(1).StableReadings;
+  const bool everyReading = run == expectedRun && form.ui->Edit14->text() == lastWeight;
   // The bare reader parses every frame but the first (which teaches the length) and the last
   // (the line never pauses for it): their weights, summed, are those written.
   qint64 expectedBareSum = 0;
@@ -275,7 +275,7 @@ int main(int argc, char** argv) {
   const bool bareEvery = bareShown == frames - 2 && bareSum == expectedBareSum && bareStray == 0;
   const bool programInOrder = programStray == 0;
   out << frames << " frames, one every " << kSpacingMs << " ms for " << seconds << " s; stability run "
-      << czyw::StableReadings << " of " << expectedRun << " (every frame after the first a reading: " << (everyReading ? "yes" : "NO")
+      << run << " of " << expectedRun << " (every frame after the first a reading: " << (everyReading ? "yes" : "NO")
       << "); weights shown: program " << programShown << " (the newest of each batch), bare reader " << bareShown
       << "\n";
   out << "bare reader: " << bareShown << " of " << frames - 2 << " frames (all but the first and the last), weights summed "

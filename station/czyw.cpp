@@ -46,20 +46,16 @@
 #include "ui_czyw.h"
 
 namespace czyw {
+StationDevices& Devices() {
+  static StationDevices devices;
+  return devices;
+}
+
 void ResetStationState() {
-  VehicleInPosition.clear();
-  VehicleInPosition2.clear();
-  ExitPending1.clear();
-  ExitPending2.clear();
-  CardWaiting1.clear();
-  CardWaiting2.clear();
-  CardTime1 = CardTime2 = CardReadTime1 = CardReadTime2 = QDateTime();
   CardNo.clear();
   CardVehicleNo.clear();
-  BoxCommandByte = 0;
-  RedLightSends1.clear();
-  RedLightSends2.clear();
   FirstTickPending.clear();
+  Devices() = StationDevices();
 }
 }  // namespace czyw
 
@@ -309,12 +305,12 @@ QMenu* Tfwczyw::PopupMenu(QWidget* control) const { return popupMenus_.value(con
 void Tfwczyw::FormCreate() {
   // Station state.
   session_->SetLastWeight(WeighingSession::LastTake::Tare);
-  czyw::CardTime1 = czyw::CardTime2 = Now();
-  czyw::ManualBarrierFlag = QStringLiteral("0");
-  czyw::IndicatorReader.Clear();
-  czyw::CardWaiting1 = czyw::CardWaiting2 = QStringLiteral("0");
-  czyw::RedLightSends1 = czyw::RedLightSends2 = QStringLiteral("0");
-  czyw::ExitPending1 = czyw::ExitPending2 = QStringLiteral("0");
+  cycle_.CardTime1 = cycle_.CardTime2 = Now();
+  cycle_.ManualBarrierFlag = QStringLiteral("0");
+  indicator_[0].ClearReader();
+  cycle_.CardWaiting1 = cycle_.CardWaiting2 = QStringLiteral("0");
+  box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
+  cycle_.ExitPending1 = cycle_.ExitPending2 = QStringLiteral("0");
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   session_->SetWeighingNo(WeighingSession::Pass::First);
   czyw::FirstTickPending = QStringLiteral("1");
@@ -446,10 +442,10 @@ void Tfwczyw::showEvent(QShowEvent* event) {
 
 void Tfwczyw::FormShow() {
   session_->SetEntrySide(WeighingSession::Side::None);
-  czyw::IndicatorReader.Clear();
-  czyw::LastWeightText = czyw::LastWeightText2 = QStringLiteral("0");
-  czyw::CardTime1 = czyw::CardTime2 = Now();
-  czyw::RedLightSends1 = czyw::RedLightSends2 = QStringLiteral("0");
+  indicator_[0].ClearReader();
+  indicator_[0].LastWeightText = indicator_[1].LastWeightText = QStringLiteral("0");
+  cycle_.CardTime1 = cycle_.CardTime2 = Now();
+  box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
 
   QString v;
   if (ReadInfor(QStringLiteral("5110"), &v)) PrintAfterAutoWeigh = v;
@@ -460,13 +456,13 @@ void Tfwczyw::FormShow() {
     BarrierTimeout = TryStrToFloat(v.trimmed(), seconds) && seconds >= 61 ? v : QStringLiteral("60");
   }
 
-  czyw::ExitPending1 = czyw::ExitPending2 = QStringLiteral("0");
+  cycle_.ExitPending1 = cycle_.ExitPending2 = QStringLiteral("0");
   session_->SetCurrentScale(WeighingSession::Side::None);
-  czyw::VehicleInPosition = czyw::VehicleInPosition2 = QStringLiteral("1");
+  cycle_.VehicleInPosition = cycle_.VehicleInPosition2 = QStringLiteral("1");
 
   ui->ToolButton5->click();
 
-  czyw::AutoWeighState = czyw::AutoWeighState2 = QStringLiteral("0");
+  indicator_[0].AutoWeighState = indicator_[1].AutoWeighState = QStringLiteral("0");
 
   const IniFile ini = LocParaIni();
   const QString db = QStringLiteral("DB");

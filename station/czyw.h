@@ -13,7 +13,9 @@
 
 #include "platform/serial/Comm.h"
 #include "shell/WeighingRecalc.h"
-#include "station/StableRun.h"
+#include "station/BoxSequencer.h"
+#include "station/CycleState.h"
+#include "station/IndicatorChannel.h"
 #include "station/StationReads.h"
 #include "station/WeighingSave.h"
 #include "station/WeighingSession.h"
@@ -40,15 +42,19 @@ enum class MsgDlgType;
 // the screen's WeighingSession). Texts unless stated. They outlive the screen and keep their
 // last values until it is opened again.
 namespace czyw {
-inline QString VehicleInPosition, VehicleInPosition2;  // infrared: "1" clear, "0" blocked
-inline QString ExitPending1, ExitPending2;             // a vehicle is crossing from that side
-inline QString CardWaiting1, CardWaiting2;             // a carded vehicle is expected from that side
-inline QDateTime CardTime1, CardTime2;                 // last card read (start of the barrier time-out)
-inline QDateTime CardReadTime1, CardReadTime2;         // the same moments, set together with them
 inline QString CardNo, CardVehicleNo;                  // last accepted card and its plan's vehicle
-inline unsigned char BoxCommandByte = 0;               // the byte the control box gets next
-inline QString RedLightSends1, RedLightSends2;         // red-light commands sent by Timer5
 inline QString FirstTickPending;                       // "1" until Timer1's first tick, then "2"
+
+// The devices' state that outlives the screen like the texts above: the unattended cycle's
+// cards, exits, beams and barrier-button hold, and each indicator's frames, readings and
+// unattended weighing with its times (indicator 2's pause after its own weighing goes on
+// across a reopen). One for the station; the screen works on it through Cycle() and
+// Indicator(n), and its creation and showing set what they always set.
+struct StationDevices {
+  CycleState cycle;
+  IndicatorChannel indicator[2];
+};
+StationDevices& Devices();
 
 // Every station state back to its starting value (tests).
 void ResetStationState();
@@ -262,8 +268,10 @@ class Tfwczyw : public QDialog {
   // (a batch of readings shows only its newest; ShowLiveWeight brings the display up to date).
   void CheckWeightStable(const QString& weightText, bool show = true);
   void AutoWeighCycle(double weight);
-  // Indicator 1's or 2's display shows its newest reading (LastWeightText, LastWeightText2).
+  // Indicator 1's or 2's display shows its newest reading (its LastWeightText).
   void ShowLiveWeight(int indicator);
+  // The state of indicator 1 or 2: its frames, readings, silence, run and unattended weighing.
+  czyw::IndicatorChannel& Indicator(int indicator) { return indicator_[indicator - 1]; }
   // The silence of the open indicators (every 200 ms while one is open; tests call it):
   // after kIndicatorSilenceMs without a reading its display shows no weight.
   QTimer* IndicatorWatch = nullptr;  // not a layout component
@@ -313,15 +321,12 @@ class Tfwczyw : public QDialog {
   // The cycle's save did not store the weighing: the exit light is commanded red (the exit
   // barrier is not raised).
   void KeepExitClosed();
-  // Queues the byte for control box 1 (Comm5) as a step of the running sequence, with a
-  // 20 ms pause after a write that succeeded.
-  void SendBoxCommand(unsigned char command);
-  // Runs one command sequence of control box 1: it decides at once and queues its bytes,
-  // log lines and pauses as steps, which run from the event loop. One that falls due while
-  // another's steps run waits for them (called while one decides, it is part of it).
-  void RunBoxSequence(const std::function<void()>& sequence);
+  // Control box 1 (Comm5) and its command sequences, logged in me_mx.
+  czyw::BoxSequencer& Box() { return box_; }
+  // The unattended cycle's cards, exits, infrared beams and barrier-button hold.
+  czyw::CycleState& Cycle() { return cycle_; }
   // A sequence's steps are still running (its bytes and pauses).
-  bool BoxBusy() const { return boxBusy_; }
+  bool BoxBusy() const { return box_.Busy(); }
 
   // The pop-up menu a weight label or the take-weight button shows (null: none).
   QMenu* PopupMenu(QWidget* control) const;
@@ -357,9 +362,7 @@ class Tfwczyw : public QDialog {
   void ShowNoReading(int indicator, const QString& note);
   void SetIndicatorNote(int indicator, const QString& note);
   QLabel* indicatorNote_[2] = {nullptr, nullptr};
-  // The runs of readings of indicators 1 and 2 (StableReadings, StableReadings2 hold their
-  // counts).
-  czyw::StableRun stableRun_[2];
+  czyw::IndicatorChannel (&indicator_)[2] = czyw::Devices().indicator;
   // Once per screen: the failure handlers of the six ports and the timer that reopens them.
   void WatchPorts();
   // A port that failed joins the ones PortRetryTimer opens again.
@@ -400,21 +403,10 @@ class Tfwczyw : public QDialog {
   void CardRead(int side, const QByteArray& block);
   bool LookUpCardPlan();
   void SpeakUnknownCard();
-  void SendLogged(unsigned char command, const QString& line);
-  // Steps of the sequence being decided (or of the step running): a pause, an action, the
-  // log cut. A step returns the pause that follows it.
-  void AddBoxStep(std::function<int()> step);
-  void BoxPause(int ms);
-  void BoxThen(std::function<void()> step);
-  void BoxClearLog(int lines);
-  void StartBoxSequences();
-  // Runs steps up to the next pause; true when one is under way.
-  bool RunBoxSteps();
-  QList<std::function<void()>> boxQueue_;
-  QList<std::function<int()>> boxSteps_;
-  int boxInsert_ = 0;
-  bool boxBusy_ = false;
-  bool boxDeciding_ = false;
+  // What the box's sequencer drives: Comm5, me_mx and the platform's timer.
+  czyw::BoxSequencer::Port BoxPort();
+  czyw::BoxSequencer box_{BoxPort()};
+  czyw::CycleState& cycle_ = czyw::Devices().cycle;
 
   QHash<QWidget*, QMenu*> popupMenus_;
 

@@ -11,46 +11,11 @@
 
 namespace czyw {
 
-IndicatorFrameReader IndicatorReader;
-IndicatorFrameReader IndicatorReader2;
-LiveWeightState LiveWeight;
-LiveWeightState LiveWeight2;
-QString LastWeightText;
-QString LastWeightText2;
-int StableReadings = 0;
-int StableReadings2 = 0;
-QString AutoWeighState;
-QString AutoWeighState2;
-QDateTime LastUnstableTime = ZeroDateTime();
-QDateTime LastStableTime = ZeroDateTime();
-QDateTime LastUnstableTime2 = ZeroDateTime();
-QDateTime LastStableTime2 = ZeroDateTime();
-QDateTime LastOnScaleTime = ZeroDateTime();
-QDateTime AutoWeighTime2 = ZeroDateTime();
-QString ManualBarrierFlag;
-
 bool ShowsNoReading(const QString& displayText) { return displayText.trimmed() == kNoReadingText; }
 
 QDateTime ZeroDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 
 qint64 WholeSecondsBetween(const QDateTime& a, const QDateTime& b) { return qAbs(a.msecsTo(b)) / 1000; }
-
-void ResetIndicatorState() {
-  IndicatorReader.Clear();
-  IndicatorReader2.Clear();
-  LiveWeight = LiveWeightState();
-  LiveWeight2 = LiveWeightState();
-  LastWeightText.clear();
-  LastWeightText2.clear();
-  StableReadings = 0;
-  StableReadings2 = 0;
-  AutoWeighState.clear();
-  AutoWeighState2.clear();
-  LastUnstableTime = LastStableTime = ZeroDateTime();
-  LastUnstableTime2 = LastStableTime2 = ZeroDateTime();
-  LastOnScaleTime = AutoWeighTime2 = ZeroDateTime();
-  ManualBarrierFlag.clear();
-}
 
 namespace {
 // The text as a number that a 32-bit float holds; false when it is no number or out of

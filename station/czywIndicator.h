@@ -1,8 +1,8 @@
 #pragma once
-// The weighing indicators of the weighing screen: the state of the live weight and the
-// steps of reading it that need no screen (the frame reader, the weight parse, the line
-// settings text of a port). The screen's handlers that use them are in
-// czyw_devices.cpp.
+// The weighing indicators of the weighing screen: the steps of reading them that need no
+// screen (the frame reader, the weight parse, the line settings text of a port) and the
+// live weight's absence. Each indicator's state is an IndicatorChannel; the screen's
+// handlers that use them are in czyw_devices.cpp.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -78,8 +78,6 @@ class IndicatorFrameReader {
   int failures_ = 0;
   bool failureRun_ = false;
 };
-extern IndicatorFrameReader IndicatorReader;
-extern IndicatorFrameReader IndicatorReader2;
 
 // The live weight of an indicator between readings.
 struct LiveWeightState {
@@ -91,8 +89,6 @@ struct LiveWeightState {
   // The silence (or the failed port) is in the error log; its end goes there too.
   bool logged = false;
 };
-extern LiveWeightState LiveWeight;
-extern LiveWeightState LiveWeight2;
 // What a display shows while its indicator gives no reading: no number, so whatever reads
 // the display as the live weight finds none (never a weight of 0).
 inline const QString kNoReadingText = QStringLiteral("---");
@@ -101,32 +97,8 @@ bool ShowsNoReading(const QString& displayText);
 // What the operator is told when a weight is to be taken without a reading.
 inline const QString kNoReadingMessage = QStringLiteral("仪表无数据，请检查仪表和串口！");
 
-// The weight text last shown (the stability test's previous reading) and the run of
-// steady readings, per indicator.
-extern QString LastWeightText;
-extern QString LastWeightText2;
-extern int StableReadings;
-extern int StableReadings2;
-// "2" while the vehicle on the scale has been weighed by the unattended cycle, else "0".
-extern QString AutoWeighState;
-extern QString AutoWeighState2;
-// Times of the last unsteady and the last stable reading in the unattended mode.
-extern QDateTime LastUnstableTime;
-extern QDateTime LastStableTime;
-extern QDateTime LastUnstableTime2;
-extern QDateTime LastStableTime2;
-// Last reading at or above the barrier-down weight after an unattended weighing.
-extern QDateTime LastOnScaleTime;
-// Indicator 2's last unattended weighing.
-extern QDateTime AutoWeighTime2;
-// "2" once an indicator reads more than the start weight ("1" after a barrier button).
-extern QString ManualBarrierFlag;
-
 // Whole seconds between two times, whichever comes first (the fraction dropped).
 qint64 WholeSecondsBetween(const QDateTime& a, const QDateTime& b);
-
-// The state as at program start: readers empty, texts empty, counts 0, times day zero.
-void ResetIndicatorState();
 
 // The weight text of a frame's weight bytes read with a port block's frame format and
 // `decimals` (0 to 5; more count as 5), or no result when they hold no number. ASCII

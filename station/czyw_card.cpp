@@ -1,12 +1,8 @@
 // The weighing screen's card readers and control boxes: a card read fills the weighing from
-// its plan and opens that side's barrier; the barrier buttons, the unattended cycle's two
-// barrier steps and the box timers send one-byte commands to control box 1 and log them
-// in me_mx; the boxes' replies set the infrared states and their lamps.
-//
-// One command sequence at a time: a sequence's commands and the pauses between them are
-// queued steps run from the event loop, so a tick, card read or barrier step that falls due
-// inside one waits and runs after it, in order. A box never gets the bytes of two sequences
-// interleaved, and no handler waits inside itself.
+// its plan and opens that side's barrier; the barrier buttons, the unattended cycle's
+// barrier steps and the box timers decide what control box 1 is sent, and its sequencer
+// (station/BoxSequencer.h) sends the commands, one sequence at a time, and logs them in
+// me_mx; the boxes' replies set the infrared states and their lamps.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -91,219 +87,95 @@ void Tfwczyw::ConnectCardHandlers() {
   connect(ui->sb_lhg, &QToolButton::clicked, this, [this] { sb_lhgClick(); });
 }
 
-// --- one command sequence at a time ---
-//
-// A sequence decides at once what to send and queues it as steps (a byte, a log line, a
-// pause); the steps run from the event loop, each pause a timer, so no handler waits inside
-// itself. A sequence that falls due while another one's steps run waits for them to end.
+// --- control box 1 ---
 
-void Tfwczyw::RunBoxSequence(const std::function<void()>& sequence) {
-  // Called by the sequence being decided (a card read clicking a raise button): part of it.
-  if (boxDeciding_) {
-    sequence();
-    return;
-  }
-  boxQueue_.append(sequence);
-  if (!boxBusy_) StartBoxSequences();
-}
-
-void Tfwczyw::StartBoxSequences() {
-  while (!boxQueue_.isEmpty()) {
-    boxBusy_ = true;
-    const std::function<void()> next = boxQueue_.takeFirst();
-    boxSteps_.clear();
-    boxInsert_ = 0;
-    boxDeciding_ = true;
-    try {
-      next();
-    } catch (...) {
-      // A sequence that ends in an error sends nothing; the queued ones still run.
-      boxDeciding_ = false;
-      boxSteps_.clear();
-      boxBusy_ = false;
-      if (!boxQueue_.isEmpty()) QTimer::singleShot(0, this, [this] {
-          if (!boxBusy_) StartBoxSequences();
-        });
-      throw;
-    }
-    boxDeciding_ = false;
-    if (RunBoxSteps()) return;  // a pause: the timer goes on
-  }
-  boxBusy_ = false;
-}
-
-bool Tfwczyw::RunBoxSteps() {
-  while (!boxSteps_.isEmpty()) {
-    const std::function<int()> step = boxSteps_.takeFirst();
-    // Steps that a step adds run right after it, in order.
-    boxInsert_ = 0;
-    boxDeciding_ = true;
-    int pause = 0;
-    try {
-      pause = step();
-    } catch (...) {
-      boxDeciding_ = false;
-      boxSteps_.clear();
-      boxBusy_ = false;
-      if (!boxQueue_.isEmpty()) QTimer::singleShot(0, this, [this] {
-          if (!boxBusy_) StartBoxSequences();
-        });
-      throw;
-    }
-    boxDeciding_ = false;
-    if (pause > 0) {
-      After(pause, this, [this] {
-        if (!RunBoxSteps()) StartBoxSequences();
-      });
-      return true;
-    }
-  }
-  return false;
-}
-
-void Tfwczyw::AddBoxStep(std::function<int()> step) {
-  if (!boxDeciding_) {
-    // Outside any sequence: a sequence of its own.
-    RunBoxSequence([this, step] { AddBoxStep(step); });
-    return;
-  }
-  boxSteps_.insert(boxInsert_++, std::move(step));
-}
-
-void Tfwczyw::BoxPause(int ms) {
-  AddBoxStep([ms] { return ms; });
-}
-
-void Tfwczyw::BoxThen(std::function<void()> step) {
-  AddBoxStep([step] {
-    step();
-    return 0;
-  });
-}
-
-void Tfwczyw::BoxClearLog(int lines) {
-  BoxThen([this, lines] { ClearLogAbove(ui->me_mx, lines); });
-}
-
-void Tfwczyw::SendBoxCommand(unsigned char command) {
-  // A closed port drops the command without the pause. The byte has left the program when
-  // the write returns, so the pause follows it on the line.
-  AddBoxStep([this, command] {
-    BoxCommandByte = command;
-    return Comm5->WriteCommData(reinterpret_cast<const char*>(&BoxCommandByte), 1) ? 20 : 0;
-  });
-}
-
-void Tfwczyw::SendLogged(unsigned char command, const QString& line) {
-  SendBoxCommand(command);
-  BoxThen([this, line] { ui->me_mx->append(line); });
+BoxSequencer::Port Tfwczyw::BoxPort() {
+  BoxSequencer::Port port;
+  port.write = [this](unsigned char command) {
+    // The byte has left the program when the write returns.
+    return Comm5->WriteCommData(reinterpret_cast<const char*>(&command), 1);
+  };
+  port.log = [this](const QString& line) { ui->me_mx->append(line); };
+  port.clearLogAbove = [this](int lines) { ClearLogAbove(ui->me_mx, lines); };
+  port.after = [this](int ms, std::function<void()> step) { After(ms, this, std::move(step)); };
+  return port;
 }
 
 // --- barrier buttons ---
 
 void Tfwczyw::sb_tqgClick() {
-  RunBoxSequence([this] {
-    ManualBarrierFlag = QStringLiteral("1");
+  box_.Run([this] {
+    cycle_.ManualBarrierFlag = QStringLiteral("1");
     if (UseBox1 != kOn) return;
     session_->SetCurrentScale(Side::One);
-    ExitPending1 = QStringLiteral("1");
-    ExitPending2 = QStringLiteral("2");
-    BoxClearLog(15);
-    SendLogged(0x31, QStringLiteral("I#绿灯亮 "));
-    BoxPause(300);
-    SendLogged(0x51, QStringLiteral("I#拦道器开 "));
+    cycle_.ExitPending1 = QStringLiteral("1");
+    cycle_.ExitPending2 = QStringLiteral("2");
+    box_.RaiseBarrierByButton(1);
   });
 }
 
 void Tfwczyw::sb_thgClick() {
-  RunBoxSequence([this] {
-    ManualBarrierFlag = QStringLiteral("1");
+  box_.Run([this] {
+    cycle_.ManualBarrierFlag = QStringLiteral("1");
     if (UseBox1 != kOn) return;
     session_->SetCurrentScale(Side::Two);
-    ExitPending2 = QStringLiteral("1");
-    BoxClearLog(15);
-    SendLogged(0x32, QStringLiteral("2#绿灯亮 "));
-    BoxPause(200);
-    SendLogged(0x61, QStringLiteral("2#拦道器开 "));
-    BoxPause(200);
+    cycle_.ExitPending2 = QStringLiteral("1");
+    box_.RaiseBarrierByButton(2);
   });
 }
 
 void Tfwczyw::sb_lqgClick() {
-  RunBoxSequence([this] {
-    ManualBarrierFlag = QStringLiteral("1");
+  box_.Run([this] {
+    cycle_.ManualBarrierFlag = QStringLiteral("1");
     session_->SetCurrentScale(Side::One);
-    ExitPending1 = QStringLiteral("2");
-    BoxClearLog(15);
-    SendLogged(0x11, QStringLiteral("1#红灯亮 "));
-    BoxPause(200);
-    SendLogged(0x52, QStringLiteral("I#拦道器关 "));
-    BoxPause(200);
+    cycle_.ExitPending1 = QStringLiteral("2");
+    box_.LowerBarrierByButton(1);
   });
 }
 
 void Tfwczyw::sb_lhgClick() {
-  RunBoxSequence([this] {
-    ManualBarrierFlag = QStringLiteral("1");
+  box_.Run([this] {
+    cycle_.ManualBarrierFlag = QStringLiteral("1");
     session_->SetCurrentScale(Side::Two);
-    ExitPending2 = QStringLiteral("2");
-    BoxClearLog(15);
-    SendLogged(0x12, QStringLiteral("2#红灯亮 "));
-    BoxPause(100);
-    SendLogged(0x62, QStringLiteral("2#拦道器关 "));
-    BoxPause(200);
+    cycle_.ExitPending2 = QStringLiteral("2");
+    box_.LowerBarrierByButton(2);
   });
 }
 
 // --- the unattended cycle's barrier steps ---
 
 void Tfwczyw::LowerEntryBarrier() {
-  RunBoxSequence([this] {
-    if (session_->EntrySide() == Side::One) {
-      SendLogged(0x52, QStringLiteral("I#拦道器关6 "));  // "R": barrier 1 down
-    } else if (session_->EntrySide() == Side::Two) {
-      BoxClearLog(115);
-      SendLogged(0x62, QStringLiteral("2#拦道器关6 "));  // "b": barrier 2 down
-    }
+  box_.Run([this] {
+    if (session_->EntrySide() == Side::One) box_.LowerEntryBarrier(1);
+    else if (session_->EntrySide() == Side::Two) box_.LowerEntryBarrier(2);
   });
 }
 
 void Tfwczyw::RaiseExitBarrier() {
-  RunBoxSequence([this] {
-    if (session_->EntrySide() == Side::One) {
-      BoxClearLog(15);
-      SendLogged(0x61, QStringLiteral("下车处理2#拦道器开 "));  // "a": barrier 2 up
-    }
-    if (session_->EntrySide() == Side::Two) {
-      BoxClearLog(15);
-      SendLogged(0x51, QStringLiteral("下车处理I#拦道器开"));  // "Q": barrier 1 up
-    }
-    if (session_->EntrySide() == Side::One && ExitPending1 == QLatin1String("2")) ExitPending1 = QStringLiteral("1");
-    if (session_->EntrySide() == Side::Two && ExitPending2 == QLatin1String("2")) ExitPending2 = QStringLiteral("1");
+  box_.Run([this] {
+    if (session_->EntrySide() == Side::One) box_.RaiseExitBarrier(1);
+    if (session_->EntrySide() == Side::Two) box_.RaiseExitBarrier(2);
+    if (session_->EntrySide() == Side::One && cycle_.ExitPending1 == QLatin1String("2")) cycle_.ExitPending1 = QStringLiteral("1");
+    if (session_->EntrySide() == Side::Two && cycle_.ExitPending2 == QLatin1String("2"))
+      cycle_.ExitPending2 = QStringLiteral("1");
   });
 }
 
 void Tfwczyw::KeepExitClosed() {
-  RunBoxSequence([this] {
-    if (session_->EntrySide() == Side::One) {
-      BoxClearLog(15);
-      SendLogged(0x12, QStringLiteral("保存失败2#红灯亮 "));  // light 2 red
-    }
-    if (session_->EntrySide() == Side::Two) {
-      BoxClearLog(15);
-      SendLogged(0x11, QStringLiteral("保存失败1#红灯亮 "));  // light 1 red
-    }
+  box_.Run([this] {
+    if (session_->EntrySide() == Side::One) box_.KeepExitClosed(1);
+    if (session_->EntrySide() == Side::Two) box_.KeepExitClosed(2);
   });
 }
 
 // --- card readers ---
 
 void Tfwczyw::Comm3ReceiveData(const QByteArray& chunk) {
-  RunBoxSequence([this, chunk] { CardRead(1, chunk); });
+  box_.Run([this, chunk] { CardRead(1, chunk); });
 }
 
 void Tfwczyw::Comm4ReceiveData(const QByteArray& chunk) {
-  RunBoxSequence([this, chunk] { CardRead(2, chunk); });
+  box_.Run([this, chunk] { CardRead(2, chunk); });
 }
 
 void Tfwczyw::CardRead(int side, const QByteArray& block) {
@@ -320,19 +192,17 @@ void Tfwczyw::CardRead(int side, const QByteArray& block) {
   }
   double live = 0, emptyLimit = 0;
   if (!ReadWeight(ui->Edit14->text(), &live, true) || !ReadWeight(BarrierDownWeight, &emptyLimit, false)) return;
-  if ((side == 1 ? AutoWeighState : AutoWeighState2) == QLatin1String("2") || live > emptyLimit) return;
+  if (Indicator(side).AutoWeighState == QLatin1String("2") || live > emptyLimit) return;
   ui->db_by9->setText(number);
   CardNo = number;
   if (!LookUpCardPlan()) return;
   if (side == 1) {
-    CardWaiting1 = QStringLiteral("1");
-    CardWaiting2 = QStringLiteral("0");
+    cycle_.CardAccepted(1, Now());
     session_->SetEntrySide(Side::One);
-    CardTime1 = CardReadTime1 = Now();
     if (!FillFromCardPlan()) {
       // The station cannot tell which record the vehicle's weighing belongs to: it is not let
       // on, and no timer opens the barrier for it.
-      CardWaiting1 = QStringLiteral("0");
+      cycle_.CardWaiting1 = QStringLiteral("0");
       return;
     }
     if (UseBox1 == kOn) {
@@ -340,17 +210,15 @@ void Tfwczyw::CardRead(int side, const QByteArray& block) {
       sb_tqgClick();
     }
   } else {
-    CardWaiting2 = QStringLiteral("1");
-    CardWaiting1 = QStringLiteral("0");
+    cycle_.CardAccepted(2, Now());
     session_->SetEntrySide(Side::Two);
-    CardTime2 = CardReadTime2 = Now();
     if (UseBox1 == kOn) {
       session_->SetCurrentScale(Side::Two);
       sb_thgClick();
     }
     // Side 2 opens its barrier first: the fill follows the barrier's commands. A fill that
     // fails is logged and guards the weighing like any failed lookup.
-    BoxThen([this] { FillFromCardPlan(); });
+    box_.Then([this] { FillFromCardPlan(); });
   }
 }
 
@@ -377,10 +245,10 @@ void Tfwczyw::SpeakUnknownCard() {
 }
 
 void Tfwczyw::Button1Click() {
-  RunBoxSequence([this] {
+  box_.Run([this] {
     double live = 0, emptyLimit = 0;
     if (!ReadWeight(ui->Edit14->text(), &live, true) || !ReadWeight(BarrierDownWeight, &emptyLimit, false)) return;
-    if (AutoWeighState == QLatin1String("2") || live > emptyLimit) return;
+    if (indicator_[0].AutoWeighState == QLatin1String("2") || live > emptyLimit) return;
     CardNo = ui->db_by9->text();
     // A number typed there that no reader could send is not looked up: it is no card.
     if (!cardframe::IsValidCardNumber(CardNo)) {
@@ -388,12 +256,10 @@ void Tfwczyw::Button1Click() {
       return;
     }
     if (!LookUpCardPlan()) return;
-    CardWaiting1 = QStringLiteral("1");
-    CardWaiting2 = QStringLiteral("0");
+    cycle_.CardAccepted(1, Now());
     session_->SetEntrySide(Side::One);
-    CardTime1 = CardReadTime1 = Now();
     if (!FillFromCardPlan()) {
-      CardWaiting1 = QStringLiteral("0");
+      cycle_.CardWaiting1 = QStringLiteral("0");
       return;
     }
     if (UseBox1 == kOn) {
@@ -410,67 +276,55 @@ bool Tfwczyw::FillFromCardPlan() {
 // --- box timers ---
 
 void Tfwczyw::Timer4Timer() {
-  RunBoxSequence([this] {
+  box_.Run([this] {
     if (UseBox1 != kOn) return;
     double live = 0, emptyLimit = 0;
     if (!ReadWeight(ui->Edit14->text(), &live, true) || !ReadWeight(BarrierDownWeight, &emptyLimit, false)) return;
-    if (UseInfrared == kOn) SendBoxCommand(0x73);  // "s": report the infrared state
+    if (UseInfrared == kOn) box_.AskInfrared();
     // The rest reads the infrared state after the query's pause, as the box may have answered.
-    BoxThen([this, live, emptyLimit] {
-      if (ManualBarrierFlag == kOn) return;
-      const bool blocked = UseInfrared == kOn && VehicleInPosition == QLatin1String("0");
-      if (ExitPending1 == kOn && live <= emptyLimit) {
+    box_.Then([this, live, emptyLimit] {
+      if (cycle_.ManualBarrierFlag == kOn) return;
+      const bool blocked = UseInfrared == kOn && cycle_.Blocked(1);
+      if (cycle_.ExitPending1 == kOn && live <= emptyLimit) {
         if (blocked) return;
-        ExitPending1 = QStringLiteral("2");
-        BoxClearLog(115);
-        SendLogged(0x12, QStringLiteral("2#红灯亮 "));
-        SendLogged(0x62, QStringLiteral("2#拦道器关1"));
+        cycle_.ExitPending1 = QStringLiteral("2");
+        box_.CloseExitBehind(1);
       }
-      if (ExitPending2 == kOn && live <= emptyLimit) {
+      if (cycle_.ExitPending2 == kOn && live <= emptyLimit) {
         // Side 1's beams guard this exit too: box 2 reports its side only to the lamp.
         if (blocked) return;
-        ExitPending2 = QStringLiteral("2");
-        BoxClearLog(115);
-        SendLogged(0x11, QStringLiteral("1#红灯亮 "));
-        SendLogged(0x52, QStringLiteral("I#拦道器关6 "));
+        cycle_.ExitPending2 = QStringLiteral("2");
+        box_.CloseExitBehind(2);
       }
     });
   });
 }
 
 void Tfwczyw::Timer5Timer() {
-  RunBoxSequence([this] {
+  box_.Run([this] {
     if (UseBox1 != kOn) return;
     double live = 0, emptyLimit = 0;
     if (!ReadWeight(ui->Edit14->text(), &live, true) || !ReadWeight(BarrierDownWeight, &emptyLimit, false)) return;
     if (live > emptyLimit) return;
-    if (UseInfrared == kOn && VehicleInPosition == QLatin1String("0")) return;
+    if (UseInfrared == kOn && cycle_.Blocked(1)) return;
     if (!Trim(ui->db_biahao->currentText()).isEmpty()) return;
-    BoxClearLog(115);
-    const qint64 sinceLeft = SecondsSince(LastOnScaleTime);
-    if (CardWaiting1 == kOn || CardWaiting2 == kOn) return;
+    box_.ClearLog(115);
+    const qint64 sinceLeft = SecondsSince(indicator_[0].LastOnScaleTime);
+    if (cycle_.CardWaiting1 == kOn || cycle_.CardWaiting2 == kOn) return;
     if (sinceLeft >= 25) return;
-    if (session_->EntrySide() == Side::Two) {
-      SendLogged(0x52, QStringLiteral("I#拦道器关4 "));
-      BoxPause(20);
-      SendLogged(0x11, QStringLiteral("1#红灯亮4 "));
-    }
-    if (session_->EntrySide() == Side::One) {
-      SendLogged(0x62, QStringLiteral("2#拦道器关4"));
-      BoxPause(20);
-      SendLogged(0x12, QStringLiteral("2#红灯亮4"));
-    }
+    if (session_->EntrySide() == Side::Two) box_.CloseExitAfterLeaving(2);
+    if (session_->EntrySide() == Side::One) box_.CloseExitAfterLeaving(1);
   });
 }
 
 void Tfwczyw::Timer6Timer() {
-  RunBoxSequence([this] {
+  box_.Run([this] {
     if (UseBox1 != kOn) return;
-    if (UseInfrared == kOn && VehicleInPosition == QLatin1String("0")) return;
+    if (UseInfrared == kOn && cycle_.Blocked(1)) return;
     double live = 0, start = 0;
     if (!ReadWeight(ui->Edit14->text(), &live, true) || !ReadWeight(StartWeight, &start, false)) return;
-    const qint64 s1 = SecondsSince(CardTime1), s2 = SecondsSince(CardTime2);
-    const qint64 c1 = SecondsSince(CardReadTime1), c2 = SecondsSince(CardReadTime2);
+    const qint64 s1 = SecondsSince(cycle_.CardTime1), s2 = SecondsSince(cycle_.CardTime2);
+    const qint64 c1 = SecondsSince(cycle_.CardReadTime1), c2 = SecondsSince(cycle_.CardReadTime2);
     // The time-out: empty (or no number) is two minutes, anything below 61 s one minute.
     double timeout = 0;
     QString t = Trim(BarrierTimeout);
@@ -479,38 +333,21 @@ void Tfwczyw::Timer6Timer() {
     BarrierTimeout = t;
     timeout = StrToFloatDef(t, 120);
     if (live <= start) {
-      if (CardWaiting1 == kOn && double(c1) < timeout) {
-        BoxClearLog(115);
-        SendLogged(0x51, QStringLiteral("I#拦道器开3t "));
-        SendLogged(0x31, QStringLiteral("1#绿灯亮3t "));
+      if (cycle_.CardWaiting1 == kOn && double(c1) < timeout) box_.KeepEntryOpen(1);
+      if (cycle_.CardWaiting2 == kOn && double(c2) < timeout) box_.KeepEntryOpen(2);
+      if (cycle_.CardWaiting1 == kOn && double(s1) > timeout) {
+        cycle_.CardTime1 = Now();
+        box_.CloseEntryAfterTimeout(1);
       }
-      if (CardWaiting2 == kOn && double(c2) < timeout) {
-        BoxClearLog(115);
-        SendLogged(0x32, QStringLiteral("2#绿灯亮3t"));
-        SendLogged(0x61, QStringLiteral("2#拦道器开5t  "));
-      }
-      if (CardWaiting1 == kOn && double(s1) > timeout) {
-        CardTime1 = Now();
-        SendLogged(0x52, QStringLiteral("I#拦道器关3 "));
-        SendLogged(0x11, QStringLiteral("1#红灯亮 "));
-      }
-      if (CardWaiting2 == kOn && double(s2) > timeout) {
-        CardTime2 = Now();
-        SendLogged(0x62, QStringLiteral("2#拦道器关5 "));
-        SendLogged(0x12, QStringLiteral("2#红灯亮5"));
+      if (cycle_.CardWaiting2 == kOn && double(s2) > timeout) {
+        cycle_.CardTime2 = Now();
+        box_.CloseEntryAfterTimeout(2);
       }
     }
-    if (live >= start && Trim(ui->db_biahao->currentText()).isEmpty() && AutoWeighState == QLatin1String("2")) {
-      if (session_->EntrySide() == Side::One) {
-        BoxClearLog(115);
-        SendLogged(0x61, QStringLiteral("2#拦道器开5  "));
-        SendLogged(0x32, QStringLiteral("2#绿灯亮5 "));
-      }
-      if (session_->EntrySide() == Side::Two) {
-        BoxClearLog(115);
-        SendLogged(0x51, QStringLiteral("I#拦道器开5 "));
-        SendLogged(0x31, QStringLiteral("I#绿灯亮5 "));
-      }
+    if (live >= start && Trim(ui->db_biahao->currentText()).isEmpty() &&
+        indicator_[0].AutoWeighState == QLatin1String("2")) {
+      if (session_->EntrySide() == Side::One) box_.KeepExitOpen(1);
+      if (session_->EntrySide() == Side::Two) box_.KeepExitOpen(2);
     }
   });
 }
@@ -521,13 +358,13 @@ void Tfwczyw::Comm5ReceiveData(const QByteArray& chunk) {
   if (UseBox1 != kOn) return;
   const QString text = boxreply::Box1ReplyText(chunk);
   ClearLogAbove(ui->me_mx, 35);
-  VehicleInPosition = boxreply::Box1ReportsBlocked(text) ? QStringLiteral("0") : QStringLiteral("1");
-  PaintLamp(ui->db_by2, VehicleInPosition == kOn);
+  cycle_.VehicleInPosition = boxreply::Box1ReportsBlocked(text) ? QStringLiteral("0") : QStringLiteral("1");
+  PaintLamp(ui->db_by2, cycle_.VehicleInPosition == kOn);
 }
 
 void Tfwczyw::Comm6ReceiveData(const QByteArray& chunk) {
   if (UseBox2 != kOn) return;
   const std::optional<bool> clear = boxreply::Box2ReportsClear(chunk);
-  if (clear) VehicleInPosition2 = *clear ? QStringLiteral("1") : QStringLiteral("0");
-  PaintLamp(ui->db_by3, VehicleInPosition2 == kOn);
+  if (clear) cycle_.VehicleInPosition2 = *clear ? QStringLiteral("1") : QStringLiteral("0");
+  PaintLamp(ui->db_by3, cycle_.VehicleInPosition2 == kOn);
 }

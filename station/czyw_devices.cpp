@@ -100,10 +100,7 @@ void Tfwczyw::OpenDevicePorts() {
     if (d.indicator) {
       if (d.comm->IsOpen()) d.comm->StopComm();
       // No weight until the first reading; its silence is watched from now on.
-      (indicator == 1 ? IndicatorReader : IndicatorReader2).Clear();
-      LiveWeightState& live = indicator == 1 ? LiveWeight : LiveWeight2;
-      live = LiveWeightState();
-      live.since = Now();
+      Indicator(indicator).Opened(Now());
       ShowNoReading(indicator, QString());
       if (!IndicatorWatch) {
         IndicatorWatch = new QTimer(this);
@@ -116,7 +113,7 @@ void Tfwczyw::OpenDevicePorts() {
     // (the reason is logged below, or, for a port not set, nothing is, as before).
     auto noIndicator = [&](const QString& why) {
       if (!d.indicator) return;
-      (indicator == 1 ? LiveWeight : LiveWeight2).logged = true;
+      Indicator(indicator).LiveWeight.logged = true;
       ShowNoReading(indicator, why);
     };
     // No port: the device is not configured, and neither are the ones after it.
@@ -175,7 +172,7 @@ void Tfwczyw::WatchPorts() {
     // A device gone while open: an indicator shows no weight at once, its port named.
     connect(comm, &TComm::Failed, this, [this, n, comm] {
       if (n <= 2) {
-        (n == 1 ? LiveWeight : LiveWeight2).logged = true;
+        Indicator(n).LiveWeight.logged = true;
         ShowNoReading(n, QStringLiteral("%1号仪表串口 %2 已不可用").arg(n).arg(comm->CommName) + kRetrying);
       }
       WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm%1").arg(n), DeviceName(n) + QStringLiteral("：") + comm->ErrorString());
@@ -200,10 +197,7 @@ void Tfwczyw::ReopenFailedPorts() {
                   DeviceName(n) + QStringLiteral("：串口 %1 已重新打开").arg(comm->CommName));
     if (n <= 2) {
       // As at the opening: no weight until the first reading, its silence watched.
-      (n == 1 ? IndicatorReader : IndicatorReader2).Clear();
-      LiveWeightState& live = n == 1 ? LiveWeight : LiveWeight2;
-      live = LiveWeightState();
-      live.since = Now();
+      Indicator(n).Opened(Now());
       ShowNoReading(n, QString());
     }
   }
@@ -216,14 +210,14 @@ void Tfwczyw::Comm1ReceiveData(const QByteArray& chunk) {
   // message boxes let later chunks in: they go through the reader after these.
   // The run counts every reading; the display shows the newest of the batch (laying out
   // the display's text is about a third of the screen's cost of a reading).
-  const QStringList texts =
-      IndicatorReader.Add(chunk.constData(), chunk.size(), block, block.Decimal, Comm1->PauseMs());
-  if (IndicatorReader.TakeFailureRun())
+  IndicatorChannel& indicator = indicator_[0];
+  const QStringList texts = indicator.Receive(chunk, block, block.Decimal, Comm1->PauseMs());
+  if (indicator.TakeFailureRun())
     WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm1ReceiveData"),
                   QStringLiteral("1号仪表连续收到不完整的数据帧，未作为读数"));
   for (qsizetype i = 0; i < texts.size(); ++i) {
     IndicatorReading(1);
-    if (Trim(LastWeightText).isEmpty()) continue;
+    if (Trim(indicator.LastWeightText).isEmpty()) continue;
     CheckWeightStable(texts[i], i + 1 == texts.size());
     AutoWeighCycle(StrToFloatDef(texts[i], 0));
   }
@@ -231,29 +225,27 @@ void Tfwczyw::Comm1ReceiveData(const QByteArray& chunk) {
 
 void Tfwczyw::ShowLiveWeight(int indicator) {
   QLineEdit* display = indicator == 1 ? ui->Edit14 : ui->Edit17;
-  const QString text = Trim(indicator == 1 ? LastWeightText : LastWeightText2);
+  const QString text = Trim(Indicator(indicator).LastWeightText);
   if (display->text() != text) display->setText(text);
 }
 
 void Tfwczyw::IndicatorReading(int indicator) {
-  LiveWeightState& live = indicator == 1 ? LiveWeight : LiveWeight2;
-  live.since = Now();
-  if (live.noReading) {
-    live.noReading = false;
+  bool logged = false;
+  if (Indicator(indicator).Reading(Now(), &logged)) {
     QLineEdit* display = indicator == 1 ? ui->Edit14 : ui->Edit17;
     const QVariant colors = display->property(kWeightPalette);
     if (colors.isValid()) display->setPalette(colors.value<QPalette>());
     display->setProperty(kWeightPalette, QVariant());
     SetIndicatorNote(indicator, QString());
-    if (live.logged)
+    if (logged)
       WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>WatchIndicators"),
                     QStringLiteral("%1号仪表又有数据了").arg(indicator));
   }
-  live.logged = false;
 }
 
 void Tfwczyw::ShowNoReading(int indicator, const QString& note) {
-  (indicator == 1 ? LiveWeight : LiveWeight2).noReading = true;
+  // The run of steady readings starts again with the next reading.
+  Indicator(indicator).NoReading();
   QLineEdit* display = indicator == 1 ? ui->Edit14 : ui->Edit17;
   if (!display->property(kWeightPalette).isValid()) display->setProperty(kWeightPalette, QVariant::fromValue(display->palette()));
   QPalette palette = display->palette();
@@ -262,15 +254,7 @@ void Tfwczyw::ShowNoReading(int indicator, const QString& note) {
   palette.setColor(QPalette::Inactive, QPalette::Text, none);
   display->setPalette(palette);
   display->setText(kNoReadingText);
-  // The run of steady readings starts again with the next reading.
-  stableRun_[indicator - 1].Reset();
-  if (indicator == 1) {
-    StableReadings = 0;
-    ui->lb_wd->setText(kUnstable);
-  } else {
-    StableReadings2 = 0;
-    ui->lb_wd2->setText(kUnstable);
-  }
+  (indicator == 1 ? ui->lb_wd : ui->lb_wd2)->setText(kUnstable);
   SetIndicatorNote(indicator, note);
 }
 
@@ -320,13 +304,7 @@ void Tfwczyw::PumpLiveWeight() {
 
 void Tfwczyw::WatchIndicators() {
   for (int indicator = 1; indicator <= 2; ++indicator) {
-    LiveWeightState& live = indicator == 1 ? LiveWeight : LiveWeight2;
-    if (live.logged || !(indicator == 1 ? Comm1 : Comm2)->IsOpen()) continue;
-    // A clock set back counts as time gone by.
-    if (qAbs(live.since.msecsTo(Now())) < kIndicatorSilenceMs) continue;
-    live.logged = true;
-    // What the reader held from before the silence belongs to no frame after it.
-    (indicator == 1 ? IndicatorReader : IndicatorReader2).Clear();
+    if (!(indicator == 1 ? Comm1 : Comm2)->IsOpen() || !Indicator(indicator).FallsSilent(Now())) continue;
     ShowNoReading(indicator, QStringLiteral("%1号").arg(indicator) + kNoReadingMessage);
     WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>WatchIndicators"),
                   QStringLiteral("%1号仪表 %2 秒没有数据：%3")
@@ -337,30 +315,27 @@ void Tfwczyw::WatchIndicators() {
 }
 
 void Tfwczyw::CheckWeightStable(const QString& weightText, bool show) {
-  if (Trim(weightText).isEmpty() || Trim(LastWeightText).isEmpty()) return;
+  IndicatorChannel& indicator = indicator_[0];
+  if (Trim(weightText).isEmpty() || Trim(indicator.LastWeightText).isEmpty()) return;
   const double weight = StrToFloatDef(weightText, 0);
   const double startWeight = SettingNumber(StartWeight);
   const int stableCount = SettingCount(StableCount);
 
   // The run goes on while its readings stay within the tolerance of each other; a reading
   // beyond it, up or down, starts a new run: a drifting or driving vehicle is no steady weight.
-  StableReadings = stableRun_[0].Add(weight, SettingNumber(StableTolerance));
-  LastWeightText = Trim(weightText);
+  indicator.AddWeight(weightText, weight, SettingNumber(StableTolerance), startWeight);
   if (show) ShowLiveWeight(1);
-  if (weight > startWeight) ManualBarrierFlag = QStringLiteral("2");
-  if (weight >= SettingNumber(BarrierDownWeight) && AutoWeighState == QLatin1String("2")) LastOnScaleTime = Now();
-  if (weight < startWeight) {
-    AutoWeighState = QStringLiteral("0");
-    stableRun_[0].Reset();
-    StableReadings = 0;
-  }
+  if (weight > startWeight) cycle_.ManualBarrierFlag = QStringLiteral("2");
+  if (weight >= SettingNumber(BarrierDownWeight) && indicator.AutoWeighState == QLatin1String("2"))
+    indicator.LastOnScaleTime = Now();
+  if (weight < startWeight) indicator.AutoWeighState = QStringLiteral("0");
   if (saveRetryIndicator_ == 1) {
     const QString broken = SaveRetryBroken();
     if (!broken.isEmpty()) StopSaveRetry(broken);
   }
-  const bool stable = StableReadings > stableCount;
+  const bool stable = indicator.Stable(stableCount);
   if (WeighMode == QLatin1String("2") && !stable) {
-    LastUnstableTime = Now();
+    indicator.LastUnstableTime = Now();
     ui->lb_wd->setVisible(true);
   }
   ui->lb_wd->setText(stable ? kStable : kUnstable);
@@ -369,29 +344,30 @@ void Tfwczyw::CheckWeightStable(const QString& weightText, bool show) {
 void Tfwczyw::AutoWeighCycle(double weight) {
   // The side a card came from has no card waiting: nobody to weigh.
   const WeighingSession::Side entry = session_->EntrySide();
-  if ((entry == WeighingSession::Side::One && CardWaiting1 == QLatin1String("0")) ||
-      (entry == WeighingSession::Side::Two && CardWaiting2 == QLatin1String("0")))
+  if ((entry == WeighingSession::Side::One && cycle_.CardWaiting1 == QLatin1String("0")) ||
+      (entry == WeighingSession::Side::Two && cycle_.CardWaiting2 == QLatin1String("0")))
     return;
-  if (WeighMode != QLatin1String("2") || StableReadings <= SettingCount(StableCount)) return;
+  IndicatorChannel& indicator = indicator_[0];
+  if (WeighMode != QLatin1String("2") || !indicator.Stable(SettingCount(StableCount))) return;
   if (pumpingLiveWeight_) return;
-  LastStableTime = Now();
+  indicator.LastStableTime = Now();
   ui->lb_wd->setVisible(true);
   ui->lb_wd->setText(kStable);
   if (Trim(ui->db_biahao->currentText()).isEmpty() || Trim(ui->db_by9->text()).isEmpty()) return;
-  if (UseInfrared == QLatin1String("1") && VehicleInPosition == QLatin1String("0")) return;
-  const double stableFor = double(WholeSecondsBetween(LastUnstableTime, LastStableTime));
+  if (UseInfrared == QLatin1String("1") && cycle_.Blocked(1)) return;
+  const double stableFor = double(WholeSecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime));
   if (!(stableFor > SettingNumber(AutoStableSeconds) + 2 && weight > SettingNumber(StartWeight) &&
-        AutoWeighState == QLatin1String("0")))
+        indicator.AutoWeighState == QLatin1String("0")))
     return;
   // Only a weight the indicator gives now is taken (the cycle has no one to tell).
-  if (LiveWeight.noReading) {
+  if (indicator.LiveWeight.noReading) {
     WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>AutoWeighCycle"), QStringLiteral("1号") + kNoReadingMessage);
     return;
   }
   // Set first: readings that arrive while a step below waits in a message box start no
   // second weighing of this vehicle.
-  AutoWeighState = QStringLiteral("2");
-  const quint64 run = stableRun_[0].Id();
+  indicator.AutoWeighState = QStringLiteral("2");
+  const quint64 run = indicator.Run().Id();
   ShowLiveWeight(1);  // 取重量 takes the weight the display shows
   RunClick(ui->rb_qzl);
   LowerEntryBarrier();
@@ -414,8 +390,8 @@ void Tfwczyw::UnattendedSaveEnded(int indicator, quint64 run, bool retry) {
       WriteErrorLog(nullptr, kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已在重试时保存").arg(session_->LastTicketNo()));
     }
     if (indicator == 1) {
-      CardWaiting1 = CardWaiting2 = QStringLiteral("0");
-      RedLightSends1 = RedLightSends2 = QStringLiteral("0");
+      cycle_.Weighed();
+      box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
       RaiseExitBarrier();
     }
     return;
@@ -454,8 +430,9 @@ void Tfwczyw::UnattendedSaveEnded(int indicator, quint64 run, bool retry) {
 
 QString Tfwczyw::SaveRetryBroken() const {
   const int n = saveRetryIndicator_;
-  const StableRun& run = stableRun_[n - 1];
-  if ((n == 1 ? LiveWeight : LiveWeight2).noReading) return QStringLiteral("%1号").arg(n) + kNoReadingMessage;
+  const IndicatorChannel& indicator = indicator_[n - 1];
+  const StableRun& run = indicator.Run();
+  if (indicator.LiveWeight.noReading) return QStringLiteral("%1号").arg(n) + kNoReadingMessage;
   if (run.Id() != saveRetryRun_ || run.Count() == 0) return QStringLiteral("车辆已离开磅台或重量已变化");
   if (Trim(ui->db_biahao->currentText()) != saveRetryVehicle_) return QStringLiteral("屏幕上的车号已改变");
   return QString();
@@ -508,32 +485,29 @@ void Tfwczyw::ClickUnattended(QAbstractButton* button, std::function<void()> the
 }
 
 void Tfwczyw::Comm2ReceiveData(const QByteArray& chunk) {
-  const QStringList texts = IndicatorReader2.Add(chunk.constData(), chunk.size(), PortSettings.Block(2),
-                                                 PortSettings.Block(1).Decimal, Comm2->PauseMs());
-  if (IndicatorReader2.TakeFailureRun())
+  IndicatorChannel& indicator = indicator_[1];
+  const QStringList texts =
+      indicator.Receive(chunk, PortSettings.Block(2), PortSettings.Block(1).Decimal, Comm2->PauseMs());
+  if (indicator.TakeFailureRun())
     WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm2ReceiveData"),
                   QStringLiteral("2号仪表连续收到不完整的数据帧，未作为读数"));
   for (qsizetype i = 0; i < texts.size(); ++i) {
     IndicatorReading(2);
-    if (Trim(LastWeightText2).isEmpty()) continue;
+    if (Trim(indicator.LastWeightText).isEmpty()) continue;
     Indicator2Reading(texts[i], i + 1 == texts.size());
   }
 }
 
 void Tfwczyw::Indicator2Reading(const QString& text, bool show) {
+  IndicatorChannel& indicator = indicator_[1];
   const double weight = StrToFloatDef(text, 0);
   const double startWeight = SettingNumber(StartWeight);
   const int stableCount = SettingCount(StableCount);
   const bool autoMode = WeighMode == QLatin1String("2");
 
-  StableReadings2 = stableRun_[1].Add(weight, SettingNumber(StableTolerance));
-  LastWeightText2 = Trim(text);
+  indicator.AddWeight(text, weight, SettingNumber(StableTolerance), startWeight);
   if (show) ShowLiveWeight(2);
-  if (weight > startWeight) ManualBarrierFlag = QStringLiteral("2");
-  if (weight < startWeight) {
-    stableRun_[1].Reset();
-    StableReadings2 = 0;
-  }
+  if (weight > startWeight) cycle_.ManualBarrierFlag = QStringLiteral("2");
   if (saveRetryIndicator_ == 2) {
     const QString broken = SaveRetryBroken();
     if (!broken.isEmpty()) StopSaveRetry(broken);
@@ -546,41 +520,44 @@ void Tfwczyw::Indicator2Reading(const QString& text, bool show) {
   }
   if (autoMode) {
     QColor lamp;
-    if (StableReadings2 < 3 && weight < startWeight) lamp = ColorFromTColor(clYellow);
-    if (StableReadings2 < 3 && weight > startWeight) lamp = ColorFromTColor(clRed);
-    if (StableReadings2 > 3 && weight > startWeight) lamp = ColorFromTColor(clGreen);
+    const int run = indicator.StableReadings;
+    if (run < 3 && weight < startWeight) lamp = ColorFromTColor(clYellow);
+    if (run < 3 && weight > startWeight) lamp = ColorFromTColor(clRed);
+    if (run > 3 && weight > startWeight) lamp = ColorFromTColor(clGreen);
     if (lamp.isValid()) {
       ui->Image->FillEllipse(1, 1, 30, 30, lamp);
       ui->Image1->FillEllipse(1, 1, 30, 30, lamp);
     }
   }
-  const bool stable = StableReadings2 > stableCount;
+  const bool stable = indicator.Stable(stableCount);
   if (autoMode && !stable) {
-    LastUnstableTime2 = Now();
+    indicator.LastUnstableTime = Now();
     ui->lb_wd2->setVisible(true);
     ui->lb_wd2->setText(kUnstable);
   }
   // After its own weighing indicator 2 starts nothing for the stable time.
-  if (autoMode && double(WholeSecondsBetween(AutoWeighTime2, Now())) < SettingNumber(AutoStableSeconds)) return;
+  if (autoMode && double(WholeSecondsBetween(indicator.AutoWeighTime, Now())) < SettingNumber(AutoStableSeconds))
+    return;
   if (autoMode && stable) {
     if (pumpingLiveWeight_) return;
-    LastStableTime2 = Now();
+    indicator.LastStableTime = Now();
     ui->lb_wd2->setVisible(true);
     ui->lb_wd2->setText(kStable);
-    if (double(WholeSecondsBetween(LastUnstableTime2, LastStableTime2)) > SettingNumber(AutoStableSeconds) &&
-        weight > startWeight && AutoWeighState2 == QLatin1String("0")) {
-      if (LiveWeight2.noReading) {
+    if (double(WholeSecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime)) >
+            SettingNumber(AutoStableSeconds) &&
+        weight > startWeight && indicator.AutoWeighState == QLatin1String("0")) {
+      if (indicator.LiveWeight.noReading) {
         WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm2ReceiveData"), QStringLiteral("2号") + kNoReadingMessage);
         return;
       }
-      AutoWeighState2 = QStringLiteral("2");
-      const quint64 run = stableRun_[1].Id();
+      indicator.AutoWeighState = QStringLiteral("2");
+      const quint64 run = indicator.Run().Id();
       ShowLiveWeight(2);  // the weight taken is the one shown
       TakeWeightAuto(QStringLiteral("2"));
-      AutoWeighTime2 = Now();
+      indicator.AutoWeighTime = Now();
       UnattendedSave(2, run, false);
     }
     return;
   }
-  if (weight < startWeight) AutoWeighState2 = QStringLiteral("0");
+  if (weight < startWeight) indicator.AutoWeighState = QStringLiteral("0");
 }

@@ -97,8 +97,8 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   // The vehicle must be in position on the side being weighed.
   const WeighingSession::Side scale = session_->CurrentScale();
   if (UseInfrared == QLatin1String("1") &&
-      ((scale == WeighingSession::Side::One && VehicleInPosition == QLatin1String("0")) ||
-       (scale == WeighingSession::Side::Two && VehicleInPosition2 == QLatin1String("0"))))
+      ((scale == WeighingSession::Side::One && cycle_.Blocked(1)) ||
+       (scale == WeighingSession::Side::Two && cycle_.Blocked(2))))
     return {};
 
   WeighingSession::SaveResult r;

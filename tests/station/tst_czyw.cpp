@@ -45,6 +45,7 @@ class TstCzyw : public QObject {
   void settingsMirrors_data();
   void settingsMirrors();
   void missingRowsKeepMirrors();
+  void deviceStateOutlivesScreen();
   void stationType_data();
   void stationType();
   void weightRights_data();
@@ -115,7 +116,6 @@ void TstCzyw::init() {
   if (!fx.Init()) return;
   SetModalTestMode(true);
   czyw::ResetStationState();
-  czyw::ResetIndicatorState();
   CurOpNo = QStringLiteral("0001");
   CurOpName = QStringLiteral("张三");
   LocParaType = QStringLiteral("3");  // no layout unless a test asks for one
@@ -125,7 +125,6 @@ void TstCzyw::cleanup() {
   ResetModalHost();
   ResetGlobals();
   czyw::ResetStationState();
-  czyw::ResetIndicatorState();
   fx.Cleanup();
 }
 
@@ -177,7 +176,8 @@ void TstCzyw::missingRowsKeepMirrors() {
   WeightUnit = QStringLiteral("kg");
   BarrierTimeout = QStringLiteral("90");
   PricePerTon = QStringLiteral("7");
-  QString unitLabel;
+  QString unitLabel, vehicleInPosition, autoWeighState, lastWeightText;
+  QDateTime cardTime1;
   // The weighing's state that creating and showing set.
   bool weighingState = false;
   Open([&](Tfwczyw& f) {
@@ -186,6 +186,10 @@ void TstCzyw::missingRowsKeepMirrors() {
     weighingState = s.WeighingNo() == WeighingSession::Pass::First &&
                     s.WeightTakenState() == WeighingSession::Taken::Created &&
                     s.LastWeight() == WeighingSession::LastTake::Tare && s.CurrentScale() == WeighingSession::Side::None;
+    vehicleInPosition = f.Cycle().VehicleInPosition;
+    autoWeighState = f.Indicator(1).AutoWeighState;
+    lastWeightText = f.Indicator(1).LastWeightText;
+    cardTime1 = f.Cycle().CardTime1;
   });
   QCOMPARE(WeightUnit, QStringLiteral("kg"));
   QCOMPARE(unitLabel, QStringLiteral("kg"));
@@ -193,15 +197,42 @@ void TstCzyw::missingRowsKeepMirrors() {
   QCOMPARE(PricePerTon, QStringLiteral("0"));
   QVERIFY(weighingState);
   // The station state that creating and showing set.
-  QCOMPARE(czyw::VehicleInPosition, QStringLiteral("1"));
-  QCOMPARE(czyw::AutoWeighState, QStringLiteral("0"));
-  QCOMPARE(czyw::LastWeightText, QStringLiteral("0"));
-  QCOMPARE(czyw::CardTime1, Now());
+  QCOMPARE(vehicleInPosition, QStringLiteral("1"));
+  QCOMPARE(autoWeighState, QStringLiteral("0"));
+  QCOMPARE(lastWeightText, QStringLiteral("0"));
+  QCOMPARE(cardTime1, Now());
   // LocPara.ini [DB] keys that are not there take their defaults.
   QCOMPARE(StableTolerance, QStringLiteral("0.05"));
   QCOMPARE(StableCount, QStringLiteral("10"));
   QCOMPARE(BarrierDownWeight, QStringLiteral("1"));
   QCOMPARE(UseBox1, QStringLiteral("0"));
+}
+
+// Closing the screen keeps the cycle's and the indicators' state for the next opening, but
+// for what creating and showing set.
+void TstCzyw::deviceStateOutlivesScreen() {
+  Open([](Tfwczyw& f) {
+    f.Cycle().CardReadTime1 = Now();
+    f.Cycle().ExitPending1 = f.Cycle().ManualBarrierFlag = QStringLiteral("1");
+    f.Indicator(1).LastOnScaleTime = f.Indicator(2).AutoWeighTime = Now();
+    f.Indicator(2).AutoWeighState = QStringLiteral("2");
+    f.Indicator(2).StableReadings = 7;
+  });
+  bool cardRead = false, onScale = false, autoWeighed = false;
+  int readings = 0;
+  QString reset;
+  Open([&](Tfwczyw& f) {
+    cardRead = f.Cycle().CardReadTime1.isValid();
+    onScale = f.Indicator(1).LastOnScaleTime != czyw::ZeroDateTime();
+    autoWeighed = f.Indicator(2).AutoWeighTime != czyw::ZeroDateTime();
+    readings = f.Indicator(2).StableReadings;
+    reset = f.Cycle().ExitPending1 + f.Cycle().ManualBarrierFlag + f.Indicator(2).AutoWeighState;
+  });
+  QVERIFY(cardRead);
+  QVERIFY(onScale);
+  QVERIFY(autoWeighed);
+  QCOMPARE(readings, 7);
+  QCOMPARE(reset, QStringLiteral("000"));
 }
 
 void TstCzyw::stationType_data() {

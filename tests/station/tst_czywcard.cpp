@@ -74,6 +74,8 @@ class TestCzywCard : public QObject {
   QStringList spoken;  // "text|flags" per Speak
   bool speakResult = true;
   Ui::Tfwczyw* ui() { return form->ui; }
+  IndicatorChannel& Indicator(int n) { return form->Indicator(n); }
+  CycleState& Cycle() { return form->Cycle(); }
   WeighingSession& session() { return form->Session(); }
   // A side as the station's texts name it: "0" none, "1", "2".
   static QString SideText(WeighingSession::Side side) {
@@ -140,24 +142,24 @@ class TestCzywCard : public QObject {
     for (const QString& item : items) {
       const QString key = item.section('=', 0, 0), v = item.section('=', 1);
       if (key == "timeout") BarrierTimeout = v;
-      else if (key == "cw1") CardWaiting1 = v;
-      else if (key == "cw2") CardWaiting2 = v;
-      else if (key == "c1") CardReadTime1 = age(v);
-      else if (key == "c2") CardReadTime2 = age(v);
-      else if (key == "s1") CardTime1 = age(v);
-      else if (key == "s2") CardTime2 = age(v);
-      else if (key == "left") LastOnScaleTime = age(v);
+      else if (key == "cw1") Cycle().CardWaiting1 = v;
+      else if (key == "cw2") Cycle().CardWaiting2 = v;
+      else if (key == "c1") Cycle().CardReadTime1 = age(v);
+      else if (key == "c2") Cycle().CardReadTime2 = age(v);
+      else if (key == "s1") Cycle().CardTime1 = age(v);
+      else if (key == "s2") Cycle().CardTime2 = age(v);
+      else if (key == "left") Indicator(1).LastOnScaleTime = age(v);
       else if (key == "live") ui()->Edit14->setText(v);
       else if (key == "vehicle") ui()->db_biahao->setEditText(v);
-      else if (key == "auto") AutoWeighState = v;
-      else if (key == "auto2") AutoWeighState2 = v;
+      else if (key == "auto") Indicator(1).AutoWeighState = v;
+      else if (key == "auto2") Indicator(2).AutoWeighState = v;
       else if (key == "entry") session().SetEntrySide(WeighingSession::SideOf(v));
       else if (key == "hw") UseInfrared = v;
-      else if (key == "vip") VehicleInPosition = v;
-      else if (key == "vip2") VehicleInPosition2 = v;
-      else if (key == "manual") ManualBarrierFlag = v;
-      else if (key == "ep1") ExitPending1 = v;
-      else if (key == "ep2") ExitPending2 = v;
+      else if (key == "vip") Cycle().VehicleInPosition = v;
+      else if (key == "vip2") Cycle().VehicleInPosition2 = v;
+      else if (key == "manual") Cycle().ManualBarrierFlag = v;
+      else if (key == "ep1") Cycle().ExitPending1 = v;
+      else if (key == "ep2") Cycle().ExitPending2 = v;
       else if (key == "box1") UseBox1 = v;
       else if (key == "start") StartWeight = v;
       else if (key == "hwrg") BarrierDownWeight = v;
@@ -180,7 +182,6 @@ class TestCzywCard : public QObject {
     if (!fx.Init()) return;
     SetModalTestMode(true);
     ResetStationState();
-    ResetIndicatorState();
     CurOpNo = QStringLiteral("0001");
     CurOpName = QStringLiteral("张三");
     LocParaType = QStringLiteral("3");  // no layout: every component as designed
@@ -193,11 +194,11 @@ class TestCzywCard : public QObject {
     StartWeight = QStringLiteral("5");
     WeighingsPerRecord = QStringLiteral("2");
     VoiceText5 = QStringLiteral("请刷卡");
-    ManualBarrierFlag = QStringLiteral("0");
-    AutoWeighState = AutoWeighState2 = QStringLiteral("0");
+    Cycle().ManualBarrierFlag = QStringLiteral("0");
+    Indicator(1).AutoWeighState = Indicator(2).AutoWeighState = QStringLiteral("0");
     session().SetEntrySide(WeighingSession::Side::None);
     session().SetCurrentScale(WeighingSession::Side::None);
-    VehicleInPosition = VehicleInPosition2 = QStringLiteral("1");
+    Cycle().VehicleInPosition = Cycle().VehicleInPosition2 = QStringLiteral("1");
     ui()->Edit14->setText(QStringLiteral("0.00"));
     ui()->me_mx->clear();
     QVERIFY(box.IsValid());
@@ -215,7 +216,6 @@ class TestCzywCard : public QObject {
     SetFileDialogHandler(nullptr);
     ResetGlobals();
     ResetStationState();
-    ResetIndicatorState();
     fx.Cleanup();
   }
 
@@ -253,7 +253,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->db_by9->text(), QStringLiteral("before"));
     QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A1"));
     QCOMPARE(CardNo, QStringLiteral("old"));
-    QCOMPARE(CardWaiting1, QStringLiteral("0"));
+    QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
     QCOMPARE(session().EntrySide(), WeighingSession::Side::None);
     QVERIFY(spoken.isEmpty());
     QCOMPARE(BoxBytes(), QByteArray());
@@ -286,7 +286,7 @@ class TestCzywCard : public QObject {
     else form->Comm4ReceiveData(Frame(kCard.toLatin1()));
     QCOMPARE(ui()->db_by9->text(), QStringLiteral("before"));
     QCOMPARE(ui()->db_biahao->currentText(), QString());
-    QCOMPARE(CardWaiting1 + CardWaiting2, QStringLiteral("00"));
+    QCOMPARE(Cycle().CardWaiting1 + Cycle().CardWaiting2, QStringLiteral("00"));
     QVERIFY(spoken.isEmpty());
     QCOMPARE(BoxBytes(), QByteArray());
   }
@@ -301,7 +301,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->db_by9->text(), QStringLiteral("00A1B2C3"));
     QCOMPARE(CardNo, QStringLiteral("00A1B2C3"));
     QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A1"));
-    QCOMPARE(CardWaiting1, QStringLiteral("0"));
+    QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
     QCOMPARE(BoxBytes(), QByteArray());
 
     const QString before = ErrorLog();
@@ -342,9 +342,10 @@ class TestCzywCard : public QObject {
     QCOMPARE(session().LastTicketNo(), session().CurTicketNo());
     QCOMPARE(session().WeighingNo(), WeighingSession::Pass::First);
     QCOMPARE(CardVehicleNo, QStringLiteral("沪A12345"));
-    QCOMPARE(CardWaiting1 + CardWaiting2 + SideText(session().EntrySide()), QStringLiteral("101"));
-    QCOMPARE(CardTime1, CardReadTime1);
-    QCOMPARE(SideText(session().CurrentScale()) + ExitPending1 + ExitPending2 + ManualBarrierFlag, QStringLiteral("1121"));
+    QCOMPARE(Cycle().CardWaiting1 + Cycle().CardWaiting2 + SideText(session().EntrySide()), QStringLiteral("101"));
+    QCOMPARE(Cycle().CardTime1, Cycle().CardReadTime1);
+    QCOMPARE(SideText(session().CurrentScale()) + Cycle().ExitPending1 + Cycle().ExitPending2 + Cycle().ManualBarrierFlag,
+             QStringLiteral("1121"));
     QCOMPARE(BoxBytes(), QByteArray("1Q"));
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#绿灯亮 ", "I#拦道器开 "}));
     QCOMPARE(TestClock::PausedMs() - paused, qint64(340));
@@ -528,7 +529,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ErrorEntries(before, "Tfwczyw=>FillFromCardPlan"), 1);
     QCOMPARE(BoxBytes(), sent);
     QCOMPARE(ui()->db_by9->text(), QString());  // no card weighing for the unattended cycle
-    if (side == 1) QCOMPARE(CardWaiting1, QStringLiteral("0"));
+    if (side == 1) QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
 
     // The server is back; the screen still knows nothing of the vehicle's open record.
     down->Restore();
@@ -633,7 +634,7 @@ class TestCzywCard : public QObject {
     QFETCH(QString, state);
     Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
     // The other side's weighed vehicle does not hold this side back.
-    (side == 1 ? AutoWeighState2 : AutoWeighState) = QStringLiteral("2");
+    Indicator(side == 1 ? 2 : 1).AutoWeighState = QStringLiteral("2");
     QByteArray atFill;
     connect(ui()->db_by10, &QLineEdit::textChanged, this, [&] { atFill = box.ReadAvailable(); });
     ui()->db_by10->setText(QStringLiteral("x"));
@@ -644,9 +645,11 @@ class TestCzywCard : public QObject {
     SettleBox();
     QCOMPARE(atFill, sentBeforeFill);
     QCOMPARE(BoxBytes(), sentAfter);
-    QCOMPARE(CardWaiting1 + CardWaiting2 + SideText(session().EntrySide()) + SideText(session().CurrentScale()), state);
-    QCOMPARE(side == 1 ? CardReadTime1 : CardReadTime2, read);
-    QCOMPARE(side == 1 ? CardTime1 : CardTime2, read);
+    QCOMPARE(Cycle().CardWaiting1 + Cycle().CardWaiting2 + SideText(session().EntrySide()) +
+                 SideText(session().CurrentScale()),
+             state);
+    QCOMPARE(side == 1 ? Cycle().CardReadTime1 : Cycle().CardReadTime2, read);
+    QCOMPARE(side == 1 ? Cycle().CardTime1 : Cycle().CardTime2, read);
     // UseBox1 "0": the plan fills, no barrier.
     UseBox1 = QStringLiteral("0");
     ui()->Edit42->clear();
@@ -676,7 +679,7 @@ class TestCzywCard : public QObject {
     ui()->Button1->click();
     QCOMPARE(spoken, accepted ? QStringList() : QStringList{"请刷卡|1"});
     QCOMPARE(ui()->db_biahao->currentText(), accepted ? QStringLiteral("沪A12345") : QString());
-    QCOMPARE(CardWaiting1 + SideText(session().EntrySide()), accepted ? QStringLiteral("11") : QStringLiteral("00"));
+    QCOMPARE(Cycle().CardWaiting1 + SideText(session().EntrySide()), accepted ? QStringLiteral("11") : QStringLiteral("00"));
     QCOMPARE(BoxBytes(), accepted ? QByteArray("1Q") : QByteArray());
     // Nothing while the scale holds a vehicle, or while the indicator gives no reading.
     for (const QString& live : {QStringLiteral("3"), czyw::kNoReadingText}) {
@@ -716,14 +719,15 @@ class TestCzywCard : public QObject {
     QFETCH(QStringList, log);
     QFETCH(QString, state);
     UseBox1 = useBox1;
-    ExitPending1 = ExitPending2 = QStringLiteral("0");
+    Cycle().ExitPending1 = Cycle().ExitPending2 = QStringLiteral("0");
     if (!portOpen) form->Comm5->StopComm();
     const qint64 paused = TestClock::PausedMs();
     form->findChild<QToolButton*>(button)->click();
     QCOMPARE(BoxBytes(), bytes);
     QCOMPARE(TestClock::PausedMs() - paused, qint64(pausedMs));
     QCOMPARE(LogLines(ui()->me_mx), log);
-    QCOMPARE(ManualBarrierFlag + SideText(session().CurrentScale()) + ExitPending1 + ExitPending2, state);
+    QCOMPARE(Cycle().ManualBarrierFlag + SideText(session().CurrentScale()) + Cycle().ExitPending1 + Cycle().ExitPending2,
+             state);
   }
 
   void logClearedPastFifteen() {
@@ -772,14 +776,14 @@ class TestCzywCard : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, log);
     QFETCH(QString, pending);
-    ExitPending1 = ExitPending2 = QStringLiteral("0");
+    Cycle().ExitPending1 = Cycle().ExitPending2 = QStringLiteral("0");
     Apply(state);
     const qint64 paused = TestClock::PausedMs();
     QVERIFY(QMetaObject::invokeMethod(form->Timer4, "timeout"));
     QCOMPARE(BoxBytes(), bytes);
     QCOMPARE(TestClock::PausedMs() - paused, qint64(20 * bytes.size()));
     QCOMPARE(LogLines(ui()->me_mx), log);
-    QCOMPARE(ExitPending1 + ExitPending2, pending);
+    QCOMPARE(Cycle().ExitPending1 + Cycle().ExitPending2, pending);
   }
 
   void timer5_data() {
@@ -807,7 +811,7 @@ class TestCzywCard : public QObject {
     QFETCH(QStringList, state);
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, log);
-    CardWaiting1 = CardWaiting2 = QStringLiteral("0");
+    Cycle().CardWaiting1 = Cycle().CardWaiting2 = QStringLiteral("0");
     Apply(state);
     const qint64 paused = TestClock::PausedMs();
     QVERIFY(QMetaObject::invokeMethod(form->Timer5, "timeout"));
@@ -869,50 +873,52 @@ class TestCzywCard : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, log);
     QFETCH(QString, timeout);
-    CardWaiting1 = CardWaiting2 = QStringLiteral("0");
-    CardTime1 = CardTime2 = CardReadTime1 = CardReadTime2 = Now();
+    Cycle().CardWaiting1 = Cycle().CardWaiting2 = QStringLiteral("0");
+    Cycle().CardTime1 = Cycle().CardTime2 = Cycle().CardReadTime1 = Cycle().CardReadTime2 = Now();
     Apply(state);
-    const QDateTime closeTimer = CardTime1;
+    const QDateTime closeTimer = Cycle().CardTime1;
     const QDateTime tick = Now();
     QVERIFY(QMetaObject::invokeMethod(form->Timer6, "timeout"));
     QCOMPARE(BoxBytes(), bytes);
     QCOMPARE(LogLines(ui()->me_mx), log);
     QCOMPARE(BarrierTimeout, timeout);
     // A timed closing starts the next time-out.
-    if (bytes.startsWith("R") || bytes.contains("1R")) QVERIFY(CardTime1.isValid() && CardTime1 >= tick);
-    else QCOMPARE(CardTime1, closeTimer);
+    if (bytes.startsWith("R") || bytes.contains("1R"))
+      QVERIFY(Cycle().CardTime1.isValid() && Cycle().CardTime1 >= tick);
+    else
+      QCOMPARE(Cycle().CardTime1, closeTimer);
   }
 
   void replies() {
     UseInfrared = QStringLiteral("1");
     for (int i = 0; i < 36; ++i) ui()->me_mx->append(QStringLiteral("line"));
     form->Comm5ReceiveData(QByteArray("\x55"));
-    QCOMPARE(VehicleInPosition, QStringLiteral("0"));
+    QCOMPARE(Cycle().VehicleInPosition, QStringLiteral("0"));
     QCOMPARE(Lamp(ui()->db_by2), kRed);
     QVERIFY(LogLines(ui()->me_mx).isEmpty());  // cleared past 35 lines
     form->Comm5ReceiveData(QByteArray("\x30\x0d"));
-    QCOMPARE(VehicleInPosition, QStringLiteral("1"));
+    QCOMPARE(Cycle().VehicleInPosition, QStringLiteral("1"));
     QCOMPARE(Lamp(ui()->db_by2), kWhite);
     // Only the first 112 bytes are read.
     QByteArray late(130, '\x30');
     late[111] = 'S';
     form->Comm5ReceiveData(late);
-    QCOMPARE(VehicleInPosition, QStringLiteral("0"));
+    QCOMPARE(Cycle().VehicleInPosition, QStringLiteral("0"));
     late[111] = '\x30';
     late[112] = 'S';
     form->Comm5ReceiveData(late);
-    QCOMPARE(VehicleInPosition, QStringLiteral("1"));
+    QCOMPARE(Cycle().VehicleInPosition, QStringLiteral("1"));
 
     form->Comm6ReceiveData(QByteArray("\x02\x33\x57"));
-    QCOMPARE(VehicleInPosition2, QStringLiteral("0"));
+    QCOMPARE(Cycle().VehicleInPosition2, QStringLiteral("0"));
     QCOMPARE(Lamp(ui()->db_by3), kRed);
     form->Comm6ReceiveData(QByteArray("\x02\x33\x50"));
-    QCOMPARE(VehicleInPosition2, QStringLiteral("1"));
+    QCOMPARE(Cycle().VehicleInPosition2, QStringLiteral("1"));
     QCOMPARE(Lamp(ui()->db_by3), kWhite);
     form->Comm6ReceiveData(QByteArray("\x02\x33\x4e"));
-    QCOMPARE(VehicleInPosition2, QStringLiteral("1"));
+    QCOMPARE(Cycle().VehicleInPosition2, QStringLiteral("1"));
     form->Comm6ReceiveData(QByteArray("\x02\x33"));
-    QCOMPARE(VehicleInPosition2, QStringLiteral("1"));
+    QCOMPARE(Cycle().VehicleInPosition2, QStringLiteral("1"));
     QCOMPARE(Lamp(ui()->db_by3), kWhite);
 
     // Without the infrared check both lamps are red, whatever the boxes say.
@@ -925,7 +931,7 @@ class TestCzywCard : public QObject {
     UseBox1 = UseBox2 = QStringLiteral("0");
     form->Comm5ReceiveData(QByteArray("U"));
     form->Comm6ReceiveData(QByteArray("\x02\x33\x57"));
-    QCOMPARE(VehicleInPosition + VehicleInPosition2, QStringLiteral("11"));
+    QCOMPARE(Cycle().VehicleInPosition + Cycle().VehicleInPosition2, QStringLiteral("11"));
   }
 
   // A tick and a card read falling due inside a button's pause run after the button, in
@@ -1022,7 +1028,7 @@ class TestCzywCard : public QObject {
     TicketTemplatePath = ProgramPath(QStringLiteral("Report/过称单.rmf"));
     const QString pdf = fx.Path(QStringLiteral("ticket.pdf"));
     SetFileDialogHandler([&](const FileDialogRequest&) { return pdf; });
-    LastWeightText = QStringLiteral("0");
+    Indicator(1).LastWeightText = QStringLiteral("0");
     form->OpenDevicePorts();
     QVERIFY(form->Comm3->IsOpen() && form->Comm5->IsOpen());
     auto weigh = [&](const char* weight, int frames) {
@@ -1064,7 +1070,7 @@ class TestCzywCard : public QObject {
     // which cannot happen (no printer): logged, no box waits for a click; barrier 2 up.
     fx.Boxes().Reset();
     weigh("+002000", 6);
-    QCOMPARE(AutoWeighState, QStringLiteral("2"));
+    QCOMPARE(Indicator(1).AutoWeighState, QStringLiteral("2"));
     QCOMPARE(box.Read(1), QByteArray("R"));
     Settle();
     SettleBox();

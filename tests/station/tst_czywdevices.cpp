@@ -91,6 +91,8 @@ class TestCzywDevices : public QObject {
   }
 
   Ui::Tfwczyw* ui() { return form->ui; }
+  IndicatorChannel& Indicator(int n) { return form->Indicator(n); }
+  CycleState& Cycle() { return form->Cycle(); }
 
   // The settings and state a shown screen of an unattended station has.
   void SetAutoStation() {
@@ -104,15 +106,15 @@ class TestCzywDevices : public QObject {
     mdPublic::UseInfrared = "0";
     mdPublic::PrintAfterAutoWeigh = "0";
     form->Session().SetEntrySide(WeighingSession::Side::One);
-    CardWaiting1 = "1";
-    CardWaiting2 = "0";
-    VehicleInPosition = "1";
-    ExitPending1 = "2";
-    AutoWeighState = "0";
-    AutoWeighState2 = "0";
-    LastWeightText = "0";
-    LastWeightText2 = "0";
-    RedLightSends1 = RedLightSends2 = "3";
+    Cycle().CardWaiting1 = "1";
+    Cycle().CardWaiting2 = "0";
+    Cycle().VehicleInPosition = "1";
+    Cycle().ExitPending1 = "2";
+    Indicator(1).AutoWeighState = "0";
+    Indicator(2).AutoWeighState = "0";
+    Indicator(1).LastWeightText = "0";
+    Indicator(2).LastWeightText = "0";
+    form->Box().RedLightSends1 = form->Box().RedLightSends2 = "3";
     ui()->db_biahao->setEditText(QStringLiteral("沪A12345"));
     ui()->db_by9->setText(QStringLiteral("00012345"));
   }
@@ -140,7 +142,7 @@ class TestCzywDevices : public QObject {
   }
   QLineEdit* Display(int indicator) { return indicator == 1 ? ui()->Edit14 : ui()->Edit17; }
   QLabel* StableLabel(int indicator) { return indicator == 1 ? ui()->lb_wd : ui()->lb_wd2; }
-  int Run(int indicator) { return indicator == 1 ? StableReadings : StableReadings2; }
+  int Run(int indicator) { return Indicator(indicator).StableReadings; }
   QColor TextColor(int indicator) { return Display(indicator)->palette().color(QPalette::Active, QPalette::Text); }
   // Error log entries written since `before` that hold `text`.
   static int Logged(const QString& before, const QString& text) {
@@ -160,7 +162,8 @@ class TestCzywDevices : public QObject {
   bool SendReading(PseudoTerminal& pty, double weight, int spacingMs) {
     TestClock::Advance(spacingMs);
     const QDateTime at = Now();
-    return pty.Write(WeightFrame(weight)) && QTest::qWaitFor([&] { return LiveWeight.since == at; }, kWaitMs);
+    return pty.Write(WeightFrame(weight)) &&
+           QTest::qWaitFor([&] { return Indicator(1).LiveWeight.since == at; }, kWaitMs);
   }
   int Records() { return fx.Scalar(QStringLiteral("select count(*) from DICT_CZJL")).toInt(); }
 
@@ -174,7 +177,6 @@ class TestCzywDevices : public QObject {
 
   void init() {
     if (!fx.Init()) return;
-    ResetIndicatorState();
     ResetStationState();
     form = std::make_unique<Tfwczyw>();
     // Creating the screen reloads the port settings from the (missing) file.
@@ -247,12 +249,13 @@ class TestCzywDevices : public QObject {
     for (const QString& t : readings) {
       TestClock::Advance(1000);
       form->CheckWeightStable(t);
-      seen << StableReadings;
+      seen << Indicator(1).StableReadings;
       QCOMPARE(ui()->Edit14->text(), t.trimmed());
-      QCOMPARE(LastWeightText, t.trimmed());
-      QCOMPARE(ui()->lb_wd->text(), StableReadings > 10 ? QStringLiteral("稳定...") : QStringLiteral("未稳定..."));
+      QCOMPARE(Indicator(1).LastWeightText, t.trimmed());
+      QCOMPARE(ui()->lb_wd->text(),
+               Indicator(1).StableReadings > 10 ? QStringLiteral("稳定...") : QStringLiteral("未稳定..."));
       // In the unattended mode every reading that is not yet stable is the last unsteady one.
-      if (StableReadings <= 10) QCOMPARE(LastUnstableTime, Now());
+      if (Indicator(1).StableReadings <= 10) QCOMPARE(Indicator(1).LastUnstableTime, Now());
     }
     QCOMPARE(seen, runs);
     QCOMPARE(ui()->lb_wd->text(), lastLabel);
@@ -296,7 +299,7 @@ class TestCzywDevices : public QObject {
     for (int i = 0; i < chunks.size(); ++i) {
       form->Comm1ReceiveData(chunks[i]);
       QCOMPARE(ui()->Edit14->text(), shown[i]);
-      QCOMPARE(LastWeightText, shown[i]);
+      QCOMPARE(Indicator(1).LastWeightText, shown[i]);
     }
     // Nothing was weighed: the run never became stable.
     QVERIFY(clicks.isEmpty());
@@ -386,37 +389,37 @@ class TestCzywDevices : public QObject {
     QFETCH(qint64, stableAfterMs);
     QFETCH(double, weight);
     QFETCH(QStringList, expectedClicks);
-    StableReadings = 11;
+    Indicator(1).StableReadings = 11;
     if (change == "print") mdPublic::PrintAfterAutoWeigh = "1";
-    if (change == "nocard1") CardWaiting1 = "0";
+    if (change == "nocard1") Cycle().CardWaiting1 = "0";
     if (change == "nocard2") form->Session().SetEntrySide(WeighingSession::Side::Two);
     if (change == "noside") form->Session().SetEntrySide(WeighingSession::Side::None);
     if (change == "mode1") mdPublic::WeighMode = "1";
-    if (change == "run10") StableReadings = 10;
+    if (change == "run10") Indicator(1).StableReadings = 10;
     if (change == "novehicle") ui()->db_biahao->setEditText(QStringLiteral("  "));
     if (change == "nocardno") ui()->db_by9->setText(QString());
-    if (change == "blocked" || change == "blockednotused") VehicleInPosition = "0";
+    if (change == "blocked" || change == "blockednotused") Cycle().VehicleInPosition = "0";
     if (change == "blocked") mdPublic::UseInfrared = "1";
-    if (change == "weighed") AutoWeighState = "2";
-    LastUnstableTime = Now();
+    if (change == "weighed") Indicator(1).AutoWeighState = "2";
+    Indicator(1).LastUnstableTime = Now();
     TestClock::Advance(stableAfterMs);
     const QString logBefore = ErrorLog();
 
     form->AutoWeighCycle(weight);
     QCOMPARE(clicks, expectedClicks);
     const bool weighed = !expectedClicks.isEmpty();
-    QCOMPARE(AutoWeighState, weighed || change == "weighed" ? QStringLiteral("2") : QStringLiteral("0"));
+    QCOMPARE(Indicator(1).AutoWeighState, weighed || change == "weighed" ? QStringLiteral("2") : QStringLiteral("0"));
     if (weighed) {
       // The screen has no ticket number: the save stores nothing, so the exit stays closed.
       QVERIFY(!form->LastSaveStored);
-      QCOMPARE(CardWaiting1, QStringLiteral("1"));
-      QCOMPARE(RedLightSends1, QStringLiteral("3"));
+      QCOMPARE(Cycle().CardWaiting1, QStringLiteral("1"));
+      QCOMPARE(form->Box().RedLightSends1, QStringLiteral("3"));
       QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开")), 1);
     }
     // A stable reading in the unattended mode is stamped and shown, whatever follows.
     const bool stableStep = change != "nocard1" && change != "nocard2" && change != "mode1" && change != "run10";
     if (stableStep) {
-      QCOMPARE(LastStableTime, Now());
+      QCOMPARE(Indicator(1).LastStableTime, Now());
       QCOMPARE(ui()->lb_wd->text(), QStringLiteral("稳定..."));
     }
   }
@@ -473,16 +476,16 @@ class TestCzywDevices : public QObject {
     SettleBox();
     QCOMPARE(box.Read(1), QByteArray("a"));
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#拦道器关6 ", "下车处理2#拦道器开 "}));
-    QCOMPARE(ExitPending1, QStringLiteral("1"));
-    QCOMPARE(CardWaiting1, QStringLiteral("0"));
-    QCOMPARE(RedLightSends1, QStringLiteral("0"));
-    QCOMPARE(RedLightSends2, QStringLiteral("0"));
-    QCOMPARE(AutoWeighState, QStringLiteral("2"));
+    QCOMPARE(Cycle().ExitPending1, QStringLiteral("1"));
+    QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
+    QCOMPARE(form->Box().RedLightSends1, QStringLiteral("0"));
+    QCOMPARE(form->Box().RedLightSends2, QStringLiteral("0"));
+    QCOMPARE(Indicator(1).AutoWeighState, QStringLiteral("2"));
     // The reading inside the box reached the screen.
     QCOMPARE(ui()->Edit14->text(), QStringLiteral("20.10"));
 
     // The vehicle stays, still: no second weighing, until the scale has been empty.
-    CardWaiting1 = "1";
+    Cycle().CardWaiting1 = "1";
     for (int i = 0; i < 12; ++i) {
       TestClock::Advance(1000);
       Feed1(Frame("+002010"));
@@ -490,7 +493,7 @@ class TestCzywDevices : public QObject {
     QCOMPARE(ui()->lb_wd->text(), QStringLiteral("稳定..."));
     QCOMPARE(clicks.size(), 2);
     Feed1(Frame("+000100"));
-    QCOMPARE(AutoWeighState, QStringLiteral("0"));
+    QCOMPARE(Indicator(1).AutoWeighState, QStringLiteral("0"));
   }
 
   // The database refuses the cycle's save (another program holds the file, or the server is
@@ -543,8 +546,8 @@ class TestCzywDevices : public QObject {
     QVERIFY(LogLines(ui()->me_mx).contains(QStringLiteral("保存失败2#红灯亮 ")));
     QCOMPARE(spoken, QStringList{QStringLiteral("保存失败，请稍候")});
     QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存")), 1);
-    QCOMPARE(CardWaiting1, QStringLiteral("1"));
-    QCOMPARE(ExitPending1, QStringLiteral("2"));
+    QCOMPARE(Cycle().CardWaiting1, QStringLiteral("1"));
+    QCOMPARE(Cycle().ExitPending1, QStringLiteral("2"));
     QVERIFY(form->SaveRetryTimer->isActive());
     QCOMPARE(form->SaveRetryTimer->interval(), 5000);
 
@@ -566,9 +569,9 @@ class TestCzywDevices : public QObject {
       SettleBox();
       QVERIFY(form->LastSaveStored);
       QCOMPARE(box.Read(1), QByteArray("a"));
-      QCOMPARE(CardWaiting1, QStringLiteral("0"));
-      QCOMPARE(RedLightSends1, QStringLiteral("0"));
-      QCOMPARE(ExitPending1, QStringLiteral("1"));
+      QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
+      QCOMPARE(form->Box().RedLightSends1, QStringLiteral("0"));
+      QCOMPARE(Cycle().ExitPending1, QStringLiteral("1"));
       QVERIFY(!form->SaveRetryTimer->isActive());
       QCOMPARE(Logged(logBefore, QStringLiteral("称重记录（磅单号 T0001）已在重试时保存")), 1);
       // Nothing is left to retry: one record.
@@ -611,37 +614,37 @@ class TestCzywDevices : public QObject {
 
     feed("+000100");  // 1.00, below the start weight
     QCOMPARE(ui()->Edit17->text(), QStringLiteral("1.00"));
-    QCOMPARE(StableReadings2, 0);
+    QCOMPARE(Indicator(2).StableReadings, 0);
     QCOMPARE(LampColor(ui()->Image), yellow);
     QCOMPARE(LampColor(ui()->Image1), yellow);
     QCOMPARE(ui()->lb_wd2->text(), QStringLiteral("未稳定..."));
     QVERIFY(ui()->lb_wd2->isVisibleTo(form.get()));
 
     feed("+002000");  // a vehicle drives on
-    QCOMPARE(StableReadings2, 1);
+    QCOMPARE(Indicator(2).StableReadings, 1);
     QCOMPARE(LampColor(ui()->Image), red);
-    QCOMPARE(ManualBarrierFlag, QStringLiteral("2"));
+    QCOMPARE(Cycle().ManualBarrierFlag, QStringLiteral("2"));
     feed("+002000");
     feed("+002000");
-    QCOMPARE(StableReadings2, 3);
+    QCOMPARE(Indicator(2).StableReadings, 3);
     QCOMPARE(LampColor(ui()->Image), red);  // 3 is neither below nor above 3
     feed("+002000");
     QCOMPARE(LampColor(ui()->Image), green);
     QCOMPARE(LampColor(ui()->Image1), green);
     for (int i = 0; i < 6; ++i) feed("+002000");  // run 10: still not stable
-    QCOMPARE(LastUnstableTime2, Now());
+    QCOMPARE(Indicator(2).LastUnstableTime, Now());
     QVERIFY(clicks.isEmpty());
 
     // Stable, and more than 5 whole seconds (no two extra) after the last unsteady reading.
     feed("+002000");
-    QCOMPARE(StableReadings2, 11);
-    QVERIFY(WholeSecondsBetween(LastUnstableTime2, Now()) == 1);
+    QCOMPARE(Indicator(2).StableReadings, 11);
+    QVERIFY(WholeSecondsBetween(Indicator(2).LastUnstableTime, Now()) == 1);
     QVERIFY(clicks.isEmpty());
     for (int i = 0; i < 5; ++i) feed("+002000");
-    QCOMPARE(WholeSecondsBetween(LastUnstableTime2, Now()), 6);
+    QCOMPARE(WholeSecondsBetween(Indicator(2).LastUnstableTime, Now()), 6);
     QCOMPARE(clicks, QStringList{"ToolButton8"});
-    QCOMPARE(AutoWeighState2, QStringLiteral("2"));
-    QCOMPARE(AutoWeighTime2, Now());
+    QCOMPARE(Indicator(2).AutoWeighState, QStringLiteral("2"));
+    QCOMPARE(Indicator(2).AutoWeighTime, Now());
     QCOMPARE(ui()->lb_wd2->text(), QStringLiteral("稳定..."));
     // The screen has no ticket number: nothing was stored, and the log says so.
     QVERIFY(!form->LastSaveStored);
@@ -654,7 +657,7 @@ class TestCzywDevices : public QObject {
     QCOMPARE(ui()->lb_wd2->text(), QStringLiteral("未稳定..."));
     // The scale empties: ready for the next vehicle once the wait is over.
     for (int i = 0; i < 5; ++i) feed("+000000");
-    QCOMPARE(AutoWeighState2, QStringLiteral("0"));
+    QCOMPARE(Indicator(2).AutoWeighState, QStringLiteral("0"));
     QCOMPARE(clicks, QStringList{"ToolButton8"});
     // The vehicle has gone: its save is no longer retried.
     QVERIFY(!form->SaveRetryTimer->isActive());
@@ -846,7 +849,7 @@ class TestCzywDevices : public QObject {
     QCOMPARE(Run(indicator), 1);
 
     // Part of a frame held when the line falls silent is dropped with the weight.
-    const IndicatorFrameReader& reader = indicator == 1 ? IndicatorReader : IndicatorReader2;
+    const IndicatorFrameReader& reader = Indicator(indicator).Reader();
     if (indicator == 1) form->Comm1ReceiveData(Frame("+00"));
     else form->Comm2ReceiveData(Frame("+00"));
     QCOMPARE(reader.Pending(), 4);
@@ -1008,7 +1011,7 @@ class TestCzywDevices : public QObject {
       expected << (firstStable >= 0 && i >= firstStable ? QStringLiteral("稳定...") : QStringLiteral("未稳定..."));
     }
     QVERIFY(clicks.isEmpty());
-    QCOMPARE(AutoWeighState, QStringLiteral("0"));
+    QCOMPARE(Indicator(1).AutoWeighState, QStringLiteral("0"));
     QCOMPARE(labels, expected);
   }
 
@@ -1048,7 +1051,7 @@ class TestCzywDevices : public QObject {
       PortSettings.Block(3).ValidNumber = 9;
       form->Comm3ReceiveData(QByteArray("\x02" "87654321"));
       QCOMPARE(ui()->db_by9->text(), QStringLiteral("00012345"));
-      QCOMPARE(CardWaiting1, QStringLiteral("1"));  // as before the read
+      QCOMPARE(Cycle().CardWaiting1, QStringLiteral("1"));  // as before the read
       QCOMPARE(form->Session().EntrySide(), WeighingSession::Side::One);
     }
   }
@@ -1138,15 +1141,15 @@ class TestCzywDevices : public QObject {
 
   // Without a reading the unattended cycle takes nothing and only logs it.
   void unattendedWithoutReading() {
-    StableReadings = 11;
-    LiveWeight.noReading = true;
-    LastUnstableTime = Now();
+    Indicator(1).StableReadings = 11;
+    Indicator(1).LiveWeight.noReading = true;
+    Indicator(1).LastUnstableTime = Now();
     TestClock::Advance(60000);
     const QString logBefore = ErrorLog();
     const int boxes = int(fx.Boxes().Texts().size());
     form->AutoWeighCycle(20.0);
     QVERIFY(clicks.isEmpty());
-    QCOMPARE(AutoWeighState, QStringLiteral("0"));
+    QCOMPARE(Indicator(1).AutoWeighState, QStringLiteral("0"));
     QCOMPARE(int(fx.Boxes().Texts().size()), boxes);
     QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无数据，请检查仪表和串口！")), 1);
   }
@@ -1176,7 +1179,7 @@ class TestCzywDevices : public QObject {
     QVERIFY(form->Comm5->StartComm());
     for (int i = 0; i < linesBefore; ++i) ui()->me_mx->append(QStringLiteral("line %1").arg(i));
     form->Session().SetEntrySide(WeighingSession::SideOf(entrySide));
-    ExitPending2 = "2";
+    Cycle().ExitPending2 = "2";
     const qint64 pausedBefore = TestClock::PausedMs();
 
     form->LowerEntryBarrier();
@@ -1188,15 +1191,15 @@ class TestCzywDevices : public QObject {
     QCOMPARE(LogLines(ui()->me_mx).size(), linesAfter);
     // Each command written is followed by its pause.
     QCOMPARE(TestClock::PausedMs() - pausedBefore, qint64(20 * (lowerSends.size() + raiseSends.size())));
-    QCOMPARE(ExitPending1, entrySide == "1" ? QStringLiteral("1") : QStringLiteral("2"));
-    QCOMPARE(ExitPending2, entrySide == "2" ? QStringLiteral("1") : QStringLiteral("2"));
+    QCOMPARE(Cycle().ExitPending1, entrySide == "1" ? QStringLiteral("1") : QStringLiteral("2"));
+    QCOMPARE(Cycle().ExitPending2, entrySide == "2" ? QStringLiteral("1") : QStringLiteral("2"));
 
     // On a closed port the command is dropped without the pause; the log line is still added.
     form->Comm5->StopComm();
     const qint64 pausedClosed = TestClock::PausedMs();
-    form->SendBoxCommand(0x52);
+    form->Box().SendBoxCommand(0x52);
     QCOMPARE(TestClock::PausedMs(), pausedClosed);
-    QCOMPARE(int(BoxCommandByte), 0x52);
+    QCOMPARE(int(form->Box().BoxCommandByte()), 0x52);
   }
 };
 

@@ -76,7 +76,6 @@ class TstCzywPrint : public QObject {
     if (!fx.Init()) return;
     SetModalTestMode(true);
     czyw::ResetStationState();
-    czyw::ResetIndicatorState();
     CurOpNo = QStringLiteral("0001");
     LocParaType = QStringLiteral("3");
     form = std::make_unique<Tfwczyw>();
@@ -188,7 +187,7 @@ class TstCzywPrint : public QObject {
     if (infraredBlocked) {
       UseInfrared = QStringLiteral("1");
       form->Session().SetCurrentScale(WeighingSession::Side::One);
-      czyw::VehicleInPosition = QStringLiteral("0");
+      form->Cycle().VehicleInPosition = QStringLiteral("0");
     }
     if (showprint == "1") fx.Boxes().Answer(IDOK);  // print
     fx.Boxes().Answer(IDCANCEL);                      // no PDF instead

@@ -119,7 +119,6 @@ void TstCzywRecord::init() {
   if (!fx.Init()) return;
   SetModalTestMode(true);
   czyw::ResetStationState();
-  czyw::ResetIndicatorState();
   CurOpNo = QStringLiteral("0001");
   CurOpName = QStringLiteral("张三");
   LocParaType = QStringLiteral("3");  // no layout: every field as designed
@@ -129,7 +128,6 @@ void TstCzywRecord::cleanup() {
   ResetModalHost();
   ResetGlobals();
   czyw::ResetStationState();
-  czyw::ResetIndicatorState();
   fx.Cleanup();
 }
 

@@ -527,8 +527,8 @@ class TstCzywSave : public QObject {
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
     UseInfrared = "1";
     form.Session().SetCurrentScale(WeighingSession::Side::Two);
-    czyw::VehicleInPosition = "1";
-    czyw::VehicleInPosition2 = "0";
+    form.Cycle().VehicleInPosition = "1";
+    form.Cycle().VehicleInPosition2 = "0";
     form.ToolButton8Click();
     Settle();
     QVERIFY(fx.Boxes().Texts().isEmpty());

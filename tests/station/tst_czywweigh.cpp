@@ -74,7 +74,7 @@ class TstCzywWeigh : public QObject {
     PricePerTon = QStringLiteral("20");
     StartWeight = QStringLiteral("2");
     UseInfrared = QStringLiteral("0");
-    czyw::VehicleInPosition = czyw::VehicleInPosition2 = QStringLiteral("1");
+    form->Cycle().VehicleInPosition = form->Cycle().VehicleInPosition2 = QStringLiteral("1");
     form->Session().SetCurrentScale(WeighingSession::Side::None);
     form->Session().SetWeightTakenState(WeighingSession::Taken::Created);
     form->Session().SetLastWeight(WeighingSession::LastTake::Tare);
@@ -104,7 +104,6 @@ class TstCzywWeigh : public QObject {
     if (!fx.Init()) return;
     ResetGlobals();
     czyw::ResetStationState();
-    czyw::ResetIndicatorState();
     CurOpNo = QStringLiteral("0001");
   }
   void cleanup() {
@@ -468,15 +467,15 @@ class TstCzywWeigh : public QObject {
     fx.Boxes().Reset();
     ui()->Edit17->setText("30");
     UseInfrared = "1";
-    czyw::VehicleInPosition = "0";
-    czyw::VehicleInPosition2 = "1";
+    form->Cycle().VehicleInPosition = "0";
+    form->Cycle().VehicleInPosition2 = "1";
     form->TakeTareWeight("2");
     QCOMPARE(form->Session().LastWeight(), Tare);
     QCOMPARE(ui()->db_pizhong->text(), QString());
     QCOMPARE(Boxes(), QStringList());
 
     // A live weight that is no number (the operator with right 101 may type there).
-    czyw::VehicleInPosition = "1";
+    form->Cycle().VehicleInPosition = "1";
     ui()->Edit14->setText("3O");
     form->TakeWeightAuto("1");
     QCOMPARE(Boxes(), QStringList{"1#称重数据“3O”不是有效的数字！"});
@@ -533,7 +532,7 @@ class TstCzywWeigh : public QObject {
     QFETCH(QString, box);
     OpenScreen("2");
     UseInfrared = "1";
-    czyw::VehicleInPosition2 = inPosition2;
+    form->Cycle().VehicleInPosition2 = inPosition2;
     const bool second = item == "MenuItem13" || item == "N21" || item == "MenuItem16";
     (second ? ui()->Edit17 : ui()->Edit14)->setText(live);
     (second ? ui()->Edit14 : ui()->Edit17)->setText("99");

@@ -1,6 +1,6 @@
 // The weighing indicators' steps that need no screen: the frame reader with the weight
-// parse (pure, and behind a real streaming port on a pseudo-terminal), and the line
-// settings text of a port.
+// parse (pure, and behind a real streaming port on a pseudo-terminal), one indicator's
+// readings, run and silence, and the line settings text of a port.
 #include <QSignalSpy>
 #include <QtTest>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "platform/serial/Comm.h"
 #include "platform/text/Convert.h"
 #include "shell/dmpas.h"
+#include "station/IndicatorChannel.h"
 #include "station/czywIndicator.h"
 #include "tests/support/PseudoTerminal.h"
 
@@ -140,8 +141,6 @@ class TestIndicator : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { czyw::ResetIndicatorState(); }
-
   // One frame's format and number: the frame sent twice with a pause after each (the
   // first teaches the frame's length, the second is the reading), whatever the pieces.
   void parseFrame_data() {
@@ -485,6 +484,111 @@ class TestIndicator : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(quiet > before, kWaitMs);
     }
     QCOMPARE(readings, expected);
+  }
+
+  // Frames in, readings out, as the screen takes them: each whole frame a reading whose
+  // weight joins the run. A frame teaches the reader the frames' length first.
+  void channelReadings_data() {
+    QTest::addColumn<QList<QByteArray>>("weights");  // the weight bytes of each frame
+    QTest::addColumn<QList<int>>("runs");             // the run after each frame
+    QTest::addColumn<QString>("shown");               // the weight text last shown
+    QTest::addColumn<bool>("stable");                 // stable for a count of 3
+    QTest::newRow("steady") << QList<QByteArray>{"+002000", "+002000", "+002002", "+001999"}
+                            << QList<int>{1, 2, 3, 4} << "19.99" << true;
+    QTest::newRow("beyond the tolerance starts again")
+        << QList<QByteArray>{"+002000", "+002004", "+002010", "+002010"} << QList<int>{1, 2, 1, 2} << "20.10"
+        << false;
+    QTest::newRow("below the start weight no run") << QList<QByteArray>{"+002000", "+000400", "+000400"}
+                                                   << QList<int>{1, 0, 0} << "4.00" << false;
+    QTest::newRow("a damaged frame is no reading")
+        << QList<QByteArray>{"+002000", "+00 x00", "+002000", "+002000"} << QList<int>{1, 1, 2, 3} << "20.00"
+        << false;
+  }
+  void channelReadings() {
+    QFETCH(QList<QByteArray>, weights);
+    QFETCH(QList<int>, runs);
+    QFETCH(QString, shown);
+    QFETCH(bool, stable);
+    const TPortBlock block = Block(Format());
+    const QDateTime start = czyw::ZeroDateTime().addDays(45000);
+    czyw::IndicatorChannel channel;
+    channel.Opened(start);
+    auto frame = [&](const QByteArray& weight, int at) {
+      QStringList texts = channel.Receive("\x02" + weight, block, 2, kPauseMs);
+      texts += channel.Receive(QByteArray(), block, 2, kPauseMs);
+      for (const QString& text : texts) {
+        channel.Reading(start.addMSecs(at), nullptr);
+        channel.AddWeight(text, StrToFloatDef(text, 0), 0.05, 5);
+      }
+      return texts.size();
+    };
+    QCOMPARE(frame("+000000", 100), 0);
+    QVERIFY(channel.LiveWeight.noReading);
+    QList<int> seen;
+    for (qsizetype i = 0; i < weights.size(); ++i) {
+      frame(weights[i], 200 + 100 * int(i));
+      seen << channel.StableReadings;
+      QCOMPARE(channel.Run().Count(), channel.StableReadings);
+    }
+    QCOMPARE(seen, runs);
+    QCOMPARE(channel.LastWeightText, shown);
+    QCOMPARE(channel.Stable(3), stable);
+    QVERIFY(!channel.LiveWeight.noReading);
+  }
+
+  // The readings' times and the silence, by steps at times in ms after a start: "open",
+  // "fail" (its port failed, which is told at once), "read" (a reading: "new"; "back" after a
+  // spell without one; "told" after a spell that is in the error log), "quiet" (the silence
+  // test: "silent" when it finds one, else "-").
+  void channelSilence_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("nothing after the opening")
+        << QStringList{"open 0", "quiet 1999 -", "quiet 2000 silent", "quiet 60000 -", "read 60100 told",
+                       "quiet 62099 -", "quiet 62100 silent"};
+    QTest::newRow("readings keep it alive")
+        << QStringList{"open 0",       "read 1500 back",    "quiet 2000 -",   "read 3000 new",
+                       "quiet 4999 -", "quiet 5000 silent", "read 5100 told", "read 5200 new"};
+    QTest::newRow("a clock set back is time gone by")
+        << QStringList{"open 10000", "quiet 8001 -", "quiet 8000 silent"};
+    QTest::newRow("a failed port is told, no silence")
+        << QStringList{"open 0", "fail 0", "quiet 5000 -", "read 6000 told", "quiet 8000 silent"};
+    QTest::newRow("an opening starts afresh")
+        << QStringList{"open 0", "quiet 2000 silent", "open 3000", "quiet 4999 -", "read 4000 back"};
+  }
+  void channelSilence() {
+    QFETCH(QStringList, steps);
+    const TPortBlock block = Block(Format());
+    const QDateTime start = czyw::ZeroDateTime().addDays(45000);
+    czyw::IndicatorChannel channel;
+    for (const QString& step : steps) {
+      const QStringList words = step.split(' ');
+      const QDateTime at = start.addMSecs(words[1].toInt());
+      const QString& action = words[0];
+      if (action == "open") {
+        channel.Opened(at);
+        QVERIFY(channel.LiveWeight.noReading);
+        // A frame begun: the reader holds its bytes.
+        channel.Receive("\x02+00", block, 2, kPauseMs);
+        QVERIFY(channel.Reader().Pending() > 0);
+      } else if (action == "fail") {
+        channel.LiveWeight.logged = true;
+        channel.NoReading();
+      } else if (action == "read") {
+        channel.AddWeight(QStringLiteral("20.00"), 20, 0.05, 5);
+        bool logged = false;
+        const bool back = channel.Reading(at, &logged);
+        QCOMPARE(QString(back ? (logged ? "told" : "back") : "new"), words[2]);
+        QVERIFY(!channel.LiveWeight.noReading);
+      } else {
+        const bool silent = channel.FallsSilent(at);
+        QCOMPARE(QString(silent ? "silent" : "-"), words[2]);
+        if (silent) {
+          QVERIFY(channel.LiveWeight.noReading);
+          QCOMPARE(channel.StableReadings, 0);
+          QCOMPARE(channel.Reader().Pending(), qsizetype(0));
+        }
+      }
+    }
   }
 
   void protocl_data() {

@@ -105,7 +105,6 @@ void TstUnitpizong::init() {
   if (!fx.Init()) return;
   SetModalTestMode(true);
   czyw::ResetStationState();
-  czyw::ResetIndicatorState();
   CurOpNo = QStringLiteral("0001");
   LocParaType = QStringLiteral("3");
   fx.SetUp([this] {
@@ -118,7 +117,6 @@ void TstUnitpizong::cleanup() {
   ResetModalHost();
   ResetGlobals();
   czyw::ResetStationState();
-  czyw::ResetIndicatorState();
   fx.Cleanup();
 }
 

@@ -57,7 +57,6 @@ class TstWeighingFlow : public QObject {
     if (!fx.Init()) return;
     SetModalTestMode(true);
     czyw::ResetStationState();
-    czyw::ResetIndicatorState();
     CurOpNo = QStringLiteral("0001");
     CurOpName = QStringLiteral("张三");
     Right("101");
@@ -73,7 +72,7 @@ class TstWeighingFlow : public QObject {
     MinCharge.clear();
     StartWeight = QStringLiteral("2");
     UseInfrared = QStringLiteral("0");
-    czyw::VehicleInPosition = czyw::VehicleInPosition2 = QStringLiteral("1");
+    form->Cycle().VehicleInPosition = form->Cycle().VehicleInPosition2 = QStringLiteral("1");
     fx.Boxes().Reset();  // creation asks for the port settings that the test folder lacks
   }
   void cleanup() {

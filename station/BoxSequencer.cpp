@@ -1,0 +1,220 @@
+#include "station/BoxSequencer.h"
+
+namespace czyw {
+
+// --- one sequence at a time ---
+
+void BoxSequencer::Run(const std::function<void()>& sequence) {
+  // Called by the sequence being decided: part of it.
+  if (deciding_) {
+    sequence();
+    return;
+  }
+  queue_.append(sequence);
+  if (!busy_) StartSequences();
+}
+
+void BoxSequencer::Abandon() {
+  deciding_ = false;
+  steps_.clear();
+  busy_ = false;
+  if (!queue_.isEmpty()) port_.after(0, [this] {
+      if (!busy_) StartSequences();
+    });
+}
+
+void BoxSequencer::StartSequences() {
+  while (!queue_.isEmpty()) {
+    busy_ = true;
+    const std::function<void()> next = queue_.takeFirst();
+    steps_.clear();
+    insert_ = 0;
+    deciding_ = true;
+    try {
+      next();
+    } catch (...) {
+      // Nothing of it is sent; the error is the caller's to report.
+      Abandon();
+      throw;
+    }
+    deciding_ = false;
+    if (RunSteps()) return;  // a pause: the timer goes on
+  }
+  busy_ = false;
+}
+
+bool BoxSequencer::RunSteps() {
+  while (!steps_.isEmpty()) {
+    const std::function<int()> step = steps_.takeFirst();
+    // Steps that a step adds run right after it, in order.
+    insert_ = 0;
+    deciding_ = true;
+    int pause = 0;
+    try {
+      pause = step();
+    } catch (...) {
+      Abandon();
+      throw;
+    }
+    deciding_ = false;
+    if (pause > 0) {
+      port_.after(pause, [this] {
+        if (!RunSteps()) StartSequences();
+      });
+      return true;
+    }
+  }
+  return false;
+}
+
+void BoxSequencer::AddStep(std::function<int()> step) {
+  if (!deciding_) {
+    // Outside any sequence: a sequence of its own.
+    Run([this, step] { AddStep(step); });
+    return;
+  }
+  steps_.insert(insert_++, std::move(step));
+}
+
+void BoxSequencer::Wait(int ms) {
+  AddStep([ms] { return ms; });
+}
+
+void BoxSequencer::Then(std::function<void()> step) {
+  AddStep([step] {
+    step();
+    return 0;
+  });
+}
+
+void BoxSequencer::ClearLog(int lines) {
+  Then([this, lines] { port_.clearLogAbove(lines); });
+}
+
+void BoxSequencer::SendBoxCommand(unsigned char command) {
+  AddStep([this, command] {
+    commandByte_ = command;
+    return port_.write(commandByte_) ? 20 : 0;
+  });
+}
+
+void BoxSequencer::SendLogged(unsigned char command, const QString& line) {
+  SendBoxCommand(command);
+  Then([this, line] { port_.log(line); });
+}
+
+// --- the barrier buttons ---
+
+void BoxSequencer::RaiseBarrierByButton(int side) {
+  ClearLog(15);
+  if (side == 1) {
+    SendLogged(kLight1Green, QStringLiteral("I#绿灯亮 "));
+    Wait(300);
+    SendLogged(kBarrier1Up, QStringLiteral("I#拦道器开 "));
+  } else {
+    SendLogged(kLight2Green, QStringLiteral("2#绿灯亮 "));
+    Wait(200);
+    SendLogged(kBarrier2Up, QStringLiteral("2#拦道器开 "));
+    Wait(200);
+  }
+}
+
+void BoxSequencer::LowerBarrierByButton(int side) {
+  ClearLog(15);
+  if (side == 1) {
+    SendLogged(kLight1Red, QStringLiteral("1#红灯亮 "));
+    Wait(200);
+    SendLogged(kBarrier1Down, QStringLiteral("I#拦道器关 "));
+  } else {
+    SendLogged(kLight2Red, QStringLiteral("2#红灯亮 "));
+    Wait(100);
+    SendLogged(kBarrier2Down, QStringLiteral("2#拦道器关 "));
+  }
+  Wait(200);
+}
+
+// --- the unattended cycle ---
+
+void BoxSequencer::LowerEntryBarrier(int entrySide) {
+  if (entrySide == 1) {
+    SendLogged(kBarrier1Down, QStringLiteral("I#拦道器关6 "));
+  } else {
+    ClearLog(115);
+    SendLogged(kBarrier2Down, QStringLiteral("2#拦道器关6 "));
+  }
+}
+
+void BoxSequencer::RaiseExitBarrier(int entrySide) {
+  ClearLog(15);
+  if (entrySide == 1)
+    SendLogged(kBarrier2Up, QStringLiteral("下车处理2#拦道器开 "));
+  else
+    SendLogged(kBarrier1Up, QStringLiteral("下车处理I#拦道器开"));
+}
+
+void BoxSequencer::KeepExitClosed(int entrySide) {
+  ClearLog(15);
+  if (entrySide == 1)
+    SendLogged(kLight2Red, QStringLiteral("保存失败2#红灯亮 "));
+  else
+    SendLogged(kLight1Red, QStringLiteral("保存失败1#红灯亮 "));
+}
+
+void BoxSequencer::AskInfrared() { SendBoxCommand(kReportInfrared); }
+
+void BoxSequencer::CloseExitBehind(int entrySide) {
+  ClearLog(115);
+  if (entrySide == 1) {
+    SendLogged(kLight2Red, QStringLiteral("2#红灯亮 "));
+    SendLogged(kBarrier2Down, QStringLiteral("2#拦道器关1"));
+  } else {
+    SendLogged(kLight1Red, QStringLiteral("1#红灯亮 "));
+    SendLogged(kBarrier1Down, QStringLiteral("I#拦道器关6 "));
+  }
+}
+
+void BoxSequencer::CloseExitAfterLeaving(int entrySide) {
+  if (entrySide == 1) {
+    SendLogged(kBarrier2Down, QStringLiteral("2#拦道器关4"));
+    Wait(20);
+    SendLogged(kLight2Red, QStringLiteral("2#红灯亮4"));
+  } else {
+    SendLogged(kBarrier1Down, QStringLiteral("I#拦道器关4 "));
+    Wait(20);
+    SendLogged(kLight1Red, QStringLiteral("1#红灯亮4 "));
+  }
+}
+
+void BoxSequencer::KeepEntryOpen(int side) {
+  ClearLog(115);
+  if (side == 1) {
+    SendLogged(kBarrier1Up, QStringLiteral("I#拦道器开3t "));
+    SendLogged(kLight1Green, QStringLiteral("1#绿灯亮3t "));
+  } else {
+    SendLogged(kLight2Green, QStringLiteral("2#绿灯亮3t"));
+    SendLogged(kBarrier2Up, QStringLiteral("2#拦道器开5t  "));
+  }
+}
+
+void BoxSequencer::CloseEntryAfterTimeout(int side) {
+  if (side == 1) {
+    SendLogged(kBarrier1Down, QStringLiteral("I#拦道器关3 "));
+    SendLogged(kLight1Red, QStringLiteral("1#红灯亮 "));
+  } else {
+    SendLogged(kBarrier2Down, QStringLiteral("2#拦道器关5 "));
+    SendLogged(kLight2Red, QStringLiteral("2#红灯亮5"));
+  }
+}
+
+void BoxSequencer::KeepExitOpen(int entrySide) {
+  ClearLog(115);
+  if (entrySide == 1) {
+    SendLogged(kBarrier2Up, QStringLiteral("2#拦道器开5  "));
+    SendLogged(kLight2Green, QStringLiteral("2#绿灯亮5 "));
+  } else {
+    SendLogged(kBarrier1Up, QStringLiteral("I#拦道器开5 "));
+    SendLogged(kLight1Green, QStringLiteral("I#绿灯亮5 "));
+  }
+}
+
+}  // namespace czyw

@@ -1,0 +1,117 @@
+#pragma once
+// Control box 1's command sequences, without the screen. The box switches both lights and
+// both barriers of the weighbridge on one-byte commands, and every command the station sends
+// is also a line of the screen's action log.
+//
+// One sequence at a time: a sequence decides at once what to send and queues it as steps (a
+// byte, a log line, a pause, an action); the steps run from the event loop, each pause a
+// timer, so no handler waits inside itself. A sequence that falls due while another one's
+// steps run waits for them to end, and the box never gets the bytes of two sequences
+// interleaved. A step may add steps: they run right after it, in order.
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace czyw {
+
+// Control box 1's commands.
+enum BoxCommand : unsigned char {
+  kLight1Red = 0x11,
+  kLight2Red = 0x12,
+  kLight1Green = 0x31,    // "1"
+  kLight2Green = 0x32,    // "2"
+  kBarrier1Up = 0x51,     // "Q"
+  kBarrier1Down = 0x52,   // "R"
+  kBarrier2Up = 0x61,     // "a"
+  kBarrier2Down = 0x62,   // "b"
+  kReportInfrared = 0x73  // "s": the box answers with side 1's infrared state
+};
+
+class BoxSequencer {
+ public:
+  // What the sequencer drives.
+  struct Port {
+    // Writes one byte to the box; false when it did not leave (a closed port).
+    std::function<bool(unsigned char command)> write;
+    // Adds a line to the action log.
+    std::function<void(const QString& line)> log;
+    // Empties the action log when it holds more than `lines` lines.
+    std::function<void(int lines)> clearLogAbove;
+    // The timer: runs `step` from the event loop once `ms` milliseconds have passed.
+    std::function<void(int ms, std::function<void()> step)> after;
+  };
+  explicit BoxSequencer(Port port) : port_(std::move(port)) {}
+
+  // Runs one sequence: at once, or after the steps of the ones before it. Called while a
+  // sequence decides (a card read clicking a raise button), it is part of that one. A
+  // sequence that ends in an error sends nothing; the error goes on to the caller, and the
+  // sequences queued after it still run.
+  void Run(const std::function<void()>& sequence);
+  // A sequence's steps are still running (its bytes and pauses).
+  bool Busy() const { return busy_; }
+
+  // Steps of the sequence being decided (outside any sequence: a sequence of their own).
+  // The byte, then 20 ms when the write succeeded: the byte has left the program when the
+  // write returns, so the pause follows it on the line. A closed port drops the command
+  // without the pause.
+  void SendBoxCommand(unsigned char command);
+  // The byte and its line in the action log (the line also when the byte did not leave).
+  void SendLogged(unsigned char command, const QString& line);
+  void Wait(int ms);
+  void Then(std::function<void()> step);
+  // The action log is emptied when it holds more than `lines` lines.
+  void ClearLog(int lines);
+  // The byte last sent (or being sent).
+  unsigned char BoxCommandByte() const { return commandByte_; }
+
+  // --- the barrier buttons: light and barrier of a side, with each button's pauses ---
+  // 抬n号杆: the light green, the barrier up.
+  void RaiseBarrierByButton(int side);
+  // 落n号杆: the light red, the barrier down.
+  void LowerBarrierByButton(int side);
+
+  // --- the unattended cycle, by the side the vehicle entered from (1 or 2) ---
+  // Behind the weighed vehicle: the entry barrier down.
+  void LowerEntryBarrier(int entrySide);
+  // After its weighing is stored: the exit barrier up.
+  void RaiseExitBarrier(int entrySide);
+  // Its weighing is not stored: the exit light red.
+  void KeepExitClosed(int entrySide);
+  // The box is asked for side 1's infrared state.
+  void AskInfrared();
+  // The platform is empty again behind a vehicle that went through: the exit light red and
+  // the exit barrier down (Timer4).
+  void CloseExitBehind(int entrySide);
+  // In the time after the weighed vehicle left: the exit barrier down and its light red
+  // (Timer5).
+  void CloseExitAfterLeaving(int entrySide);
+  // While a carded vehicle is expected: the entry barrier up and its light green (Timer6).
+  void KeepEntryOpen(int side);
+  // It did not come in time: the entry barrier down and its light red (Timer6).
+  void CloseEntryAfterTimeout(int side);
+  // While the weighed vehicle is still on the platform: the exit barrier up and its light
+  // green (Timer6).
+  void KeepExitOpen(int entrySide);
+
+  // Red-light commands sent since the last weighing ("0" after it); kept for the screen.
+  QString RedLightSends1, RedLightSends2;
+
+ private:
+  // A step returns the pause that follows it.
+  void AddStep(std::function<int()> step);
+  void StartSequences();
+  // Runs steps up to the next pause; true when one is under way.
+  bool RunSteps();
+  // After a sequence or step that failed: nothing more of it; the queued ones run later.
+  void Abandon();
+
+  Port port_;
+  QList<std::function<void()>> queue_;
+  QList<std::function<int()>> steps_;
+  int insert_ = 0;
+  bool busy_ = false;
+  bool deciding_ = false;
+  unsigned char commandByte_ = 0;
+};
+
+}  // namespace czyw

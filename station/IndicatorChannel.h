@@ -1,0 +1,80 @@
+#pragma once
+// One weighing indicator as the weighing screen reads it, without the screen: its frames,
+// the time of its last reading and its silences, the run of steady readings, the weight
+// last shown and the state of its unattended weighing. The screen holds one per indicator,
+// feeds it the port's bytes and the clock's times, and shows what it says.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include "station/StableRun.h"
+#include "station/czywIndicator.h"
+
+namespace czyw {
+
+class IndicatorChannel {
+ public:
+  // --- frames ---
+  // The weight texts of the frames these bytes complete, in order. `pauseMs`: how long the
+  // line had been quiet before them; no bytes at all say it has gone quiet
+  // (IndicatorFrameReader::Add).
+  QStringList Receive(const QByteArray& chunk, const TPortBlock& block, int decimals, int pauseMs);
+  // True once per run of damaged frames (the caller logs the run).
+  bool TakeFailureRun() { return reader_.TakeFailureRun(); }
+  const IndicatorFrameReader& Reader() const { return reader_; }
+  // The reader forgets the bytes it holds and the frame length it learned.
+  void ClearReader() { reader_.Clear(); }
+
+  // --- readings and silence ---
+  // The port has just been opened: the reader starts afresh, there is no reading until the
+  // first frame and nothing is in the error log; the silence counts from `now`.
+  void Opened(const QDateTime& now);
+  // A reading came at `now`. True when it ends a spell without a reading (the display shows
+  // weights again); `wasLogged` then says whether that spell is in the error log.
+  bool Reading(const QDateTime& now, bool* wasLogged);
+  // No weight to show (none read yet, a silence, a port that failed): the run of steady
+  // readings starts again with the next reading.
+  void NoReading();
+  // The silence test at `now`: true once, when no reading came for kIndicatorSilenceMs (a
+  // clock set back counts as time gone by) and no silence is told yet. Then there is no
+  // reading, the bytes held belong to no frame after it and are dropped, and the silence
+  // counts as told.
+  bool FallsSilent(const QDateTime& now);
+
+  // --- the run of steady readings ---
+  // A reading's weight (`text` as read, `weight` its number): the run goes on while its
+  // readings stay within `tolerance` of each other, a reading beyond it starts a new one;
+  // the trimmed text is the weight shown. Below `startWeight` the scale is empty: no run.
+  void AddWeight(const QString& text, double weight, double tolerance, double startWeight);
+  // The run ends: the next reading starts a new one.
+  void EndRun();
+  // The weight is stable: its run is longer than `stableCount`.
+  bool Stable(int stableCount) const { return StableReadings > stableCount; }
+  const StableRun& Run() const { return run_; }
+
+  // The last reading's time (or the port's opening), whether the display shows no weight and
+  // whether that is in the error log.
+  LiveWeightState LiveWeight;
+  // The weight text last shown (the stability test's previous reading).
+  QString LastWeightText;
+  // The readings of the current run (0: none).
+  int StableReadings = 0;
+  // "2" while the vehicle on the scale has been weighed by the unattended cycle; "0" when
+  // the next one may be.
+  QString AutoWeighState;
+  // The last unsteady and the last stable reading in the unattended mode.
+  QDateTime LastUnstableTime = ZeroDateTime();
+  QDateTime LastStableTime = ZeroDateTime();
+  // Indicator 1: the last reading at or above the barrier-down weight after its unattended
+  // weighing (the exit's closing counts from it).
+  QDateTime LastOnScaleTime = ZeroDateTime();
+  // Indicator 2: its last unattended weighing.
+  QDateTime AutoWeighTime = ZeroDateTime();
+
+ private:
+  IndicatorFrameReader reader_;
+  StableRun run_;
+};
+
+}  // namespace czyw
