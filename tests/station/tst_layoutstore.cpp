@@ -294,6 +294,25 @@ class TstLayoutStore : public QObject {
                        "Button1.size=11", "Button1.style=underline"}
         << QStringList{} << true;
 
+    // A file section's font ends as its entries applied one by one leave it: a value that is no
+    // number stops the pass with the font entries before it applied, and a colour of none
+    // keeps the text colour that the name and size were given with (the run's, from the
+    // control before).
+    QTest::newRow("file: a bad font colour stops with the name and size applied")
+        << "file" << false
+        << Entries{"Label1|可视|true", "Label1|字体名称|Morvane Sans", "Label1|字体大小|20", "Label1|字体及颜色|abc"}
+        << QStringList{"Label1.family=Morvane Sans", "Label1.size=20", "Edit1.hidden=false"} << QStringList{abc}
+        << false;
+    QTest::newRow("file: a bad font style stops with the colour applied")
+        << "file" << false << Entries{"Label1|可视|true", "Label1|字体及颜色|255", "Label1|字体类型|abc"}
+        << QStringList{"Label1.textColor=#ff0000", "Label1.family=MS Sans Serif", "Label1.size=11"}
+        << QStringList{abc} << false;
+    QTest::newRow("file: a font colour of none keeps the run's text colour")
+        << "file" << false
+        << Entries{"Edit1|可视|true", "Edit1|字体及颜色|255", "Button1|可视|true",
+                   "Button1|字体及颜色|" + QString::number(clNone)}
+        << QStringList{"Edit1.textColor=#ff0000", "Button1.textColor=#ff0000"} << QStringList{} << true;
+
     // Transparency: the file pass never clears it; the table pass clears it when asked.
     QTest::newRow("file: 透明 false leaves it")
         << "file" << false << Entries{"Label1|可视|true", "Label1|透明|false"} << QStringList{"Label1.transparent=true"}
