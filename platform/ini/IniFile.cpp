@@ -152,9 +152,9 @@ QString IniSnapshot::ReadString(const QString& section, const QString& key, cons
   bool found = false;
   const QString value = file_->doc.Value(section, key, &found);
   if (found) return value;
-  QString d = def;
-  while (!d.isEmpty() && d.back() == QLatin1Char(' ')) d.chop(1);
-  return d;
+  qsizetype n = def.size();
+  while (n > 0 && def[n - 1] == QLatin1Char(' ')) --n;
+  return n == def.size() ? def : def.left(n);
 }
 
 int IniSnapshot::ReadInteger(const QString& section, const QString& key, int def) const {
