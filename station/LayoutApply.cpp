@@ -15,44 +15,48 @@ const QString kKeepCaption = QStringLiteral("---");
 // Integer captions and the property each sets.
 struct IntEntry {
   const QString* caption;
-  const char* property;
+  QString property;
 };
 const IntEntry kIntEntries[] = {
-    {&kLeft, "Left"}, {&kTop, "Top"}, {&kHeight, "Height"}, {&kWidth, "Width"}, {&kColor, "Color"},
+    {&kLeft, QStringLiteral("Left")},   {&kTop, QStringLiteral("Top")},     {&kHeight, QStringLiteral("Height")},
+    {&kWidth, QStringLiteral("Width")}, {&kColor, QStringLiteral("Color")},
 };
 
 // Flag captions and the property each sets.
 struct FlagEntry {
   const QString* caption;
-  const char* property;
+  QString property;
 };
 const FlagEntry kFlagEntries[] = {
-    {&kVisible, "Visible"}, {&kEnabled, "Enabled"}, {&kReadOnly, "ReadOnly"}, {&kTransparent, "Transparent"},
+    {&kVisible, QStringLiteral("Visible")},
+    {&kEnabled, QStringLiteral("Enabled")},
+    {&kReadOnly, QStringLiteral("ReadOnly")},
+    {&kTransparent, QStringLiteral("Transparent")},
 };
 
 // The file pass's keys after "可视" and "标题", in the order they are applied (position and
 // size, the font, the rest), with the value a missing key reads as.
 struct FileKey {
   const QString* caption;
-  const char* missing;
+  QString missing;
 };
 const FileKey kPlaceKeys[] = {
-    {&kLeft, "0"},
-    {&kTop, "0"},
-    {&kHeight, "0"},
-    {&kWidth, "0"},
+    {&kLeft, QStringLiteral("0")},
+    {&kTop, QStringLiteral("0")},
+    {&kHeight, QStringLiteral("0")},
+    {&kWidth, QStringLiteral("0")},
 };
 const FileKey kFontKeys[] = {
-    {&kFontName, "MS Sans Serif"},
-    {&kFontSize, "11"},
-    {&kFontColor, "-2147483640"},  // the system window-text colour
-    {&kFontStyle, "1828304897"},   // low 8 bits 1: bold
+    {&kFontName, QStringLiteral("MS Sans Serif")},
+    {&kFontSize, QStringLiteral("11")},
+    {&kFontColor, QStringLiteral("-2147483640")},  // the system window-text colour
+    {&kFontStyle, QStringLiteral("1828304897")},   // low 8 bits 1: bold
 };
 const FileKey kLaterKeys[] = {
-    {&kColor, "0"},
-    {&kEnabled, "false"},
-    {&kReadOnly, "false"},
-    {&kTransparent, "false"},  // the file pass never clears Transparent
+    {&kColor, QStringLiteral("0")},
+    {&kEnabled, QStringLiteral("false")},
+    {&kReadOnly, QStringLiteral("false")},
+    {&kTransparent, QStringLiteral("false")},  // the file pass never clears Transparent
 };
 
 }  // namespace
@@ -63,7 +67,7 @@ void LayoutApplyRun::ApplyEntry(QObject* control, const QString& caption, const 
   if (!control) return;
   for (const IntEntry& entry : kIntEntries) {
     if (caption == *entry.caption) {
-      SetControlIntProp(control, QLatin1String(entry.property), StrToInt(value));
+      SetControlIntProp(control, entry.property, StrToInt(value));
       return;
     }
   }
@@ -87,9 +91,9 @@ void LayoutApplyRun::ApplyEntry(QObject* control, const QString& caption, const 
     if (caption != *entry.caption) continue;
     if (caption == kVisible && !rules_.applyVisible) return;
     if (value == kTrue)
-      SetControlEnumProp(control, QLatin1String(entry.property), true);
+      SetControlEnumProp(control, entry.property, true);
     else if (value == kFalse && (caption != kTransparent || rules_.clearTransparent))
-      SetControlEnumProp(control, QLatin1String(entry.property), false);
+      SetControlEnumProp(control, entry.property, false);
     return;
   }
 }
@@ -137,7 +141,7 @@ void ApplyLayoutFileValues(const QList<QObject*>& components, const LayoutFileRe
     }
     if (visible != kTrue) continue;
     run.ApplyEntry(component, kCaption, read(section, kCaption, kKeepCaption));
-    auto value = [&](const FileKey& key) { return read(section, *key.caption, QLatin1String(key.missing)); };
+    auto value = [&](const FileKey& key) { return read(section, *key.caption, key.missing); };
     for (const FileKey& key : kPlaceKeys) run.ApplyEntry(component, *key.caption, value(key));
     run.ApplyFontEntries(component, value(kFontKeys[0]), value(kFontKeys[1]), value(kFontKeys[2]),
                          value(kFontKeys[3]));
