@@ -92,7 +92,8 @@ IniDocument IniDocument::Parse(const QByteArray& bytes) {
   doc.source_ = QByteArray(bytes.constData(), bytes.size());
   const char* const data = doc.source_.constData();
   const qsizetype size = doc.source_.size();
-  doc.lines_.reserve(size_t(std::count(data, data + size, '\n')) + 1);
+  const qsizetype line_feeds = std::count(data, data + size, '\n');
+  doc.lines_.reserve(size_t(line_feeds) + 1);
 
   // The whole file in one conversion. GBK never has a 0x0A or 0x0D byte inside a character,
   // so the text has its line feeds and CRs where the bytes have them, and a file that
@@ -100,6 +101,9 @@ IniDocument IniDocument::Parse(const QByteArray& bytes) {
   // find the ones that are not GBK.
   bool whole = false;
   const QString text = size > 0 ? FromGbk(doc.source_, &whole) : QString();
+  if (whole && (text.count(QLatin1Char('\n')) != line_feeds ||
+                text.count(QLatin1Char('\r')) != std::count(data, data + size, '\r')))
+    whole = false;  // not the converter this relies on: line by line
   qsizetype text_start = 0;
 
   bool style_found = false;
