@@ -174,6 +174,11 @@ QByteArray IniDocument::Bytes() const {
   return bytes;
 }
 
+bool IniDocument::StartsWithUtf8Mark() const {
+  // The mark holds no line break: it is all in the first line.
+  return !lines_.empty() && lines_.front().raw.startsWith("\xEF\xBB\xBF");
+}
+
 // Index of the first header of the section, or -1.
 int IniDocument::FindSection(QStringView name, int from) const {
   for (int i = from; i < int(lines_.size()); ++i) {

@@ -18,6 +18,9 @@ class IniDocument {
   // False when some line is not valid GBK: it was skipped, so a key on it, or a section
   // header, was not seen.
   bool FullyDecoded() const { return decoded_; }
+  // The bytes start with the UTF-8 byte-order mark (EF BB BF), which is valid GBK: a file
+  // saved as UTF-8 with its mark can decode without a fault.
+  bool StartsWithUtf8Mark() const;
 
   // The value of the first key of that name in the first section of that name;
   // *found tells whether there is one.

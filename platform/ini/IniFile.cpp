@@ -148,6 +148,8 @@ bool IniSnapshot::FullyDecoded() const { return file_->doc.FullyDecoded(); }
 
 bool IniSnapshot::IsText() const { return FullyDecoded() && !file_->doc.Bytes().contains('\0'); }
 
+bool IniSnapshot::StartsWithUtf8Mark() const { return file_->doc.StartsWithUtf8Mark(); }
+
 QString IniSnapshot::ReadString(const QString& section, const QString& key, const QString& def) const {
   bool found = false;
   const QString value = file_->doc.Value(section, key, &found);

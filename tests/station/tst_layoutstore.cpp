@@ -16,6 +16,7 @@
 #include "platform/db/Quote.h"
 #include "platform/ini/IniFile.h"
 #include "platform/shell/RegularFile.h"
+#include "platform/text/Gbk.h"
 #include "shell/UnitDM.h"
 #include "station/LayoutStore.h"
 #include "tests/support/TestFixture.h"
@@ -169,7 +170,10 @@ class TstLayoutStore : public QObject {
   }
 
  private slots:
-  void initTestCase() { fx.FunctionsWithoutDatabase({"templates", "saveCreatesTemplateFolder", "unreadableLayoutFile"}); }
+  void initTestCase() {
+    fx.FunctionsWithoutDatabase(
+        {"templates", "saveCreatesTemplateFolder", "unreadableLayoutFile", "utf8MarkedLayoutFile"});
+  }
 
   void init() {
     if (!fx.Init()) return;
@@ -382,6 +386,19 @@ class TstLayoutStore : public QObject {
     QVERIFY(fx.Boxes().Texts()[0].contains(IniPath()));
     QVERIFY(fx.Boxes().Texts()[0].contains("Permission denied"));
     QVERIFY(ErrorLog().contains(IniPath()));
+  }
+
+  // UTF-8's byte-order mark decodes as GBK, so a file an editor saved as UTF-8 with its mark
+  // may read without a fault: the mark alone keeps it from being applied.
+  void utf8MarkedLayoutFile() {
+    WriteBytes(IniPath(), "\xEF\xBB\xBF" + ToGbk(QStringLiteral("[Label1]\r\n可视=true\r\n[Edit1]\r\n可视=true\r\n")));
+    Screen screen;
+    QVERIFY(!ApplyLayoutFromIniFile(screen.components, IniPath(), nullptr));
+    for (const QString name : {"Label1", "Edit1"}) QCOMPARE(screen.Check(name, "hidden"), QString("false"));
+    QCOMPARE(screen.Check("Edit1", "readOnly"), QString("true"));
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY(fx.Boxes().Texts()[0].contains(IniPath()));
+    QVERIFY(fx.Boxes().Texts()[0].contains(QStringLiteral("不是 GBK")));
   }
 
   // The table pass reports progress for the components it treats, by their index.
