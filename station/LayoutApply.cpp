@@ -1,6 +1,7 @@
 #include "station/LayoutApply.h"
 
 #include "platform/text/Convert.h"
+#include "platform/ui/Colors.h"
 
 using namespace LayoutCaption;
 
@@ -14,40 +15,48 @@ const QString kKeepCaption = QStringLiteral("---");
 // Integer captions and the property each sets.
 struct IntEntry {
   const QString* caption;
-  const char* property;
+  QString property;
 };
 const IntEntry kIntEntries[] = {
-    {&kLeft, "Left"}, {&kTop, "Top"}, {&kHeight, "Height"}, {&kWidth, "Width"}, {&kColor, "Color"},
+    {&kLeft, QStringLiteral("Left")},   {&kTop, QStringLiteral("Top")},     {&kHeight, QStringLiteral("Height")},
+    {&kWidth, QStringLiteral("Width")}, {&kColor, QStringLiteral("Color")},
 };
 
 // Flag captions and the property each sets.
 struct FlagEntry {
   const QString* caption;
-  const char* property;
+  QString property;
 };
 const FlagEntry kFlagEntries[] = {
-    {&kVisible, "Visible"}, {&kEnabled, "Enabled"}, {&kReadOnly, "ReadOnly"}, {&kTransparent, "Transparent"},
+    {&kVisible, QStringLiteral("Visible")},
+    {&kEnabled, QStringLiteral("Enabled")},
+    {&kReadOnly, QStringLiteral("ReadOnly")},
+    {&kTransparent, QStringLiteral("Transparent")},
 };
 
-// The file pass's keys after "可视" and "标题", in the order they are applied, with the value a
-// missing key reads as.
+// The file pass's keys after "可视" and "标题", in the order they are applied (position and
+// size, the font, the rest), with the value a missing key reads as.
 struct FileKey {
   const QString* caption;
-  const char* missing;
+  QString missing;
 };
-const FileKey kFileKeys[] = {
-    {&kLeft, "0"},
-    {&kTop, "0"},
-    {&kHeight, "0"},
-    {&kWidth, "0"},
-    {&kFontName, "MS Sans Serif"},
-    {&kFontSize, "11"},
-    {&kFontColor, "-2147483640"},  // the system window-text colour
-    {&kFontStyle, "1828304897"},   // low 8 bits 1: bold
-    {&kColor, "0"},
-    {&kEnabled, "false"},
-    {&kReadOnly, "false"},
-    {&kTransparent, "false"},  // the file pass never clears Transparent
+const FileKey kPlaceKeys[] = {
+    {&kLeft, QStringLiteral("0")},
+    {&kTop, QStringLiteral("0")},
+    {&kHeight, QStringLiteral("0")},
+    {&kWidth, QStringLiteral("0")},
+};
+const FileKey kFontKeys[] = {
+    {&kFontName, QStringLiteral("MS Sans Serif")},
+    {&kFontSize, QStringLiteral("11")},
+    {&kFontColor, QStringLiteral("-2147483640")},  // the system window-text colour
+    {&kFontStyle, QStringLiteral("1828304897")},   // low 8 bits 1: bold
+};
+const FileKey kLaterKeys[] = {
+    {&kColor, QStringLiteral("0")},
+    {&kEnabled, QStringLiteral("false")},
+    {&kReadOnly, QStringLiteral("false")},
+    {&kTransparent, QStringLiteral("false")},  // the file pass never clears Transparent
 };
 
 }  // namespace
@@ -58,7 +67,7 @@ void LayoutApplyRun::ApplyEntry(QObject* control, const QString& caption, const 
   if (!control) return;
   for (const IntEntry& entry : kIntEntries) {
     if (caption == *entry.caption) {
-      SetControlIntProp(control, QLatin1String(entry.property), StrToInt(value));
+      SetControlIntProp(control, entry.property, StrToInt(value));
       return;
     }
   }
@@ -82,11 +91,37 @@ void LayoutApplyRun::ApplyEntry(QObject* control, const QString& caption, const 
     if (caption != *entry.caption) continue;
     if (caption == kVisible && !rules_.applyVisible) return;
     if (value == kTrue)
-      SetControlEnumProp(control, QLatin1String(entry.property), true);
+      SetControlEnumProp(control, entry.property, true);
     else if (value == kFalse && (caption != kTransparent || rules_.clearTransparent))
-      SetControlEnumProp(control, QLatin1String(entry.property), false);
+      SetControlEnumProp(control, entry.property, false);
     return;
   }
+}
+
+void LayoutApplyRun::ApplyFontEntries(QObject* control, const QString& name, const QString& size,
+                                      const QString& color, const QString& style) {
+  if (!control) return;
+  // Setting a font sends change events through the control and its children, and its
+  // palette is resolved again: the font goes to the control once, with every entry read,
+  // or with those before a value that is no number.
+  auto give = [&] { SetControlObjectProp(control, QStringLiteral("Font"), &font_); };
+  auto number = [&](const QString& text) {
+    try {
+      return StrToInt(text);
+    } catch (...) {
+      give();
+      throw;
+    }
+  };
+  font_.SetName(name);
+  font_.SetSize(number(size));
+  const int color_number = number(color);
+  // Entry by entry, the name and the size went to the control with the colour before; when
+  // the new colour is none, the text keeps that one.
+  if (!ColorFromTColor(color_number).isValid() && ColorFromTColor(font_.Color()).isValid()) give();
+  font_.SetColor(color_number);
+  font_.SetStyle(number(style) & 0xFF);
+  give();
 }
 
 void ApplyLayoutFileValues(const QList<QObject*>& components, const LayoutFileReader& read,
@@ -106,7 +141,10 @@ void ApplyLayoutFileValues(const QList<QObject*>& components, const LayoutFileRe
     }
     if (visible != kTrue) continue;
     run.ApplyEntry(component, kCaption, read(section, kCaption, kKeepCaption));
-    for (const FileKey& key : kFileKeys)
-      run.ApplyEntry(component, *key.caption, read(section, *key.caption, QLatin1String(key.missing)));
+    auto value = [&](const FileKey& key) { return read(section, *key.caption, key.missing); };
+    for (const FileKey& key : kPlaceKeys) run.ApplyEntry(component, *key.caption, value(key));
+    run.ApplyFontEntries(component, value(kFontKeys[0]), value(kFontKeys[1]), value(kFontKeys[2]),
+                         value(kFontKeys[3]));
+    for (const FileKey& key : kLaterKeys) run.ApplyEntry(component, *key.caption, value(key));
   }
 }

@@ -59,6 +59,11 @@ class LayoutApplyRun {
   // vocabulary, or a property the control lacks, changes nothing. Throws ConvertError when a
   // number entry holds no whole number (nothing of that entry is applied).
   void ApplyEntry(QObject* control, const QString& caption, const QString& value);
+  // The four font entries (字体名称, 字体大小, 字体及颜色, 字体类型) in that order: the control
+  // ends as ApplyEntry of each in turn would leave it, and the run's font too, but receives the
+  // font once. Throws as ApplyEntry does, with what the entries before the bad one set applied.
+  void ApplyFontEntries(QObject* control, const QString& name, const QString& size, const QString& color,
+                        const QString& style);
   const FontValue& Font() const { return font_; }
 
  private:

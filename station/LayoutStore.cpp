@@ -100,11 +100,6 @@ bool ReplaceFileBy(const QString& source, const QString& target, QString* error)
   return true;
 }
 
-bool StartsWithUtf8Mark(const QString& path) {
-  const FileReadResult read = ReadRegularFile(path, kMaxIniFileBytes);
-  return read.status == FileReadStatus::kRead && read.bytes.startsWith("\xEF\xBB\xBF");
-}
-
 bool SetError(QString* error, const QString& text) {
   if (error) *error = text;
   return false;
@@ -120,7 +115,7 @@ bool ApplyLayoutFromIniFile(const QList<QObject*>& components, const QString& in
   // A file saved by an editor in another encoding (UTF-8, with or without its byte-order
   // mark) reads as wrong names and values and would hide every control: it is not applied,
   // the screen keeps its design layout and says why.
-  if (ini.Status() == IniLoadStatus::kRead && (!ini.FullyDecoded() || StartsWithUtf8Mark(iniPath))) {
+  if (ini.Status() == IniLoadStatus::kRead && (!ini.FullyDecoded() || ini.StartsWithUtf8Mark())) {
     const QString text = QStringLiteral("界面布局文件 %1 不是 GBK 编码（可能被其他编辑器另存为 UTF-8），"
                                         "没有使用，界面按设计时的布局显示。")
                              .arg(QDir::toNativeSeparators(iniPath));

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,9 @@ class IniDocument {
   // False when some line is not valid GBK: it was skipped, so a key on it, or a section
   // header, was not seen.
   bool FullyDecoded() const { return decoded_; }
+  // The bytes start with the UTF-8 byte-order mark (EF BB BF), which is valid GBK: a file
+  // saved as UTF-8 with its mark can decode without a fault.
+  bool StartsWithUtf8Mark() const;
 
   // The value of the first key of that name in the first section of that name;
   // *found tells whether there is one.
@@ -34,28 +38,37 @@ class IniDocument {
   bool DeleteKey(const QString& section, const QString& key);
 
  private:
-  enum class LineKind { kOther, kSection, kKey };
+  enum class LineKind : unsigned char { kOther, kSection, kKey };
+  enum class LineEnd : unsigned char { kNone, kLf, kCrLf, kCr };
   // One line: its raw bytes without the line ending, the line ending, and what the
-  // line means once decoded.
+  // line means once decoded. A line read from the file keeps its bytes in the document's
+  // copy of the file (source_); an edited or new line owns its own.
   struct Line {
     QByteArray raw;
-    QByteArray eol;  // "\r\n", "\n", "\r" or empty (last line without an ending)
+    LineEnd eol = LineEnd::kNone;  // none: the last line, without an ending
     LineKind kind = LineKind::kOther;
     QString name;    // section or key name as written (trimmed); null when undecodable
     QString folded;  // name with ASCII letters folded, for comparisons
     QString value;   // key value, trimmed and unquoted
   };
 
-  int FindSection(const QString& folded, int from = 0) const;
+  static QByteArrayView EndBytes(LineEnd eol);
+  // Lookups take the requested name trimmed but not folded: its ASCII letters are folded
+  // as it is compared.
+  int FindSection(QStringView name, int from = 0) const;
   // The first header of that name, through an index of the headers built on the first read
-  // and dropped by every edit (a layout pass reads thousands of keys from one document).
-  int FirstSection(const QString& folded) const;
+  // and dropped by every edit (a layout pass reads thousands of keys from one document, a
+  // dozen from each section in a row: the last name asked for is kept with its answer).
+  int FirstSection(QStringView name) const;
   int SectionEnd(int header) const;
-  int FindKey(int header, const QString& folded) const;
+  int FindKey(int header, QStringView name) const;
 
+  QByteArray source_;  // the bytes parsed (shared by copies of the document)
   std::vector<Line> lines_;
-  QByteArray eol_ = "\r\n";  // the ending for new lines
-  bool decoded_ = true;      // every line was valid GBK
+  LineEnd eol_ = LineEnd::kCrLf;  // the ending for new lines
+  bool decoded_ = true;           // every line was valid GBK
   mutable std::vector<std::pair<QString, int>> headers_;  // folded name -> first header, sorted
   mutable bool indexed_ = false;
+  mutable QString last_name_;  // with the index: the last section asked for, and its header
+  mutable int last_header_ = -1;
 };

@@ -148,13 +148,15 @@ bool IniSnapshot::FullyDecoded() const { return file_->doc.FullyDecoded(); }
 
 bool IniSnapshot::IsText() const { return FullyDecoded() && !file_->doc.Bytes().contains('\0'); }
 
+bool IniSnapshot::StartsWithUtf8Mark() const { return file_->doc.StartsWithUtf8Mark(); }
+
 QString IniSnapshot::ReadString(const QString& section, const QString& key, const QString& def) const {
   bool found = false;
   const QString value = file_->doc.Value(section, key, &found);
   if (found) return value;
-  QString d = def;
-  while (!d.isEmpty() && d.back() == QLatin1Char(' ')) d.chop(1);
-  return d;
+  qsizetype n = def.size();
+  while (n > 0 && def[n - 1] == QLatin1Char(' ')) --n;
+  return n == def.size() ? def : def.left(n);
 }
 
 int IniSnapshot::ReadInteger(const QString& section, const QString& key, int def) const {

@@ -65,6 +65,9 @@ class IniSnapshot {
   // The file read is text: every line GBK and no NUL byte. A binary file (or one in UTF-16)
   // reads without error but holds no settings that can be trusted. A missing file is text.
   bool IsText() const;
+  // The file read starts with the UTF-8 byte-order mark, which decodes as GBK: a file saved as
+  // UTF-8 with its mark can read without a fault (FullyDecoded), with every name wrong.
+  bool StartsWithUtf8Mark() const;
 
   // As Windows does, trailing blanks of the default are dropped.
   QString ReadString(const QString& section, const QString& key, const QString& def) const;

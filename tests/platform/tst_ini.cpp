@@ -542,6 +542,11 @@ void TstIni::undecodableLinesAreReported() {
   // Writing keeps the line byte for byte.
   IniFile(Path()).WriteString(QStringLiteral("DB"), QStringLiteral("k"), QStringLiteral("1"));
   QVERIFY(Get().startsWith("[Login]\xFF\r\nAdminPassword=hash\r\n"));
+  QVERIFY(!IniFile(Path()).Load().StartsWithUtf8Mark());
+  // UTF-8's byte-order mark decodes as GBK: only the mark tells such a file.
+  Put("\xEF\xBB\xBF[DB]\r\nk=1\r\n");
+  QVERIFY(IniFile(Path()).Load().FullyDecoded());
+  QVERIFY(IniFile(Path()).Load().StartsWithUtf8Mark());
 }
 
 void TstIni::fileModes() {

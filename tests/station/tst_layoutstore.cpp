@@ -16,6 +16,7 @@
 #include "platform/db/Quote.h"
 #include "platform/ini/IniFile.h"
 #include "platform/shell/RegularFile.h"
+#include "platform/text/Gbk.h"
 #include "shell/UnitDM.h"
 #include "station/LayoutStore.h"
 #include "tests/support/TestFixture.h"
@@ -169,7 +170,10 @@ class TstLayoutStore : public QObject {
   }
 
  private slots:
-  void initTestCase() { fx.FunctionsWithoutDatabase({"templates", "saveCreatesTemplateFolder", "unreadableLayoutFile"}); }
+  void initTestCase() {
+    fx.FunctionsWithoutDatabase(
+        {"templates", "saveCreatesTemplateFolder", "unreadableLayoutFile", "utf8MarkedLayoutFile"});
+  }
 
   void init() {
     if (!fx.Init()) return;
@@ -294,6 +298,25 @@ class TstLayoutStore : public QObject {
                        "Button1.size=11", "Button1.style=underline"}
         << QStringList{} << true;
 
+    // A file section's font ends as its entries applied one by one leave it: a value that is no
+    // number stops the pass with the font entries before it applied, and a colour of none
+    // keeps the text colour that the name and size were given with (the run's, from the
+    // control before).
+    QTest::newRow("file: a bad font colour stops with the name and size applied")
+        << "file" << false
+        << Entries{"Label1|可视|true", "Label1|字体名称|Morvane Sans", "Label1|字体大小|20", "Label1|字体及颜色|abc"}
+        << QStringList{"Label1.family=Morvane Sans", "Label1.size=20", "Edit1.hidden=false"} << QStringList{abc}
+        << false;
+    QTest::newRow("file: a bad font style stops with the colour applied")
+        << "file" << false << Entries{"Label1|可视|true", "Label1|字体及颜色|255", "Label1|字体类型|abc"}
+        << QStringList{"Label1.textColor=#ff0000", "Label1.family=MS Sans Serif", "Label1.size=11"}
+        << QStringList{abc} << false;
+    QTest::newRow("file: a font colour of none keeps the run's text colour")
+        << "file" << false
+        << Entries{"Edit1|可视|true", "Edit1|字体及颜色|255", "Button1|可视|true",
+                   "Button1|字体及颜色|" + QString::number(clNone)}
+        << QStringList{"Edit1.textColor=#ff0000", "Button1.textColor=#ff0000"} << QStringList{} << true;
+
     // Transparency: the file pass never clears it; the table pass clears it when asked.
     QTest::newRow("file: 透明 false leaves it")
         << "file" << false << Entries{"Label1|可视|true", "Label1|透明|false"} << QStringList{"Label1.transparent=true"}
@@ -363,6 +386,19 @@ class TstLayoutStore : public QObject {
     QVERIFY(fx.Boxes().Texts()[0].contains(IniPath()));
     QVERIFY(fx.Boxes().Texts()[0].contains("Permission denied"));
     QVERIFY(ErrorLog().contains(IniPath()));
+  }
+
+  // UTF-8's byte-order mark decodes as GBK, so a file an editor saved as UTF-8 with its mark
+  // may read without a fault: the mark alone keeps it from being applied.
+  void utf8MarkedLayoutFile() {
+    WriteBytes(IniPath(), "\xEF\xBB\xBF" + ToGbk(QStringLiteral("[Label1]\r\n可视=true\r\n[Edit1]\r\n可视=true\r\n")));
+    Screen screen;
+    QVERIFY(!ApplyLayoutFromIniFile(screen.components, IniPath(), nullptr));
+    for (const QString name : {"Label1", "Edit1"}) QCOMPARE(screen.Check(name, "hidden"), QString("false"));
+    QCOMPARE(screen.Check("Edit1", "readOnly"), QString("true"));
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY(fx.Boxes().Texts()[0].contains(IniPath()));
+    QVERIFY(fx.Boxes().Texts()[0].contains(QStringLiteral("不是 GBK")));
   }
 
   // The table pass reports progress for the components it treats, by their index.
