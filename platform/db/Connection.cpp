@@ -216,7 +216,11 @@ QString SqliteDiskFullText(const QString& path, const QString& detail) {
   return QStringLiteral("磁盘空间已满，数据库文件“%1”无法写入：请清理磁盘后再试（%2）").arg(path, detail);
 }
 
-void BindSqlite(sqlite3* h, sqlite3_stmt* st, const QVariantList& values) {
+// Binds the values; the texts' UTF-8 bytes go to utf8, which must outlive the statement's step
+// (SQLite reads them there instead of copying each).
+void BindSqlite(sqlite3* h, sqlite3_stmt* st, const QVariantList& values, std::vector<QByteArray>& utf8) {
+  utf8.clear();
+  utf8.reserve(values.size());
   for (int i = 0; i < values.size(); ++i) {
     const QVariant& v = values[i];
     int rc = SQLITE_OK;
@@ -240,11 +244,15 @@ void BindSqlite(sqlite3* h, sqlite3_stmt* st, const QVariantList& values) {
                                    SQLITE_TRANSIENT);
           break;
         }
-        default: {
-          const QByteArray t = v.toString().toUtf8();
-          rc = sqlite3_bind_text64(st, i + 1, t.constData(), static_cast<sqlite3_uint64>(t.size()),
-                                   SQLITE_TRANSIENT, SQLITE_UTF8);
-        }
+        case QMetaType::QString:
+          utf8.push_back(static_cast<const QString*>(v.constData())->toUtf8());
+          rc = sqlite3_bind_text64(st, i + 1, utf8.back().constData(), static_cast<sqlite3_uint64>(utf8.back().size()),
+                                   SQLITE_STATIC, SQLITE_UTF8);
+          break;
+        default:
+          utf8.push_back(v.toString().toUtf8());
+          rc = sqlite3_bind_text64(st, i + 1, utf8.back().constData(), static_cast<sqlite3_uint64>(utf8.back().size()),
+                                   SQLITE_STATIC, SQLITE_UTF8);
       }
     }
     if (rc != SQLITE_OK) throw DbError(SqliteError(h));
@@ -441,6 +449,7 @@ void Connection::Open() {
 }
 
 void Connection::DiscardOpen() {
+  FinalizeSqliteStatements();
   {
     QSqlDatabase db = Database();
     db.close();
@@ -662,6 +671,7 @@ void Connection::Close() {
   {
     QSqlDatabase db = Database();
     if (!db.isOpen()) return;
+    FinalizeSqliteStatements();
     db.close();
   }
   inTransaction_ = false;
@@ -718,12 +728,11 @@ StatementResult Connection::ExecuteBound(const QString& sql, const QVariantList&
   StatementResult r;
   if (engine_ == DbEngine::Sqlite) {
     sqlite3* h = SqliteHandle();
-    sqlite3_stmt* st = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &st, nullptr) != SQLITE_OK)
-      throw SqliteFailure();
+    sqlite3_stmt* st = TakeSqliteStatement(h, sql);
+    if (!st) throw SqliteFailure();
+    std::vector<QByteArray> texts;
     try {
-      BindSqlite(h, st, values);
+      BindSqlite(h, st, values, texts);
     } catch (...) {
       sqlite3_finalize(st);
       throw;
@@ -734,9 +743,9 @@ StatementResult Connection::ExecuteBound(const QString& sql, const QVariantList&
       sqlite3_finalize(st);
       throw err;
     }
-    sqlite3_finalize(st);
     r.rowsAffected = sqlite3_changes(h);
     if (returnsId) r.insertedId = static_cast<qlonglong>(sqlite3_last_insert_rowid(h));
+    KeepSqliteStatement(h, sql, st);
     return r;
   }
   QString text = sql;
@@ -772,6 +781,39 @@ StatementResult Connection::ExecuteBound(const QString& sql, const QVariantList&
     r.insertedId = whole ? QVariant(n) : QVariant(id);
   }
   return r;
+}
+
+sqlite3_stmt* Connection::TakeSqliteStatement(sqlite3* h, const QString& sql) {
+  for (auto it = sqliteStatements_.begin(); it != sqliteStatements_.end(); ++it) {
+    if (it->handle == h && it->sql == sql) {
+      sqlite3_stmt* st = it->statement;
+      sqliteStatements_.erase(it);
+      return st;
+    }
+  }
+  sqlite3_stmt* st = nullptr;
+  const QByteArray utf8 = sql.toUtf8();
+  if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return nullptr;
+  }
+  return st;
+}
+
+void Connection::KeepSqliteStatement(sqlite3* h, const QString& sql, sqlite3_stmt* st) {
+  // Reset, a statement holds no lock and no value of its last run.
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  sqliteStatements_.push_front(CachedStatement{h, sql, st});
+  while (sqliteStatements_.size() > kKeptSqliteStatements) {
+    sqlite3_finalize(sqliteStatements_.back().statement);
+    sqliteStatements_.pop_back();
+  }
+}
+
+void Connection::FinalizeSqliteStatements() {
+  for (const CachedStatement& c : sqliteStatements_) sqlite3_finalize(c.statement);
+  sqliteStatements_.clear();
 }
 
 void Connection::BeginTrans() {

@@ -7,6 +7,7 @@
 // was last given, so a station that started offline reaches the database as soon
 // as it can be reached again.
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -18,6 +19,7 @@
 #include "platform/db/SqlDialect.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 struct pg_conn;
 struct pg_result;
 
@@ -121,7 +123,10 @@ class Connection : public QObject {
   int Execute(const QString& sql);
   // Runs one generated statement with '?' placeholders bound to values (QVariant
   // of QString, integer, double, QByteArray or null). Used only by the dataset's
-  // write-through, never for SQL text that callers wrote.
+  // write-through and generated inserts, never for SQL text that callers wrote. On SQLite
+  // the last few statements stay prepared until the connection closes (an import runs the
+  // same statement thousands of times, and preparing a many-row insert costs as much as
+  // running it).
   StatementResult ExecuteBound(const QString& sql, const QVariantList& values, bool returnsId = false,
                                const QString& identityColumn = QString());
 
@@ -203,6 +208,19 @@ class Connection : public QObject {
   // Waits for every result of the statement sent on conn and keeps the last (as PQexec
   // does); a copy statement is ended at once and its result kept. Null when none came.
   pg_result* LastPostgresResult(pg_conn* conn);
+
+  // ExecuteBound's kept statements: prepared, or one taken back out while it runs (not kept
+  // when it fails). Finalized before the database closes.
+  sqlite3_stmt* TakeSqliteStatement(sqlite3* h, const QString& sql);
+  void KeepSqliteStatement(sqlite3* h, const QString& sql, sqlite3_stmt* st);
+  void FinalizeSqliteStatements();
+  struct CachedStatement {
+    sqlite3* handle;
+    QString sql;
+    sqlite3_stmt* statement;
+  };
+  static constexpr qsizetype kKeptSqliteStatements = 8;
+  QList<CachedStatement> sqliteStatements_;  // the most recently run first
 
   QString name_;
   QString connectionString_;

@@ -362,6 +362,34 @@ class TestConnection : public QObject {
     QCOMPARE(fx.Scalar(QStringLiteral("select Infor from InforCode where Code = '0404'")), QStringLiteral("ac"));
   }
 
+  // A generated statement run again and again (kept prepared on the file engine) holds no lock
+  // between its runs, runs again after it was refused, follows a table made anew with its
+  // columns in another order, and runs again after the connection reopened.
+  void boundStatementRunAgain() {
+    Connection* c = DM->mainConnect;
+    c->Execute(QStringLiteral("create table bound_t (a text primary key, b int)"));
+    const QString insert = QStringLiteral("insert into bound_t(a,b) values (?,?)");
+    c->ExecuteBound(insert, {QStringLiteral("x"), 1});
+    if (!TestFixture::IsPostgres()) {
+      ExclusiveHolder other(File());
+      QVERIFY(other.Holding());
+    }
+    QVERIFY_THROWS_EXCEPTION(DbError, c->ExecuteBound(insert, {QStringLiteral("x"), 2}));
+    QCOMPARE(c->ExecuteBound(insert, {QStringLiteral("y"), 2}).rowsAffected, 1);
+    c->Execute(QStringLiteral("drop table bound_t"));
+    c->Execute(QStringLiteral("create table bound_t (b int, a text primary key)"));
+    c->ExecuteBound(insert, {QStringLiteral("z"), 3});
+    c->Close();
+    c->Open();
+    c->ExecuteBound(insert, {QStringLiteral("w"), 4});
+    Query q(c);
+    q.SetSQL(QStringLiteral("select a, b from bound_t order by a"));
+    q.Open();
+    QStringList rows;
+    for (q.First(); !q.Eof(); q.Next()) rows << q.Fields(0).AsString() + q.Fields(1).AsString();
+    QCOMPARE(rows, QStringList({QStringLiteral("w4"), QStringLiteral("z3")}));
+  }
+
   // A read-only transaction writes nothing and leaves the connection writing again after
   // it; it cannot begin inside another transaction, whose work it leaves alone.
   void readOnlyTransaction() {
