@@ -1,7 +1,6 @@
 #include "packing/FileImportEngine.h"
 
 #include <QBuffer>
-#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -48,24 +47,119 @@ QString ChangedText(const ImportSnapshot& file) {
   return QStringLiteral("文件 ") + file.Path() + QStringLiteral(" 在预览之后已被修改");
 }
 
-// Text keys compare as the tables' text columns do: ASCII letters without case on SQLite
-// (collate nocase), lower case on PostgreSQL (citext).
-QString FoldKey(const QString& key, DbEngine engine) {
-  if (engine == DbEngine::Postgres) return key.toLower();
-  QString folded = key;
-  for (QChar& c : folded)
-    if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + 32);
-  return folded;
-}
+// The numbers of a run (the table's and the file's), compared as the tables' text columns
+// compare them: ASCII letters without case on SQLite (collate nocase), lower case on PostgreSQL
+// (citext). A million numbers cost no string each: their folded texts lie end to end in one
+// block, each after its length, found through an open-addressing table of 8-byte slots (a
+// part of the hash and the text's place in the block).
+class KeySet {
+ public:
+  explicit KeySet(DbEngine engine) : engine_(engine) {}
 
-QSet<QString> ReadKeys(Connection* connection, const QString& sql) {
-  QSet<QString> keys;
+  // Room for keys more keys of textUnits UTF-16 units in all (only what is used is touched).
+  void Reserve(qsizetype keys, qsizetype textUnits = 0) {
+    size_t capacity = 16;
+    while (capacity < size_t(size_ + keys) * 2) capacity *= 2;
+    if (capacity > slots_.size()) Rehash(capacity);
+    text_.reserve(text_.size() + size_t(textUnits) + 2 * size_t(keys));
+  }
+
+  // Room for the numbers of a file: no more lines than line ends, no more text than bytes.
+  void Reserve(const ImportSnapshot& file) {
+    const QByteArray& b = file.Bytes();
+    Reserve(qMax(b.count('\n'), b.count('\r')) + 1, b.size());
+  }
+
+  // Adds the key; false when it was there already.
+  bool Insert(const QString& key) {
+    if (size_t(size_ + 1) * 2 > slots_.size()) Rehash(qMax<size_t>(16, slots_.size() * 2));
+    const QStringView folded = Fold(key);
+    const size_t hash = qHash(folded, 0);
+    size_t i = hash & (slots_.size() - 1);
+    for (; slots_[i].offset; i = (i + 1) & (slots_.size() - 1))
+      if (Matches(slots_[i], hash, folded)) return false;
+    // A data file holds at most 2^30 bytes, so the block stays below 2^31 units.
+    slots_[i] = Slot{Tag(hash), quint32(text_.size())};
+    const quint32 length = quint32(folded.size());
+    text_.push_back(char16_t(length & 0xFFFF));
+    text_.push_back(char16_t(length >> 16));
+    text_.insert(text_.end(), folded.utf16(), folded.utf16() + folded.size());
+    ++size_;
+    return true;
+  }
+
+  bool Contains(const QString& key) const {
+    if (slots_.empty()) return false;
+    const QStringView folded = Fold(key);
+    const size_t hash = qHash(folded, 0);
+    for (size_t i = hash & (slots_.size() - 1); slots_[i].offset; i = (i + 1) & (slots_.size() - 1))
+      if (Matches(slots_[i], hash, folded)) return true;
+    return false;
+  }
+
+ private:
+  struct Slot {
+    quint32 tag = 0;     // the hash's high half
+    quint32 offset = 0;  // of the text's length in the block; 0: empty
+  };
+
+  static quint32 Tag(size_t hash) { return quint32(quint64(hash) >> 32); }
+
+  QStringView Text(const Slot& slot) const {
+    const char16_t* p = text_.data() + slot.offset;
+    return QStringView(p + 2, qsizetype(p[0]) | (qsizetype(p[1]) << 16));
+  }
+
+  bool Matches(const Slot& slot, size_t hash, QStringView folded) const {
+    if (slot.tag != Tag(hash)) return false;
+    const QStringView text = Text(slot);
+    return text.size() == folded.size() && std::equal(folded.utf16(), folded.utf16() + folded.size(), text.utf16());
+  }
+
+  // The key as the column compares it; the key itself when folding changes nothing.
+  QStringView Fold(const QString& key) const {
+    bool ascii = true, upper = false;
+    for (QChar c : key) {
+      const char16_t u = c.unicode();
+      if (u >= 0x80) ascii = false;
+      else if (u >= 'A' && u <= 'Z') upper = true;
+    }
+    if (engine_ == DbEngine::Postgres && !ascii) {
+      folded_ = key.toLower();
+      return folded_;
+    }
+    if (!upper) return key;
+    folded_ = key;
+    for (QChar& c : folded_)
+      if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + 32);
+    return folded_;
+  }
+
+  void Rehash(size_t capacity) {
+    std::vector<Slot> old(capacity);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (!slot.offset) continue;
+      size_t i = qHash(Text(slot), 0) & (slots_.size() - 1);
+      while (slots_[i].offset) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = slot;
+    }
+  }
+
+  DbEngine engine_;
+  std::vector<Slot> slots_;
+  std::vector<char16_t> text_{char16_t(0)};  // offset 0 marks an empty slot
+  qsizetype size_ = 0;
+  mutable QString folded_;
+};
+
+void ReadKeys(Connection* connection, const QString& sql, KeySet* keys) {
   Query q(connection);
   q.SetSQL(sql);
   q.Open();
-  for (q.First(); !q.Eof(); q.Next()) keys.insert(FoldKey(q.Fields(0).AsString(), connection->Engine()));
+  keys->Reserve(q.RecordCount());
+  for (q.First(); !q.Eof(); q.Next()) keys->Insert(q.Fields(0).AsString());
   q.Close();
-  return keys;
 }
 
 bool ParseWeight(const QString& text, double* value) {
@@ -303,9 +397,11 @@ ValidationResult FileImportEngine::Validate(const ImportSnapshot& file, const Me
   const bool boxes = format_ == ImportFormat::TurnoverBox;
   const DbEngine engine = connection_->Engine();
   // The numbers the table knows, from one read.
-  QSet<QString> known;
-  if (boxes) known = ReadKeys(connection_, QStringLiteral("select 周转箱编号 from t_boxreturn_t"));
-  QSet<QString> seen;
+  KeySet known(engine), seen(engine);
+  if (boxes) {
+    ReadKeys(connection_, QStringLiteral("select 周转箱编号 from t_boxreturn_t"), &known);
+    seen.Reserve(file);
+  }
   GbkConverter gbk;
   SnapshotDevice device(file);
   ImportLineReader reader(&device);
@@ -334,10 +430,9 @@ ValidationResult FileImportEngine::Validate(const ImportSnapshot& file, const Me
         problem(QStringLiteral("周转箱编号:") + no + QStringLiteral("重量不是数字，请查对!"));
       else if (!no.isEmpty() && !WeightFits(w))
         problem(QStringLiteral("周转箱编号:") + no + WeightTooLargeText() + QStringLiteral("，请查对!"));
-      const QString key = FoldKey(no, engine);
-      if (known.contains(key) || (!no.isEmpty() && seen.contains(key)))
+      const bool again = !seen.Insert(no);
+      if (known.Contains(no) || (!no.isEmpty() && again))
         problem(QStringLiteral("周转箱编号'") + no + QStringLiteral("'重复，请查对!"));
-      seen.insert(key);
     } else {
       const QStringList f = SplitImportFields(text, 4);
       const QString no = TrimBlank(f[0]);
@@ -459,9 +554,11 @@ ImportResult FileImportEngine::Import(const ImportSnapshot& file, const MemoSink
       // as much as a row).
       QString now;
       qint64 sinceClock = 0;
-      QSet<QString> products;
-      if (format_ == ImportFormat::Product)
-        products = ReadKeys(connection_, QStringLiteral("select 产品编号 from t_base_pd_t"));
+      KeySet products(engine);
+      if (format_ == ImportFormat::Product) {
+        ReadKeys(connection_, QStringLiteral("select 产品编号 from t_base_pd_t"), &products);
+        products.Reserve(file);
+      }
       ImportLine line;
       while (reader.Next(&line, blankEnd)) {
         bool ok = false;
@@ -485,8 +582,7 @@ ImportResult FileImportEngine::Import(const ImportSnapshot& file, const MemoSink
             break;
           }
           case ImportFormat::Product: {
-            const QString key = FoldKey(v[0], engine);
-            if (products.contains(key)) {
+            if (!products.Insert(v[0])) {
               // The row may be one an earlier line of this file inserted: write those first.
               rows.Flush();
               try {
@@ -497,7 +593,6 @@ ImportResult FileImportEngine::Import(const ImportSnapshot& file, const MemoSink
               }
             } else {
               rows.Add(line.editorLine, {v[0], v[1], v[2], v[3]}, v);
-              products.insert(key);
             }
             break;
           }

@@ -1,9 +1,16 @@
 #include "packing/ImportFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QIODevice>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "platform/shell/RegularFile.h"
 #include "platform/text/Gbk.h"
@@ -40,9 +47,30 @@ ImportSnapshot ImportSnapshot::Take(const QString& path) {
 
 bool ImportSnapshot::Unchanged() const {
   if (!taken_) return false;
-  // A file that grew past the bytes taken reads as too large.
-  const FileReadResult now = ReadRegularFile(path_, bytes_.size());
-  return now.status == FileReadStatus::kRead && now.bytes == bytes_;
+  // Compared piece by piece as it is read, so a large file is not held twice. As when it was
+  // taken, only a regular file is opened (a FIFO or a device never is).
+  const QByteArray name = QFile::encodeName(path_);
+  struct stat st {};
+  if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != bytes_.size()) return false;
+  int fd = -1;
+  do {
+    fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  std::vector<char> piece(1 << 18);
+  qsizetype done = 0;
+  while (same) {
+    const ssize_t n = ::read(fd, piece.data(), piece.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) same = false;
+    if (n <= 0) break;
+    // Also a file that grew past the bytes taken differs.
+    same = qsizetype(n) <= bytes_.size() - done && std::memcmp(piece.data(), bytes_.constData() + done, size_t(n)) == 0;
+    done += n;
+  }
+  ::close(fd);
+  return same && done == bytes_.size();
 }
 
 ImportLineReader::ImportLineReader(QIODevice* device, qint64 chunk) : device_(device), chunk_(qMax<qint64>(1, chunk)) {}
