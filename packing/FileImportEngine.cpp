@@ -1,9 +1,9 @@
 #include "packing/FileImportEngine.h"
 
-#include <QBuffer>
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <vector>
 
 #include "packing/ShipmentRules.h"
 #include "platform/db/Connection.h"
@@ -32,15 +32,6 @@ struct LineFailure {
   qint64 line;
   QString reason;
   QString statement;
-};
-
-// The snapshot's bytes as a device for the line reader.
-class SnapshotDevice : public QBuffer {
- public:
-  explicit SnapshotDevice(const ImportSnapshot& file) {
-    setData(file.Bytes());
-    open(QIODevice::ReadOnly);
-  }
 };
 
 QString ChangedText(const ImportSnapshot& file) {
@@ -125,14 +116,16 @@ class KeySet {
       else if (u >= 'A' && u <= 'Z') upper = true;
     }
     if (engine_ == DbEngine::Postgres && !ascii) {
-      folded_ = key.toLower();
-      return folded_;
+      lowered_ = key.toLower();
+      return lowered_;
     }
     if (!upper) return key;
-    folded_ = key;
-    for (QChar& c : folded_)
-      if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + 32);
-    return folded_;
+    folded_.resize(size_t(key.size()));
+    for (qsizetype i = 0; i < key.size(); ++i) {
+      const char16_t u = key[i].unicode();
+      folded_[size_t(i)] = u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u;
+    }
+    return QStringView(folded_.data(), key.size());
   }
 
   void Rehash(size_t capacity) {
@@ -150,7 +143,8 @@ class KeySet {
   std::vector<Slot> slots_;
   std::vector<char16_t> text_{char16_t(0)};  // offset 0 marks an empty slot
   qsizetype size_ = 0;
-  mutable QString folded_;
+  mutable std::vector<char16_t> folded_;  // the last key folded (kept to spare an allocation a key)
+  mutable QString lowered_;
 };
 
 void ReadKeys(Connection* connection, const QString& sql, KeySet* keys) {
@@ -363,8 +357,7 @@ PreviewResult FileImportEngine::Preview(const ImportSnapshot& file, const MemoSi
   result.opened = true;
   GbkConverter gbk;
   GbkFileCheck check;
-  SnapshotDevice device(file);
-  ImportLineReader reader(&device);
+  ImportLineReader reader(file.Bytes());
   ImportLine line;
   while (reader.Next(&line)) {
     bool ok = false;
@@ -403,8 +396,7 @@ ValidationResult FileImportEngine::Validate(const ImportSnapshot& file, const Me
     seen.Reserve(file);
   }
   GbkConverter gbk;
-  SnapshotDevice device(file);
-  ImportLineReader reader(&device);
+  ImportLineReader reader(file.Bytes());
   ImportLine line;
   auto problem = [&](const QString& text) {
     memo(text);
@@ -512,8 +504,7 @@ ImportResult FileImportEngine::Import(const ImportSnapshot& file, const MemoSink
                                : format_ == ImportFormat::Product   ? RemovedChars::DoubleQuote
                                                                     : RemovedChars::None;
   GbkConverter gbk;
-  SnapshotDevice device(file);
-  ImportLineReader reader(&device);
+  ImportLineReader reader(file.Bytes());
   auto blankEnd = [&](qint64 offset) {
     if (lineEnd) lineEnd(result.memoLines, offset);
   };

@@ -17,6 +17,12 @@
 
 namespace {
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+bool IsBlankBytes(const char* data, qsizetype size) {
+  for (qsizetype i = 0; i < size; ++i)
+    if (static_cast<unsigned char>(data[i]) > 0x20) return false;
+  return true;
+}
 }  // namespace
 
 ImportSnapshot ImportSnapshot::Take(const QString& path) {
@@ -75,8 +81,18 @@ bool ImportSnapshot::Unchanged() const {
 
 ImportLineReader::ImportLineReader(QIODevice* device, qint64 chunk) : device_(device), chunk_(qMax<qint64>(1, chunk)) {}
 
+ImportLineReader::ImportLineReader(const QByteArray& data) : device_(nullptr), chunk_(0), buffer_(data) {}
+
 bool ImportLineReader::Fill() {
   if (atEnd_) return false;
+  if (!device_) {
+    // The bytes in memory were the one buffer.
+    offset_ += pos_;
+    buffer_.clear();
+    pos_ = 0;
+    atEnd_ = true;
+    return false;
+  }
   offset_ += pos_;
   buffer_.resize(chunk_);
   const qint64 n = device_->read(buffer_.data(), chunk_);
@@ -103,37 +119,45 @@ bool ImportLineReader::Next(ImportLine* line, const std::function<void(qint64)>&
     const qsizetype size = buffer_.size();
     qsizetype i = pos_;
     while (i < size && !IsLineEnd(data[i])) ++i;
-    line_.append(data + pos_, i - pos_);
     if (i > pos_) lastWasCr_ = false;
     if (i == size) {
+      line_.append(data + pos_, i - pos_);
       pos_ = size;
       continue;
     }
+    // The line: what an earlier chunk left, or else its bytes where they stand in the buffer
+    // (in memory: without a copy).
+    const qsizetype start = pos_;
+    if (!line_.isEmpty()) line_.append(data + start, i - start);
+    const bool empty = line_.isEmpty() && i == start;
     // A line end: CR LF is one line end for an editor, two for the import.
     const char c = data[i];
     const qint64 startLine = editorLine_;
-    if (!(c == '\n' && lastWasCr_ && line_.isEmpty())) ++editorLine_;
+    if (!(c == '\n' && lastWasCr_ && empty)) ++editorLine_;
     lastWasCr_ = c == '\r';
     pos_ = i + 1;
     lastLineEnd_ = offset_ + pos_;
-    if (IsBlankBytes(line_)) {
+    const bool blank = line_.isEmpty() ? IsBlankBytes(data + start, i - start) : IsBlankBytes(line_);
+    if (blank) {
       line_.clear();
       if (blankLineEnd) blankLineEnd(lastLineEnd_);
       continue;
     }
-    line->bytes = line_;
+    if (!line_.isEmpty()) {
+      line->bytes = line_;
+      line_.clear();
+    } else if (!device_) {
+      line->bytes = QByteArray::fromRawData(data + start, i - start);
+    } else {
+      line->bytes = QByteArray(data + start, i - start);
+    }
     line->editorLine = startLine;
     line->endOffset = lastLineEnd_;
-    line_.clear();
     return true;
   }
 }
 
-bool IsBlankBytes(const QByteArray& bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) > 0x20) return false;
-  return true;
-}
+bool IsBlankBytes(const QByteArray& bytes) { return IsBlankBytes(bytes.constData(), bytes.size()); }
 
 bool IsBlankText(const QString& text) {
   for (QChar c : text)

@@ -21,14 +21,25 @@
 using namespace mdPublic;
 
 namespace {
+// The lines as the stream reader gives them, in chunks of three bytes (so line ends fall on
+// chunk boundaries); the reader of bytes in memory must give the same lines, ends and tail.
 QList<ImportLine> ReadAll(const QByteArray& data, QByteArray* tail = nullptr) {
   QBuffer buffer;
   buffer.setData(data);
   buffer.open(QIODevice::ReadOnly);
-  ImportLineReader reader(&buffer);
+  ImportLineReader reader(&buffer, 3), inMemory(data);
   QList<ImportLine> lines;
-  ImportLine line;
-  while (reader.Next(&line)) lines << line;
+  ImportLine line, same;
+  QList<qint64> blankEnds, sameBlankEnds;
+  while (reader.Next(&line, [&](qint64 end) { blankEnds << end; })) {
+    lines << line;
+    if (!inMemory.Next(&same, [&](qint64 end) { sameBlankEnds << end; })) QTest::qFail("in memory: fewer lines", __FILE__, __LINE__);
+    if (same.bytes != line.bytes || same.editorLine != line.editorLine || same.endOffset != line.endOffset)
+      QTest::qFail("in memory: another line", __FILE__, __LINE__);
+  }
+  if (inMemory.Next(&same, [&](qint64 end) { sameBlankEnds << end; })) QTest::qFail("in memory: more lines", __FILE__, __LINE__);
+  if (inMemory.Tail() != reader.Tail() || inMemory.LastLineEnd() != reader.LastLineEnd() || sameBlankEnds != blankEnds)
+    QTest::qFail("in memory: another tail or line ends", __FILE__, __LINE__);
   if (tail) *tail = reader.Tail();
   return lines;
 }
