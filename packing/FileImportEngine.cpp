@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include "packing/ShipmentRules.h"
@@ -171,21 +172,28 @@ QString WeightTooLargeText() { return QStringLiteral("重量超出范围（整�
 
 // Rows of one table gathered and written as one statement per batch, each batch inside a
 // savepoint: a refused batch is rolled back to it and written again row by row, so the
-// refused line is found and named.
+// refused line is found and named. On SQLite a batch is one multi-row insert; on PostgreSQL a
+// copy (CopyIn), which the server stores while the next lines are read: the copy of a batch
+// begins with its first row.
 class BatchWriter {
  public:
   // statement: the line-by-line statement of a row's line values, made only for a refused row.
   BatchWriter(Connection* connection, const QString& table, const QStringList& columns, int batchRows,
               std::function<QString(const QStringList&)> statement)
       : connection_(connection),
+        copies_(connection->Engine() == DbEngine::Postgres),
         table_(table),
         columns_(columns),
         batchRows_(qMax(1, batchRows)),
         statement_(std::move(statement)) {}
 
   void Add(qint64 line, const QVariantList& values, const QStringList& lineValues) {
+    // One copy at a time on a connection: a writer that goes after another copies its batch
+    // whole, when it is written.
+    if (copies_ && !first_ && rows_.isEmpty()) BeginCopy();
     rows_ << Row{line, lineValues};
     values_ << values;
+    if (copy_) CopyRow(values.constData(), values.size());
     if (rows_.size() >= batchRows_) Flush();
   }
 
@@ -193,24 +201,40 @@ class BatchWriter {
   // file names every bad line).
   void CollectFailures(QList<LineFailure>* failures) { collect_ = failures; }
 
+  // The rows of first are written before each batch of this writer.
+  void After(BatchWriter* first) { first_ = first; }
+
   void Flush() {
+    if (first_) first_->Flush();
     if (rows_.isEmpty()) return;
-    Transaction batch(connection_);  // a savepoint of the import's transaction
-    try {
-      if (connection_->Engine() == DbEngine::Postgres) {
-        // One bound array per column: the server unpacks the batch itself, so a batch costs
-        // one statement of a few parameters instead of one parameter per value.
-        connection_->ExecuteBound(ArrayInsertSql(), ColumnArrays());
-      } else {
-        connection_->ExecuteBound(InsertSql(rows_.size()), values_);
+    if (copies_) {
+      if (!savepoint_) {
+        BeginCopy();
+        const qsizetype width = columns_.size();
+        for (qsizetype r = 0; copy_ && r < rows_.size(); ++r) CopyRow(values_.constData() + r * width, width);
       }
-      batch.Commit();
-    } catch (const DbError& e) {
-      batch.Rollback();
-      if (collect_)
-        CollectRefusedRows(e);
-      else
-        FindRefusedRow(e);
+      try {
+        if (copyError_) throw *copyError_;
+        copy_->Finish();
+        copy_.reset();
+        savepoint_->Commit();
+        savepoint_.reset();
+      } catch (const DbError& e) {
+        copy_.reset();
+        savepoint_->Rollback();
+        savepoint_.reset();
+        copyError_.reset();
+        Refused(e);
+      }
+    } else {
+      Transaction batch(connection_);  // a savepoint of the import's transaction
+      try {
+        connection_->ExecuteBound(InsertSql(rows_.size()), values_);
+        batch.Commit();
+      } catch (const DbError& e) {
+        batch.Rollback();
+        Refused(e);
+      }
     }
     rows_.clear();
     values_.clear();
@@ -221,6 +245,47 @@ class BatchWriter {
     qint64 line;
     QStringList values;
   };
+
+  void Refused(const DbError& e) {
+    if (collect_)
+      CollectRefusedRows(e);
+    else
+      FindRefusedRow(e);
+  }
+
+  // A savepoint of the import's transaction, and the copy in it. A copy the server refuses
+  // to begin, or whose rows cannot be sent, makes the batch's refusal.
+  void BeginCopy() {
+    savepoint_.emplace(connection_);
+    try {
+      copy_.emplace(connection_, table_, columns_);
+    } catch (const DbError& e) {
+      copyError_ = e;
+    }
+  }
+
+  // A row's values as COPY takes them: numbers from the parsed value, everything else as its
+  // text (also an empty one: never a null).
+  void CopyRow(const QVariant* values, qsizetype count) {
+    try {
+      for (qsizetype i = 0; i < count; ++i) {
+        const QVariant& v = values[i];
+        const int type = v.metaType().id();
+        if (type == QMetaType::Double)
+          copy_->Value(SqlFloat(v.toDouble()));
+        else if (type == QMetaType::LongLong || type == QMetaType::Int)
+          copy_->Value(QString::number(v.toLongLong()));
+        else if (type == QMetaType::QString)
+          copy_->Value(*static_cast<const QString*>(v.constData()));
+        else
+          copy_->Value(v.toString());
+      }
+      copy_->EndRow();
+    } catch (const DbError& e) {
+      copyError_ = e;
+      copy_.reset();
+    }
+  }
 
   QString InsertSql(qsizetype rows) const {
     QString one = QStringLiteral("(");
@@ -234,52 +299,6 @@ class BatchWriter {
       sql += one;
     }
     return sql;
-  }
-
-  // "insert into t(a,b) select * from unnest(?::text[],?::numeric[])", each column's array
-  // typed by its first value.
-  QString ArrayInsertSql() const {
-    QStringList arrays;
-    for (qsizetype c = 0; c < columns_.size(); ++c) {
-      const QVariant& v = values_[c];
-      const int type = v.metaType().id();
-      arrays << (type == QMetaType::Double     ? QStringLiteral("?::numeric[]")
-                 : type == QMetaType::LongLong || type == QMetaType::Int ? QStringLiteral("?::bigint[]")
-                                                                          : QStringLiteral("?::text[]"));
-    }
-    return QStringLiteral("insert into ") + table_ + QLatin1Char('(') + columns_.join(QLatin1Char(',')) +
-           QStringLiteral(") select * from unnest(") + arrays.join(QLatin1Char(',')) + QLatin1Char(')');
-  }
-
-  // The PostgreSQL array literal of each column: texts double-quoted with " and \ escaped,
-  // numbers from the parsed value.
-  QVariantList ColumnArrays() const {
-    const qsizetype width = columns_.size();
-    QVariantList arrays;
-    for (qsizetype c = 0; c < width; ++c) {
-      QString a = QStringLiteral("{");
-      for (qsizetype r = 0; r < rows_.size(); ++r) {
-        if (r) a += QLatin1Char(',');
-        const QVariant& v = values_[r * width + c];
-        const int type = v.metaType().id();
-        if (type == QMetaType::Double) {
-          a += SqlFloat(v.toDouble());
-        } else if (type == QMetaType::LongLong || type == QMetaType::Int) {
-          a += QString::number(v.toLongLong());
-        } else {
-          const QString text = v.toString();
-          a += QLatin1Char('"');
-          for (QChar ch : text) {
-            if (ch == QLatin1Char('"') || ch == QLatin1Char('\\')) a += QLatin1Char('\\');
-            a += ch;
-          }
-          a += QLatin1Char('"');
-        }
-      }
-      a += QLatin1Char('}');
-      arrays << a;
-    }
-    return arrays;
   }
 
   [[noreturn]] void FindRefusedRow(const DbError& batchError) {
@@ -328,13 +347,20 @@ class BatchWriter {
   }
 
   Connection* connection_;
+  bool copies_;
   QList<LineFailure>* collect_ = nullptr;
+  BatchWriter* first_ = nullptr;
   QString table_;
   QStringList columns_;
   int batchRows_;
   std::function<QString(const QStringList&)> statement_;
   QList<Row> rows_;
   QVariantList values_;
+  // Declared in this order so that an open copy is abandoned before its savepoint is rolled
+  // back (a line that ends the import while a batch is being copied).
+  std::optional<Transaction> savepoint_;
+  std::optional<CopyIn> copy_;
+  std::optional<DbError> copyError_;
 };
 
 }  // namespace
@@ -514,7 +540,9 @@ ImportResult FileImportEngine::Import(const ImportSnapshot& file, const MemoSink
     {
       const ImportFormat format = format_;
       const bool shipment = format_ == ImportFormat::Shipment;
-      BatchWriter rows(connection_, TableOf(format_), shipment ? ShipmentColumns() : ImportColumns(format_), batchRows_,
+      const int batchRows =
+          batchRows_ > 0 ? batchRows_ : engine == DbEngine::Postgres ? kPostgresBatchRows : kSqliteBatchRows;
+      BatchWriter rows(connection_, TableOf(format_), shipment ? ShipmentColumns() : ImportColumns(format_), batchRows,
                        [format](const QStringList& v) { return LineStatement(format, v); });
       // The shipment file: every line is checked to the end and every bad one named; one bad
       // line and nothing is stored. The switches and reference tables are read once.
@@ -532,9 +560,10 @@ ImportResult FileImportEngine::Import(const ImportSnapshot& file, const MemoSink
       BatchWriter logRows(connection_, QStringLiteral("OperateLog"),
                           {QStringLiteral("OpNo"), QStringLiteral("TypeNo"), QStringLiteral("DealTime"),
                            QStringLiteral("Remark"), QStringLiteral("SoftNo"), QStringLiteral("AccountNo")},
-                          batchRows_, [](const QStringList&) {
+                          batchRows, [](const QStringList&) {
                             return QStringLiteral("AddOperateLog 0409 8 (the operation-log row of a turnover box)");
                           });
+      logRows.After(&rows);
       qint64 softNo = 0;
       const bool logs = format_ == ImportFormat::TurnoverBox && TryStrToInt64(mdPublic::ThisSoftNo.trimmed(), softNo);
       if (format_ == ImportFormat::TurnoverBox && !logs)

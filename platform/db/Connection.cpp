@@ -969,3 +969,125 @@ void Connection::CreateSqliteFile(const QString& path) {
   if (h) sqlite3_close(h);
   if (rc != SQLITE_OK) throw DbError(err);
 }
+
+// ---------------------------------------------------------------------------
+CopyIn::CopyIn(Connection* connection, const QString& table, const QStringList& columns) : connection_(connection) {
+  connection_->EnsureOpen();
+  conn_ = connection_->PostgresHandle();
+  if (!conn_) throw DbError(QStringLiteral("数据库未连接"));
+  const QString sql =
+      QStringLiteral("copy ") + table + QLatin1Char('(') + columns.join(QLatin1Char(',')) + QStringLiteral(") from stdin");
+  if (!PQsendQueryParams(conn_, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+    throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
+  PGresult* r = connection_->NextPostgresResult(conn_);
+  if (r && PQresultStatus(r) == PGRES_COPY_IN) {
+    PQclear(r);
+    // Rows go out as the socket takes them, without waiting for the socket in libpq (where
+    // no lock-wait hook runs).
+    PQsetnonblocking(conn_, 1);
+    open_ = true;
+    buffer_.reserve(1 << 16);
+    return;
+  }
+  const PgResult refused(r);
+  while (PGresult* rest = connection_->NextPostgresResult(conn_)) PQclear(rest);
+  throw connection_->PostgresFailure(PgFailureText(conn_, refused.get(), kPgCreateQuery), PgSqlState(refused.get()));
+}
+
+CopyIn::~CopyIn() { Abandon(); }
+
+void CopyIn::Value(QStringView text, bool null) {
+  if (!firstValue_) buffer_ += '\t';
+  firstValue_ = false;
+  if (null) {
+    buffer_ += "\\N";
+    return;
+  }
+  // UTF-8 as QString::toUtf8 writes it (a lone surrogate as '?'), with COPY's escapes for the
+  // backslash and the characters that end a value or a row.
+  const char16_t* p = text.utf16();
+  const char16_t* end = p + text.size();
+  for (; p < end; ++p) {
+    const char16_t c = *p;
+    if (c < 0x80) {
+      switch (c) {
+        case '\\': buffer_ += "\\\\"; break;
+        case '\t': buffer_ += "\\t"; break;
+        case '\n': buffer_ += "\\n"; break;
+        case '\r': buffer_ += "\\r"; break;
+        default: buffer_ += char(c);
+      }
+    } else if (c < 0x800) {
+      buffer_ += char(0xC0 | (c >> 6));
+      buffer_ += char(0x80 | (c & 0x3F));
+    } else if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
+      const char32_t u = QChar::surrogateToUcs4(c, p[1]);
+      ++p;
+      buffer_ += char(0xF0 | (u >> 18));
+      buffer_ += char(0x80 | ((u >> 12) & 0x3F));
+      buffer_ += char(0x80 | ((u >> 6) & 0x3F));
+      buffer_ += char(0x80 | (u & 0x3F));
+    } else if (QChar::isSurrogate(c)) {
+      buffer_ += '?';
+    } else {
+      buffer_ += char(0xE0 | (c >> 12));
+      buffer_ += char(0x80 | ((c >> 6) & 0x3F));
+      buffer_ += char(0x80 | (c & 0x3F));
+    }
+  }
+}
+
+void CopyIn::EndRow() {
+  buffer_ += '\n';
+  firstValue_ = true;
+  if (buffer_.size() >= (1 << 15)) Send(false);
+}
+
+void CopyIn::Send(bool all) {
+  if (!open_) throw DbError(QStringLiteral("数据库未连接"));
+  int rc;
+  while ((rc = PQputCopyData(conn_, buffer_.constData(), int(buffer_.size()))) == 0) Wait(true);
+  if (rc < 0) throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
+  buffer_.clear();
+  // What libpq could not send at once goes with the next rows; at the end, all of it.
+  while (all && (rc = PQflush(conn_)) == 1) Wait(true);
+  if (rc < 0) throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
+}
+
+void CopyIn::Wait(bool write) {
+  const int fd = PQsocket(conn_);
+  if (fd < 0) throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
+  pollfd p{fd, short(POLLIN | (write ? POLLOUT : 0)), 0};
+  const int rc = ::poll(&p, 1, kLockWaitHookMs);
+  if (rc == 0) {
+    connection_->CallLockWaitHook();
+    return;
+  }
+  // The server may answer before the end (it refused the rows): read it, so it is not stuck.
+  if (rc > 0 && (p.revents & POLLIN) && !PQconsumeInput(conn_))
+    throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
+}
+
+void CopyIn::Finish() {
+  if (!buffer_.isEmpty()) Send(true);
+  int rc;
+  while ((rc = PQputCopyEnd(conn_, nullptr)) == 0) Wait(true);
+  while (rc > 0 && (rc = PQflush(conn_)) == 1) Wait(true);
+  open_ = false;
+  PQsetnonblocking(conn_, 0);
+  PGresult* r = connection_->NextPostgresResult(conn_);
+  const PgResult done(r);
+  while (PGresult* rest = connection_->NextPostgresResult(conn_)) PQclear(rest);
+  if (rc < 0 || !PgSucceeded(done.get()))
+    throw connection_->PostgresFailure(PgFailureText(conn_, done.get(), kPgCreateQuery), PgSqlState(done.get()));
+}
+
+void CopyIn::Abandon() noexcept {
+  if (!open_) return;
+  open_ = false;
+  // The server drops what it took of the copy; its refusal is the expected answer.
+  PQsetnonblocking(conn_, 0);
+  if (PQputCopyEnd(conn_, "abandoned") > 0) {
+    while (PGresult* r = connection_->NextPostgresResult(conn_)) PQclear(r);
+  }
+}

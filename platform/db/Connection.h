@@ -154,6 +154,7 @@ class Connection : public QObject {
  private:
   // The engine's handles stay inside the data layer: the dataset reads rows straight from them.
   friend class Query;
+  friend class CopyIn;
   // The transaction primitives are Transaction's steps: code opens its transactions through
   // it, which never leaves one open.
   friend class Transaction;
@@ -236,4 +237,39 @@ class Connection : public QObject {
   QString sqlitePath_;
   bool sqliteReadOnly_ = false;
   bool reopenWhenIdle_ = false;  // a server session refused a write as read-only
+};
+
+// Rows written into one table through PostgreSQL's COPY ... FROM STDIN, for generated bulk
+// inserts: the values travel as data in COPY's text format (escaped here), never as SQL text,
+// and the server stores them while the caller makes the next ones. While a copy is open the
+// connection runs no other statement. Finish() ends it and waits for the server as a
+// statement does: a refused row refuses the whole copy (a DbError, nothing of it stored). A
+// copy not finished is abandoned when the object goes, storing nothing.
+class CopyIn {
+ public:
+  // Begins "copy table(columns) from stdin"; throws DbError when the server refuses it.
+  CopyIn(Connection* connection, const QString& table, const QStringList& columns);
+  ~CopyIn();
+  CopyIn(const CopyIn&) = delete;
+  CopyIn& operator=(const CopyIn&) = delete;
+
+  // The next value of the row (a null text: SQL null); EndRow after the row's last.
+  void Value(QStringView text, bool null = false);
+  // Throws DbError when the rows cannot be sent (the connection is gone).
+  void EndRow();
+  // Sends the rest and waits for the server; throws DbError when it refused the rows.
+  void Finish();
+
+ private:
+  void Send(bool all);
+  // Waits until the socket can take more (or has something to read), calling the
+  // connection's lock-wait hook as a statement's wait does.
+  void Wait(bool write);
+  void Abandon() noexcept;
+
+  Connection* connection_;
+  pg_conn* conn_ = nullptr;
+  QByteArray buffer_;
+  bool firstValue_ = true;
+  bool open_ = false;
 };

@@ -10,6 +10,8 @@
 #include "packing/FileImportEngine.h"
 #include "packing/FileImportForm.h"
 #include "packing/ImportFile.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/FileDialog.h"
@@ -464,6 +466,40 @@ class TestFileImport : public QObject {
     QCOMPARE(Rows("OperateLog"), logs);
     QVERIFY2(MemoLines(f).last().startsWith("第5行导入失败："), qPrintable(MemoLines(f).last()));
     QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt")).contains("insert into t_boxreturn_t(周转箱编号,重量) values('A4',2)"));
+  }
+
+  // A line that ends the import while the rows before it are being written (on the server:
+  // copied) stores nothing and leaves the connection ready for the next statement (not lost
+  // and opened again).
+  void lineEndsImportMidBatch_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("box weight no number") << int(ImportFormat::TurnoverBox) << QByteArray("A1,1\r\nA2,2\r\nA3,x\r\n")
+                                          << QStringLiteral("重量不是数字");
+    QTest::newRow("product line not GBK") << int(ImportFormat::Product) << QByteArray("P1,a,b,c\r\nP2,a,b,c\r\n\x81\r\n")
+                                          << QStringLiteral("不是GBK编码");
+  }
+  void lineEndsImportMidBatch() {
+    QFETCH(int, format);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    const int logs = Rows("OperateLog");
+    QSignalSpy closed(DM->mainConnect, &Connection::closed);
+    FileImportEngine engine(ImportFormat(format), DM->mainConnect);
+    const ImportResult r = engine.Import(ImportSnapshot::Take(WriteFile("f.csv", file)), {}, {});
+    QVERIFY(!r.stored);
+    QCOMPARE(r.failedLine, qint64(3));
+    QCOMPARE(r.reason, reason);
+    QCOMPARE(Rows("t_boxreturn_t") + Rows("t_base_pd_t"), 0);
+    QCOMPARE(Rows("OperateLog"), logs);
+    // The import's own connection: no transaction left open, the next statement runs on it.
+    QVERIFY(!DM->mainConnect->TransactionOpen());
+    Query q(DM->mainConnect);
+    q.SetSQL(QStringLiteral("select count(*) from t_boxreturn_t"));
+    q.Open();
+    QCOMPARE(q.Fields(0).AsInteger(), 0);
+    QCOMPARE(closed.count(), 0);
   }
 
   void lostConnectionStoresNothing() {
