@@ -220,13 +220,15 @@ class TestFileImport : public QObject {
     QCOMPARE(fx.Boxes().Texts(), QStringList{"请先选择要导入的文件！"});
   }
 
-  // Characters that mean something in a statement or an array literal are stored as they stand.
+  // Characters that mean something in a statement, an array literal or a copy are stored as
+  // they stand.
   void valuesStoredAsTheyStand() {
     TFmunitinputfile_jhry_fhd f;
     f.SetBatchRows(2);
-    Run(f, WriteFile("order.txt", Gbk(QStringLiteral("X1,a\"b\\c{d},e\nX2,NULL\nX3,'); drop table t_jhry_chd_t; --\n"))));
+    Run(f, WriteFile("order.txt", Gbk(QStringLiteral("X1,a\"b\\c{d},e\tf\\N\nX2,NULL\nX3,'); drop table t_jhry_chd_t; --\nX4,\\N\n"))));
     QCOMPARE(fx.Boxes().Texts().last(), kSuccess);
-    QCOMPARE(fx.Scalar("select 捡货人员 from t_jhry_chd_t where 发货单号='X1'"), QStringLiteral("a\"b\\c{d},e"));
+    QCOMPARE(fx.Scalar("select 捡货人员 from t_jhry_chd_t where 发货单号='X1'"), QStringLiteral("a\"b\\c{d},e\tf\\N"));
+    QCOMPARE(fx.Scalar("select 捡货人员 from t_jhry_chd_t where 发货单号='X4'"), QStringLiteral("\\N"));
     QCOMPARE(fx.Scalar("select 捡货人员 from t_jhry_chd_t where 发货单号='X2'"), QStringLiteral("NULL"));
     QCOMPARE(fx.Scalar("select 捡货人员 from t_jhry_chd_t where 发货单号='X3'"),
              QStringLiteral("'); drop table t_jhry_chd_t; --"));
