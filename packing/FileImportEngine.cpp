@@ -171,8 +171,8 @@ bool WeightFits(double weight) { return std::fabs(RoundHalfAway(weight, 4)) < 1e
 QString WeightTooLargeText() { return QStringLiteral("重量超出范围（整数部分最多14位）"); }
 
 // Rows of one table gathered and written as one statement per batch, each batch inside a
-// savepoint: a refused batch is rolled back to it and written again row by row, so the
-// refused line is found and named. On SQLite a batch is one multi-row insert; on PostgreSQL a
+// savepoint: a refused batch is rolled back to it and written again in parts (see Refused),
+// so the refused line is found and named. On SQLite a batch is one multi-row insert; on PostgreSQL a
 // copy (CopyIn), which the server stores while the next lines are read: the copy of a batch
 // begins with its first row.
 class BatchWriter {
@@ -229,7 +229,7 @@ class BatchWriter {
     } else {
       Transaction batch(connection_);  // a savepoint of the import's transaction
       try {
-        connection_->ExecuteBound(InsertSql(rows_.size()), values_);
+        WriteRange(0, rows_.size());
         batch.Commit();
       } catch (const DbError& e) {
         batch.Rollback();
@@ -246,13 +246,6 @@ class BatchWriter {
     QStringList values;
   };
 
-  void Refused(const DbError& e) {
-    if (collect_)
-      CollectRefusedRows(e);
-    else
-      FindRefusedRow(e);
-  }
-
   // A savepoint of the import's transaction, and the copy in it. A copy the server refuses
   // to begin, or whose rows cannot be sent, makes the batch's refusal.
   void BeginCopy() {
@@ -266,21 +259,26 @@ class BatchWriter {
 
   // A row's values as COPY takes them: numbers from the parsed value, everything else as its
   // text (also an empty one: never a null).
+  static void CopyValues(CopyIn& copy, const QVariant* values, qsizetype count) {
+    for (qsizetype i = 0; i < count; ++i) {
+      const QVariant& v = values[i];
+      const int type = v.metaType().id();
+      if (type == QMetaType::Double)
+        copy.Value(SqlFloat(v.toDouble()));
+      else if (type == QMetaType::LongLong || type == QMetaType::Int)
+        copy.Value(QString::number(v.toLongLong()));
+      else if (type == QMetaType::QString)
+        copy.Value(*static_cast<const QString*>(v.constData()));
+      else
+        copy.Value(v.toString());
+    }
+    copy.EndRow();
+  }
+
+  // A row into the batch's open copy; a copy that cannot take it makes the batch's refusal.
   void CopyRow(const QVariant* values, qsizetype count) {
     try {
-      for (qsizetype i = 0; i < count; ++i) {
-        const QVariant& v = values[i];
-        const int type = v.metaType().id();
-        if (type == QMetaType::Double)
-          copy_->Value(SqlFloat(v.toDouble()));
-        else if (type == QMetaType::LongLong || type == QMetaType::Int)
-          copy_->Value(QString::number(v.toLongLong()));
-        else if (type == QMetaType::QString)
-          copy_->Value(*static_cast<const QString*>(v.constData()));
-        else
-          copy_->Value(v.toString());
-      }
-      copy_->EndRow();
+      CopyValues(*copy_, values, count);
     } catch (const DbError& e) {
       copyError_ = e;
       copy_.reset();
@@ -301,36 +299,65 @@ class BatchWriter {
     return sql;
   }
 
-  [[noreturn]] void FindRefusedRow(const DbError& batchError) {
-    const qsizetype width = columns_.size();
-    const QString single = InsertSql(1);
-    for (qsizetype r = 0; r < rows_.size(); ++r) {
-      try {
-        connection_->ExecuteBound(single, values_.mid(r * width, width));
-      } catch (const DbError& e) {
-        throw LineFailure{rows_[r].line, e.Message(), statement_(RowTexts(r))};
-      }
-    }
+  // A refused batch is written again in halves, each in a savepoint of its own, down to the
+  // single rows: a large batch finds its refused rows in a few steps, and every row is
+  // written after the rows before it, as one by one. A refused row ends the import with its
+  // line, or (gathering) is listed and the rest goes on.
+  void Refused(const DbError& batchError) {
+    bool any = false;
+    Rewrite(0, rows_.size(), &any);
+    if (any) return;
     // Every row went in alone: the batch failed as a whole (the connection, say).
-    throw LineFailure{rows_.first().line, batchError.Message(), statement_(RowTexts(0))};
+    LineFailure whole{rows_.first().line, batchError.Message(), statement_(RowTexts(0))};
+    if (!collect_) throw whole;
+    collect_->append(whole);
   }
 
-  void CollectRefusedRows(const DbError& batchError) {
-    const qsizetype width = columns_.size();
-    const QString single = InsertSql(1);
-    bool any = false;
-    for (qsizetype r = 0; r < rows_.size(); ++r) {
-      Transaction row(connection_);  // a savepoint of the import's transaction
+  void Rewrite(qsizetype from, qsizetype to, bool* any) {
+    if (to - from == 1) {
+      WriteRow(from, any);
+      return;
+    }
+    const qsizetype mid = from + (to - from) / 2;
+    for (const auto& [begin, end] : {std::pair{from, mid}, std::pair{mid, to}}) {
+      Transaction part(connection_);  // a savepoint of the import's transaction
       try {
-        connection_->ExecuteBound(single, values_.mid(r * width, width));
-        row.Commit();
-      } catch (const DbError& e) {
-        row.Rollback();
-        collect_->append(LineFailure{rows_[r].line, e.Message(), statement_(RowTexts(r))});
-        any = true;
+        WriteRange(begin, end);
+        part.Commit();
+      } catch (const DbError&) {
+        part.Rollback();
+        Rewrite(begin, end, any);
       }
     }
-    if (!any) collect_->append(LineFailure{rows_.first().line, batchError.Message(), statement_(RowTexts(0))});
+  }
+
+  // Rows [from, to) as one statement, or one copy.
+  void WriteRange(qsizetype from, qsizetype to) {
+    const qsizetype width = columns_.size();
+    if (copies_) {
+      CopyIn copy(connection_, table_, columns_);
+      for (qsizetype r = from; r < to; ++r) CopyValues(copy, values_.constData() + r * width, width);
+      copy.Finish();
+    } else {
+      connection_->ExecuteBound(InsertSql(to - from), values_.mid(from * width, (to - from) * width));
+    }
+  }
+
+  // One row by the line-by-line statement: a refusal names its line.
+  void WriteRow(qsizetype r, bool* any) {
+    const qsizetype width = columns_.size();
+    std::optional<Transaction> row;
+    if (collect_) row.emplace(connection_);  // a savepoint of the import's transaction
+    try {
+      connection_->ExecuteBound(InsertSql(1), values_.mid(r * width, width));
+      if (row) row->Commit();
+    } catch (const DbError& e) {
+      LineFailure refused{rows_[r].line, e.Message(), statement_(RowTexts(r))};
+      if (!collect_) throw refused;
+      row->Rollback();
+      collect_->append(refused);
+      *any = true;
+    }
   }
 
   // A row's values as its line's statement shows them: the texts given with the row, or

@@ -83,12 +83,11 @@ class FileImportEngine {
   ImportResult Import(const ImportSnapshot& file, const MemoSink& memo, const LineEndSink& lineEnd);
 
   // Rows per generated statement (tests lower it to reach batch boundaries). By default
-  // kSqliteBatchRows, or kPostgresBatchRows rows per copy: each copy costs the server a few
-  // round trips and a start of its own, so a copy of a few hundred rows would cost more than
-  // its rows.
+  // kSqliteBatchRows, or kPostgresBatchRows rows per copy: each copy costs a start and a few
+  // round trips to the server, which on a busy machine weigh more than a few thousand rows.
   void SetBatchRows(int rows) { batchRows_ = rows; }
   static constexpr int kSqliteBatchRows = 400;
-  static constexpr int kPostgresBatchRows = 10000;
+  static constexpr int kPostgresBatchRows = 50000;
 
   // The statement the line-by-line import ran for a line's stored values (for the error log).
   static QString LineStatement(ImportFormat format, const QStringList& values, bool productUpdate = false);
