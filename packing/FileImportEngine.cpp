@@ -170,11 +170,12 @@ bool ParseWeight(const QString& text, double* value) {
 bool WeightFits(double weight) { return std::fabs(RoundHalfAway(weight, 4)) < 1e14; }
 QString WeightTooLargeText() { return QStringLiteral("重量超出范围（整数部分最多14位）"); }
 
-// Rows of one table gathered and written as one statement per batch, each batch inside a
-// savepoint: a refused batch is rolled back to it and written again in parts (see Refused),
-// so the refused line is found and named. On SQLite a batch is one multi-row insert; on PostgreSQL a
-// copy (CopyIn), which the server stores while the next lines are read: the copy of a batch
-// begins with its first row.
+// Rows of one table gathered and written as one statement per batch: a refused batch leaves
+// nothing behind and is written again in parts (see Refused), so the refused line is found
+// and named. On SQLite a batch is one multi-row insert, which SQLite takes back whole when it
+// refuses it; on PostgreSQL a copy (CopyIn) in a savepoint, rolled back to it when refused,
+// which the server stores while the next lines are read: the copy of a batch begins with its
+// first row.
 class BatchWriter {
  public:
   // statement: the line-by-line statement of a row's line values, made only for a refused row.
@@ -227,12 +228,15 @@ class BatchWriter {
         Refused(e);
       }
     } else {
-      Transaction batch(connection_);  // a savepoint of the import's transaction
+      // SQLite takes back a refused statement by itself and keeps the transaction, so the batch
+      // needs no savepoint (whose journal of every page the batch changes costs as much as
+      // its rows).
       try {
         WriteRange(0, rows_.size());
-        batch.Commit();
       } catch (const DbError& e) {
-        batch.Rollback();
+        // A failure that ended the transaction (a full disk, say): nothing more goes in.
+        if (!connection_->TransactionOpen())
+          throw LineFailure{rows_.first().line, e.Message(), statement_(RowTexts(0))};
         Refused(e);
       }
     }
