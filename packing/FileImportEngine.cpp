@@ -167,7 +167,10 @@ bool ParseWeight(const QString& text, double* value) {
 // A turnover box's weight is numeric(18,4): at most 14 digits before the point once its 15
 // significant digits (as it is sent) are rounded to 4 decimals. PostgreSQL refuses a larger
 // one and SQLite would store it; both refuse it here.
-bool WeightFits(double weight) { return std::fabs(RoundHalfAway(weight, 4)) < 1e14; }
+bool WeightFits(double weight) {
+  // Below 10^13 even the rounded 15 digits stay below 10^14 (and rounding costs a formatting).
+  return std::fabs(weight) < 1e13 || std::fabs(RoundHalfAway(weight, 4)) < 1e14;
+}
 QString WeightTooLargeText() { return QStringLiteral("重量超出范围（整数部分最多14位）"); }
 
 // Rows of one table gathered and written as one statement per batch: a refused batch leaves

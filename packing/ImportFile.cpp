@@ -305,8 +305,12 @@ void GbkFileCheck::AddLine(const QByteArray& bytes, qint64 editorLine, bool gbk)
       break;
     }
   if (!ascii) {
-    nonAsciiLines_ << editorLine;
     if (allNonAsciiUtf8_ && !IsUtf8(bytes)) allNonAsciiUtf8_ = false;
+    // The lines with non-ASCII bytes count only while the file may still be refused as UTF-8.
+    if (bom_ || allNonAsciiUtf8_)
+      nonAsciiLines_ << editorLine;
+    else
+      nonAsciiLines_.clear();
   }
   if (!gbk) notGbkLines_ << editorLine;
   if (bytes.contains('\0')) nulLines_ << editorLine;
