@@ -996,13 +996,9 @@ CopyIn::CopyIn(Connection* connection, const QString& table, const QStringList& 
 
 CopyIn::~CopyIn() { Abandon(); }
 
-void CopyIn::Value(QStringView text, bool null) {
+void CopyIn::Value(QStringView text) {
   if (!firstValue_) buffer_ += '\t';
   firstValue_ = false;
-  if (null) {
-    buffer_ += "\\N";
-    return;
-  }
   // UTF-8 as QString::toUtf8 writes it (a lone surrogate as '?'), with COPY's escapes for the
   // backslash and the characters that end a value or a row.
   const char16_t* p = text.utf16();
@@ -1046,18 +1042,18 @@ void CopyIn::EndRow() {
 void CopyIn::Send(bool all) {
   if (!open_) throw DbError(QStringLiteral("数据库未连接"));
   int rc;
-  while ((rc = PQputCopyData(conn_, buffer_.constData(), int(buffer_.size()))) == 0) Wait(true);
+  while ((rc = PQputCopyData(conn_, buffer_.constData(), int(buffer_.size()))) == 0) Wait();
   if (rc < 0) throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
   buffer_.clear();
   // What libpq could not send at once goes with the next rows; at the end, all of it.
-  while (all && (rc = PQflush(conn_)) == 1) Wait(true);
+  while (all && (rc = PQflush(conn_)) == 1) Wait();
   if (rc < 0) throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
 }
 
-void CopyIn::Wait(bool write) {
+void CopyIn::Wait() {
   const int fd = PQsocket(conn_);
   if (fd < 0) throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
-  pollfd p{fd, short(POLLIN | (write ? POLLOUT : 0)), 0};
+  pollfd p{fd, POLLIN | POLLOUT, 0};
   const int rc = ::poll(&p, 1, kLockWaitHookMs);
   if (rc == 0) {
     connection_->CallLockWaitHook();
@@ -1071,8 +1067,8 @@ void CopyIn::Wait(bool write) {
 void CopyIn::Finish() {
   if (!buffer_.isEmpty()) Send(true);
   int rc;
-  while ((rc = PQputCopyEnd(conn_, nullptr)) == 0) Wait(true);
-  while (rc > 0 && (rc = PQflush(conn_)) == 1) Wait(true);
+  while ((rc = PQputCopyEnd(conn_, nullptr)) == 0) Wait();
+  while (rc > 0 && (rc = PQflush(conn_)) == 1) Wait();
   open_ = false;
   PQsetnonblocking(conn_, 0);
   PGresult* r = connection_->NextPostgresResult(conn_);

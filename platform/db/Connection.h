@@ -253,8 +253,8 @@ class CopyIn {
   CopyIn(const CopyIn&) = delete;
   CopyIn& operator=(const CopyIn&) = delete;
 
-  // The next value of the row (a null text: SQL null); EndRow after the row's last.
-  void Value(QStringView text, bool null = false);
+  // The next value of the row (a text, never SQL null); EndRow after the row's last.
+  void Value(QStringView text);
   // Throws DbError when the rows cannot be sent (the connection is gone).
   void EndRow();
   // Sends the rest and waits for the server; throws DbError when it refused the rows.
@@ -264,7 +264,7 @@ class CopyIn {
   void Send(bool all);
   // Waits until the socket can take more (or has something to read), calling the
   // connection's lock-wait hook as a statement's wait does.
-  void Wait(bool write);
+  void Wait();
   void Abandon() noexcept;
 
   Connection* connection_;
