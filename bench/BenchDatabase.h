@@ -12,6 +12,7 @@
 #include "app/DatabaseSetup.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 
 // The connection string with another database named in it.
 inline QString WithCatalog(const QString& conn, const QString& catalog) {
@@ -94,4 +95,54 @@ class BenchChecksum {
     hash_ *= 1099511628211ull;
   }
   quint64 hash_ = 14695981039346656037ull;
+};
+
+// What a load left in a table: its rows and an order-independent checksum of their values
+// (each row's fields as the dataset gives them, hashed and summed), so that two loads that
+// stored the same rows, in whatever order, give the same digest and any other content does
+// not (but by chance).
+struct TableDigest {
+  qint64 rows = 0;
+  quint64 sum = 0;
+  bool operator==(const TableDigest& o) const { return rows == o.rows && sum == o.sum; }
+  bool operator!=(const TableDigest& o) const { return !(*this == o); }
+  QString Text() const {
+    return QStringLiteral("%1 rows, checksum %2").arg(rows).arg(sum, 16, 16, QLatin1Char('0'));
+  }
+};
+
+// The digest of the rows a select gives (name the columns the loads wrote).
+inline TableDigest DigestRows(Connection* connection, const QString& sql) {
+  TableDigest d;
+  Query q(connection);
+  q.SetSQL(sql);
+  q.Open();
+  for (q.First(); !q.Eof(); q.Next()) {
+    quint64 h = 14695981039346656037ull;  // FNV-1a over the fields' UTF-16 code units
+    for (int i = 0; i < q.FieldCount(); ++i) {
+      const QString v = q.Fields(i).IsNull() ? QStringLiteral("\x01null") : q.Fields(i).AsString();
+      for (QChar ch : v) h = (h ^ ch.unicode()) * 1099511628211ull;
+      h = (h ^ 0x1F) * 1099511628211ull;
+    }
+    // Mixed before the sum, so rows that differ in one field do not cancel out.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    d.sum += h;
+    ++d.rows;
+  }
+  q.Close();
+  return d;
+}
+
+// The times of one side over the rounds of a benchmark that runs its two sides in turn.
+struct RoundTimes {
+  QList<qint64> ms;
+  qint64 Best() const { return ms.isEmpty() ? 0 : *std::min_element(ms.cbegin(), ms.cend()); }
+  qint64 Median() const {
+    if (ms.isEmpty()) return 0;
+    QList<qint64> s = ms;
+    std::sort(s.begin(), s.end());
+    return s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
+  }
 };

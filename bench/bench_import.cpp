@@ -1,11 +1,15 @@
 // Imports generated ProductFile and TurnoverBoxFile files (distinct numbers, empty tables)
-// through the import engine (preview, validation and the import in one transaction) and, in
-// the same run, bulk-loads the same rows the plain way: SQLite a prepared insert in one
-// transaction through the sqlite3 API, PostgreSQL COPY through libpq; the boxes with their
-// operation-log rows. The plain load reads and decodes the file too. Prints both times and
-// "ratio: N" per file (target at most 2), then the time of the same import through the form
-// (offscreen, memo and progress bar included). Exits 0 when every ratio meets the target.
-//   bench_import [lines] [--postgres "<connection string>"]
+// through the import engine (preview, validation and the import in one transaction) and
+// bulk-loads the same rows the plain way: SQLite a prepared insert in one transaction through
+// the sqlite3 API, PostgreSQL COPY through libpq; the boxes with their operation-log rows. The
+// plain load reads and decodes the file too. The two sides take turns, round by round, each
+// on emptied tables; after each load the rows are counted and summed up (a checksum of every
+// loaded column, the log rows' time aside) and both sides must agree. Prints every round, the
+// best and the median time of each side and "ratio: N" per file (best against best, target at
+// most 2), then the time of the same import through the form (offscreen, memo and progress bar
+// included), whose rows are checked too. Exits 0 when every ratio meets the target and every
+// load stored the same rows, 1 when not, 2 when it could not run.
+//   bench_import [lines] [rounds] [--postgres "<connection string>"]
 // With --postgres it works in a database of its own on that server, created and dropped.
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -71,10 +75,28 @@ void ReadPlain(const QString& path, int fields, RowFn row) {
   }
 }
 
+// Empties the tables a load writes: a fresh table on PostgreSQL (no dead rows left in the table
+// or its index for the next load to step over); on SQLite the pages go to the file's free list,
+// which the next load takes from.
 void EmptyTables(Connection& c) {
-  c.Execute(QStringLiteral("delete from t_base_pd_t"));
-  c.Execute(QStringLiteral("delete from t_boxreturn_t"));
-  c.Execute(QStringLiteral("delete from OperateLog"));
+  const bool pg = c.Engine() == DbEngine::Postgres;
+  for (const char* table : {"t_base_pd_t", "t_boxreturn_t", "OperateLog"})
+    c.Execute((pg ? QStringLiteral("truncate table ") : QStringLiteral("delete from ")) + QLatin1String(table));
+}
+
+// What a load of the format left: the products; the boxes and their log rows (the log rows'
+// time aside: the plain load writes a fixed one).
+QList<TableDigest> Digest(Connection& c, ImportFormat format) {
+  if (format == ImportFormat::Product)
+    return {DigestRows(&c, QStringLiteral("select 产品编号, 产品名称, 条形码, 属性 from t_base_pd_t"))};
+  return {DigestRows(&c, QStringLiteral("select 周转箱编号, 重量 from t_boxreturn_t")),
+          DigestRows(&c, QStringLiteral("select OpNo, TypeNo, Remark, SoftNo, AccountNo from OperateLog"))};
+}
+
+QString DigestText(const QList<TableDigest>& digests) {
+  QStringList texts;
+  for (const TableDigest& d : digests) texts << d.Text();
+  return texts.join(QStringLiteral("; "));
 }
 
 qint64 PlainSqlite(const QString& file, const QString& path, ImportFormat format) {
@@ -224,12 +246,13 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTextStream out(stdout);
-  int lines = 1000000;
+  int lines = 1000000, rounds = 3;
   QString pg;
   const QStringList args = app.arguments();
-  for (int i = 1; i < args.size(); ++i) {
+  for (int i = 1, n = 0; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--postgres") && i + 1 < args.size()) pg = args[++i];
-    else lines = args[i].toInt();
+    else if (n++ == 0) lines = args[i].toInt();
+    else rounds = qMax(1, args[i].toInt());
   }
   QTemporaryDir dir;
   SetProgramDir(dir.path());
@@ -244,26 +267,50 @@ int main(int argc, char** argv) {
     if (!mdPublic::ConnectDB(connection)) throw DbError(QStringLiteral("cannot connect"));
     mdPublic::CurOpNo = QStringLiteral("0000");
     mdPublic::ThisSoftNo = QStringLiteral("1");
-    out << "engine: " << (pg.isEmpty() ? "SQLite" : "PostgreSQL") << ", " << lines << " lines per file\n";
+    out << "engine: " << (pg.isEmpty() ? "SQLite" : "PostgreSQL") << ", " << lines << " lines per file, " << rounds
+        << " rounds\n";
     for (ImportFormat format : {ImportFormat::Product, ImportFormat::TurnoverBox}) {
       const char* name = format == ImportFormat::Product ? "ProductFile" : "TurnoverBoxFile";
       const QString path = dir.path() + QStringLiteral("/") + QString::fromLatin1(name) + QStringLiteral(".csv");
       WriteFile(path, format, lines);
-      EmptyTables(*DM->mainConnect);
-      QString passes;
-      const qint64 engineMs = ThroughEngine(path, format, &passes);
-      EmptyTables(*DM->mainConnect);
-      DM->mainConnect->Close();  // the plain load's connection alone on the file
-      const qint64 plainMs = pg.isEmpty() ? PlainSqlite(sqliteFile, path, format) : PlainPostgres(connection, path, format);
-      DM->mainConnect->Open();
+      RoundTimes engineTimes, plainTimes;
+      QList<TableDigest> engineDigest, plainDigest;
+      bool same = true;
+      for (int round = 1; round <= rounds; ++round) {
+        EmptyTables(*DM->mainConnect);
+        QString passes;
+        engineTimes.ms << ThroughEngine(path, format, &passes);
+        engineDigest = Digest(*DM->mainConnect, format);
+        EmptyTables(*DM->mainConnect);
+        DM->mainConnect->Close();  // the plain load's connection alone on the file
+        plainTimes.ms << (pg.isEmpty() ? PlainSqlite(sqliteFile, path, format) : PlainPostgres(connection, path, format));
+        DM->mainConnect->Open();
+        plainDigest = Digest(*DM->mainConnect, format);
+        out << name << " round " << round << ": engine " << engineTimes.ms.last() << " ms (" << passes << "), plain "
+            << plainTimes.ms.last() << " ms\n";
+        if (engineDigest != plainDigest) {
+          out << name << ": the loads differ: engine " << DigestText(engineDigest) << ", plain " << DigestText(plainDigest)
+              << "\n";
+          same = false;
+        }
+        out.flush();
+      }
       EmptyTables(*DM->mainConnect);
       const qint64 formMs = ThroughForm(path, format, boxes);
-      const double ratio = plainMs > 0 ? double(engineMs) / double(plainMs) : 0;
-      out << name << ": engine " << engineMs << " ms (" << passes << "), plain " << plainMs << " ms, form " << formMs
-          << " ms\n";
+      const QList<TableDigest> formDigest = Digest(*DM->mainConnect, format);
+      if (formDigest != engineDigest) {
+        out << name << ": the form's load differs: " << DigestText(formDigest) << ", engine "
+            << DigestText(engineDigest) << "\n";
+        same = false;
+      }
+      const double ratio = plainTimes.Best() > 0 ? double(engineTimes.Best()) / double(plainTimes.Best()) : 0;
+      out << name << ": engine best " << engineTimes.Best() << " ms, median " << engineTimes.Median() << " ms; plain best "
+          << plainTimes.Best() << " ms, median " << plainTimes.Median() << " ms; form " << formMs << " ms\n";
+      out << name << ": " << (same ? "both sides stored " : "the sides differ; plain stored ") << DigestText(plainDigest)
+          << "\n";
       out << "ratio: " << QString::number(ratio, 'f', 2) << "\n";
       out.flush();
-      if (ratio > 2) result = 1;
+      if (ratio > 2 || !same) result = 1;
       QFile::remove(path);
     }
   } catch (const std::exception& e) {

@@ -1,11 +1,15 @@
 // Imports a generated ShipmentFile (all three switches on; tolerances for a tenth of the
 // products, box models, "是" and "非" rows) through the import engine (preview and the import
-// in one transaction, the weight rules applied per line) and, in the same run, bulk-loads the
-// same final rows the plain way: SQLite a prepared insert in one transaction through the
-// sqlite3 API, PostgreSQL COPY through libpq. The final rows are worked out before the plain
-// load's clock starts; the plain load still reads and decodes the file. Prints both times and
-// "ratio: N" (target at most 2); exits 0 when the ratio meets it.
-//   bench_shipments [lines] [--postgres "<connection string>"]
+// in one transaction, the weight rules applied per line) and bulk-loads the same final rows the
+// plain way: SQLite a prepared insert in one transaction through the sqlite3 API, PostgreSQL
+// COPY through libpq. The final rows are worked out once, before the rounds; the plain load
+// still reads and decodes the file. The two sides take turns, round by round, each on an
+// emptied table; after each load the rows are counted and summed up (a checksum of every
+// column but the import day, which a run across midnight may change) and both sides must
+// agree. Prints every round, the best and the median time of each side and "ratio: N" (best
+// against best, target at most 2); exits 0 when the ratio meets it and both sides stored the
+// same rows, 1 when not, 2 when it could not run.
+//   bench_shipments [lines] [rounds] [--postgres "<connection string>"]
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -185,17 +189,30 @@ qint64 PlainPostgres(const QString& connection, const QString& path, const QList
   return t.elapsed();
 }
 
+// Empties the table the loads write: a fresh one on PostgreSQL (no dead rows for the next load
+// to step over); on SQLite its pages go to the file's free list, which the next load takes from.
+void EmptyTable(Connection& c) {
+  c.Execute(c.Engine() == DbEngine::Postgres ? QStringLiteral("truncate table t_pd_packing_check_t")
+                                             : QStringLiteral("delete from t_pd_packing_check_t"));
+}
+
+TableDigest Digest(Connection& c) {
+  return DigestRows(&c, QStringLiteral("select 发货单号, 产品编号, 产品数量, 库位, 合计重量, 箱子型号, 单件重量, 订单号, "
+                                       "箱号, 帐号, 特殊产品重量上限, 特殊产品重量下限 from t_pd_packing_check_t"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
-  int lines = 1000000;
+  int lines = 1000000, rounds = 3;
   QString pg;
   const QStringList args = app.arguments();
-  for (int i = 1; i < args.size(); ++i) {
+  for (int i = 1, n = 0; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--postgres") && i + 1 < args.size()) pg = args[++i];
-    else lines = args[i].toInt();
+    else if (n++ == 0) lines = args[i].toInt();
+    else rounds = qMax(1, args[i].toInt());
   }
   QTemporaryDir dir;
   SetProgramDir(dir.path());
@@ -210,30 +227,49 @@ int main(int argc, char** argv) {
     Reference(c);
     const QString path = dir.path() + QStringLiteral("/ShipmentFile.txt");
     WriteFile(path, lines);
-    out << "engine: " << (pg.isEmpty() ? "SQLite" : "PostgreSQL") << ", " << lines << " shipment lines\n";
-
-    QElapsedTimer t;
-    t.start();
-    FileImportEngine engine(ImportFormat::Shipment, &c);
-    const MemoSink sink = [](const QString&) {};
-    const ImportSnapshot file = ImportSnapshot::Take(path);
-    const PreviewResult p = engine.Preview(file, sink);
-    if (!p.error.isEmpty() || !p.notGbk.isEmpty()) throw DbError(QStringLiteral("preview failed"));
-    const qint64 previewMs = t.elapsed();
-    const ImportResult r = engine.Import(file, sink, [](qint64, qint64) {});
-    if (!r.stored) throw DbError(QStringLiteral("import failed at line %1: ").arg(r.failedLine) + r.reason);
-    const qint64 engineMs = t.elapsed();
-
+    out << "engine: " << (pg.isEmpty() ? "SQLite" : "PostgreSQL") << ", " << lines << " shipment lines, " << rounds
+        << " rounds\n";
     const QList<QStringList> rows =
         FinalRows(path, LoadShipmentReference(&c), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    c.Execute(QStringLiteral("delete from t_pd_packing_check_t"));
-    c.Close();  // the plain load's connection alone on the file
-    const qint64 plainMs = pg.isEmpty() ? PlainSqlite(sqliteFile, path, rows) : PlainPostgres(connection, path, rows);
-    const double ratio = plainMs > 0 ? double(engineMs) / double(plainMs) : 0;
-    out << "ShipmentFile: engine " << engineMs << " ms (preview " << previewMs << " ms, import "
-        << engineMs - previewMs << " ms), plain " << plainMs << " ms\n";
+    RoundTimes engineTimes, plainTimes;
+    TableDigest plainDigest;
+    bool same = true;
+    for (int round = 1; round <= rounds; ++round) {
+      EmptyTable(c);
+      QElapsedTimer t;
+      t.start();
+      FileImportEngine engine(ImportFormat::Shipment, &c);
+      const MemoSink sink = [](const QString&) {};
+      const ImportSnapshot file = ImportSnapshot::Take(path);
+      const PreviewResult p = engine.Preview(file, sink);
+      if (!p.error.isEmpty() || !p.notGbk.isEmpty()) throw DbError(QStringLiteral("preview failed"));
+      const qint64 previewMs = t.elapsed();
+      const ImportResult r = engine.Import(file, sink, [](qint64, qint64) {});
+      if (!r.stored) throw DbError(QStringLiteral("import failed at line %1: ").arg(r.failedLine) + r.reason);
+      engineTimes.ms << t.elapsed();
+      const TableDigest engineDigest = Digest(c);
+
+      EmptyTable(c);
+      c.Close();  // the plain load's connection alone on the file
+      plainTimes.ms << (pg.isEmpty() ? PlainSqlite(sqliteFile, path, rows) : PlainPostgres(connection, path, rows));
+      c.Open();
+      plainDigest = Digest(c);
+      out << "ShipmentFile round " << round << ": engine " << engineTimes.ms.last() << " ms (preview " << previewMs
+          << " ms, import " << engineTimes.ms.last() - previewMs << " ms), plain " << plainTimes.ms.last() << " ms\n";
+      if (engineDigest != plainDigest) {
+        out << "ShipmentFile: the loads differ: engine " << engineDigest.Text() << ", plain " << plainDigest.Text()
+            << "\n";
+        same = false;
+      }
+      out.flush();
+    }
+    const double ratio = plainTimes.Best() > 0 ? double(engineTimes.Best()) / double(plainTimes.Best()) : 0;
+    out << "ShipmentFile: engine best " << engineTimes.Best() << " ms, median " << engineTimes.Median()
+        << " ms; plain best " << plainTimes.Best() << " ms, median " << plainTimes.Median() << " ms\n";
+    out << "ShipmentFile: " << (same ? "both sides stored " : "the sides differ; plain stored ") << plainDigest.Text()
+        << "\n";
     out << "ratio: " << QString::number(ratio, 'f', 2) << "\n";
-    if (ratio > 2) result = 1;
+    if (ratio > 2 || !same) result = 1;
   } catch (const std::exception& e) {
     out << "failed: " << ExceptionMessage(e) << "\n";
     result = 2;

@@ -5,7 +5,8 @@
 // for the file's bytes in order; editor line numbers rise; the last line end is the offset
 // past the file's last CR or LF. A line that is not GBK makes the file refused. A decoded line
 // gives exactly the format's fields, none with a line break, the trimmed ones without edge
-// blanks, the ones with a filler never blank; removed characters are gone.
+// blanks, the ones with a filler never blank; removed characters are gone. The reader of the
+// bytes in memory gives the same lines, line ends and tail as the stream reader.
 #include <QBuffer>
 #include <QByteArray>
 #include <QString>
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   buffer.setData(file);
   buffer.open(QIODevice::ReadOnly);
   const int pick = data[0] / 15;  // 0..17
-  ImportLineReader reader(&buffer, pick < 8 ? 1 + pick : qint64(1) << pick);
+  ImportLineReader reader(&buffer, pick < 8 ? 1 + pick : qint64(1) << pick), inMemory(file);
   // One converter for the run: opening one costs more than a whole input.
   static GbkConverter gbk;
   GbkFileCheck check;
@@ -34,8 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qint64 lastEditor = 0;
   qsizetype pos = 0;  // bytes of the file accounted for
   const int fields = int(ImportColumns(format).size());
-  ImportLine line;
+  ImportLine line, same;
   while (reader.Next(&line)) {
+    FUZZ_CHECK(inMemory.Next(&same) && same.bytes == line.bytes && same.editorLine == line.editorLine &&
+                   same.endOffset == line.endOffset,
+               QString::number(line.endOffset));
     FUZZ_CHECK(!line.bytes.isEmpty() && !IsBlankBytes(line.bytes), QString::fromLatin1(line.bytes.toHex()));
     FUZZ_CHECK(!line.bytes.contains('\r') && !line.bytes.contains('\n'), QString::fromLatin1(line.bytes.toHex()));
     FUZZ_CHECK(line.editorLine > lastEditor, QString::number(line.editorLine));
@@ -82,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const qint64 lastEnd = qMax(file.lastIndexOf('\r'), file.lastIndexOf('\n')) + 1;
   FUZZ_CHECK(reader.LastLineEnd() == lastEnd, QString::number(reader.LastLineEnd()));
   FUZZ_CHECK(reader.Tail() == file.mid(lastEnd), QString::fromLatin1(reader.Tail().toHex()));
+  FUZZ_CHECK(!inMemory.Next(&same) && inMemory.Tail() == reader.Tail() && inMemory.LastLineEnd() == lastEnd,
+             QString::number(inMemory.LastLineEnd()));
   if (anyNotGbk) FUZZ_CHECK(check.Refused(), QString());
   return 0;
 }

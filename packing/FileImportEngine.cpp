@@ -1,10 +1,10 @@
 #include "packing/FileImportEngine.h"
 
-#include <QBuffer>
-#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <optional>
+#include <vector>
 
 #include "packing/ShipmentRules.h"
 #include "platform/db/Connection.h"
@@ -35,37 +35,126 @@ struct LineFailure {
   QString statement;
 };
 
-// The snapshot's bytes as a device for the line reader.
-class SnapshotDevice : public QBuffer {
- public:
-  explicit SnapshotDevice(const ImportSnapshot& file) {
-    setData(file.Bytes());
-    open(QIODevice::ReadOnly);
-  }
-};
-
 QString ChangedText(const ImportSnapshot& file) {
   return QStringLiteral("文件 ") + file.Path() + QStringLiteral(" 在预览之后已被修改");
 }
 
-// Text keys compare as the tables' text columns do: ASCII letters without case on SQLite
-// (collate nocase), lower case on PostgreSQL (citext).
-QString FoldKey(const QString& key, DbEngine engine) {
-  if (engine == DbEngine::Postgres) return key.toLower();
-  QString folded = key;
-  for (QChar& c : folded)
-    if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + 32);
-  return folded;
-}
+// The numbers of a run (the table's and the file's), compared as the tables' text columns
+// compare them: ASCII letters without case on SQLite (collate nocase), lower case on PostgreSQL
+// (citext). A million numbers cost no string each: their folded texts lie end to end in one
+// block, each after its length, found through an open-addressing table of 8-byte slots (a
+// part of the hash and the text's place in the block).
+class KeySet {
+ public:
+  explicit KeySet(DbEngine engine) : engine_(engine) {}
 
-QSet<QString> ReadKeys(Connection* connection, const QString& sql) {
-  QSet<QString> keys;
+  // Room for keys more keys of textUnits UTF-16 units in all (only what is used is touched).
+  void Reserve(qsizetype keys, qsizetype textUnits = 0) {
+    size_t capacity = 16;
+    while (capacity < size_t(size_ + keys) * 2) capacity *= 2;
+    if (capacity > slots_.size()) Rehash(capacity);
+    text_.reserve(text_.size() + size_t(textUnits) + 2 * size_t(keys));
+  }
+
+  // Room for the numbers of a file: no more lines than line ends, no more text than bytes.
+  void Reserve(const ImportSnapshot& file) {
+    const QByteArray& b = file.Bytes();
+    Reserve(qMax(b.count('\n'), b.count('\r')) + 1, b.size());
+  }
+
+  // Adds the key; false when it was there already.
+  bool Insert(const QString& key) {
+    if (size_t(size_ + 1) * 2 > slots_.size()) Rehash(qMax<size_t>(16, slots_.size() * 2));
+    const QStringView folded = Fold(key);
+    const size_t hash = qHash(folded, 0);
+    size_t i = hash & (slots_.size() - 1);
+    for (; slots_[i].offset; i = (i + 1) & (slots_.size() - 1))
+      if (Matches(slots_[i], hash, folded)) return false;
+    // A data file holds at most 2^30 bytes, so the block stays below 2^31 units.
+    slots_[i] = Slot{Tag(hash), quint32(text_.size())};
+    const quint32 length = quint32(folded.size());
+    text_.push_back(char16_t(length & 0xFFFF));
+    text_.push_back(char16_t(length >> 16));
+    text_.insert(text_.end(), folded.utf16(), folded.utf16() + folded.size());
+    ++size_;
+    return true;
+  }
+
+  bool Contains(const QString& key) const {
+    if (slots_.empty()) return false;
+    const QStringView folded = Fold(key);
+    const size_t hash = qHash(folded, 0);
+    for (size_t i = hash & (slots_.size() - 1); slots_[i].offset; i = (i + 1) & (slots_.size() - 1))
+      if (Matches(slots_[i], hash, folded)) return true;
+    return false;
+  }
+
+ private:
+  struct Slot {
+    quint32 tag = 0;     // the hash's high half
+    quint32 offset = 0;  // of the text's length in the block; 0: empty
+  };
+
+  static quint32 Tag(size_t hash) { return quint32(quint64(hash) >> 32); }
+
+  QStringView Text(const Slot& slot) const {
+    const char16_t* p = text_.data() + slot.offset;
+    return QStringView(p + 2, qsizetype(p[0]) | (qsizetype(p[1]) << 16));
+  }
+
+  bool Matches(const Slot& slot, size_t hash, QStringView folded) const {
+    if (slot.tag != Tag(hash)) return false;
+    const QStringView text = Text(slot);
+    return text.size() == folded.size() && std::equal(folded.utf16(), folded.utf16() + folded.size(), text.utf16());
+  }
+
+  // The key as the column compares it; the key itself when folding changes nothing.
+  QStringView Fold(const QString& key) const {
+    bool ascii = true, upper = false;
+    for (QChar c : key) {
+      const char16_t u = c.unicode();
+      if (u >= 0x80) ascii = false;
+      else if (u >= 'A' && u <= 'Z') upper = true;
+    }
+    if (engine_ == DbEngine::Postgres && !ascii) {
+      lowered_ = key.toLower();
+      return lowered_;
+    }
+    if (!upper) return key;
+    folded_.resize(size_t(key.size()));
+    for (qsizetype i = 0; i < key.size(); ++i) {
+      const char16_t u = key[i].unicode();
+      folded_[size_t(i)] = u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u;
+    }
+    return QStringView(folded_.data(), key.size());
+  }
+
+  void Rehash(size_t capacity) {
+    std::vector<Slot> old(capacity);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (!slot.offset) continue;
+      size_t i = qHash(Text(slot), 0) & (slots_.size() - 1);
+      while (slots_[i].offset) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = slot;
+    }
+  }
+
+  DbEngine engine_;
+  std::vector<Slot> slots_;
+  std::vector<char16_t> text_{char16_t(0)};  // offset 0 marks an empty slot
+  qsizetype size_ = 0;
+  mutable std::vector<char16_t> folded_;  // the last key folded (kept to spare an allocation a key)
+  mutable QString lowered_;
+};
+
+void ReadKeys(Connection* connection, const QString& sql, KeySet* keys) {
   Query q(connection);
   q.SetSQL(sql);
   q.Open();
-  for (q.First(); !q.Eof(); q.Next()) keys.insert(FoldKey(q.Fields(0).AsString(), connection->Engine()));
+  keys->Reserve(q.RecordCount());
+  for (q.First(); !q.Eof(); q.Next()) keys->Insert(q.Fields(0).AsString());
   q.Close();
-  return keys;
 }
 
 bool ParseWeight(const QString& text, double* value) {
@@ -78,26 +167,37 @@ bool ParseWeight(const QString& text, double* value) {
 // A turnover box's weight is numeric(18,4): at most 14 digits before the point once its 15
 // significant digits (as it is sent) are rounded to 4 decimals. PostgreSQL refuses a larger
 // one and SQLite would store it; both refuse it here.
-bool WeightFits(double weight) { return std::fabs(RoundHalfAway(weight, 4)) < 1e14; }
+bool WeightFits(double weight) {
+  // Below 10^13 even the rounded 15 digits stay below 10^14 (and rounding costs a formatting).
+  return std::fabs(weight) < 1e13 || std::fabs(RoundHalfAway(weight, 4)) < 1e14;
+}
 QString WeightTooLargeText() { return QStringLiteral("重量超出范围（整数部分最多14位）"); }
 
-// Rows of one table gathered and written as one statement per batch, each batch inside a
-// savepoint: a refused batch is rolled back to it and written again row by row, so the
-// refused line is found and named.
+// Rows of one table gathered and written as one statement per batch: a refused batch leaves
+// nothing behind and is written again in parts (see Refused), so the refused line is found
+// and named. On SQLite a batch is one multi-row insert, which SQLite takes back whole when it
+// refuses it; on PostgreSQL a copy (CopyIn) in a savepoint, rolled back to it when refused,
+// which the server stores while the next lines are read: the copy of a batch begins with its
+// first row.
 class BatchWriter {
  public:
   // statement: the line-by-line statement of a row's line values, made only for a refused row.
   BatchWriter(Connection* connection, const QString& table, const QStringList& columns, int batchRows,
               std::function<QString(const QStringList&)> statement)
       : connection_(connection),
+        copies_(connection->Engine() == DbEngine::Postgres),
         table_(table),
         columns_(columns),
         batchRows_(qMax(1, batchRows)),
         statement_(std::move(statement)) {}
 
   void Add(qint64 line, const QVariantList& values, const QStringList& lineValues) {
+    // One copy at a time on a connection: a writer that goes after another copies its batch
+    // whole, when it is written.
+    if (copies_ && !first_ && rows_.isEmpty()) BeginCopy();
     rows_ << Row{line, lineValues};
     values_ << values;
+    if (copy_) CopyRow(values.constData(), values.size());
     if (rows_.size() >= batchRows_) Flush();
   }
 
@@ -105,24 +205,43 @@ class BatchWriter {
   // file names every bad line).
   void CollectFailures(QList<LineFailure>* failures) { collect_ = failures; }
 
+  // The rows of first are written before each batch of this writer.
+  void After(BatchWriter* first) { first_ = first; }
+
   void Flush() {
+    if (first_) first_->Flush();
     if (rows_.isEmpty()) return;
-    Transaction batch(connection_);  // a savepoint of the import's transaction
-    try {
-      if (connection_->Engine() == DbEngine::Postgres) {
-        // One bound array per column: the server unpacks the batch itself, so a batch costs
-        // one statement of a few parameters instead of one parameter per value.
-        connection_->ExecuteBound(ArrayInsertSql(), ColumnArrays());
-      } else {
-        connection_->ExecuteBound(InsertSql(rows_.size()), values_);
+    if (copies_) {
+      if (!savepoint_) {
+        BeginCopy();
+        const qsizetype width = columns_.size();
+        for (qsizetype r = 0; copy_ && r < rows_.size(); ++r) CopyRow(values_.constData() + r * width, width);
       }
-      batch.Commit();
-    } catch (const DbError& e) {
-      batch.Rollback();
-      if (collect_)
-        CollectRefusedRows(e);
-      else
-        FindRefusedRow(e);
+      try {
+        if (copyError_) throw *copyError_;
+        copy_->Finish();
+        copy_.reset();
+        savepoint_->Commit();
+        savepoint_.reset();
+      } catch (const DbError& e) {
+        copy_.reset();
+        savepoint_->Rollback();
+        savepoint_.reset();
+        copyError_.reset();
+        Refused(e);
+      }
+    } else {
+      // SQLite takes back a refused statement by itself and keeps the transaction, so the batch
+      // needs no savepoint (whose journal of every page the batch changes costs as much as
+      // its rows).
+      try {
+        WriteRange(0, rows_.size());
+      } catch (const DbError& e) {
+        // A failure that ended the transaction (a full disk, say): nothing more goes in.
+        if (!connection_->TransactionOpen())
+          throw LineFailure{rows_.first().line, e.Message(), statement_(RowTexts(0))};
+        Refused(e);
+      }
     }
     rows_.clear();
     values_.clear();
@@ -133,6 +252,45 @@ class BatchWriter {
     qint64 line;
     QStringList values;
   };
+
+  // A savepoint of the import's transaction, and the copy in it. A copy the server refuses
+  // to begin, or whose rows cannot be sent, makes the batch's refusal.
+  void BeginCopy() {
+    savepoint_.emplace(connection_);
+    try {
+      copy_.emplace(connection_, table_, columns_);
+    } catch (const DbError& e) {
+      copyError_ = e;
+    }
+  }
+
+  // A row's values as COPY takes them: numbers from the parsed value, everything else as its
+  // text (also an empty one: never a null).
+  static void CopyValues(CopyIn& copy, const QVariant* values, qsizetype count) {
+    for (qsizetype i = 0; i < count; ++i) {
+      const QVariant& v = values[i];
+      const int type = v.metaType().id();
+      if (type == QMetaType::Double)
+        copy.Value(SqlFloat(v.toDouble()));
+      else if (type == QMetaType::LongLong || type == QMetaType::Int)
+        copy.Value(QString::number(v.toLongLong()));
+      else if (type == QMetaType::QString)
+        copy.Value(*static_cast<const QString*>(v.constData()));
+      else
+        copy.Value(v.toString());
+    }
+    copy.EndRow();
+  }
+
+  // A row into the batch's open copy; a copy that cannot take it makes the batch's refusal.
+  void CopyRow(const QVariant* values, qsizetype count) {
+    try {
+      CopyValues(*copy_, values, count);
+    } catch (const DbError& e) {
+      copyError_ = e;
+      copy_.reset();
+    }
+  }
 
   QString InsertSql(qsizetype rows) const {
     QString one = QStringLiteral("(");
@@ -148,82 +306,65 @@ class BatchWriter {
     return sql;
   }
 
-  // "insert into t(a,b) select * from unnest(?::text[],?::numeric[])", each column's array
-  // typed by its first value.
-  QString ArrayInsertSql() const {
-    QStringList arrays;
-    for (qsizetype c = 0; c < columns_.size(); ++c) {
-      const QVariant& v = values_[c];
-      const int type = v.metaType().id();
-      arrays << (type == QMetaType::Double     ? QStringLiteral("?::numeric[]")
-                 : type == QMetaType::LongLong || type == QMetaType::Int ? QStringLiteral("?::bigint[]")
-                                                                          : QStringLiteral("?::text[]"));
-    }
-    return QStringLiteral("insert into ") + table_ + QLatin1Char('(') + columns_.join(QLatin1Char(',')) +
-           QStringLiteral(") select * from unnest(") + arrays.join(QLatin1Char(',')) + QLatin1Char(')');
-  }
-
-  // The PostgreSQL array literal of each column: texts double-quoted with " and \ escaped,
-  // numbers from the parsed value.
-  QVariantList ColumnArrays() const {
-    const qsizetype width = columns_.size();
-    QVariantList arrays;
-    for (qsizetype c = 0; c < width; ++c) {
-      QString a = QStringLiteral("{");
-      for (qsizetype r = 0; r < rows_.size(); ++r) {
-        if (r) a += QLatin1Char(',');
-        const QVariant& v = values_[r * width + c];
-        const int type = v.metaType().id();
-        if (type == QMetaType::Double) {
-          a += SqlFloat(v.toDouble());
-        } else if (type == QMetaType::LongLong || type == QMetaType::Int) {
-          a += QString::number(v.toLongLong());
-        } else {
-          const QString text = v.toString();
-          a += QLatin1Char('"');
-          for (QChar ch : text) {
-            if (ch == QLatin1Char('"') || ch == QLatin1Char('\\')) a += QLatin1Char('\\');
-            a += ch;
-          }
-          a += QLatin1Char('"');
-        }
-      }
-      a += QLatin1Char('}');
-      arrays << a;
-    }
-    return arrays;
-  }
-
-  [[noreturn]] void FindRefusedRow(const DbError& batchError) {
-    const qsizetype width = columns_.size();
-    const QString single = InsertSql(1);
-    for (qsizetype r = 0; r < rows_.size(); ++r) {
-      try {
-        connection_->ExecuteBound(single, values_.mid(r * width, width));
-      } catch (const DbError& e) {
-        throw LineFailure{rows_[r].line, e.Message(), statement_(RowTexts(r))};
-      }
-    }
-    // Every row went in alone: the batch failed as a whole (the connection, say).
-    throw LineFailure{rows_.first().line, batchError.Message(), statement_(RowTexts(0))};
-  }
-
-  void CollectRefusedRows(const DbError& batchError) {
-    const qsizetype width = columns_.size();
-    const QString single = InsertSql(1);
+  // A refused batch is written again in halves, each in a savepoint of its own, down to the
+  // single rows: a large batch finds its refused rows in a few steps, and every row is
+  // written after the rows before it, as one by one. A refused row ends the import with its
+  // line, or (gathering) is listed and the rest goes on.
+  void Refused(const DbError& batchError) {
     bool any = false;
-    for (qsizetype r = 0; r < rows_.size(); ++r) {
-      Transaction row(connection_);  // a savepoint of the import's transaction
+    Rewrite(0, rows_.size(), &any);
+    if (any) return;
+    // Every row went in alone: the batch failed as a whole (the connection, say).
+    LineFailure whole{rows_.first().line, batchError.Message(), statement_(RowTexts(0))};
+    if (!collect_) throw whole;
+    collect_->append(whole);
+  }
+
+  void Rewrite(qsizetype from, qsizetype to, bool* any) {
+    if (to - from == 1) {
+      WriteRow(from, any);
+      return;
+    }
+    const qsizetype mid = from + (to - from) / 2;
+    for (const auto& [begin, end] : {std::pair{from, mid}, std::pair{mid, to}}) {
+      Transaction part(connection_);  // a savepoint of the import's transaction
       try {
-        connection_->ExecuteBound(single, values_.mid(r * width, width));
-        row.Commit();
-      } catch (const DbError& e) {
-        row.Rollback();
-        collect_->append(LineFailure{rows_[r].line, e.Message(), statement_(RowTexts(r))});
-        any = true;
+        WriteRange(begin, end);
+        part.Commit();
+      } catch (const DbError&) {
+        part.Rollback();
+        Rewrite(begin, end, any);
       }
     }
-    if (!any) collect_->append(LineFailure{rows_.first().line, batchError.Message(), statement_(RowTexts(0))});
+  }
+
+  // Rows [from, to) as one statement, or one copy.
+  void WriteRange(qsizetype from, qsizetype to) {
+    const qsizetype width = columns_.size();
+    if (copies_) {
+      CopyIn copy(connection_, table_, columns_);
+      for (qsizetype r = from; r < to; ++r) CopyValues(copy, values_.constData() + r * width, width);
+      copy.Finish();
+    } else {
+      connection_->ExecuteBound(InsertSql(to - from), values_.mid(from * width, (to - from) * width));
+    }
+  }
+
+  // One row by the line-by-line statement: a refusal names its line.
+  void WriteRow(qsizetype r, bool* any) {
+    const qsizetype width = columns_.size();
+    std::optional<Transaction> row;
+    if (collect_) row.emplace(connection_);  // a savepoint of the import's transaction
+    try {
+      connection_->ExecuteBound(InsertSql(1), values_.mid(r * width, width));
+      if (row) row->Commit();
+    } catch (const DbError& e) {
+      LineFailure refused{rows_[r].line, e.Message(), statement_(RowTexts(r))};
+      if (!collect_) throw refused;
+      row->Rollback();
+      collect_->append(refused);
+      *any = true;
+    }
   }
 
   // A row's values as its line's statement shows them: the texts given with the row, or
@@ -240,13 +381,20 @@ class BatchWriter {
   }
 
   Connection* connection_;
+  bool copies_;
   QList<LineFailure>* collect_ = nullptr;
+  BatchWriter* first_ = nullptr;
   QString table_;
   QStringList columns_;
   int batchRows_;
   std::function<QString(const QStringList&)> statement_;
   QList<Row> rows_;
   QVariantList values_;
+  // Declared in this order so that an open copy is abandoned before its savepoint is rolled
+  // back (a line that ends the import while a batch is being copied).
+  std::optional<Transaction> savepoint_;
+  std::optional<CopyIn> copy_;
+  std::optional<DbError> copyError_;
 };
 
 }  // namespace
@@ -269,8 +417,7 @@ PreviewResult FileImportEngine::Preview(const ImportSnapshot& file, const MemoSi
   result.opened = true;
   GbkConverter gbk;
   GbkFileCheck check;
-  SnapshotDevice device(file);
-  ImportLineReader reader(&device);
+  ImportLineReader reader(file.Bytes());
   ImportLine line;
   while (reader.Next(&line)) {
     bool ok = false;
@@ -303,12 +450,13 @@ ValidationResult FileImportEngine::Validate(const ImportSnapshot& file, const Me
   const bool boxes = format_ == ImportFormat::TurnoverBox;
   const DbEngine engine = connection_->Engine();
   // The numbers the table knows, from one read.
-  QSet<QString> known;
-  if (boxes) known = ReadKeys(connection_, QStringLiteral("select 周转箱编号 from t_boxreturn_t"));
-  QSet<QString> seen;
+  KeySet known(engine), seen(engine);
+  if (boxes) {
+    ReadKeys(connection_, QStringLiteral("select 周转箱编号 from t_boxreturn_t"), &known);
+    seen.Reserve(file);
+  }
   GbkConverter gbk;
-  SnapshotDevice device(file);
-  ImportLineReader reader(&device);
+  ImportLineReader reader(file.Bytes());
   ImportLine line;
   auto problem = [&](const QString& text) {
     memo(text);
@@ -334,10 +482,9 @@ ValidationResult FileImportEngine::Validate(const ImportSnapshot& file, const Me
         problem(QStringLiteral("周转箱编号:") + no + QStringLiteral("重量不是数字，请查对!"));
       else if (!no.isEmpty() && !WeightFits(w))
         problem(QStringLiteral("周转箱编号:") + no + WeightTooLargeText() + QStringLiteral("，请查对!"));
-      const QString key = FoldKey(no, engine);
-      if (known.contains(key) || (!no.isEmpty() && seen.contains(key)))
+      const bool again = !seen.Insert(no);
+      if (known.Contains(no) || (!no.isEmpty() && again))
         problem(QStringLiteral("周转箱编号'") + no + QStringLiteral("'重复，请查对!"));
-      seen.insert(key);
     } else {
       const QStringList f = SplitImportFields(text, 4);
       const QString no = TrimBlank(f[0]);
@@ -417,8 +564,7 @@ ImportResult FileImportEngine::Import(const ImportSnapshot& file, const MemoSink
                                : format_ == ImportFormat::Product   ? RemovedChars::DoubleQuote
                                                                     : RemovedChars::None;
   GbkConverter gbk;
-  SnapshotDevice device(file);
-  ImportLineReader reader(&device);
+  ImportLineReader reader(file.Bytes());
   auto blankEnd = [&](qint64 offset) {
     if (lineEnd) lineEnd(result.memoLines, offset);
   };
@@ -428,7 +574,9 @@ ImportResult FileImportEngine::Import(const ImportSnapshot& file, const MemoSink
     {
       const ImportFormat format = format_;
       const bool shipment = format_ == ImportFormat::Shipment;
-      BatchWriter rows(connection_, TableOf(format_), shipment ? ShipmentColumns() : ImportColumns(format_), batchRows_,
+      const int batchRows =
+          batchRows_ > 0 ? batchRows_ : engine == DbEngine::Postgres ? kPostgresBatchRows : kSqliteBatchRows;
+      BatchWriter rows(connection_, TableOf(format_), shipment ? ShipmentColumns() : ImportColumns(format_), batchRows,
                        [format](const QStringList& v) { return LineStatement(format, v); });
       // The shipment file: every line is checked to the end and every bad one named; one bad
       // line and nothing is stored. The switches and reference tables are read once.
@@ -446,9 +594,10 @@ ImportResult FileImportEngine::Import(const ImportSnapshot& file, const MemoSink
       BatchWriter logRows(connection_, QStringLiteral("OperateLog"),
                           {QStringLiteral("OpNo"), QStringLiteral("TypeNo"), QStringLiteral("DealTime"),
                            QStringLiteral("Remark"), QStringLiteral("SoftNo"), QStringLiteral("AccountNo")},
-                          batchRows_, [](const QStringList&) {
+                          batchRows, [](const QStringList&) {
                             return QStringLiteral("AddOperateLog 0409 8 (the operation-log row of a turnover box)");
                           });
+      logRows.After(&rows);
       qint64 softNo = 0;
       const bool logs = format_ == ImportFormat::TurnoverBox && TryStrToInt64(mdPublic::ThisSoftNo.trimmed(), softNo);
       if (format_ == ImportFormat::TurnoverBox && !logs)
@@ -459,9 +608,11 @@ ImportResult FileImportEngine::Import(const ImportSnapshot& file, const MemoSink
       // as much as a row).
       QString now;
       qint64 sinceClock = 0;
-      QSet<QString> products;
-      if (format_ == ImportFormat::Product)
-        products = ReadKeys(connection_, QStringLiteral("select 产品编号 from t_base_pd_t"));
+      KeySet products(engine);
+      if (format_ == ImportFormat::Product) {
+        ReadKeys(connection_, QStringLiteral("select 产品编号 from t_base_pd_t"), &products);
+        products.Reserve(file);
+      }
       ImportLine line;
       while (reader.Next(&line, blankEnd)) {
         bool ok = false;
@@ -485,8 +636,7 @@ ImportResult FileImportEngine::Import(const ImportSnapshot& file, const MemoSink
             break;
           }
           case ImportFormat::Product: {
-            const QString key = FoldKey(v[0], engine);
-            if (products.contains(key)) {
+            if (!products.Insert(v[0])) {
               // The row may be one an earlier line of this file inserted: write those first.
               rows.Flush();
               try {
@@ -497,7 +647,6 @@ ImportResult FileImportEngine::Import(const ImportSnapshot& file, const MemoSink
               }
             } else {
               rows.Add(line.editorLine, {v[0], v[1], v[2], v[3]}, v);
-              products.insert(key);
             }
             break;
           }

@@ -8,9 +8,11 @@
 //             that all form UTF-8, bytes that are not GBK, a NUL byte).
 //   Validate  the turnover-box and product files: a memo line per problem, with its count.
 //             The turnover boxes known to the table are read once per run.
-//   Import    one transaction per file: every line's rows, or none. Rows go in as generated
-//             multi-row statements with bound values (Connection::ExecuteBound), the turnover
-//             boxes with their operation-log rows ("8 "); the products known to the table are
+//   Import    one transaction per file: every line's rows, or none. Rows go in batches, on
+//             SQLite as generated multi-row statements with bound values
+//             (Connection::ExecuteBound), on PostgreSQL as copies (CopyIn) that the server
+//             stores while the next lines are read; the turnover boxes with their
+//             operation-log rows ("8 "); the products known to the table are
 //             read once per run (a repeated number updates the row its first line inserted).
 //             A refused line rolls everything back: the result names it (its editor line
 //             number) and its reason, and the error log gets the line's statement as the
@@ -80,8 +82,12 @@ class FileImportEngine {
   ValidationResult Validate(const ImportSnapshot& file, const MemoSink& memo);
   ImportResult Import(const ImportSnapshot& file, const MemoSink& memo, const LineEndSink& lineEnd);
 
-  // Rows per generated statement (tests lower it to reach batch boundaries).
+  // Rows per generated statement (tests lower it to reach batch boundaries). By default
+  // kSqliteBatchRows, or kPostgresBatchRows rows per copy: each copy costs a start and a few
+  // round trips to the server, which on a busy machine weigh more than a few thousand rows.
   void SetBatchRows(int rows) { batchRows_ = rows; }
+  static constexpr int kSqliteBatchRows = 400;
+  static constexpr int kPostgresBatchRows = 50000;
 
   // The statement the line-by-line import ran for a line's stored values (for the error log).
   static QString LineStatement(ImportFormat format, const QStringList& values, bool productUpdate = false);
@@ -89,5 +95,5 @@ class FileImportEngine {
  private:
   ImportFormat format_;
   Connection* connection_;
-  int batchRows_ = 400;
+  int batchRows_ = 0;  // 0: the engine's default
 };

@@ -131,7 +131,7 @@ void FileImportForm::Button1Click() {
       MessageDlg(question, MsgDlgType::Confirmation, MsgButtons::YesNo) != IDYES)
     return;
   FileImportEngine engine(member_.format, DM->mainConnect);
-  engine.SetBatchRows(batchRows_);
+  if (batchRows_ > 0) engine.SetBatchRows(batchRows_);
   const MemoSink memo = [this](const QString& line) {
     AddMemoLine(line);
     if (sinceRepaint_.elapsed() >= repaintMs_) Repaint();

@@ -68,7 +68,7 @@ class FileImportForm : public QDialog {
   // How often the command repaints while it runs; 0 repaints (and writes the position
   // record) at every line end.
   void SetRepaintIntervalMs(int ms) { repaintMs_ = ms; }
-  // Rows per generated statement of the engine (tests).
+  // Rows per generated statement of the engine (tests; 0: the engine's own).
   void SetBatchRows(int rows) { batchRows_ = rows; }
 
  private:
@@ -83,7 +83,7 @@ class FileImportForm : public QDialog {
   qint64 memoLines_ = 0;
   QElapsedTimer sinceRepaint_;
   int repaintMs_ = 100;
-  int batchRows_ = 400;
+  int batchRows_ = 0;
   QString positionPath_;
 };
 

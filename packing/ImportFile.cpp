@@ -1,15 +1,28 @@
 #include "packing/ImportFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QIODevice>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "platform/shell/RegularFile.h"
 #include "platform/text/Gbk.h"
 
 namespace {
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+bool IsBlankBytes(const char* data, qsizetype size) {
+  for (qsizetype i = 0; i < size; ++i)
+    if (static_cast<unsigned char>(data[i]) > 0x20) return false;
+  return true;
+}
 }  // namespace
 
 ImportSnapshot ImportSnapshot::Take(const QString& path) {
@@ -40,15 +53,46 @@ ImportSnapshot ImportSnapshot::Take(const QString& path) {
 
 bool ImportSnapshot::Unchanged() const {
   if (!taken_) return false;
-  // A file that grew past the bytes taken reads as too large.
-  const FileReadResult now = ReadRegularFile(path_, bytes_.size());
-  return now.status == FileReadStatus::kRead && now.bytes == bytes_;
+  // Compared piece by piece as it is read, so a large file is not held twice. As when it was
+  // taken, only a regular file is opened (a FIFO or a device never is).
+  const QByteArray name = QFile::encodeName(path_);
+  struct stat st {};
+  if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != bytes_.size()) return false;
+  int fd = -1;
+  do {
+    fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  std::vector<char> piece(1 << 18);
+  qsizetype done = 0;
+  while (same) {
+    const ssize_t n = ::read(fd, piece.data(), piece.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) same = false;
+    if (n <= 0) break;
+    // Also a file that grew past the bytes taken differs.
+    same = qsizetype(n) <= bytes_.size() - done && std::memcmp(piece.data(), bytes_.constData() + done, size_t(n)) == 0;
+    done += n;
+  }
+  ::close(fd);
+  return same && done == bytes_.size();
 }
 
 ImportLineReader::ImportLineReader(QIODevice* device, qint64 chunk) : device_(device), chunk_(qMax<qint64>(1, chunk)) {}
 
+ImportLineReader::ImportLineReader(const QByteArray& data) : device_(nullptr), chunk_(0), buffer_(data) {}
+
 bool ImportLineReader::Fill() {
   if (atEnd_) return false;
+  if (!device_) {
+    // The bytes in memory were the one buffer.
+    offset_ += pos_;
+    buffer_.clear();
+    pos_ = 0;
+    atEnd_ = true;
+    return false;
+  }
   offset_ += pos_;
   buffer_.resize(chunk_);
   const qint64 n = device_->read(buffer_.data(), chunk_);
@@ -75,37 +119,45 @@ bool ImportLineReader::Next(ImportLine* line, const std::function<void(qint64)>&
     const qsizetype size = buffer_.size();
     qsizetype i = pos_;
     while (i < size && !IsLineEnd(data[i])) ++i;
-    line_.append(data + pos_, i - pos_);
     if (i > pos_) lastWasCr_ = false;
     if (i == size) {
+      line_.append(data + pos_, i - pos_);
       pos_ = size;
       continue;
     }
+    // The line: what an earlier chunk left, or else its bytes where they stand in the buffer
+    // (in memory: without a copy).
+    const qsizetype start = pos_;
+    if (!line_.isEmpty()) line_.append(data + start, i - start);
+    const bool empty = line_.isEmpty() && i == start;
     // A line end: CR LF is one line end for an editor, two for the import.
     const char c = data[i];
     const qint64 startLine = editorLine_;
-    if (!(c == '\n' && lastWasCr_ && line_.isEmpty())) ++editorLine_;
+    if (!(c == '\n' && lastWasCr_ && empty)) ++editorLine_;
     lastWasCr_ = c == '\r';
     pos_ = i + 1;
     lastLineEnd_ = offset_ + pos_;
-    if (IsBlankBytes(line_)) {
+    const bool blank = line_.isEmpty() ? IsBlankBytes(data + start, i - start) : IsBlankBytes(line_);
+    if (blank) {
       line_.clear();
       if (blankLineEnd) blankLineEnd(lastLineEnd_);
       continue;
     }
-    line->bytes = line_;
+    if (!line_.isEmpty()) {
+      line->bytes = line_;
+      line_.clear();
+    } else if (!device_) {
+      line->bytes = QByteArray::fromRawData(data + start, i - start);
+    } else {
+      line->bytes = QByteArray(data + start, i - start);
+    }
     line->editorLine = startLine;
     line->endOffset = lastLineEnd_;
-    line_.clear();
     return true;
   }
 }
 
-bool IsBlankBytes(const QByteArray& bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) > 0x20) return false;
-  return true;
-}
+bool IsBlankBytes(const QByteArray& bytes) { return IsBlankBytes(bytes.constData(), bytes.size()); }
 
 bool IsBlankText(const QString& text) {
   for (QChar c : text)
@@ -253,8 +305,12 @@ void GbkFileCheck::AddLine(const QByteArray& bytes, qint64 editorLine, bool gbk)
       break;
     }
   if (!ascii) {
-    nonAsciiLines_ << editorLine;
     if (allNonAsciiUtf8_ && !IsUtf8(bytes)) allNonAsciiUtf8_ = false;
+    // The lines with non-ASCII bytes count only while the file may still be refused as UTF-8.
+    if (bom_ || allNonAsciiUtf8_)
+      nonAsciiLines_ << editorLine;
+    else
+      nonAsciiLines_.clear();
   }
   if (!gbk) notGbkLines_ << editorLine;
   if (bytes.contains('\0')) nulLines_ << editorLine;

@@ -61,12 +61,15 @@ struct ImportLine {
   qint64 endOffset = 0;   // byte offset just past the CR or LF that ended it
 };
 
-// Reads a device from its current position to its end in chunks, line by line.
+// Reads a device from its current position to its end in chunks, line by line; or bytes held
+// in memory (a snapshot's), whose lines are handed over without a copy: their bytes point into
+// data and stay valid as long as data does.
 class ImportLineReader {
  public:
   // chunk: the bytes read at a time (64 KiB; the fuzz target reads in small pieces to put line
   // ends on every chunk boundary).
   explicit ImportLineReader(QIODevice* device, qint64 chunk = 1 << 16);
+  explicit ImportLineReader(const QByteArray& data);
   // The next line that is not blank; false at the end of the data (or on a read error).
   // blankLineEnd, when set, is called at the end of every blank line it skips, with the
   // offset just past that line end (a returned line carries its own in endOffset).

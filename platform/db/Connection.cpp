@@ -216,7 +216,11 @@ QString SqliteDiskFullText(const QString& path, const QString& detail) {
   return QStringLiteral("磁盘空间已满，数据库文件“%1”无法写入：请清理磁盘后再试（%2）").arg(path, detail);
 }
 
-void BindSqlite(sqlite3* h, sqlite3_stmt* st, const QVariantList& values) {
+// Binds the values; the texts' UTF-8 bytes go to utf8, which must outlive the statement's step
+// (SQLite reads them there instead of copying each).
+void BindSqlite(sqlite3* h, sqlite3_stmt* st, const QVariantList& values, std::vector<QByteArray>& utf8) {
+  utf8.clear();
+  utf8.reserve(values.size());
   for (int i = 0; i < values.size(); ++i) {
     const QVariant& v = values[i];
     int rc = SQLITE_OK;
@@ -240,11 +244,15 @@ void BindSqlite(sqlite3* h, sqlite3_stmt* st, const QVariantList& values) {
                                    SQLITE_TRANSIENT);
           break;
         }
-        default: {
-          const QByteArray t = v.toString().toUtf8();
-          rc = sqlite3_bind_text64(st, i + 1, t.constData(), static_cast<sqlite3_uint64>(t.size()),
-                                   SQLITE_TRANSIENT, SQLITE_UTF8);
-        }
+        case QMetaType::QString:
+          utf8.push_back(static_cast<const QString*>(v.constData())->toUtf8());
+          rc = sqlite3_bind_text64(st, i + 1, utf8.back().constData(), static_cast<sqlite3_uint64>(utf8.back().size()),
+                                   SQLITE_STATIC, SQLITE_UTF8);
+          break;
+        default:
+          utf8.push_back(v.toString().toUtf8());
+          rc = sqlite3_bind_text64(st, i + 1, utf8.back().constData(), static_cast<sqlite3_uint64>(utf8.back().size()),
+                                   SQLITE_STATIC, SQLITE_UTF8);
       }
     }
     if (rc != SQLITE_OK) throw DbError(SqliteError(h));
@@ -441,6 +449,7 @@ void Connection::Open() {
 }
 
 void Connection::DiscardOpen() {
+  FinalizeSqliteStatements();
   {
     QSqlDatabase db = Database();
     db.close();
@@ -662,6 +671,7 @@ void Connection::Close() {
   {
     QSqlDatabase db = Database();
     if (!db.isOpen()) return;
+    FinalizeSqliteStatements();
     db.close();
   }
   inTransaction_ = false;
@@ -718,12 +728,11 @@ StatementResult Connection::ExecuteBound(const QString& sql, const QVariantList&
   StatementResult r;
   if (engine_ == DbEngine::Sqlite) {
     sqlite3* h = SqliteHandle();
-    sqlite3_stmt* st = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &st, nullptr) != SQLITE_OK)
-      throw SqliteFailure();
+    sqlite3_stmt* st = TakeSqliteStatement(h, sql);
+    if (!st) throw SqliteFailure();
+    std::vector<QByteArray> texts;
     try {
-      BindSqlite(h, st, values);
+      BindSqlite(h, st, values, texts);
     } catch (...) {
       sqlite3_finalize(st);
       throw;
@@ -734,9 +743,9 @@ StatementResult Connection::ExecuteBound(const QString& sql, const QVariantList&
       sqlite3_finalize(st);
       throw err;
     }
-    sqlite3_finalize(st);
     r.rowsAffected = sqlite3_changes(h);
     if (returnsId) r.insertedId = static_cast<qlonglong>(sqlite3_last_insert_rowid(h));
+    KeepSqliteStatement(h, sql, st);
     return r;
   }
   QString text = sql;
@@ -772,6 +781,39 @@ StatementResult Connection::ExecuteBound(const QString& sql, const QVariantList&
     r.insertedId = whole ? QVariant(n) : QVariant(id);
   }
   return r;
+}
+
+sqlite3_stmt* Connection::TakeSqliteStatement(sqlite3* h, const QString& sql) {
+  for (auto it = sqliteStatements_.begin(); it != sqliteStatements_.end(); ++it) {
+    if (it->handle == h && it->sql == sql) {
+      sqlite3_stmt* st = it->statement;
+      sqliteStatements_.erase(it);
+      return st;
+    }
+  }
+  sqlite3_stmt* st = nullptr;
+  const QByteArray utf8 = sql.toUtf8();
+  if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return nullptr;
+  }
+  return st;
+}
+
+void Connection::KeepSqliteStatement(sqlite3* h, const QString& sql, sqlite3_stmt* st) {
+  // Reset, a statement holds no lock and no value of its last run.
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  sqliteStatements_.push_front(CachedStatement{h, sql, st});
+  while (sqliteStatements_.size() > kKeptSqliteStatements) {
+    sqlite3_finalize(sqliteStatements_.back().statement);
+    sqliteStatements_.pop_back();
+  }
+}
+
+void Connection::FinalizeSqliteStatements() {
+  for (const CachedStatement& c : sqliteStatements_) sqlite3_finalize(c.statement);
+  sqliteStatements_.clear();
 }
 
 void Connection::BeginTrans() {
@@ -926,4 +968,122 @@ void Connection::CreateSqliteFile(const QString& path) {
   const QString err = h ? SqliteError(h) : QStringLiteral("out of memory");
   if (h) sqlite3_close(h);
   if (rc != SQLITE_OK) throw DbError(err);
+}
+
+// ---------------------------------------------------------------------------
+CopyIn::CopyIn(Connection* connection, const QString& table, const QStringList& columns) : connection_(connection) {
+  connection_->EnsureOpen();
+  conn_ = connection_->PostgresHandle();
+  if (!conn_) throw DbError(QStringLiteral("数据库未连接"));
+  const QString sql =
+      QStringLiteral("copy ") + table + QLatin1Char('(') + columns.join(QLatin1Char(',')) + QStringLiteral(") from stdin");
+  if (!PQsendQueryParams(conn_, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+    throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
+  PGresult* r = connection_->NextPostgresResult(conn_);
+  if (r && PQresultStatus(r) == PGRES_COPY_IN) {
+    PQclear(r);
+    // Rows go out as the socket takes them, without waiting for the socket in libpq (where
+    // no lock-wait hook runs).
+    PQsetnonblocking(conn_, 1);
+    open_ = true;
+    buffer_.reserve(1 << 16);
+    return;
+  }
+  const PgResult refused(r);
+  while (PGresult* rest = connection_->NextPostgresResult(conn_)) PQclear(rest);
+  throw connection_->PostgresFailure(PgFailureText(conn_, refused.get(), kPgCreateQuery), PgSqlState(refused.get()));
+}
+
+CopyIn::~CopyIn() { Abandon(); }
+
+void CopyIn::Value(QStringView text) {
+  if (!firstValue_) buffer_ += '\t';
+  firstValue_ = false;
+  // UTF-8 as QString::toUtf8 writes it (a lone surrogate as '?'), with COPY's escapes for the
+  // backslash and the characters that end a value or a row.
+  const char16_t* p = text.utf16();
+  const char16_t* end = p + text.size();
+  for (; p < end; ++p) {
+    const char16_t c = *p;
+    if (c < 0x80) {
+      switch (c) {
+        case '\\': buffer_ += "\\\\"; break;
+        case '\t': buffer_ += "\\t"; break;
+        case '\n': buffer_ += "\\n"; break;
+        case '\r': buffer_ += "\\r"; break;
+        default: buffer_ += char(c);
+      }
+    } else if (c < 0x800) {
+      buffer_ += char(0xC0 | (c >> 6));
+      buffer_ += char(0x80 | (c & 0x3F));
+    } else if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
+      const char32_t u = QChar::surrogateToUcs4(c, p[1]);
+      ++p;
+      buffer_ += char(0xF0 | (u >> 18));
+      buffer_ += char(0x80 | ((u >> 12) & 0x3F));
+      buffer_ += char(0x80 | ((u >> 6) & 0x3F));
+      buffer_ += char(0x80 | (u & 0x3F));
+    } else if (QChar::isSurrogate(c)) {
+      buffer_ += '?';
+    } else {
+      buffer_ += char(0xE0 | (c >> 12));
+      buffer_ += char(0x80 | ((c >> 6) & 0x3F));
+      buffer_ += char(0x80 | (c & 0x3F));
+    }
+  }
+}
+
+void CopyIn::EndRow() {
+  buffer_ += '\n';
+  firstValue_ = true;
+  if (buffer_.size() >= (1 << 15)) Send(false);
+}
+
+void CopyIn::Send(bool all) {
+  if (!open_) throw DbError(QStringLiteral("数据库未连接"));
+  int rc;
+  while ((rc = PQputCopyData(conn_, buffer_.constData(), int(buffer_.size()))) == 0) Wait();
+  if (rc < 0) throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
+  buffer_.clear();
+  // What libpq could not send at once goes with the next rows; at the end, all of it.
+  while (all && (rc = PQflush(conn_)) == 1) Wait();
+  if (rc < 0) throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
+}
+
+void CopyIn::Wait() {
+  const int fd = PQsocket(conn_);
+  if (fd < 0) throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
+  pollfd p{fd, POLLIN | POLLOUT, 0};
+  const int rc = ::poll(&p, 1, kLockWaitHookMs);
+  if (rc == 0) {
+    connection_->CallLockWaitHook();
+    return;
+  }
+  // The server may answer before the end (it refused the rows): read it, so it is not stuck.
+  if (rc > 0 && (p.revents & POLLIN) && !PQconsumeInput(conn_))
+    throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
+}
+
+void CopyIn::Finish() {
+  if (!buffer_.isEmpty()) Send(true);
+  int rc;
+  while ((rc = PQputCopyEnd(conn_, nullptr)) == 0) Wait();
+  while (rc > 0 && (rc = PQflush(conn_)) == 1) Wait();
+  open_ = false;
+  PQsetnonblocking(conn_, 0);
+  PGresult* r = connection_->NextPostgresResult(conn_);
+  const PgResult done(r);
+  while (PGresult* rest = connection_->NextPostgresResult(conn_)) PQclear(rest);
+  if (rc < 0 || !PgSucceeded(done.get()))
+    throw connection_->PostgresFailure(PgFailureText(conn_, done.get(), kPgCreateQuery), PgSqlState(done.get()));
+}
+
+void CopyIn::Abandon() noexcept {
+  if (!open_) return;
+  open_ = false;
+  // The server drops what it took of the copy; its refusal is the expected answer.
+  PQsetnonblocking(conn_, 0);
+  if (PQputCopyEnd(conn_, "abandoned") > 0) {
+    while (PGresult* r = connection_->NextPostgresResult(conn_)) PQclear(r);
+  }
 }

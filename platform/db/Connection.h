@@ -7,6 +7,7 @@
 // was last given, so a station that started offline reaches the database as soon
 // as it can be reached again.
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -18,6 +19,7 @@
 #include "platform/db/SqlDialect.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 struct pg_conn;
 struct pg_result;
 
@@ -121,7 +123,10 @@ class Connection : public QObject {
   int Execute(const QString& sql);
   // Runs one generated statement with '?' placeholders bound to values (QVariant
   // of QString, integer, double, QByteArray or null). Used only by the dataset's
-  // write-through, never for SQL text that callers wrote.
+  // write-through and generated inserts, never for SQL text that callers wrote. On SQLite
+  // the last few statements stay prepared until the connection closes (an import runs the
+  // same statement thousands of times, and preparing a many-row insert costs as much as
+  // running it).
   StatementResult ExecuteBound(const QString& sql, const QVariantList& values, bool returnsId = false,
                                const QString& identityColumn = QString());
 
@@ -149,6 +154,7 @@ class Connection : public QObject {
  private:
   // The engine's handles stay inside the data layer: the dataset reads rows straight from them.
   friend class Query;
+  friend class CopyIn;
   // The transaction primitives are Transaction's steps: code opens its transactions through
   // it, which never leaves one open.
   friend class Transaction;
@@ -204,6 +210,19 @@ class Connection : public QObject {
   // does); a copy statement is ended at once and its result kept. Null when none came.
   pg_result* LastPostgresResult(pg_conn* conn);
 
+  // ExecuteBound's kept statements: prepared, or one taken back out while it runs (not kept
+  // when it fails). Finalized before the database closes.
+  sqlite3_stmt* TakeSqliteStatement(sqlite3* h, const QString& sql);
+  void KeepSqliteStatement(sqlite3* h, const QString& sql, sqlite3_stmt* st);
+  void FinalizeSqliteStatements();
+  struct CachedStatement {
+    sqlite3* handle;
+    QString sql;
+    sqlite3_stmt* statement;
+  };
+  static constexpr qsizetype kKeptSqliteStatements = 8;
+  QList<CachedStatement> sqliteStatements_;  // the most recently run first
+
   QString name_;
   QString connectionString_;
   DbEngine engine_ = DbEngine::None;
@@ -218,4 +237,39 @@ class Connection : public QObject {
   QString sqlitePath_;
   bool sqliteReadOnly_ = false;
   bool reopenWhenIdle_ = false;  // a server session refused a write as read-only
+};
+
+// Rows written into one table through PostgreSQL's COPY ... FROM STDIN, for generated bulk
+// inserts: the values travel as data in COPY's text format (escaped here), never as SQL text,
+// and the server stores them while the caller makes the next ones. While a copy is open the
+// connection runs no other statement. Finish() ends it and waits for the server as a
+// statement does: a refused row refuses the whole copy (a DbError, nothing of it stored). A
+// copy not finished is abandoned when the object goes, storing nothing.
+class CopyIn {
+ public:
+  // Begins "copy table(columns) from stdin"; throws DbError when the server refuses it.
+  CopyIn(Connection* connection, const QString& table, const QStringList& columns);
+  ~CopyIn();
+  CopyIn(const CopyIn&) = delete;
+  CopyIn& operator=(const CopyIn&) = delete;
+
+  // The next value of the row (a text, never SQL null); EndRow after the row's last.
+  void Value(QStringView text);
+  // Throws DbError when the rows cannot be sent (the connection is gone).
+  void EndRow();
+  // Sends the rest and waits for the server; throws DbError when it refused the rows.
+  void Finish();
+
+ private:
+  void Send(bool all);
+  // Waits until the socket can take more (or has something to read), calling the
+  // connection's lock-wait hook as a statement's wait does.
+  void Wait();
+  void Abandon() noexcept;
+
+  Connection* connection_;
+  pg_conn* conn_ = nullptr;
+  QByteArray buffer_;
+  bool firstValue_ = true;
+  bool open_ = false;
 };

@@ -10,6 +10,8 @@
 #include "packing/FileImportEngine.h"
 #include "packing/FileImportForm.h"
 #include "packing/ImportFile.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/FileDialog.h"
@@ -21,14 +23,25 @@
 using namespace mdPublic;
 
 namespace {
+// The lines as the stream reader gives them, in chunks of three bytes (so line ends fall on
+// chunk boundaries); the reader of bytes in memory must give the same lines, ends and tail.
 QList<ImportLine> ReadAll(const QByteArray& data, QByteArray* tail = nullptr) {
   QBuffer buffer;
   buffer.setData(data);
   buffer.open(QIODevice::ReadOnly);
-  ImportLineReader reader(&buffer);
+  ImportLineReader reader(&buffer, 3), inMemory(data);
   QList<ImportLine> lines;
-  ImportLine line;
-  while (reader.Next(&line)) lines << line;
+  ImportLine line, same;
+  QList<qint64> blankEnds, sameBlankEnds;
+  while (reader.Next(&line, [&](qint64 end) { blankEnds << end; })) {
+    lines << line;
+    if (!inMemory.Next(&same, [&](qint64 end) { sameBlankEnds << end; })) QTest::qFail("in memory: fewer lines", __FILE__, __LINE__);
+    if (same.bytes != line.bytes || same.editorLine != line.editorLine || same.endOffset != line.endOffset)
+      QTest::qFail("in memory: another line", __FILE__, __LINE__);
+  }
+  if (inMemory.Next(&same, [&](qint64 end) { sameBlankEnds << end; })) QTest::qFail("in memory: more lines", __FILE__, __LINE__);
+  if (inMemory.Tail() != reader.Tail() || inMemory.LastLineEnd() != reader.LastLineEnd() || sameBlankEnds != blankEnds)
+    QTest::qFail("in memory: another tail or line ends", __FILE__, __LINE__);
   if (tail) *tail = reader.Tail();
   return lines;
 }
@@ -207,13 +220,15 @@ class TestFileImport : public QObject {
     QCOMPARE(fx.Boxes().Texts(), QStringList{"请先选择要导入的文件！"});
   }
 
-  // Characters that mean something in a statement or an array literal are stored as they stand.
+  // Characters that mean something in a statement, an array literal or a copy are stored as
+  // they stand.
   void valuesStoredAsTheyStand() {
     TFmunitinputfile_jhry_fhd f;
     f.SetBatchRows(2);
-    Run(f, WriteFile("order.txt", Gbk(QStringLiteral("X1,a\"b\\c{d},e\nX2,NULL\nX3,'); drop table t_jhry_chd_t; --\n"))));
+    Run(f, WriteFile("order.txt", Gbk(QStringLiteral("X1,a\"b\\c{d},e\tf\\N\nX2,NULL\nX3,'); drop table t_jhry_chd_t; --\nX4,\\N\n"))));
     QCOMPARE(fx.Boxes().Texts().last(), kSuccess);
-    QCOMPARE(fx.Scalar("select 捡货人员 from t_jhry_chd_t where 发货单号='X1'"), QStringLiteral("a\"b\\c{d},e"));
+    QCOMPARE(fx.Scalar("select 捡货人员 from t_jhry_chd_t where 发货单号='X1'"), QStringLiteral("a\"b\\c{d},e\tf\\N"));
+    QCOMPARE(fx.Scalar("select 捡货人员 from t_jhry_chd_t where 发货单号='X4'"), QStringLiteral("\\N"));
     QCOMPARE(fx.Scalar("select 捡货人员 from t_jhry_chd_t where 发货单号='X2'"), QStringLiteral("NULL"));
     QCOMPARE(fx.Scalar("select 捡货人员 from t_jhry_chd_t where 发货单号='X3'"),
              QStringLiteral("'); drop table t_jhry_chd_t; --"));
@@ -453,6 +468,40 @@ class TestFileImport : public QObject {
     QCOMPARE(Rows("OperateLog"), logs);
     QVERIFY2(MemoLines(f).last().startsWith("第5行导入失败："), qPrintable(MemoLines(f).last()));
     QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt")).contains("insert into t_boxreturn_t(周转箱编号,重量) values('A4',2)"));
+  }
+
+  // A line that ends the import while the rows before it are being written (on the server:
+  // copied) stores nothing and leaves the connection ready for the next statement (not lost
+  // and opened again).
+  void lineEndsImportMidBatch_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("box weight no number") << int(ImportFormat::TurnoverBox) << QByteArray("A1,1\r\nA2,2\r\nA3,x\r\n")
+                                          << QStringLiteral("重量不是数字");
+    QTest::newRow("product line not GBK") << int(ImportFormat::Product) << QByteArray("P1,a,b,c\r\nP2,a,b,c\r\n\x81\r\n")
+                                          << QStringLiteral("不是GBK编码");
+  }
+  void lineEndsImportMidBatch() {
+    QFETCH(int, format);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    const int logs = Rows("OperateLog");
+    QSignalSpy closed(DM->mainConnect, &Connection::closed);
+    FileImportEngine engine(ImportFormat(format), DM->mainConnect);
+    const ImportResult r = engine.Import(ImportSnapshot::Take(WriteFile("f.csv", file)), {}, {});
+    QVERIFY(!r.stored);
+    QCOMPARE(r.failedLine, qint64(3));
+    QCOMPARE(r.reason, reason);
+    QCOMPARE(Rows("t_boxreturn_t") + Rows("t_base_pd_t"), 0);
+    QCOMPARE(Rows("OperateLog"), logs);
+    // The import's own connection: no transaction left open, the next statement runs on it.
+    QVERIFY(!DM->mainConnect->TransactionOpen());
+    Query q(DM->mainConnect);
+    q.SetSQL(QStringLiteral("select count(*) from t_boxreturn_t"));
+    q.Open();
+    QCOMPARE(q.Fields(0).AsInteger(), 0);
+    QCOMPARE(closed.count(), 0);
   }
 
   void lostConnectionStoresNothing() {

@@ -248,12 +248,13 @@ class TestShipments : public QObject {
   void badLinesStoreNothingAndAreNamed_data() {
     QTest::addColumn<int>("batch");
     QTest::newRow("rows one by one") << 1;
+    QTest::newRow("batches of four") << 4;
     QTest::newRow("one batch") << 400;
   }
   void badLinesStoreNothingAndAreNamed() {
     QFETCH(int, batch);
     Switches("2", "2", "2");
-    // The database refuses a second line of account DUP.
+    // The database refuses the second and the third line of account DUP.
     fx.Exec("create unique index test_ship_account on t_pd_packing_check_t (帐号)");
     TFmoutfile f;
     f.SetBatchRows(batch);
@@ -263,7 +264,9 @@ class TestShipments : public QObject {
         "A-3,P3,$1F,L,12.5,,C\n"
         "A-4,P4,2,L,x,,D\n"
         "A-5,P5,2,L,3,,DUP\n"
-        "A-6,P6,2,L,3,,E\n")));
+        "A-6,P6,2,L,3,,E\n"
+        "A-7,P7,2,L,3,,DUP\n"
+        "A-8,P8,2,L,3,,F\n")));
     f.SetRepaintIntervalMs(0);
     fx.Boxes().Answer(IDYES);
     fx.Boxes().Answer(IDYES);
@@ -271,11 +274,12 @@ class TestShipments : public QObject {
     QCOMPARE(fx.Boxes().Texts().last(), kFailed);
     QCOMPARE(Rows("t_pd_packing_check_t"), 0);
     const QStringList memo = MemoLines(f);
-    QCOMPARE(memo.size(), 6 + 4);
-    QCOMPARE(memo[6], QStringLiteral("第2行：产品数量不是大于零的整数"));
-    QCOMPARE(memo[7], QStringLiteral("第3行：产品数量不是大于零的整数"));
-    QCOMPARE(memo[8], QStringLiteral("第4行：合计重量不是数字"));
-    QVERIFY2(memo[9].startsWith(QStringLiteral("第5行：")) && memo[9].size() > 4, qPrintable(memo[9]));
+    QCOMPARE(memo.size(), 8 + 5);
+    QCOMPARE(memo[8], QStringLiteral("第2行：产品数量不是大于零的整数"));
+    QCOMPARE(memo[9], QStringLiteral("第3行：产品数量不是大于零的整数"));
+    QCOMPARE(memo[10], QStringLiteral("第4行：合计重量不是数字"));
+    QVERIFY2(memo[11].startsWith(QStringLiteral("第5行：")) && memo[11].size() > 4, qPrintable(memo[11]));
+    QVERIFY2(memo[12].startsWith(QStringLiteral("第7行：")) && memo[12].size() > 4, qPrintable(memo[12]));
     // The refused line's statement is in the error log, as the line-by-line import ran it.
     QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt"))
                 .contains("insert into t_pd_packing_check_t(发货单号,产品编号,产品数量,库位,合计重量,箱子型号,单件重量,订单号,箱号,"

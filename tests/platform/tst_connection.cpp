@@ -277,6 +277,7 @@ class TestConnection : public QObject {
     QTest::newRow("dataset post, let go") << "post" << 2 << false;
     QTest::newRow("select, let go") << "select" << 2 << false;
     QTest::newRow("throwing hook, let go") << "update" << 2 << true;
+    QTest::newRow("copy, let go") << "copy" << 2 << false;
   }
   void lockWaitCallsHook() {
     QFETCH(QString, statement);
@@ -284,6 +285,7 @@ class TestConnection : public QObject {
     QFETCH(bool, throwing);
     const bool pg = TestFixture::IsPostgres();
     if (pg && releaseAt == 0) QSKIP("the server waits for a row lock for as long as it is held");
+    if (!pg && statement == QLatin1String("copy")) QSKIP("a copy is the server's");
     Connection* c = DM->mainConnect;
     // A hook that is never called would leave the statement waiting: fail instead of hanging.
     if (pg) c->Execute(QStringLiteral("set lock_timeout = '10s'"));
@@ -297,7 +299,9 @@ class TestConnection : public QObject {
     std::unique_ptr<Transaction> rowLock;
     if (pg) {
       rowLock = std::make_unique<Transaction>(&fx.Side());
-      fx.Side().Execute(select + fx.Side().ForUpdate());
+      // A row held for update does not stop an insert: for the copy the table is held.
+      fx.Side().Execute(statement == QLatin1String("copy") ? QStringLiteral("lock table InforCode in exclusive mode")
+                                                           : select + fx.Side().ForUpdate());
     } else {
       file = std::make_unique<ExclusiveHolder>(File());
       QVERIFY(file->Holding());
@@ -318,6 +322,12 @@ class TestConnection : public QObject {
     try {
       if (statement == QLatin1String("update")) {
         QCOMPARE(c->Execute(QStringLiteral("update InforCode set Infor = 'x' where Code = '0404'")), 1);
+      } else if (statement == QLatin1String("copy")) {
+        CopyIn copy(c, QStringLiteral("InforCode"), {QStringLiteral("Code"), QStringLiteral("Infor")});
+        copy.Value(u"9901");
+        copy.Value(u"copied");
+        copy.EndRow();
+        copy.Finish();
       } else if (statement == QLatin1String("post")) {
         row.Edit();
         row.FieldByName("Infor").SetAsString("x");
@@ -337,8 +347,11 @@ class TestConnection : public QObject {
     QVERIFY2(releaseAt ? calls >= releaseAt : calls >= kSqliteBusyTimeoutMs / kLockWaitHookMs,
              qPrintable(QString::number(calls)));
     file.reset();
+    const bool updates = statement == QLatin1String("update") || statement == QLatin1String("post");
     QCOMPARE(fx.Scalar(QStringLiteral("select Infor from InforCode where Code = '0404'")),
-             QLatin1String(releaseAt && statement != QLatin1String("select") ? "x" : "2"));
+             QLatin1String(releaseAt && updates ? "x" : "2"));
+    if (statement == QLatin1String("copy"))
+      QCOMPARE(fx.Scalar(QStringLiteral("select Infor from InforCode where Code = '9901'")), QStringLiteral("copied"));
   }
 
   // A transaction inside another is a savepoint: rolled back alone, committed with the outer.
@@ -360,6 +373,34 @@ class TestConnection : public QObject {
       outer.Commit();
     }
     QCOMPARE(fx.Scalar(QStringLiteral("select Infor from InforCode where Code = '0404'")), QStringLiteral("ac"));
+  }
+
+  // A generated statement run again and again (kept prepared on the file engine) holds no lock
+  // between its runs, runs again after it was refused, follows a table made anew with its
+  // columns in another order, and runs again after the connection reopened.
+  void boundStatementRunAgain() {
+    Connection* c = DM->mainConnect;
+    c->Execute(QStringLiteral("create table bound_t (a text primary key, b int)"));
+    const QString insert = QStringLiteral("insert into bound_t(a,b) values (?,?)");
+    c->ExecuteBound(insert, {QStringLiteral("x"), 1});
+    if (!TestFixture::IsPostgres()) {
+      ExclusiveHolder other(File());
+      QVERIFY(other.Holding());
+    }
+    QVERIFY_THROWS_EXCEPTION(DbError, c->ExecuteBound(insert, {QStringLiteral("x"), 2}));
+    QCOMPARE(c->ExecuteBound(insert, {QStringLiteral("y"), 2}).rowsAffected, 1);
+    c->Execute(QStringLiteral("drop table bound_t"));
+    c->Execute(QStringLiteral("create table bound_t (b int, a text primary key)"));
+    c->ExecuteBound(insert, {QStringLiteral("z"), 3});
+    c->Close();
+    c->Open();
+    c->ExecuteBound(insert, {QStringLiteral("w"), 4});
+    Query q(c);
+    q.SetSQL(QStringLiteral("select a, b from bound_t order by a"));
+    q.Open();
+    QStringList rows;
+    for (q.First(); !q.Eof(); q.Next()) rows << q.Fields(0).AsString() + q.Fields(1).AsString();
+    QCOMPARE(rows, QStringList({QStringLiteral("w4"), QStringLiteral("z3")}));
   }
 
   // A read-only transaction writes nothing and leaves the connection writing again after
