@@ -100,7 +100,6 @@ class WeighingSession : public QObject {
   // A weight went into gross or tare since the record came onto the screen: only then does
   // a save of a stored record move its weighing times and date.
   bool WeightTakenForRecord() const { return weightTakenForRecord_; }
-  void SetWeightTakenForRecord(bool taken) { weightTakenForRecord_ = taken; }
   // The stored record as it was loaded (the lookup's open record, a pick in today's list):
   // its ticket, its completion flag and the guarded columns its save must find unchanged.
   void SetLoaded(const QString& ticket, Query* row);

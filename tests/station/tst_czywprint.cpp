@@ -20,6 +20,7 @@
 #include "station/czyw.h"
 #include "station/czywIndicator.h"
 #include "tests/support/TestFixture.h"
+#include "tests/support/TicketTemplate.h"
 #include "ui_czyw.h"
 
 using namespace mdPublic;
@@ -31,17 +32,7 @@ void Settle() { QCoreApplication::processEvents(); }
 
 // A ticket whose title names the template, with the organisation and the record's fields.
 void WriteTicket(const QString& path, const QString& title) {
-  Report r;
-  ReportBand band;
-  band.type = BandType::MasterData;
-  ReportObject memo;
-  memo.name = QStringLiteral("Memo1");
-  memo.width = 180;
-  memo.height = 8;
-  memo.text = title + QStringLiteral(" [dwmc] [DWMC] 车号:[车号] 毛重:[毛重]");
-  band.objects.push_back(memo);
-  r.Template().bands.push_back(band);
-  QVERIFY(r.SaveToFile(path));
+  QVERIFY(WriteTicketTemplateTo(path, title + QStringLiteral(" [dwmc] [DWMC] 车号:[车号] 毛重:[毛重]")));
 }
 
 QString TicketText(const Report& r) {

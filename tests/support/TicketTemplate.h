@@ -6,8 +6,8 @@
 #include "platform/report/Report.h"
 #include "platform/shell/ProgramDir.h"
 
-inline bool WriteTicketTemplate(const QString& text) {
-  QDir().mkpath(ProgramPath(QStringLiteral("Report")));
+// A one-memo ticket template holding `text`, written to `path`.
+inline bool WriteTicketTemplateTo(const QString& path, const QString& text) {
   Report r;
   ReportBand band;
   band.type = BandType::MasterData;
@@ -18,5 +18,10 @@ inline bool WriteTicketTemplate(const QString& text) {
   memo.text = text;
   band.objects.push_back(memo);
   r.Template().bands.push_back(band);
-  return r.SaveToFile(ProgramPath(QStringLiteral("Report/过称单.rmf")));
+  return r.SaveToFile(path);
+}
+
+inline bool WriteTicketTemplate(const QString& text) {
+  QDir().mkpath(ProgramPath(QStringLiteral("Report")));
+  return WriteTicketTemplateTo(ProgramPath(QStringLiteral("Report/过称单.rmf")), text);
 }
