@@ -63,7 +63,7 @@ class KeySet {
   }
 
   // Adds the key; false when it was there already.
-  bool Insert(const QString& key) {
+  bool Insert(QStringView key) {
     if (size_t(size_ + 1) * 2 > slots_.size()) Rehash(qMax<size_t>(16, slots_.size() * 2));
     const QStringView folded = Fold(key);
     const size_t hash = qHash(folded, 0);
@@ -80,7 +80,7 @@ class KeySet {
     return true;
   }
 
-  bool Contains(const QString& key) const {
+  bool Contains(QStringView key) const {
     if (slots_.empty()) return false;
     const QStringView folded = Fold(key);
     const size_t hash = qHash(folded, 0);
@@ -109,7 +109,7 @@ class KeySet {
   }
 
   // The key as the column compares it; the key itself when folding changes nothing.
-  QStringView Fold(const QString& key) const {
+  QStringView Fold(QStringView key) const {
     bool ascii = true, upper = false;
     for (QChar c : key) {
       const char16_t u = c.unicode();
@@ -117,7 +117,7 @@ class KeySet {
       else if (u >= 'A' && u <= 'Z') upper = true;
     }
     if (engine_ == DbEngine::Postgres && !ascii) {
-      lowered_ = key.toLower();
+      lowered_ = key.toString().toLower();
       return lowered_;
     }
     if (!upper) return key;
@@ -470,27 +470,29 @@ ValidationResult FileImportEngine::Validate(const ImportSnapshot& file, const Me
       continue;
     }
     memo(text);
+    // The fields as views of the line: a million lines cost no string each.
+    QStringView f[4];
     if (boxes) {
-      const QStringList f = SplitImportFields(text, 2);
-      const QString no = TrimBlank(f[0]);
-      const QString weight = TrimBlank(f[1]);
+      SplitImportFieldViews(text, 2, f);
+      const QStringView no = TrimBlankView(f[0]);
+      const QStringView weight = TrimBlankView(f[1]);
       if (no.isEmpty()) problem(QStringLiteral("周转箱编号没有，数据不完整，请查对!"));
       double w = 0;
       if (weight.isEmpty())
-        problem(QStringLiteral("周转箱编号:") + no + QStringLiteral("重量没有，数据不完整，请查对!"));
-      else if (!no.isEmpty() && !ParseWeight(weight, &w))
-        problem(QStringLiteral("周转箱编号:") + no + QStringLiteral("重量不是数字，请查对!"));
+        problem(QStringLiteral("周转箱编号:") + no.toString() + QStringLiteral("重量没有，数据不完整，请查对!"));
+      else if (!no.isEmpty() && !ParseWeight(weight.toString(), &w))
+        problem(QStringLiteral("周转箱编号:") + no.toString() + QStringLiteral("重量不是数字，请查对!"));
       else if (!no.isEmpty() && !WeightFits(w))
-        problem(QStringLiteral("周转箱编号:") + no + WeightTooLargeText() + QStringLiteral("，请查对!"));
+        problem(QStringLiteral("周转箱编号:") + no.toString() + WeightTooLargeText() + QStringLiteral("，请查对!"));
       const bool again = !seen.Insert(no);
       if (known.Contains(no) || (!no.isEmpty() && again))
-        problem(QStringLiteral("周转箱编号'") + no + QStringLiteral("'重复，请查对!"));
+        problem(QStringLiteral("周转箱编号'") + no.toString() + QStringLiteral("'重复，请查对!"));
     } else {
-      const QStringList f = SplitImportFields(text, 4);
-      const QString no = TrimBlank(f[0]);
-      if (no.isEmpty()) problem(QStringLiteral("产品编号:") + no + QStringLiteral("没有，数据不完整，请查对!"));
+      SplitImportFieldViews(text, 4, f);
+      const QStringView no = TrimBlankView(f[0]);
+      if (no.isEmpty()) problem(QStringLiteral("产品编号:") + no.toString() + QStringLiteral("没有，数据不完整，请查对!"));
       if (IsBlankText(f[1]))
-        problem(QStringLiteral("产品编号:") + no + QStringLiteral("产品名称没有，数据不完整，请查对!"));
+        problem(QStringLiteral("产品编号:") + no.toString() + QStringLiteral("产品名称没有，数据不完整，请查对!"));
     }
   }
   if (result.problems > 0)

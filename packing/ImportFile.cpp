@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -159,20 +160,18 @@ bool ImportLineReader::Next(ImportLine* line, const std::function<void(qint64)>&
 
 bool IsBlankBytes(const QByteArray& bytes) { return IsBlankBytes(bytes.constData(), bytes.size()); }
 
-bool IsBlankText(const QString& text) {
+bool IsBlankText(QStringView text) {
   for (QChar c : text)
     if (c.unicode() > 0x20) return false;
   return true;
 }
 
-namespace {
 QStringView TrimBlankView(QStringView text) {
   qsizetype b = 0, e = text.size();
   while (b < e && text[b].unicode() <= 0x20) ++b;
   while (e > b && text[e - 1].unicode() <= 0x20) --e;
   return text.sliced(b, e - b);
 }
-}  // namespace
 
 QString TrimBlank(const QString& text) {
   const QStringView v = TrimBlankView(text);
@@ -197,21 +196,26 @@ QString DecodeImportLine(const QByteArray& bytes, RemovedChars removed, GbkConve
   return text;
 }
 
-QStringList SplitImportFields(const QString& line, int count) {
-  QStringList fields;
-  fields.reserve(count);
+void SplitImportFieldViews(QStringView line, int count, QStringView* fields) {
   QStringView rest = line;
   for (int i = 0; i + 1 < count; ++i) {
     const qsizetype comma = rest.indexOf(QLatin1Char(','));
     if (comma < 0) {
-      fields << QString();
+      fields[i] = QStringView();
       continue;
     }
-    fields << rest.first(comma).toString();
+    fields[i] = rest.first(comma);
     rest = TrimBlankView(rest.sliced(comma + 1));
   }
-  if (count > 0) fields << rest.toString() /* trimmed below */;
-  if (count > 0) fields.last() = TrimBlank(fields.last());
+  if (count > 0) fields[count - 1] = TrimBlankView(rest);
+}
+
+QStringList SplitImportFields(const QString& line, int count) {
+  QVarLengthArray<QStringView, 8> views(qMax(0, count));
+  SplitImportFieldViews(line, count, views.data());
+  QStringList fields;
+  fields.reserve(count);
+  for (const QStringView v : views) fields << v.toString();
   return fields;
 }
 

@@ -101,9 +101,10 @@ class ImportLineReader {
 // Only bytes 0x00-0x20 (or nothing).
 bool IsBlankBytes(const QByteArray& bytes);
 // Only characters up to U+0020 (or nothing); U+3000 and other wide blanks are text.
-bool IsBlankText(const QString& text);
+bool IsBlankText(QStringView text);
 // The text without leading and trailing characters up to U+0020.
 QString TrimBlank(const QString& text);
+QStringView TrimBlankView(QStringView text);
 
 // The line's bytes decoded from GBK (strictly: false in *ok for a line that is not GBK text,
 // see above), with the removed characters taken out.
@@ -115,6 +116,8 @@ QString NotTextReason(const QByteArray& bytes);
 // comma as cut, the rest after it trimmed (TrimBlank); no comma left: the field is empty and
 // the rest stays. The last field is the rest, trimmed. The line itself is not trimmed.
 QStringList SplitImportFields(const QString& line, int count);
+// The same fields as views of the line, into fields[0 .. count-1].
+void SplitImportFieldViews(QStringView line, int count, QStringView* fields);
 
 // The number of fields of a format and its columns in file order.
 QStringList ImportColumns(ImportFormat format);

@@ -997,7 +997,11 @@ CopyIn::CopyIn(Connection* connection, const QString& table, const QStringList& 
 CopyIn::~CopyIn() { Abandon(); }
 
 void CopyIn::Value(QStringView text) {
-  if (!firstValue_) buffer_ += '\t';
+  // Written in place: room for a tab and three bytes a UTF-16 unit (an escape takes two).
+  const qsizetype start = buffer_.size();
+  buffer_.resize(start + 1 + 3 * text.size());
+  char* out = buffer_.data() + start;
+  if (!firstValue_) *out++ = '\t';
   firstValue_ = false;
   // UTF-8 as QString::toUtf8 writes it (a lone surrogate as '?'), with COPY's escapes for the
   // backslash and the characters that end a value or a row.
@@ -1007,30 +1011,31 @@ void CopyIn::Value(QStringView text) {
     const char16_t c = *p;
     if (c < 0x80) {
       switch (c) {
-        case '\\': buffer_ += "\\\\"; break;
-        case '\t': buffer_ += "\\t"; break;
-        case '\n': buffer_ += "\\n"; break;
-        case '\r': buffer_ += "\\r"; break;
-        default: buffer_ += char(c);
+        case '\\': *out++ = '\\'; *out++ = '\\'; break;
+        case '\t': *out++ = '\\'; *out++ = 't'; break;
+        case '\n': *out++ = '\\'; *out++ = 'n'; break;
+        case '\r': *out++ = '\\'; *out++ = 'r'; break;
+        default: *out++ = char(c);
       }
     } else if (c < 0x800) {
-      buffer_ += char(0xC0 | (c >> 6));
-      buffer_ += char(0x80 | (c & 0x3F));
+      *out++ = char(0xC0 | (c >> 6));
+      *out++ = char(0x80 | (c & 0x3F));
     } else if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
       const char32_t u = QChar::surrogateToUcs4(c, p[1]);
       ++p;
-      buffer_ += char(0xF0 | (u >> 18));
-      buffer_ += char(0x80 | ((u >> 12) & 0x3F));
-      buffer_ += char(0x80 | ((u >> 6) & 0x3F));
-      buffer_ += char(0x80 | (u & 0x3F));
+      *out++ = char(0xF0 | (u >> 18));
+      *out++ = char(0x80 | ((u >> 12) & 0x3F));
+      *out++ = char(0x80 | ((u >> 6) & 0x3F));
+      *out++ = char(0x80 | (u & 0x3F));
     } else if (QChar::isSurrogate(c)) {
-      buffer_ += '?';
+      *out++ = '?';
     } else {
-      buffer_ += char(0xE0 | (c >> 12));
-      buffer_ += char(0x80 | ((c >> 6) & 0x3F));
-      buffer_ += char(0x80 | (c & 0x3F));
+      *out++ = char(0xE0 | (c >> 12));
+      *out++ = char(0x80 | ((c >> 6) & 0x3F));
+      *out++ = char(0x80 | (c & 0x3F));
     }
   }
+  buffer_.resize(out - buffer_.constData());
 }
 
 void CopyIn::EndRow() {
@@ -1044,7 +1049,7 @@ void CopyIn::Send(bool all) {
   int rc;
   while ((rc = PQputCopyData(conn_, buffer_.constData(), int(buffer_.size()))) == 0) Wait();
   if (rc < 0) throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
-  buffer_.clear();
+  buffer_.resize(0);  // keeps its room for the next rows
   // What libpq could not send at once goes with the next rows; at the end, all of it.
   while (all && (rc = PQflush(conn_)) == 1) Wait();
   if (rc < 0) throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
