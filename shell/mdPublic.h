@@ -66,7 +66,7 @@ inline QString UseCard1, UseCard2, UseBox1, UseBox2, UseInfrared, TwoWayWeighing
 
 // --- mirrors of the settings table that the weighing screen reads when it opens ---
 inline QString WeighOrgName, TicketTemplatePath, WeightUnit, WeightDecimals, PriceDecimals, PricingFormula,
-    AmountPrecision, PricePerTon, MinCharge, KeepScreenInfo, WeighingsPerRecord, StartWeight, AutoStableSeconds,
+    AmountPrecision, MinCharge, KeepScreenInfo, WeighingsPerRecord, StartWeight, AutoStableSeconds,
     WeighMode, PrintAfterAutoWeigh, BarrierTimeout;
 // The voice text spoken when a card has no plan.
 inline QString VoiceText5;

@@ -354,10 +354,10 @@ void WeighingSession::ShowWeighing(const QString& card, Found found, const QStri
       SetText(task, QString());
     }
   }
-  result->noTicket = !ShowTicketNo(Trim(Text(QStringLiteral("db_biahao"))), &result->ticketFailure);
+  result->noTicket = !ShowTicketNo(Trim(Text(QStringLiteral("db_biahao"))), &result->ticketFailure, &result->log);
 }
 
-bool WeighingSession::ShowTicketNo(const QString& vehicle, QString* failure) {
+bool WeighingSession::ShowTicketNo(const QString& vehicle, QString* failure, ErrorLogLines* log) {
   bool reserved = true;
   if (Trim(Text(QStringLiteral("Edit42"))).isEmpty() && !vehicle.isEmpty()) {
     Query* q = DM->adqRead;
@@ -365,8 +365,11 @@ bool WeighingSession::ShowTicketNo(const QString& vehicle, QString* failure) {
     if (q->Eof()) {
       SetCurTicketNo(QStringLiteral("1001"));
     } else {
-      SetCurTicketNo(ReserveTicketNo(q->Fields(0).AsString(), failure));
+      const TicketReservation r = ReserveTicket(q->Fields(0).AsString());
+      log->append(r.log);
+      SetCurTicketNo(r.number);
       reserved = !curTicketNo_.isEmpty();
+      if (!reserved) *failure = r.failure;
     }
   } else {
     SetCurTicketNo(Text(QStringLiteral("Edit42")));
@@ -519,7 +522,7 @@ WeighingRecalc::RecalcOutcome WeighingSession::Recalc() {
       {&RecordTexts::planWillBeDoneField, "ed_jwc"}, {&RecordTexts::planRemainingField, "ed_sy"},
   };
   for (const auto& f : fields) r.*f.text = Text(QLatin1String(f.field));
-  r.pricePerTon = mdPublic::PricePerTon;
+  r.pricePerTon = pricePerTon_;
   r.planQuantity = plan_.quantity;
   r.planDoneQuantity = plan_.done;
   r.planWillBeDone = plan_.willBeDone;
@@ -537,7 +540,7 @@ WeighingRecalc::RecalcOutcome WeighingSession::Recalc() {
   SetText(QStringLiteral("ed_jwc"), r.planWillBeDoneField);
   SetText(QStringLiteral("ed_sy"), r.planRemainingField);
   SetText(QStringLiteral("db_jine"), r.amount);
-  PricePerTon = r.pricePerTon;
+  pricePerTon_ = r.pricePerTon;
   SetPlan({r.planQuantity, r.planDoneQuantity, r.planWillBeDone, r.planRemaining, r.planReached});
   return outcome;
 }
@@ -561,9 +564,9 @@ WeighingRecalc::RecalcOutcome WeighingSession::PriceTyped() {
   const QString price = Trim(Text(QStringLiteral("db_danjia")));
   double v = 0;
   if (price.isEmpty())
-    mdPublic::PricePerTon = QStringLiteral("0");
+    pricePerTon_ = QStringLiteral("0");
   else if (TryStrToFloat(price, v))
-    mdPublic::PricePerTon = price;
+    pricePerTon_ = price;
   return Recalc();
 }
 
@@ -606,9 +609,12 @@ class WriteRun {
 };
 
 // The ticket number a new record gets from the numbering scheme, as the lookup draws it.
-QString DrawTicketNo() {
+QString DrawTicketNo(ErrorLogLines* log) {
   QString scheme;
-  return czyw::ReadInfor(QStringLiteral("0415"), &scheme) ? ReserveTicketNo(scheme) : QStringLiteral("1001");
+  if (!czyw::ReadInforRow(QStringLiteral("0415"), &scheme, log)) return QStringLiteral("1001");
+  const TicketReservation r = ReserveTicket(scheme);
+  log->append(r.log);
+  return r.number;
 }
 
 const QString kComplete = QStringLiteral("是");
@@ -671,7 +677,7 @@ WeighingSession::SaveResult WeighingSession::Save(Connection* connection) {
   // list): another station or user may have changed it since.
   const bool loaded = !insert && loadedTicket_ == storedTicket;
   const bool loadedOpen = loaded && loadedSfwc_.trimmed() == kOpen;
-  NextSysInfoCounter(QStringLiteral("5"));
+  StepSysInfoCounter(QStringLiteral("5"), &result.log);
   WeighingFormats formats;
   formats.weightDecimals = DecimalsSetting(mdPublic::WeightDecimals);
   formats.priceDecimals = DecimalsSetting(mdPublic::PriceDecimals);
@@ -708,8 +714,8 @@ WeighingSession::SaveResult WeighingSession::Save(Connection* connection) {
   } catch (const TicketTaken&) {
     // The reserved number was stored by another record (a counter set back, a database
     // restored): the record gets a new one and is saved with the next save.
-    ReleaseTicketNo();
-    result.newTicket = DrawTicketNo();
+    result.log.append(ReleaseTicket());
+    result.newTicket = DrawTicketNo(&result.log);
     SetCurTicketNo(result.newTicket);
     SetLastTicketNo(result.newTicket);
     SetText(QStringLiteral("db_by10"), result.newTicket);
@@ -730,7 +736,7 @@ WeighingSession::SaveResult WeighingSession::Save(Connection* connection) {
     result.statement = run.Current();
     return result;
   }
-  if (insert) ReleaseTicketNo();
+  if (insert) result.log.append(ReleaseTicket());
   result.status = SaveResult::Stored;
   result.complete = numbers.Complete();
 

@@ -11,6 +11,7 @@
 #include "shell/RecordGuard.h"
 #include "shell/WeighingRecalc.h"
 #include "shell/WeighingRecordDelete.h"
+#include "station/ErrorLogLine.h"
 #include "station/WeighingSave.h"
 
 class Connection;
@@ -132,6 +133,7 @@ class WeighingSession : public QObject {
     std::exception_ptr error;  // Failed: what the database said
     bool noTicket = false;     // a new record got no ticket number
     QString ticketFailure;     // why, for the operator
+    ErrorLogLines log;         // what the numbering had to say (a failed reservation)
   };
   // The weighing of a vehicle, for the vehicle field and the card readers alike: the
   // vehicle's open record (with a card: the open record of that vehicle and card), its
@@ -141,9 +143,9 @@ class WeighingSession : public QObject {
   LookupResult LookUp(const LookupKey& key);
   // The ticket number of the record on the screen: the loaded record's, else a number
   // reserved for a new record of the vehicle (none without a vehicle); db_by10 shows it.
-  // False when no number could be reserved (failure: why); throws when the numbering
-  // scheme cannot be read.
-  bool ShowTicketNo(const QString& vehicle, QString* failure);
+  // False when no number could be reserved (failure: why; log: the numbering's lines);
+  // throws when the numbering scheme cannot be read.
+  bool ShowTicketNo(const QString& vehicle, QString* failure, ErrorLogLines* log);
   // A record picked in today's list: loaded as stored and held. False without its row.
   bool ViewRecord(const QString& ticket);
   // 新增(放弃) and 取消: the screen empties for the next vehicle; a new record keeps the
@@ -185,6 +187,10 @@ class WeighingSession : public QObject {
   WeighingRecalc::RecalcOutcome GrossTyped();
   WeighingRecalc::RecalcOutcome TareTyped();
   WeighingRecalc::RecalcOutcome PriceTyped();
+  // The price per ton of the settlement amount: it starts as the station's setting and then
+  // follows the last price typed or recalculated, from one record to the next.
+  const QString& PricePerTon() const { return pricePerTon_; }
+  void SetPricePerTon(const QString& price) { pricePerTon_ = price; }
 
   // --- saving and deleting ---
   struct SaveResult {
@@ -206,6 +212,7 @@ class WeighingSession : public QObject {
     bool held = false;      // the record held as stored was looked up (Unchanged, RecordGone)
     QString what, newTicket, statement;
     std::exception_ptr error;
+    ErrorLogLines log;  // what the counters and the numbering had to say, in their order
   };
   // Saves the weighing on the connection: a new record (the reserved ticket number, its
   // picture row) or the update of the stored one (its weighing time when a weight was taken
@@ -238,6 +245,7 @@ class WeighingSession : public QObject {
   Side currentScale_ = Side::None, entrySide_ = Side::None;
   QString curTicketNo_, lastTicketNo_;
   PlanFigures plan_;
+  QString pricePerTon_;
   QHash<QString, QString> texts_;
   bool tareEveryWeighing_ = true;
   QString weighingCard_, weighingCardVehicle_;

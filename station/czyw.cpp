@@ -174,37 +174,6 @@ namespace czyw {
 
 using namespace mdPublic;
 
-QString Today() { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now()); }
-
-// Today's records: the filter of the grid.
-QString TodayWhere() { return QStringLiteral(" where  czrq=") + QuotedStr(Today()); }
-
-// The Infor of a settings row; false (and the value untouched) without a row. A read that
-// fails is written to the error log and counts as a missing row, so the screen still opens.
-bool ReadInfor(const QString& code, QString* value, bool selectStar) {
-  const QString sql = selectStar ? QStringLiteral("select * from InforCode where Code=") + QuotedStr(code)
-                                 : QStringLiteral("select Infor from InforCode where code=") + QuotedStr(code);
-  try {
-    if (!OpenQueryOn(DM->adqRead, sql)) return false;
-    if (DM->adqRead->Eof()) return false;
-    *value = DM->adqRead->FieldByName(QStringLiteral("Infor")).AsString();
-    return true;
-  } catch (const std::exception& e) {
-    WriteErrorLog(&e, QStringLiteral("Tfwczyw=>InforCode ") + code, sql);
-    return false;
-  }
-}
-
-// A function right; a right that cannot be read is not granted.
-bool Allowed(const QString& code) {
-  try {
-    return HasFunctionRight(code);
-  } catch (const std::exception& e) {
-    WriteErrorLog(&e, QStringLiteral("Tfwczyw=>HasFunctionRight ") + code, QString());
-    return false;
-  }
-}
-
 void OpenTicketReport(const QString& ticket) {
   DictTable = QStringLiteral("DICT_CZJL");
   DictOrderDir = QStringLiteral("  DESC");
@@ -390,7 +359,7 @@ void Tfwczyw::FormCreate() {
   if (ReadInfor(QStringLiteral("0413"), &v)) AmountPrecision = v.trimmed();
   v.clear();
   ReadInfor(QStringLiteral("6001"), &v);
-  PricePerTon = v.trimmed().isEmpty() ? QStringLiteral("0") : v;
+  session_->SetPricePerTon(v.trimmed().isEmpty() ? QStringLiteral("0") : v);
   if (ReadInfor(QStringLiteral("6002"), &v)) MinCharge = v;
 
   // Weights typed by hand need right 101, prices right 104.

@@ -99,6 +99,7 @@ Tfwczyw::WeighingFound Tfwczyw::LookUpWeighing(const QString& vehicle, const QSt
   // on the screen.
   const bool findRecord = source != LookupSource::VehicleExit || !vehicle.isEmpty() || !card.isEmpty();
   const WeighingSession::LookupResult r = session_->LookUp({vehicle, card, findRecord});
+  WriteErrorLogLines(r.log);
   if (r.noTicket) {
     WriteErrorLog(nullptr, QStringLiteral("Tfwczyw.ShowTicketNo"), QStringLiteral("磅单号预留失败，新记录没有磅单号。"));
     MessageBox(r.ticketFailure, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
@@ -134,8 +135,11 @@ void Tfwczyw::WeighingLookupFailed(const QString& vehicle, const QString& card, 
 
 void Tfwczyw::ShowTicketNo(const QString& vehicle) {
   QString failure;
+  ErrorLogLines log;
   try {
-    if (session_->ShowTicketNo(vehicle, &failure)) return;
+    const bool reserved = session_->ShowTicketNo(vehicle, &failure, &log);
+    WriteErrorLogLines(log);
+    if (reserved) return;
   } catch (const DataSetError& e) {
     ShowMessage(e.Message());
     return;

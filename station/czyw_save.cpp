@@ -108,6 +108,7 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
     ShowMessage(e.Message());
     return {};
   }
+  WriteErrorLogLines(r.log);
   const QString& ticket = r.ticket;
   auto refuse = [this](const QString& text, MsgDlgType type = MsgDlgType::Warning, MsgButtons buttons = MsgButtons::Yes) {
     SaveMessageDlg(text, type, buttons);

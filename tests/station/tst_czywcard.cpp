@@ -118,7 +118,7 @@ class TestCzywCard : public QObject {
     Infor(QStringLiteral("0415"), QStringLiteral("1"));
     WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
     PricingFormula = QStringLiteral("2");
-    PricePerTon = QStringLiteral("0");
+    form->Session().SetPricePerTon(QStringLiteral("0"));
     LocParaType = QStringLiteral("1");
   }
   int ErrorEntries(const QString& logBefore, const QString& label) {
@@ -362,7 +362,7 @@ class TestCzywCard : public QObject {
     KeepScreenInfo = QStringLiteral("2");
     WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
     PricingFormula = QStringLiteral("2");
-    PricePerTon = QStringLiteral("0");
+    form->Session().SetPricePerTon(QStringLiteral("0"));
     LocParaType = QStringLiteral("1");
     const QByteArray frame = Frame(kCard.toLatin1());
 
@@ -1023,7 +1023,7 @@ class TestCzywCard : public QObject {
     KeepScreenInfo = QStringLiteral("2");
     WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
     PricingFormula = QStringLiteral("2");
-    PricePerTon = QStringLiteral("0");
+    form->Session().SetPricePerTon(QStringLiteral("0"));
     QVERIFY(WriteTicketTemplate(QStringLiteral("车号:[车号] 毛重:[毛重]")));
     TicketTemplatePath = ProgramPath(QStringLiteral("Report/过称单.rmf"));
     const QString pdf = fx.Path(QStringLiteral("ticket.pdf"));

@@ -71,7 +71,7 @@ class TstCzywWeigh : public QObject {
     WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
     PricingFormula = QStringLiteral("2");
     MinCharge = QStringLiteral("8");
-    PricePerTon = QStringLiteral("20");
+    form->Session().SetPricePerTon(QStringLiteral("20"));
     StartWeight = QStringLiteral("2");
     UseInfrared = QStringLiteral("0");
     form->Cycle().VehicleInPosition = form->Cycle().VehicleInPosition2 = QStringLiteral("1");
@@ -594,11 +594,11 @@ class TstCzywWeigh : public QObject {
 
     ui()->db_danjia->setText("10");
     Release(ui()->db_danjia);
-    QCOMPARE(PricePerTon, QStringLiteral("   10.00"));
+    QCOMPARE(form->Session().PricePerTon(), QStringLiteral("   10.00"));
     QCOMPARE(ui()->db_jine->text(), QStringLiteral("  231.60"));
     ui()->db_danjia->clear();
     Release(ui()->db_danjia, Qt::Key_Backspace);
-    QCOMPARE(PricePerTon, QStringLiteral("    0.00"));
+    QCOMPARE(form->Session().PricePerTon(), QStringLiteral("    0.00"));
     QCOMPARE(ui()->db_jine->text(), QStringLiteral("8"));  // the minimum charge
 
     ui()->db_danjia->setText("10");

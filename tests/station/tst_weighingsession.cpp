@@ -51,8 +51,8 @@ class TstWeighingSession : public QObject {
     ResetGlobals();
     WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
     PricingFormula = QStringLiteral("2");
-    PricePerTon = QStringLiteral("0");
     s = std::make_unique<WeighingSession>();
+    s->SetPricePerTon(QStringLiteral("0"));
   }
   void cleanup() {
     s.reset();
