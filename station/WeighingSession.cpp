@@ -782,6 +782,50 @@ WeighingRecordDeletion WeighingSession::Delete(Connection* connection, qint64 ls
   return DeleteWeighingRecord(connection, lsh, loaded, anyRecord ? DeleteScope::AnyRecord : DeleteScope::OpenOnly);
 }
 
+WeighingSession::TareResult WeighingSession::StoreTare(const std::function<bool(const QString&)>& allowed) {
+  TareResult result;
+  const QString vehicle = Text(QStringLiteral("db_biahao")).trimmed();
+  result.typed = Text(QStringLiteral("db_pizhong")).trimmed();
+  if (vehicle.isEmpty()) {
+    result.status = TareResult::NoVehicle;
+    return result;
+  }
+  if (result.typed.isEmpty()) {
+    result.status = TareResult::NoTare;
+    return result;
+  }
+  // The stored tare becomes the tare of the vehicle's next weighings: a text that is no
+  // number ("12,3", "12.3吨") is refused as the save refuses it.
+  const QString tare = WeighingRecalc::StoredTareText(result.typed);
+  if (tare.isEmpty()) {
+    result.status = TareResult::NotANumber;
+    return result;
+  }
+  Query* q = DM->adqRead;
+  Open(q, QStringLiteral("  SELECT *  FROM dict_pz   WHERE  bh=") + QuotedStr(vehicle));
+  const bool exists = q->Active() && !q->IsEmpty();
+  if (!allowed(exists ? QStringLiteral("103") : QStringLiteral("102"))) {
+    result.status = TareResult::NoRight;
+    return result;
+  }
+  const QString now = QuotedStr(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now()));
+  const QString sql = exists ? QStringLiteral("update   dict_pz set  pz=") + QuotedStr(tare) + QStringLiteral(",jlsj=") +
+                                   now + QStringLiteral("  where bh=") + QuotedStr(vehicle)
+                             : QStringLiteral("insert into  dict_pz(bh,pz,jlsj)  values(") + QuotedStr(vehicle) +
+                                   QLatin1Char(',') + QuotedStr(tare) + QLatin1Char(',') + now + QLatin1Char(')');
+  try {
+    Query* exec = DM->qryExec;
+    exec->Close();
+    exec->SetSQL(sql);
+    exec->ExecSQL();
+  } catch (const std::exception&) {
+    result.status = TareResult::NotStored;
+    result.log << ErrorLogLine{std::current_exception(), QStringLiteral("mdPublic=>ExecSQLStr"),
+                               QStringLiteral("公用执行非SELECT类SQL语句函数执行异常") + sql};
+  }
+  return result;
+}
+
 bool WeighingSession::PickPlan(const QString& task) {
   SetText(QStringLiteral("ed_rwh"), task);
   SetText(QStringLiteral("db_ranwuhao"), task);

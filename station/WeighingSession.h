@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <functional>
 
 #include "shell/RecordGuard.h"
 #include "shell/WeighingRecalc.h"
@@ -191,6 +192,25 @@ class WeighingSession : public QObject {
   // follows the last price typed or recalculated, from one record to the next.
   const QString& PricePerTon() const { return pricePerTon_; }
   void SetPricePerTon(const QString& price) { pricePerTon_ = price; }
+
+  // --- the stored tare ---
+  struct TareResult {
+    enum Status {
+      Stored,      // the tare is the vehicle's stored tare now
+      NoVehicle,   // the vehicle is empty
+      NoTare,      // the tare is empty
+      NotANumber,  // the tare typed ("typed") is no number
+      NoRight,     // the right to add (102) or replace (103) a stored tare is missing
+      NotStored,   // the database refused the write (log: its line)
+    };
+    Status status = Stored;
+    QString typed;
+    ErrorLogLines log;
+  };
+  // 存皮: the tare of the entries becomes the stored tare of their vehicle, added with right
+  // 102 or replaced with right 103 (allowed answers whether the operator holds a right). A
+  // read of the stored tares that fails throws.
+  TareResult StoreTare(const std::function<bool(const QString& right)>& allowed);
 
   // --- saving and deleting ---
   struct SaveResult {

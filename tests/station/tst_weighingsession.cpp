@@ -25,6 +25,7 @@ using Take = WeighingSession::TakeKind;
 using TakeResult = WeighingSession::TakeResult;
 using LastTake = WeighingSession::LastTake;
 using SaveResult = WeighingSession::SaveResult;
+using TareResult = WeighingSession::TareResult;
 
 namespace {
 
@@ -286,6 +287,82 @@ class TstWeighingSession : public QObject {
       QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::Stored);
     }
     QCOMPARE(bool(r.error), status == SaveResult::DatabaseFailure);
+  }
+
+  // 存皮: the tare typed becomes the vehicle's stored tare, added with right 102 and replaced
+  // with right 103; anything else leaves the stored tares as they were.
+  void storeTare_data() {
+    QTest::addColumn<QString>("vehicle");
+    QTest::addColumn<QString>("tare");
+    QTest::addColumn<QString>("stored");  // the vehicle's stored tare before ("": none)
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("added") << "沪A1" << " 10.5 " << "" << "102" << int(TareResult::Stored) << "10.5";
+    QTest::newRow("replaced") << "沪A1" << "11" << "9" << "103" << int(TareResult::Stored) << "11";
+    QTest::newRow("adding needs 102") << "沪A1" << "11" << "" << "103" << int(TareResult::NoRight) << "";
+    QTest::newRow("replacing needs 103") << "沪A1" << "11" << "9" << "102" << int(TareResult::NoRight) << "9";
+    QTest::newRow("no vehicle") << " " << "11" << "9" << "102,103" << int(TareResult::NoVehicle) << "9";
+    QTest::newRow("no tare") << "沪A1" << " " << "9" << "102,103" << int(TareResult::NoTare) << "9";
+    QTest::newRow("not a number") << "沪A1" << "12,3" << "9" << "102,103" << int(TareResult::NotANumber) << "9";
+  }
+  void storeTare() {
+    QFETCH(QString, vehicle);
+    QFETCH(QString, tare);
+    QFETCH(QString, stored);
+    QFETCH(QString, rights);
+    QFETCH(int, status);
+    QFETCH(QString, after);
+    if (!stored.isEmpty())
+      fx.Exec("insert into dict_pz (bh, pz, jlsj) values ('沪A1', " + QuotedStr(stored) + ", '2026-12-01 08:00:00')");
+    s->SetText("db_biahao", vehicle);
+    s->SetText("db_pizhong", tare);
+    const QStringList held = rights.split(',');
+    const TareResult r = s->StoreTare([&](const QString& right) { return held.contains(right); });
+    QCOMPARE(int(r.status), status);
+    QCOMPARE(fx.Scalar("select pz from dict_pz where bh='沪A1'"), after);
+    QVERIFY(r.log.isEmpty());
+  }
+
+  // The numbering and the counters write no error log under the session: their lines come
+  // back with the result, for the screen to write, and the weighing goes on as before.
+  void logLinesHandedBack_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("labels");
+    QTest::newRow("ticket number not drawn") << "base" << "TicketNo=>ReserveTicketNo";
+    QTest::newRow("counter not stepped") << "counter" << "TicketNo=>NextSysInfoCounter";
+  }
+  void logLinesHandedBack() {
+    QFETCH(QString, fault);
+    QFETCH(QString, labels);
+    WeighingsPerRecord = QStringLiteral("2");
+    ErrorLogLines log;
+    if (fault == "base") {
+      // The base-number scheme with a base that is no number: no ticket for a new record.
+      Infor(QStringLiteral("0415"), QStringLiteral("2"));
+      Infor(QStringLiteral("0416"), QStringLiteral("abc"));
+      s->SetText("db_biahao", "沪A1");
+      const WeighingSession::LookupResult r = s->LookUp({"沪A1", QString()});
+      QCOMPARE(r.found, Found::New);
+      QVERIFY(r.noTicket);
+      log = r.log;
+    } else {
+      Infor(QStringLiteral("0415"), QStringLiteral("1"));
+      fx.Exec("delete from ZY_SYSINFO where VIEWKEY='5'");
+      fx.Exec("insert into ZY_SYSINFO (VIEWKEY, KEYVALUES) values ('5', 'x')");
+      s->SetCurTicketNo(Reserved());
+      s->SetText("db_biahao", "沪A1");
+      s->SetText("db_maozhong", "30");
+      const SaveResult r = s->Save(DM->mainConnect);
+      QCOMPARE(r.status, SaveResult::Stored);
+      log = r.log;
+    }
+    QStringList got;
+    for (const ErrorLogLine& line : log) got << line.label;
+    QCOMPARE(got.join('|'), labels);
+    QVERIFY(!ReadGbkFile(fx.Path("ErrorLog.txt")).contains(labels));
+    WriteErrorLogLines(log);
+    QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt")).contains(labels));
   }
 
   // Every entry of the session is a field of the screen: what is typed there is the
