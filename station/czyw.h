@@ -344,11 +344,9 @@ class Tfwczyw : public QDialog {
   void done(int result) override;
 
  private:
-  // What a picker writes of the chosen name.
-  enum class PickRule { Whole, Trimmed, BeforeSlash, AfterSlash };
   void ConnectHandlers();
-  void RunPicker(const QString& table, const QString& codeField, const QString& nameField,
-                 const QString& mnemonicField, QWidget* field, PickRule rule, const QString& jumpCode);
+  // The picker of an entry field (EntryLists::PickerOf) writes the name chosen into it.
+  void RunPicker(QWidget* field);
   void ShowUnitLabels();
   void ApplyWeightRight();
   // Clears the vehicle box and toggles the keypad under it; true when it opened.

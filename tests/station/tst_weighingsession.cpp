@@ -11,6 +11,7 @@
 #include "platform/db/Quote.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
+#include "station/EntryLists.h"
 #include "station/TicketNo.h"
 #include "station/WeighingSession.h"
 #include "station/czyw.h"
@@ -46,7 +47,7 @@ class TstWeighingSession : public QObject {
 
  private slots:
   // The takes need no database.
-  void initTestCase() { fx.FunctionsWithoutDatabase({"take"}); }
+  void initTestCase() { fx.FunctionsWithoutDatabase({"take", "pickedValue"}); }
   void init() {
     if (!fx.Init()) return;
     ResetGlobals();
@@ -363,6 +364,26 @@ class TstWeighingSession : public QObject {
     QVERIFY(!ReadGbkFile(fx.Path("ErrorLog.txt")).contains(labels));
     WriteErrorLogLines(log);
     QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt")).contains(labels));
+  }
+
+  // What a picker writes of the name chosen in its dictionary.
+  void pickedValue_data() {
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    using R = EntryLists::PickRule;
+    QTest::newRow("whole keeps spaces") << int(R::Whole) << " 煤/块 " << " 煤/块 ";
+    QTest::newRow("trimmed") << int(R::Trimmed) << " 10.5 " << "10.5";
+    QTest::newRow("before slash") << int(R::BeforeSlash) << " 煤 /块 " << "煤";
+    QTest::newRow("before slash, none") << int(R::BeforeSlash) << " 煤 " << "煤";
+    QTest::newRow("after slash") << int(R::AfterSlash) << " 煤/ 25 " << " 25";
+    QTest::newRow("after slash, none") << int(R::AfterSlash) << " 25 " << "25";
+  }
+  void pickedValue() {
+    QFETCH(int, rule);
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QCOMPARE(EntryLists::PickedValue(EntryLists::PickRule(rule), chosen), written);
   }
 
   // Every entry of the session is a field of the screen: what is typed there is the
