@@ -782,6 +782,24 @@ WeighingRecordDeletion WeighingSession::Delete(Connection* connection, qint64 ls
   return DeleteWeighingRecord(connection, lsh, loaded, anyRecord ? DeleteScope::AnyRecord : DeleteScope::OpenOnly);
 }
 
+WeighingSession::DeletedRecords WeighingSession::DeleteRecords(
+    Connection* connection, const QList<QPair<qint64, RecordGuard::Loaded>>& records, bool anyRecord) {
+  DeletedRecords result;
+  for (const auto& record : records) {
+    const WeighingRecordDeletion done = Delete(connection, record.first, record.second, anyRecord);
+    if (done.outcome == WeighingRecordDeletion::Outcome::Deleted)
+      result.deleted << (done.ticket.trimmed().isEmpty() ? QStringLiteral("流水号") + SqlInt(record.first)
+                                                          : done.ticket.trimmed());
+    result.done << done;
+  }
+  // The record on the screen is gone: its fields are cleared as after a save, so that a
+  // 保存 cannot store it again as a new record.
+  const QString onScreen = Text(QStringLiteral("Edit42")).trimmed();
+  result.screenRecordDeleted = !onScreen.isEmpty() && result.deleted.contains(onScreen);
+  if (result.screenRecordDeleted) ClearDeleted();
+  return result;
+}
+
 WeighingSession::TareResult WeighingSession::StoreTare(const std::function<bool(const QString&)>& allowed) {
   TareResult result;
   const QString vehicle = Text(QStringLiteral("db_biahao")).trimmed();

@@ -248,6 +248,15 @@ class WeighingSession : public QObject {
   // loaded, with its picture row, taking its credit back from its plan, in one write
   // transaction (the one delete of weighing records, shared with the browsers).
   WeighingRecordDeletion Delete(Connection* connection, qint64 lsh, const RecordGuard::Loaded& loaded, bool anyRecord);
+  // 删除 of the records chosen in today's list, each by its identity as it was shown, one
+  // after the other. The record on the screen, once deleted, leaves it as ClearDeleted says.
+  struct DeletedRecords {
+    QList<WeighingRecordDeletion> done;  // one for each record, in their order
+    QStringList deleted;                 // what names the deleted ones: the ticket, else 流水号 and the identity
+    bool screenRecordDeleted = false;
+  };
+  DeletedRecords DeleteRecords(Connection* connection, const QList<QPair<qint64, RecordGuard::Loaded>>& records,
+                               bool anyRecord);
 
  signals:
   // The typed state, a ticket number or the plan figures changed.

@@ -224,7 +224,8 @@ class Tfwczyw : public QDialog {
   // after a record was stored; nothing without a capture card. True when it took them: the
   // card then needs a moment to write its files.
   bool CapturePictures();
-  // After 删除 took the record on the screen: its fields are cleared as after a save.
+  // After 删除 took the record on the screen (the session cleared it): the rights of a new
+  // record and no pictures.
   void ClearDeletedRecord();
   // What 新增(放弃) does besides emptying the session: the rights of the delete button and
   // the derived weights, the focus on the vehicle.

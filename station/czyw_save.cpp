@@ -180,7 +180,6 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
 }
 
 void Tfwczyw::ClearDeletedRecord() {
-  session_->ClearDeleted();
   ApplyNewRecordRights();
   for (TImage* image : {ui->Image6, ui->Image7, ui->Image8, ui->Image9, ui->Image10, ui->Image11, ui->Image12, ui->Image13})
     image->SetPicture(QPixmap());
@@ -243,16 +242,14 @@ void Tfwczyw::ToolButton6Click() {
                  MsgButtons::YesNo) != IDYES)
     return;
 
-  QStringList deleted;
+  const WeighingSession::DeletedRecords done = session_->DeleteRecords(DM->mainConnect, records, any);
+  const QStringList& deleted = done.deleted;
   int failed = 0;
   QString cause;  // of a failure, for the screen
-  for (const auto& record : records) {
-    const qint64 n = record.first;
-    const WeighingRecordDeletion done = session_->Delete(DM->mainConnect, n, record.second, any);
-    switch (done.outcome) {
+  for (const WeighingRecordDeletion& d : done.done) {
+    switch (d.outcome) {
       case WeighingRecordDeletion::Outcome::Deleted:
-        AddOperateLog(QStringLiteral("0402"), QStringLiteral("删除："), done.ticket);
-        deleted << (done.ticket.trimmed().isEmpty() ? QStringLiteral("流水号") + SqlInt(n) : done.ticket.trimmed());
+        AddOperateLog(QStringLiteral("0402"), QStringLiteral("删除："), d.ticket);
         break;
       case WeighingRecordDeletion::Outcome::Gone:
       case WeighingRecordDeletion::Outcome::Complete:
@@ -262,8 +259,7 @@ void Tfwczyw::ToolButton6Click() {
         ++failed;
         break;
       case WeighingRecordDeletion::Outcome::Failed:
-        cause = FailureCauseText(*done.error, WriteErrorLog(&*done.error, kDeleteLabel,
-                                                            QStringLiteral("称重记录删除失败：") + done.statement));
+        cause = FailureCauseText(*d.error, WriteErrorLog(&*d.error, kDeleteLabel, QStringLiteral("称重记录删除失败：") + d.statement));
         ++failed;
         break;
     }
@@ -272,10 +268,7 @@ void Tfwczyw::ToolButton6Click() {
   DictOrderDir = QStringLiteral("  DESC");
   DictWhere = TodayWhere();
   BuildCaptionSelectWhere(list);
-  // The record on the screen is gone: its fields are cleared as after a save, so that a
-  // 保存 cannot store it again as a new record.
-  const QString onScreen = ui->Edit42->text().trimmed();
-  if (!onScreen.isEmpty() && deleted.contains(onScreen)) ClearDeletedRecord();
+  if (done.screenRecordDeleted) ClearDeletedRecord();
 
   QString text = deleted.isEmpty()
                      ? QStringLiteral("没有符合条件的记录，未删除任何记录。")

@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "platform/db/Query.h"
 #include "platform/db/Quote.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
@@ -288,6 +289,50 @@ class TstWeighingSession : public QObject {
       QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::Stored);
     }
     QCOMPARE(bool(r.error), status == SaveResult::DatabaseFailure);
+  }
+
+  // 删除 of records chosen in today's list: each is named by its ticket (its identity without
+  // one), and the record on the screen, once deleted, leaves it.
+  void deleteRecords_data() {
+    QTest::addColumn<QString>("chosen");  // tickets of the records chosen
+    QTest::addColumn<bool>("anyRecord");
+    QTest::addColumn<QString>("deleted");  // "lsh": 流水号 and the identity of the record without a ticket
+    QTest::addColumn<bool>("screenCleared");
+    QTest::newRow("the record on the screen") << "T1" << false << "T1" << true;
+    QTest::newRow("another record") << "T2" << true << "T2" << false;
+    QTest::newRow("a complete one, open only") << "T2" << false << "" << false;
+    QTest::newRow("without a ticket") << "-" << true << "lsh" << false;
+    QTest::newRow("two at once") << "T2,T1" << true << "T2,T1" << true;
+  }
+  void deleteRecords() {
+    QFETCH(QString, chosen);
+    QFETCH(bool, anyRecord);
+    QFETCH(QString, deleted);
+    QFETCH(bool, screenCleared);
+    WeighingsPerRecord = QStringLiteral("2");
+    fx.Exec("insert into DICT_CZJL (bdh, ch, mz, pz, sfwc) values ('T1', '沪A1', 30, 0, '否')");
+    fx.Exec("insert into DICT_CZJL (bdh, ch, mz, pz, sfwc) values ('T2', '沪A2', 30, 10, '是')");
+    fx.Exec("insert into DICT_CZJL (bdh, ch, mz, pz, sfwc) values ('', '沪A3', 30, 10, '是')");
+    QCOMPARE(s->LookUp({"沪A1", QString()}).found, Found::OpenRecord);
+    QCOMPARE(s->Text("Edit42"), QStringLiteral("T1"));
+    QList<QPair<qint64, RecordGuard::Loaded>> records;
+    QString withoutTicket;
+    for (const QString& ticket : chosen.split(',')) {
+      Query row(DM->mainConnect);
+      row.SetSQL("select * from DICT_CZJL where bdh=" + QuotedStr(ticket == "-" ? QString() : ticket));
+      row.Open();
+      const qint64 lsh = row.FieldByName("lsh").AsString().toLongLong();
+      if (ticket == "-") withoutTicket = QStringLiteral("流水号") + QString::number(lsh);
+      records << qMakePair(lsh, RecordGuard::Loaded::FromColumns(&row));
+    }
+
+    const WeighingSession::DeletedRecords r = s->DeleteRecords(DM->mainConnect, records, anyRecord);
+
+    QCOMPARE(r.done.size(), records.size());
+    QCOMPARE(r.deleted.join(','), QString(deleted).replace("lsh", withoutTicket));
+    QCOMPARE(r.screenRecordDeleted, screenCleared);
+    QCOMPARE(s->Text("Edit42"), screenCleared ? QString() : QStringLiteral("T1"));
+    QCOMPARE(s->Text("db_biahao"), screenCleared ? QString() : QStringLiteral("沪A1"));
   }
 
   // 存皮: the tare typed becomes the vehicle's stored tare, added with right 102 and replaced
