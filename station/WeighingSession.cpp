@@ -504,6 +504,44 @@ WeighingSession::TakeResult WeighingSession::Take(TakeKind kind, Side scale, con
   return result;
 }
 
+WeighingSession::TakeResult WeighingSession::ChooseScale(TakeKind kind, Side scale, const QString& liveText,
+                                                         bool scaleInPosition, bool inPosition) {
+  TakeResult result;
+  // A station that weighs on indicator 2 has no weight on indicator 1.
+  if (scale != Side::Two && mdPublic::LocParaType == QLatin1String("2")) {
+    result.status = TakeResult::ScaleNotUsed;
+    return result;
+  }
+  const QString text = Trim(liveText);
+  if (czyw::ShowsNoReading(text)) {
+    result.status = TakeResult::NoReading;
+    return result;
+  }
+  if (!text.isEmpty()) {
+    double w = 0;
+    if (!TryStrToFloat(text, w)) {
+      result.status = TakeResult::NotANumber;
+      result.problem =
+          WeighingRecalc::NotANumber{(scale == Side::Two ? QStringLiteral("2") : QStringLiteral("1")) +
+                                         QStringLiteral("#称重数据"),
+                                     liveText}
+              .Message();
+      return result;
+    }
+    // The start weight counts as 0 when it is no number, as the indicators read it.
+    if (w < StrToFloatDef(Trim(mdPublic::StartWeight), 0)) {
+      result.status = TakeResult::BelowStartWeight;
+      return result;
+    }
+  }
+  SetCurrentScale(scale);
+  if (!scaleInPosition) {
+    result.status = TakeResult::NotInPosition;
+    return result;
+  }
+  return Take(kind, scale, liveText, inPosition);
+}
+
 WeighingRecalc::RecalcOutcome WeighingSession::Recalc() {
   using namespace WeighingRecalc;
   RecordTexts r;

@@ -168,6 +168,8 @@ class WeighingSession : public QObject {
       NoReading,      // the indicator gives no reading now
       NoWeight,       // the live weight is empty
       NotANumber,     // the live weight, gross, tare or a setting is no number: problem says which
+      ScaleNotUsed,   // the operator chose indicator 1 at a station that weighs on indicator 2
+      BelowStartWeight,  // the live weight lies below the start weight: nothing, silently
     };
     Status status = Taken;
     bool written = false;         // gross or tare was written: the lamps show the scale
@@ -179,6 +181,11 @@ class WeighingSession : public QObject {
   // automatic choice puts it; then, with both weighings in and a net above 0, the
   // recalculation. The last take follows the kind even when the take is refused.
   TakeResult Take(TakeKind kind, Side scale, const QString& liveText, bool inPosition);
+  // The operator's 1#/2# choice of the scale to take from: a scale whose indicator is used
+  // and whose live weight is a reading from the start weight up (an empty one goes on to the
+  // take, which says there is none) becomes the current scale; then, with the vehicle in
+  // position on it (scaleInPosition) the take, for which inPosition is Take's.
+  TakeResult ChooseScale(TakeKind kind, Side scale, const QString& liveText, bool scaleInPosition, bool inPosition);
   // Net, settlement weight, capitals, plan progress, price and amount from the entries;
   // only the derived entries that change are written.
   WeighingRecalc::RecalcOutcome Recalc();

@@ -207,6 +207,9 @@ class Tfwczyw : public QDialog {
   void ShowRecalc(const WeighingRecalc::RecalcOutcome& outcome);
   // The 1#/2# choice: start weight and infrared of the chosen scale, then the take.
   void ChooseScale(TakeKind kind, const QString& scale);
+  // What a take did: the lamps of the scale written, the box of a refusal or of the
+  // recalculation.
+  void ShowTake(const WeighingSession::TakeResult& r, bool second);
 
   // --- saving and deleting, ticket numbers, pictures ---
   // 保存, 打印 and the unattended cycle enter the save here, one at a time: while a save

@@ -48,7 +48,7 @@ class TstWeighingSession : public QObject {
 
  private slots:
   // The takes need no database.
-  void initTestCase() { fx.FunctionsWithoutDatabase({"take", "pickedValue"}); }
+  void initTestCase() { fx.FunctionsWithoutDatabase({"take", "chooseScale", "pickedValue"}); }
   void init() {
     if (!fx.Init()) return;
     ResetGlobals();
@@ -211,6 +211,48 @@ class TstWeighingSession : public QObject {
     QCOMPARE(s->WeightTakenState() == WeighingSession::Taken::WeightTaken, r.written);
     QCOMPARE(r.recalculated, !after.endsWith('/') && !after.endsWith("old"));
     if (status == TakeResult::NotANumber) QVERIFY(r.problem.endsWith(QStringLiteral("不是有效的数字！")));
+  }
+
+  // The operator's 1#/2# choice: the scale chosen becomes the current one only with a live
+  // weight that can be taken, and takes it only with the vehicle in position on it.
+  void chooseScale_data() {
+    QTest::addColumn<QString>("station");  // LocParaType
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QString>("live");
+    QTest::addColumn<bool>("scaleInPosition");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("current");  // the current scale afterwards
+    QTest::addColumn<QString>("gross");
+    using S = WeighingSession::Side;
+    QTest::newRow("taken on 2") << "2" << int(S::Two) << "30" << true << int(TakeResult::Taken) << int(S::Two) << "30.00";
+    QTest::newRow("taken on 1") << "1" << int(S::One) << "30" << true << int(TakeResult::Taken) << int(S::One) << "30.00";
+    QTest::newRow("1 not used") << "2" << int(S::One) << "30" << true << int(TakeResult::ScaleNotUsed) << int(S::None) << "";
+    QTest::newRow("no reading") << "1" << int(S::One) << czyw::kNoReadingText << true << int(TakeResult::NoReading)
+                                << int(S::None) << "";
+    QTest::newRow("not a number") << "1" << int(S::One) << "3O" << true << int(TakeResult::NotANumber) << int(S::None)
+                                  << "";
+    QTest::newRow("below the start weight") << "1" << int(S::One) << "1.5" << true << int(TakeResult::BelowStartWeight)
+                                            << int(S::None) << "";
+    QTest::newRow("not in position") << "1" << int(S::One) << "30" << false << int(TakeResult::NotInPosition)
+                                     << int(S::One) << "";
+    QTest::newRow("empty goes on to the take") << "1" << int(S::One) << " " << true << int(TakeResult::NoWeight)
+                                               << int(S::One) << "";
+  }
+  void chooseScale() {
+    QFETCH(QString, station);
+    QFETCH(int, scale);
+    QFETCH(QString, live);
+    QFETCH(bool, scaleInPosition);
+    QFETCH(int, status);
+    QFETCH(int, current);
+    QFETCH(QString, gross);
+    LocParaType = station;
+    StartWeight = QStringLiteral("2");
+    const TakeResult r = s->ChooseScale(Take::Gross, WeighingSession::Side(scale), live, scaleInPosition, true);
+    QCOMPARE(int(r.status), status);
+    QCOMPARE(int(s->CurrentScale()), current);
+    QCOMPARE(s->Text("db_maozhong").trimmed(), gross);
+    if (status == TakeResult::NotANumber) QCOMPARE(r.problem, QStringLiteral("1#称重数据“3O”不是有效的数字！"));
   }
 
   // A save stores a new record or completes the loaded one, or says why it stored nothing:
