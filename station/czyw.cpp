@@ -171,19 +171,6 @@ bool Tfwczyw::TreatedByTableLayout(QObject* c) {
          IsPanel(c) || qobject_cast<QLabel*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QLineEdit*>(c);
 }
 
-namespace czyw {
-
-using namespace mdPublic;
-
-void OpenTicketReport(const QString& ticket) {
-  DictTable = QStringLiteral("DICT_CZJL");
-  DictOrderDir = QStringLiteral("  DESC");
-  DictWhere = QStringLiteral(" where  bdh=") + QuotedStr(ticket);
-  BuildCaptionSelectWhere(DM->adqreport);
-}
-
-}  // namespace czyw
-
 namespace {
 
 using namespace mdPublic;

@@ -17,6 +17,7 @@
 #include "station/CycleState.h"
 #include "station/IndicatorChannel.h"
 #include "station/StationReads.h"
+#include "station/TicketPrint.h"
 #include "station/WeighingSave.h"
 #include "station/WeighingSession.h"
 
@@ -59,9 +60,6 @@ StationDevices& Devices();
 // Every station state back to its starting value (tests).
 void ResetStationState();
 
-// Opens the report query on the record of a ticket number under the captions (what a
-// ticket print and preview show).
-void OpenTicketReport(const QString& ticket);
 // The entries a save reads from the screen's fields (the columns of RecordColumns).
 WeighingEntries ScreenEntries(const QWidget* form);
 
@@ -240,8 +238,6 @@ class Tfwczyw : public QDialog {
 
   // --- printing the ticket ---
 
-  // The report's value callback: "dwmc" (exactly) is the organisation name.
-  static bool RMReport1GetValue(const QString& name, QString* value);
   // Loads the ticket template (the configured one, else 过称单.rmf) into report; false, after
   // a message, when the name is refused or neither file can be read.
   bool LoadTicketTemplate(Report& report, bool forDesign = false);
