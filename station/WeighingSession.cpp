@@ -660,8 +660,12 @@ const QString kOpen = QStringLiteral("否");
 
 }  // namespace
 
-WeighingSession::SaveResult WeighingSession::Save(Connection* connection) {
+WeighingSession::SaveResult WeighingSession::Save(Connection* connection, const std::function<bool(Side)>& inPosition) {
   SaveResult result;
+  if (inPosition && currentScale_ != Side::None && !inPosition(currentScale_)) {
+    result.status = SaveResult::NotInPosition;
+    return result;
+  }
   if (lookupFailed_) {
     result.status = SaveResult::LookupFailed;
     return result;

@@ -224,6 +224,7 @@ class WeighingSession : public QObject {
     enum Status {
       Stored,              // inserted or updated, with its picture row and plan credit
       Unchanged,           // the record held as stored: nothing was written
+      NotInPosition,       // the vehicle is not in position on the current scale: nothing, silently
       LookupFailed,        // the vehicle's lookup failed: nothing is saved for it
       NotANumber,          // an entry that must be a number is none (what: its caption)
       NoTicket,            // a new record without a ticket number
@@ -246,8 +247,9 @@ class WeighingSession : public QObject {
   // for it), the plan credits, all in one write transaction; a record loaded open must still
   // be open and unchanged. Once stored, the session is ready for the next vehicle and holds
   // the record saved. A failure changes nothing stored and keeps the weighing; the held
-  // record's read lets its errors pass.
-  SaveResult Save(Connection* connection);
+  // record's read lets its errors pass. inPosition, when given, says whether the vehicle
+  // stands in position on a side: the current scale's must.
+  SaveResult Save(Connection* connection, const std::function<bool(Side)>& inPosition = {});
   // The record on the screen was deleted: its entries, ticket numbers and plan reach go as
   // after a save, also the vehicle and weights that 0409 would keep.
   void ClearDeleted();

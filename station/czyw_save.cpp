@@ -94,16 +94,11 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   DictTable = QStringLiteral("DICT_CZJL");
   LastSaveStored = false;
   DM->adqreport->Close();
-  // The vehicle must be in position on the side being weighed.
-  const WeighingSession::Side scale = session_->CurrentScale();
-  if (UseInfrared == QLatin1String("1") &&
-      ((scale == WeighingSession::Side::One && cycle_.Blocked(1)) ||
-       (scale == WeighingSession::Side::Two && cycle_.Blocked(2))))
-    return {};
-
   WeighingSession::SaveResult r;
   try {
-    r = session_->Save(DM->mainConnect);
+    r = session_->Save(DM->mainConnect, [this](WeighingSession::Side side) {
+      return UseInfrared != QLatin1String("1") || !cycle_.Blocked(side == WeighingSession::Side::Two ? 2 : 1);
+    });
   } catch (const DataSetError& e) {
     ShowMessage(e.Message());
     return {};
@@ -116,6 +111,8 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   };
   using Result = WeighingSession::SaveResult;
   switch (r.status) {
+    case Result::NotInPosition:
+      return {};
     case Result::LookupFailed:
       return refuse(QStringLiteral("车号查询没有成功，记录未保存！请重新输入车号，查询成功后再称重保存。"));
     case Result::NotANumber:

@@ -265,6 +265,7 @@ class TstWeighingSession : public QObject {
     QTest::newRow("second weighing") << "open" << int(SaveResult::Stored) << "T1/30/10/是";
     QTest::newRow("saved again unchanged") << "twice" << int(SaveResult::Unchanged) << "ticket/30/0/否";
     QTest::newRow("lookup failed") << "lookup" << int(SaveResult::LookupFailed) << "";
+    QTest::newRow("not in position") << "blocked" << int(SaveResult::NotInPosition) << "";
     QTest::newRow("not a number") << "pieces" << int(SaveResult::NotANumber) << "";
     QTest::newRow("no ticket number") << "no ticket" << int(SaveResult::NoTicket) << "";
     QTest::newRow("ticket taken") << "taken" << int(SaveResult::TicketTaken) << "ticket/0/0/是";
@@ -301,7 +302,10 @@ class TstWeighingSession : public QObject {
     if (setup == "outage") outage = std::make_unique<CentralOutage>(fx);
     const WeighingEntries before = s->Entries();
 
-    const SaveResult r = s->Save(DM->mainConnect);
+    // The vehicle stands in position on side 2 only; the weighing is on side 1 when blocked.
+    s->SetCurrentScale(setup == "blocked" ? WeighingSession::Side::One : WeighingSession::Side::Two);
+    const SaveResult r =
+        s->Save(DM->mainConnect, [](WeighingSession::Side side) { return side == WeighingSession::Side::Two; });
 
     if (outage) outage->Restore();
     QCOMPARE(int(r.status), status);
