@@ -98,4 +98,9 @@ QString JumpCaption(const QString& fieldName) {
   return q->FieldByName(QStringLiteral("tzm")).AsString();
 }
 
+bool DigitEntryChar(QChar ch) {
+  const char16_t c = ch.unicode();
+  return c == 8 || c == 13 || c == '.' || (c >= '0' && c <= '9') || c == 9 || c == 27;
+}
+
 }  // namespace EntryLists

@@ -41,4 +41,8 @@ QString JumpField(const QString& caption);
 // exactly one row gives one.
 QString JumpCaption(const QString& fieldName);
 
+// What the weight, price and deduction fields take: digits, the decimal point, Backspace
+// and Enter, and Tab and Escape, which move or cancel and type nothing.
+bool DigitEntryChar(QChar ch);
+
 }  // namespace EntryLists

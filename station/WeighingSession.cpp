@@ -202,6 +202,8 @@ bool WeighingSession::Changed() const {
          Entries() != held_.entries;
 }
 
+bool WeighingSession::Unsaved() const { return !Text(QStringLiteral("db_biahao")).trimmed().isEmpty() && Changed(); }
+
 // --- the lookup ---
 
 WeighingSession::LookupResult WeighingSession::LookUp(const LookupKey& key) {

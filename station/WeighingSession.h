@@ -118,6 +118,8 @@ class WeighingSession : public QObject {
   const HeldRecord& Held() const { return held_; }
   // The entries differ from the record held (or none is held), or a weight was taken.
   bool Changed() const;
+  // A vehicle's weighing is on the screen and changed: closing the screen would lose it.
+  bool Unsaved() const;
 
   // --- the lookup ---
   // What a lookup looks for: a typed vehicle, or the vehicle of a card's plan with the card.

@@ -500,7 +500,7 @@ void Tfwczyw::keyPressEvent(QKeyEvent* event) {
 
 bool Tfwczyw::FormCloseQuery() {
   // A record shown as it is stored (picked in today's list, or just saved) loses nothing.
-  if (!ui->db_biahao->currentText().trimmed().isEmpty() && session_->Changed() &&
+  if (session_->Unsaved() &&
       MessageDlg(QStringLiteral("当前有未保存记录，你确定退出吗？"), MsgDlgType::Confirmation, MsgButtons::YesNo) != IDYES)
     return false;
   if (ReleaseVideo) ReleaseVideo();
@@ -587,10 +587,7 @@ bool Tfwczyw::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Tfwczyw::DigitKeyPress(QChar ch) {
-  const char16_t c = ch.unicode();
-  if (c == 8 || c == 13 || c == '.' || (c >= '0' && c <= '9')) return true;
-  // Tab and Escape move or cancel; they type nothing.
-  if (c == 9 || c == 27) return true;
+  if (EntryLists::DigitEntryChar(ch)) return true;
   MessageBox(QStringLiteral("此处只能输入数字"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
   return false;
 }

@@ -20,6 +20,7 @@
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
+#include "station/RecordPictures.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"
 
@@ -187,14 +188,12 @@ bool Tfwczyw::CapturePictures() {
   if (!card.HasDevice()) return false;
   // The ticket number names files inside photo/; one that would lead out of it names none.
   const QString ticket = session_->LastTicketNo();
-  if (ticket.contains(QLatin1Char('/')) || ticket.contains(QLatin1Char('\\')) || ticket.contains(QChar(0))) {
+  const QString common = PictureFileStem(ticket, WeighingSession::PassText(session_->WeighingNo()), Now());
+  if (common.isEmpty()) {
     WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>CapturePictures"),
                   QStringLiteral("磅单号“%1”含路径分隔符，未抓拍").arg(ticket));
     return false;
   }
-  const QString common = ProgramPath(QStringLiteral("photo/")) + ticket +
-                         WeighingSession::PassText(session_->WeighingNo()) + QLatin1Char('_') +
-                         FormatDateTime(QStringLiteral("yyyymmddhhnnss"), Now());
   for (int channel = 0; channel < 4; ++channel)
     card.CapturePicture(channel, common + QLatin1Char('_') + QString::number(channel) + QStringLiteral(".jpg"));
   return true;

@@ -12,7 +12,9 @@
 #include "platform/db/Quote.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
+#include "platform/shell/ProgramDir.h"
 #include "station/EntryLists.h"
+#include "station/RecordPictures.h"
 #include "station/TicketNo.h"
 #include "station/WeighingSession.h"
 #include "station/czyw.h"
@@ -475,6 +477,24 @@ class TstWeighingSession : public QObject {
     QFETCH(QString, chosen);
     QFETCH(QString, written);
     QCOMPARE(EntryLists::PickedValue(EntryLists::PickRule(rule), chosen), written);
+  }
+
+  // The camera files of a weighing stay inside photo/: a ticket that would lead out of it
+  // names none.
+  void pictureFileStem_data() {
+    QTest::addColumn<QString>("ticket");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("plain") << "20261213000001" << true;
+    QTest::newRow("slash") << "../x" << false;
+    QTest::newRow("backslash") << "..\\x" << false;
+    QTest::newRow("null character") << QString("a") + QChar(0) + "b" << false;
+  }
+  void pictureFileStem() {
+    QFETCH(QString, ticket);
+    QFETCH(bool, named);
+    const QString stem = czyw::PictureFileStem(ticket, "2", QDateTime(QDate(2026, 12, 13), QTime(8, 0)));
+    QCOMPARE(stem.isEmpty(), !named);
+    if (named) QVERIFY2(stem.startsWith(ProgramPath("photo/") + ticket + "2_"), qPrintable(stem));
   }
 
   // Every entry of the session is a field of the screen: what is typed there is the
