@@ -55,7 +55,6 @@ StationDevices& Devices() {
 void ResetStationState() {
   CardNo.clear();
   CardVehicleNo.clear();
-  FirstTickPending.clear();
   Devices() = StationDevices();
 }
 }  // namespace czyw
@@ -270,7 +269,7 @@ void Tfwczyw::FormCreate() {
   cycle_.ExitPending1 = cycle_.ExitPending2 = QStringLiteral("0");
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   session_->SetWeighingNo(WeighingSession::Pass::First);
-  czyw::FirstTickPending = QStringLiteral("1");
+  firstTickPending_ = true;
   session_->SetWeightTakenState(WeighingSession::Taken::Created);
 
   // Today's grid: today's records, newest first, under the captions of the dictionary.
@@ -461,8 +460,8 @@ void Tfwczyw::FormShow() {
 }
 
 void Tfwczyw::Timer1Timer() {
-  if (czyw::FirstTickPending != QLatin1String("1")) return;
-  czyw::FirstTickPending = QStringLiteral("2");
+  if (!firstTickPending_) return;
+  firstTickPending_ = false;
   ShowUnitLabels();
   if (WeighMode == QLatin1String("2"))
     for (TImage* lamp : {ui->Image, ui->Image1, ui->Image2, ui->Image3}) lamp->FillEllipse(1, 1, 30, 30, Qt::yellow);

@@ -44,7 +44,6 @@ enum class MsgDlgType;
 // last values until it is opened again.
 namespace czyw {
 inline QString CardNo, CardVehicleNo;                  // last accepted card and its plan's vehicle
-inline QString FirstTickPending;                       // "1" until Timer1's first tick, then "2"
 
 // The devices' state that outlives the screen like the texts above: the unattended cycle's
 // cards, exits, beams and barrier-button hold, and each indicator's frames, readings and
@@ -95,6 +94,8 @@ class Tfwczyw : public QDialog {
   void FormCreate();
   void FormShow();
   void Timer1Timer();
+  // From the creation until Timer1's first tick, which finishes the screen's look.
+  bool FirstTickPending() const { return firstTickPending_; }
   void ToolButton14Click();
   void FormKeyDown(int key);
   // Whether the screen may close; asks when a vehicle is pending. Releases video and ports
@@ -409,6 +410,7 @@ class Tfwczyw : public QDialog {
   QHash<QWidget*, QMenu*> popupMenus_;
 
   bool shown_ = false;
+  bool firstTickPending_ = false;
   bool pumpingLiveWeight_ = false;  // inside PumpLiveWeight
   bool closing_ = false;
   WeighingSession* session_;
