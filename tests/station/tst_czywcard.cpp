@@ -244,7 +244,7 @@ class TestCzywCard : public QObject {
     PortSettings.Block(3).ReceiveNumber = quint8(receiveNumber);
     ui()->db_by9->setText(QStringLiteral("before"));
     ui()->db_biahao->setEditText(QStringLiteral("沪A1"));
-    CardNo = QStringLiteral("old");
+    Cycle().CardNo = QStringLiteral("old");
     const QString before = ErrorLog();
 
     form->Comm3ReceiveData(block);
@@ -252,7 +252,7 @@ class TestCzywCard : public QObject {
 
     QCOMPARE(ui()->db_by9->text(), QStringLiteral("before"));
     QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A1"));
-    QCOMPARE(CardNo, QStringLiteral("old"));
+    QCOMPARE(Cycle().CardNo, QStringLiteral("old"));
     QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
     QCOMPARE(session().EntrySide(), WeighingSession::Side::None);
     QVERIFY(spoken.isEmpty());
@@ -299,7 +299,7 @@ class TestCzywCard : public QObject {
     SettleBox();
     QCOMPARE(spoken, QStringList{"请刷卡|1"});
     QCOMPARE(ui()->db_by9->text(), QStringLiteral("00A1B2C3"));
-    QCOMPARE(CardNo, QStringLiteral("00A1B2C3"));
+    QCOMPARE(Cycle().CardNo, QStringLiteral("00A1B2C3"));
     QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A1"));
     QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
     QCOMPARE(BoxBytes(), QByteArray());
@@ -341,7 +341,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->db_by10->text(), session().CurTicketNo());
     QCOMPARE(session().LastTicketNo(), session().CurTicketNo());
     QCOMPARE(session().WeighingNo(), WeighingSession::Pass::First);
-    QCOMPARE(CardVehicleNo, QStringLiteral("沪A12345"));
+    QCOMPARE(Cycle().CardVehicleNo, QStringLiteral("沪A12345"));
     QCOMPARE(Cycle().CardWaiting1 + Cycle().CardWaiting2 + SideText(session().EntrySide()), QStringLiteral("101"));
     QCOMPARE(Cycle().CardTime1, Cycle().CardReadTime1);
     QCOMPARE(SideText(session().CurrentScale()) + Cycle().ExitPending1 + Cycle().ExitPending2 + Cycle().ManualBarrierFlag,
