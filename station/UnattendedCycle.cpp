@@ -58,6 +58,12 @@ UnattendedCycle::UnattendedCycle(WeighingSession& session, BoxSequencer& box, St
 
 IndicatorChannel& UnattendedCycle::Indicator(int indicator) { return indicator_[indicator - 1]; }
 
+bool UnattendedCycle::InPosition(int side) const { return !(screen_.settings().useInfrared && cycle_.Blocked(side)); }
+
+bool UnattendedCycle::InPosition(Side side) const {
+  return side == Side::None || InPosition(side == Side::One ? 1 : 2);
+}
+
 void UnattendedCycle::Log(const QString& routine, const QString& analysis) const { screen_.log(routine, analysis); }
 
 // --- the screen opens ---
@@ -121,7 +127,7 @@ void UnattendedCycle::AutoWeighCycle(double weight) {
   indicator.LastStableTime = Now();
   screen_.showStability(1, true, true);
   if (Trim(screen_.vehicle()).isEmpty() || Trim(screen_.cardField()).isEmpty()) return;
-  if (s.useInfrared && cycle_.Blocked(1)) return;
+  if (!InPosition(1)) return;
   const double stableFor = double(WholeSecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime));
   if (!(stableFor > s.autoStableSeconds + 2 && weight > s.startWeight.value_or(0) &&
         indicator.AutoWeighState == QLatin1String("0")))
@@ -345,7 +351,7 @@ void UnattendedCycle::Timer4Tick() {
     // The rest reads the infrared state after the query's pause, as the box may have answered.
     box_.Then([this, live, emptyLimit] {
       if (cycle_.ManualBarrierFlag == kOn) return;
-      const bool blocked = screen_.settings().useInfrared && cycle_.Blocked(1);
+      const bool blocked = !InPosition(1);
       if (cycle_.ExitPending1 == kOn && live <= emptyLimit) {
         if (blocked) return;
         cycle_.ExitPending1 = QStringLiteral("2");
@@ -368,7 +374,7 @@ void UnattendedCycle::Timer5Tick() {
     double live = 0;
     if (!ReadLiveWeight(s, &live) || !s.barrierDownWeight) return;
     if (live > *s.barrierDownWeight) return;
-    if (s.useInfrared && cycle_.Blocked(1)) return;
+    if (!InPosition(1)) return;
     if (!Trim(screen_.vehicle()).isEmpty()) return;
     box_.ClearLog(115);
     const qint64 sinceLeft = SecondsSince(indicator_[0].LastOnScaleTime);
@@ -383,7 +389,7 @@ void UnattendedCycle::Timer6Tick() {
   box_.Run([this] {
     const Settings s = screen_.settings();
     if (!s.useBox1) return;
-    if (s.useInfrared && cycle_.Blocked(1)) return;
+    if (!InPosition(1)) return;
     double live = 0;
     if (!ReadLiveWeight(s, &live) || !s.startWeight) return;
     const double start = *s.startWeight;

@@ -17,8 +17,9 @@
 #include <functional>
 #include <optional>
 
+#include "station/WeighingSession.h"
+
 class QTimer;
-class WeighingSession;
 struct TPortBlock;
 
 namespace czyw {
@@ -103,6 +104,11 @@ class UnattendedCycle : public QObject {
 
   CycleState& State() { return cycle_; }
   IndicatorChannel& Indicator(int indicator);
+
+  // The vehicle stands in position on that side: the beams are not used, or the box last
+  // reported them clear. No side is always in position.
+  bool InPosition(int side) const;
+  bool InPosition(WeighingSession::Side side) const;
 
   // --- the screen opens ---
   // What creating the screen sets: no card waits, no exit is pending, no barrier button

@@ -303,7 +303,7 @@ class Tfwczyw : public QDialog {
   // Control box 1 (Comm5) and its command sequences, logged in me_mx.
   czyw::BoxSequencer& Box() { return box_; }
   // The unattended cycle's cards, exits, infrared beams and barrier-button hold.
-  czyw::CycleState& Cycle() { return cycle_; }
+  czyw::CycleState& Cycle() { return unattendedCycle_->State(); }
   // Timer1's first tick is still to come (it lays out what the layout passes left).
   bool FirstTickPending() const { return firstTickPending_; }
   // A sequence's steps are still running (its bytes and pauses).
@@ -379,7 +379,6 @@ class Tfwczyw : public QDialog {
   // What the box's sequencer drives: Comm5, me_mx and the platform's timer.
   czyw::BoxSequencer::Port BoxPort();
   czyw::BoxSequencer box_{BoxPort()};
-  czyw::CycleState& cycle_ = czyw::Devices().cycle;
   czyw::UnattendedCycle* unattendedCycle_ = nullptr;
   bool firstTickPending_ = false;
 
