@@ -3,26 +3,24 @@
 // (station/UnattendedCycle.h), which decides what is accepted and what control box 1 is sent;
 // its sequencer (station/BoxSequencer.h) sends the commands and logs them in me_mx, and the
 // screen paints the lamps the boxes' replies set.
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
-#include <limits>
+#include <optional>
 
-#include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Colors.h"
 #include "platform/voice/Voice.h"
-#include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
-#include "station/BoxReply.h"
-#include "station/CardFrame.h"
+#include "station/ImageLamp.h"
 #include "station/czyw.h"
-#include "station/czywIndicator.h"
 #include "ui_czyw.h"
 
 using namespace czyw;

@@ -2,14 +2,12 @@
 // two indicators; each reading goes to the unattended cycle (station/UnattendedCycle.h),
 // which runs the stability test and the unattended weighing.
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QTextEdit>
 #include <QTimer>
-#include <cstring>
 #include <memory>
 #include <utility>
 
