@@ -28,6 +28,7 @@
 #include "shell/GridTemplate.h"
 #include "shell/PlanLedger.h"
 #include "shell/RecordGuard.h"
+#include "shell/StationSettings.h"
 #include "shell/Rights.h"
 #include "shell/TicketTemplate.h"
 #include "shell/UnitDM.h"
@@ -513,8 +514,7 @@ void RecordBrowser::N5Click() {
     ShowErrorMessage(ExceptionMessage(e));
     return;
   }
-  const QString configured = ReadTicketTemplatePath();
-  if (!configured.isEmpty()) TicketTemplatePath = configured;
+  const QString configured = StationSettings::ReloadTicketTemplatePath();
   DictOrderDir = QStringLiteral("  DESC");
   DictWhere = QStringLiteral(" where  lsh=") + SqlInt(lsh);
   BuildCaptionSelectWhere(DM->adqreport);
