@@ -395,13 +395,7 @@ void UnattendedCycle::Timer6Tick() {
     const double start = *s.startWeight;
     const qint64 s1 = SecondsSince(cycle_.CardTime1), s2 = SecondsSince(cycle_.CardTime2);
     const qint64 c1 = SecondsSince(cycle_.CardReadTime1), c2 = SecondsSince(cycle_.CardReadTime2);
-    // The time-out: empty (or no number) is two minutes, anything below 61 s one minute.
-    double timeout = 0;
-    QString t = Trim(s.barrierTimeout);
-    if (t.isEmpty() || !TryStrToFloat(t, timeout)) t = QStringLiteral("120");
-    if (StrToFloatDef(t, 120) < 61) t = QStringLiteral("60");
-    screen_.keepBarrierTimeout(t);
-    timeout = StrToFloatDef(t, 120);
+    const double timeout = s.barrierTimeoutSeconds;
     if (live <= start) {
       if (cycle_.CardWaiting1 == kOn && double(c1) < timeout) box_.KeepEntryOpen(1);
       if (cycle_.CardWaiting2 == kOn && double(c2) < timeout) box_.KeepEntryOpen(2);

@@ -54,8 +54,8 @@ class UnattendedCycle : public QObject {
     // steady weight; the cycle takes it after it has been steady for the seconds.
     double stableTolerance = 0, autoStableSeconds = 0;
     int stableCount = 0;
-    // Seconds before an entry barrier opened for a card closes by itself, as set.
-    QString barrierTimeout;
+    // Seconds an entry barrier opened for a card stays open for its vehicle.
+    double barrierTimeoutSeconds = 120;
     // What the driver hears for a card no plan holds.
     QString unknownCardVoice;
   };
@@ -63,8 +63,6 @@ class UnattendedCycle : public QObject {
   // What the cycle reads of the screen and hands to it.
   struct Screen {
     std::function<Settings()> settings;
-    // The time-out a tick of the entry barriers worked by (empty or below 61 s made good).
-    std::function<void(const QString& seconds)> keepBarrierTimeout;
     // Indicator 1's display, the vehicle field and the card field.
     std::function<QString()> liveWeight, vehicle, cardField;
     // A statement of the screen is running (its lock wait reads the indicators): a reading

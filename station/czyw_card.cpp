@@ -17,6 +17,7 @@
 #include "platform/text/Format.h"
 #include "platform/ui/Colors.h"
 #include "platform/voice/Voice.h"
+#include "shell/StationSettings.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
@@ -125,34 +126,29 @@ void Tfwczyw::Comm6ReceiveData(const QByteArray& chunk) {
 // --- what the cycle reads of the screen and hands to it ---
 
 czyw::UnattendedCycle::Settings Tfwczyw::CycleSettings() const {
-  auto number = [](const QString& text) -> std::optional<double> {
-    double value = 0;
-    if (!TryStrToFloat(Trim(text), value)) return std::nullopt;
-    return value;
-  };
+  const StationSettings& station = StationSettings::Current();
   UnattendedCycle::Settings s;
-  s.weighMode = WeighMode == QLatin1String("2")   ? UnattendedCycle::WeighMode::Unattended
-                : WeighMode == QLatin1String("1") ? UnattendedCycle::WeighMode::Attended
-                                                  : UnattendedCycle::WeighMode::Other;
-  s.useBox1 = UseBox1 == kOn;
-  s.useBox2 = UseBox2 == kOn;
-  s.useInfrared = UseInfrared == kOn;
-  s.printAfterWeighing = PrintAfterAutoWeigh == kOn;
+  s.weighMode = station.weighMode == StationSettings::WeighMode::Automatic ? UnattendedCycle::WeighMode::Unattended
+                : station.weighMode == StationSettings::WeighMode::Normal  ? UnattendedCycle::WeighMode::Attended
+                                                                           : UnattendedCycle::WeighMode::Other;
+  s.useBox1 = station.useBox1 == StationSettings::Switch::On;
+  s.useBox2 = station.useBox2 == StationSettings::Switch::On;
+  s.useInfrared = station.useInfrared == StationSettings::Switch::On;
+  s.printAfterWeighing = station.printAfterAutoWeigh;
   s.weighsOnIndicator2 = LocParaType == QLatin1String("2");
-  s.startWeight = number(StartWeight);
-  s.barrierDownWeight = number(BarrierDownWeight);
-  s.stableTolerance = StrToFloatDef(Trim(StableTolerance), 0);
-  s.autoStableSeconds = StrToFloatDef(Trim(AutoStableSeconds), 0);
-  s.stableCount = StrToIntDef(Trim(StableCount), 0);
-  s.barrierTimeout = BarrierTimeout;
-  s.unknownCardVoice = VoiceText5;
+  s.startWeight = station.startWeight;
+  s.barrierDownWeight = station.barrierDownWeight;
+  s.stableTolerance = station.stableTolerance;
+  s.autoStableSeconds = station.autoStableSeconds;
+  s.stableCount = station.stableCount;
+  s.barrierTimeoutSeconds = station.barrierTimeoutSeconds;
+  s.unknownCardVoice = station.voiceText5;
   return s;
 }
 
 UnattendedCycle::Screen Tfwczyw::CycleScreen() {
   UnattendedCycle::Screen screen;
   screen.settings = [this] { return CycleSettings(); };
-  screen.keepBarrierTimeout = [](const QString& seconds) { BarrierTimeout = seconds; };
   screen.liveWeight = [this] { return ui->Edit14->text(); };
   screen.vehicle = [this] { return ui->db_biahao->currentText(); };
   screen.cardField = [this] { return ui->db_by9->text(); };

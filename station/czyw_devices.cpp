@@ -19,6 +19,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/voice/Voice.h"
+#include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
@@ -57,6 +58,7 @@ QString DeviceName(int n) {
 }  // namespace
 
 void Tfwczyw::OpenDevicePorts() {
+  const StationSettings& settings = StationSettings::Current();
   struct Device {
     TComm* comm;
     int block;
@@ -66,10 +68,10 @@ void Tfwczyw::OpenDevicePorts() {
   const Device devices[] = {
       {Comm1, 1, LocParaType == QLatin1String("1"), true},
       {Comm2, 2, LocParaType == QLatin1String("2"), true},
-      {Comm3, 3, UseCard1 == QLatin1String("1"), false},
-      {Comm4, 4, UseCard2 == QLatin1String("1"), false},
-      {Comm5, 5, UseBox1 == QLatin1String("1"), false},
-      {Comm6, 6, UseBox2 == QLatin1String("1"), false},
+      {Comm3, 3, settings.useCard1 == StationSettings::Switch::On, false},
+      {Comm4, 4, settings.useCard2 == StationSettings::Switch::On, false},
+      {Comm5, 5, settings.useBox1 == StationSettings::Switch::On, false},
+      {Comm6, 6, settings.useBox2 == StationSettings::Switch::On, false},
   };
   WatchPorts();
   failedPorts_.clear();

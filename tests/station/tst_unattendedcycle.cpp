@@ -47,7 +47,6 @@ class TstUnattendedCycle : public QObject {
   UnattendedCycle::Screen Screen() {
     UnattendedCycle::Screen s;
     s.settings = [this] { return settings; };
-    s.keepBarrierTimeout = [this](const QString& t) { settings.barrierTimeout = t; };
     s.liveWeight = [this] { return live; };
     s.vehicle = [this] { return vehicle; };
     s.cardField = [this] { return cardField; };
@@ -155,7 +154,6 @@ class TstUnattendedCycle : public QObject {
     settings.stableTolerance = 0.05;
     settings.stableCount = 10;
     settings.autoStableSeconds = 5;
-    settings.barrierTimeout = QStringLiteral("120");
     settings.unknownCardVoice = QStringLiteral("请刷卡");
     live = QStringLiteral("0.00");
     vehicle.clear();
