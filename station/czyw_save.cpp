@@ -97,9 +97,8 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   DM->adqreport->Close();
   WeighingSession::SaveResult r;
   try {
-    r = session_->Save(DM->mainConnect, [this](WeighingSession::Side side) {
-      return UseInfrared != QLatin1String("1") || !cycle_.Blocked(side == WeighingSession::Side::Two ? 2 : 1);
-    });
+    r = session_->Save(DM->mainConnect,
+                       [this](WeighingSession::Side side) { return unattendedCycle_->InPosition(side); });
   } catch (const DataSetError& e) {
     ShowMessage(e.Message());
     return {};

@@ -128,9 +128,8 @@ void Tfwczyw::MenuItem16Click() { ChooseScale(TakeKind::Auto, QStringLiteral("2"
 
 void Tfwczyw::ChooseScale(TakeKind kind, const QString& scale) {
   const int n = scale == QLatin1String("2") ? 2 : 1;
-  const bool infrared = UseInfrared == QLatin1String("1");
   ShowTake(session_->ChooseScale(kind, WeighingSession::SideOf(scale), (n == 2 ? ui->Edit17 : ui->Edit14)->text(),
-                                 !(infrared && cycle_.Blocked(n)), !(infrared && cycle_.Blocked(1))),
+                                 unattendedCycle_->InPosition(n), unattendedCycle_->InPosition(1)),
            n == 2);
 }
 
@@ -143,7 +142,7 @@ void Tfwczyw::TakeWeightAuto(const QString& scale) { TakeWeight(TakeKind::Auto, 
 void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
   const bool second = scale == QLatin1String("2");
   // The vehicle must stand in position at control box 1, whichever scale is named.
-  const bool inPosition = !(UseInfrared == QLatin1String("1") && cycle_.Blocked(1));
+  const bool inPosition = unattendedCycle_->InPosition(1);
   ShowTake(session_->Take(kind, second ? WeighingSession::Side::Two : WeighingSession::Side::One,
                           (second ? ui->Edit17 : ui->Edit14)->text(), inPosition),
            second);
