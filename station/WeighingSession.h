@@ -128,6 +128,11 @@ class WeighingSession : public QObject {
   struct LookupKey {
     QString vehicle, card;
     bool findRecord = true;
+    // The key of a vehicle field being left (leaving) or confirmed: leaving an empty field
+    // without a card looks nothing up.
+    static LookupKey OfField(const QString& vehicle, const QString& card, bool leaving) {
+      return {vehicle, card, !leaving || !vehicle.isEmpty() || !card.isEmpty()};
+    }
   };
   enum class Found { OpenRecord, StoredTare, New, Failed };
   Q_ENUM(Found)

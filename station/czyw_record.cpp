@@ -76,8 +76,8 @@ void Tfwczyw::db_biahaoExit() {
 Tfwczyw::WeighingFound Tfwczyw::LookUpWeighing(const QString& vehicle, const QString& card, LookupSource source) {
   // Leaving an empty vehicle field looks nothing up; the ticket number follows the record
   // on the screen.
-  const bool findRecord = source != LookupSource::VehicleExit || !vehicle.isEmpty() || !card.isEmpty();
-  const WeighingSession::LookupResult r = session_->LookUp({vehicle, card, findRecord});
+  const WeighingSession::LookupResult r =
+      session_->LookUp(WeighingSession::LookupKey::OfField(vehicle, card, source == LookupSource::VehicleExit));
   WriteErrorLogLines(r.log);
   if (r.noTicket) {
     WriteErrorLog(nullptr, QStringLiteral("Tfwczyw.ShowTicketNo"), QStringLiteral("磅单号预留失败，新记录没有磅单号。"));
