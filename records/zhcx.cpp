@@ -15,6 +15,7 @@
 #include "platform/shell/Clock.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/MessageBox.h"
+#include "records/QueryMemory.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "ui_zhcx.h"
@@ -80,7 +81,7 @@ Tfmzhcx::Tfmzhcx(QWidget* parent) : QDialog(parent), ui(new Ui::Tfmzhcx) {
 Tfmzhcx::~Tfmzhcx() { delete ui; }
 
 void Tfmzhcx::FormCreate() {
-  CriteriaLoaded = QStringLiteral("0");
+  criteriaLoaded_ = QStringLiteral("0");
   ui->DateTimePicker1->setDate(Today());
   DictKeyField = QStringLiteral("流水号");
   DictOrderDir = QStringLiteral("  ");
@@ -176,7 +177,7 @@ void Tfmzhcx::LoadSavedCriteria() {
 void Tfmzhcx::ToolButton13Click() { LoadSavedCriteria(); }
 
 void Tfmzhcx::ToolButton7Click() {
-  CriteriaLoaded = QStringLiteral("1");
+  criteriaLoaded_ = QStringLiteral("1");
   LoadSavedCriteria();
 }
 
@@ -228,8 +229,8 @@ void Tfmzhcx::ToolButton8Click() {
 void Tfmzhcx::ToolButton5Click() {
   CaptionMap captions;
   if (!ReadCaptionMap(&captions)) return;
-  if (CriteriaLoaded == QLatin1String("1"))
-    CriteriaLoaded = QStringLiteral("0");
+  if (criteriaLoaded_ == QLatin1String("1"))
+    criteriaLoaded_ = QStringLiteral("0");
   else if (!SaveCriteria(captions))
     return;
   const CombinedQueryResult result =
@@ -244,8 +245,8 @@ void Tfmzhcx::ToolButton5Click() {
     ShowErrorMessage(ExceptionMessage(e));
     return;
   }
-  QuerySql = result.sql;
-  QueryDone = QStringLiteral("1");
+  RecordQueries().sql = result.sql;
+  RecordQueries().done = QStringLiteral("1");
   accept();
 }
 

@@ -30,5 +30,4 @@ void RegisterShellForms() {
   RegisterForm(QStringLiteral("TFm_about"), [](QWidget* p) { return new TFm_about(p); });
   RegisterForm(QStringLiteral("Tfmbrush"), [](QWidget* p) { return new Tfmbrush(p); });
   RegisterForm(QStringLiteral("Tunit_find"), [](QWidget* p) { return new Tunit_find(p); });
-  RegisterForm(QStringLiteral("Tfmunitcx"), [](QWidget* p) { return new Tfmunitcx(p); });
 }

@@ -56,16 +56,6 @@ void ResetGlobals() {
   LoggedIn = false;
   LoginMode.clear();
   OrgName.clear();
-  ReportMode.clear();
-  ReportNo.clear();
-  ReportName.clear();
-  ReportTemplatePath.clear();
-  ReportSql.clear();
-  QuerySql.clear();
-  QueryDone.clear();
-  CriteriaLoaded.clear();
-  BrowserState.clear();
-  GridEditing.clear();
   DictTable.clear();
   DictKeyField.clear();
   DictWhere.clear();
@@ -74,13 +64,6 @@ void ResetGlobals() {
   DictSelectSql.clear();
   FieldCodes.clear();
   FieldCaptions.clear();
-  LookupTable.clear();
-  LookupCodeField.clear();
-  LookupNameField.clear();
-  LookupMnemonicField.clear();
-  LookupSqlTail.clear();
-  LookupResult.clear();
-  LookupAmount.clear();
   for (QString* s : {&UseCard1, &UseCard2, &UseBox1, &UseBox2, &UseInfrared, &TwoWayWeighing, &SkipFirstPrint,
                      &SkipSecondPrint, &AskPrint, &BarrierDownWeight, &StableTolerance, &StableCount})
     s->clear();
@@ -484,14 +467,15 @@ void BuildCaptionSelectWhere(Query* query) {
   OpenCaptionSelect(query);
 }
 
-void LookupCaptions() {
+void LookupCaptions(LookupRequest* request) {
+  const QString& table = request->table;
   try {
-    for (QString* field : {&LookupCodeField, &LookupNameField, &LookupMnemonicField}) {
+    for (QString* field : {&request->codeField, &request->nameField, &request->mnemonicField}) {
       OpenQueryOn(DM->adqRead, QStringLiteral("select jdzwmc from dict_sz where jdywmc=") + QuotedStr(*field) +
-                                   QStringLiteral(" and  bm=") + QuotedStr(LookupTable) + QLatin1Char(' '));
+                                   QStringLiteral(" and  bm=") + QuotedStr(table) + QLatin1Char(' '));
       if (!DM->adqRead->Active() || DM->adqRead->IsEmpty()) continue;
       const QString caption = Trim(DM->adqRead->Fields(0).AsString());
-      if (CaptionRowUsable(QStringLiteral("mdPublic=>LookupCaptions"), LookupTable, *field, caption)) *field = caption;
+      if (CaptionRowUsable(QStringLiteral("mdPublic=>LookupCaptions"), table, *field, caption)) *field = caption;
     }
   } catch (...) {
     // The remaining fields keep their names.

@@ -9,6 +9,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/PropertyAdapter.h"
+#include "shell/LookupRequest.h"
 
 class QWidget;
 
@@ -39,26 +40,10 @@ inline QString CurRights;
 inline bool LoggedIn = false;
 inline QString LoginMode;
 inline QString OrgName;
-// "1" designing reports, "2" running them: set before the report manager opens.
-inline QString ReportMode;
-// The report definition being run or edited: its number (bbbh), name, layout file and
-// stored statement (upper-cased, for the run dialogs to splice their conditions into).
-inline QString ReportNo, ReportName, ReportTemplatePath, ReportSql;
 
 // --- the shared list state ---
 inline QString DictTable, DictKeyField, DictWhere, DictOrderDir, DictOrderExtra, DictSelectSql;
 inline QStringList FieldCodes, FieldCaptions;
-
-// --- the query dialogs and the record browsers ---
-// The select a query dialog last opened on DM->qryOpenDs; QueryDone "1" after a query dialog
-// ran it, "2" after a browser's plain refresh. CriteriaLoaded: the combined-query dialog's
-// "run the loaded criteria without saving" flag. BrowserState "1" from a browser's creation to
-// its timer's first tick; GridEditing "1" after 修改 (Enter recalculates weights), "2" after 删除.
-inline QString QuerySql, QueryDone, CriteriaLoaded, BrowserState, GridEditing;
-
-// --- the lookup dialog's input and result ---
-inline QString LookupTable, LookupCodeField, LookupNameField, LookupMnemonicField, LookupSqlTail, LookupResult,
-    LookupAmount;
 
 // --- mirrors of the station switches of LocPara.ini [DB] ---
 inline QString UseCard1, UseCard2, UseBox1, UseBox2, UseInfrared, TwoWayWeighing, SkipFirstPrint, SkipSecondPrint,
@@ -168,10 +153,10 @@ qint64 DictListPosition(const QString& xh);
 void BuildCaptionSelect(Query* query);
 // The same with DictWhere after the table and without DictOrderExtra.
 void BuildCaptionSelectWhere(Query* query);
-// Replaces LookupCodeField, LookupNameField and LookupMnemonicField (column names
-// of LookupTable) by their captions; a column without a caption keeps its name, and so
-// does one whose caption fails IsValidCaption (logged once, as ReadVisibleFields does).
-void LookupCaptions();
+// Replaces the request's code, name and mnemonic fields (column names of its table) by their
+// captions; a column without a caption keeps its name, and so does one whose caption fails
+// IsValidCaption (logged once, as ReadVisibleFields does).
+void LookupCaptions(LookupRequest* request);
 
 // The text read as a hexadecimal number ("1A" is 26); ConvertError otherwise.
 int HexToInt(const QString& text);

@@ -69,17 +69,18 @@ void Tfmbrush::FormCreate() {
 
 QStringList Tfmbrush::ProtectedCaptions() {
   QStringList names;
-  LookupTable = QStringLiteral("DICT_CZJL");
   // The record's date and two weighing times, then its ticket number, serial number
   // and ninth spare field.
   for (const auto& three :
        {QStringList{QStringLiteral("称重日期"), QStringLiteral("称重时间2"), QStringLiteral("称重时间1")},
         QStringList{QStringLiteral("磅单号"), QStringLiteral("流水号"), QStringLiteral("备用字段9")}}) {
-    LookupCodeField = three[0];
-    LookupNameField = three[1];
-    LookupMnemonicField = three[2];
-    LookupCaptions();
-    names << LookupCodeField << LookupNameField << LookupMnemonicField;
+    LookupRequest request;
+    request.table = QStringLiteral("DICT_CZJL");
+    request.codeField = three[0];
+    request.nameField = three[1];
+    request.mnemonicField = three[2];
+    LookupCaptions(&request);
+    names << request.codeField << request.nameField << request.mnemonicField;
   }
   names << DictKeyField;
   return names;

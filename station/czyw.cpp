@@ -642,16 +642,18 @@ bool Tfwczyw::DigitKeyPress(QChar ch) {
 
 void Tfwczyw::RunPicker(const QString& table, const QString& codeField, const QString& nameField,
                         const QString& mnemonicField, QWidget* field, PickRule rule, const QString& jumpCode) {
-  LookupCodeField = codeField;
-  LookupNameField = nameField;
-  LookupMnemonicField = mnemonicField;
-  LookupTable = table;
-  LookupCaptions();
+  LookupRequest request;
+  request.codeField = codeField;
+  request.nameField = nameField;
+  request.mnemonicField = mnemonicField;
+  request.table = table;
+  LookupCaptions(&request);
+  QString value;
   {
-    Tfmunitcx dialog(this);
+    Tfmunitcx dialog(request, this);
     ShowModal(&dialog);
+    value = dialog.Result();
   }
-  QString value = LookupResult;
   switch (rule) {
     case PickRule::Whole:
       break;
@@ -675,7 +677,6 @@ void Tfwczyw::RunPicker(const QString& table, const QString& codeField, const QS
     combo->setEditText(value);
   else if (auto* edit = qobject_cast<QLineEdit*>(field))
     edit->setText(value);
-  LookupResult.clear();
   JumpToNextField(jumpCode);
 }
 
@@ -740,18 +741,20 @@ void Tfwczyw::bt_sohuyuanClick() {
 }
 
 void Tfwczyw::bt_jhdhClick() {
-  LookupNameField = QStringLiteral("rwh");
-  LookupCodeField = QStringLiteral("hwmc");
-  LookupMnemonicField = QStringLiteral("hzmc");
-  LookupTable = QStringLiteral("Dict_jhgl");
-  LookupCaptions();
+  LookupRequest request;
+  request.nameField = QStringLiteral("rwh");
+  request.codeField = QStringLiteral("hwmc");
+  request.mnemonicField = QStringLiteral("hzmc");
+  request.table = QStringLiteral("Dict_jhgl");
+  LookupCaptions(&request);
+  QString chosen;
   {
-    Tfmunitcx dialog(this);
+    Tfmunitcx dialog(request, this);
     ShowModal(&dialog);
+    chosen = dialog.Result();
   }
-  if (LookupResult.isEmpty()) return;
-  const QString task = LookupResult.trimmed();
-  LookupResult.clear();
+  if (chosen.isEmpty()) return;
+  const QString task = chosen.trimmed();
   try {
     if (session_->PickPlan(task)) ui->ed_jhdh->setText(ui->db_jhdh->text());
   } catch (const DataSetError& e) {

@@ -22,6 +22,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
+#include "shell/unitcx.h"
 #include "station/TicketNo.h"
 #include "station/czyw.h"
 #include "tests/support/TestFixture.h"
@@ -587,13 +588,14 @@ class TstUnitjhgl : public QObject {
     for (const auto& p : all) {
       if (picker != p.button) continue;
       p.edit->setText("原值");
-      LookupResult = "上次";  // the dialog never clears it
       QString table, mnemonic;
       SetModalHook("Tfmunitcx", [&](QDialog* d) {
-        table = LookupTable;
-        mnemonic = LookupMnemonicField;
+        auto* l = static_cast<Tfmunitcx*>(d);
+        table = l->Request().table;
+        mnemonic = l->Request().mnemonicField;
+        l->SetResult("上次");  // a result from before, handed back when nothing is chosen
         if (accept) {
-          LookupResult = picker == "bt_thdw" ? " 煤 " : written;
+          l->SetResult(picker == "bt_thdw" ? " 煤 " : written);
           d->accept();
         } else {
           d->reject();

@@ -14,10 +14,12 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/PropertyAdapter.h"
+#include "records/QueryMemory.h"
 #include "records/zhacx.h"
 #include "records/zhcx.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
+#include "shell/unitcx.h"
 #include "tests/support/TestFixture.h"
 #include "ui_zhacx.h"
 #include "ui_zhcx.h"
@@ -54,6 +56,7 @@ class TstQueryDialogs : public QObject {
   void cleanup() {
     ResetModalHost();
     ResetGlobals();
+    RecordQueries() = {};
     fx.Cleanup();
   }
 
@@ -133,27 +136,31 @@ class TstQueryDialogs : public QObject {
     QFETCH(QString, result);
     Tfmzhacx d;
     QString asked;
+    QStringList startedWith;
     SetModalHook(QStringLiteral("Tfmunitcx"), [&](QDialog* l) {
-      asked = LookupTable;
-      LookupResult = QStringLiteral("  张三 / 早班 ");
+      auto* lookup = static_cast<Tfmunitcx*>(l);
+      asked = lookup->Request().table;
+      startedWith << lookup->Result();
+      lookup->SetResult(QStringLiteral("  张三 / 早班 "));
       l->reject();
     });
     d.RowLookup(field)->click();
     QCOMPARE(asked, table);
     QCOMPARE(static_cast<QComboBox*>(d.RowInput(field))->currentText(), result);
-    QVERIFY(LookupResult.isEmpty());
+    d.RowLookup(field)->click();
+    QCOMPARE(startedWith, (QStringList{QString(), QString()}));
   }
 
   // 取消 changes nothing; a select the database refuses keeps the dialog open and the globals.
   void conditionCancelAndRefused() {
-    QuerySql = QStringLiteral("before");
-    QueryDone = QStringLiteral("2");
+    RecordQueries().sql = QStringLiteral("before");
+    RecordQueries().done = QStringLiteral("2");
     {
       Tfmzhacx d;
       d.ui->BitBtn1->click();
       QCOMPARE(d.result(), int(QDialog::Rejected));
     }
-    QCOMPARE(QuerySql, QStringLiteral("before"));
+    QCOMPARE(RecordQueries().sql, QStringLiteral("before"));
     QVERIFY(!DM->qryOpenDs->Active());
     FieldCodes << QStringLiteral("nosuchcolumn");
     FieldCaptions << QStringLiteral("没有");
@@ -162,8 +169,8 @@ class TstQueryDialogs : public QObject {
     d.ui->BitBtn2->click();
     QVERIFY(d.isVisible());
     QCOMPARE(fx.Boxes().Texts().size(), 1);
-    QCOMPARE(QuerySql, QStringLiteral("before"));
-    QCOMPARE(QueryDone, QStringLiteral("2"));
+    QCOMPARE(RecordQueries().sql, QStringLiteral("before"));
+    QCOMPARE(RecordQueries().done, QStringLiteral("2"));
     // Corrected, it runs: today's complete records with the vehicle typed.
     FieldCodes.removeLast();
     FieldCaptions.removeLast();
@@ -171,7 +178,7 @@ class TstQueryDialogs : public QObject {
     d.ui->spt_wc->setChecked(true);
     d.ui->BitBtn2->click();
     QCOMPARE(d.result(), int(QDialog::Accepted));
-    QCOMPARE(QueryDone, QStringLiteral("1"));
+    QCOMPARE(RecordQueries().done, QStringLiteral("1"));
     QCOMPARE(DM->qryOpenDs->RecordCount(), 1);
     QCOMPARE(DM->qryOpenDs->FieldByName(QStringLiteral("磅单号")).AsString(), QStringLiteral("T2"));
   }
@@ -183,11 +190,11 @@ class TstQueryDialogs : public QObject {
     Tfmzhcx d;
     QCOMPARE(d.Rows().size(), 3);
     QCOMPARE(d.Rows()[0].value, QStringLiteral("2026-12-13 00:00:00"));
-    QCOMPARE(CriteriaLoaded, QStringLiteral("0"));
+    QCOMPARE(d.CriteriaLoaded(), QStringLiteral("0"));
     d.ui->ToolButton5->click();
     QCOMPARE(d.result(), int(QDialog::Accepted));
-    QCOMPARE(QueryDone, QStringLiteral("1"));
-    QVERIFY(QuerySql.endsWith(QStringLiteral(" where czsj1 >= '2026-12-13 00:00:00' and czsj1 <= '2026-12-13 23:59:59' "
+    QCOMPARE(RecordQueries().done, QStringLiteral("1"));
+    QVERIFY(RecordQueries().sql.endsWith(QStringLiteral(" where czsj1 >= '2026-12-13 00:00:00' and czsj1 <= '2026-12-13 23:59:59' "
                                              "and sfwc = '是' order by 流水号  ")));
     QCOMPARE(DM->qryOpenDs->RecordCount(), 2);
     QCOMPARE(DictTable, QStringLiteral("DICT_CZJL"));
@@ -199,7 +206,7 @@ class TstQueryDialogs : public QObject {
 
   // 毛重 > "x": refused, nothing runs, the dialog stays; 添加条件 and 刷新 bring back what was saved.
   void combinedRefusedThenRefresh() {
-    QuerySql = QStringLiteral("before");
+    RecordQueries().sql = QStringLiteral("before");
     Tfmzhcx d;
     d.show();
     d.ToolButton4Click();
@@ -210,7 +217,7 @@ class TstQueryDialogs : public QObject {
     d.ToolButton5Click();
     QCOMPARE(fx.Boxes().Texts(), QStringList{QStringLiteral("条件输入不对，请重新输入!")});
     QVERIFY(d.isVisible());
-    QCOMPARE(QuerySql, QStringLiteral("before"));
+    QCOMPARE(RecordQueries().sql, QStringLiteral("before"));
     QVERIFY(!DM->qryOpenDs->Active());
     QCOMPARE(fx.Scalar("select count(*) from t_zhcx_t").toInt(), 4);  // saved before the check
     // Another dialog: 刷新 shows the saved rows; corrected, they run.
@@ -221,15 +228,15 @@ class TstQueryDialogs : public QObject {
     again.ui->DBGrid1->item(3, 3)->setText(QStringLiteral("20"));
     again.ToolButton5Click();
     QCOMPARE(again.result(), int(QDialog::Accepted));
-    QVERIFY(QuerySql.contains(QStringLiteral(" and mz > 20 order by")));
+    QVERIFY(RecordQueries().sql.contains(QStringLiteral(" and mz > 20 order by")));
     QCOMPARE(DM->qryOpenDs->RecordCount(), 1);
     // 调入条件 runs the saved rows without saving the grid first.
     Tfmzhcx third;
     third.ToolButton7Click();
-    QCOMPARE(CriteriaLoaded, QStringLiteral("1"));
+    QCOMPARE(third.CriteriaLoaded(), QStringLiteral("1"));
     third.ui->DBGrid1->item(3, 3)->setText(QStringLiteral("5"));
     third.ToolButton5Click();
-    QCOMPARE(CriteriaLoaded, QStringLiteral("0"));
+    QCOMPARE(third.CriteriaLoaded(), QStringLiteral("0"));
     QCOMPARE(fx.Scalar("select 取值 from t_zhcx_t where 检索项目='毛重'"), QStringLiteral("20"));
     QCOMPARE(DM->qryOpenDs->RecordCount(), 2);
   }

@@ -155,9 +155,8 @@ class TstBrush : public QObject {
              bz);
     QCOMPARE(form->ADOQuery1->FieldByName("bz").AsString(), bz);
     QCOMPARE(form->ADOQuery1->FieldByName("jdzwmc").AsString(), caption);
-    // The lookup inputs keep what the dialog put into them.
-    QCOMPARE((QStringList{LookupCodeField, LookupNameField, LookupMnemonicField}),
-             (QStringList{"磅单号", "流水号", "扣杂"}));
+    // The protected names are the captions of the record's columns.
+    QCOMPARE(form->ProtectedCaptions().mid(3, 3), (QStringList{"磅单号", "流水号", "扣杂"}));
     QVERIFY(fx.Boxes().Records().isEmpty());
   }
 

@@ -152,12 +152,13 @@ void TstCaptions::listOrderPastNinthColumn() {
 void TstCaptions::lookupCaptions() {
   AddCaption("code", "编码", 1);
   AddCaption("name", "名称", 2, false);  // hidden columns have captions too
-  LookupTable = "tc";
-  LookupCodeField = "code";
-  LookupNameField = "name";
-  LookupMnemonicField = "zjf";  // no row: keeps its name
-  LookupCaptions();
-  QCOMPARE((QStringList{LookupCodeField, LookupNameField, LookupMnemonicField}),
+  LookupRequest r;
+  r.table = "tc";
+  r.codeField = "code";
+  r.nameField = "name";
+  r.mnemonicField = "zjf";  // no row: keeps its name
+  LookupCaptions(&r);
+  QCOMPARE((QStringList{r.codeField, r.nameField, r.mnemonicField}),
            (QStringList{"编码", "名称", "zjf"}));
 }
 
@@ -198,13 +199,14 @@ void TstCaptions::invalidRowsLeftOut() {
     QVERIFY(DM->qryOpenDs->Active());
   }
   // The lookup of captions keeps the column's name rather than take the bad caption.
-  LookupTable = "tc";
-  LookupCodeField = "code";
-  LookupNameField = column;
-  LookupMnemonicField = "zjf";
-  LookupCaptions();
-  QCOMPARE(LookupCodeField, QStringLiteral("编码"));
-  QCOMPARE(LookupNameField, column);
+  LookupRequest r;
+  r.table = "tc";
+  r.codeField = "code";
+  r.nameField = column;
+  r.mnemonicField = "zjf";
+  LookupCaptions(&r);
+  QCOMPARE(r.codeField, QStringLiteral("编码"));
+  QCOMPARE(r.nameField, column);
 
   const QString log = ReadGbkFile(fx.Path("ErrorLog.txt"));
   const QString row = QStringLiteral("bm=tc jdywmc=%1 jdzwmc=%2").arg(column, caption);

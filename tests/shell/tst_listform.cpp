@@ -80,20 +80,22 @@ class TestListFormMachinery : public QObject {
     QCOMPARE(DM->qryOpenDs->RecordCount(), 2);
 
     // Lookup by mnemonic returns the name.
-    LookupTable = QStringLiteral("tl_goods");
-    LookupCodeField = QStringLiteral("bm");
-    LookupNameField = QStringLiteral("pm");
-    LookupMnemonicField = QStringLiteral("zjf");
-    LookupCaptions();
-    QCOMPARE(LookupNameField, QStringLiteral("品名"));
+    LookupRequest request;
+    request.table = QStringLiteral("tl_goods");
+    request.codeField = QStringLiteral("bm");
+    request.nameField = QStringLiteral("pm");
+    request.mnemonicField = QStringLiteral("zjf");
+    LookupCaptions(&request);
+    QCOMPARE(request.nameField, QStringLiteral("品名"));
     SetModalHook("Tfmunitcx", [](QDialog* d) {
       auto* l = static_cast<Tfmunitcx*>(d);
       l->ui->suiEdit2->setText(QStringLiteral("sn"));
-      l->Search(l->ui->suiEdit2, LookupMnemonicField);
+      l->Search(l->ui->suiEdit2, l->Request().mnemonicField);
       l->suiButton1Click();
     });
-    ShowModalForm("Tfmunitcx", &form);
-    QCOMPARE(LookupResult, QStringLiteral("水泥"));
+    Tfmunitcx lookup(request, &form);
+    ShowModal(&lookup);
+    QCOMPARE(lookup.Result(), QStringLiteral("水泥"));
 
     // The chooser hides 助记符; after 确定 the form's grid shows the new columns and no rows.
     SetModalHook("Tfmbrush", [](QDialog* d) {

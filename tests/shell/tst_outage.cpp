@@ -12,6 +12,7 @@
 #include "shell/ShellForms.h"
 #include "shell/UnitWorkFlow.h"
 #include "shell/mdPublic.h"
+#include "shell/unitcx.h"
 #include "tests/support/Outage.h"
 #include "tests/support/TestFixture.h"
 
@@ -27,11 +28,7 @@ class TstOutage : public QObject {
     if (!fx.Init()) return;
     mdPublic::CurOpNo = "0000";
     mdPublic::OrgName = "Morvane";
-    // What the lookup and find dialogs are opened with.
-    mdPublic::LookupTable = "Dict_DWName";
-    mdPublic::LookupCodeField = "bm";
-    mdPublic::LookupNameField = "ghdw";
-    mdPublic::LookupMnemonicField = "zjf";
+    // What the find dialog is opened with.
     mdPublic::DictTable = "Dict_DWName";
     mdPublic::FieldCodes = QStringList{"bm", "ghdw"};
     mdPublic::FieldCaptions = QStringList{"编码", "供货单位"};
@@ -70,7 +67,15 @@ class TstOutage : public QObject {
     QFETCH(QStringList, consequences);
     QFETCH(QStringList, disabled);
     CentralOutage outage(fx);
-    std::unique_ptr<QDialog> f(form == "TFrmWorkFlow" ? new TFrmWorkFlow : CreateForm(form));
+    // What the lookup dialog is opened with.
+    LookupRequest lookup;
+    lookup.table = "Dict_DWName";
+    lookup.codeField = "bm";
+    lookup.nameField = "ghdw";
+    lookup.mnemonicField = "zjf";
+    std::unique_ptr<QDialog> f(form == "TFrmWorkFlow" ? new TFrmWorkFlow
+                               : form == "Tfmunitcx"  ? new Tfmunitcx(lookup)
+                                                      : CreateForm(form));
     f->show();  // some forms read when shown
     if (!command.isEmpty()) {
       if (auto* text = f->findChild<QComboBox*>("sc_text")) text->setEditText("x");
