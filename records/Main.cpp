@@ -270,7 +270,6 @@ void TF_Main::ToolButton3Click() {
   }
   const QString sql = CurrentText("bbsql").trimmed();
   running_ = ReportDefinition{CurrentText("bbbh").trimmed(), name, path, UpperAsciiLetters(sql)};
-  DictTable = QStringLiteral("DICT_CZJL");
   const QString dialog = ReportRunDialogClass(CurrentText("bblxbh").trimmed());
   // Opening the whole statement here would read every record before the dialog adds its
   // conditions: it is only checked.

@@ -111,17 +111,18 @@ void RecordBrowser::Setup(const Controls& c) {
 
 void RecordBrowser::FormCreate() {
   lastSortField_.clear();
-  DictKeyField = QStringLiteral("lsh");
-  DictOrderDir = QStringLiteral("  DESC ");
-  DictWhere = QStringLiteral("  where  1=2  ");
-  DictTable = kTable;
+  list_.keyField = QStringLiteral("lsh");
+  InheritListOrder(&list_);
+  SetListOrder(&list_, QStringLiteral("  DESC "));
+  list_.where = QStringLiteral("  where  1=2  ");
+  list_.table = kTable;
   try {
-    LoadVisibleFields(kTable);
+    LoadVisibleFields(kTable, &list_);
     numberCaptions_ = NumberColumnCaptions();
   } catch (const std::exception& e) {
     ShowDatabaseReadError(QStringLiteral("RecordBrowser=>FormCreate"), &e);
   }
-  BuildCaptionSelectWhere(DM->qryOpenDs);
+  BuildCaptionSelectWhere(&list_, DM->qryOpenDs);
   browserState_ = QStringLiteral("1");
   timer1_->start();
 }
@@ -164,19 +165,20 @@ void RecordBrowser::Timer1Timer() {
 
 void RecordBrowser::FindClick() {
   auto* dialog = new Tfmzhacx(this);
+  dialog->setProperty(kListQueryProperty, QVariant::fromValue(list_));
   ShowModal(dialog);
   delete dialog;
 }
 
 void RecordBrowser::RefreshClick() {
-  BuildCaptionSelect(DM->qryOpenDs);
+  BuildCaptionSelect(&list_, DM->qryOpenDs);
   RecordQueries().done = QStringLiteral("2");
 }
 
 void RecordBrowser::ChooseColumnsClick() {
-  DictTable = kTable;
-  DictKeyField = QStringLiteral("lsh");
-  Tfmbrush chooser(this);
+  list_.table = kTable;
+  list_.keyField = QStringLiteral("lsh");
+  Tfmbrush chooser(&list_, this);
   ShowModal(&chooser);
 }
 
@@ -468,7 +470,7 @@ void RecordBrowser::DeleteSelectedRecords() {
     if (RecordQueries().done == QLatin1String("1"))
       OpenQueryOn(q, RecordQueries().sql);
     else
-      BuildCaptionSelect(q);
+      BuildCaptionSelect(&list_, q);
   } catch (const std::exception& e) {
     WriteErrorLog(&e, objectName() + QStringLiteral("=>删除"), RecordQueries().sql);
   }
@@ -517,9 +519,9 @@ void RecordBrowser::N5Click() {
   }
   const QString configured = ReadTicketTemplatePath();
   if (!configured.isEmpty()) TicketTemplatePath = configured;
-  DictOrderDir = QStringLiteral("  DESC");
-  DictWhere = QStringLiteral(" where  lsh=") + SqlInt(lsh);
-  BuildCaptionSelectWhere(DM->adqreport);
+  SetListOrder(&list_, QStringLiteral("  DESC"));
+  list_.where = QStringLiteral(" where  lsh=") + SqlInt(lsh);
+  BuildCaptionSelectWhere(&list_, DM->adqreport);
   Report report;
   if (!LoadTicketTemplate(report, configured, this)) return;
   report.SetDataSet(DM->adqreport);

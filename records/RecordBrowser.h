@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "platform/db/Query.h"
+#include "shell/ListQuery.h"
 #include "shell/PlanLedger.h"
 #include "shell/RecordGuard.h"
 
@@ -38,6 +39,8 @@ class RecordBrowser : public QDialog {
   void Timer1Timer();
   // "1" from the form's creation to its timer's first tick, "2" after.
   QString BrowserState() const { return browserState_; }
+  // The grid's list: the weighing records under their shown columns, with its where and order.
+  ListQuery& List() { return list_; }
 
   // 查找: the query-condition dialog, modal; its 确定 fills the grid.
   void FindClick();
@@ -115,6 +118,7 @@ class RecordBrowser : public QDialog {
 
  private:
   QString browserState_;
+  ListQuery list_;  // the weighing records under their shown columns
   bool CheckCell(int column, const QString& text);
   bool LoadGridReport(Report& report);
   // Posts the record being edited, with the recalculation of Enter when asked; false when

@@ -277,7 +277,8 @@ void Tfmzhacx::LookupClick(const QString& field) {
 }
 
 void Tfmzhacx::BitBtn2Click() {
-  const QString sql = BuildConditionQuery(FieldCodes, FieldCaptions, DictTable, Inputs());
+  const ListQuery list = property(kListQueryProperty).value<ListQuery>();
+  const QString sql = BuildConditionQuery(list.codes, list.captions, list.table, Inputs());
   try {
     OpenQueryOn(DM->qryOpenDs, sql);
   } catch (const std::exception& e) {

@@ -17,7 +17,8 @@ class QWidget;
 class Tfmzhacx : public QDialog {
   Q_OBJECT
  public:
-  // Runs FormCreate.
+  // Runs FormCreate. The opener gives its list (table and shown columns, from which 确定
+  // builds the select) in the property kListQueryProperty.
   explicit Tfmzhacx(QWidget* parent = nullptr);
   ~Tfmzhacx() override;
 

@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 #include "platform/db/Quote.h"
 #include "platform/ini/IniFile.h"
@@ -205,11 +206,11 @@ bool Allowed(const QString& code) {
   }
 }
 
-void OpenTicketReport(const QString& ticket) {
-  DictTable = QStringLiteral("DICT_CZJL");
-  DictOrderDir = QStringLiteral("  DESC");
-  DictWhere = QStringLiteral(" where  bdh=") + QuotedStr(ticket);
-  BuildCaptionSelectWhere(DM->adqreport);
+void OpenTicketReport(ListQuery* list, const QString& ticket) {
+  list->table = QStringLiteral("DICT_CZJL");
+  SetListOrder(list, QStringLiteral("  DESC"));
+  list->where = QStringLiteral(" where  bdh=") + QuotedStr(ticket);
+  BuildCaptionSelectWhere(list, DM->adqreport);
 }
 
 }  // namespace czyw
@@ -317,14 +318,15 @@ void Tfwczyw::FormCreate() {
   session_->SetWeightTakenState(WeighingSession::Taken::Created);
 
   // Today's grid: today's records, newest first, under the captions of the dictionary.
-  DictKeyField = QStringLiteral("lsh");
-  DictTable = QStringLiteral("DICT_CZJL");
+  todayList_.keyField = QStringLiteral("lsh");
+  todayList_.table = QStringLiteral("DICT_CZJL");
+  InheritListOrder(&todayList_);
   ui->suiDBGrid2->SetDataSource(DM->dsOpen);
   try {
-    LoadVisibleFields(DictTable);
-    DictOrderDir = QStringLiteral("  DESC");
-    DictWhere = TodayWhere();
-    BuildCaptionSelectWhere(DM->qryOpenDs);
+    LoadVisibleFields(todayList_.table, &todayList_);
+    SetListOrder(&todayList_, QStringLiteral("  DESC"));
+    todayList_.where = TodayWhere();
+    BuildCaptionSelectWhere(&todayList_, DM->qryOpenDs);
   } catch (const std::exception& e) {
     ShowDatabaseReadError(QStringLiteral("Tfwczyw.FormCreate"), &e, QStringLiteral("今天的称重记录不显示。"));
   }
@@ -790,24 +792,27 @@ void Tfwczyw::JumpToNextField(const QString& fieldName) {
 }
 
 void Tfwczyw::ToolButton12Click() {
-  DictOrderDir = QStringLiteral("  DESC");
-  DictWhere = TodayWhere();
+  SetListOrder(&todayList_, QStringLiteral("  DESC"));
+  todayList_.where = TodayWhere();
   {
-    Tfmbrush chooser(this);
+    Tfmbrush chooser(&todayList_, this);
     ShowModal(&chooser);
   }
   // The chooser leaves the list without rows when its choice was applied: bring today's
   // records back under the new columns.
-  if (DictWhere != TodayWhere()) {
-    DictWhere = TodayWhere();
-    BuildCaptionSelectWhere(DM->qryOpenDs);
+  if (todayList_.where != TodayWhere()) {
+    todayList_.where = TodayWhere();
+    BuildCaptionSelectWhere(&todayList_, DM->qryOpenDs);
   }
 }
 
 // The query and stored-tare forms plug themselves into the form registry; until they are
 // there the two commands do nothing.
 void Tfwczyw::ToolButton11Click() {
-  if (IsFormRegistered(QStringLiteral("Tfmzhacx"))) ShowModalForm(QStringLiteral("Tfmzhacx"), this);
+  if (!IsFormRegistered(QStringLiteral("Tfmzhacx"))) return;
+  std::unique_ptr<QDialog> query(CreateForm(QStringLiteral("Tfmzhacx"), this));
+  query->setProperty(kListQueryProperty, QVariant::fromValue(todayList_));
+  ShowModal(query.get());
 }
 void Tfwczyw::ToolButton21Click() {
   if (!IsFormRegistered(QStringLiteral("Tfmunitpizong"))) return;

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "platform/serial/Comm.h"
+#include "shell/ListQuery.h"
 #include "shell/WeighingRecalc.h"
 #include "station/BoxSequencer.h"
 #include "station/CycleState.h"
@@ -59,9 +60,9 @@ StationDevices& Devices();
 // Every station state back to its starting value (tests).
 void ResetStationState();
 
-// Opens the report query on the record of a ticket number under the captions (what a
-// ticket print and preview show).
-void OpenTicketReport(const QString& ticket);
+// Opens the report query on the record of a ticket number under the captions of the list
+// (what a ticket print and preview show); the list keeps the ticket's filter.
+void OpenTicketReport(ListQuery* list, const QString& ticket);
 // The entries a save reads from the screen's fields (the columns of RecordColumns).
 WeighingEntries ScreenEntries(const QWidget* form);
 
@@ -77,6 +78,8 @@ class Tfwczyw : public QDialog {
   Ui::Tfwczyw* ui;
   // The weighing the screen shows.
   WeighingSession& Session() const { return *session_; }
+  // Today's grid: the weighing records under their captions, with its filter and order.
+  ListQuery& TodayList() { return todayList_; }
   // Non-visual components.
   QTimer *Timer1, *Timer4, *Timer5, *Timer6;
   TComm *Comm1 = nullptr, *Comm2 = nullptr, *Comm3 = nullptr, *Comm4 = nullptr, *Comm5 = nullptr,
@@ -414,6 +417,7 @@ class Tfwczyw : public QDialog {
   bool pumpingLiveWeight_ = false;  // inside PumpLiveWeight
   bool closing_ = false;
   WeighingSession* session_;
+  ListQuery todayList_;
   // The entry fields bound to the session's entries of their names.
   void BindSession();
   QHash<QString, QWidget*> boundFields_;

@@ -91,7 +91,7 @@ int Tfwczyw::SaveMessageBox(const QString& text, const QString& caption, MsgButt
 }
 
 Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
-  DictTable = QStringLiteral("DICT_CZJL");
+  todayList_.table = QStringLiteral("DICT_CZJL");
   LastSaveStored = false;
   DM->adqreport->Close();
   // The vehicle must be in position on the side being weighed.
@@ -151,7 +151,7 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
       return {};
     case Result::Unchanged:
       LastSaveStored = true;
-      OpenTicketReport(ticket);
+      OpenTicketReport(&todayList_, ticket);
       return {true, r.complete, false, ticket};
     case Result::Stored:
       break;
@@ -161,10 +161,10 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
 
   // The session is ready for the next vehicle; the screen follows.
   // The saved record is the one a ticket print shows.
-  OpenTicketReport(ticket);
-  DictOrderDir = QStringLiteral("  DESC");
-  DictWhere = TodayWhere();
-  BuildCaptionSelectWhere(DM->qryOpenDs);
+  OpenTicketReport(&todayList_, ticket);
+  SetListOrder(&todayList_, QStringLiteral("  DESC"));
+  todayList_.where = TodayWhere();
+  BuildCaptionSelectWhere(&todayList_, DM->qryOpenDs);
   ApplyNewRecordRights();
   const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
   ui->Image4->FillEllipse(1, 1, 15, 15, highlight);
@@ -268,9 +268,9 @@ void Tfwczyw::ToolButton6Click() {
     }
   }
 
-  DictOrderDir = QStringLiteral("  DESC");
-  DictWhere = TodayWhere();
-  BuildCaptionSelectWhere(list);
+  SetListOrder(&todayList_, QStringLiteral("  DESC"));
+  todayList_.where = TodayWhere();
+  BuildCaptionSelectWhere(&todayList_, list);
   // The record on the screen is gone: its fields are cleared as after a save, so that a
   // 保存 cannot store it again as a new record.
   const QString onScreen = ui->Edit42->text().trimmed();

@@ -194,8 +194,9 @@ class TstUnitjhgl : public QObject {
       fx.Exec(kR1);
       fx.Exec("insert into dict_jhgl (kh) values ('K2')");
     });
-    DictOrderDir = "  DESC";  // left by the weighing screen
+    ListOrder.dir = "  DESC";  // left by the weighing screen
     bool checked = false;
+    QString listTable, listKey;
     SetModalHook("Tfmunitjhgl", [&](QDialog* d) {
       auto* f = static_cast<Tfmunitjhgl*>(d);
       QCOMPARE(f->windowTitle(), QString("計畫單設置"));
@@ -209,12 +210,14 @@ class TstUnitjhgl : public QObject {
       QVERIFY(!f->ui->ToolButton9->isVisible());
       for (QWidget* b : {f->ui->ToolButton4, f->ui->ToolButton6, f->ui->ToolButton8, f->ui->ToolButton11})
         QVERIFY(b->isVisible());
+      listTable = f->list->Table();
+      listKey = f->list->KeyField();
       checked = true;
     });
     ShowModalForm("Tfmunitjhgl");
     QVERIFY(checked);
-    QCOMPARE(DictTable, QString("dict_jhgl"));
-    QCOMPARE(DictKeyField, QString("lsh"));
+    QCOMPARE(listTable, QString("dict_jhgl"));
+    QCOMPARE(listKey, QString("lsh"));
   }
 
   // Each action looks up its own right when used; without it nothing happens and nothing is

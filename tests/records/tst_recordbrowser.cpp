@@ -292,10 +292,10 @@ class TstRecordBrowser : public QObject {
     fx.Exec(QStringLiteral("update DICT_CZJL set pz=5, sf=10, hy=5, zz=5 where bdh='T2'"));
     fx.Exec(QStringLiteral("update InforCode set Infor='0' where Code='0404'"));
     Tfmunitfhdxxbf f;
-    LoadVisibleFields(QStringLiteral("DICT_CZJL"));
+    LoadVisibleFields(QStringLiteral("DICT_CZJL"), &f.List());
     if (!hide.isEmpty()) {  // keep the hidden column in the list so that a wrong write would show
-      FieldCodes << hide;
-      FieldCaptions << (hide == QLatin1String("bzwzl") ? QStringLiteral("包装物重量") : QStringLiteral("结算重量"));
+      f.List().codes << hide;
+      f.List().captions << (hide == QLatin1String("bzwzl") ? QStringLiteral("包装物重量") : QStringLiteral("结算重量"));
     }
     f.RefreshClick();
     TDBGrid* grid = f.Grid();
@@ -351,8 +351,8 @@ class TstRecordBrowser : public QObject {
     f.SaveClick();
     QCOMPARE(Field(QStringLiteral("T1"), QStringLiteral("ch")), QStringLiteral("abc"));
 
-    DictWhere = QStringLiteral("  where  1=2  ");
-    BuildCaptionSelectWhere(DM->qryOpenDs);
+    f.List().where = QStringLiteral("  where  1=2  ");
+    BuildCaptionSelectWhere(&f.List(), DM->qryOpenDs);
     RecordQueries().gridEditing = QStringLiteral("1");
     QTest::keyClick(grid, Qt::Key_Return);
     f.SaveClick();
@@ -727,10 +727,10 @@ class TstRecordBrowser : public QObject {
       ++previews;
       for (const PreparedPage& p : r.Pages()) texts << p.Texts();
     });
-    const QString where = DictWhere;
+    const QString where = f.List().where;
     f.N5Click();  // empty grid
     QCOMPARE(previews, 0);
-    QCOMPARE(DictWhere, where);
+    QCOMPARE(f.List().where, where);
     f.RefreshClick();
     DM->qryOpenDs->SetRecNo(RowOf(QStringLiteral("T2")) + 1);
     f.N5Click();
@@ -738,7 +738,7 @@ class TstRecordBrowser : public QObject {
     QVERIFY(texts.join(QLatin1Char(' ')).contains(QStringLiteral("粤B2")));
     QVERIFY(!texts.join(QLatin1Char(' ')).contains(QStringLiteral("粤A1")));
     QCOMPARE(TicketTemplatePath, fx.Path(QStringLiteral("Report/没有的模板.rmf")));
-    QCOMPARE(DictOrderDir, QStringLiteral("  DESC"));
+    QCOMPARE(f.List().orderDir, QStringLiteral("  DESC"));
     QCOMPARE(fx.Boxes().Texts(), QStringList());
   }
 

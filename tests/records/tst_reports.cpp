@@ -217,7 +217,6 @@ class TstReports : public QObject {
     QCOMPARE(f.Running().name, QString("甲"));
     QCOMPARE(f.Running().templatePath, fx.Path("Report/甲.rls"));
     QCOMPARE(f.Running().number, fx.Scalar("select bbbh from JL_BBGL"));
-    QCOMPARE(DictTable, QString("DICT_CZJL"));
     QVERIFY(fx.Boxes().Texts().isEmpty());
     // Run only checks the statement: nothing is fetched before the dialog.
     QVERIFY(!DM->ADOQuery_cx->Active());

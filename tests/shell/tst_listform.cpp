@@ -24,16 +24,17 @@ namespace {
 class TestListForm : public QDialog {
  public:
   TestListForm() {
-    DictTable = QStringLiteral("tl_goods");
-    DictKeyField = QStringLiteral("bm");
-    DictWhere.clear();
-    DictOrderDir.clear();
-    LoadVisibleFields(DictTable);
-    BuildCaptionSelect(DM->qryOpenDs);
+    listQuery.table = QStringLiteral("tl_goods");
+    listQuery.keyField = QStringLiteral("bm");
+    listQuery.where.clear();
+    listQuery.orderDir.clear();
+    LoadVisibleFields(listQuery.table, &listQuery);
+    BuildCaptionSelect(&listQuery, DM->qryOpenDs);
     grid = new TDBGrid(this);
     grid->SetDataSet(DM->qryOpenDs);
   }
   TDBGrid* grid;
+  ListQuery listQuery;  // the form's list
 };
 }  // namespace
 
@@ -76,7 +77,10 @@ class TestListFormMachinery : public QObject {
       f->suiButton1Click();
       f->suiButton2Click();
     });
-    ShowModalForm("Tunit_find", &form);
+    {
+      Tunit_find find(form.listQuery, &form);
+      ShowModal(&find);
+    }
     QCOMPARE(DM->qryOpenDs->RecordCount(), 2);
 
     // Lookup by mnemonic returns the name.
@@ -105,15 +109,18 @@ class TestListFormMachinery : public QObject {
       b->BitBtn3Click();
       b->BitBtn4Click();
     });
-    ShowModalForm("Tfmbrush", &form);
+    {
+      Tfmbrush chooser(&form.listQuery, &form);
+      ShowModal(&chooser);
+    }
     QCOMPARE(Headings(form.grid), (QStringList{"编码", "品名"}));
     QCOMPARE(DM->qryOpenDs->RecordCount(), 0);
 
     // A caption renamed in dict_sz renames the headings at the next list.
     fx.Exec("update dict_sz set jdzwmc='货物名称' where bm='tl_goods' and jdywmc='pm'");
-    DictWhere.clear();
-    LoadVisibleFields(DictTable);
-    BuildCaptionSelectWhere(DM->qryOpenDs);
+    form.listQuery.where.clear();
+    LoadVisibleFields(form.listQuery.table, &form.listQuery);
+    BuildCaptionSelectWhere(&form.listQuery, DM->qryOpenDs);
     QCOMPARE(Headings(form.grid), (QStringList{"编码", "货物名称"}));
     QCOMPARE(DM->qryOpenDs->RecordCount(), 3);
   }

@@ -105,10 +105,13 @@ class TstLookup : public QObject {
   }
 
   TestFixture fx;
+
+  ListQuery listQuery;  // the list the test opens
   LookupRequest request;  // what Prepare made ready
 };
 
 void TstLookup::init() {
+  listQuery = ListQuery();
   if (!fx.Init()) return;
   CurOpNo = QStringLiteral("0000");
   fx.SetUp([this] {
@@ -177,8 +180,8 @@ void TstLookup::invalidCaptionRowLeftOut() {
   fx.Exec(QStringLiteral("update dict_sz set bz='√', jdzwmc=") +
           QuotedStr(QStringLiteral("x from Dict_DWName; drop table Dict_CWName --")) +
           QStringLiteral(" where bm='Dict_DWName' and jdywmc='bz'"));
-  FieldCodes = QStringList{"opener"};
-  FieldCaptions = QStringList{"打开者"};
+  listQuery.codes = QStringList{"opener"};
+  listQuery.captions = QStringList{"打开者"};
   Prepare(QStringLiteral("Dict_DWName"), QStringLiteral("bm"), QStringLiteral("ghdw"), QStringLiteral("zjf"));
   Tfmunitcx f(request);
   QCOMPARE(f.ADOQuery1->FieldNames(), (QStringList{"编码", "供货单位", "助记符"}));
@@ -187,8 +190,8 @@ void TstLookup::invalidCaptionRowLeftOut() {
   QCOMPARE(Count(QStringLiteral("Dict_CWName")), QStringLiteral("1"));
   QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt"))
               .contains(QStringLiteral("已略过：bm=Dict_DWName jdywmc=bz jdzwmc=x from Dict_DWName; drop table")));
-  QCOMPARE(FieldCodes, QStringList{"opener"});
-  QCOMPARE(FieldCaptions, QStringList{"打开者"});
+  QCOMPARE(listQuery.codes, QStringList{"opener"});
+  QCOMPARE(listQuery.captions, QStringList{"打开者"});
 }
 
 void TstLookup::sqlTailFollowsTheTable_data() {

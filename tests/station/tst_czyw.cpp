@@ -344,9 +344,9 @@ void TstCzyw::filterCommand() {
     if (confirm) static_cast<Tfmbrush*>(d)->BitBtn3Click();
   });
   Open([&](Tfwczyw& f) {
-    DictWhere = QStringLiteral(" where  czrq='1999-01-01'");  // a narrower filter before
+    f.TodayList().where = QStringLiteral(" where  czrq='1999-01-01'");  // a narrower filter before
     f.ui->ToolButton12->click();
-    QCOMPARE(DictWhere, QStringLiteral(" where  czrq=") + QuotedStr(Today()));
+    QCOMPARE(f.TodayList().where, QStringLiteral(" where  czrq=") + QuotedStr(Today()));
     if (confirm) QCOMPARE(f.ui->suiDBGrid2->model()->rowCount(), 2);
     f.ui->ToolButton11->click();
     f.ui->ToolButton21->click();
