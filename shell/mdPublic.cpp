@@ -17,6 +17,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/MessageBox.h"
+#include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 
 namespace mdPublic {
@@ -66,6 +67,7 @@ void ResetGlobals() {
                      &BarrierTimeout, &VoiceText5})
     s->clear();
   for (QString* s : {&InTime1, &OutTime1, &InTime2, &OutTime2}) s->clear();
+  StationSettings::Reset();
   LoggedCaptionRows().clear();
 }
 

@@ -53,11 +53,14 @@ struct SharedListOrder {
 };
 inline SharedListOrder ListOrder;
 
-// --- mirrors of the station switches of LocPara.ini [DB] ---
+// --- text copies of the station's settings (shell/StationSettings.h holds them typed; its
+// routines write these copies from the typed values: the weighing screen's device, card, save,
+// weigh, print and tare paths and its session still read the texts) ---
+// LocPara.ini [DB]:
 inline QString UseCard1, UseCard2, UseBox1, UseBox2, UseInfrared, TwoWayWeighing, SkipFirstPrint, SkipSecondPrint,
     AskPrint, BarrierDownWeight, StableTolerance, StableCount;
 
-// --- mirrors of the settings table that the weighing screen reads when it opens ---
+// InforCode (PricePerTon is the weighing's own price, which starts from the 6001 setting):
 inline QString WeighOrgName, TicketTemplatePath, WeightUnit, WeightDecimals, PriceDecimals, PricingFormula,
     AmountPrecision, PricePerTon, MinCharge, KeepScreenInfo, WeighingsPerRecord, StartWeight, AutoStableSeconds,
     WeighMode, PrintAfterAutoWeigh, BarrierTimeout;
