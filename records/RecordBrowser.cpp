@@ -29,6 +29,7 @@
 #include "shell/GridTemplate.h"
 #include "shell/PlanLedger.h"
 #include "shell/RecordGuard.h"
+#include "shell/StationSettings.h"
 #include "shell/Rights.h"
 #include "shell/TicketTemplate.h"
 #include "shell/UnitDM.h"
@@ -517,8 +518,7 @@ void RecordBrowser::N5Click() {
     ShowErrorMessage(ExceptionMessage(e));
     return;
   }
-  const QString configured = ReadTicketTemplatePath();
-  if (!configured.isEmpty()) TicketTemplatePath = configured;
+  const QString configured = StationSettings::ReloadTicketTemplatePath();
   SetListOrder(&list_, QStringLiteral("  DESC"));
   list_.where = QStringLiteral(" where  lsh=") + SqlInt(lsh);
   BuildCaptionSelectWhere(&list_, DM->adqreport);

@@ -102,7 +102,8 @@ void WriteMirror(const S& s, SettingField f) {
     case SettingField::PriceDecimals: PriceDecimals = s.priceDecimals.text; break;
     case SettingField::AmountPrecision: AmountPrecision = s.amountPrecision.text; break;
     case SettingField::PricingFormula:
-      PricingFormula = s.pricingFormula == S::PricingFormula::Other ? QString() : QString::number(int(s.pricingFormula));
+      PricingFormula =
+          s.pricingFormula == S::PricingFormula::Other ? QString() : QString::number(int(s.pricingFormula));
       break;
     case SettingField::MinCharge: MinCharge = s.minCharge; break;
     case SettingField::KeepScreenInfo:
@@ -146,7 +147,8 @@ const DbKey kDbKeys[] = {
     {"hwrg", "1", SettingField::BarrierDownWeight, [](S& s, const QString& t) { s.barrierDownWeight = NumberOf(t); }},
     {"sxgb", "0", SettingField::TwoWayWeighing, [](S& s, const QString& t) { s.twoWayWeighing = OnOf(t); }},
     {"showprint", "0", SettingField::AskPrint, [](S& s, const QString& t) { s.askPrint = OnOf(t); }},
-    {"wdwc", "0.05", SettingField::StableTolerance, [](S& s, const QString& t) { s.stableTolerance = StrToFloatDef(Trim(t), 0); }},
+    {"wdwc", "0.05", SettingField::StableTolerance,
+     [](S& s, const QString& t) { s.stableTolerance = StrToFloatDef(Trim(t), 0); }},
     {"wdcs", "10", SettingField::StableCount, [](S& s, const QString& t) { s.stableCount = StrToIntDef(Trim(t), 0); }},
     {"kec", "0", SettingField::SkipSecondPrint, [](S& s, const QString& t) { s.skipSecondPrint = OnOf(t); }},
     {"kyc", "0", SettingField::SkipFirstPrint, [](S& s, const QString& t) { s.skipFirstPrint = OnOf(t); }},
@@ -169,11 +171,9 @@ void LoadDbKeys(std::initializer_list<const char*> keys) {
   }
 }
 
-// --- InforCode ---------------------------------------------------------------------------------
+}  // namespace
 
-// The Infor of a settings row; false (and the value untouched) without a row. A read that
-// fails is written to the error log and counts as a missing row, so the screen still opens.
-bool ReadInfor(const QString& code, QString* value, bool selectStar = false) {
+bool ReadInforCode(const QString& code, QString* value, bool selectStar) {
   const QString sql = selectStar ? QStringLiteral("select * from InforCode where Code=") + QuotedStr(code)
                                  : QStringLiteral("select Infor from InforCode where code=") + QuotedStr(code);
   try {
@@ -186,8 +186,6 @@ bool ReadInfor(const QString& code, QString* value, bool selectStar = false) {
     return false;
   }
 }
-
-}  // namespace
 
 QString StationSettings::WeightUnitText() const {
   switch (weightUnit) {
@@ -211,7 +209,7 @@ void StationSettings::LoadScreenSettings() {
   // Each value read replaces the station's; a code without a row leaves it.
   QString v;
   auto read = [&v](const char* code, bool selectStar = false) {
-    return ReadInfor(QLatin1String(code), &v, selectStar);
+    return ReadInforCode(QLatin1String(code), &v, selectStar);
   };
   if (read("0302", true)) {
     s.weighOrgName = v;
@@ -272,11 +270,11 @@ void StationSettings::LoadScreenSettings() {
 void StationSettings::LoadShowSettings() {
   S& s = Instance();
   QString v;
-  if (ReadInfor(QStringLiteral("5110"), &v)) {
+  if (ReadInforCode(QStringLiteral("5110"), &v)) {
     s.printAfterAutoWeigh = OnOf(v);
     WriteMirror(s, SettingField::PrintAfterAutoWeigh);
   }
-  if (ReadInfor(QStringLiteral("0043"), &v)) {
+  if (ReadInforCode(QStringLiteral("0043"), &v)) {
     // Anything below 61, or no number at all, gives one minute.
     double seconds = 0;
     s.barrierTimeoutSeconds = TryStrToFloat(v.trimmed(), seconds) && seconds >= 61 ? seconds : 60;

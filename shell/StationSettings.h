@@ -15,6 +15,11 @@
 #include "platform/ini/IniFile.h"
 
 
+// The Infor of an InforCode row (selectStar: read by "select *"); false, and the value
+// untouched, without a row. A read that fails is written to the error log and counts as a
+// missing row, so that a screen still opens.
+bool ReadInforCode(const QString& code, QString* value, bool selectStar = false);
+
 class StationSettings {
  public:
   // A device switch of [DB]: "1" uses the device, "0" switches it off; any other text

@@ -12,10 +12,11 @@ class Report;
 // row. A failed read is written to the error log and counts as no row.
 QString ReadTicketTemplatePath();
 
-// Loads the template at path (normally TicketTemplatePath) into the report; with an empty path
-// (or forDesign and none set) 过称单.rmf. A path that leaves Report/ is refused with a box and
-// nothing is loaded; a missing file falls back to 过称单.rmf; a damaged file, or no fallback
-// either, is told in a box. False when nothing was loaded. With tell set, the messages go to it
-// instead of a box (the unattended cycle logs them: nobody is there to answer).
+// Loads the template at path (normally the station settings' ticketTemplatePath) into the
+// report; with an empty path (or forDesign and none set) 过称单.rmf. A path that leaves Report/
+// is refused with a box and nothing is loaded; a missing file falls back to 过称单.rmf; a
+// damaged file, or no fallback either, is told in a box. False when nothing was loaded. With
+// tell set, the messages go to it instead of a box (the unattended cycle logs them: nobody is
+// there to answer).
 bool LoadTicketTemplate(Report& report, const QString& path, QWidget* parent, bool forDesign = false,
                         const std::function<void(const QString&)>& tell = {});

@@ -16,6 +16,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/LocPara.h"
+#include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/UnitWorkFlow.h"
 #include "shell/mdPublic.h"
@@ -86,25 +87,17 @@ const QStringList kSaveOrder = {
     "0413", "0414", "0415",   "0416", "0417", "0418", "5002", "5005", "5007", "5008", "5009", "5010", "5110",
     "6001", "6002", kCounter, "5100", "5101", "5102", "5103", "5104", "5105", "5106", "5107", "5108"};
 
-// The station switches of LocPara.ini [DB] with their check boxes and their globals, in the
-// order they are read and written.
+// The station switches of LocPara.ini [DB] with their check boxes, in the order they are read
+// and written.
 struct IniSwitch {
   const char* key;
   QCheckBox* box;
-  QString* global;
 };
 
 std::vector<IniSwitch> StationSwitches(Ui::TfmSystemSet* ui) {
-  using namespace mdPublic;
-  return {{"kh", ui->chk_k, &UseCard1},
-          {"kzx1", ui->chk_kzx1, &UseBox1},
-          {"kzx2", ui->chk_kzx2, &UseBox2},
-          {"hw", ui->chk_hw, &UseInfrared},
-          {"sx", ui->chk_sx, &UseCard2},
-          {"sxgb", ui->chk_sxgb, &TwoWayWeighing},
-          {"kyc", ui->CHK_DYC, &SkipFirstPrint},
-          {"kec", ui->CHK_DEC, &SkipSecondPrint},
-          {"showprint", ui->chk_printshow, &AskPrint}};
+  return {{"kh", ui->chk_k},      {"kzx1", ui->chk_kzx1}, {"kzx2", ui->chk_kzx2},
+          {"hw", ui->chk_hw},     {"sx", ui->chk_sx},     {"sxgb", ui->chk_sxgb},
+          {"kyc", ui->CHK_DYC},   {"kec", ui->CHK_DEC},   {"showprint", ui->chk_printshow}};
 }
 
 // A setting that holds a number, by the name the form shows for it. Whole numbers may be
@@ -344,7 +337,6 @@ void TfmSystemSet::LoadCounter() {
 }
 
 void TfmSystemSet::LoadLocPara() {
-  using namespace mdPublic;
   const IniSnapshot ini = LocParaIni().Load();
   if (ini.ReadString(kDb, QStringLiteral("dbtype"), QString()) == QLatin1String("1"))
     ui->rb_sql->setChecked(true);
@@ -357,9 +349,10 @@ void TfmSystemSet::LoadLocPara() {
   ui->sp_lgd->setText(ini.ReadString(kDb, QStringLiteral("hwrg"), QStringLiteral("1")));
   ui->ed_wdwc->setText(ini.ReadString(kDb, QStringLiteral("wdwc"), QStringLiteral("0.05")));
   ui->ed_wdcs->setText(ini.ReadString(kDb, QStringLiteral("wdcs"), QStringLiteral("10")));
-  BarrierDownWeight = Trim(ui->sp_lgd->text());
-  StableTolerance = Trim(ui->ed_wdwc->text());
-  StableCount = Trim(ui->ed_wdcs->text());
+  // The station works by the thresholds shown here.
+  StationSettings::ApplyLocParaValues({{kDb, QStringLiteral("hwrg"), Trim(ui->sp_lgd->text())},
+                                       {kDb, QStringLiteral("wdwc"), Trim(ui->ed_wdwc->text())},
+                                       {kDb, QStringLiteral("wdcs"), Trim(ui->ed_wdcs->text())}});
 }
 
 // --- saving ------------------------------------------------------------------------------
@@ -463,20 +456,16 @@ void TfmSystemSet::suitempBitBtn2Click() {
 }
 
 bool TfmSystemSet::SaveLocPara(QString* error) {
-  using namespace mdPublic;
   QList<IniValue> values{
       {kDb, QStringLiteral("dbtype"), ui->rb_sql->isChecked() ? QStringLiteral("1") : QStringLiteral("2")}};
   const std::vector<IniSwitch> switches = StationSwitches(ui);
-  for (const IniSwitch& s : switches) {
-    *s.global = s.box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    values.append({kDb, QLatin1String(s.key), *s.global});
-  }
-  BarrierDownWeight = Trim(ui->sp_lgd->text());
-  values.append({kDb, QStringLiteral("hwrg"), BarrierDownWeight});
-  StableTolerance = Trim(ui->ed_wdwc->text());
-  values.append({kDb, QStringLiteral("wdwc"), StableTolerance});
-  StableCount = Trim(ui->ed_wdcs->text());
-  values.append({kDb, QStringLiteral("wdcs"), StableCount});
+  for (const IniSwitch& s : switches)
+    values.append({kDb, QLatin1String(s.key), s.box->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
+  values.append({kDb, QStringLiteral("hwrg"), Trim(ui->sp_lgd->text())});
+  values.append({kDb, QStringLiteral("wdwc"), Trim(ui->ed_wdwc->text())});
+  values.append({kDb, QStringLiteral("wdcs"), Trim(ui->ed_wdcs->text())});
+  // The station works by what is saved, even when the file cannot take it.
+  StationSettings::ApplyLocParaValues(values);
   IniFile ini = LocParaIni();
   if (ini.WriteValues(values)) return true;
   *error = ini.ErrorString();

@@ -62,10 +62,11 @@ void ReadDeviceBlock(const IniSnapshot& ini, int block) {
   b.ReadNum = ReadByte(ini, kSysPort, Key("ReadNum", block), 1);
   AskIfNotSet(b.TimeOut, QStringLiteral("请设置读数时间间隔!"));
   if (block == 1) {
-    mdPublic::InTime1 = ini.ReadString(kDataFormat, QStringLiteral("intime"), QStringLiteral("200"));
-    mdPublic::OutTime1 = ini.ReadString(kDataFormat, QStringLiteral("outime"), QStringLiteral("200"));
-    mdPublic::InTime2 = ini.ReadString(kDataFormat, QStringLiteral("intime2"), QStringLiteral("200"));
-    mdPublic::OutTime2 = ini.ReadString(kDataFormat, QStringLiteral("outime2"), QStringLiteral("200"));
+    TPortBlock& b2 = PortSettings.Block(2);
+    b.InTime = ini.ReadString(kDataFormat, QStringLiteral("intime"), QStringLiteral("200"));
+    b.OutTime = ini.ReadString(kDataFormat, QStringLiteral("outime"), QStringLiteral("200"));
+    b2.InTime = ini.ReadString(kDataFormat, QStringLiteral("intime2"), QStringLiteral("200"));
+    b2.OutTime = ini.ReadString(kDataFormat, QStringLiteral("outime2"), QStringLiteral("200"));
   }
   b.ReceiveNumber = ReadByte(ini, kDataFormat, Key("ReceiveNumber", block), 8);
   b.StartTag = ReadByte(ini, kDataFormat, Key("StartTag", block), 27);
@@ -123,11 +124,11 @@ bool SavePortSettings(QString* error) {
   w.Text(kSysPort, QStringLiteral("gybbh1"), PortSettings.gybbh1);
   w.Text(kSysPort, QStringLiteral("gybbh2"), PortSettings.gybbh2);
   WriteDeviceBlock(w, 1);
-  w.Text(kDataFormat, QStringLiteral("intime"), mdPublic::InTime1);
-  w.Text(kDataFormat, QStringLiteral("outime"), mdPublic::OutTime1);
+  w.Text(kDataFormat, QStringLiteral("intime"), PortSettings.Block(1).InTime);
+  w.Text(kDataFormat, QStringLiteral("outime"), PortSettings.Block(1).OutTime);
   WriteDeviceBlock(w, 2);
-  w.Text(kDataFormat, QStringLiteral("intime2"), mdPublic::InTime2);
-  w.Text(kDataFormat, QStringLiteral("outime2"), mdPublic::OutTime2);
+  w.Text(kDataFormat, QStringLiteral("intime2"), PortSettings.Block(2).InTime);
+  w.Text(kDataFormat, QStringLiteral("outime2"), PortSettings.Block(2).OutTime);
   WriteDeviceBlock(w, 3);
   WriteDeviceBlock(w, 4);
   for (int block = 5; block <= 6; ++block) {

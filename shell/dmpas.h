@@ -21,6 +21,9 @@ struct TPortBlock {
   quint8 ValidNumber = 0;    // number of weight bytes
   bool Serial = false;       // digit order of an ASCII weight: true as sent, false reversed
   quint8 StoreFormat = 0;    // 0 ASCII digits, 1 packed BCD
+  // The serial setup's read-in and read-out times of an indicator ([DataFormat] intime and
+  // outime of block 1, intime2 and outime2 of block 2); texts as typed, kept and written back.
+  QString InTime, OutTime;
 };
 
 struct TjlNodeStruct {
@@ -43,14 +46,14 @@ extern TjlNodeStruct PortSettings;
 // as it is, so the next load reports it again.
 inline constexpr char kNotSetValue[] = "####";
 
-// Reads ConfigFile.ini (once) into PortSettings and mdPublic::InTime1/OutTime1/InTime2/OutTime2.
+// Reads ConfigFile.ini (once) into PortSettings.
 // Missing keys and numbers that are no whole number take their defaults; every Port,
 // Protocl and TimeOut that holds "####" shows its "请设置..." box (caption "提示", OK) at
 // once, in the order of reading. A file that exists but cannot be read gives the defaults
 // too, with one warning box and an error-log entry instead of the "请设置..." boxes. Never
 // stops early; never writes the file.
 void LoadPortSettings();
-// Writes PortSettings and the four time texts back, in the file's fixed key order, in one
+// Writes PortSettings back, in the file's fixed key order, in one
 // save. [SysSet] Decimal is not written (the system parameters form owns it). False, with
 // *error, when a key could not be written (the remaining keys are still written) or the
 // file was not written at all (a file that cannot be read is never written).

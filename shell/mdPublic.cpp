@@ -66,7 +66,6 @@ void ResetGlobals() {
                      &WeighingsPerRecord, &StartWeight, &AutoStableSeconds, &WeighMode, &PrintAfterAutoWeigh,
                      &BarrierTimeout, &VoiceText5})
     s->clear();
-  for (QString* s : {&InTime1, &OutTime1, &InTime2, &OutTime2}) s->clear();
   StationSettings::Reset();
   LoggedCaptionRows().clear();
 }

@@ -67,10 +67,6 @@ inline QString WeighOrgName, TicketTemplatePath, WeightUnit, WeightDecimals, Pri
 // The voice text spoken when a card has no plan.
 inline QString VoiceText5;
 
-// --- ConfigFile.ini [DataFormat] intime, outime, intime2, outime2 (the serial setup form's
-// internal read-in and read-out times of the two indicators; filled and written by dmpas) ---
-inline QString InTime1, OutTime1, InTime2, OutTime2;
-
 // Every global back to its starting value (tests).
 void ResetGlobals();
 

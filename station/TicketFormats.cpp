@@ -1,6 +1,6 @@
 #include "station/TicketFormats.h"
 
-#include "shell/mdPublic.h"
+#include "shell/StationSettings.h"
 #include "station/WeighingSave.h"
 
 namespace {
@@ -24,7 +24,7 @@ QHash<QString, QString> TicketFieldFormats(int weightDecimals, int priceDecimals
 }
 
 QHash<QString, QString> StationTicketFormats() {
-  using namespace mdPublic;
-  return TicketFieldFormats(DecimalsSetting(WeightDecimals), DecimalsSetting(PriceDecimals),
-                            DecimalsSetting(AmountPrecision));
+  const StationSettings& s = StationSettings::Current();
+  return TicketFieldFormats(DecimalsSetting(s.weightDecimals.text), DecimalsSetting(s.priceDecimals.text),
+                            DecimalsSetting(s.amountPrecision.text));
 }

@@ -15,7 +15,7 @@
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/LocPara.h"
+#include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
@@ -172,16 +172,16 @@ void Tcomsetupfrm::FormCreate() {
   const TPortBlock& b1 = PortSettings.Block(1);
   ShowLine(1, b1);
   ui->Edit21->setText(b1.TimeOut);
-  ui->Edit18->setText(mdPublic::InTime1);
-  ui->Edit19->setText(mdPublic::OutTime1);
+  ui->Edit18->setText(b1.InTime);
+  ui->Edit19->setText(b1.OutTime);
   ui->Edit3->setText(Number(b1.ReadNum));
   ShowFormat1(b1);
 
   const TPortBlock& b2 = PortSettings.Block(2);
   ShowLine(2, b2);
   ui->Edit15->setText(b2.TimeOut);
-  ui->Edit16->setText(mdPublic::InTime2);
-  ui->Edit17->setText(mdPublic::OutTime2);
+  ui->Edit16->setText(b2.InTime);
+  ui->Edit17->setText(b2.OutTime);
   ui->Edit5->setText(Number(b2.ReadNum));
   ui->Edit6->setText(Number(b2.ReceiveNumber));
   ui->Edit7->setText(Number(b2.StartTag));
@@ -218,21 +218,16 @@ void Tcomsetupfrm::FormCreate() {
 
 void Tcomsetupfrm::FormShow() {
   ChunkCounter2 = 0;
-  const IniSnapshot ini = LocParaIni().Load();
-  const QString db = QStringLiteral("DB");
-  const QString off = QStringLiteral("0");
-  mdPublic::UseInfrared = ini.ReadString(db, QStringLiteral("hw"), off);
-  mdPublic::UseCard2 = ini.ReadString(db, QStringLiteral("sx"), off);
-  mdPublic::UseCard1 = ini.ReadString(db, QStringLiteral("kh"), off);
-  mdPublic::UseBox1 = ini.ReadString(db, QStringLiteral("kzx1"), off);
-  mdPublic::UseBox2 = ini.ReadString(db, QStringLiteral("kzx2"), off);
+  StationSettings::LoadDeviceSwitches();
+  const StationSettings& s = StationSettings::Current();
   // Only "0" switches a device off; an empty or other value leaves its tab.
+  using Switch = StationSettings::Switch;
   QTabWidget* tabs = ui->PageControl1;
   tabs->setTabVisible(1, mdPublic::LocParaType != QLatin1String("1"));
-  tabs->setTabVisible(2, mdPublic::UseCard1 != off);
-  tabs->setTabVisible(3, mdPublic::UseCard2 != off);
-  tabs->setTabVisible(4, mdPublic::UseBox1 != off);
-  tabs->setTabVisible(5, mdPublic::UseBox2 != off);
+  tabs->setTabVisible(2, s.useCard1 != Switch::Off);
+  tabs->setTabVisible(3, s.useCard2 != Switch::Off);
+  tabs->setTabVisible(4, s.useBox1 != Switch::Off);
+  tabs->setTabVisible(5, s.useBox2 != Switch::Off);
 }
 
 void Tcomsetupfrm::ForwardBtnClick() {
@@ -340,14 +335,16 @@ void Tcomsetupfrm::ReceiveClick(int n) {
                         {ui->BitBtn8, Comm5, ui->R5ichEdit4, 1},       {ui->BitBtn10, Comm6, ui->R6ichEdit4, 1}};
   const Test& t = tests[n - 1];
   if (n == 1) {
-    PortSettings.Block(1).TimeOut = ui->Edit21->text();
-    mdPublic::InTime1 = ui->Edit18->text();
-    mdPublic::OutTime1 = ui->Edit19->text();
+    TPortBlock& b1 = PortSettings.Block(1);
+    b1.TimeOut = ui->Edit21->text();
+    b1.InTime = ui->Edit18->text();
+    b1.OutTime = ui->Edit19->text();
   }
   if (n == 2) {
-    PortSettings.Block(2).TimeOut = ui->Edit15->text();
-    mdPublic::InTime2 = ui->Edit16->text();
-    mdPublic::OutTime2 = ui->Edit17->text();
+    TPortBlock& b2 = PortSettings.Block(2);
+    b2.TimeOut = ui->Edit15->text();
+    b2.InTime = ui->Edit16->text();
+    b2.OutTime = ui->Edit17->text();
   }
   if (!StopBtnClick()) return;
   if (t.button->text() != kReceive) {
@@ -477,8 +474,8 @@ void Tcomsetupfrm::BitBtn7Click() {
 
   TPortBlock& b1 = PortSettings.Block(1);
   b1.TimeOut = ui->Edit21->text();
-  mdPublic::InTime1 = ui->Edit18->text();
-  mdPublic::OutTime1 = ui->Edit19->text();
+  b1.InTime = ui->Edit18->text();
+  b1.OutTime = ui->Edit19->text();
   TakeLine(1, b1);
 
   Comm7->StopComm();

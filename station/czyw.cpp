@@ -33,6 +33,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/LocPara.h"
 #include "shell/Rights.h"
+#include "shell/StationSettings.h"
 #include "shell/TicketTemplate.h"
 #include "platform/db/Connection.h"
 #include "shell/UnitDM.h"
@@ -180,20 +181,8 @@ QString Today() { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now()); }
 // Today's records: the filter of the grid.
 QString TodayWhere() { return QStringLiteral(" where  czrq=") + QuotedStr(Today()); }
 
-// The Infor of a settings row; false (and the value untouched) without a row. A read that
-// fails is written to the error log and counts as a missing row, so the screen still opens.
 bool ReadInfor(const QString& code, QString* value, bool selectStar) {
-  const QString sql = selectStar ? QStringLiteral("select * from InforCode where Code=") + QuotedStr(code)
-                                 : QStringLiteral("select Infor from InforCode where code=") + QuotedStr(code);
-  try {
-    if (!OpenQueryOn(DM->adqRead, sql)) return false;
-    if (DM->adqRead->Eof()) return false;
-    *value = DM->adqRead->FieldByName(QStringLiteral("Infor")).AsString();
-    return true;
-  } catch (const std::exception& e) {
-    WriteErrorLog(&e, QStringLiteral("Tfwczyw=>InforCode ") + code, sql);
-    return false;
-  }
+  return ReadInforCode(code, value, selectStar);
 }
 
 // A function right; a right that cannot be read is not granted.
@@ -379,32 +368,13 @@ void Tfwczyw::FormCreate() {
 
   ui->Edit39->setText(CurOpName);
 
-  QString v;
-  if (ReadInfor(QStringLiteral("0302"), &v, true)) WeighOrgName = v;
-  TicketTemplatePath = ReadTicketTemplatePath();
-  if (ReadInfor(QStringLiteral("0403"), &v)) {
-    WeightUnit = v == QLatin1String("1") ? QStringLiteral("kg") : QStringLiteral("吨");
-    ShowUnitLabels();
-  }
-  if (ReadInfor(QStringLiteral("0404"), &v)) WeightDecimals = v.trimmed();
-  if (ReadInfor(QStringLiteral("0411"), &v)) PriceDecimals = v.trimmed();
-  if (ReadInfor(QStringLiteral("0410"), &v)) PricingFormula = v;
-  if (ReadInfor(QStringLiteral("0413"), &v)) AmountPrecision = v.trimmed();
-  v.clear();
-  ReadInfor(QStringLiteral("6001"), &v);
-  PricePerTon = v.trimmed().isEmpty() ? QStringLiteral("0") : v;
-  if (ReadInfor(QStringLiteral("6002"), &v)) MinCharge = v;
+  StationSettings::LoadScreenSettings();
+  // A new weighing starts from the configured price per ton.
+  PricePerTon = StationSettings::Current().defaultPricePerTon;
 
   // Weights typed by hand need right 101, prices right 104.
   ApplyWeightRight();
   ui->db_danjia->setReadOnly(!Allowed(QStringLiteral("104")));
-
-  if (ReadInfor(QStringLiteral("0409"), &v))
-    KeepScreenInfo = v == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("2");
-  if (ReadInfor(QStringLiteral("0406"), &v)) WeighingsPerRecord = v;
-  if (ReadInfor(QStringLiteral("5101"), &v)) StartWeight = v;
-  if (ReadInfor(QStringLiteral("5102"), &v)) AutoStableSeconds = v;
-  if (ReadInfor(QStringLiteral("5105"), &v)) WeighMode = v;
 
   ShowUnitLabels();
 
@@ -432,7 +402,7 @@ void Tfwczyw::ApplyWeightRight() {
 void Tfwczyw::ShowUnitLabels() {
   for (QLabel* l : {ui->lbdw_maozhong, ui->lbdw_pizhong, ui->lbdw_jinzhong, ui->lbdw_baozhuang, ui->lbdw_lingkou,
                     ui->lbdw_jgzl, ui->lbdw_yangben, ui->lbdw_djzl, ui->lbdw_hwzl, ui->lb_dw1, ui->lb_dw2})
-    l->setText(WeightUnit);
+    l->setText(StationSettings::Current().WeightUnitText());
 }
 
 void Tfwczyw::showEvent(QShowEvent* event) {
@@ -449,14 +419,7 @@ void Tfwczyw::FormShow() {
   cycle_.CardTime1 = cycle_.CardTime2 = Now();
   box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
 
-  QString v;
-  if (ReadInfor(QStringLiteral("5110"), &v)) PrintAfterAutoWeigh = v;
-  if (ReadInfor(QStringLiteral("0043"), &v)) {
-    // Seconds before a barrier closes by itself; anything below 61, or no number at all,
-    // gives one minute.
-    double seconds = 0;
-    BarrierTimeout = TryStrToFloat(v.trimmed(), seconds) && seconds >= 61 ? v : QStringLiteral("60");
-  }
+  StationSettings::LoadShowSettings();
 
   cycle_.ExitPending1 = cycle_.ExitPending2 = QStringLiteral("0");
   session_->SetCurrentScale(WeighingSession::Side::None);
@@ -466,21 +429,8 @@ void Tfwczyw::FormShow() {
 
   indicator_[0].AutoWeighState = indicator_[1].AutoWeighState = QStringLiteral("0");
 
-  const IniFile ini = LocParaIni();
-  const QString db = QStringLiteral("DB");
-  UseCard1 = ini.ReadString(db, QStringLiteral("kh"), QStringLiteral("0"));
-  UseCard2 = ini.ReadString(db, QStringLiteral("sx"), QStringLiteral("0"));
-  UseBox1 = ini.ReadString(db, QStringLiteral("kzx1"), QStringLiteral("0"));
-  UseBox2 = ini.ReadString(db, QStringLiteral("kzx2"), QStringLiteral("0"));
-  UseInfrared = ini.ReadString(db, QStringLiteral("hw"), QStringLiteral("0"));
-  BarrierDownWeight = ini.ReadString(db, QStringLiteral("hwrg"), QStringLiteral("1"));
-  TwoWayWeighing = ini.ReadString(db, QStringLiteral("sxgb"), QStringLiteral("0"));
-  AskPrint = ini.ReadString(db, QStringLiteral("showprint"), QStringLiteral("0"));
-  StableTolerance = ini.ReadString(db, QStringLiteral("wdwc"), QStringLiteral("0.05"));
-  StableCount = ini.ReadString(db, QStringLiteral("wdcs"), QStringLiteral("10"));
-  SkipSecondPrint = ini.ReadString(db, QStringLiteral("kec"), QStringLiteral("0"));
-
-  if (TwoWayWeighing != QLatin1String("1")) {
+  StationSettings::LoadWeighingSwitches();
+  if (!StationSettings::Current().twoWayWeighing) {
     ui->sb_thg2->hide();
     ui->sb_tqg2->hide();
   }
@@ -491,13 +441,7 @@ void Tfwczyw::FormShow() {
     ShowDatabaseReadError(QStringLiteral("Tfwczyw.LoadEntryCombos"), &e, QStringLiteral("下拉列表不完整。"));
   }
 
-  const QString voiceSql = QStringLiteral("select * from dict_yysz where  yysysxh=") + QuotedStr(QStringLiteral("5"));
-  try {
-    if (OpenQueryOn(DM->adqRead, voiceSql) && !DM->adqRead->Eof())
-      VoiceText5 = DM->adqRead->FieldByName(QStringLiteral("yywb")).AsString();
-  } catch (const std::exception& e) {
-    WriteErrorLog(&e, QStringLiteral("Tfwczyw.FormShow"), voiceSql);
-  }
+  StationSettings::LoadVoiceText();
 
   ui->Button111->hide();
   ui->Button112->hide();
@@ -509,7 +453,7 @@ void Tfwczyw::Timer1Timer() {
   if (czyw::FirstTickPending != QLatin1String("1")) return;
   czyw::FirstTickPending = QStringLiteral("2");
   ShowUnitLabels();
-  if (WeighMode == QLatin1String("2"))
+  if (StationSettings::Current().weighMode == StationSettings::WeighMode::Automatic)
     for (TImage* lamp : {ui->Image, ui->Image1, ui->Image2, ui->Image3}) lamp->FillEllipse(1, 1, 30, 30, Qt::yellow);
   if (LocParaType == QLatin1String("1")) ui->suiPanel13->hide();
   ui->suiPanel4->hide();

@@ -30,6 +30,7 @@
 #include "records/unitfhdxxbf_wc.h"
 #include "records/zhacx.h"
 #include "shell/RecordGuard.h"
+#include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "station/czyw.h"
@@ -550,7 +551,9 @@ class TstRecordBrowser : public QObject {
                 .arg(czyw::Today(), complete ? "10" : "0", complete ? "30" : "40", complete ? "27" : "37",
                      complete ? "是" : "否"));
     czyw::ResetStationState();
-    WeighingsPerRecord = QStringLiteral("2");
+    StationSettings settings = StationSettings::Current();
+    settings.weighingsPerRecord = StationSettings::WeighingsPerRecord::Two;
+    StationSettings::Install(settings);
     CurOpName = QStringLiteral("张三");
     LocParaType = QStringLiteral("3");
     OtherDesk other(fx.ConnectionString());

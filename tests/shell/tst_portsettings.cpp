@@ -59,9 +59,9 @@ QStringList MessageTexts(const QStringList& names) {
 QStringList Dump() {
   QStringList out;
   const TjlNodeStruct& s = PortSettings;
-  out << "gybbh1=" + s.gybbh1 << "gybbh2=" + s.gybbh2 << "InTime1=" + mdPublic::InTime1
-      << "OutTime1=" + mdPublic::OutTime1 << "InTime2=" + mdPublic::InTime2
-      << "OutTime2=" + mdPublic::OutTime2 << "1.Decimal=" + QString::number(s.Block(1).Decimal);
+  out << "gybbh1=" + s.gybbh1 << "gybbh2=" + s.gybbh2 << "InTime1=" + s.Block(1).InTime
+      << "OutTime1=" + s.Block(1).OutTime << "InTime2=" + s.Block(2).InTime
+      << "OutTime2=" + s.Block(2).OutTime << "1.Decimal=" + QString::number(s.Block(1).Decimal);
   for (int n = 1; n <= 6; ++n) {
     const TPortBlock& b = s.Block(n);
     const QString p = QString::number(n) + QLatin1Char('.');
@@ -284,10 +284,10 @@ void TstPortSettings::saveWritesEveryKeyInOrder() {
   // Values that differ from every default, a Chinese indicator number, Serial both ways.
   PortSettings.gybbh1 = QStringLiteral("1号秤（东）");
   PortSettings.gybbh2 = QStringLiteral("B2");
-  mdPublic::InTime1 = "21";
-  mdPublic::OutTime1 = "22";
-  mdPublic::InTime2 = "23";
-  mdPublic::OutTime2 = "24";
+  PortSettings.Block(1).InTime = "21";
+  PortSettings.Block(1).OutTime = "22";
+  PortSettings.Block(2).InTime = "23";
+  PortSettings.Block(2).OutTime = "24";
   for (int n = 1; n <= 6; ++n) {
     TPortBlock& b = PortSettings.Block(n);
     b.Port = QStringLiteral("\\\\.\\COM%1").arg(n + 6);

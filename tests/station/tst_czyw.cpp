@@ -19,6 +19,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
+#include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "shell/unitbrush.h"
@@ -173,8 +174,10 @@ void TstCzyw::settingsMirrors() {
 // Without rows a mirror keeps the value of an earlier opening; 6001 still gives "0".
 void TstCzyw::missingRowsKeepMirrors() {
   fx.Exec(QStringLiteral("delete from InforCode where Code in ('0043', '0403', '6001')"));
-  WeightUnit = QStringLiteral("kg");
-  BarrierTimeout = QStringLiteral("90");
+  StationSettings settings = StationSettings::Current();
+  settings.weightUnit = StationSettings::WeightUnit::Kilogram;
+  settings.barrierTimeoutSeconds = 90;
+  StationSettings::Install(settings);
   PricePerTon = QStringLiteral("7");
   QString unitLabel, vehicleInPosition, autoWeighState, lastWeightText;
   QDateTime cardTime1;

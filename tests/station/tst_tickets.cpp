@@ -10,6 +10,7 @@
 #include "app/DefaultTickets.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRender.h"
+#include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "station/TicketFormats.h"
@@ -173,9 +174,10 @@ class TstTickets : public QObject {
     QFETCH(QString, fileName);
     QFETCH(QString, weightDecimals);
     QFETCH(QStringList, expected);
-    WeightDecimals = weightDecimals;
-    PriceDecimals = QStringLiteral("2");
-    AmountPrecision = QStringLiteral("2");
+    StationSettings settings = StationSettings::Current();
+    settings.weightDecimals = {weightDecimals, weightDecimals.toInt()};
+    settings.priceDecimals = settings.amountPrecision = {QStringLiteral("2"), 2};
+    StationSettings::Install(settings);
     // Stored as the save stores them: fixed texts the engines keep as 35.5, 12.3, ….
     fx.Exec(QStringLiteral(
         "insert into DICT_CZJL (czrq, bdh, ch, mz, pz, jz, jszl, dj, je, by7, sfwc) values ('2026-12-13', "

@@ -17,6 +17,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
 #include "shell/FormRegistry.h"
+#include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "shell/unitbrush.h"
@@ -32,6 +33,13 @@ using namespace mdPublic;
 
 namespace {
 const char kDenied[] = "对不起，您没有此项操作的权限！";
+
+// 0409 "1": after a save the screen keeps its entries but the weights.
+void KeepEntriesAfterSave() {
+  StationSettings settings = StationSettings::Current();
+  settings.keepScreenInfo = StationSettings::KeepScreenInfo::KeepEntries;
+  StationSettings::Install(settings);
+}
 }
 
 class TstUnitpizong : public QObject {
@@ -375,7 +383,7 @@ void TstUnitpizong::storeTare() {
   Tfwczyw screen;
   fx.Boxes().Reset();  // what creating the screen says of the unset ports
   Ui::Tfwczyw* ui = screen.ui;
-  KeepScreenInfo = QStringLiteral("1");
+  KeepEntriesAfterSave();
   ui->db_biahao->setEditText(vehicle);
   ui->db_pizhong->setText(tare);
   ui->Edit42->setText(QStringLiteral("20261213001"));
@@ -407,7 +415,7 @@ void TstUnitpizong::storeTareFailureKeepsScreen() {
   RefuseTare(QStringLiteral("99"));
   Tfwczyw screen;
   fx.Boxes().Reset();
-  KeepScreenInfo = QStringLiteral("1");
+  KeepEntriesAfterSave();
   for (const QString& vehicle : {QStringLiteral("沪D4004"), QStringLiteral("苏A1001")}) {
     screen.ui->db_biahao->setEditText(vehicle);
     screen.ui->db_pizhong->setText(QStringLiteral("99"));
