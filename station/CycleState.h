@@ -1,8 +1,9 @@
 #pragma once
 // The unattended cycle's state between the weighing screen's handlers, without the screen:
 // which side a carded vehicle is expected from and since when, which exit waits to close,
-// the infrared beams as the control boxes last reported them, and whether a barrier button
-// holds the box timer back. The flags are texts, as the station has always kept them.
+// the infrared beams as the control boxes last reported them, whether a barrier button holds
+// the box timer back, and the card last read. The flags are texts, as the station has always
+// kept them.
 #include <QDateTime>
 #include <QString>
 
@@ -37,6 +38,8 @@ class CycleState {
   // "1" after a barrier button: the box timer leaves lights and barriers alone until an
   // indicator reads more than the start weight ("2").
   QString ManualBarrierFlag;
+  // The card last read (accepted or not) and its plan's vehicle.
+  QString CardNo, CardVehicleNo;
 };
 
 }  // namespace czyw

@@ -47,20 +47,6 @@
 #include "station/czywIndicator.h"
 #include "ui_czyw.h"
 
-namespace czyw {
-StationDevices& Devices() {
-  static StationDevices devices;
-  return devices;
-}
-
-void ResetStationState() {
-  CardNo.clear();
-  CardVehicleNo.clear();
-  FirstTickPending.clear();
-  Devices() = StationDevices();
-}
-}  // namespace czyw
-
 namespace {
 
 QTimer* MakeTimer(QObject* owner, const char* name, int interval) {
@@ -109,6 +95,10 @@ Tfwczyw::Tfwczyw(QWidget* parent)
   MenuItem16 = MakeItem(pm_qz, "MenuItem16", QStringLiteral("2#"));
   pm_k = new QMenu(this);
   pm_k->setObjectName(QStringLiteral("pm_k"));
+  unattendedCycle_ = new czyw::UnattendedCycle(*session_, box_, czyw::Devices(), CycleScreen(), this);
+  SaveRetryTimer = unattendedCycle_->SaveRetryTimer();
+  // Closed, the screen tries no save again.
+  connect(this, &QDialog::finished, SaveRetryTimer, &QTimer::stop);
   BindSession();
   ConnectHandlers();
   FormCreate();
@@ -295,15 +285,10 @@ QMenu* Tfwczyw::PopupMenu(QWidget* control) const { return popupMenus_.value(con
 void Tfwczyw::FormCreate() {
   // Station state.
   session_->SetLastWeight(WeighingSession::LastTake::Tare);
-  cycle_.CardTime1 = cycle_.CardTime2 = Now();
-  cycle_.ManualBarrierFlag = QStringLiteral("0");
-  indicator_[0].ClearReader();
-  cycle_.CardWaiting1 = cycle_.CardWaiting2 = QStringLiteral("0");
-  box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
-  cycle_.ExitPending1 = cycle_.ExitPending2 = QStringLiteral("0");
+  unattendedCycle_->ScreenCreated();
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   session_->SetWeighingNo(WeighingSession::Pass::First);
-  czyw::FirstTickPending = QStringLiteral("1");
+  firstTickPending_ = true;
   session_->SetWeightTakenState(WeighingSession::Taken::Created);
 
   // Today's grid: today's records, newest first, under the captions of the dictionary.
@@ -414,20 +399,13 @@ void Tfwczyw::showEvent(QShowEvent* event) {
 
 void Tfwczyw::FormShow() {
   session_->SetEntrySide(WeighingSession::Side::None);
-  indicator_[0].ClearReader();
-  indicator_[0].LastWeightText = indicator_[1].LastWeightText = QStringLiteral("0");
-  cycle_.CardTime1 = cycle_.CardTime2 = Now();
-  box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
+  unattendedCycle_->ScreenShown();
 
   StationSettings::LoadShowSettings();
 
-  cycle_.ExitPending1 = cycle_.ExitPending2 = QStringLiteral("0");
   session_->SetCurrentScale(WeighingSession::Side::None);
-  cycle_.VehicleInPosition = cycle_.VehicleInPosition2 = QStringLiteral("1");
 
   ui->ToolButton5->click();
-
-  indicator_[0].AutoWeighState = indicator_[1].AutoWeighState = QStringLiteral("0");
 
   StationSettings::LoadWeighingSwitches();
   if (!StationSettings::Current().twoWayWeighing) {
@@ -450,8 +428,8 @@ void Tfwczyw::FormShow() {
 }
 
 void Tfwczyw::Timer1Timer() {
-  if (czyw::FirstTickPending != QLatin1String("1")) return;
-  czyw::FirstTickPending = QStringLiteral("2");
+  if (!firstTickPending_) return;
+  firstTickPending_ = false;
   ShowUnitLabels();
   if (StationSettings::Current().weighMode == StationSettings::WeighMode::Automatic)
     for (TImage* lamp : {ui->Image, ui->Image1, ui->Image2, ui->Image3}) lamp->FillEllipse(1, 1, 30, 30, Qt::yellow);

@@ -17,7 +17,9 @@
 #include "station/BoxSequencer.h"
 #include "station/CycleState.h"
 #include "station/IndicatorChannel.h"
+#include "station/StationDevices.h"
 #include "station/StationReads.h"
+#include "station/UnattendedCycle.h"
 #include "station/WeighingSave.h"
 #include "station/WeighingSession.h"
 
@@ -39,26 +41,7 @@ enum class MsgIcon;
 enum class MsgButtons;
 enum class MsgDlgType;
 
-// The station state of the devices between the screen's handlers (the weighing's own state is
-// the screen's WeighingSession). Texts unless stated. They outlive the screen and keep their
-// last values until it is opened again.
 namespace czyw {
-inline QString CardNo, CardVehicleNo;                  // last accepted card and its plan's vehicle
-inline QString FirstTickPending;                       // "1" until Timer1's first tick, then "2"
-
-// The devices' state that outlives the screen like the texts above: the unattended cycle's
-// cards, exits, beams and barrier-button hold, and each indicator's frames, readings and
-// unattended weighing with its times (indicator 2's pause after its own weighing goes on
-// across a reopen). One for the station; the screen works on it through Cycle() and
-// Indicator(n), and its creation and showing set what they always set.
-struct StationDevices {
-  CycleState cycle;
-  IndicatorChannel indicator[2];
-};
-StationDevices& Devices();
-
-// Every station state back to its starting value (tests).
-void ResetStationState();
 
 // Opens the report query on the record of a ticket number under the captions of the list
 // (what a ticket print and preview show); the list keeps the ticket's filter.
@@ -267,10 +250,13 @@ class Tfwczyw : public QDialog {
   void OpenDevicePorts();
   void Comm1ReceiveData(const QByteArray& chunk);
   void Comm2ReceiveData(const QByteArray& chunk);
-  // One reading of indicator 1: the stability run, and the display unless `show` is false
-  // (a batch of readings shows only its newest; ShowLiveWeight brings the display up to date).
+  // One reading of indicator 1 for the unattended cycle: the stability run, and the display
+  // unless `show` is false (a batch of readings shows only its newest; ShowLiveWeight brings
+  // the display up to date); then the cycle's unattended weighing.
   void CheckWeightStable(const QString& weightText, bool show = true);
   void AutoWeighCycle(double weight);
+  // The unattended cycle: it decides, the screen shows (station/UnattendedCycle.h).
+  czyw::UnattendedCycle& AutoCycle() { return *unattendedCycle_; }
   // Indicator 1's or 2's display shows its newest reading (its LastWeightText).
   void ShowLiveWeight(int indicator);
   // The state of indicator 1 or 2: its frames, readings, silence, run and unattended weighing.
@@ -292,10 +278,10 @@ class Tfwczyw : public QDialog {
   // while the screen is open (not a layout component; tests call ReopenFailedPorts).
   QTimer* PortRetryTimer = nullptr;
   void ReopenFailedPorts();
-  // An unattended weighing whose save did not store it: the save is tried again every 5 s
-  // while the vehicle stands on the scale with the weight in the run it was taken from; the
-  // exit stays closed until it is stored (not a layout component; tests call
-  // RetryUnattendedSave).
+  // An unattended weighing whose save did not store it: the cycle tries the save again every
+  // 5 s while the vehicle stands on the scale with the weight in the run it was taken from;
+  // the exit stays closed until it is stored (the cycle's timer, not a layout component;
+  // tests call RetryUnattendedSave).
   QTimer* SaveRetryTimer = nullptr;
   void RetryUnattendedSave();
 
@@ -307,10 +293,6 @@ class Tfwczyw : public QDialog {
   void Comm6ReceiveData(const QByteArray& chunk);
   // 读卡: the side-1 card path with the number in db_by9.
   void Button1Click();
-  // Fills the screen from the accepted card's plan (CardNo, CardVehicleNo) or loads the
-  // card's open record, then shows the ticket number (LookUpWeighing). False when the
-  // lookup failed (logged; nothing is weighed or saved until one succeeds).
-  bool FillFromCardPlan();
   void sb_tqgClick();
   void sb_thgClick();
   void sb_lqgClick();
@@ -321,13 +303,12 @@ class Tfwczyw : public QDialog {
   // The unattended cycle's barrier steps: the entry barrier down, the exit barrier up.
   void LowerEntryBarrier();
   void RaiseExitBarrier();
-  // The cycle's save did not store the weighing: the exit light is commanded red (the exit
-  // barrier is not raised).
-  void KeepExitClosed();
   // Control box 1 (Comm5) and its command sequences, logged in me_mx.
   czyw::BoxSequencer& Box() { return box_; }
   // The unattended cycle's cards, exits, infrared beams and barrier-button hold.
-  czyw::CycleState& Cycle() { return cycle_; }
+  czyw::CycleState& Cycle() { return unattendedCycle_->State(); }
+  // Timer1's first tick is still to come (it lays out what the layout passes left).
+  bool FirstTickPending() const { return firstTickPending_; }
   // A sequence's steps are still running (its bytes and pauses).
   bool BoxBusy() const { return box_.Busy(); }
 
@@ -371,16 +352,8 @@ class Tfwczyw : public QDialog {
   // A port that failed joins the ones PortRetryTimer opens again.
   void RetryPort(TComm* comm);
   QList<TComm*> failedPorts_;
-  // The unattended save and its retry: the indicator whose cycle weighed (0: no retry), the
-  // run the weight was taken from and the vehicle on the screen then.
-  void UnattendedSave(int indicator, quint64 run, bool retry);
-  void UnattendedSaveEnded(int indicator, quint64 run, bool retry);
-  // Why the retry no longer holds (the vehicle left, the weight moved...); empty while it does.
-  QString SaveRetryBroken() const;
-  void StopSaveRetry(const QString& why);
-  int saveRetryIndicator_ = 0;
-  quint64 saveRetryRun_ = 0;
-  QString saveRetryVehicle_;
+  // The indicator's stability label says stable or not; `show` makes it visible.
+  void ShowStability(int indicator, bool stable, bool show);
 
   // The save proper (the statements and the closing steps); stored says whether the record
   // is in the table, ticket which one, complete whether both weighings are in it.
@@ -403,13 +376,14 @@ class Tfwczyw : public QDialog {
 
   // Card path and box commands (station/czyw_card.cpp).
   void ConnectCardHandlers();
-  void CardRead(int side, const QByteArray& block);
-  bool LookUpCardPlan();
-  void SpeakUnknownCard();
+  // What the unattended cycle reads of the screen (its settings among them) and hands to it.
+  czyw::UnattendedCycle::Settings CycleSettings() const;
+  czyw::UnattendedCycle::Screen CycleScreen();
   // What the box's sequencer drives: Comm5, me_mx and the platform's timer.
   czyw::BoxSequencer::Port BoxPort();
   czyw::BoxSequencer box_{BoxPort()};
-  czyw::CycleState& cycle_ = czyw::Devices().cycle;
+  czyw::UnattendedCycle* unattendedCycle_ = nullptr;
+  bool firstTickPending_ = false;
 
   QHash<QWidget*, QMenu*> popupMenus_;
 

@@ -1,15 +1,13 @@
-// The weighing screen's devices: opening the serial ports, the live weight of the two
-// indicators with its stability test and the unattended weighing (its control-box commands
-// are in czyw_card.cpp).
+// The weighing screen's devices: opening the serial ports and showing the live weight of the
+// two indicators; each reading goes to the unattended cycle (station/UnattendedCycle.h),
+// which runs the stability test and the unattended weighing.
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QTextEdit>
 #include <QTimer>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -21,6 +19,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/voice/Voice.h"
+#include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
@@ -38,11 +37,6 @@ const QString kStable = QStringLiteral("稳定...");
 // The display's own colours, kept while it shows no reading in the colour of disabled text.
 const char* const kWeightPalette = "_weightPalette";
 
-// A setting's text as a number for the weight thresholds; a text that is no number
-// counts as 0.
-double SettingNumber(const QString& text) { return StrToFloatDef(Trim(text), 0); }
-int SettingCount(const QString& text) { return StrToIntDef(Trim(text), 0); }
-
 // A click run from code: the button's handler runs to its end, whatever the button's
 // state on the screen.
 void RunClick(QAbstractButton* button) { emit button->clicked(false); }
@@ -54,10 +48,6 @@ void WriteDeviceLog(const QString& analysis) {
 // Said beside an indicator whose port is being opened again.
 const QString kRetrying = QStringLiteral("，正在重试");
 constexpr int kPortRetryMs = 2000;
-constexpr int kSaveRetryMs = 5000;
-const QString kCycleLabel = QStringLiteral("Tfwczyw=>AutoWeighCycle");
-// What the driver hears while the weighing waits for the database.
-const QString kSaveFailedVoice = QStringLiteral("保存失败，请稍候");
 
 // The six devices in the order of their components Comm1 to Comm6, as the log and the notes
 // name them.
@@ -68,6 +58,7 @@ QString DeviceName(int n) {
 }  // namespace
 
 void Tfwczyw::OpenDevicePorts() {
+  const StationSettings& settings = StationSettings::Current();
   struct Device {
     TComm* comm;
     int block;
@@ -77,10 +68,10 @@ void Tfwczyw::OpenDevicePorts() {
   const Device devices[] = {
       {Comm1, 1, LocParaType == QLatin1String("1"), true},
       {Comm2, 2, LocParaType == QLatin1String("2"), true},
-      {Comm3, 3, UseCard1 == QLatin1String("1"), false},
-      {Comm4, 4, UseCard2 == QLatin1String("1"), false},
-      {Comm5, 5, UseBox1 == QLatin1String("1"), false},
-      {Comm6, 6, UseBox2 == QLatin1String("1"), false},
+      {Comm3, 3, settings.useCard1 == StationSettings::Switch::On, false},
+      {Comm4, 4, settings.useCard2 == StationSettings::Switch::On, false},
+      {Comm5, 5, settings.useBox1 == StationSettings::Switch::On, false},
+      {Comm6, 6, settings.useBox2 == StationSettings::Switch::On, false},
   };
   WatchPorts();
   failedPorts_.clear();
@@ -315,149 +306,18 @@ void Tfwczyw::WatchIndicators() {
 }
 
 void Tfwczyw::CheckWeightStable(const QString& weightText, bool show) {
-  IndicatorChannel& indicator = indicator_[0];
-  if (Trim(weightText).isEmpty() || Trim(indicator.LastWeightText).isEmpty()) return;
-  const double weight = StrToFloatDef(weightText, 0);
-  const double startWeight = SettingNumber(StartWeight);
-  const int stableCount = SettingCount(StableCount);
-
-  // The run goes on while its readings stay within the tolerance of each other; a reading
-  // beyond it, up or down, starts a new run: a drifting or driving vehicle is no steady weight.
-  indicator.AddWeight(weightText, weight, SettingNumber(StableTolerance), startWeight);
-  if (show) ShowLiveWeight(1);
-  if (weight > startWeight) cycle_.ManualBarrierFlag = QStringLiteral("2");
-  if (weight >= SettingNumber(BarrierDownWeight) && indicator.AutoWeighState == QLatin1String("2"))
-    indicator.LastOnScaleTime = Now();
-  if (weight < startWeight) indicator.AutoWeighState = QStringLiteral("0");
-  if (saveRetryIndicator_ == 1) {
-    const QString broken = SaveRetryBroken();
-    if (!broken.isEmpty()) StopSaveRetry(broken);
-  }
-  const bool stable = indicator.Stable(stableCount);
-  if (WeighMode == QLatin1String("2") && !stable) {
-    indicator.LastUnstableTime = Now();
-    ui->lb_wd->setVisible(true);
-  }
-  ui->lb_wd->setText(stable ? kStable : kUnstable);
+  unattendedCycle_->CheckWeightStable(weightText, show);
 }
 
-void Tfwczyw::AutoWeighCycle(double weight) {
-  // The side a card came from has no card waiting: nobody to weigh.
-  const WeighingSession::Side entry = session_->EntrySide();
-  if ((entry == WeighingSession::Side::One && cycle_.CardWaiting1 == QLatin1String("0")) ||
-      (entry == WeighingSession::Side::Two && cycle_.CardWaiting2 == QLatin1String("0")))
-    return;
-  IndicatorChannel& indicator = indicator_[0];
-  if (WeighMode != QLatin1String("2") || !indicator.Stable(SettingCount(StableCount))) return;
-  if (pumpingLiveWeight_) return;
-  indicator.LastStableTime = Now();
-  ui->lb_wd->setVisible(true);
-  ui->lb_wd->setText(kStable);
-  if (Trim(ui->db_biahao->currentText()).isEmpty() || Trim(ui->db_by9->text()).isEmpty()) return;
-  if (UseInfrared == QLatin1String("1") && cycle_.Blocked(1)) return;
-  const double stableFor = double(WholeSecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime));
-  if (!(stableFor > SettingNumber(AutoStableSeconds) + 2 && weight > SettingNumber(StartWeight) &&
-        indicator.AutoWeighState == QLatin1String("0")))
-    return;
-  // Only a weight the indicator gives now is taken (the cycle has no one to tell).
-  if (indicator.LiveWeight.noReading) {
-    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>AutoWeighCycle"), QStringLiteral("1号") + kNoReadingMessage);
-    return;
-  }
-  // Set first: readings that arrive while a step below waits in a message box start no
-  // second weighing of this vehicle.
-  indicator.AutoWeighState = QStringLiteral("2");
-  const quint64 run = indicator.Run().Id();
-  ShowLiveWeight(1);  // 取重量 takes the weight the display shows
-  RunClick(ui->rb_qzl);
-  LowerEntryBarrier();
-  // The exit opens once the save (and the print) has stored the weighing; nobody is there
-  // to answer a box, so none opens.
-  UnattendedSave(1, run, false);
+void Tfwczyw::AutoWeighCycle(double weight) { unattendedCycle_->AutoWeighCycle(weight); }
+
+void Tfwczyw::ShowStability(int indicator, bool stable, bool show) {
+  QLabel* label = indicator == 1 ? ui->lb_wd : ui->lb_wd2;
+  if (show) label->setVisible(true);
+  label->setText(stable ? kStable : kUnstable);
 }
 
-void Tfwczyw::UnattendedSave(int indicator, quint64 run, bool retry) {
-  ClickUnattended(PrintAfterAutoWeigh == QLatin1String("1") ? ui->ToolButton9 : ui->ToolButton8,
-                  [this, indicator, run, retry] { UnattendedSaveEnded(indicator, run, retry); });
-}
-
-void Tfwczyw::UnattendedSaveEnded(int indicator, quint64 run, bool retry) {
-  const QString label = QStringLiteral("%1号仪表无人值守称重：").arg(indicator);
-  if (LastSaveStored) {
-    if (retry) {
-      if (SaveRetryTimer) SaveRetryTimer->stop();
-      saveRetryIndicator_ = 0;
-      WriteErrorLog(nullptr, kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已在重试时保存").arg(session_->LastTicketNo()));
-    }
-    if (indicator == 1) {
-      cycle_.Weighed();
-      box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
-      RaiseExitBarrier();
-    }
-    return;
-  }
-  // The retry was given up while this attempt ran.
-  if (retry && saveRetryIndicator_ == 0) return;
-  if (!retry) {
-    // A weighing that leaves the scale unstored is lost: the vehicle waits for its save.
-    WriteErrorLog(nullptr, kCycleLabel,
-                  label + (indicator == 1 ? QStringLiteral("称重记录没有保存，出口道闸不开，每 %1 秒重试保存")
-                                          : QStringLiteral("称重记录没有保存，每 %1 秒重试保存"))
-                              .arg(kSaveRetryMs / 1000));
-    if (indicator == 1) {
-      KeepExitClosed();
-      if (!SpVoice1->Speak(kSaveFailedVoice, 1))
-        WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>SpVoice1"), QStringLiteral("语音提示没有播放：") + SpVoice1->LastError());
-    }
-    saveRetryIndicator_ = indicator;
-    saveRetryRun_ = run;
-    saveRetryVehicle_ = Trim(ui->db_biahao->currentText());
-    const QString broken = SaveRetryBroken();
-    if (!broken.isEmpty()) {
-      StopSaveRetry(broken);
-      return;
-    }
-  }
-  if (!SaveRetryTimer) {
-    SaveRetryTimer = new QTimer(this);
-    SaveRetryTimer->setSingleShot(true);
-    SaveRetryTimer->setInterval(kSaveRetryMs);
-    connect(SaveRetryTimer, &QTimer::timeout, this, &Tfwczyw::RetryUnattendedSave);
-    connect(this, &QDialog::finished, SaveRetryTimer, &QTimer::stop);
-  }
-  SaveRetryTimer->start();
-}
-
-QString Tfwczyw::SaveRetryBroken() const {
-  const int n = saveRetryIndicator_;
-  const IndicatorChannel& indicator = indicator_[n - 1];
-  const StableRun& run = indicator.Run();
-  if (indicator.LiveWeight.noReading) return QStringLiteral("%1号").arg(n) + kNoReadingMessage;
-  if (run.Id() != saveRetryRun_ || run.Count() == 0) return QStringLiteral("车辆已离开磅台或重量已变化");
-  if (Trim(ui->db_biahao->currentText()) != saveRetryVehicle_) return QStringLiteral("屏幕上的车号已改变");
-  return QString();
-}
-
-void Tfwczyw::StopSaveRetry(const QString& why) {
-  const int n = saveRetryIndicator_;
-  if (SaveRetryTimer) SaveRetryTimer->stop();
-  saveRetryIndicator_ = 0;
-  WriteErrorLog(nullptr, kCycleLabel,
-                QStringLiteral("%1号仪表无人值守称重：%2，停止重试保存，称重记录（车号 %3）没有保存")
-                        .arg(n)
-                        .arg(why, saveRetryVehicle_) +
-                    (n == 1 ? QStringLiteral("，出口道闸没有打开") : QString()));
-}
-
-void Tfwczyw::RetryUnattendedSave() {
-  if (saveRetryIndicator_ == 0) return;
-  const QString broken = SaveRetryBroken();
-  if (!broken.isEmpty()) {
-    StopSaveRetry(broken);
-    return;
-  }
-  UnattendedSave(saveRetryIndicator_, saveRetryRun_, true);
-}
+void Tfwczyw::RetryUnattendedSave() { unattendedCycle_->RetryUnattendedSave(); }
 
 void Tfwczyw::ClickUnattended(QAbstractButton* button, std::function<void()> then) {
   // What follows the save runs after the click has ended (every handler of the click has
@@ -498,66 +358,4 @@ void Tfwczyw::Comm2ReceiveData(const QByteArray& chunk) {
   }
 }
 
-void Tfwczyw::Indicator2Reading(const QString& text, bool show) {
-  IndicatorChannel& indicator = indicator_[1];
-  const double weight = StrToFloatDef(text, 0);
-  const double startWeight = SettingNumber(StartWeight);
-  const int stableCount = SettingCount(StableCount);
-  const bool autoMode = WeighMode == QLatin1String("2");
-
-  indicator.AddWeight(text, weight, SettingNumber(StableTolerance), startWeight);
-  if (show) ShowLiveWeight(2);
-  if (weight > startWeight) cycle_.ManualBarrierFlag = QStringLiteral("2");
-  if (saveRetryIndicator_ == 2) {
-    const QString broken = SaveRetryBroken();
-    if (!broken.isEmpty()) StopSaveRetry(broken);
-  }
-
-  if (WeighMode == QLatin1String("1") && session_->WeightTakenState() == WeighingSession::Taken::Saved) {
-    const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
-    ui->Image4->FillEllipse(1, 1, 15, 15, highlight);
-    ui->Image5->FillEllipse(1, 1, 15, 15, highlight);
-  }
-  if (autoMode) {
-    QColor lamp;
-    const int run = indicator.StableReadings;
-    if (run < 3 && weight < startWeight) lamp = ColorFromTColor(clYellow);
-    if (run < 3 && weight > startWeight) lamp = ColorFromTColor(clRed);
-    if (run > 3 && weight > startWeight) lamp = ColorFromTColor(clGreen);
-    if (lamp.isValid()) {
-      ui->Image->FillEllipse(1, 1, 30, 30, lamp);
-      ui->Image1->FillEllipse(1, 1, 30, 30, lamp);
-    }
-  }
-  const bool stable = indicator.Stable(stableCount);
-  if (autoMode && !stable) {
-    indicator.LastUnstableTime = Now();
-    ui->lb_wd2->setVisible(true);
-    ui->lb_wd2->setText(kUnstable);
-  }
-  // After its own weighing indicator 2 starts nothing for the stable time.
-  if (autoMode && double(WholeSecondsBetween(indicator.AutoWeighTime, Now())) < SettingNumber(AutoStableSeconds))
-    return;
-  if (autoMode && stable) {
-    if (pumpingLiveWeight_) return;
-    indicator.LastStableTime = Now();
-    ui->lb_wd2->setVisible(true);
-    ui->lb_wd2->setText(kStable);
-    if (double(WholeSecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime)) >
-            SettingNumber(AutoStableSeconds) &&
-        weight > startWeight && indicator.AutoWeighState == QLatin1String("0")) {
-      if (indicator.LiveWeight.noReading) {
-        WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm2ReceiveData"), QStringLiteral("2号") + kNoReadingMessage);
-        return;
-      }
-      indicator.AutoWeighState = QStringLiteral("2");
-      const quint64 run = indicator.Run().Id();
-      ShowLiveWeight(2);  // the weight taken is the one shown
-      TakeWeightAuto(QStringLiteral("2"));
-      indicator.AutoWeighTime = Now();
-      UnattendedSave(2, run, false);
-    }
-    return;
-  }
-  if (weight < startWeight) indicator.AutoWeighState = QStringLiteral("0");
-}
+void Tfwczyw::Indicator2Reading(const QString& text, bool show) { unattendedCycle_->Indicator2Reading(text, show); }

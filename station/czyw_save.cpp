@@ -96,10 +96,7 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   DM->adqreport->Close();
   // The vehicle must be in position on the side being weighed.
   const WeighingSession::Side scale = session_->CurrentScale();
-  if (UseInfrared == QLatin1String("1") &&
-      ((scale == WeighingSession::Side::One && cycle_.Blocked(1)) ||
-       (scale == WeighingSession::Side::Two && cycle_.Blocked(2))))
-    return {};
+  if (!unattendedCycle_->InPosition(scale)) return {};
 
   WeighingSession::SaveResult r;
   try {

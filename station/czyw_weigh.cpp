@@ -150,7 +150,7 @@ void Tfwczyw::ChooseScale(TakeKind kind, const QString& scale) {
     if (w < StrToFloatDef(Trim(StartWeight), 0)) return;
   }
   session_->SetCurrentScale(WeighingSession::SideOf(scale));
-  if (UseInfrared == QLatin1String("1") && cycle_.Blocked(scale == QLatin1String("2") ? 2 : 1)) return;
+  if (!unattendedCycle_->InPosition(scale == QLatin1String("2") ? 2 : 1)) return;
   TakeWeight(kind, scale);
 }
 
@@ -163,7 +163,7 @@ void Tfwczyw::TakeWeightAuto(const QString& scale) { TakeWeight(TakeKind::Auto, 
 void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
   const bool second = scale == QLatin1String("2");
   // The vehicle must stand in position at control box 1, whichever scale is named.
-  const bool inPosition = !(UseInfrared == QLatin1String("1") && cycle_.Blocked(1));
+  const bool inPosition = unattendedCycle_->InPosition(1);
   const WeighingSession::TakeResult r = session_->Take(
       kind, second ? WeighingSession::Side::Two : WeighingSession::Side::One, (second ? ui->Edit17 : ui->Edit14)->text(),
       inPosition);

@@ -651,7 +651,7 @@ void TstCzyw::firstTick() {
     f.ui->lbdw_pizhong->setText(QStringLiteral("x"));
     f.ui->suiPanel4->show();
     f.Timer1Timer();
-    QCOMPARE(czyw::FirstTickPending, QStringLiteral("2"));
+    QVERIFY(!f.FirstTickPending());
     QCOMPARE(f.ui->lbdw_pizhong->text(), QStringLiteral("kg"));
     QVERIFY(!f.ui->suiPanel4->isVisibleTo(&f));
     QVERIFY(!f.ui->Image->Picture().isNull());

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 #include "platform/capture/RecordingCaptureCard.h"
 #include "platform/db/Quote.h"
@@ -23,6 +24,7 @@
 #include "platform/serial/Comm.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/ProgramDir.h"
+#include "platform/text/Convert.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -37,6 +39,7 @@
 #include "station/czywIndicator.h"
 #include "tests/support/Outage.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/StationSettingsEdit.h"
 #include "tests/support/TestFixture.h"
 #include "tests/support/TicketTemplate.h"
 #include "ui_czyw.h"
@@ -139,9 +142,19 @@ class TestCzywCard : public QObject {
   // LastOnScaleTime), live, vehicle, auto, entry, hw, vip, vip2, manual, ep1, ep2, box1.
   void Apply(const QStringList& items) {
     auto age = [](const QString& v) { return v == "unset" ? QDateTime() : Now().addSecs(-v.toLongLong()); };
+    auto number = [](const QString& v) -> std::optional<double> {
+      double n = 0;
+      if (!TryStrToFloat(v, n)) return std::nullopt;
+      return n;
+    };
     for (const QString& item : items) {
       const QString key = item.section('=', 0, 0), v = item.section('=', 1);
-      if (key == "timeout") BarrierTimeout = v;
+      if (key == "timeout")
+        // The time-out as the station holds it: none read (empty, or no number) is two
+        // minutes, below 61 s one minute.
+        EditSettings([&](StationSettings& s) {
+          s.barrierTimeoutSeconds = !number(v) ? 120 : *number(v) < 61 ? 60 : *number(v);
+        });
       else if (key == "cw1") Cycle().CardWaiting1 = v;
       else if (key == "cw2") Cycle().CardWaiting2 = v;
       else if (key == "c1") Cycle().CardReadTime1 = age(v);
@@ -154,15 +167,15 @@ class TestCzywCard : public QObject {
       else if (key == "auto") Indicator(1).AutoWeighState = v;
       else if (key == "auto2") Indicator(2).AutoWeighState = v;
       else if (key == "entry") session().SetEntrySide(WeighingSession::SideOf(v));
-      else if (key == "hw") UseInfrared = v;
+      else if (key == "hw") SetLocPara("hw", v);
       else if (key == "vip") Cycle().VehicleInPosition = v;
       else if (key == "vip2") Cycle().VehicleInPosition2 = v;
       else if (key == "manual") Cycle().ManualBarrierFlag = v;
       else if (key == "ep1") Cycle().ExitPending1 = v;
       else if (key == "ep2") Cycle().ExitPending2 = v;
-      else if (key == "box1") UseBox1 = v;
-      else if (key == "start") StartWeight = v;
-      else if (key == "hwrg") BarrierDownWeight = v;
+      else if (key == "box1") SetLocPara("kzx1", v);
+      else if (key == "start") EditSettings([&](StationSettings& s) { s.startWeight = number(v); });
+      else if (key == "hwrg") SetLocPara("hwrg", v);
       else QFAIL(qPrintable("unknown key " + key));
     }
   }
@@ -188,12 +201,14 @@ class TestCzywCard : public QObject {
     form = std::make_unique<Tfwczyw>();
     PortSettings.Block(3).ValidNumber = 9;
     PortSettings.Block(4).ValidNumber = 9;
-    UseBox1 = UseBox2 = QStringLiteral("1");
-    UseInfrared = QStringLiteral("0");
-    BarrierDownWeight = QStringLiteral("1");
-    StartWeight = QStringLiteral("5");
-    WeighingsPerRecord = QStringLiteral("2");
-    VoiceText5 = QStringLiteral("请刷卡");
+    EditSettings([](StationSettings& s) {
+      s.useBox1 = s.useBox2 = StationSettings::Switch::On;
+      s.useInfrared = StationSettings::Switch::Off;
+      s.barrierDownWeight = 1;
+      s.startWeight = 5;
+      s.weighingsPerRecord = StationSettings::WeighingsPerRecord::Two;
+      s.voiceText5 = QStringLiteral("请刷卡");
+    });
     Cycle().ManualBarrierFlag = QStringLiteral("0");
     Indicator(1).AutoWeighState = Indicator(2).AutoWeighState = QStringLiteral("0");
     session().SetEntrySide(WeighingSession::Side::None);
@@ -244,7 +259,7 @@ class TestCzywCard : public QObject {
     PortSettings.Block(3).ReceiveNumber = quint8(receiveNumber);
     ui()->db_by9->setText(QStringLiteral("before"));
     ui()->db_biahao->setEditText(QStringLiteral("沪A1"));
-    CardNo = QStringLiteral("old");
+    Cycle().CardNo = QStringLiteral("old");
     const QString before = ErrorLog();
 
     form->Comm3ReceiveData(block);
@@ -252,7 +267,7 @@ class TestCzywCard : public QObject {
 
     QCOMPARE(ui()->db_by9->text(), QStringLiteral("before"));
     QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A1"));
-    QCOMPARE(CardNo, QStringLiteral("old"));
+    QCOMPARE(Cycle().CardNo, QStringLiteral("old"));
     QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
     QCOMPARE(session().EntrySide(), WeighingSession::Side::None);
     QVERIFY(spoken.isEmpty());
@@ -299,7 +314,7 @@ class TestCzywCard : public QObject {
     SettleBox();
     QCOMPARE(spoken, QStringList{"请刷卡|1"});
     QCOMPARE(ui()->db_by9->text(), QStringLiteral("00A1B2C3"));
-    QCOMPARE(CardNo, QStringLiteral("00A1B2C3"));
+    QCOMPARE(Cycle().CardNo, QStringLiteral("00A1B2C3"));
     QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A1"));
     QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
     QCOMPARE(BoxBytes(), QByteArray());
@@ -341,7 +356,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->db_by10->text(), session().CurTicketNo());
     QCOMPARE(session().LastTicketNo(), session().CurTicketNo());
     QCOMPARE(session().WeighingNo(), WeighingSession::Pass::First);
-    QCOMPARE(CardVehicleNo, QStringLiteral("沪A12345"));
+    QCOMPARE(Cycle().CardVehicleNo, QStringLiteral("沪A12345"));
     QCOMPARE(Cycle().CardWaiting1 + Cycle().CardWaiting2 + SideText(session().EntrySide()), QStringLiteral("101"));
     QCOMPARE(Cycle().CardTime1, Cycle().CardReadTime1);
     QCOMPARE(SideText(session().CurrentScale()) + Cycle().ExitPending1 + Cycle().ExitPending2 + Cycle().ManualBarrierFlag,
@@ -651,7 +666,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(side == 1 ? Cycle().CardReadTime1 : Cycle().CardReadTime2, read);
     QCOMPARE(side == 1 ? Cycle().CardTime1 : Cycle().CardTime2, read);
     // UseBox1 "0": the plan fills, no barrier.
-    UseBox1 = QStringLiteral("0");
+    SetLocPara("kzx1", "0");
     ui()->Edit42->clear();
     if (side == 1) form->Comm3ReceiveData(Frame(kCard.toLatin1()));
     else form->Comm4ReceiveData(Frame(kCard.toLatin1()));
@@ -718,7 +733,7 @@ class TestCzywCard : public QObject {
     QFETCH(int, pausedMs);
     QFETCH(QStringList, log);
     QFETCH(QString, state);
-    UseBox1 = useBox1;
+    SetLocPara("kzx1", useBox1);
     Cycle().ExitPending1 = Cycle().ExitPending2 = QStringLiteral("0");
     if (!portOpen) form->Comm5->StopComm();
     const qint64 paused = TestClock::PausedMs();
@@ -890,7 +905,7 @@ class TestCzywCard : public QObject {
   }
 
   void replies() {
-    UseInfrared = QStringLiteral("1");
+    SetLocPara("hw", "1");
     for (int i = 0; i < 36; ++i) ui()->me_mx->append(QStringLiteral("line"));
     form->Comm5ReceiveData(QByteArray("\x55"));
     QCOMPARE(Cycle().VehicleInPosition, QStringLiteral("0"));
@@ -922,13 +937,14 @@ class TestCzywCard : public QObject {
     QCOMPARE(Lamp(ui()->db_by3), kWhite);
 
     // Without the infrared check both lamps are red, whatever the boxes say.
-    UseInfrared = QStringLiteral("0");
+    SetLocPara("hw", "0");
     form->Comm5ReceiveData(QByteArray("\x30"));
     form->Comm6ReceiveData(QByteArray("\x02\x33\x50"));
     QCOMPARE(Lamp(ui()->db_by2), kRed);
     QCOMPARE(Lamp(ui()->db_by3), kRed);
     // A box that is off is not listened to.
-    UseBox1 = UseBox2 = QStringLiteral("0");
+    SetLocPara("kzx1", "0");
+    SetLocPara("kzx2", "0");
     form->Comm5ReceiveData(QByteArray("U"));
     form->Comm6ReceiveData(QByteArray("\x02\x33\x57"));
     QCOMPARE(Cycle().VehicleInPosition + Cycle().VehicleInPosition2, QStringLiteral("11"));
@@ -941,7 +957,7 @@ class TestCzywCard : public QObject {
     Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
     const QDateTime fixed = Now();
     TestClock::Set(QDateTime());
-    UseInfrared = QStringLiteral("1");
+    SetLocPara("hw", "1");
     QByteArray atFirstPause;
     QStringList logAtFirstPause;
     QTimer::singleShot(0, this, [&] {
@@ -1012,14 +1028,17 @@ class TestCzywCard : public QObject {
     PortSettings.Block(1).Serial = true;
     PortSettings.Block(1).Decimal = 2;
     LocParaType = QStringLiteral("1");
-    UseCard1 = QStringLiteral("1");
-    UseCard2 = UseBox2 = QStringLiteral("0");
-    UseInfrared = QStringLiteral("1");
-    WeighMode = QStringLiteral("2");
-    StableCount = QStringLiteral("2");
-    StableTolerance = QStringLiteral("0.05");
-    AutoStableSeconds = QStringLiteral("1");
-    PrintAfterAutoWeigh = QStringLiteral("1");
+    EditSettings([](StationSettings& s) {
+      s.weighMode = StationSettings::WeighMode::Automatic;
+      s.autoStableSeconds = 1;
+      s.printAfterAutoWeigh = true;
+    });
+    SetLocPara("kh", "1");
+    SetLocPara("sx", "0");
+    SetLocPara("kzx2", "0");
+    SetLocPara("hw", "1");
+    SetLocPara("wdcs", "2");
+    SetLocPara("wdwc", "0.05");
     KeepScreenInfo = QStringLiteral("2");
     WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
     PricingFormula = QStringLiteral("2");
@@ -1087,7 +1106,8 @@ class TestCzywCard : public QObject {
     QCOMPARE(box.Read(3), QByteArray("s\x12" "b"));
     QCOMPARE(LogLines(ui()->me_mx).mid(LogLines(ui()->me_mx).size() - 2), (QStringList{"2#红灯亮 ", "2#拦道器关1"}));
     // 5. The same card: its open record is loaded and completed.
-    PrintAfterAutoWeigh = QStringLiteral("0");
+    Infor(QStringLiteral("5110"), QStringLiteral("0"));
+    StationSettings::LoadShowSettings();
     card();
     QCOMPARE(session().WeighingNo(), WeighingSession::Pass::Second);
     QCOMPARE(session().CurTicketNo(), ticket);

@@ -34,6 +34,7 @@
 #include "tests/support/FileLock.h"
 #include "tests/support/Outage.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/StationSettingsEdit.h"
 #include "tests/support/TestFixture.h"
 #include "ui_czyw.h"
 
@@ -97,14 +98,16 @@ class TestCzywDevices : public QObject {
   // The settings and state a shown screen of an unattended station has.
   void SetAutoStation() {
     mdPublic::LocParaType = "1";
-    mdPublic::WeighMode = "2";
-    mdPublic::StartWeight = "5";
-    mdPublic::AutoStableSeconds = "5";
-    mdPublic::StableTolerance = "0.05";
-    mdPublic::StableCount = "10";
-    mdPublic::BarrierDownWeight = "1";
-    mdPublic::UseInfrared = "0";
-    mdPublic::PrintAfterAutoWeigh = "0";
+    EditSettings([](StationSettings& s) {
+      s.weighMode = StationSettings::WeighMode::Automatic;
+      s.startWeight = 5;
+      s.autoStableSeconds = 5;
+      s.stableTolerance = 0.05;
+      s.stableCount = 10;
+      s.barrierDownWeight = 1;
+      s.useInfrared = StationSettings::Switch::Off;
+      s.printAfterAutoWeigh = false;
+    });
     form->Session().SetEntrySide(WeighingSession::Side::One);
     Cycle().CardWaiting1 = "1";
     Cycle().CardWaiting2 = "0";
@@ -132,7 +135,7 @@ class TestCzywDevices : public QObject {
   // Opens indicator 1 or 2 on `port` as a station of that type does; false if it stays closed.
   bool OpenIndicator(int indicator, const QString& port) {
     mdPublic::LocParaType = QString::number(indicator);
-    mdPublic::UseCard1 = mdPublic::UseCard2 = mdPublic::UseBox1 = mdPublic::UseBox2 = "0";
+    for (const char* device : {"kh", "sx", "kzx1", "kzx2"}) SetLocPara(QLatin1String(device), "0");
     TPortBlock& b = PortSettings.Block(indicator);
     b.Port = port;
     b.Protocl = "9600,None,8,1";
@@ -242,7 +245,7 @@ class TestCzywDevices : public QObject {
     QFETCH(QStringList, readings);
     QFETCH(QList<int>, runs);
     QFETCH(QString, lastLabel);
-    mdPublic::StartWeight = startWeight;
+    EditSettings([&](StationSettings& s) { s.startWeight = startWeight.toDouble(); });
     ui()->lb_wd->setVisible(false);
 
     QList<int> seen;
@@ -314,7 +317,7 @@ class TestCzywDevices : public QObject {
   }
   void damagedFramesLogged() {
     QFETCH(int, indicator);
-    mdPublic::WeighMode = "1";
+    EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
     const QString logBefore = ErrorLog();
     const QString logged = QStringLiteral("%1号仪表连续收到不完整的数据帧").arg(indicator);
     const QByteArray damaged = Frame("+00125");
@@ -340,7 +343,7 @@ class TestCzywDevices : public QObject {
   }
   void batchShowsNewest() {
     QFETCH(int, indicator);
-    mdPublic::WeighMode = "1";
+    EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
     auto feed = [&](const QByteArray& chunk) {
       if (indicator == 1) form->Comm1ReceiveData(chunk);
       else form->Comm2ReceiveData(chunk);
@@ -390,16 +393,16 @@ class TestCzywDevices : public QObject {
     QFETCH(double, weight);
     QFETCH(QStringList, expectedClicks);
     Indicator(1).StableReadings = 11;
-    if (change == "print") mdPublic::PrintAfterAutoWeigh = "1";
+    if (change == "print") EditSettings([](StationSettings& s) { s.printAfterAutoWeigh = true; });
     if (change == "nocard1") Cycle().CardWaiting1 = "0";
     if (change == "nocard2") form->Session().SetEntrySide(WeighingSession::Side::Two);
     if (change == "noside") form->Session().SetEntrySide(WeighingSession::Side::None);
-    if (change == "mode1") mdPublic::WeighMode = "1";
+    if (change == "mode1") EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
     if (change == "run10") Indicator(1).StableReadings = 10;
     if (change == "novehicle") ui()->db_biahao->setEditText(QStringLiteral("  "));
     if (change == "nocardno") ui()->db_by9->setText(QString());
     if (change == "blocked" || change == "blockednotused") Cycle().VehicleInPosition = "0";
-    if (change == "blocked") mdPublic::UseInfrared = "1";
+    if (change == "blocked") SetLocPara("hw", "1");
     if (change == "weighed") Indicator(1).AutoWeighState = "2";
     Indicator(1).LastUnstableTime = Now();
     TestClock::Advance(stableAfterMs);
@@ -512,7 +515,7 @@ class TestCzywDevices : public QObject {
     QVERIFY(box.IsValid());
     form->Comm5->CommName = box.SlavePath();
     QVERIFY2(form->Comm5->StartComm(), qPrintable(form->Comm5->ErrorString()));
-    mdPublic::UseBox1 = "1";
+    SetLocPara("kzx1", "1");
     form->Session().SetCurTicketNo("T0001");
     QStringList spoken;
     voice::SetSpeakHook([&](const QString& text, int) {
@@ -664,7 +667,7 @@ class TestCzywDevices : public QObject {
     QCOMPARE(Logged(logBefore, QStringLiteral("2号仪表无人值守称重：车辆已离开磅台或重量已变化，停止重试保存")), 1);
 
     // Mode 1: after a save both small lamps light.
-    mdPublic::WeighMode = "1";
+    EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
     form->Session().SetWeightTakenState(WeighingSession::Taken::Saved);
     feed("+000000");
     const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
@@ -731,7 +734,7 @@ class TestCzywDevices : public QObject {
       if (n <= 4) b.TimeOut = timeOut;
     }
     mdPublic::LocParaType = type;
-    mdPublic::UseCard1 = mdPublic::UseCard2 = mdPublic::UseBox1 = mdPublic::UseBox2 = "1";
+    for (const char* device : {"kh", "sx", "kzx1", "kzx2"}) SetLocPara(QLatin1String(device), "1");
     const QString logBefore = ErrorLog();
     const int boxesBefore = int(fx.Boxes().Texts().size());
 
@@ -814,7 +817,7 @@ class TestCzywDevices : public QObject {
     PortSettings.Block(1).Protocl = "9600,None,8,1";
     PortSettings.Block(1).TimeOut = "20";
     mdPublic::LocParaType = "1";
-    mdPublic::UseCard1 = mdPublic::UseCard2 = mdPublic::UseBox1 = mdPublic::UseBox2 = "0";
+    for (const char* device : {"kh", "sx", "kzx1", "kzx2"}) SetLocPara(QLatin1String(device), "0");
     form->OpenDevicePorts();
     QVERIFY(form->Comm1->IsOpen());
 
@@ -924,7 +927,7 @@ class TestCzywDevices : public QObject {
     QFETCH(int, indicator);
     QFETCH(int, spacingMs);
     QFETCH(int, frames);
-    mdPublic::WeighMode = "1";
+    EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
     PseudoTerminal pty;
     QVERIFY(pty.IsValid());
     QVERIFY(OpenIndicator(indicator, pty.SlavePath()));
@@ -999,9 +1002,9 @@ class TestCzywDevices : public QObject {
     // An empty scale first: no run.
     QVERIFY(Shows(pty, 1, Frame("+000000"), QStringLiteral("0.00")));
     if (cycle)
-      mdPublic::AutoStableSeconds = "0";  // it would weigh 2 s after the weight looked stable
+      EditSettings([](StationSettings& s) { s.autoStableSeconds = 0; });  // it would weigh 2 s after the weight looked stable
     else
-      mdPublic::WeighMode = "1";
+      EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
 
     QStringList labels, expected;
     for (int i = 0; i < weights.size(); ++i) {

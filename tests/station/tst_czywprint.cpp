@@ -19,6 +19,7 @@
 #include "shell/mdPublic.h"
 #include "station/czyw.h"
 #include "station/czywIndicator.h"
+#include "tests/support/StationSettingsEdit.h"
 #include "tests/support/TestFixture.h"
 #include "tests/support/TicketTemplate.h"
 #include "ui_czyw.h"
@@ -176,7 +177,7 @@ class TstCzywPrint : public QObject {
     SkipSecondPrint = kec;
     AskPrint = showprint;
     if (infraredBlocked) {
-      UseInfrared = QStringLiteral("1");
+      SetLocPara("hw", "1");
       form->Session().SetCurrentScale(WeighingSession::Side::One);
       form->Cycle().VehicleInPosition = QStringLiteral("0");
     }

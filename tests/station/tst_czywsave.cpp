@@ -32,6 +32,7 @@
 #include "tests/support/FaultyDisk.h"
 #include "tests/support/FileLock.h"
 #include "tests/support/Outage.h"
+#include "tests/support/StationSettingsEdit.h"
 #include "tests/support/TestFixture.h"
 #include "tests/support/TicketTemplate.h"
 #include "ui_czyw.h"
@@ -525,7 +526,7 @@ class TstCzywSave : public QObject {
     fx.Boxes().Reset();  // the creation's port-settings notes
     NewRecord(form);
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
-    UseInfrared = "1";
+    SetLocPara("hw", "1");
     form.Session().SetCurrentScale(WeighingSession::Side::Two);
     form.Cycle().VehicleInPosition = "1";
     form.Cycle().VehicleInPosition2 = "0";

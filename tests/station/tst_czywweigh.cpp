@@ -18,6 +18,7 @@
 #include "station/ImageLamp.h"
 #include "station/czyw.h"
 #include "station/czywIndicator.h"
+#include "tests/support/StationSettingsEdit.h"
 #include "tests/support/TestFixture.h"
 #include "ui_czyw.h"
 
@@ -73,7 +74,7 @@ class TstCzywWeigh : public QObject {
     MinCharge = QStringLiteral("8");
     PricePerTon = QStringLiteral("20");
     StartWeight = QStringLiteral("2");
-    UseInfrared = QStringLiteral("0");
+    SetLocPara("hw", "0");
     form->Cycle().VehicleInPosition = form->Cycle().VehicleInPosition2 = QStringLiteral("1");
     form->Session().SetCurrentScale(WeighingSession::Side::None);
     form->Session().SetWeightTakenState(WeighingSession::Taken::Created);
@@ -466,7 +467,7 @@ class TstCzywWeigh : public QObject {
 
     fx.Boxes().Reset();
     ui()->Edit17->setText("30");
-    UseInfrared = "1";
+    SetLocPara("hw", "1");
     form->Cycle().VehicleInPosition = "0";
     form->Cycle().VehicleInPosition2 = "1";
     form->TakeTareWeight("2");
@@ -531,7 +532,7 @@ class TstCzywWeigh : public QObject {
     QFETCH(QString, tare);
     QFETCH(QString, box);
     OpenScreen("2");
-    UseInfrared = "1";
+    SetLocPara("hw", "1");
     form->Cycle().VehicleInPosition2 = inPosition2;
     const bool second = item == "MenuItem13" || item == "N21" || item == "MenuItem16";
     (second ? ui()->Edit17 : ui()->Edit14)->setText(live);

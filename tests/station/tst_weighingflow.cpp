@@ -18,6 +18,7 @@
 #include "shell/mdPublic.h"
 #include "station/czyw.h"
 #include "station/czywIndicator.h"
+#include "tests/support/StationSettingsEdit.h"
 #include "tests/support/TestFixture.h"
 #include "ui_czyw.h"
 
@@ -71,7 +72,7 @@ class TstWeighingFlow : public QObject {
     PricePerTon = QStringLiteral("20");
     MinCharge.clear();
     StartWeight = QStringLiteral("2");
-    UseInfrared = QStringLiteral("0");
+    SetLocPara("hw", "0");
     form->Cycle().VehicleInPosition = form->Cycle().VehicleInPosition2 = QStringLiteral("1");
     fx.Boxes().Reset();  // creation asks for the port settings that the test folder lacks
   }

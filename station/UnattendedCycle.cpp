@@ -1,0 +1,533 @@
+#include "station/UnattendedCycle.h"
+
+#include <QTimer>
+#include <limits>
+#include <utility>
+
+#include "platform/db/Quote.h"
+#include "platform/shell/Clock.h"
+#include "platform/text/Convert.h"
+#include "platform/text/Format.h"
+#include "shell/UnitDM.h"
+#include "shell/mdPublic.h"
+#include "station/BoxReply.h"
+#include "station/BoxSequencer.h"
+#include "station/CardFrame.h"
+#include "station/StationDevices.h"
+#include "station/WeighingSession.h"
+
+namespace czyw {
+
+StationDevices& Devices() {
+  static StationDevices devices;
+  return devices;
+}
+
+void ResetStationState() { Devices() = StationDevices(); }
+
+namespace {
+
+const QLatin1String kOn("1");
+using Side = WeighingSession::Side;
+
+const QString kCycleLabel = QStringLiteral("Tfwczyw=>AutoWeighCycle");
+// What the driver hears while the weighing waits for the database.
+const QString kSaveFailedVoice = QStringLiteral("保存失败，请稍候");
+
+// Whole seconds since a moment; a moment never set counts as long ago.
+qint64 SecondsSince(const QDateTime& moment) {
+  if (!moment.isValid()) return std::numeric_limits<qint32>::max();
+  return WholeSecondsBetween(moment, Now());
+}
+
+}  // namespace
+
+UnattendedCycle::UnattendedCycle(WeighingSession& session, BoxSequencer& box, StationDevices& devices, Screen screen,
+                                 QObject* parent)
+    : QObject(parent),
+      session_(session),
+      box_(box),
+      cycle_(devices.cycle),
+      indicator_(devices.indicator),
+      screen_(std::move(screen)),
+      saveRetryTimer_(new QTimer(this)) {
+  saveRetryTimer_->setSingleShot(true);
+  saveRetryTimer_->setInterval(kSaveRetryMs);
+  connect(saveRetryTimer_, &QTimer::timeout, this, &UnattendedCycle::RetryUnattendedSave);
+}
+
+IndicatorChannel& UnattendedCycle::Indicator(int indicator) { return indicator_[indicator - 1]; }
+
+bool UnattendedCycle::InPosition(int side) const { return !(screen_.settings().useInfrared && cycle_.Blocked(side)); }
+
+bool UnattendedCycle::InPosition(Side side) const {
+  return side == Side::None || InPosition(side == Side::One ? 1 : 2);
+}
+
+void UnattendedCycle::Log(const QString& routine, const QString& analysis) const { screen_.log(routine, analysis); }
+
+// --- the screen opens ---
+
+void UnattendedCycle::ScreenCreated() {
+  cycle_.CardTime1 = cycle_.CardTime2 = Now();
+  cycle_.ManualBarrierFlag = QStringLiteral("0");
+  indicator_[0].ClearReader();
+  cycle_.CardWaiting1 = cycle_.CardWaiting2 = QStringLiteral("0");
+  box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
+  cycle_.ExitPending1 = cycle_.ExitPending2 = QStringLiteral("0");
+}
+
+void UnattendedCycle::ScreenShown() {
+  indicator_[0].ClearReader();
+  indicator_[0].LastWeightText = indicator_[1].LastWeightText = QStringLiteral("0");
+  cycle_.CardTime1 = cycle_.CardTime2 = Now();
+  box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
+  cycle_.ExitPending1 = cycle_.ExitPending2 = QStringLiteral("0");
+  cycle_.VehicleInPosition = cycle_.VehicleInPosition2 = QStringLiteral("1");
+  indicator_[0].AutoWeighState = indicator_[1].AutoWeighState = QStringLiteral("0");
+}
+
+// --- the indicators' readings ---
+
+void UnattendedCycle::CheckWeightStable(const QString& weightText, bool show) {
+  IndicatorChannel& indicator = indicator_[0];
+  if (Trim(weightText).isEmpty() || Trim(indicator.LastWeightText).isEmpty()) return;
+  const Settings s = screen_.settings();
+  const double weight = StrToFloatDef(weightText, 0);
+  const double startWeight = s.startWeight.value_or(0);
+
+  // The run goes on while its readings stay within the tolerance of each other; a reading
+  // beyond it, up or down, starts a new run: a drifting or driving vehicle is no steady weight.
+  indicator.AddWeight(weightText, weight, s.stableTolerance, startWeight);
+  if (show) screen_.showWeight(1);
+  if (weight > startWeight) cycle_.ManualBarrierFlag = QStringLiteral("2");
+  if (weight >= s.barrierDownWeight.value_or(0) && indicator.AutoWeighState == QLatin1String("2"))
+    indicator.LastOnScaleTime = Now();
+  if (weight < startWeight) indicator.AutoWeighState = QStringLiteral("0");
+  if (saveRetryIndicator_ == 1) {
+    const QString broken = SaveRetryBroken();
+    if (!broken.isEmpty()) StopSaveRetry(broken);
+  }
+  const bool stable = indicator.Stable(s.stableCount);
+  const bool unsteadyUnattended = s.weighMode == WeighMode::Unattended && !stable;
+  if (unsteadyUnattended) indicator.LastUnstableTime = Now();
+  screen_.showStability(1, stable, unsteadyUnattended);
+}
+
+void UnattendedCycle::AutoWeighCycle(double weight) {
+  // The side a card came from has no card waiting: nobody to weigh.
+  const Side entry = session_.EntrySide();
+  if ((entry == Side::One && cycle_.CardWaiting1 == QLatin1String("0")) ||
+      (entry == Side::Two && cycle_.CardWaiting2 == QLatin1String("0")))
+    return;
+  const Settings s = screen_.settings();
+  IndicatorChannel& indicator = indicator_[0];
+  if (s.weighMode != WeighMode::Unattended || !indicator.Stable(s.stableCount)) return;
+  if (screen_.insideStatement()) return;
+  indicator.LastStableTime = Now();
+  screen_.showStability(1, true, true);
+  if (Trim(screen_.vehicle()).isEmpty() || Trim(screen_.cardField()).isEmpty()) return;
+  if (!InPosition(1)) return;
+  const double stableFor = double(WholeSecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime));
+  if (!(stableFor > s.autoStableSeconds + 2 && weight > s.startWeight.value_or(0) &&
+        indicator.AutoWeighState == QLatin1String("0")))
+    return;
+  // Only a weight the indicator gives now is taken (the cycle has no one to tell).
+  if (indicator.LiveWeight.noReading) {
+    Log(kCycleLabel, QStringLiteral("1号") + kNoReadingMessage);
+    return;
+  }
+  // Set first: readings that arrive while a step below waits in a message box start no
+  // second weighing of this vehicle.
+  indicator.AutoWeighState = QStringLiteral("2");
+  const quint64 run = indicator.Run().Id();
+  screen_.take(1);
+  LowerEntryBarrier();
+  // The exit opens once the save (and the print) has stored the weighing; nobody is there
+  // to answer a box, so none opens.
+  UnattendedSave(1, run, false);
+}
+
+void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
+  IndicatorChannel& indicator = indicator_[1];
+  const Settings s = screen_.settings();
+  const double weight = StrToFloatDef(text, 0);
+  const double startWeight = s.startWeight.value_or(0);
+  const bool autoMode = s.weighMode == WeighMode::Unattended;
+
+  indicator.AddWeight(text, weight, s.stableTolerance, startWeight);
+  if (show) screen_.showWeight(2);
+  if (weight > startWeight) cycle_.ManualBarrierFlag = QStringLiteral("2");
+  if (saveRetryIndicator_ == 2) {
+    const QString broken = SaveRetryBroken();
+    if (!broken.isEmpty()) StopSaveRetry(broken);
+  }
+
+  if (s.weighMode == WeighMode::Attended && session_.WeightTakenState() == WeighingSession::Taken::Saved)
+    screen_.lightSavedLamps();
+  if (autoMode) {
+    const int run = indicator.StableReadings;
+    std::optional<Lamp> lamp;
+    if (run < 3 && weight < startWeight) lamp = Lamp::Yellow;
+    if (run < 3 && weight > startWeight) lamp = Lamp::Red;
+    if (run > 3 && weight > startWeight) lamp = Lamp::Green;
+    if (lamp) screen_.paintLamps(*lamp);
+  }
+  const bool stable = indicator.Stable(s.stableCount);
+  if (autoMode && !stable) {
+    indicator.LastUnstableTime = Now();
+    screen_.showStability(2, false, true);
+  }
+  // After its own weighing indicator 2 starts nothing for the stable time.
+  if (autoMode && double(WholeSecondsBetween(indicator.AutoWeighTime, Now())) < s.autoStableSeconds) return;
+  if (autoMode && stable) {
+    if (screen_.insideStatement()) return;
+    indicator.LastStableTime = Now();
+    screen_.showStability(2, true, true);
+    if (double(WholeSecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime)) > s.autoStableSeconds &&
+        weight > startWeight && indicator.AutoWeighState == QLatin1String("0")) {
+      if (indicator.LiveWeight.noReading) {
+        Log(QStringLiteral("Tfwczyw=>Comm2ReceiveData"), QStringLiteral("2号") + kNoReadingMessage);
+        return;
+      }
+      indicator.AutoWeighState = QStringLiteral("2");
+      const quint64 run = indicator.Run().Id();
+      screen_.take(2);
+      indicator.AutoWeighTime = Now();
+      UnattendedSave(2, run, false);
+    }
+    return;
+  }
+  if (weight < startWeight) indicator.AutoWeighState = QStringLiteral("0");
+}
+
+// --- the save and its retry ---
+
+void UnattendedCycle::UnattendedSave(int indicator, quint64 run, bool retry) {
+  screen_.save(screen_.settings().printAfterWeighing, [this, indicator, run, retry](bool stored) {
+    UnattendedSaveEnded(indicator, run, retry, stored);
+  });
+}
+
+void UnattendedCycle::UnattendedSaveEnded(int indicator, quint64 run, bool retry, bool stored) {
+  const QString label = QStringLiteral("%1号仪表无人值守称重：").arg(indicator);
+  if (stored) {
+    if (retry) {
+      saveRetryTimer_->stop();
+      saveRetryIndicator_ = 0;
+      Log(kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已在重试时保存").arg(session_.LastTicketNo()));
+    }
+    if (indicator == 1) {
+      cycle_.Weighed();
+      box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
+      RaiseExitBarrier();
+    }
+    return;
+  }
+  // The retry was given up while this attempt ran.
+  if (retry && saveRetryIndicator_ == 0) return;
+  if (!retry) {
+    // A weighing that leaves the scale unstored is lost: the vehicle waits for its save.
+    Log(kCycleLabel, label + (indicator == 1 ? QStringLiteral("称重记录没有保存，出口道闸不开，每 %1 秒重试保存")
+                                             : QStringLiteral("称重记录没有保存，每 %1 秒重试保存"))
+                                 .arg(kSaveRetryMs / 1000));
+    if (indicator == 1) {
+      KeepExitClosed();
+      screen_.speak(kSaveFailedVoice);
+    }
+    saveRetryIndicator_ = indicator;
+    saveRetryRun_ = run;
+    saveRetryVehicle_ = Trim(screen_.vehicle());
+    const QString broken = SaveRetryBroken();
+    if (!broken.isEmpty()) {
+      StopSaveRetry(broken);
+      return;
+    }
+  }
+  saveRetryTimer_->start();
+}
+
+QString UnattendedCycle::SaveRetryBroken() const {
+  const int n = saveRetryIndicator_;
+  const IndicatorChannel& indicator = indicator_[n - 1];
+  const StableRun& run = indicator.Run();
+  if (indicator.LiveWeight.noReading) return QStringLiteral("%1号").arg(n) + kNoReadingMessage;
+  if (run.Id() != saveRetryRun_ || run.Count() == 0) return QStringLiteral("车辆已离开磅台或重量已变化");
+  if (Trim(screen_.vehicle()) != saveRetryVehicle_) return QStringLiteral("屏幕上的车号已改变");
+  return QString();
+}
+
+void UnattendedCycle::StopSaveRetry(const QString& why) {
+  const int n = saveRetryIndicator_;
+  saveRetryTimer_->stop();
+  saveRetryIndicator_ = 0;
+  Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：%2，停止重试保存，称重记录（车号 %3）没有保存")
+                           .arg(n)
+                           .arg(why, saveRetryVehicle_) +
+                       (n == 1 ? QStringLiteral("，出口道闸没有打开") : QString()));
+}
+
+void UnattendedCycle::RetryUnattendedSave() {
+  if (saveRetryIndicator_ == 0) return;
+  const QString broken = SaveRetryBroken();
+  if (!broken.isEmpty()) {
+    StopSaveRetry(broken);
+    return;
+  }
+  UnattendedSave(saveRetryIndicator_, saveRetryRun_, true);
+}
+
+// --- control box 1 ---
+
+void UnattendedCycle::RaiseBarrierByButton(int side) {
+  box_.Run([this, side] {
+    cycle_.ManualBarrierFlag = QStringLiteral("1");
+    if (!screen_.settings().useBox1) return;
+    if (side == 1) {
+      session_.SetCurrentScale(Side::One);
+      cycle_.ExitPending1 = QStringLiteral("1");
+      cycle_.ExitPending2 = QStringLiteral("2");
+    } else {
+      session_.SetCurrentScale(Side::Two);
+      cycle_.ExitPending2 = QStringLiteral("1");
+    }
+    box_.RaiseBarrierByButton(side);
+  });
+}
+
+void UnattendedCycle::LowerBarrierByButton(int side) {
+  box_.Run([this, side] {
+    cycle_.ManualBarrierFlag = QStringLiteral("1");
+    session_.SetCurrentScale(side == 1 ? Side::One : Side::Two);
+    (side == 1 ? cycle_.ExitPending1 : cycle_.ExitPending2) = QStringLiteral("2");
+    box_.LowerBarrierByButton(side);
+  });
+}
+
+void UnattendedCycle::LowerEntryBarrier() {
+  box_.Run([this] {
+    if (session_.EntrySide() == Side::One) box_.LowerEntryBarrier(1);
+    else if (session_.EntrySide() == Side::Two) box_.LowerEntryBarrier(2);
+  });
+}
+
+void UnattendedCycle::RaiseExitBarrier() {
+  box_.Run([this] {
+    if (session_.EntrySide() == Side::One) box_.RaiseExitBarrier(1);
+    if (session_.EntrySide() == Side::Two) box_.RaiseExitBarrier(2);
+    if (session_.EntrySide() == Side::One && cycle_.ExitPending1 == QLatin1String("2"))
+      cycle_.ExitPending1 = QStringLiteral("1");
+    if (session_.EntrySide() == Side::Two && cycle_.ExitPending2 == QLatin1String("2"))
+      cycle_.ExitPending2 = QStringLiteral("1");
+  });
+}
+
+void UnattendedCycle::KeepExitClosed() {
+  box_.Run([this] {
+    if (session_.EntrySide() == Side::One) box_.KeepExitClosed(1);
+    if (session_.EntrySide() == Side::Two) box_.KeepExitClosed(2);
+  });
+}
+
+bool UnattendedCycle::ReadLiveWeight(const Settings& s, double* value) const {
+  const QString t = Trim(screen_.liveWeight());
+  // The live weight is indicator 1's display, which a station weighing on indicator 2 does
+  // not use (it shows no reading there): it counts as empty, as it always has.
+  if (t.isEmpty() || (s.weighsOnIndicator2 && ShowsNoReading(t))) {
+    *value = 0;
+    return true;
+  }
+  return TryStrToFloat(t, *value);
+}
+
+void UnattendedCycle::Timer4Tick() {
+  box_.Run([this] {
+    const Settings s = screen_.settings();
+    if (!s.useBox1) return;
+    double live = 0;
+    if (!ReadLiveWeight(s, &live) || !s.barrierDownWeight) return;
+    const double emptyLimit = *s.barrierDownWeight;
+    if (s.useInfrared) box_.AskInfrared();
+    // The rest reads the infrared state after the query's pause, as the box may have answered.
+    box_.Then([this, live, emptyLimit] {
+      if (cycle_.ManualBarrierFlag == kOn) return;
+      const bool blocked = !InPosition(1);
+      if (cycle_.ExitPending1 == kOn && live <= emptyLimit) {
+        if (blocked) return;
+        cycle_.ExitPending1 = QStringLiteral("2");
+        box_.CloseExitBehind(1);
+      }
+      if (cycle_.ExitPending2 == kOn && live <= emptyLimit) {
+        // Side 1's beams guard this exit too: box 2 reports its side only to the lamp.
+        if (blocked) return;
+        cycle_.ExitPending2 = QStringLiteral("2");
+        box_.CloseExitBehind(2);
+      }
+    });
+  });
+}
+
+void UnattendedCycle::Timer5Tick() {
+  box_.Run([this] {
+    const Settings s = screen_.settings();
+    if (!s.useBox1) return;
+    double live = 0;
+    if (!ReadLiveWeight(s, &live) || !s.barrierDownWeight) return;
+    if (live > *s.barrierDownWeight) return;
+    if (!InPosition(1)) return;
+    if (!Trim(screen_.vehicle()).isEmpty()) return;
+    box_.ClearLog(115);
+    const qint64 sinceLeft = SecondsSince(indicator_[0].LastOnScaleTime);
+    if (cycle_.CardWaiting1 == kOn || cycle_.CardWaiting2 == kOn) return;
+    if (sinceLeft >= 25) return;
+    if (session_.EntrySide() == Side::Two) box_.CloseExitAfterLeaving(2);
+    if (session_.EntrySide() == Side::One) box_.CloseExitAfterLeaving(1);
+  });
+}
+
+void UnattendedCycle::Timer6Tick() {
+  box_.Run([this] {
+    const Settings s = screen_.settings();
+    if (!s.useBox1) return;
+    if (!InPosition(1)) return;
+    double live = 0;
+    if (!ReadLiveWeight(s, &live) || !s.startWeight) return;
+    const double start = *s.startWeight;
+    const qint64 s1 = SecondsSince(cycle_.CardTime1), s2 = SecondsSince(cycle_.CardTime2);
+    const qint64 c1 = SecondsSince(cycle_.CardReadTime1), c2 = SecondsSince(cycle_.CardReadTime2);
+    const double timeout = s.barrierTimeoutSeconds;
+    if (live <= start) {
+      if (cycle_.CardWaiting1 == kOn && double(c1) < timeout) box_.KeepEntryOpen(1);
+      if (cycle_.CardWaiting2 == kOn && double(c2) < timeout) box_.KeepEntryOpen(2);
+      if (cycle_.CardWaiting1 == kOn && double(s1) > timeout) {
+        cycle_.CardTime1 = Now();
+        box_.CloseEntryAfterTimeout(1);
+      }
+      if (cycle_.CardWaiting2 == kOn && double(s2) > timeout) {
+        cycle_.CardTime2 = Now();
+        box_.CloseEntryAfterTimeout(2);
+      }
+    }
+    if (live >= start && Trim(screen_.vehicle()).isEmpty() && indicator_[0].AutoWeighState == QLatin1String("2")) {
+      if (session_.EntrySide() == Side::One) box_.KeepExitOpen(1);
+      if (session_.EntrySide() == Side::Two) box_.KeepExitOpen(2);
+    }
+  });
+}
+
+std::optional<bool> UnattendedCycle::Box1Replied(const QByteArray& chunk) {
+  const Settings s = screen_.settings();
+  if (!s.useBox1) return std::nullopt;
+  const QString text = boxreply::Box1ReplyText(chunk);
+  cycle_.VehicleInPosition = boxreply::Box1ReportsBlocked(text) ? QStringLiteral("0") : QStringLiteral("1");
+  return s.useInfrared && cycle_.VehicleInPosition == kOn;
+}
+
+std::optional<bool> UnattendedCycle::Box2Replied(const QByteArray& chunk) {
+  const Settings s = screen_.settings();
+  if (!s.useBox2) return std::nullopt;
+  const std::optional<bool> clear = boxreply::Box2ReportsClear(chunk);
+  if (clear) cycle_.VehicleInPosition2 = *clear ? QStringLiteral("1") : QStringLiteral("0");
+  return s.useInfrared && cycle_.VehicleInPosition2 == kOn;
+}
+
+// --- cards ---
+
+bool UnattendedCycle::ScaleTakesCard(int indicator) {
+  const Settings s = screen_.settings();
+  double live = 0;
+  if (!ReadLiveWeight(s, &live) || !s.barrierDownWeight) return false;
+  return indicator_[indicator - 1].AutoWeighState != QLatin1String("2") && live <= *s.barrierDownWeight;
+}
+
+void UnattendedCycle::CardAccepted(int side) {
+  cycle_.CardAccepted(side, Now());
+  session_.SetEntrySide(side == 1 ? Side::One : Side::Two);
+}
+
+void UnattendedCycle::CardRead(int side, const QByteArray& block, const TPortBlock& reader) {
+  const QString number = cardframe::CardFrame(block, reader);
+  // Device input reaches the look-up only as a plain card number; anything else is a bad
+  // frame and changes nothing.
+  if (!cardframe::IsValidCardNumber(number)) {
+    const QByteArray held = block.left(cardframe::kCardBlockSize);
+    Log(side == 1 ? QStringLiteral("Tfwczyw=>Comm3ReceiveData") : QStringLiteral("Tfwczyw=>Comm4ReceiveData"),
+        QStringLiteral("%1号读卡器的数据不是有效卡号（只能是字母和数字），未处理：%2")
+            .arg(side)
+            .arg(QString::fromLatin1(held.toHex(' ').toUpper())));
+    return;
+  }
+  if (!ScaleTakesCard(side)) return;
+  screen_.showCard(number);
+  cycle_.CardNo = number;
+  if (LookUpCardPlan() != CardPlan::Found) return;
+  CardAccepted(side);
+  if (side == 1) {
+    if (!FillFromCardPlan()) {
+      // The station cannot tell which record the vehicle's weighing belongs to: it is not let
+      // on, and no timer opens the barrier for it.
+      cycle_.CardWaiting1 = QStringLiteral("0");
+      return;
+    }
+    if (screen_.settings().useBox1) {
+      session_.SetCurrentScale(Side::One);
+      RaiseBarrierByButton(1);
+    }
+  } else {
+    if (screen_.settings().useBox1) {
+      session_.SetCurrentScale(Side::Two);
+      RaiseBarrierByButton(2);
+    }
+    // Side 2 opens its barrier first: the fill follows the barrier's commands. A fill that
+    // fails is logged and guards the weighing like any failed lookup.
+    box_.Then([this] { FillFromCardPlan(); });
+  }
+}
+
+void UnattendedCycle::ManualCardRead() {
+  box_.Run([this] {
+    if (!ScaleTakesCard(1)) return;
+    cycle_.CardNo = screen_.cardField();
+    // A number typed there that no reader could send is not looked up: it is no card.
+    if (!cardframe::IsValidCardNumber(cycle_.CardNo)) {
+      SpeakUnknownCard();
+      return;
+    }
+    if (LookUpCardPlan() != CardPlan::Found) return;
+    CardAccepted(1);
+    if (!FillFromCardPlan()) {
+      cycle_.CardWaiting1 = QStringLiteral("0");
+      return;
+    }
+    if (screen_.settings().useBox1) {
+      session_.SetCurrentScale(Side::One);
+      RaiseBarrierByButton(1);
+    }
+  });
+}
+
+UnattendedCycle::CardPlan UnattendedCycle::LookUpCardPlan() {
+  try {
+    Query* q = DM->adqRead;
+    if (!mdPublic::OpenQueryOn(q, QStringLiteral("  SELECT *  FROM dict_jhgl  WHERE  kh=") + QuotedStr(Trim(cycle_.CardNo))))
+      return CardPlan::NotRead;
+    if (q->Eof()) {
+      SpeakUnknownCard();
+      return CardPlan::Unknown;
+    }
+    cycle_.CardVehicleNo = q->FieldByName(QStringLiteral("ch")).AsString();
+  } catch (const std::exception& e) {
+    screen_.planLookupFailed(Trim(cycle_.CardNo), e);
+    return CardPlan::NotRead;
+  }
+  screen_.showVehicle(cycle_.CardVehicleNo);
+  return CardPlan::Found;
+}
+
+void UnattendedCycle::SpeakUnknownCard() { screen_.speak(screen_.settings().unknownCardVoice); }
+
+bool UnattendedCycle::FillFromCardPlan() {
+  return screen_.fillFromPlan(Trim(cycle_.CardVehicleNo), Trim(cycle_.CardNo));
+}
+
+}  // namespace czyw

@@ -1,0 +1,195 @@
+#pragma once
+// The unattended cycle of the weighbridge, without the screen: it decides which card lets a
+// vehicle on, when a steady weight on the scale is taken and saved, what control box 1 is
+// sent for the barriers and lights (its buttons, its timers, the weighing's steps), whether
+// the exit opens after the save or stays shut while the save is tried again, and what the
+// boxes' replies say of the infrared beams.
+//
+// It works on the weighing (WeighingSession), box 1's sequencer and the station's devices
+// state (the cards, exits and beams of CycleState, each indicator's IndicatorChannel), reads
+// the clock through Now(), and leaves everything seen or heard to the screen through its
+// Screen: what the screen shows is read there when a decision needs it, and what is to be
+// shown, taken, saved, spoken or logged is handed to it. Unattended, the screen asks nothing.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <optional>
+
+#include "station/WeighingSession.h"
+
+class QTimer;
+struct TPortBlock;
+
+namespace czyw {
+
+class BoxSequencer;
+class CycleState;
+class IndicatorChannel;
+struct StationDevices;
+
+class UnattendedCycle : public QObject {
+  Q_OBJECT
+ public:
+  // How the station weighs: the operator takes the weight ("1"), or the cycle does ("2").
+  enum class WeighMode { Other, Attended, Unattended };
+  // The colour of the large lamps while indicator 2 reads in the unattended mode.
+  enum class Lamp { Yellow, Red, Green };
+
+  // The settings the cycle decides by, as they stand when it decides.
+  struct Settings {
+    WeighMode weighMode = WeighMode::Other;
+    bool useBox1 = false, useBox2 = false;
+    // The infrared beams guard the scale: a blocked beam holds the weighing and the barriers.
+    bool useInfrared = false;
+    // The cycle's save prints the ticket as well.
+    bool printAfterWeighing = false;
+    // The station weighs on indicator 2: indicator 1's display is not used.
+    bool weighsOnIndicator2 = false;
+    // Above the start weight a vehicle is on the scale; at or below the barrier-down weight
+    // the scale counts as empty. None: the setting is no number.
+    std::optional<double> startWeight, barrierDownWeight;
+    // A run of readings within the tolerance of each other, longer than the count, is a
+    // steady weight; the cycle takes it after it has been steady for the seconds.
+    double stableTolerance = 0, autoStableSeconds = 0;
+    int stableCount = 0;
+    // Seconds an entry barrier opened for a card stays open for its vehicle.
+    double barrierTimeoutSeconds = 120;
+    // What the driver hears for a card no plan holds.
+    QString unknownCardVoice;
+  };
+
+  // What the cycle reads of the screen and hands to it.
+  struct Screen {
+    std::function<Settings()> settings;
+    // Indicator 1's display, the vehicle field and the card field.
+    std::function<QString()> liveWeight, vehicle, cardField;
+    // A statement of the screen is running (its lock wait reads the indicators): a reading
+    // then starts no weighing.
+    std::function<bool()> insideStatement;
+    // The indicator's display shows its newest reading.
+    std::function<void(int indicator)> showWeight;
+    // The indicator's stability label says stable or not; `show` makes it visible.
+    std::function<void(int indicator, bool stable, bool show)> showStability;
+    // The large lamps; the small lamps once a weighing is saved.
+    std::function<void(Lamp lamp)> paintLamps;
+    std::function<void()> lightSavedLamps;
+    // A card read fills the card field, its plan's vehicle the vehicle field.
+    std::function<void(const QString& card)> showCard;
+    std::function<void(const QString& vehicle)> showVehicle;
+    // The weighing of the card's vehicle comes onto the screen; false when its lookup failed
+    // (the screen has said so).
+    std::function<bool(const QString& vehicle, const QString& card)> fillFromPlan;
+    // The card's plan could not be read.
+    std::function<void(const QString& card, const std::exception& error)> planLookupFailed;
+    // The indicator's live weight is taken into the record.
+    std::function<void(int indicator)> take;
+    // The record is saved (and printed), nobody asked; `ended` follows with whether it was
+    // stored.
+    std::function<void(bool print, std::function<void(bool stored)> ended)> save;
+    // A voice prompt for the driver.
+    std::function<void(const QString& text)> speak;
+    // A line of the error log.
+    std::function<void(const QString& routine, const QString& analysis)> log;
+  };
+
+  // Seconds between two tries of a save that did not store the weighing.
+  static constexpr int kSaveRetryMs = 5000;
+
+  UnattendedCycle(WeighingSession& session, BoxSequencer& box, StationDevices& devices, Screen screen,
+                  QObject* parent = nullptr);
+
+  CycleState& State() { return cycle_; }
+  IndicatorChannel& Indicator(int indicator);
+
+  // The vehicle stands in position on that side: the beams are not used, or the box last
+  // reported them clear. No side is always in position.
+  bool InPosition(int side) const;
+  bool InPosition(WeighingSession::Side side) const;
+
+  // --- the screen opens ---
+  // What creating the screen sets: no card waits, no exit is pending, no barrier button
+  // holds the box timer, the red-light counts start again.
+  void ScreenCreated();
+  // What showing it sets: the beams clear, no indicator has weighed, the displays' last
+  // weights 0.
+  void ScreenShown();
+
+  // --- the indicators' readings ---
+  // A reading of indicator 1: the stability run, the start and barrier-down weights, the
+  // save retry; `show`: the display follows (a batch shows only its newest).
+  void CheckWeightStable(const QString& weightText, bool show = true);
+  // After that reading: the steady weight of a carded vehicle is taken, the entry barrier
+  // comes down and the record is saved.
+  void AutoWeighCycle(double weight);
+  // A reading of indicator 2: its stability, the lamps and its own weighing.
+  void Indicator2Reading(const QString& weightText, bool show = true);
+
+  // --- the save and its retry ---
+  // While a weighing the cycle took is not stored, the save is tried again every 5 s as long
+  // as the vehicle stays on the scale with the weight of the run it was taken from and the
+  // same vehicle on the screen; the exit stays shut until it is stored.
+  QTimer* SaveRetryTimer() const { return saveRetryTimer_; }
+  void RetryUnattendedSave();
+
+  // --- control box 1 ---
+  // The barrier buttons: 抬n号杆 (raise) and 落n号杆 (lower), side 1 or 2.
+  void RaiseBarrierByButton(int side);
+  void LowerBarrierByButton(int side);
+  // The weighing's steps by the side the vehicle entered from: the entry barrier down
+  // behind it, the exit barrier up once it is stored, the exit light red while it is not.
+  void LowerEntryBarrier();
+  void RaiseExitBarrier();
+  void KeepExitClosed();
+  // The box timers: the exit closes behind a vehicle that left (Timer4); the exit closes in
+  // the time after the weighed vehicle left (Timer5); the entry stays open for a carded
+  // vehicle until it times out, the exit open while the weighed one is on the scale (Timer6).
+  void Timer4Tick();
+  void Timer5Tick();
+  void Timer6Tick();
+  // The boxes' replies: the beams of side 1 (box 1) or side 2 (box 2). The lamp shows clear
+  // only while the beams are used and clear; none when the box is not listened to.
+  std::optional<bool> Box1Replied(const QByteArray& chunk);
+  std::optional<bool> Box2Replied(const QByteArray& chunk);
+
+  // --- cards ---
+  // A reader's block at side 1 or 2, framed by that reader's port settings.
+  void CardRead(int side, const QByteArray& block, const TPortBlock& reader);
+  // 读卡: side 1 with the number typed into the card field.
+  void ManualCardRead();
+  // The weighing of the accepted card's plan comes onto the screen; false when its lookup
+  // failed.
+  bool FillFromCardPlan();
+
+ private:
+  enum class CardPlan { Found, Unknown, NotRead };
+  // The accepted card's plan: its vehicle into CardVehicleNo and the vehicle field.
+  CardPlan LookUpCardPlan();
+  // A card is let on only while the scale is empty and its side's vehicle is not weighed.
+  bool ScaleTakesCard(int indicator);
+  void CardAccepted(int side);
+  void SpeakUnknownCard();
+  // The live weight as the card path and the box timers read it; false when no number.
+  bool ReadLiveWeight(const Settings& s, double* value) const;
+  void Log(const QString& routine, const QString& analysis) const;
+
+  void UnattendedSave(int indicator, quint64 run, bool retry);
+  void UnattendedSaveEnded(int indicator, quint64 run, bool retry, bool stored);
+  // Why the retry no longer holds (the vehicle left, the weight moved...); empty while it does.
+  QString SaveRetryBroken() const;
+  void StopSaveRetry(const QString& why);
+
+  WeighingSession& session_;
+  BoxSequencer& box_;
+  CycleState& cycle_;
+  IndicatorChannel (&indicator_)[2];
+  Screen screen_;
+  QTimer* saveRetryTimer_;
+  // The indicator whose weighing waits for its save (0: none), its run and the vehicle then.
+  int saveRetryIndicator_ = 0;
+  quint64 saveRetryRun_ = 0;
+  QString saveRetryVehicle_;
+};
+
+}  // namespace czyw

@@ -1,0 +1,360 @@
+// The unattended cycle without a screen: which card lets a vehicle on (and which is refused),
+// the steady weight above the start weight that is taken and saved, what the save's result
+// does to the exit (opened, or kept shut while the save is tried again as long as the vehicle
+// stays), and the beams the boxes report. The screen is the test's: it records what the
+// cycle hands to it; the box's pauses and the clock are the test's too.
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "platform/db/Quote.h"
+#include "platform/shell/Clock.h"
+#include "shell/dmpas.h"
+#include "station/BoxSequencer.h"
+#include "station/StationDevices.h"
+#include "station/UnattendedCycle.h"
+#include "station/WeighingSession.h"
+#include "tests/support/TestFixture.h"
+
+using czyw::BoxSequencer;
+using czyw::UnattendedCycle;
+using Side = WeighingSession::Side;
+
+namespace {
+const QString kCard = QStringLiteral("12345678");
+const QString kVehicle = QStringLiteral("沪A12345");
+QByteArray Frame(const QString& card) { return "\x02" + card.toLatin1() + "\x03"; }
+}  // namespace
+
+class TstUnattendedCycle : public QObject {
+  Q_OBJECT
+  TestFixture fx;
+  czyw::StationDevices devices;
+  std::unique_ptr<WeighingSession> session;
+  std::unique_ptr<BoxSequencer> box;
+  std::unique_ptr<UnattendedCycle> cycle;
+  QList<std::function<void()>> pauses;
+
+  // The screen: what it shows and what the cycle handed to it, in order ("box Q" a byte
+  // sent to the box; the error log's lines apart, in logs).
+  UnattendedCycle::Settings settings;
+  QString live, vehicle, cardField;
+  bool insideStatement = false, fillResult = true;
+  QList<bool> saveResults;  // what each save stores; stored once none is left
+  QStringList events, logs;
+
+  UnattendedCycle::Screen Screen() {
+    UnattendedCycle::Screen s;
+    s.settings = [this] { return settings; };
+    s.liveWeight = [this] { return live; };
+    s.vehicle = [this] { return vehicle; };
+    s.cardField = [this] { return cardField; };
+    s.insideStatement = [this] { return insideStatement; };
+    s.showWeight = [](int) {};
+    s.showStability = [](int, bool, bool) {};
+    s.paintLamps = [](UnattendedCycle::Lamp) {};
+    s.lightSavedLamps = [] {};
+    s.showCard = [this](const QString& card) {
+      cardField = card;
+      events << "card " + card;
+    };
+    s.showVehicle = [this](const QString& v) {
+      vehicle = v;
+      events << "vehicle " + v;
+    };
+    s.fillFromPlan = [this](const QString& v, const QString& card) {
+      events << "fill " + v + " " + card;
+      return fillResult;
+    };
+    s.planLookupFailed = [this](const QString& card, const std::exception&) { events << "plan failed " + card; };
+    s.take = [this](int indicator) { events << QStringLiteral("take %1").arg(indicator); };
+    s.save = [this](bool print, std::function<void(bool)> ended) {
+      events << (print ? "print" : "save");
+      ended(saveResults.isEmpty() || saveResults.takeFirst());
+    };
+    s.speak = [this](const QString& text) { events << "speak " + text; };
+    s.log = [this](const QString&, const QString& analysis) { logs << analysis; };
+    return s;
+  }
+  BoxSequencer::Port Port() {
+    BoxSequencer::Port port;
+    port.write = [this](unsigned char c) {
+      events << "box " + (QChar(c).isLetterOrNumber() ? QString(QChar(c)) : QStringLiteral("0x%1").arg(c, 2, 16, QChar('0')));
+      return true;
+    };
+    port.log = [](const QString&) {};
+    port.clearLogAbove = [](int) {};
+    port.after = [this](int, std::function<void()> step) { pauses << std::move(step); };
+    return port;
+  }
+  // Lets the box's pauses pass until none is left.
+  void Settle() {
+    for (int i = 0; i < 1000 && !pauses.isEmpty(); ++i) pauses.takeFirst()();
+  }
+  // Indicator 1's readings, one a second, as its port hands them on.
+  void Readings(const QString& weight, int count) {
+    for (int i = 0; i < count; ++i) {
+      TestClock::Advance(1000);
+      cycle->CheckWeightStable(weight);
+      cycle->AutoWeighCycle(weight.toDouble());
+    }
+    Settle();
+  }
+  // A carded vehicle on side 1 with its weighing on the screen.
+  void CardedVehicle() {
+    cycle->State().CardAccepted(1, Now());
+    session->SetEntrySide(Side::One);
+    vehicle = kVehicle;
+    cardField = kCard;
+  }
+  // key=value items: live, weighed (indicator 1's vehicle weighed), waiting1, entry,
+  // vehicle, card, mode (1 attended), print, box1, infrared, blocked, fill, inside, station2.
+  void Apply(const QStringList& items) {
+    for (const QString& item : items) {
+      const QString key = item.section('=', 0, 0), v = item.section('=', 1);
+      if (key == "live") live = v;
+      else if (key == "weighed") devices.indicator[0].AutoWeighState = QStringLiteral("2");
+      else if (key == "waiting1") cycle->State().CardWaiting1 = v;
+      else if (key == "entry") session->SetEntrySide(WeighingSession::SideOf(v));
+      else if (key == "vehicle") vehicle = v;
+      else if (key == "card") cardField = v;
+      else if (key == "mode") settings.weighMode = UnattendedCycle::WeighMode::Attended;
+      else if (key == "print") settings.printAfterWeighing = true;
+      else if (key == "box1") settings.useBox1 = false;
+      else if (key == "infrared") settings.useInfrared = true;
+      else if (key == "blocked") cycle->State().VehicleInPosition = QStringLiteral("0");
+      else if (key == "fill") fillResult = false;
+      else if (key == "inside") insideStatement = true;
+      else if (key == "station2") settings.weighsOnIndicator2 = true;
+      else QFAIL(qPrintable("unknown key " + key));
+    }
+  }
+
+ private slots:
+  void initTestCase() {
+    fx.ReadOnlyFunctions({"cardRead"});
+    fx.FunctionsWithoutDatabase({"weighing", "saveResult", "beams"});
+  }
+  void init() {
+    if (!fx.Init()) return;
+    fx.SetUp([&] {
+      fx.Exec(QStringLiteral("insert into dict_jhgl (kh, ch, rwh) values (%1, %2, 'R1')").arg(QuotedStr(kCard), QuotedStr(kVehicle)));
+    });
+    devices = czyw::StationDevices();
+    pauses.clear();
+    session = std::make_unique<WeighingSession>();
+    box = std::make_unique<BoxSequencer>(Port());
+    cycle = std::make_unique<UnattendedCycle>(*session, *box, devices, Screen());
+    settings = UnattendedCycle::Settings();
+    settings.weighMode = UnattendedCycle::WeighMode::Unattended;
+    settings.useBox1 = true;
+    settings.startWeight = 5;
+    settings.barrierDownWeight = 1;
+    settings.stableTolerance = 0.05;
+    settings.stableCount = 10;
+    settings.autoStableSeconds = 5;
+    settings.unknownCardVoice = QStringLiteral("请刷卡");
+    live = QStringLiteral("0.00");
+    vehicle.clear();
+    cardField.clear();
+    insideStatement = false;
+    fillResult = true;
+    saveResults.clear();
+    cycle->ScreenCreated();
+    cycle->ScreenShown();
+    events.clear();
+    logs.clear();
+  }
+  void cleanup() {
+    cycle.reset();
+    box.reset();
+    session.reset();
+    fx.Cleanup();
+  }
+
+  // A card is let on while the scale is empty and its side's vehicle is not weighed: its plan
+  // fills the screen and its side's barrier opens (side 1 after the fill, side 2 before it).
+  // Anything else is refused: a bad frame, a card no plan holds (told to the driver), a scale
+  // that holds a vehicle or a weight that is no number.
+  void cardRead_data() {
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QStringList>("state");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("waiting");  // CardWaiting1, CardWaiting2, the entry side
+    QTest::addColumn<int>("logged");
+    const QStringList card{"card " + kCard, "vehicle " + kVehicle};
+    const QString fill = "fill " + kVehicle + " " + kCard;
+    QTest::newRow("side 1") << 1 << kCard << QStringList() << (QStringList(card) << fill << "box 1" << "box Q") << "101"
+                            << 0;
+    QTest::newRow("side 2") << 2 << kCard << QStringList() << (QStringList(card) << "box 2" << "box a" << fill)
+                            << "012" << 0;
+    QTest::newRow("at the empty limit") << 1 << kCard << QStringList{"live=1"}
+                                        << (QStringList(card) << fill << "box 1" << "box Q") << "101" << 0;
+    QTest::newRow("without box 1") << 1 << kCard << QStringList{"box1=0"} << (QStringList(card) << fill) << "101" << 0;
+    QTest::newRow("indicator 1 unused") << 1 << kCard << QStringList{"station2", "live=---"}
+                                        << (QStringList(card) << fill << "box 1" << "box Q") << "101" << 0;
+    QTest::newRow("fill failed") << 1 << kCard << QStringList{"fill"} << (QStringList(card) << fill) << "001" << 0;
+    QTest::newRow("no plan") << 1 << "87654321" << QStringList() << QStringList{"card 87654321", "speak 请刷卡"} << "000"
+                             << 0;
+    QTest::newRow("bad frame") << 1 << "1234'567" << QStringList() << QStringList() << "000" << 1;
+    QTest::newRow("above the empty limit") << 1 << kCard << QStringList{"live=1.01"} << QStringList() << "000" << 0;
+    QTest::newRow("no number") << 1 << kCard << QStringList{"live=abc"} << QStringList() << "000" << 0;
+    QTest::newRow("no reading") << 2 << kCard << QStringList{"live=---"} << QStringList() << "000" << 0;
+    QTest::newRow("side weighed") << 1 << kCard << QStringList{"weighed"} << QStringList() << "000" << 0;
+  }
+  void cardRead() {
+    QFETCH(int, side);
+    QFETCH(QString, card);
+    QFETCH(QStringList, state);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, waiting);
+    QFETCH(int, logged);
+    Apply(state);
+    TPortBlock reader;
+    reader.ValidNumber = 9;
+    const QDateTime read = Now();
+    box->Run([&] { cycle->CardRead(side, Frame(card), reader); });
+    Settle();
+    QCOMPARE(events, expected);
+    const QString entry = session->EntrySide() == Side::None ? "0" : session->EntrySide() == Side::One ? "1" : "2";
+    QCOMPARE(cycle->State().CardWaiting1 + cycle->State().CardWaiting2 + entry, waiting);
+    QCOMPARE(int(logs.size()), logged);
+    if (waiting != "000") QCOMPARE(side == 1 ? cycle->State().CardReadTime1 : cycle->State().CardReadTime2, read);
+    QCOMPARE(cycle->State().CardNo, expected.isEmpty() ? QString() : card);
+  }
+
+  // Readings a second apart: a weight above the start weight, steady (a run of more than
+  // ten) for more than the stable seconds and two, is taken from a carded vehicle standing in
+  // position; the entry barrier comes down behind it and the record is saved; stored, the exit
+  // opens and no card waits any more.
+  void weighing_data() {
+    QTest::addColumn<QStringList>("state");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<int>("readings");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList weighs{"take 1", "box R", "save", "box a"};
+    const QStringList none;
+    QTest::newRow("steady for 8 s") << QStringList() << "20.00" << 18 << weighs;
+    QTest::newRow("steady for 7 s") << QStringList() << "20.00" << 17 << none;
+    QTest::newRow("prints when asked") << QStringList{"print"} << "20.00" << 18
+                                       << QStringList{"take 1", "box R", "print", "box a"};
+    QTest::newRow("at the start weight") << QStringList() << "5.00" << 30 << none;
+    QTest::newRow("no card waiting") << QStringList{"waiting1=0"} << "20.00" << 30 << none;
+    QTest::newRow("no entry side") << QStringList{"entry=0"} << "20.00" << 18 << QStringList{"take 1", "save"};
+    QTest::newRow("attended mode") << QStringList{"mode"} << "20.00" << 30 << none;
+    QTest::newRow("no vehicle") << QStringList{"vehicle= "} << "20.00" << 30 << none;
+    QTest::newRow("no card") << QStringList{"card="} << "20.00" << 30 << none;
+    QTest::newRow("beams blocked") << QStringList{"infrared", "blocked"} << "20.00" << 30 << none;
+    QTest::newRow("beams blocked, not used") << QStringList{"blocked"} << "20.00" << 18 << weighs;
+    QTest::newRow("inside a statement") << QStringList{"inside"} << "20.00" << 30 << none;
+    QTest::newRow("already weighed") << QStringList{"weighed"} << "20.00" << 30 << none;
+  }
+  void weighing() {
+    QFETCH(QStringList, state);
+    QFETCH(QString, weight);
+    QFETCH(int, readings);
+    QFETCH(QStringList, expected);
+    CardedVehicle();
+    Apply(state);
+    Readings(weight, readings);
+    QCOMPARE(events, expected);
+    if (expected.isEmpty()) return;
+    QCOMPARE(cycle->State().CardWaiting1, QStringLiteral("0"));
+    // One weighing a vehicle: it stays, steady, and nothing more is taken.
+    Readings(weight, 20);
+    QCOMPARE(events, expected);
+  }
+
+  // The save did not store the weighing: the exit light turns red, the driver is told, and the
+  // save is tried again every 5 s while the vehicle stays with the weight it was taken at and
+  // the screen shows it; stored then, the exit opens. A vehicle that leaves, a weight that
+  // moves, another vehicle on the screen or a silent indicator ends the retry, the exit shut.
+  void saveResult_data() {
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<bool>("storedAgain");
+    QTest::addColumn<QStringList>("expected");  // after the first attempt
+    QTest::addColumn<QString>("waiting");       // CardWaiting1 at the end
+    QTest::addColumn<bool>("retrying");
+    QTest::addColumn<QString>("logged");        // the last line of the error log
+    const QStringList tried{"save"}, stopped;
+    const QString gone = QStringLiteral("1号仪表无人值守称重：车辆已离开磅台或重量已变化，停止重试保存，称重记录（车号 "
+                                        "沪A12345）没有保存，出口道闸没有打开");
+    QTest::newRow("stored on the retry") << "stays" << true << QStringList{"save", "box a"} << "0" << false
+                                         << QStringLiteral("1号仪表无人值守称重：称重记录（磅单号 T1）已在重试时保存");
+    QTest::newRow("refused again") << "stays" << false << tried << "1" << true
+                                   << QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存");
+    QTest::newRow("the vehicle leaves") << "leaves" << true << stopped << "1" << false << gone;
+    QTest::newRow("the weight moves") << "moves" << true << stopped << "1" << false << gone;
+    QTest::newRow("another vehicle on the screen")
+        << "vehicle" << true << stopped << "1" << false
+        << QStringLiteral("1号仪表无人值守称重：屏幕上的车号已改变，停止重试保存，称重记录（车号 沪A12345）没有保存，出口道闸没有打开");
+    QTest::newRow("the indicator falls silent")
+        << "silent" << true << stopped << "1" << false
+        << QStringLiteral("1号仪表无人值守称重：1号仪表无数据，请检查仪表和串口！，停止重试保存，称重记录（车号 沪A12345）没有保存，出口道闸没有打开");
+  }
+  void saveResult() {
+    QFETCH(QString, then);
+    QFETCH(bool, storedAgain);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, waiting);
+    QFETCH(bool, retrying);
+    QFETCH(QString, logged);
+    CardedVehicle();
+    session->SetLastTicketNo(QStringLiteral("T1"));
+    saveResults = {false, storedAgain};
+    Readings(QStringLiteral("20.00"), 18);
+    QCOMPARE(events, (QStringList{"take 1", "box R", "save", QStringLiteral("speak 保存失败，请稍候"), "box 0x12"}));
+    QCOMPARE(logs, QStringList{QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存")});
+    QVERIFY(cycle->SaveRetryTimer()->isActive());
+    QCOMPARE(cycle->SaveRetryTimer()->interval(), 5000);
+    QCOMPARE(cycle->State().CardWaiting1, QStringLiteral("1"));
+    events.clear();
+
+    TestClock::Advance(5000);
+    if (then == "leaves") Readings(QStringLiteral("1.00"), 1);
+    else if (then == "moves") Readings(QStringLiteral("20.06"), 1);
+    else Readings(QStringLiteral("20.01"), 1);  // within the tolerance: the same run
+    if (then == "vehicle") vehicle = QStringLiteral("沪B00001");
+    if (then == "silent") devices.indicator[0].LiveWeight.noReading = true;
+    QVERIFY(QMetaObject::invokeMethod(cycle->SaveRetryTimer(), "timeout"));
+    Settle();
+    QCOMPARE(events, expected);
+    QCOMPARE(cycle->State().CardWaiting1, waiting);
+    QCOMPARE(cycle->SaveRetryTimer()->isActive(), retrying);
+    QCOMPARE(logs.last(), logged);
+  }
+
+  // The boxes' replies set the beams of their side; the lamp shows clear only while the beams
+  // are used and clear. A box that is not used is not listened to.
+  void beams_data() {
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QStringList>("state");
+    QTest::addColumn<QString>("inPosition");  // VehicleInPosition, VehicleInPosition2
+    QTest::addColumn<QString>("lamp");        // "clear", "red" or "" (not listened to)
+    QTest::newRow("box 1 blocked") << 1 << QByteArray("U") << QStringList{"infrared"} << "01" << "red";
+    QTest::newRow("box 1 clear") << 1 << QByteArray("\x30\x0d") << QStringList{"infrared"} << "11" << "clear";
+    QTest::newRow("box 1 clear, beams not used") << 1 << QByteArray("\x30") << QStringList() << "11" << "red";
+    QTest::newRow("box 1 not used") << 1 << QByteArray("U") << QStringList{"infrared", "box1=0"} << "11" << "";
+    QTest::newRow("box 2 blocked") << 2 << QByteArray("\x02\x33\x57") << QStringList{"infrared"} << "10" << "red";
+    QTest::newRow("box 2 clear") << 2 << QByteArray("\x02\x33\x50") << QStringList{"infrared"} << "11" << "clear";
+    QTest::newRow("box 2 says nothing") << 2 << QByteArray("\x02\x33") << QStringList{"infrared"} << "11" << "clear";
+  }
+  void beams() {
+    QFETCH(int, box);
+    QFETCH(QByteArray, reply);
+    QFETCH(QStringList, state);
+    QFETCH(QString, inPosition);
+    QFETCH(QString, lamp);
+    settings.useBox2 = true;
+    Apply(state);
+    const std::optional<bool> clear = box == 1 ? cycle->Box1Replied(reply) : cycle->Box2Replied(reply);
+    QCOMPARE(cycle->State().VehicleInPosition + cycle->State().VehicleInPosition2, inPosition);
+    QCOMPARE(!clear ? QString() : *clear ? QStringLiteral("clear") : QStringLiteral("red"), lamp);
+  }
+};
+
+QTEST_GUILESS_MAIN(TstUnattendedCycle)
+#include "tst_unattendedcycle.moc"
