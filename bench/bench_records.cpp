@@ -122,7 +122,7 @@ bool ResetPeakResident() {
 // true when the targets are met.
 bool MeasureSize(Tfmunitfhdxxbf& form, const QSqlDatabase& plain, qint64 fillMs, QTextStream& out) {
   TDBGrid* grid = form.Grid();
-  const QString sql = QStringLiteral("select ") + mdPublic::CaptionSelectList(mdPublic::FieldCodes, mdPublic::FieldCaptions) +
+  const QString sql = QStringLiteral("select ") + mdPublic::CaptionSelectList(form.List().codes, form.List().captions) +
                       QStringLiteral(" from DICT_CZJL order by lsh  DESC ");
   Query* q = DM->qryOpenDs;
   std::vector<qint64> browser, loop;
@@ -130,8 +130,8 @@ bool MeasureSize(Tfmunitfhdxxbf& form, const QSqlDatabase& plain, qint64 fillMs,
   bool same = true;
   auto runBrowser = [&](Counts* counts) {
     // 刷新 in the browser, until the grid has painted its first screen
-    mdPublic::DictWhere = QStringLiteral("  where  1=2  ");
-    mdPublic::BuildCaptionSelectWhere(DM->qryOpenDs);  // empty again, as the browser opens
+    form.List().where = QStringLiteral("  where  1=2  ");
+    mdPublic::BuildCaptionSelectWhere(&form.List(), DM->qryOpenDs);  // empty again, as the browser opens
     QApplication::processEvents();
     const bool peakKnown = ResetPeakResident();
     const qint64 before = StatusKiB("VmRSS");

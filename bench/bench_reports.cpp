@@ -43,6 +43,7 @@
 #include "records/ReportSql.h"
 #include "records/lj_bbcx_nb.h"
 #include "records/lj_bbcx_ybcx.h"
+#include "shell/FormRegistry.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "ui_lj_bbcx_nb.h"
@@ -150,7 +151,6 @@ int main(int argc, char** argv) {
 
     DM = new TDM();
     if (!mdPublic::ConnectDB(connection)) throw DbError(QStringLiteral("cannot connect"));
-    mdPublic::ReportMode = QStringLiteral("2");
     // The report's rows are read whole as the baseline reads its own, inside the time.
     ReportRead ours;
     int pages = 0;
@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
       q->suitempBitBtn1Click();
     });
     TF_Main manager;
+    manager.setProperty(kReportModeProperty, QStringLiteral("2"));
     manager.FormShow();
     auto run = [&](const char* report) {
       ours = ReportRead();

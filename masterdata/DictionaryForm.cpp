@@ -222,11 +222,13 @@ std::optional<QString> DictionaryForm::PickKey() {
   switch (d_.pickBy) {
     case DictPickBy::Caption:
       return List->PickedKey(d_.pickCaption);
-    case DictPickBy::KeyCaption:
-      LookupCodeField = LookupNameField = LookupMnemonicField = d_.key;
-      LookupTable = d_.table;
-      LookupCaptions();
-      return List->PickedKey(LookupCodeField);
+    case DictPickBy::KeyCaption: {
+      LookupRequest key;
+      key.codeField = key.nameField = key.mnemonicField = d_.key;
+      key.table = d_.table;
+      LookupCaptions(&key);
+      return List->PickedKey(key.codeField);
+    }
     case DictPickBy::FirstShownCaption: {
       Query* q = DM->adqRead;
       if (!OpenQueryOn(q, QStringLiteral("select jdzwmc,xh from dict_sz  where bz='√' and jdywmc=") + QuotedStr(d_.key) +

@@ -391,19 +391,22 @@ void Tfmunitjhgl::suiButton8Click() { close(); }
 
 void Tfmunitjhgl::Pick(QLineEdit* edit, const QString& table, const QString& codeField, const QString& nameField,
                        const QString& mnemonicField, bool trim) {
-  LookupTable = table;
-  LookupCodeField = codeField;
-  LookupNameField = nameField;
-  LookupMnemonicField = mnemonicField;
-  LookupCaptions();
+  LookupRequest request;
+  request.table = table;
+  request.codeField = codeField;
+  request.nameField = nameField;
+  request.mnemonicField = mnemonicField;
+  LookupCaptions(&request);
   int result = QDialog::Rejected;
+  QString chosen;
   {
-    Tfmunitcx dialog(this);
+    Tfmunitcx dialog(request, this);
     result = ShowModal(&dialog);
+    chosen = dialog.Result();
   }
-  // The dialog keeps the last result when it is closed without a choice.
+  // A dialog closed without a choice changes nothing.
   if (result != QDialog::Accepted) return;
-  edit->setText(trim ? LookupResult.trimmed() : LookupResult);
+  edit->setText(trim ? chosen.trimmed() : chosen);
 }
 
 void Tfmunitjhgl::Button5Click() {

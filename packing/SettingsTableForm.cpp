@@ -100,16 +100,13 @@ SettingsTableForm::SettingsTableForm(QWidget* parent, const QString& objectName,
   connect(ToolButton8, &QToolButton::clicked, this, [this] { ToolButton8Click(); });
 }
 
-void SettingsTableForm::RestoreListState() {
-  DictTable = table_;
-  DictKeyField = keyField_;
-}
+void SettingsTableForm::RestoreListState() { InheritListOrder(&list_->List()); }
 
 void SettingsTableForm::FormCreate() { list_->Open(DictionaryList::Order::Inherited); }
 
 void SettingsTableForm::ListTable() {
   RestoreListState();
-  BuildCaptionSelect(DM->qryOpenDs);
+  BuildCaptionSelect(&list_->List(), DM->qryOpenDs);
 }
 
 void SettingsTableForm::FormShow() { OnShow(); }
@@ -162,12 +159,12 @@ void SettingsTableForm::ToolButton11Click() {
     list_->Find();
     return;
   }
-  // The combined query leaves the list state naming the weighing records: every later
-  // command works on this form's table again, while the grid keeps the query's rows.
+  // After the combined query the columns of this form's table are read again; the grid keeps
+  // the query's rows.
   ShowModalForm(QStringLiteral("Tfmzhcx"), this);
   RestoreListState();
   try {
-    LoadVisibleFields(table_);
+    LoadVisibleFields(table_, &list_->List());
   } catch (const std::exception& e) {
     ShowDatabaseReadError(QStringLiteral("SettingsTableForm=>ToolButton11Click ") + table_, &e);
   }

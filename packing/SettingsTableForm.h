@@ -14,8 +14,8 @@
 // while it is empty and otherwise updates the loaded row; it never changes the mode, so a
 // second 保存 of a new code is refused as a duplicate where the member tests for one.
 //
-// The list keeps the shared order the earlier forms left (DictOrderDir, DictOrderExtra):
-// these lists inherit it. No command checks a right. A statement the database refuses is
+// The list keeps the shared order the earlier forms left (mdPublic::ListOrder): these lists
+// inherit it. No command checks a right. A statement the database refuses is
 // logged by ExecSQLStr and said ("保存失败！", "删除失败！"); an update that finds no row says
 // NoRowToUpdateText(). Deletions write no operation-log row; inserts "0409", updates "0410".
 //
@@ -35,7 +35,7 @@ class SettingsTableForm : public QDialog {
   Q_OBJECT
  public:
   // objectName: the form's component name ("fmhgyy"); caption: the window's; table and key:
-  // the list's (the list state DictTable/DictKeyField); keyEditName: the edit key's name.
+  // the list's (its DictionaryList's query); keyEditName: the edit key's name.
   SettingsTableForm(QWidget* parent, const QString& objectName, const QString& caption, const QString& table,
                     const QString& keyField, const QString& keyEditName);
 
@@ -142,6 +142,7 @@ class SettingsTableForm : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The list takes the order texts the lists share now.
   void RestoreListState();
 
   QString table_, keyField_;

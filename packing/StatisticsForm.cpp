@@ -171,18 +171,19 @@ void StatisticsForm::FormCreate() {
 void StatisticsForm::ListUnder(const QString& where) {
   const QString table = ListTableName();
   list_->SetTable(table, ListKeyField());
-  DictTable = table;
-  DictKeyField = ListKeyField();
-  DictWhere = where;
+  ListQuery& list = list_->List();
+  list.where = where;
+  listShown_ = true;
   try {
-    LoadVisibleFields(table);
+    LoadVisibleFields(table, &list);
   } catch (const std::exception& e) {
     ShowDatabaseReadError(QStringLiteral("StatisticsForm=>ListUnder ") + table, &e, QStringLiteral("列表没有读出。"));
     DM->qryOpenDs->Close();
     return;
   }
-  // The order direction is the one the shared list state holds: these lists inherit it.
-  BuildCaptionSelectWhere(DM->qryOpenDs);
+  // The order direction is the one the lists share: these lists inherit it.
+  InheritListOrder(&list);
+  BuildCaptionSelectWhere(&list, DM->qryOpenDs);
   SetColumnWidths();
 }
 
@@ -231,7 +232,10 @@ void StatisticsForm::ToolButton15Click() { MoveListRow(ListMove::Prior); }
 void StatisticsForm::ToolButton16Click() { MoveListRow(ListMove::Next); }
 void StatisticsForm::ToolButton17Click() { MoveListRow(ListMove::Last); }
 
-void StatisticsForm::ToolButton11Click() { ShowModalForm(QStringLiteral("Tfmzhcx"), this); }
+void StatisticsForm::ToolButton11Click() {
+  listShown_ = false;
+  ShowModalForm(QStringLiteral("Tfmzhcx"), this);
+}
 
 void StatisticsForm::ToolButton12Click() { list_->ChooseColumns(); }
 

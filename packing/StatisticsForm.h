@@ -10,9 +10,8 @@
 //
 // The list is the shell's DictionaryList (the find and column-chooser state); it is selected
 // with BuildCaptionSelectWhere under the member's where text, ordered by the key in the
-// order direction the shared list state holds (these lists inherit it). 刷新 lists the
-// member's own table with its key and shown columns whatever a dialog opened from the form
-// has left in the shared list state.
+// order direction the lists share (these lists inherit it). 刷新 lists the member's own table
+// with its key and shown columns whatever a dialog opened from the form showed.
 //
 // Handlers keep the system's names and are public, so tests drive them directly.
 #include <QDialog>
@@ -35,7 +34,7 @@ class StatisticsForm : public QDialog {
   Q_OBJECT
  public:
   // objectName: the form's component name ("fmlhgzl"); caption: the window's; table and key:
-  // the list's (DictTable, DictKeyField).
+  // the list's (its DictionaryList's query).
   StatisticsForm(QWidget* parent, const QString& objectName, const QString& caption, const QString& table,
                  const QString& keyField);
 
@@ -113,9 +112,12 @@ class StatisticsForm : public QDialog {
   QHBoxLayout* CriteriaRow() const { return criteria_; }
   // A run button at the end of the tool bar.
   QToolButton* AddRunButton(const QString& name, const QString& caption);
-  // Lists ListTableName() under the where text (also setting DictWhere to it), then sets the
-  // column widths. A list whose captions cannot be read stays empty; the error is shown.
+  // Lists ListTableName() under the where text (also setting the list's where to it), then sets
+  // the column widths. A list whose captions cannot be read stays empty; the error is shown.
   void ListUnder(const QString& where);
+  // Whether the grid shows this form's list (ListUnder) rather than what the combined query
+  // opened since.
+  bool ListShown() const { return listShown_; }
   // A column of the listed grid set to a width in pixels (0 hides it); nothing when the list
   // has fewer columns.
   void SetColumnWidth(int index, int width);
@@ -141,4 +143,5 @@ class StatisticsForm : public QDialog {
   QHBoxLayout* bar_;
   QHBoxLayout* criteria_;
   DictionaryList* list_;
+  bool listShown_ = false;
 };

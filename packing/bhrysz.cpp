@@ -9,6 +9,7 @@
 #include "platform/shell/Clock.h"
 #include "platform/text/Convert.h"
 #include "platform/ui/MessageBox.h"
+#include "shell/DictionaryList.h"
 #include "shell/FormRegistry.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
@@ -74,10 +75,12 @@ QString Tfmbhrysz::PeriodFilter() const {
 }
 
 void Tfmbhrysz::ListTable() {
-  DictTable = QStringLiteral("t_agein_emp_t");
-  DictKeyField = QStringLiteral("序号");
-  DictWhere = PeriodFilter();
-  BuildCaptionSelectWhere(DM->qryOpenDs);
+  ListQuery& list = List()->List();
+  list.table = QStringLiteral("t_agein_emp_t");
+  list.keyField = QStringLiteral("序号");
+  list.where = PeriodFilter();
+  InheritListOrder(&list);
+  BuildCaptionSelectWhere(&list, DM->qryOpenDs);
 }
 
 void Tfmbhrysz::LoadRow(const QString& key) {

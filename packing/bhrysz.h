@@ -1,8 +1,8 @@
 #pragma once
 // Storage locations and their pickers over a period (Tfmbhrysz, 库位与拣货人员设置, table
 // t_agein_emp_t, identity key 序号). The list shows the assignments that begin on or after
-// the start date and end on or before the end date (DictWhere, compared as text, left set
-// when the form closes); it opens on today. The visible 导出 opens the picker-location import
+// the start date and end on or before the end date (the list's where, compared as text); it
+// opens on today. The visible 导出 opens the picker-location import
 // TFmunitinputfile.
 #include "packing/SettingsTableForm.h"
 

@@ -7,6 +7,7 @@
 #include "packing/PackingSwitch.h"
 #include "platform/db/Quote.h"
 #include "platform/ui/WNNumberEdit.h"
+#include "shell/DictionaryList.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 
@@ -61,9 +62,7 @@ bool Tfmbzszlsz::Save() {
   }
   const bool isNew = suiEdit3->text().isEmpty();
   if (isNew) {
-    DictTable = QStringLiteral("t_standard_set_t");
-    DictKeyField = QStringLiteral("空箱型号");
-    if (KeyExists(model)) {
+    if (KeyExists(List()->List(), model)) {
       Warn(QStringLiteral("空箱型号不能重复录入，请查对!"), suiEdit1);
       return false;
     }

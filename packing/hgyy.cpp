@@ -5,6 +5,7 @@
 
 #include "packing/bhgyy.h"
 #include "platform/db/Quote.h"
+#include "shell/DictionaryList.h"
 #include "shell/mdPublic.h"
 
 using namespace mdPublic;
@@ -46,9 +47,7 @@ bool ReasonForm::Save() {
   }
   if (suiEdit3->text().isEmpty()) {
     // The code goes in as typed, blanks and all; the duplicate test looks for it so.
-    DictTable = table_;
-    DictKeyField = QStringLiteral("编码");
-    if (KeyExists(code)) {
+    if (KeyExists(List()->List(), code)) {
       Warn(QStringLiteral("编码不能重复录入，请查对!"), suiEdit1);
       return false;
     }

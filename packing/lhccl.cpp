@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "packing/StatisticsPages.h"
+#include "shell/DictionaryList.h"
 #include "shell/mdPublic.h"
 
 Tfmlhccl::Tfmlhccl(QWidget* parent)
@@ -30,10 +31,8 @@ void Tfmlhccl::SetColumnWidths() { SetColumnWidth(6, 0); }
 void Tfmlhccl::OnShow() { suiEdit1->setFocus(); }
 
 void Tfmlhccl::RunMode(int mode, TallyResult (*run)(Connection*, const TallyRange&)) {
-  using mdPublic::DictTable;
-  // Under the where text the list shows, unless a dialog (查找) left another table's state.
-  const bool ours = DictTable == QLatin1String("t_lhccbb_t") || DictTable == QLatin1String("t_lhcc_zxd_t");
-  const QString where = ours ? mdPublic::DictWhere : RefreshWhere();
+  // Under the where text the list shows, unless the combined query (查找) has been opened since.
+  const QString where = ListShown() ? List()->List().where : RefreshWhere();
   ErrorRateStatMode = mode;
   ListUnder(where);
   RunTally(run);

@@ -8,6 +8,7 @@
 #include "packing/PackingSwitch.h"
 #include "platform/db/Quote.h"
 #include "platform/ui/WNNumberEdit.h"
+#include "shell/DictionaryList.h"
 #include "shell/FormRegistry.h"
 #include "shell/mdPublic.h"
 
@@ -65,7 +66,7 @@ bool Tfmunitboxreturn::Save() {
   }
   if (RefusedNotANumber(WNNumberEdit1)) return false;
   if (suiEdit3->text().isEmpty()) {
-    if (KeyExists(suiEdit1->text())) {
+    if (KeyExists(List()->List(), suiEdit1->text())) {
       Warn(QStringLiteral("周转箱编号不能重复录入，请查对!"), suiEdit1);
       return false;
     }

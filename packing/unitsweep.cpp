@@ -12,6 +12,7 @@
 #include "platform/shell/Clock.h"
 #include "platform/text/Convert.h"
 #include "platform/ui/MessageBox.h"
+#include "shell/DictionaryList.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 
@@ -36,6 +37,15 @@ void TakeRefresh(Form* form, QToolButton* button) {
 
 // --- scanning -------------------------------------------------------------------------------------
 
+namespace {
+// The list under its columns and without rows (" where 1=2"), in the order the lists share.
+void ListNoRows(ListQuery* list) {
+  list->where = QStringLiteral(" where 1=2");
+  InheritListOrder(list);
+  BuildCaptionSelectWhere(list, DM->qryOpenDs);
+}
+}  // namespace
+
 Tfmunitsweep::Tfmunitsweep(QWidget* parent)
     : SettingsTableForm(parent, QStringLiteral("fmunitsweep"), QStringLiteral("周转箱扫描"),
                         QStringLiteral("t_boxsweep_t"), QStringLiteral("序号"), QStringLiteral("suiEdit3")) {
@@ -53,8 +63,7 @@ Tfmunitsweep::Tfmunitsweep(QWidget* parent)
   for (auto signal : {&Query::afterOpen, &Query::afterScroll, &Query::afterPost, &Query::afterDelete})
     connect(list, signal, this, [this] { ShowCount(); });
   FormCreate();
-  DictWhere = QStringLiteral(" where 1=2");
-  BuildCaptionSelectWhere(DM->qryOpenDs);
+  ListNoRows(&List()->List());
 }
 
 // The shared list query outlives the form: its signals stop reaching the count here.
@@ -67,11 +76,12 @@ void Tfmunitsweep::ShowCount() {
 }
 
 void Tfmunitsweep::Refresh() {
-  DictTable = QStringLiteral("t_boxsweep_t");
-  DictKeyField = QStringLiteral("序号");
-  DictWhere = QStringLiteral(" where 1=1");
-  DictOrderDir = QStringLiteral("  DESC");
-  BuildCaptionSelectWhere(DM->qryOpenDs);
+  ListQuery& list = List()->List();
+  list.table = QStringLiteral("t_boxsweep_t");
+  list.keyField = QStringLiteral("序号");
+  list.where = QStringLiteral(" where 1=1");
+  SetListOrder(&list, QStringLiteral("  DESC"));
+  BuildCaptionSelectWhere(&list, DM->qryOpenDs);
 }
 
 void Tfmunitsweep::OnShow() { suiEdit1->setFocus(); }
@@ -172,15 +182,16 @@ Tfmunitboxcheck::Tfmunitboxcheck(QWidget* parent)
   connect(suiEdit1, &QLineEdit::returnPressed, this, [this] { suiEdit1KeyEnter(); });
   connect(suiEdit2, &QLineEdit::returnPressed, this, [this] { suiEdit2KeyEnter(); });
   FormCreate();
-  DictWhere = QStringLiteral(" where 1=2");
-  BuildCaptionSelectWhere(DM->qryOpenDs);
+  ListNoRows(&List()->List());
 }
 
 void Tfmunitboxcheck::Refresh() {
-  DictTable = QStringLiteral("t_boxcheck_t");
-  DictKeyField = QStringLiteral("序号");
-  DictWhere = QStringLiteral(" where 1=1");
-  BuildCaptionSelectWhere(DM->qryOpenDs);
+  ListQuery& list = List()->List();
+  list.table = QStringLiteral("t_boxcheck_t");
+  list.keyField = QStringLiteral("序号");
+  list.where = QStringLiteral(" where 1=1");
+  InheritListOrder(&list);
+  BuildCaptionSelectWhere(&list, DM->qryOpenDs);
 }
 
 void Tfmunitboxcheck::OnShow() { suiEdit1->setFocus(); }

@@ -1,7 +1,7 @@
 #pragma once
 // Turnover-box scanning (Tfmunitsweep, 周转箱扫描, table t_boxsweep_t, key 序号) and box
 // re-check scanning (Tfmunitboxcheck, 复检扫描, table t_boxcheck_t, key 序号). Both open with
-// an empty list (DictWhere " where 1=2"); 刷新 lists every row; 保存 and 删除 list every row.
+// an empty list (where " where 1=2"); 刷新 lists every row; 保存 and 删除 list every row.
 // Scanners are keyboard wedges: a label arrives as text and Enter.
 //
 // Scanning: a turnover number, Enter, a standard-box label, Enter: the label goes through

@@ -140,10 +140,10 @@ void TF_BBSJ::showEvent(QShowEvent* e) {
 
 void TF_BBSJ::FormShow() {
   Query* list = DM->ADODataSet_BBGL;
-  mdPublic::ReportNo = list->Active() && list->FindField(QStringLiteral("bbbh"))
-                           ? list->FieldByName(QStringLiteral("bbbh")).AsString().trimmed()
-                           : QString();
-  LoadReportDefinition(mdPublic::ReportNo);
+  reportNo_ = list->Active() && list->FindField(QStringLiteral("bbbh"))
+                  ? list->FieldByName(QStringLiteral("bbbh")).AsString().trimmed()
+                  : QString();
+  LoadReportDefinition(reportNo_);
 }
 
 void TF_BBSJ::LoadReportDefinition(const QString& number) {
@@ -206,7 +206,7 @@ bool TF_BBSJ::GenerateReportSql() {
     list->Edit();
   }
   const QString number = list->FieldByName(QStringLiteral("bbbh")).AsString().trimmed();
-  mdPublic::ReportNo = number;
+  reportNo_ = number;
   const QString n = QuotedNumber(number);
   Connection* c = DM->mainConnect;
   static_cast<void>(c->Execute(QStringLiteral("delete from jl_bbgl_zd where bbbh=") + n));

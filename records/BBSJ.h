@@ -38,6 +38,9 @@ class TF_BBSJ : public QDialog {
   void BitBtn2Click();  // Cancel
   // The field box of a code, or nullptr.
   QCheckBox* FieldBox(const QString& code) const;
+  // The number (bbbh) of the definition being edited: the list's current row when shown, the
+  // number the database gave a new one once saved.
+  QString ReportNo() const { return reportNo_; }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -48,6 +51,7 @@ class TF_BBSJ : public QDialog {
 
   DataSource* source_;
   QHash<QString, QCheckBox*> boxes_;  // code -> box
+  QString reportNo_;
 };
 
 // Adds a field row of a definition (jl_bbgl_zd); a refusal throws DbError.

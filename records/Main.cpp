@@ -106,7 +106,7 @@ TF_Main::~TF_Main() {
   delete ui;
 }
 
-bool TF_Main::QueryMode() const { return mdPublic::ReportMode == QLatin1String("2"); }
+bool TF_Main::QueryMode() const { return property(kReportModeProperty).toString() == QLatin1String("2"); }
 
 void TF_Main::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
@@ -269,11 +269,7 @@ void TF_Main::ToolButton3Click() {
     return;
   }
   const QString sql = CurrentText("bbsql").trimmed();
-  ReportNo = CurrentText("bbbh").trimmed();
-  ReportName = name;
-  ReportTemplatePath = path;
-  ReportSql = UpperAsciiLetters(sql);
-  DictTable = QStringLiteral("DICT_CZJL");
+  running_ = ReportDefinition{CurrentText("bbbh").trimmed(), name, path, UpperAsciiLetters(sql)};
   const QString dialog = ReportRunDialogClass(CurrentText("bblxbh").trimmed());
   // Opening the whole statement here would read every record before the dialog adds its
   // conditions: it is only checked.

@@ -1,10 +1,13 @@
 #pragma once
 // The report manager (报表设计): the report types as a tree, the report definitions of the
 // chosen type as a list, and the commands that add, delete, edit, lay out and run them. The main
-// window opens it in design mode (ReportMode "1") or query mode ("2": run, help and close only).
+// window opens it in design mode (kReportModeProperty "1") or query mode ("2": run, help and
+// close only).
 // Its report, RMReport1, and the report dataset RMDBDataSet1 are what the run dialogs fill,
 // through F_Main, while the manager is open.
 #include <QDialog>
+
+#include "records/ReportRun.h"
 
 class DataSource;
 class QAction;
@@ -46,6 +49,10 @@ class TF_Main : public QDialog {
   void ToolButton1Click();   // close
   void PopupMenu1Popup();
 
+  // The definition the last run command published for its run dialog (ToolButton3Click).
+  const ReportDefinition& Running() const { return running_; }
+  void SetRunning(const ReportDefinition& report) { running_ = report; }
+
  protected:
   void showEvent(QShowEvent* e) override;
   bool event(QEvent* e) override;
@@ -53,6 +60,7 @@ class TF_Main : public QDialog {
  private:
   bool QueryMode() const;
   bool activating_ = false;
+  ReportDefinition running_;
 };
 
 extern TF_Main* F_Main;

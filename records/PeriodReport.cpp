@@ -37,7 +37,7 @@ void PeriodReportDialog::sp_jsyClick() {
 }
 
 QString PeriodReportDialog::Statement() const {
-  const SplicedReport s = SpliceReportWhere(mdPublic::ReportSql);
+  const SplicedReport s = SpliceReportWhere(RunningReport().sql);
   QString condition;
   if (SpanMode()) {
     condition = PeriodSpanCondition(period_, s.hasWhere, {c_.dtpDateFr2->date(), c_.dtptimeFr2->time()},

@@ -23,6 +23,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
+#include "records/QueryMemory.h"
 #include "records/zhacx.h"
 #include "shell/DictionaryList.h"
 #include "shell/GridTemplate.h"
@@ -111,18 +112,19 @@ void RecordBrowser::Setup(const Controls& c) {
 
 void RecordBrowser::FormCreate() {
   lastSortField_.clear();
-  DictKeyField = QStringLiteral("lsh");
-  DictOrderDir = QStringLiteral("  DESC ");
-  DictWhere = QStringLiteral("  where  1=2  ");
-  DictTable = kTable;
+  list_.keyField = QStringLiteral("lsh");
+  InheritListOrder(&list_);
+  SetListOrder(&list_, QStringLiteral("  DESC "));
+  list_.where = QStringLiteral("  where  1=2  ");
+  list_.table = kTable;
   try {
-    LoadVisibleFields(kTable);
+    LoadVisibleFields(kTable, &list_);
     numberCaptions_ = NumberColumnCaptions();
   } catch (const std::exception& e) {
     ShowDatabaseReadError(QStringLiteral("RecordBrowser=>FormCreate"), &e);
   }
-  BuildCaptionSelectWhere(DM->qryOpenDs);
-  BrowserState = QStringLiteral("1");
+  BuildCaptionSelectWhere(&list_, DM->qryOpenDs);
+  browserState_ = QStringLiteral("1");
   timer1_->start();
 }
 
@@ -154,8 +156,8 @@ void RecordBrowser::FormShow() {
 
 void RecordBrowser::Timer1Timer() {
   // A tick inside a command's pause (the form is disabled then) waits for the next one.
-  if (BrowserState != QLatin1String("1") || !isEnabled()) return;
-  BrowserState = QStringLiteral("2");
+  if (browserState_ != QLatin1String("1") || !isEnabled()) return;
+  browserState_ = QStringLiteral("2");
   if (controls_.find)
     controls_.find->click();
   else
@@ -164,19 +166,20 @@ void RecordBrowser::Timer1Timer() {
 
 void RecordBrowser::FindClick() {
   auto* dialog = new Tfmzhacx(this);
+  dialog->setProperty(kListQueryProperty, QVariant::fromValue(list_));
   ShowModal(dialog);
   delete dialog;
 }
 
 void RecordBrowser::RefreshClick() {
-  BuildCaptionSelect(DM->qryOpenDs);
-  QueryDone = QStringLiteral("2");
+  BuildCaptionSelect(&list_, DM->qryOpenDs);
+  RecordQueries().done = QStringLiteral("2");
 }
 
 void RecordBrowser::ChooseColumnsClick() {
-  DictTable = kTable;
-  DictKeyField = QStringLiteral("lsh");
-  Tfmbrush chooser(this);
+  list_.table = kTable;
+  list_.keyField = QStringLiteral("lsh");
+  Tfmbrush chooser(&list_, this);
   ShowModal(&chooser);
 }
 
@@ -206,14 +209,15 @@ void RecordBrowser::ExportClick() {
 QStringList RecordBrowser::CaptionsOf(const QStringList& codes) {
   QStringList captions;
   for (int i = 0; i < codes.size(); i += 3) {
-    LookupTable = kTable;
-    LookupCodeField = codes.value(i);
-    LookupNameField = codes.value(i + 1);
-    LookupMnemonicField = codes.value(i + 2);
-    LookupCaptions();
-    captions << LookupCodeField;
-    if (i + 1 < codes.size()) captions << LookupNameField;
-    if (i + 2 < codes.size()) captions << LookupMnemonicField;
+    LookupRequest three;
+    three.table = kTable;
+    three.codeField = codes.value(i);
+    three.nameField = codes.value(i + 1);
+    three.mnemonicField = codes.value(i + 2);
+    LookupCaptions(&three);
+    captions << three.codeField;
+    if (i + 1 < codes.size()) captions << three.nameField;
+    if (i + 2 < codes.size()) captions << three.mnemonicField;
   }
   return captions;
 }
@@ -249,7 +253,7 @@ void RecordBrowser::ModifyClick() {
   } catch (const std::exception& e) {
     ShowErrorMessage(ExceptionMessage(e));
   }
-  GridEditing = QStringLiteral("1");
+  RecordQueries().gridEditing = QStringLiteral("1");
   for (const QString& caption : ReadOnlyCaptions()) controls_.grid->SetColumnReadOnly(caption, true);
 }
 
@@ -380,7 +384,7 @@ void RecordBrowser::SaveClick() {
 }
 
 void RecordBrowser::RecalcEditedWeights() {
-  if (GridEditing != QLatin1String("1") || !ModifyAllowed()) return;
+  if (RecordQueries().gridEditing != QLatin1String("1") || !ModifyAllowed()) return;
   Query* q = DM->qryOpenDs;
   if (!q->Active() || q->IsEmpty()) return;
   // The captions and settings are read before the row is locked.
@@ -419,7 +423,7 @@ RecordBrowser::Removal RecordBrowser::DeleteRecord(qint64 lsh, const RecordGuard
 }
 
 void RecordBrowser::DeleteSelectedRecords() {
-  GridEditing = QStringLiteral("2");
+  RecordQueries().gridEditing = QStringLiteral("2");
   const QList<int> rows = controls_.grid->SelectedRows();
   if (rows.isEmpty()) {
     MessageDlg(QStringLiteral("请选择称重数据记录！"), MsgDlgType::Warning, MsgButtons::Yes);
@@ -464,12 +468,12 @@ void RecordBrowser::DeleteSelectedRecords() {
     }
   }
   try {
-    if (QueryDone == QLatin1String("1"))
-      OpenQueryOn(q, QuerySql);
+    if (RecordQueries().done == QLatin1String("1"))
+      OpenQueryOn(q, RecordQueries().sql);
     else
-      BuildCaptionSelect(q);
+      BuildCaptionSelect(&list_, q);
   } catch (const std::exception& e) {
-    WriteErrorLog(&e, objectName() + QStringLiteral("=>删除"), QuerySql);
+    WriteErrorLog(&e, objectName() + QStringLiteral("=>删除"), RecordQueries().sql);
   }
   if (changed == 0 && refused == 0) {
     MessageBox(QStringLiteral("数据删除成功！"), QString(), MsgButtons::Ok, MsgIcon::Information, 0, this);
@@ -515,9 +519,9 @@ void RecordBrowser::N5Click() {
     return;
   }
   const QString configured = StationSettings::ReloadTicketTemplatePath();
-  DictOrderDir = QStringLiteral("  DESC");
-  DictWhere = QStringLiteral(" where  lsh=") + SqlInt(lsh);
-  BuildCaptionSelectWhere(DM->adqreport);
+  SetListOrder(&list_, QStringLiteral("  DESC"));
+  list_.where = QStringLiteral(" where  lsh=") + SqlInt(lsh);
+  BuildCaptionSelectWhere(&list_, DM->adqreport);
   Report report;
   if (!LoadTicketTemplate(report, configured, this)) return;
   report.SetDataSet(DM->adqreport);

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "platform/db/Query.h"
+#include "shell/ListQuery.h"
 #include "shell/PlanLedger.h"
 #include "shell/RecordGuard.h"
 
@@ -29,17 +30,21 @@ class RecordBrowser : public QDialog {
   ~RecordBrowser() override;
 
   // The list state of the weighing records, the shown columns and an empty grid (where 1=2);
-  // BrowserState "1". The timer starts.
+  // BrowserState() "1". The timer starts.
   void FormCreate();
   // Shows 修改/保存 and 删除 by the operator's rights.
   virtual void FormShow();
   // One tick of Timer1 (1000 ms, never stopped): the first tick after creation opens the query
   // dialog, later ones do nothing.
   void Timer1Timer();
+  // "1" from the form's creation to its timer's first tick, "2" after.
+  QString BrowserState() const { return browserState_; }
+  // The grid's list: the weighing records under their shown columns, with its where and order.
+  ListQuery& List() { return list_; }
 
   // 查找: the query-condition dialog, modal; its 确定 fills the grid.
   void FindClick();
-  // 刷新: every record, newest first; QueryDone "2".
+  // 刷新: every record, newest first; RecordQueries().done "2".
   void RefreshClick();
   // 筛选: the column chooser of DICT_CZJL; its 确定 shows the new columns without rows.
   void ChooseColumnsClick();
@@ -51,11 +56,11 @@ class RecordBrowser : public QDialog {
   void ExportClick();
 
   // 修改: without a selected row a warning; otherwise cell editing on the current record,
-  // GridEditing "1", and the columns ReadOnlyCaptions() names read-only.
+  // RecordQueries().gridEditing "1", and the columns ReadOnlyCaptions() names read-only.
   void ModifyClick();
   // 保存: posts the current record and leaves cell editing. Nothing on an empty grid.
   void SaveClick();
-  // Enter in the grid: while GridEditing is "1" and the operator holds the modify right, the
+  // Enter in the grid: while RecordQueries().gridEditing is "1" and the operator holds the modify right, the
   // typed cell is posted with net and settlement weight recalculated, in one write.
   void RecalcEditedWeights();
   // 删除: deletes the selected records (right 107 any, 108 incomplete ones), reopens the grid
@@ -112,6 +117,8 @@ class RecordBrowser : public QDialog {
   static QStringList CaptionsOf(const QStringList& codes);
 
  private:
+  QString browserState_;
+  ListQuery list_;  // the weighing records under their shown columns
   bool CheckCell(int column, const QString& text);
   bool LoadGridReport(Report& report);
   // Posts the record being edited, with the recalculation of Enter when asked; false when

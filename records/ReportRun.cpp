@@ -57,13 +57,18 @@ bool RunChecked(Query* query, const QString& sql, bool fetch) {
 }
 }  // namespace
 
+const ReportDefinition& RunningReport() {
+  static const ReportDefinition none;
+  return F_Main ? F_Main->Running() : none;
+}
+
 bool OpenReportStatement(Query* query, const QString& sql) { return RunChecked(query, sql, true); }
 bool CheckReportStatement(Query* query, const QString& sql) { return RunChecked(query, sql, false); }
 
 bool RunReportTemplate(QDialog* dialog, Query* query, const ReportRunOptions& options) {
   if (!F_Main) return false;
   Report* report = F_Main->RMReport1;
-  const QString path = mdPublic::ReportTemplatePath;
+  const QString path = RunningReport().templatePath;
   try {
     if (!report->LoadFromFile(path)) {
       if (MessageBox(options.missingText, options.missingCaption, MsgButtons::OkCancel, MsgIcon::None) != IDOK)

@@ -26,6 +26,17 @@ bool OpenReportStatement(Query* query, const QString& sql);
 // The same check without fetching rows (Query::DescribeReadOnly).
 bool CheckReportStatement(Query* query, const QString& sql);
 
+// The report definition the manager runs: its number (bbbh), name, layout file and stored
+// statement (upper-cased, for the run dialogs to splice their conditions into).
+struct ReportDefinition {
+  QString number;
+  QString name;
+  QString templatePath;
+  QString sql;
+};
+// The definition the open report manager (F_Main) runs; an empty one when none is open.
+const ReportDefinition& RunningReport();
+
 // What a run dialog asks when the layout file is missing, and whether it writes the heading
 // into the layout's "Memo2".
 struct ReportRunOptions {
@@ -34,7 +45,7 @@ struct ReportRunOptions {
   bool heading = false;
   QString headingText;
 };
-// Loads mdPublic::ReportTemplatePath into F_Main's report, binds the query, writes the heading,
+// Loads the running report's layout (RunningReport().templatePath) into F_Main's report, binds the query, writes the heading,
 // prepares and previews; then closes the dialog. False, with the dialog left open, when the
 // user declines to re-create a missing layout, the layout cannot be read (shown in the
 // default error box) or the report manager is not open.

@@ -13,6 +13,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/PropertyAdapter.h"
+#include "records/QueryMemory.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "shell/unitcx.h"
@@ -260,23 +261,24 @@ void Tfmzhacx::LookupClick(const QString& field) {
   for (const LookupSpec& l : kLookups)
     if (field == QLatin1String(l.field)) spec = &l;
   if (!spec) return;
-  LookupCodeField = QString::fromLatin1(spec->code);
-  LookupNameField = QString::fromLatin1(spec->name);
-  LookupMnemonicField = QString::fromLatin1(spec->mnemonic);
-  LookupTable = QString::fromLatin1(spec->table);
-  LookupCaptions();
-  auto* lookup = new Tfmunitcx(this);
+  LookupRequest request;
+  request.codeField = QString::fromLatin1(spec->code);
+  request.nameField = QString::fromLatin1(spec->name);
+  request.mnemonicField = QString::fromLatin1(spec->mnemonic);
+  request.table = QString::fromLatin1(spec->table);
+  LookupCaptions(&request);
+  auto* lookup = new Tfmunitcx(request, this);
   ShowModal(lookup);
+  QString result = lookup->Result();
   delete lookup;
-  LookupResult = LookupResult.trimmed();
-  if (spec->cut && LookupResult.contains(QLatin1Char('/')))
-    LookupResult = LookupResult.section(QLatin1Char('/'), 0, 0).trimmed();
-  SetInputText(RowInput(field), LookupResult);
-  LookupResult.clear();
+  result = result.trimmed();
+  if (spec->cut && result.contains(QLatin1Char('/'))) result = result.section(QLatin1Char('/'), 0, 0).trimmed();
+  SetInputText(RowInput(field), result);
 }
 
 void Tfmzhacx::BitBtn2Click() {
-  const QString sql = BuildConditionQuery(FieldCodes, FieldCaptions, DictTable, Inputs());
+  const ListQuery list = property(kListQueryProperty).value<ListQuery>();
+  const QString sql = BuildConditionQuery(list.codes, list.captions, list.table, Inputs());
   try {
     OpenQueryOn(DM->qryOpenDs, sql);
   } catch (const std::exception& e) {
@@ -284,8 +286,8 @@ void Tfmzhacx::BitBtn2Click() {
     ShowErrorMessage(QString::fromUtf8(e.what()));
     return;
   }
-  QuerySql = sql;
-  QueryDone = QStringLiteral("1");
+  RecordQueries().sql = sql;
+  RecordQueries().done = QStringLiteral("1");
   accept();
 }
 

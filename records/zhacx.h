@@ -1,7 +1,7 @@
 #pragma once
 // The query-condition dialog (查询条件): time ranges, ticket numbers and fourteen criterion
 // rows on the weighing records. 确定 opens the select on DM->qryOpenDs (the caller's grid shows
-// it), stores it in QuerySql and sets QueryDone "1"; 取消 and the close box change nothing.
+// it), stores it in RecordQueries() (sql, done "1"); 取消 and the close box change nothing.
 // The text itself is built by BuildConditionQuery (records/ConditionQuery.h) from Inputs().
 #include <QDialog>
 #include <QString>
@@ -17,7 +17,8 @@ class QWidget;
 class Tfmzhacx : public QDialog {
   Q_OBJECT
  public:
-  // Runs FormCreate.
+  // Runs FormCreate. The opener gives its list (table and shown columns, from which 确定
+  // builds the select) in the property kListQueryProperty.
   explicit Tfmzhacx(QWidget* parent = nullptr);
   ~Tfmzhacx() override;
 
@@ -89,7 +90,7 @@ class Tfmzhacx : public QDialog {
 
   // 确定: builds the select, opens it on DM->qryOpenDs, publishes it and closes. A statement
   // the database refuses is shown (the database's message) and keeps the dialog open and
-  // QuerySql/QueryDone as they were.
+  // RecordQueries() as it was.
   virtual void BitBtn2Click();
   // 取消.
   void BitBtn1Click();

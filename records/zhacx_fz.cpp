@@ -14,7 +14,7 @@ Tfmzhacx_fz::Tfmzhacx_fz(QWidget* parent) : Tfmzhacx(parent) {
   ui->spt_wc->setChecked(true);
 }
 
-QString Tfmzhacx_fz::Statement() const { return ReportRunStatement(mdPublic::ReportSql, Inputs()); }
+QString Tfmzhacx_fz::Statement() const { return ReportRunStatement(RunningReport().sql, Inputs()); }
 
 QString Tfmzhacx_fz::Heading() const { return ReportRunHeading(Inputs()); }
 

@@ -15,6 +15,7 @@
 #include "platform/shell/Clock.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/MessageBox.h"
+#include "records/QueryMemory.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "ui_zhcx.h"
@@ -80,17 +81,17 @@ Tfmzhcx::Tfmzhcx(QWidget* parent) : QDialog(parent), ui(new Ui::Tfmzhcx) {
 Tfmzhcx::~Tfmzhcx() { delete ui; }
 
 void Tfmzhcx::FormCreate() {
-  CriteriaLoaded = QStringLiteral("0");
+  criteriaLoaded_ = QStringLiteral("0");
   ui->DateTimePicker1->setDate(Today());
-  DictKeyField = QStringLiteral("流水号");
-  DictOrderDir = QStringLiteral("  ");
-  DictTable = QStringLiteral("DICT_CZJL");
+  list_.keyField = QStringLiteral("流水号");
+  SetListOrder(&list_, QStringLiteral("  "));
+  list_.table = QStringLiteral("DICT_CZJL");
   try {
-    LoadVisibleFields(DictTable);
+    LoadVisibleFields(list_.table, &list_);
   } catch (const std::exception& e) {
     ShowDatabaseReadError(QStringLiteral("Tfmzhcx=>FormCreate"), &e);
   }
-  fieldPicks_ = FieldCaptions;
+  fieldPicks_ = list_.captions;
   ui->DBGrid1->setRowCount(0);  // the grid starts without the saved rows
   const QString day = Today().toString(QStringLiteral("yyyy-MM-dd"));
   AppendRow({QStringLiteral("并且"), QStringLiteral("称重时间1"), QStringLiteral(">="), day + QStringLiteral(" 00:00:00")});
@@ -150,7 +151,7 @@ void Tfmzhcx::ToolButton17Click() {
 }
 
 void Tfmzhcx::ToolButton4Click() {
-  AppendRow({QStringLiteral("并且"), FieldCaptions.value(0), QStringLiteral("包含"), QString()});
+  AppendRow({QStringLiteral("并且"), list_.captions.value(0), QStringLiteral("包含"), QString()});
   ui->DBGrid1->setCurrentCell(ui->DBGrid1->rowCount() - 1, kRelation);
 }
 
@@ -176,14 +177,14 @@ void Tfmzhcx::LoadSavedCriteria() {
 void Tfmzhcx::ToolButton13Click() { LoadSavedCriteria(); }
 
 void Tfmzhcx::ToolButton7Click() {
-  CriteriaLoaded = QStringLiteral("1");
+  criteriaLoaded_ = QStringLiteral("1");
   LoadSavedCriteria();
 }
 
 bool Tfmzhcx::ReadCaptionMap(CaptionMap* captions) {
   Query* q = DM->adqRead;
   try {
-    OpenQueryOn(q, QStringLiteral("select jdywmc,jdzwmc,lb from dict_sz where bm=") + QuotedStr(DictTable) +
+    OpenQueryOn(q, QStringLiteral("select jdywmc,jdzwmc,lb from dict_sz where bm=") + QuotedStr(list_.table) +
                        QStringLiteral(" order by xh"));
     if (!q->Active()) return false;
     for (q->First(); !q->Eof(); q->Next())
@@ -228,12 +229,12 @@ void Tfmzhcx::ToolButton8Click() {
 void Tfmzhcx::ToolButton5Click() {
   CaptionMap captions;
   if (!ReadCaptionMap(&captions)) return;
-  if (CriteriaLoaded == QLatin1String("1"))
-    CriteriaLoaded = QStringLiteral("0");
+  if (criteriaLoaded_ == QLatin1String("1"))
+    criteriaLoaded_ = QStringLiteral("0");
   else if (!SaveCriteria(captions))
     return;
   const CombinedQueryResult result =
-      ::BuildCombinedQuery(Rows(), captions, FieldCodes, FieldCaptions, DictTable, DictKeyField, DictOrderDir);
+      ::BuildCombinedQuery(Rows(), captions, list_.codes, list_.captions, list_.table, list_.keyField, list_.orderDir);
   if (!result.error.isEmpty()) {
     MessageDlg(result.error, MsgDlgType::Warning, MsgButtons::Yes);
     return;
@@ -244,8 +245,8 @@ void Tfmzhcx::ToolButton5Click() {
     ShowErrorMessage(ExceptionMessage(e));
     return;
   }
-  QuerySql = result.sql;
-  QueryDone = QStringLiteral("1");
+  RecordQueries().sql = result.sql;
+  RecordQueries().done = QStringLiteral("1");
   accept();
 }
 

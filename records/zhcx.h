@@ -2,14 +2,15 @@
 // The combined-query dialog (组合查询) of the packing forms: criteria rows (relation, field by
 // caption, operator, value) edited in memory; 开始查询 saves them as the site's last criteria
 // (t_zhcx_t, in one transaction), builds the select from the dialog's own rows and a caption map
-// of dict_sz (BuildCombinedQuery), opens it on DM->qryOpenDs, publishes it (QuerySql,
-// QueryDone "1") and closes. 刷新 brings the saved criteria back. The list state is left at the
-// weighing records (DictTable DICT_CZJL, DictKeyField 流水号, DictOrderDir two blanks).
+// of dict_sz (BuildCombinedQuery), opens it on DM->qryOpenDs, publishes it (RecordQueries(),
+// sql and done "1") and closes. 刷新 brings the saved criteria back. Its list is the
+// weighing records' (DICT_CZJL, key 流水号, order two blanks, left for the lists that inherit it).
 #include <QDialog>
 #include <QString>
 #include <QVector>
 
 #include "records/CombinedQuery.h"
+#include "shell/ListQuery.h"
 
 namespace Ui {
 class Tfmzhcx;
@@ -22,12 +23,17 @@ class Tfmzhcx : public QDialog {
   explicit Tfmzhcx(QWidget* parent = nullptr);
   ~Tfmzhcx() override;
 
-  // CriteriaLoaded "0", the list state, the field captions as the 检索项目 pick list, and the
+  // CriteriaLoaded() "0", the list state, the field captions as the 检索项目 pick list, and the
   // three rows of today's complete records.
   void FormCreate();
 
   // The grid's rows as they stand.
   QVector<CombinedCriterion> Rows() const;
+  // "1" after the hidden 调入条件 (the next 开始查询 runs the loaded criteria without saving
+  // them), "0" otherwise.
+  QString CriteriaLoaded() const { return criteriaLoaded_; }
+  // The dialog's list: the weighing records with their shown columns.
+  const ListQuery& List() const { return list_; }
   void AppendRow(const CombinedCriterion& row);
 
   void ToolButton13Click();  // 刷新: the saved criteria, unsaved changes dropped
@@ -65,4 +71,6 @@ class Tfmzhcx : public QDialog {
 
   QStringList fieldPicks_;
   QStringList valuePicks_;
+  QString criteriaLoaded_;
+  ListQuery list_;
 };

@@ -26,46 +26,40 @@ DictionaryList::DictionaryList(QWidget* form, TDBGrid* grid, QLineEdit* loadedKe
 }
 
 void DictionaryList::SetTable(const QString& table, const QString& keyField) {
-  table_ = table;
-  keyField_ = keyField;
+  list_.table = table;
+  list_.keyField = keyField;
 }
 
-void DictionaryList::RestoreListState() {
-  DictTable = table_;
-  DictKeyField = keyField_;
-}
+void DictionaryList::RestoreListState() { InheritListOrder(&list_); }
 
 void DictionaryList::Open(Order order) {
+  if (order == Order::Ascending) SetListOrder(&list_, QString(), QString());
   RestoreListState();
-  if (order == Order::Ascending) {
-    DictOrderDir.clear();
-    DictOrderExtra.clear();
-  }
   try {
-    LoadVisibleFields(DictTable);
+    LoadVisibleFields(list_.table, &list_);
   } catch (const std::exception& e) {
-    ShowDatabaseReadError(QStringLiteral("DictionaryList=>Open ") + table_, &e, QStringLiteral("列表没有读出。"));
+    ShowDatabaseReadError(QStringLiteral("DictionaryList=>Open ") + list_.table, &e, QStringLiteral("列表没有读出。"));
     DM->qryOpenDs->Close();
     return;
   }
-  BuildCaptionSelect(DM->qryOpenDs);
+  BuildCaptionSelect(&list_, DM->qryOpenDs);
 }
 
 void DictionaryList::Refresh() {
   RestoreListState();
-  BuildCaptionSelect(DM->qryOpenDs);
+  BuildCaptionSelect(&list_, DM->qryOpenDs);
 }
 
 bool DictionaryList::CaptionLabels(const QVector<QPair<QString, QLabel*>>& columnLabels) {
   Query* q = DM->adqRead;
   for (const auto& [column, label] : columnLabels) {
     try {
-      if (!OpenQueryOn(q, QStringLiteral("select jdzwmc from dict_sz  where bm=") + QuotedStr(table_) +
+      if (!OpenQueryOn(q, QStringLiteral("select jdzwmc from dict_sz  where bm=") + QuotedStr(list_.table) +
                              QStringLiteral(" and  jdywmc=") + QuotedStr(column)))
         continue;
       if (q->Active() && q->RecordCount() == 1) label->setText(q->Fields(0).AsString() + QLatin1Char(':'));
     } catch (const std::exception& e) {
-      ShowDatabaseReadError(QStringLiteral("DictionaryList=>CaptionLabels ") + table_, &e,
+      ShowDatabaseReadError(QStringLiteral("DictionaryList=>CaptionLabels ") + list_.table, &e,
                             QStringLiteral("标签保留原来的名称。"));
       return false;
     }
@@ -112,13 +106,13 @@ void DictionaryList::Export(const QString& filter) {
 
 void DictionaryList::Find() {
   RestoreListState();
-  Tunit_find finder(form_);
+  Tunit_find finder(list_, form_);
   ShowModal(&finder);
 }
 
 void DictionaryList::ChooseColumns() {
   RestoreListState();
-  Tfmbrush chooser(form_);
+  Tfmbrush chooser(&list_, form_);
   ShowModal(&chooser);
 }
 

@@ -5,14 +5,16 @@
 // never-visible loaded-key edit that tells a stored row from a new one, and the commands every
 // such list has: 导出, 查找 (Tunit_find), 筛选 (Tfmbrush), 刷新 and the 修改 hint.
 //
-// The form owns the widgets; this object works on them. The list is ascending by the key:
-// opening it empties DictOrderDir and DictOrderExtra, which the weighing screen and the record
-// browsers leave descending.
+// The form owns the widgets; this object works on them and owns the list's query (ListQuery).
+// The list is ascending by the key: opening it empties the order texts the lists share
+// (mdPublic::ListOrder), which the weighing screen and the record browsers leave descending.
 #include <QObject>
 #include <QPair>
 #include <QString>
 #include <QVector>
 #include <optional>
+
+#include "shell/ListQuery.h"
 
 class QAbstractButton;
 class QLabel;
@@ -29,18 +31,19 @@ class DictionaryList : public QObject {
 
   // The table and its key (the list's order and the duplicate test's column).
   void SetTable(const QString& table, const QString& keyField);
-  QString Table() const { return table_; }
-  QString KeyField() const { return keyField_; }
+  QString Table() const { return list_.table; }
+  QString KeyField() const { return list_.keyField; }
+  // The list's query: its table and key, shown columns, order texts and last statement.
+  ListQuery& List() { return list_; }
 
-  // How Open orders the list: ascending by the key (DictOrderDir and DictOrderExtra emptied),
-  // or by the key in the order the shared list state holds (the packing lists inherit it).
+  // How Open orders the list: ascending by the key (the shared order texts emptied), or by the
+  // key in the order the lists last left (the packing lists inherit it).
   enum class Order { Ascending, Inherited };
-  // Sets the shared list state (DictTable, DictKeyField; DictOrderDir and DictOrderExtra
-  // emptied unless the order is inherited), loads the shown columns (LoadVisibleFields) and
-  // opens the list. A list that cannot be read stays empty; the read error is shown once
-  // (ShowDatabaseReadError).
+  // Empties the shared order texts unless the order is inherited, loads the shown columns
+  // (LoadVisibleFields) and opens the list in the order the lists share. A list that cannot be
+  // read stays empty; the read error is shown once (ShowDatabaseReadError).
   void Open(Order order = Order::Ascending);
-  // 刷新: the whole list again, with the columns the shared list state holds.
+  // 刷新: the whole list again, with the columns loaded last, in the order the lists share.
   void Refresh();
 
   // Each label whose column has exactly one dict_sz row of the table gets that row's caption
@@ -79,12 +82,13 @@ class DictionaryList : public QObject {
                       QAbstractButton* chooser, QAbstractButton* modify);
 
  private:
+  // The list takes the order texts the lists share now.
   void RestoreListState();
 
   QWidget* form_;
   TDBGrid* grid_;
   QLineEdit* loadedKey_;
-  QString table_, keyField_;
+  ListQuery list_;
 };
 
 // 首项, 前项, 后项, 末项 of the list forms: moves the list query DM->qryOpenDs (nothing while

@@ -23,3 +23,7 @@ void ClearFormRegistry();
 QDialog* CreateForm(const QString& className, QWidget* parent = nullptr);
 // Creates the form, shows it modally (through the modal host) and frees it.
 int ShowModalForm(const QString& className, QWidget* parent = nullptr);
+
+// The dynamic property through which the main window tells the report manager ("TF_Main") how
+// to open: "1" designing reports, "2" running them.
+inline constexpr char kReportModeProperty[] = "reportMode";

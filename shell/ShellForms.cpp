@@ -12,9 +12,6 @@
 #include "shell/about.h"
 #include "shell/desk.h"
 #include "shell/frmenu.h"
-#include "shell/unitbrush.h"
-#include "shell/unitcx.h"
-#include "shell/unitfind.h"
 
 void RegisterShellForms() {
   RegisterForm(QStringLiteral("TFrmOperator"), [](QWidget* p) { return new TFrmOperator(p); });
@@ -28,7 +25,4 @@ void RegisterShellForms() {
   RegisterForm(QStringLiteral("TrptLog"), [](QWidget* p) { return new TrptLog(p); });
   RegisterForm(QStringLiteral("Tfmdesk"), [](QWidget* p) { return new Tfmdesk(p); });
   RegisterForm(QStringLiteral("TFm_about"), [](QWidget* p) { return new TFm_about(p); });
-  RegisterForm(QStringLiteral("Tfmbrush"), [](QWidget* p) { return new Tfmbrush(p); });
-  RegisterForm(QStringLiteral("Tunit_find"), [](QWidget* p) { return new Tunit_find(p); });
-  RegisterForm(QStringLiteral("Tfmunitcx"), [](QWidget* p) { return new Tfmunitcx(p); });
 }

@@ -101,8 +101,10 @@ void TFrmMain::BuildMenu() {
   auto modal = [this](const char* cls) { return [this, cls] { OpenFormModal(QString::fromLatin1(cls)); }; };
   auto report = [this](const char* mode) {
     return [this, mode] {
-      mdPublic::ReportMode = QString::fromLatin1(mode);
-      OpenFormModal(QStringLiteral("TF_Main"));
+      std::unique_ptr<QDialog> form(CreateForm(QStringLiteral("TF_Main"), this));
+      form->setProperty(kReportModeProperty, QString::fromLatin1(mode));
+      ConnectForm(form.get());
+      ShowModal(form.get());
     };
   };
 

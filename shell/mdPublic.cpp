@@ -57,31 +57,7 @@ void ResetGlobals() {
   LoggedIn = false;
   LoginMode.clear();
   OrgName.clear();
-  ReportMode.clear();
-  ReportNo.clear();
-  ReportName.clear();
-  ReportTemplatePath.clear();
-  ReportSql.clear();
-  QuerySql.clear();
-  QueryDone.clear();
-  CriteriaLoaded.clear();
-  BrowserState.clear();
-  GridEditing.clear();
-  DictTable.clear();
-  DictKeyField.clear();
-  DictWhere.clear();
-  DictOrderDir.clear();
-  DictOrderExtra.clear();
-  DictSelectSql.clear();
-  FieldCodes.clear();
-  FieldCaptions.clear();
-  LookupTable.clear();
-  LookupCodeField.clear();
-  LookupNameField.clear();
-  LookupMnemonicField.clear();
-  LookupSqlTail.clear();
-  LookupResult.clear();
-  LookupAmount.clear();
+  ListOrder = SharedListOrder();
   for (QString* s : {&UseCard1, &UseCard2, &UseBox1, &UseBox2, &UseInfrared, &TwoWayWeighing, &SkipFirstPrint,
                      &SkipSecondPrint, &AskPrint, &BarrierDownWeight, &StableTolerance, &StableCount})
     s->clear();
@@ -337,11 +313,11 @@ QString ReadFirstValue(Query* query, const QString& sql, bool* found) {
   return value;
 }
 
-bool KeyExists(const QString& value) {
+bool KeyExists(const ListQuery& list, const QString& value) {
   Query* q = DM->adqRead;
   q->Close();
-  q->SetSQL(QStringLiteral("select * from ") + DictTable + QStringLiteral("  where ") + DictKeyField + QLatin1Char('=') +
-            QuotedStr(value));
+  q->SetSQL(QStringLiteral("select * from ") + list.table + QStringLiteral("  where ") + list.keyField +
+            QLatin1Char('=') + QuotedStr(value));
   q->Open();
   return !q->IsEmpty();
 }
@@ -444,8 +420,8 @@ void ReadVisibleFields(const QString& table, QStringList* codes, QStringList* ca
   }
 }
 
-bool LoadVisibleFields(const QString& table) {
-  ReadVisibleFields(table, &FieldCodes, &FieldCaptions);
+bool LoadVisibleFields(const QString& table, ListQuery* list) {
+  ReadVisibleFields(table, &list->codes, &list->captions);
   return true;
 }
 
@@ -457,42 +433,61 @@ QString CaptionSelectList(const QStringList& codes, const QStringList& captions)
 }
 
 namespace {
-void OpenCaptionSelect(Query* query) {
+void OpenCaptionSelect(const ListQuery& list, Query* query) {
   // A table with no shown column gives "select  from ...": the file engine
   // refuses it, the server would open a list without columns. Either way the
   // list stays closed.
-  if (FieldCodes.isEmpty()) {
+  if (list.codes.isEmpty()) {
     query->Close();
     return;
   }
   try {
-    OpenQueryOn(query, DictSelectSql);
+    OpenQueryOn(query, list.selectSql);
   } catch (...) {
     query->Close();
   }
 }
 }  // namespace
 
-void BuildCaptionSelect(Query* query) {
-  DictSelectSql = QStringLiteral("select ") + CaptionSelectList(FieldCodes, FieldCaptions) + QStringLiteral(" from ") + DictTable +
-                  QStringLiteral(" order by ") + DictKeyField + DictOrderExtra + DictOrderDir;
-  OpenCaptionSelect(query);
+void BuildCaptionSelect(ListQuery* list, Query* query) {
+  list->selectSql = QStringLiteral("select ") + CaptionSelectList(list->codes, list->captions) +
+                    QStringLiteral(" from ") + list->table + QStringLiteral(" order by ") + list->keyField +
+                    list->orderExtra + list->orderDir;
+  OpenCaptionSelect(*list, query);
 }
 
-void BuildCaptionSelectWhere(Query* query) {
-  DictSelectSql = QStringLiteral("select ") + CaptionSelectList(FieldCodes, FieldCaptions) + QStringLiteral(" from ") + DictTable +
-                  QLatin1Char(' ') + DictWhere + QStringLiteral(" order by ") + DictKeyField + DictOrderDir;
-  OpenCaptionSelect(query);
+void BuildCaptionSelectWhere(ListQuery* list, Query* query) {
+  list->selectSql = QStringLiteral("select ") + CaptionSelectList(list->codes, list->captions) +
+                    QStringLiteral(" from ") + list->table + QLatin1Char(' ') + list->where +
+                    QStringLiteral(" order by ") + list->keyField + list->orderDir;
+  OpenCaptionSelect(*list, query);
 }
 
-void LookupCaptions() {
+void SetListOrder(ListQuery* list, const QString& dir) {
+  list->orderDir = dir;
+  ListOrder.dir = dir;
+}
+
+void SetListOrder(ListQuery* list, const QString& dir, const QString& extra) {
+  SetListOrder(list, dir);
+  list->orderExtra = extra;
+  ListOrder.extra = extra;
+}
+
+void InheritListOrder(ListQuery* list) {
+  list->orderDir = ListOrder.dir;
+  list->orderExtra = ListOrder.extra;
+}
+
+void LookupCaptions(LookupRequest* request) {
+  const QString& table = request->table;
   try {
-    for (QString* field : {&LookupCodeField, &LookupNameField, &LookupMnemonicField}) {
+    for (QString* field : {&request->codeField, &request->nameField, &request->mnemonicField}) {
       OpenQueryOn(DM->adqRead, QStringLiteral("select jdzwmc from dict_sz where jdywmc=") + QuotedStr(*field) +
-                                   QStringLiteral(" and  bm=") + QuotedStr(LookupTable) + QLatin1Char(' '));
+                                   QStringLiteral(" and  bm=") + QuotedStr(table) + QLatin1Char(' '));
       if (!DM->adqRead->Active() || DM->adqRead->IsEmpty()) continue;
       const QString caption = Trim(DM->adqRead->Fields(0).AsString());
-      if (CaptionRowUsable(QStringLiteral("mdPublic=>LookupCaptions"), LookupTable, *field, caption)) *field = caption;
+      if (CaptionRowUsable(QStringLiteral("mdPublic=>LookupCaptions"), table, *field, caption)) *field = caption;
     }
   } catch (...) {
     // The remaining fields keep their names.

@@ -9,6 +9,8 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/PropertyAdapter.h"
+#include "shell/ListQuery.h"
+#include "shell/LookupRequest.h"
 
 class QWidget;
 
@@ -39,26 +41,17 @@ inline QString CurRights;
 inline bool LoggedIn = false;
 inline QString LoginMode;
 inline QString OrgName;
-// "1" designing reports, "2" running them: set before the report manager opens.
-inline QString ReportMode;
-// The report definition being run or edited: its number (bbbh), name, layout file and
-// stored statement (upper-cased, for the run dialogs to splice their conditions into).
-inline QString ReportNo, ReportName, ReportTemplatePath, ReportSql;
 
-// --- the shared list state ---
-inline QString DictTable, DictKeyField, DictWhere, DictOrderDir, DictOrderExtra, DictSelectSql;
-inline QStringList FieldCodes, FieldCaptions;
-
-// --- the query dialogs and the record browsers ---
-// The select a query dialog last opened on DM->qryOpenDs; QueryDone "1" after a query dialog
-// ran it, "2" after a browser's plain refresh. CriteriaLoaded: the combined-query dialog's
-// "run the loaded criteria without saving" flag. BrowserState "1" from a browser's creation to
-// its timer's first tick; GridEditing "1" after 修改 (Enter recalculates weights), "2" after 删除.
-inline QString QuerySql, QueryDone, CriteriaLoaded, BrowserState, GridEditing;
-
-// --- the lookup dialog's input and result ---
-inline QString LookupTable, LookupCodeField, LookupNameField, LookupMnemonicField, LookupSqlTail, LookupResult,
-    LookupAmount;
+// --- the order texts the lists share ---
+// A list that keeps the order it finds (the packing lists, the stored tares, the statistics)
+// sorts as the list opened before it left the order: the weighing screen and the record
+// browsers leave it descending, the dictionaries empty it. One pair for the station, written
+// through SetListOrder and read through InheritListOrder.
+struct SharedListOrder {
+  QString dir;
+  QString extra;
+};
+inline SharedListOrder ListOrder;
 
 // --- text copies of the station's settings (shell/StationSettings.h holds them typed; its
 // routines write these copies from the typed values: the weighing screen's device, card, save,
@@ -127,9 +120,9 @@ bool ExecQueryOn(Query* query, const QString& sql);
 // found tells whether there was a row. Every error passes to the caller.
 QString ReadFirstValue(Query* query, const QString& sql, bool* found);
 
-// Whether DictTable has a row whose DictKeyField is the value. Every error passes to the
-// caller: a duplicate test that could not look must not let the duplicate in.
-[[nodiscard]] bool KeyExists(const QString& value);
+// Whether the list's table has a row whose key column holds the value. Every error passes to
+// the caller: a duplicate test that could not look must not let the duplicate in.
+[[nodiscard]] bool KeyExists(const ListQuery& list, const QString& value);
 // The trimmed name of a product (t_base_pd_t) or an employee (t_yzxm_t); a single
 // blank when there is no row, empty on an error.
 QString GetProductName(const QString& productNo);
@@ -145,7 +138,7 @@ void EnterAsTab(QWidget* focused, QWidget* form, int& key, Qt::KeyboardModifiers
 // reported only through the result.
 bool AddOperateLog(const QString& typeCode, const QString& remark, const QString& ticketNo);
 
-// --- the caption dictionary dict_sz and the shared list state ---
+// --- the caption dictionary dict_sz and the lists' queries ---
 // The one loader of dict_sz for lists: the shown columns (bz '√') of the table in list
 // order, column names into codes and their captions into captions (parallel lists). Both
 // are spliced into select lists as they are ("code as caption"), so a row whose column name
@@ -153,24 +146,30 @@ bool AddOperateLog(const QString& typeCode, const QString& remark, const QString
 // error log, once per distinct row in a run. A failure of the query passes to the caller
 // and leaves both lists as they were.
 void ReadVisibleFields(const QString& table, QStringList* codes, QStringList* captions);
-// ReadVisibleFields into FieldCodes and FieldCaptions. Returns true.
-bool LoadVisibleFields(const QString& table);
+// ReadVisibleFields of the table into the list's codes and captions. Returns true.
+bool LoadVisibleFields(const QString& table, ListQuery* list);
 // "code as caption,..." of parallel lists, the select list of a caption select.
 QString CaptionSelectList(const QStringList& codes, const QStringList& captions);
 // The list position of a dict_sz row: the leading whole number of its xh, so that
 // lists sort 2 before 10 ("order by xh" sorts the text). No number, or one too large
 // for 64 bits, sorts last.
 qint64 DictListPosition(const QString& xh);
-// Builds "select <code> as <caption>,... from DictTable order by DictKeyField
-// DictOrderExtra DictOrderDir" into DictSelectSql and opens it on the query
-// (OpenQueryOn); anything else that fails is swallowed and leaves the query closed.
-void BuildCaptionSelect(Query* query);
-// The same with DictWhere after the table and without DictOrderExtra.
-void BuildCaptionSelectWhere(Query* query);
-// Replaces LookupCodeField, LookupNameField and LookupMnemonicField (column names
-// of LookupTable) by their captions; a column without a caption keeps its name, and so
-// does one whose caption fails IsValidCaption (logged once, as ReadVisibleFields does).
-void LookupCaptions();
+// Builds "select <code> as <caption>,... from <table> order by <keyField><orderExtra>
+// <orderDir>" of the list into its selectSql and opens it on the query (OpenQueryOn);
+// anything else that fails is swallowed and leaves the query closed.
+void BuildCaptionSelect(ListQuery* list, Query* query);
+// The same with the list's where after the table and without its orderExtra.
+void BuildCaptionSelectWhere(ListQuery* list, Query* query);
+// Sets the list's order direction (and, when given, its extra order text) and leaves them for
+// the lists that keep the order they find.
+void SetListOrder(ListQuery* list, const QString& dir);
+void SetListOrder(ListQuery* list, const QString& dir, const QString& extra);
+// The list takes the order texts the lists last left.
+void InheritListOrder(ListQuery* list);
+// Replaces the request's code, name and mnemonic fields (column names of its table) by their
+// captions; a column without a caption keeps its name, and so does one whose caption fails
+// IsValidCaption (logged once, as ReadVisibleFields does).
+void LookupCaptions(LookupRequest* request);
 
 // The text read as a hexadecimal number ("1A" is 26); ConvertError otherwise.
 int HexToInt(const QString& text);

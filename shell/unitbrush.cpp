@@ -22,9 +22,8 @@ namespace {
 // (the order the lists use) on both engines.
 const char kNumericOrder[] = " order by length(xh),xh";
 
-QString ListSql() {
-  return QStringLiteral("select * from Dict_sz  where bm=") + QuotedStr(DictTable) +
-         QLatin1String(kNumericOrder);
+QString ListSql(const QString& table) {
+  return QStringLiteral("select * from Dict_sz  where bm=") + QuotedStr(table) + QLatin1String(kNumericOrder);
 }
 
 // An error that ends a command is shown with its message in a plain box: the user learns
@@ -33,7 +32,7 @@ void ShowError(const std::exception& e) { ShowMessage(ExceptionMessage(e)); }
 
 }  // namespace
 
-Tfmbrush::Tfmbrush(QWidget* parent) : QDialog(parent), ui(new Ui::Tfmbrush) {
+Tfmbrush::Tfmbrush(ListQuery* list, QWidget* parent) : QDialog(parent), ui(new Ui::Tfmbrush), list_(list) {
   ui->setupUi(this);
   ADOQuery1 = new Query(DM->mainConnect, this);
   ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
@@ -54,11 +53,11 @@ Tfmbrush::Tfmbrush(QWidget* parent) : QDialog(parent), ui(new Ui::Tfmbrush) {
 
 Tfmbrush::~Tfmbrush() { delete ui; }
 
-void Tfmbrush::OpenList() { OpenQueryOn(ADOQuery1, ListSql()); }
+void Tfmbrush::OpenList() { OpenQueryOn(ADOQuery1, ListSql(list_->table)); }
 
 void Tfmbrush::FormCreate() {
   try {
-    if (!OpenQueryOn(ADOQuery1, ListSql())) return;
+    if (!OpenQueryOn(ADOQuery1, ListSql(list_->table))) return;
     ui->suiPanel1->setText(QStringLiteral("共") + QString::number(ADOQuery1->RecordCount()) +
                            QStringLiteral("条"));
   } catch (const std::exception& e) {
@@ -69,19 +68,20 @@ void Tfmbrush::FormCreate() {
 
 QStringList Tfmbrush::ProtectedCaptions() {
   QStringList names;
-  LookupTable = QStringLiteral("DICT_CZJL");
   // The record's date and two weighing times, then its ticket number, serial number
   // and ninth spare field.
   for (const auto& three :
        {QStringList{QStringLiteral("称重日期"), QStringLiteral("称重时间2"), QStringLiteral("称重时间1")},
         QStringList{QStringLiteral("磅单号"), QStringLiteral("流水号"), QStringLiteral("备用字段9")}}) {
-    LookupCodeField = three[0];
-    LookupNameField = three[1];
-    LookupMnemonicField = three[2];
-    LookupCaptions();
-    names << LookupCodeField << LookupNameField << LookupMnemonicField;
+    LookupRequest request;
+    request.table = QStringLiteral("DICT_CZJL");
+    request.codeField = three[0];
+    request.nameField = three[1];
+    request.mnemonicField = three[2];
+    LookupCaptions(&request);
+    names << request.codeField << request.nameField << request.mnemonicField;
   }
-  names << DictKeyField;
+  names << list_->keyField;
   return names;
 }
 
@@ -117,7 +117,7 @@ void Tfmbrush::MoveField(bool up) {
   const QString n = ADOQuery1->FieldByName(QStringLiteral("xh")).AsString().trimmed();
   QString cursorTo = n;
   try {
-    const QString table = QuotedStr(DictTable);
+    const QString table = QuotedStr(list_->table);
     OpenQueryOn(DM->adqbrush, up ? QStringLiteral("select xh from Dict_sz  where bm=") + table +
                                        QStringLiteral(" order by length(xh)  ASC,xh  ASC")
                                  : QStringLiteral("select  xh from Dict_sz  where bm=") + table +
@@ -161,9 +161,9 @@ void Tfmbrush::MoveField(bool up) {
 
 void Tfmbrush::BitBtn3Click() {
   try {
-    LoadVisibleFields(DictTable);
-    DictWhere = QStringLiteral("  where 1=2");
-    BuildCaptionSelectWhere(DM->qryOpenDs);
+    LoadVisibleFields(list_->table, list_);
+    list_->where = QStringLiteral("  where 1=2");
+    BuildCaptionSelectWhere(list_, DM->qryOpenDs);
   } catch (const std::exception& e) {
     ShowError(e);
   }

@@ -123,7 +123,8 @@ class LookupEditModel : public QAbstractTableModel {
   bool modified_ = false;
 };
 
-Tfmunitcx::Tfmunitcx(QWidget* parent) : QDialog(parent), ui(new Ui::Tfmunitcx) {
+Tfmunitcx::Tfmunitcx(const LookupRequest& request, QWidget* parent)
+    : QDialog(parent), ui(new Ui::Tfmunitcx), request_(request) {
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   ADOQuery1 = new Query(DM->mainConnect, this);
@@ -182,14 +183,14 @@ void Tfmunitcx::FormCreate() {
   bool read = false;
   try {
     QStringList codes, captions;
-    ReadVisibleFields(LookupTable, &codes, &captions);
+    ReadVisibleFields(request_.table, &codes, &captions);
     // A table without a shown column would give "select  from ...", which the file engine
     // refuses and the server opens as rows without columns: either way nothing to list.
     if (codes.isEmpty())
       ADOQuery1->Close();
     else
       OpenQueryOn(ADOQuery1, QStringLiteral("select ") + CaptionSelectList(codes, captions) +
-                                 QStringLiteral(" from ") + LookupTable + LookupSqlTail);
+                                 QStringLiteral(" from ") + request_.table + request_.sqlTail);
     read = true;
   } catch (const std::exception& e) {
     // A database that cannot be reached, or a select it refuses (an unknown table, a tail it
@@ -197,12 +198,12 @@ void Tfmunitcx::FormCreate() {
     ShowDatabaseReadError(QStringLiteral("Tfmunitcx=>FormCreate"), &e,
                           QStringLiteral("列表没有读出，不能选择、插入、保存或删除。"));
   }
-  ui->Label1->setText(LookupCodeField);
-  ui->Label2->setText(LookupNameField);
-  ui->Label3->setText(LookupMnemonicField);
+  ui->Label1->setText(request_.codeField);
+  ui->Label2->setText(request_.nameField);
+  ui->Label3->setText(request_.mnemonicField);
 
-  const auto allowed = [](LookupEdit edit) {
-    const std::optional<QString> right = EditRight(LookupTable, edit);
+  const auto allowed = [this](LookupEdit edit) {
+    const std::optional<QString> right = EditRight(request_.table, edit);
     if (!right) return false;
     if (right->isEmpty()) return true;
     try {
@@ -272,9 +273,9 @@ bool Tfmunitcx::eventFilter(QObject* watched, QEvent* event) {
   }
   QLineEdit* edit = qobject_cast<QLineEdit*>(watched);
   if (edit && (edit == ui->suiEdit1 || edit == ui->suiEdit4 || edit == ui->suiEdit2)) {
-    const QString& field = edit == ui->suiEdit1   ? LookupCodeField
-                           : edit == ui->suiEdit4 ? LookupNameField
-                                                  : LookupMnemonicField;
+    const QString& field = edit == ui->suiEdit1   ? request_.codeField
+                           : edit == ui->suiEdit4 ? request_.nameField
+                                                  : request_.mnemonicField;
     switch (event->type()) {
       case QEvent::KeyPress:    // the text before the key (Enter included)
       case QEvent::KeyRelease:  // the text after it
@@ -295,14 +296,15 @@ bool Tfmunitcx::eventFilter(QObject* watched, QEvent* event) {
 void Tfmunitcx::suiButton1Click() {
   Query* q = ADOQuery1;
   if (!q->Active() || q->IsEmpty()) return;
-  QString result, amount = LookupAmount;
+  const QString& table = request_.table;
+  QString result, amount = request_.amount;
   try {
-    result = q->FieldByName(LookupNameField).AsString();
-    if (SameTable(LookupTable, u"DICT_CZJL")) result = q->FieldByName(QStringLiteral("皮重")).AsString();
-    if (SameTable(LookupTable, u"Dict_CWName")) amount = q->FieldByName(QStringLiteral("金额")).AsString();
-    if (SameTable(LookupTable, u"Dict_jhgl") &&
+    result = q->FieldByName(request_.nameField).AsString();
+    if (SameTable(table, u"DICT_CZJL")) result = q->FieldByName(QStringLiteral("皮重")).AsString();
+    if (SameTable(table, u"Dict_CWName")) amount = q->FieldByName(QStringLiteral("金额")).AsString();
+    if (SameTable(table, u"Dict_jhgl") &&
         q->FieldByName(QStringLiteral("是否完成")).AsString().trimmed() == QStringLiteral("是")) {
-      LookupResult.clear();
+      request_.result.clear();
       MessageDlg(QStringLiteral("所选计划单号已经完成！"), MsgDlgType::Information, MsgButtons::Yes);
       return;
     }
@@ -310,8 +312,8 @@ void Tfmunitcx::suiButton1Click() {
     // A row that cannot be read is no choice; the dialog stays open.
     return;
   }
-  LookupResult = result;
-  LookupAmount = amount;
+  request_.result = result;
+  request_.amount = amount;
   accept();
 }
 
@@ -403,7 +405,7 @@ void Tfmunitcx::suiButton7Click() {
   const bool inserting = q->State() == DataSetState::Insert;
   if (!inserting && q->IsEmpty()) return;
   QString code;
-  if (auto f = q->FindField(LookupCodeField)) code = f->AsString();
+  if (auto f = q->FindField(request_.codeField)) code = f->AsString();
   if (MessageDlg(QStringLiteral("您确定要删除\"") + code + QStringLiteral("\"记录吗？"),
                  MsgDlgType::Confirmation, MsgButtons::YesNo) != IDYES)
     return;

@@ -4,12 +4,14 @@
 // to the form that opened it. It can also insert, save and delete rows of that table, for an
 // operator who holds the function right of the table's own form.
 //
-// An opener sets mdPublic::LookupTable, LookupCodeField, LookupNameField and
-// LookupMnemonicField (column names; LookupSqlTail optionally), calls LookupCaptions, shows
-// the dialog modally and reads LookupResult (and LookupAmount after a storage location).
+// An opener fills a LookupRequest (the table, the code, name and mnemonic columns, optionally
+// a tail to the select), captions it (mdPublic::LookupCaptions), shows the dialog modally on it
+// and reads Result() (and Amount() after a storage location).
 #include <QDialog>
 #include <QString>
 #include <optional>
+
+#include "shell/LookupRequest.h"
 
 namespace Ui {
 class Tfmunitcx;
@@ -24,11 +26,11 @@ enum class LookupEdit { Insert, Save, Delete };
 class Tfmunitcx : public QDialog {
   Q_OBJECT
  public:
-  // Runs FormCreate.
-  explicit Tfmunitcx(QWidget* parent = nullptr);
+  // Runs FormCreate on the request.
+  explicit Tfmunitcx(const LookupRequest& request, QWidget* parent = nullptr);
   ~Tfmunitcx() override;
 
-  // Lists the shown columns of LookupTable (followed by LookupSqlTail) under their captions
+  // Lists the shown columns of the request's table (followed by its tail) under their captions
   // on ADOQuery1, labels the three edits with the captions of the code, name and mnemonic
   // columns, and enables the edit commands the operator holds the right for. A failed read
   // (the database refuses the select or cannot be reached) is told (ShowDatabaseReadError)
@@ -40,9 +42,9 @@ class Tfmunitcx : public QDialog {
   void Search(QLineEdit* edit, const QString& field);
 
   // 確定, a double click or Enter in the grid: takes the current row's name (the 皮重 of a
-  // weighing record; with a storage location also its 金额 into LookupAmount) and closes.
+  // weighing record; with a storage location also its 金额 into Amount) and closes.
   // Nothing on an empty list. A completed plan is refused ("所选计划单号已经完成！") with
-  // LookupResult emptied; a row that cannot be read keeps the dialog open and changes nothing.
+  // the result emptied; a row that cannot be read keeps the dialog open and changes nothing.
   void suiButton1Click();
   // 清除: empties the three edits.
   void suiButton4Click();
@@ -62,11 +64,19 @@ class Tfmunitcx : public QDialog {
   // own form. An empty code: every operator may (the grades of the goods form);
   // nothing: the dialog never changes that table.
   static std::optional<QString> EditRight(const QString& table, LookupEdit edit);
-  // Whether the logged-in operator may run the command on LookupTable (decided on creation).
+  // Whether the logged-in operator may run the command on the table (decided on creation).
   bool MayEdit(LookupEdit edit) const;
   // Whether the rows are being edited (between 插入 and a successful 保存): the editable
   // view editGrid then stands in for the grid.
   bool Editing() const { return editing_; }
+
+  // The request the dialog lists, with the result and amount it hands back: those the request
+  // came with until a row is chosen.
+  const LookupRequest& Request() const { return request_; }
+  QString Result() const { return request_.result; }
+  QString Amount() const { return request_.amount; }
+  // Hands back the value as a chosen row's name would be.
+  void SetResult(const QString& result) { request_.result = result; }
 
   Ui::Tfmunitcx* ui;
   Query* ADOQuery1;
@@ -83,6 +93,7 @@ class Tfmunitcx : public QDialog {
   void SelectCurrentRow();
   void EditRowChanged(int row);
 
+  LookupRequest request_;
   bool mayInsert_ = false, maySave_ = false, mayDelete_ = false;
   bool editing_ = false;
   LookupEditModel* editModel_ = nullptr;

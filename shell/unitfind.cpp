@@ -10,7 +10,8 @@
 
 using namespace mdPublic;
 
-Tunit_find::Tunit_find(QWidget* parent) : QDialog(parent), ui(new Ui::Tunit_find) {
+Tunit_find::Tunit_find(const ListQuery& list, QWidget* parent)
+    : QDialog(parent), ui(new Ui::Tunit_find), list_(&list) {
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   ui->sc_colm->setVisible(false);
@@ -34,10 +35,10 @@ const QStringList& Tunit_find::MatchModes() {
 void Tunit_find::FormCreate() {
   ui->sc_colm->clear();
   ui->sc_col->clear();
-  ui->sc_colm->addItems(FieldCodes);
-  ui->sc_col->addItems(FieldCaptions);
-  ui->sc_colm->setCurrentIndex(FieldCodes.isEmpty() ? -1 : 0);
-  ui->sc_col->setCurrentIndex(FieldCaptions.isEmpty() ? -1 : 0);
+  ui->sc_colm->addItems(list_->codes);
+  ui->sc_col->addItems(list_->captions);
+  ui->sc_colm->setCurrentIndex(list_->codes.isEmpty() ? -1 : 0);
+  ui->sc_col->setCurrentIndex(list_->captions.isEmpty() ? -1 : 0);
 }
 
 void Tunit_find::sc_colSelect(int index) {
@@ -76,7 +77,7 @@ void Tunit_find::suiButton1Click() {
   }
   try {
     const QString sql =
-        FindStatement(FieldCodes, FieldCaptions, DictTable, ui->sc_colm->currentText().trimmed(),
+        FindStatement(list_->codes, list_->captions, list_->table, ui->sc_colm->currentText().trimmed(),
                       ui->sc_text->currentText().trimmed(), ui->sc_con->currentText().trimmed());
     Query* q = DM->qryOpenDs;
     OpenQueryOn(q, sql);

@@ -1,11 +1,13 @@
 #pragma once
 // The find dialog of the list forms: the operator picks one of the list's shown columns by
 // its caption, types a text and how it must match, and the shared list query DM->qryOpenDs
-// is reopened on the rows of DictTable that match, so the opener's grid shows only those.
-// The opener sets DictTable and loads FieldCodes/FieldCaptions (LoadVisibleFields) first.
+// is reopened on the rows of the list's table that match, so the opener's grid shows only
+// those. The opener gives its list, with the shown columns loaded (LoadVisibleFields).
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+
+#include "shell/ListQuery.h"
 
 namespace Ui {
 class Tunit_find;
@@ -14,15 +16,15 @@ class Tunit_find;
 class Tunit_find : public QDialog {
   Q_OBJECT
  public:
-  // Runs FormCreate.
-  explicit Tunit_find(QWidget* parent = nullptr);
+  // Runs FormCreate on the opener's list, which the dialog reads until it closes.
+  explicit Tunit_find(const ListQuery& list, QWidget* parent = nullptr);
   ~Tunit_find() override;
 
   // The match modes, in the order the list offers them.
   static const QStringList& MatchModes();
 
   // Fills the caption list (sc_col) and its hidden twin of column names (sc_colm) from
-  // FieldCaptions and FieldCodes and shows the first entry of each.
+  // the list's captions and codes and shows the first entry of each.
   void FormCreate();
   // A caption chosen from the list selects the column name at the same position.
   void sc_colSelect(int index);
@@ -46,4 +48,9 @@ class Tunit_find : public QDialog {
                                const QString& column, const QString& text, const QString& mode);
 
   Ui::Tunit_find* ui;
+  // The opener's list the dialog searches.
+  const ListQuery& List() const { return *list_; }
+
+ private:
+  const ListQuery* list_;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/db/Quote.h"
 #include "platform/report/Report.h"
+#include "shell/ListQuery.h"
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
@@ -11,11 +12,11 @@ namespace czyw {
 
 using namespace mdPublic;
 
-void OpenTicketReport(const QString& ticket) {
-  DictTable = QStringLiteral("DICT_CZJL");
-  DictOrderDir = QStringLiteral("  DESC");
-  DictWhere = QStringLiteral(" where  bdh=") + QuotedStr(ticket);
-  BuildCaptionSelectWhere(DM->adqreport);
+void OpenTicketReport(ListQuery* list, const QString& ticket) {
+  list->table = QStringLiteral("DICT_CZJL");
+  SetListOrder(list, QStringLiteral("  DESC"));
+  list->where = QStringLiteral(" where  bdh=") + QuotedStr(ticket);
+  BuildCaptionSelectWhere(list, DM->adqreport);
 }
 
 bool TicketValue(const QString& name, QString* value) {

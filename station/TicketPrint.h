@@ -4,12 +4,13 @@
 #include <QString>
 
 class Report;
+struct ListQuery;
 
 namespace czyw {
 
-// Opens the report query on the record of a ticket number under the captions (what a
-// ticket print and preview show).
-void OpenTicketReport(const QString& ticket);
+// Opens the report query on the record of a ticket number under the captions of the list
+// (what a ticket print and preview show); the list keeps the ticket's filter.
+void OpenTicketReport(ListQuery* list, const QString& ticket);
 // The report's value of a variable: "dwmc" (exactly) is the organisation name; false for
 // any other.
 bool TicketValue(const QString& name, QString* value);

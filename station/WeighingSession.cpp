@@ -276,14 +276,14 @@ WeighingSession::Found WeighingSession::FindRecord(const LookupKey& key, QString
     SetText(QStringLiteral("db_jine"), QString());
     SetText(QStringLiteral("db_danjia"), QString());
   }
-  DictOrderDir = QStringLiteral("  DESC");
-  DictWhere = QStringLiteral("where  sfwc='否' and   ch=") + QuotedStr(vehicle);
+  // The lists that keep the order they find sort descending after a lookup.
+  ListOrder.dir = QStringLiteral("  DESC");
+  QString where = QStringLiteral("where  sfwc='否' and   ch=") + QuotedStr(vehicle);
   // A card's weighing continues only the open record of that vehicle read with that card.
-  if (byCard) DictWhere += QStringLiteral(" and by9=") + QuotedStr(card);
-  // The newest open record by its identity, whatever key field a list left in the shared
-  // list state.
+  if (byCard) where += QStringLiteral(" and by9=") + QuotedStr(card);
+  // The newest open record by its identity.
   Query* q = DM->adqbrush;
-  Open(q, QStringLiteral("select top 1  *  from DICT_CZJL ") + DictWhere + QStringLiteral(" order by lsh") + DictOrderDir);
+  Open(q, QStringLiteral("select top 1  *  from DICT_CZJL ") + where + QStringLiteral(" order by lsh") + ListOrder.dir);
   if (q->Eof()) {
     if (tareEveryWeighing_) {
       for (const char* f : {"db_maozhong", "db_pizhong", "Edit42", "db_jhdh"}) SetText(QLatin1String(f), QString());

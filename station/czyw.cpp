@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 #include "platform/db/Quote.h"
 #include "platform/ini/IniFile.h"
@@ -260,14 +261,15 @@ void Tfwczyw::FormCreate() {
   session_->SetWeightTakenState(WeighingSession::Taken::Created);
 
   // Today's grid: today's records, newest first, under the captions of the dictionary.
-  DictKeyField = QStringLiteral("lsh");
-  DictTable = QStringLiteral("DICT_CZJL");
+  todayList_.keyField = QStringLiteral("lsh");
+  todayList_.table = QStringLiteral("DICT_CZJL");
+  InheritListOrder(&todayList_);
   ui->suiDBGrid2->SetDataSource(DM->dsOpen);
   try {
-    LoadVisibleFields(DictTable);
-    DictOrderDir = QStringLiteral("  DESC");
-    DictWhere = TodayWhere();
-    BuildCaptionSelectWhere(DM->qryOpenDs);
+    LoadVisibleFields(todayList_.table, &todayList_);
+    SetListOrder(&todayList_, QStringLiteral("  DESC"));
+    todayList_.where = TodayWhere();
+    BuildCaptionSelectWhere(&todayList_, DM->qryOpenDs);
   } catch (const std::exception& e) {
     ShowDatabaseReadError(QStringLiteral("Tfwczyw.FormCreate"), &e, QStringLiteral("今天的称重记录不显示。"));
   }
@@ -530,21 +532,23 @@ bool Tfwczyw::DigitKeyPress(QChar ch) {
 
 void Tfwczyw::RunPicker(QWidget* field) {
   const EntryLists::Picker* p = EntryLists::PickerOf(field->objectName());
-  LookupCodeField = QLatin1String(p->codeField);
-  LookupNameField = QLatin1String(p->nameField);
-  LookupMnemonicField = p->mnemonicField ? QString(QLatin1String(p->mnemonicField)) : QString();
-  LookupTable = QLatin1String(p->table);
-  LookupCaptions();
+  LookupRequest request;
+  request.codeField = QLatin1String(p->codeField);
+  request.nameField = QLatin1String(p->nameField);
+  request.mnemonicField = p->mnemonicField ? QString(QLatin1String(p->mnemonicField)) : QString();
+  request.table = QLatin1String(p->table);
+  LookupCaptions(&request);
+  QString chosen;
   {
-    Tfmunitcx dialog(this);
+    Tfmunitcx dialog(request, this);
     ShowModal(&dialog);
+    chosen = dialog.Result();
   }
-  const QString value = EntryLists::PickedValue(p->rule, LookupResult);
+  const QString value = EntryLists::PickedValue(p->rule, chosen);
   if (auto* combo = qobject_cast<QComboBox*>(field))
     combo->setEditText(value);
   else if (auto* edit = qobject_cast<QLineEdit*>(field))
     edit->setText(value);
-  LookupResult.clear();
   JumpToNextField(QLatin1String(p->jumpCode));
 }
 
@@ -568,18 +572,20 @@ void Tfwczyw::bt_pizhongClick() {
 }
 
 void Tfwczyw::bt_jhdhClick() {
-  LookupNameField = QStringLiteral("rwh");
-  LookupCodeField = QStringLiteral("hwmc");
-  LookupMnemonicField = QStringLiteral("hzmc");
-  LookupTable = QStringLiteral("Dict_jhgl");
-  LookupCaptions();
+  LookupRequest request;
+  request.nameField = QStringLiteral("rwh");
+  request.codeField = QStringLiteral("hwmc");
+  request.mnemonicField = QStringLiteral("hzmc");
+  request.table = QStringLiteral("Dict_jhgl");
+  LookupCaptions(&request);
+  QString chosen;
   {
-    Tfmunitcx dialog(this);
+    Tfmunitcx dialog(request, this);
     ShowModal(&dialog);
+    chosen = dialog.Result();
   }
-  if (LookupResult.isEmpty()) return;
-  const QString task = LookupResult.trimmed();
-  LookupResult.clear();
+  if (chosen.isEmpty()) return;
+  const QString task = chosen.trimmed();
   try {
     if (session_->PickPlan(task)) ui->ed_jhdh->setText(ui->db_jhdh->text());
   } catch (const DataSetError& e) {
@@ -598,24 +604,27 @@ void Tfwczyw::JumpToNextField(const QString& fieldName) {
 }
 
 void Tfwczyw::ToolButton12Click() {
-  DictOrderDir = QStringLiteral("  DESC");
-  DictWhere = TodayWhere();
+  SetListOrder(&todayList_, QStringLiteral("  DESC"));
+  todayList_.where = TodayWhere();
   {
-    Tfmbrush chooser(this);
+    Tfmbrush chooser(&todayList_, this);
     ShowModal(&chooser);
   }
   // The chooser leaves the list without rows when its choice was applied: bring today's
   // records back under the new columns.
-  if (DictWhere != TodayWhere()) {
-    DictWhere = TodayWhere();
-    BuildCaptionSelectWhere(DM->qryOpenDs);
+  if (todayList_.where != TodayWhere()) {
+    todayList_.where = TodayWhere();
+    BuildCaptionSelectWhere(&todayList_, DM->qryOpenDs);
   }
 }
 
 // The query and stored-tare forms plug themselves into the form registry; until they are
 // there the two commands do nothing.
 void Tfwczyw::ToolButton11Click() {
-  if (IsFormRegistered(QStringLiteral("Tfmzhacx"))) ShowModalForm(QStringLiteral("Tfmzhacx"), this);
+  if (!IsFormRegistered(QStringLiteral("Tfmzhacx"))) return;
+  std::unique_ptr<QDialog> query(CreateForm(QStringLiteral("Tfmzhacx"), this));
+  query->setProperty(kListQueryProperty, QVariant::fromValue(todayList_));
+  ShowModal(query.get());
 }
 void Tfwczyw::ToolButton21Click() {
   if (!IsFormRegistered(QStringLiteral("Tfmunitpizong"))) return;

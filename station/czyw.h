@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "platform/serial/Comm.h"
+#include "shell/ListQuery.h"
 #include "shell/WeighingRecalc.h"
 #include "station/BoxSequencer.h"
 #include "station/CycleState.h"
@@ -58,6 +59,8 @@ class Tfwczyw : public QDialog {
   Ui::Tfwczyw* ui;
   // The weighing the screen shows.
   WeighingSession& Session() const { return *session_; }
+  // Today's grid: the weighing records under their captions, with its filter and order.
+  ListQuery& TodayList() { return todayList_; }
   // Non-visual components.
   QTimer *Timer1, *Timer4, *Timer5, *Timer6;
   TComm *Comm1 = nullptr, *Comm2 = nullptr, *Comm3 = nullptr, *Comm4 = nullptr, *Comm5 = nullptr,
@@ -386,6 +389,7 @@ class Tfwczyw : public QDialog {
   bool pumpingLiveWeight_ = false;  // inside PumpLiveWeight
   bool closing_ = false;
   WeighingSession* session_;
+  ListQuery todayList_;
   // The entry fields bound to the session's entries of their names.
   void BindSession();
   QHash<QString, QWidget*> boundFields_;

@@ -52,7 +52,7 @@ void Tfwczyw::ConnectRecordHandlers() {
 // --- the weighing's lookup ---
 
 void Tfwczyw::db_biahaoKeyDown(int key) {
-  DictTable = QStringLiteral("DICT_CZJL");
+  todayList_.table = QStringLiteral("DICT_CZJL");
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
   const QString vehicle = Trim(ui->db_biahao->currentText());
   if (LookUpWeighing(vehicle, session_->CardOfVehicle(vehicle), LookupSource::VehicleEnter) == WeighingFound::Failed)
@@ -67,7 +67,7 @@ void Tfwczyw::db_biahaoKeyDown(int key) {
 }
 
 void Tfwczyw::db_biahaoExit() {
-  DictTable = QStringLiteral("DICT_CZJL");
+  todayList_.table = QStringLiteral("DICT_CZJL");
   if (enterLookupRunning_) return;
   const QString vehicle = Trim(ui->db_biahao->currentText());
   LookUpWeighing(vehicle, session_->CardOfVehicle(vehicle), LookupSource::VehicleExit);
@@ -153,12 +153,11 @@ void Tfwczyw::rb_qxClick() { session_->Cancel(); }
 void Tfwczyw::rb_zklbClick() { ToolButton12Click(); }
 
 void Tfwczyw::ShowTodaysRecords(const QString& where) {
-  DictTable = QStringLiteral("DICT_CZJL");
-  DictKeyField = QStringLiteral("lsh");
-  DictOrderExtra.clear();
-  DictOrderDir = QStringLiteral("  deSC");
-  DictWhere = where;
-  BuildCaptionSelectWhere(DM->qryOpenDs);
+  todayList_.table = QStringLiteral("DICT_CZJL");
+  todayList_.keyField = QStringLiteral("lsh");
+  SetListOrder(&todayList_, QStringLiteral("  deSC"), QString());
+  todayList_.where = where;
+  BuildCaptionSelectWhere(&todayList_, DM->qryOpenDs);
 }
 
 void Tfwczyw::rb_allClick() { ShowTodaysRecords(QStringLiteral(" where  czrq=") + QuotedStr(Today())); }

@@ -92,7 +92,7 @@ int Tfwczyw::SaveMessageBox(const QString& text, const QString& caption, MsgButt
 }
 
 Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
-  DictTable = QStringLiteral("DICT_CZJL");
+  todayList_.table = QStringLiteral("DICT_CZJL");
   LastSaveStored = false;
   DM->adqreport->Close();
   WeighingSession::SaveResult r;
@@ -149,7 +149,7 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
       return {};
     case Result::Unchanged:
       LastSaveStored = true;
-      OpenTicketReport(ticket);
+      OpenTicketReport(&todayList_, ticket);
       return {true, r.complete, false, ticket};
     case Result::Stored:
       break;
@@ -159,10 +159,10 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
 
   // The session is ready for the next vehicle; the screen follows.
   // The saved record is the one a ticket print shows.
-  OpenTicketReport(ticket);
-  DictOrderDir = QStringLiteral("  DESC");
-  DictWhere = TodayWhere();
-  BuildCaptionSelectWhere(DM->qryOpenDs);
+  OpenTicketReport(&todayList_, ticket);
+  SetListOrder(&todayList_, QStringLiteral("  DESC"));
+  todayList_.where = TodayWhere();
+  BuildCaptionSelectWhere(&todayList_, DM->qryOpenDs);
   ApplyNewRecordRights();
   const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
   ui->Image4->FillEllipse(1, 1, 15, 15, highlight);
@@ -260,9 +260,9 @@ void Tfwczyw::ToolButton6Click() {
     }
   }
 
-  DictOrderDir = QStringLiteral("  DESC");
-  DictWhere = TodayWhere();
-  BuildCaptionSelectWhere(list);
+  SetListOrder(&todayList_, QStringLiteral("  DESC"));
+  todayList_.where = TodayWhere();
+  BuildCaptionSelectWhere(&todayList_, list);
   if (done.screenRecordDeleted) ClearDeletedRecord();
 
   QString text = deleted.isEmpty()

@@ -87,10 +87,10 @@ QString Tfmunitpizong::DuplicateText(const QString& vehicle) {
 }
 
 void Tfmunitpizong::FormCreate() {
-  DictKeyField = QString::fromUtf16(kKey);
-  DictTable = QString::fromUtf16(kTable);
+  list_.keyField = QString::fromUtf16(kKey);
+  list_.table = QString::fromUtf16(kTable);
   try {
-    LoadVisibleFields(DictTable);
+    LoadVisibleFields(list_.table, &list_);
     OpenList();
     const struct {
       const char16_t* column;
@@ -98,7 +98,7 @@ void Tfmunitpizong::FormCreate() {
     } labels[] = {{u"bh", ui->Label1}, {u"pz", ui->Label2}, {u"jlsj", ui->Label3}};
     for (const auto& l : labels) {
       Query* q = DM->adqedit;
-      if (!OpenQueryOn(q, QStringLiteral("select jdzwmc from dict_sz  where bm=") + QuotedStr(DictTable) +
+      if (!OpenQueryOn(q, QStringLiteral("select jdzwmc from dict_sz  where bm=") + QuotedStr(list_.table) +
                              QStringLiteral(" and jdywmc=") + QuotedStr(QString::fromUtf16(l.column))))
         continue;
       if (q->Active() && q->RecordCount() == 1)
@@ -111,8 +111,10 @@ void Tfmunitpizong::FormCreate() {
 }
 
 void Tfmunitpizong::OpenList() {
-  BuildCaptionSelect(ADOQuery11);
-  listCodes_ = FieldCodes;
+  // The register keeps the order the lists share (the weighing screen leaves it descending).
+  InheritListOrder(&list_);
+  BuildCaptionSelect(&list_, ADOQuery11);
+  listCodes_ = list_.codes;
 }
 
 int Tfmunitpizong::KeyField() const {
@@ -166,9 +168,9 @@ void Tfmunitpizong::suiEdit5KeyUp() {
 }
 
 void Tfmunitpizong::ToolButton12Click() {
-  DictTable = QString::fromUtf16(kTable);
-  DictKeyField = QString::fromUtf16(kKey);
-  Tfmbrush chooser(this);
+  list_.table = QString::fromUtf16(kTable);
+  list_.keyField = QString::fromUtf16(kKey);
+  Tfmbrush chooser(&list_, this);
   ShowModal(&chooser);
 }
 
@@ -253,15 +255,8 @@ void Tfmunitpizong::ToolButton6Click() {
 void Tfmunitpizong::suiButton8Click() { close(); }
 
 bool Tfmunitpizong::FormCloseQuery() {
-  DictKeyField = QStringLiteral("ch");
-  DictTable = QStringLiteral("DICT_CZJL");
-  try {
-    LoadVisibleFields(DictTable);
-  } catch (const std::exception& e) {
-    // The lists keep the register's columns; the weighing screen's next list statement
-    // reads them again.
-    WriteErrorLog(&e, QStringLiteral("Tfmunitpizong=>FormCloseQuery"), QString());
-  }
+  // The register's list is its own: the weighing screen's list was never changed and needs
+  // nothing handed back.
   return true;
 }
 

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "shell/ListQuery.h"
+
 namespace Ui {
 class Tfmunitpizong;
 }
@@ -29,14 +31,14 @@ class Tfmunitpizong : public QDialog {
   Query* ADOQuery11;
   Query* ADOQuery12;
 
-  // Sets the shared list state to dict_pz (key bh), lists the stored tares and captions the
+  // Sets the register's list to dict_pz (key bh), lists the stored tares and captions the
   // three labels from dict_sz. A list that cannot be read is told (ShowDatabaseReadError).
   void FormCreate();
   // A click on a list row loads that vehicle's row into the entry fields: suiEdit1 and
   // suiEdit3 the vehicle, suiEdit2 the tare, suiEdit4 the stored time, dtpDateFr its date
   // (today when it has none).
   void suiDBGrid1CellClick();
-  // 刷新: reopens the list with the columns of the shared list state.
+  // 刷新: reopens the list with its columns, in the order the lists share.
   void ToolButton13Click();
   // 查找: shows the find panel, or hides it when shown.
   void ToolButton11Click();
@@ -57,8 +59,7 @@ class Tfmunitpizong : public QDialog {
   void ToolButton6Click();
   // 关闭窗口.
   void suiButton8Click();
-  // Hands the shared list state back to the weighing records (DICT_CZJL, key ch). The form
-  // always closes.
+  // The form always closes.
   bool FormCloseQuery();
   // Centres the form on its screen.
   void FormResize();
@@ -70,6 +71,8 @@ class Tfmunitpizong : public QDialog {
   // The texts of the form's messages (tests compare against them).
   static QString DeniedText();
   static QString DuplicateText(const QString& vehicle);
+  // The register's list: dict_pz under its shown columns, keyed by bh.
+  const ListQuery& List() const { return list_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +80,7 @@ class Tfmunitpizong : public QDialog {
   void done(int result) override;
 
  private:
+  ListQuery list_;
   // BuildCaptionSelect on the list, remembering which of its fields is bh.
   void OpenList();
   // The list's field that shows bh; -1 when bh is not among the shown columns.

@@ -33,6 +33,7 @@
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "shell/ssjc_print.h"
+#include "shell/unitbrush.h"
 #include "shell/unitfind.h"
 #include "tests/support/TestFixture.h"
 #include "ui_DictionaryForm.h"
@@ -670,7 +671,7 @@ void TstDictionary::supplierPrint() {
                          "('002', '水泥厂', 'SN', '南京路2号'), ('003', '钢材市场', 'GC', '上海路3号')"));
   fx.Exec(QStringLiteral("update dict_sz set bz='×' where bm='Dict_DWName' and jdywmc='dz'"));
   auto f = Open(kMembers[1]);
-  OpenQueryOn(DM->qryOpenDs, Tunit_find::FindStatement(FieldCodes, FieldCaptions, DictTable, QStringLiteral("ghdw"),
+  OpenQueryOn(DM->qryOpenDs, Tunit_find::FindStatement(f->List->List().codes, f->List->List().captions, f->List->Table(), QStringLiteral("ghdw"),
                                                        QStringLiteral("钢"), QString()));
   QCOMPARE(DM->qryOpenDs->RecordCount(), 2);
   QString pdf = fx.Path(QStringLiteral("print.pdf"));
@@ -735,16 +736,17 @@ void TstDictionary::voiceTest() {
 // form's table, 刷新 after a find, the 修改 hint; the voice prompts have no 查找.
 void TstDictionary::listCommands() {
   fx.Exec(QStringLiteral("insert into Dict_WHName (bm, yhdw) values ('K2', '乙'), ('K1', '甲'), ('K3', '丙')"));
-  DictOrderDir = QStringLiteral("  DESC");
+  ListOrder.dir = QStringLiteral("  DESC");
   auto f = Open(kMembers[0]);
-  QVERIFY(DictOrderDir.isEmpty());
+  QVERIFY(ListOrder.dir.isEmpty());
   QCOMPARE(DM->qryOpenDs->Fields(0).AsString(), QStringLiteral("K1"));
   QStringList opened;
   for (const char* cls : {"Tunit_find", "Tfmbrush"})
-    SetModalHook(QString::fromLatin1(cls), [&, cls](QDialog*) {
-      opened << QString::fromLatin1(cls) + QLatin1Char('/') + DictTable + QLatin1Char('/') + DictKeyField;
+    SetModalHook(QString::fromLatin1(cls), [&, cls](QDialog* d) {
+      const ListQuery& list = qstrcmp(cls, "Tunit_find") == 0 ? static_cast<Tunit_find*>(d)->List()
+                                                             : static_cast<Tfmbrush*>(d)->List();
+      opened << QString::fromLatin1(cls) + QLatin1Char('/') + list.table + QLatin1Char('/') + list.keyField;
     });
-  DictTable = QStringLiteral("DICT_CZJL");  // another list's state: the commands set their own
   f->ToolButton11Click();
   f->ToolButton12Click();
   QCOMPARE(opened, (QStringList{"Tunit_find/Dict_WHName/bm", "Tfmbrush/Dict_WHName/bm"}));

@@ -22,6 +22,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
+#include "shell/unitcx.h"
 #include "station/TicketNo.h"
 #include "station/czyw.h"
 #include "tests/support/TestFixture.h"
@@ -193,8 +194,9 @@ class TstUnitjhgl : public QObject {
       fx.Exec(kR1);
       fx.Exec("insert into dict_jhgl (kh) values ('K2')");
     });
-    DictOrderDir = "  DESC";  // left by the weighing screen
+    ListOrder.dir = "  DESC";  // left by the weighing screen
     bool checked = false;
+    QString listTable, listKey;
     SetModalHook("Tfmunitjhgl", [&](QDialog* d) {
       auto* f = static_cast<Tfmunitjhgl*>(d);
       QCOMPARE(f->windowTitle(), QString("計畫單設置"));
@@ -208,12 +210,14 @@ class TstUnitjhgl : public QObject {
       QVERIFY(!f->ui->ToolButton9->isVisible());
       for (QWidget* b : {f->ui->ToolButton4, f->ui->ToolButton6, f->ui->ToolButton8, f->ui->ToolButton11})
         QVERIFY(b->isVisible());
+      listTable = f->list->Table();
+      listKey = f->list->KeyField();
       checked = true;
     });
     ShowModalForm("Tfmunitjhgl");
     QVERIFY(checked);
-    QCOMPARE(DictTable, QString("dict_jhgl"));
-    QCOMPARE(DictKeyField, QString("lsh"));
+    QCOMPARE(listTable, QString("dict_jhgl"));
+    QCOMPARE(listKey, QString("lsh"));
   }
 
   // Each action looks up its own right when used; without it nothing happens and nothing is
@@ -587,13 +591,14 @@ class TstUnitjhgl : public QObject {
     for (const auto& p : all) {
       if (picker != p.button) continue;
       p.edit->setText("原值");
-      LookupResult = "上次";  // the dialog never clears it
       QString table, mnemonic;
       SetModalHook("Tfmunitcx", [&](QDialog* d) {
-        table = LookupTable;
-        mnemonic = LookupMnemonicField;
+        auto* l = static_cast<Tfmunitcx*>(d);
+        table = l->Request().table;
+        mnemonic = l->Request().mnemonicField;
+        l->SetResult("上次");  // a result from before, handed back when nothing is chosen
         if (accept) {
-          LookupResult = picker == "bt_thdw" ? " 煤 " : written;
+          l->SetResult(picker == "bt_thdw" ? " 煤 " : written);
           d->accept();
         } else {
           d->reject();

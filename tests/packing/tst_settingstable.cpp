@@ -170,10 +170,10 @@ class TestSettingsTable : public QObject {
   }
 
   void orderFollowsSharedDirection() {
-    DictOrderDir = QStringLiteral("  DESC");
+    ListOrder.dir = QStringLiteral("  DESC");  // left by the weighing screen
     Tfmhgyy f;
     QCOMPARE(ListColumn("编码"), (QStringList{"C3", "B2", "A1"}));
-    QCOMPARE(DictOrderDir, QStringLiteral("  DESC"));
+    QCOMPARE(ListOrder.dir, QStringLiteral("  DESC"));
   }
 
   // 查找 shows the matches until 刷新; the chooser's 确定 leaves the list empty until 刷新.
@@ -196,7 +196,7 @@ class TestSettingsTable : public QObject {
     QCOMPARE(DM->qryOpenDs->RecordCount(), 0);
     f.ToolButton13Click();
     QCOMPARE(ListColumn("编码").size(), 3);
-    QCOMPARE(DictTable, QStringLiteral("t_hgyy_t"));
+    QCOMPARE(f.List()->Table(), QStringLiteral("t_hgyy_t"));
   }
 
   // --- the switches -------------------------------------------------------------------------
@@ -309,7 +309,7 @@ class TestSettingsTable : public QObject {
     f.DateTimePicker1->setDate(QDate(2026, 12, 1));
     f.ToolButton13Click();
     QCOMPARE(ListColumn("库位"), (QStringList{"K1", "K2", "K3"}));
-    QCOMPARE(DictWhere, QStringLiteral("where 起始时间>='2026-12-01' and 结束时间<='2026-12-31'"));
+    QCOMPARE(f.List()->List().where, QStringLiteral("where 起始时间>='2026-12-01' and 结束时间<='2026-12-31'"));
     // A row loads with its dates; the end before the start is refused.
     ClickRow(f, "库位", "K2");
     QCOMPARE(f.suiEdit4->text(), QStringLiteral("李四"));
@@ -329,8 +329,8 @@ class TestSettingsTable : public QObject {
     fx.Exec("insert into t_agein_emp_t (库位, 摆货人编号, 摆货人姓名, 起始时间, 结束时间) values "
             "('K5', 'E5', '钱七', '2026-13-45', '2026-12-13')");
     Tfmbhrysz f;
-    DictWhere.clear();
-    BuildCaptionSelectWhere(DM->qryOpenDs);
+    f.List()->List().where.clear();
+    BuildCaptionSelectWhere(&f.List()->List(), DM->qryOpenDs);
     ClickRow(f, "库位", "K5");
     QCOMPARE(fx.Boxes().Records().size(), 1);
     QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Error);
@@ -484,14 +484,13 @@ class TestSettingsTable : public QObject {
     f.suiEdit2->setText("梨");
     f.ToolButton8Click();  // the key refuses the number again
     QCOMPARE(fx.Boxes().Texts(), QStringList{SettingsTableForm::SaveFailedText()});
-    // 导入 opens the product import; 查找 the combined query, after which the list state is
-    // the form's again.
+    // 导入 opens the product import; 查找 the combined query, after which the list is still
+    // the form's.
     f.ToolButton3Click();
-    DictTable = QStringLiteral("DICT_CZJL");
     f.ToolButton11Click();
     QCOMPARE(ModalFormsShown(), (QStringList{"TFmoutfile_product", "Tfmzhcx"}));
-    QCOMPARE(DictTable, QStringLiteral("t_base_pd_t"));
-    QCOMPARE(DictKeyField, QStringLiteral("产品编号"));
+    QCOMPARE(f.List()->Table(), QStringLiteral("t_base_pd_t"));
+    QCOMPARE(f.List()->KeyField(), QStringLiteral("产品编号"));
   }
 };
 

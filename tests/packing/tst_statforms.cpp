@@ -18,6 +18,7 @@
 #include "platform/shell/Clock.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/ModalHost.h"
+#include "shell/DictionaryList.h"
 #include "shell/FormRegistry.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
@@ -113,24 +114,25 @@ class TestStatForms : public QObject {
   // Creation lists today's rows in the inherited order with the key column hidden; 刷新
   // lists every row of the form's own table, also after the combined query left another.
   void listsOwnTable() {
-    DictOrderDir = QStringLiteral("  DESC");
+    ListOrder.dir = QStringLiteral("  DESC");
     ProbeForm f;
     QCOMPARE(f.dtpDateFr->date(), Today());
     QCOMPARE(f.dtpDateTo->date(), Today());
     QCOMPARE(ListColumn("拣货员工工号"), QStringList{"P1"});
     QCOMPARE(f.suiDBGrid1->columnWidth(7), 0);
-    DictOrderDir.clear();
+    ListOrder.dir.clear();
     RegisterForm(QStringLiteral("Tfmzhcx"), [](QWidget* p) {
       auto* d = new QDialog(p);
       d->setProperty("formClassName", QStringLiteral("Tfmzhcx"));
       return d;
     });
     SetModalHook(QStringLiteral("Tfmzhcx"), [](QDialog*) {
-      DictTable = QStringLiteral("DICT_CZJL");
-      DictKeyField = QStringLiteral("lsh");
-      LoadVisibleFields(DictTable);
-      DictWhere = QStringLiteral(" where 1=2");
-      BuildCaptionSelectWhere(DM->qryOpenDs);
+      ListQuery records;  // the combined query's own list
+      records.table = QStringLiteral("DICT_CZJL");
+      records.keyField = QStringLiteral("lsh");
+      LoadVisibleFields(records.table, &records);
+      records.where = QStringLiteral(" where 1=2");
+      BuildCaptionSelectWhere(&records, DM->qryOpenDs);
     });
     f.ToolButton11Click();
     QCOMPARE(ModalFormsShown(), QStringList{"Tfmzhcx"});
@@ -138,7 +140,7 @@ class TestStatForms : public QObject {
     f.ToolButton13Click();
     QCOMPARE(ListColumn("验货日期"), (QStringList{"2026-12-13", "2026-12-12", "合计"}));
     QCOMPARE(f.suiDBGrid1->columnWidth(7), 0);
-    QCOMPARE(DictTable, QStringLiteral("t_lhrybb_t"));
+    QCOMPARE(f.List()->Table(), QStringLiteral("t_lhrybb_t"));
   }
 
   // Enter in a picker number moves to the other one and back.

@@ -16,6 +16,7 @@
 #include "platform/shell/Clock.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/ModalHost.h"
+#include "shell/DictionaryList.h"
 #include "shell/FormRegistry.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
@@ -27,11 +28,11 @@ namespace {
 
 // The list a form shows: the caption select of the table in key order.
 void ListTable(const QString& table, const QString& key) {
-  DictTable = table;
-  DictKeyField = key;
-  DictWhere.clear();
-  LoadVisibleFields(table);
-  BuildCaptionSelectWhere(DM->qryOpenDs);
+  ListQuery list;
+  list.table = table;
+  list.keyField = key;
+  LoadVisibleFields(table, &list);
+  BuildCaptionSelectWhere(&list, DM->qryOpenDs);
 }
 
 // Previews the page of the kind ("picker", "box", "weighing") and returns the texts of its pages.
@@ -186,7 +187,7 @@ class TestStatPages : public QObject {
             "('B5', '2026-12-14', '合格'), ('B6', '2026-12-15', '合格')");
     Tfmlhccmxcx f;
     QVERIFY(f.GroupBox2->isHidden());
-    QCOMPARE(DictTable, QStringLiteral("t_weght_list_t"));
+    QCOMPARE(f.List()->Table(), QStringLiteral("t_weght_list_t"));
     QVERIFY(DM->qryOpenDs->Active());
     QCOMPARE(DM->qryOpenDs->RecordCount(), 0);
     QCOMPARE(f.CountCaption->text(), QStringLiteral("其中："));
@@ -256,7 +257,7 @@ class TestStatPages : public QObject {
 
     f.ToolButton6->click();  // 按箱统计
     QCOMPARE(f.ErrorRateStatMode, 2);
-    QCOMPARE(DictTable, QStringLiteral("t_lhcc_zxd_t"));
+    QCOMPARE(f.List()->Table(), QStringLiteral("t_lhcc_zxd_t"));
     QVERIFY(DM->qryOpenDs->FindField("总出货单数"));
     QCOMPARE(f.suiDBGrid1->columnWidth(6), 0);
     fx.Exec("delete from t_lhcc_zxd_t");  // the run's own rows, whatever the run wrote
@@ -268,7 +269,7 @@ class TestStatPages : public QObject {
 
     f.ToolButton4->click();  // 按人员统计
     QCOMPARE(f.ErrorRateStatMode, 1);
-    QCOMPARE(DictTable, QStringLiteral("t_lhccbb_t"));
+    QCOMPARE(f.List()->Table(), QStringLiteral("t_lhccbb_t"));
     fx.Exec("delete from t_lhccbb_t");
     picker();
     f.ToolButton13Click();

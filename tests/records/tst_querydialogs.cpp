@@ -14,10 +14,12 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/PropertyAdapter.h"
+#include "records/QueryMemory.h"
 #include "records/zhacx.h"
 #include "records/zhcx.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
+#include "shell/unitcx.h"
 #include "tests/support/TestFixture.h"
 #include "ui_zhacx.h"
 #include "ui_zhcx.h"
@@ -35,6 +37,7 @@ int Color(QWidget* w) {
 class TstQueryDialogs : public QObject {
   Q_OBJECT
   TestFixture fx;
+  ListQuery opener;  // the list of the form that opens the query-condition dialog
 
  private slots:
   void init() {
@@ -48,12 +51,14 @@ class TstQueryDialogs : public QObject {
               "('2026-12-13', '2026-12-13 10:00:00', 'T2', '粤B2', '砂', 12, '是')");
       fx.Exec("insert into Operator (OpNo, OpName) values ('0101', '张三 / 早班')");
     });
-    DictTable = QStringLiteral("DICT_CZJL");
-    LoadVisibleFields(DictTable);
+    opener = ListQuery();
+    opener.table = QStringLiteral("DICT_CZJL");
+    LoadVisibleFields(opener.table, &opener);
   }
   void cleanup() {
     ResetModalHost();
     ResetGlobals();
+    RecordQueries() = {};
     fx.Cleanup();
   }
 
@@ -62,6 +67,7 @@ class TstQueryDialogs : public QObject {
     fx.Exec("update dict_sz set jdzwmc='承运单位', bz='×' where bm='DICT_CZJL' and jdywmc='yhdw'");
     fx.Exec("update dict_sz set jdzwmc='货名' where bm='DICT_CZJL' and jdywmc='pm'");
     Tfmzhacx d;
+    d.setProperty(kListQueryProperty, QVariant::fromValue(opener));
     QCOMPARE(d.RowToggle(QStringLiteral("pm"))->text(), QStringLiteral("货名"));
     QVERIFY(d.RowInput(QStringLiteral("yhdw"))->isHidden());
     QVERIFY(d.RowLookup(QStringLiteral("yhdw"))->isHidden());
@@ -92,6 +98,7 @@ class TstQueryDialogs : public QObject {
   // pickers against the ticket edits.
   void ticketToggle() {
     Tfmzhacx d;
+    d.setProperty(kListQueryProperty, QVariant::fromValue(opener));
     QList<QWidget*> pickers = {d.ui->dtpDateFr,  d.ui->dtptimeFr,  d.ui->dtpDatestop,  d.ui->dtptimestop,
                                d.ui->dtpDateFr2, d.ui->dtptimeFr2, d.ui->dtpDatestop2, d.ui->dtptimestop2};
     d.ui->sp_qzdh->click();
@@ -108,6 +115,7 @@ class TstQueryDialogs : public QObject {
     QCOMPARE(Color(d.ui->edt_qzdh), int(clSilver));  // the range toggles leave the colour
     // Switching off only the upper bound leaves range 1 in force with its values.
     Tfmzhacx upper;
+    upper.setProperty(kListQueryProperty, QVariant::fromValue(opener));
     upper.ui->SpeedButton31->click();
     QVERIFY(!upper.ui->dtpDatestop->isEnabled());
     QVERIFY(upper.Inputs().range1);
@@ -132,46 +140,54 @@ class TstQueryDialogs : public QObject {
     QFETCH(QString, table);
     QFETCH(QString, result);
     Tfmzhacx d;
+    d.setProperty(kListQueryProperty, QVariant::fromValue(opener));
     QString asked;
+    QStringList startedWith;
     SetModalHook(QStringLiteral("Tfmunitcx"), [&](QDialog* l) {
-      asked = LookupTable;
-      LookupResult = QStringLiteral("  张三 / 早班 ");
+      auto* lookup = static_cast<Tfmunitcx*>(l);
+      asked = lookup->Request().table;
+      startedWith << lookup->Result();
+      lookup->SetResult(QStringLiteral("  张三 / 早班 "));
       l->reject();
     });
     d.RowLookup(field)->click();
     QCOMPARE(asked, table);
     QCOMPARE(static_cast<QComboBox*>(d.RowInput(field))->currentText(), result);
-    QVERIFY(LookupResult.isEmpty());
+    d.RowLookup(field)->click();
+    QCOMPARE(startedWith, (QStringList{QString(), QString()}));
   }
 
   // 取消 changes nothing; a select the database refuses keeps the dialog open and the globals.
   void conditionCancelAndRefused() {
-    QuerySql = QStringLiteral("before");
-    QueryDone = QStringLiteral("2");
+    RecordQueries().sql = QStringLiteral("before");
+    RecordQueries().done = QStringLiteral("2");
     {
       Tfmzhacx d;
+      d.setProperty(kListQueryProperty, QVariant::fromValue(opener));
       d.ui->BitBtn1->click();
       QCOMPARE(d.result(), int(QDialog::Rejected));
     }
-    QCOMPARE(QuerySql, QStringLiteral("before"));
+    QCOMPARE(RecordQueries().sql, QStringLiteral("before"));
     QVERIFY(!DM->qryOpenDs->Active());
-    FieldCodes << QStringLiteral("nosuchcolumn");
-    FieldCaptions << QStringLiteral("没有");
+    opener.codes << QStringLiteral("nosuchcolumn");
+    opener.captions << QStringLiteral("没有");
     Tfmzhacx d;
+    d.setProperty(kListQueryProperty, QVariant::fromValue(opener));
     d.show();
     d.ui->BitBtn2->click();
     QVERIFY(d.isVisible());
     QCOMPARE(fx.Boxes().Texts().size(), 1);
-    QCOMPARE(QuerySql, QStringLiteral("before"));
-    QCOMPARE(QueryDone, QStringLiteral("2"));
+    QCOMPARE(RecordQueries().sql, QStringLiteral("before"));
+    QCOMPARE(RecordQueries().done, QStringLiteral("2"));
     // Corrected, it runs: today's complete records with the vehicle typed.
-    FieldCodes.removeLast();
-    FieldCaptions.removeLast();
+    opener.codes.removeLast();
+    opener.captions.removeLast();
+    d.setProperty(kListQueryProperty, QVariant::fromValue(opener));
     static_cast<QComboBox*>(d.RowInput(QStringLiteral("ch")))->setEditText(QStringLiteral("粤B2"));
     d.ui->spt_wc->setChecked(true);
     d.ui->BitBtn2->click();
     QCOMPARE(d.result(), int(QDialog::Accepted));
-    QCOMPARE(QueryDone, QStringLiteral("1"));
+    QCOMPARE(RecordQueries().done, QStringLiteral("1"));
     QCOMPARE(DM->qryOpenDs->RecordCount(), 1);
     QCOMPARE(DM->qryOpenDs->FieldByName(QStringLiteral("磅单号")).AsString(), QStringLiteral("T2"));
   }
@@ -179,38 +195,37 @@ class TstQueryDialogs : public QObject {
   // 组合查询 as it opens: the three created rows select today's complete records; the list state
   // is the weighing records'.
   void combinedCreatedRows() {
-    DictTable = QStringLiteral("t_other");
     Tfmzhcx d;
     QCOMPARE(d.Rows().size(), 3);
     QCOMPARE(d.Rows()[0].value, QStringLiteral("2026-12-13 00:00:00"));
-    QCOMPARE(CriteriaLoaded, QStringLiteral("0"));
+    QCOMPARE(d.CriteriaLoaded(), QStringLiteral("0"));
     d.ui->ToolButton5->click();
     QCOMPARE(d.result(), int(QDialog::Accepted));
-    QCOMPARE(QueryDone, QStringLiteral("1"));
-    QVERIFY(QuerySql.endsWith(QStringLiteral(" where czsj1 >= '2026-12-13 00:00:00' and czsj1 <= '2026-12-13 23:59:59' "
+    QCOMPARE(RecordQueries().done, QStringLiteral("1"));
+    QVERIFY(RecordQueries().sql.endsWith(QStringLiteral(" where czsj1 >= '2026-12-13 00:00:00' and czsj1 <= '2026-12-13 23:59:59' "
                                              "and sfwc = '是' order by 流水号  ")));
     QCOMPARE(DM->qryOpenDs->RecordCount(), 2);
-    QCOMPARE(DictTable, QStringLiteral("DICT_CZJL"));
-    QCOMPARE(DictKeyField, QStringLiteral("流水号"));
-    QCOMPARE(DictOrderDir, QStringLiteral("  "));
+    QCOMPARE(d.List().table, QStringLiteral("DICT_CZJL"));
+    QCOMPARE(d.List().keyField, QStringLiteral("流水号"));
+    QCOMPARE(ListOrder.dir, QStringLiteral("  "));
     QCOMPARE(fx.Scalar("select count(*) from t_zhcx_t").toInt(), 3);
     QCOMPARE(fx.Scalar("select 检索项目1 from t_zhcx_t where 检索项目='是否完成'"), QStringLiteral("sfwc"));
   }
 
   // 毛重 > "x": refused, nothing runs, the dialog stays; 添加条件 and 刷新 bring back what was saved.
   void combinedRefusedThenRefresh() {
-    QuerySql = QStringLiteral("before");
+    RecordQueries().sql = QStringLiteral("before");
     Tfmzhcx d;
     d.show();
     d.ToolButton4Click();
     QCOMPARE(d.Rows().last().op, QStringLiteral("包含"));
-    QCOMPARE(d.Rows().last().caption, FieldCaptions.first());
+    QCOMPARE(d.Rows().last().caption, d.List().captions.first());
     d.ToolButton6Click();
     d.AppendRow({QStringLiteral("并且"), QStringLiteral("毛重"), QStringLiteral(">"), QStringLiteral("x")});
     d.ToolButton5Click();
     QCOMPARE(fx.Boxes().Texts(), QStringList{QStringLiteral("条件输入不对，请重新输入!")});
     QVERIFY(d.isVisible());
-    QCOMPARE(QuerySql, QStringLiteral("before"));
+    QCOMPARE(RecordQueries().sql, QStringLiteral("before"));
     QVERIFY(!DM->qryOpenDs->Active());
     QCOMPARE(fx.Scalar("select count(*) from t_zhcx_t").toInt(), 4);  // saved before the check
     // Another dialog: 刷新 shows the saved rows; corrected, they run.
@@ -221,15 +236,15 @@ class TstQueryDialogs : public QObject {
     again.ui->DBGrid1->item(3, 3)->setText(QStringLiteral("20"));
     again.ToolButton5Click();
     QCOMPARE(again.result(), int(QDialog::Accepted));
-    QVERIFY(QuerySql.contains(QStringLiteral(" and mz > 20 order by")));
+    QVERIFY(RecordQueries().sql.contains(QStringLiteral(" and mz > 20 order by")));
     QCOMPARE(DM->qryOpenDs->RecordCount(), 1);
     // 调入条件 runs the saved rows without saving the grid first.
     Tfmzhcx third;
     third.ToolButton7Click();
-    QCOMPARE(CriteriaLoaded, QStringLiteral("1"));
+    QCOMPARE(third.CriteriaLoaded(), QStringLiteral("1"));
     third.ui->DBGrid1->item(3, 3)->setText(QStringLiteral("5"));
     third.ToolButton5Click();
-    QCOMPARE(CriteriaLoaded, QStringLiteral("0"));
+    QCOMPARE(third.CriteriaLoaded(), QStringLiteral("0"));
     QCOMPARE(fx.Scalar("select 取值 from t_zhcx_t where 检索项目='毛重'"), QStringLiteral("20"));
     QCOMPARE(DM->qryOpenDs->RecordCount(), 2);
   }

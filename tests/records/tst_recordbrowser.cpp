@@ -25,6 +25,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/ModalHost.h"
+#include "records/QueryMemory.h"
 #include "records/unitfhdxxbf.h"
 #include "records/unitfhdxxbf_wc.h"
 #include "records/zhacx.h"
@@ -139,6 +140,7 @@ class TstRecordBrowser : public QObject {
     SetFileDialogHandler(nullptr);
     ResetModalHost();
     ResetGlobals();
+    RecordQueries() = {};
     fx.Cleanup();
   }
 
@@ -154,7 +156,7 @@ class TstRecordBrowser : public QObject {
     QVERIFY(DM->qryOpenDs->Active());
     QCOMPARE(DM->qryOpenDs->RecordCount(), 0);
     QVERIFY(DM->qryOpenDs->FieldNames().contains(QStringLiteral("毛重")));
-    QCOMPARE(BrowserState, QStringLiteral("1"));
+    QCOMPARE(f.BrowserState(), QStringLiteral("1"));
     QCOMPARE(f.Timer1()->objectName(), QStringLiteral("Timer1"));
     QCOMPARE(f.Timer1()->interval(), 1000);
     QVERIFY(f.Timer1()->isActive());
@@ -166,10 +168,10 @@ class TstRecordBrowser : public QObject {
     f.Timer1Timer();
     f.Timer1Timer();
     QCOMPARE(opened, 1);
-    QCOMPARE(BrowserState, QStringLiteral("2"));
-    QCOMPARE(QueryDone, QStringLiteral("1"));
+    QCOMPARE(f.BrowserState(), QStringLiteral("2"));
+    QCOMPARE(RecordQueries().done, QStringLiteral("1"));
     QCOMPARE(DM->qryOpenDs->RecordCount(), 2);  // today's two, not T3
-    QVERIFY(QuerySql.contains(QStringLiteral("czsj1 >='2026-12-13 00:00:00'")));
+    QVERIFY(RecordQueries().sql.contains(QStringLiteral("czsj1 >='2026-12-13 00:00:00'")));
     // 查找 opens it again; 取消 leaves the list.
     SetModalHook(QStringLiteral("Tfmzhacx"), [&](QDialog* d) { static_cast<Tfmzhacx*>(d)->BitBtn1Click(); });
     f.ui->suiButton1->click();
@@ -180,9 +182,9 @@ class TstRecordBrowser : public QObject {
   // ascending, descending, ascending, and another heading ascending.
   void refreshAndSort() {
     Tfmunitfhdxxbf f;
-    QueryDone = QStringLiteral("1");
+    RecordQueries().done = QStringLiteral("1");
     f.RefreshClick();
-    QCOMPARE(QueryDone, QStringLiteral("2"));
+    QCOMPARE(RecordQueries().done, QStringLiteral("2"));
     Query* q = DM->qryOpenDs;
     QCOMPARE(q->RecordCount(), 3);
     QCOMPARE(q->CellText(0, Col(QStringLiteral("磅单号"))), QStringLiteral("T3"));
@@ -248,14 +250,14 @@ class TstRecordBrowser : public QObject {
     Select(grid, {0});
     f->ModifyClick();
     QVERIFY(grid->Editable());
-    QCOMPARE(GridEditing, QStringLiteral("1"));
+    QCOMPARE(RecordQueries().gridEditing, QStringLiteral("1"));
     QVERIFY(grid->ColumnReadOnly(Col(QStringLiteral("流水号"))));
     QVERIFY(grid->ColumnReadOnly(Col(QStringLiteral("磅单号"))));
     QCOMPARE(grid->ColumnReadOnly(Col(QStringLiteral("称重时间1"))), completed);
     QVERIFY(!grid->ColumnReadOnly(Col(QStringLiteral("称重日期"))));
     QCOMPARE(!grid->ColumnReadOnly(Col(QStringLiteral("毛重"))), weightsEditable);
     QCOMPARE(!grid->ColumnReadOnly(Col(QStringLiteral("净重"))), weightsEditable);
-    // Without a modify right Enter recalculates nothing, whatever GridEditing says.
+    // Without a modify right Enter recalculates nothing, whatever the grid-editing flag says.
     if (!modify) {
       QVERIFY(Type(grid, 0, QStringLiteral("毛重"), QStringLiteral("99")));
       QTest::keyClick(grid, Qt::Key_Return);
@@ -291,10 +293,10 @@ class TstRecordBrowser : public QObject {
     fx.Exec(QStringLiteral("update DICT_CZJL set pz=5, sf=10, hy=5, zz=5 where bdh='T2'"));
     fx.Exec(QStringLiteral("update InforCode set Infor='0' where Code='0404'"));
     Tfmunitfhdxxbf f;
-    LoadVisibleFields(QStringLiteral("DICT_CZJL"));
+    LoadVisibleFields(QStringLiteral("DICT_CZJL"), &f.List());
     if (!hide.isEmpty()) {  // keep the hidden column in the list so that a wrong write would show
-      FieldCodes << hide;
-      FieldCaptions << (hide == QLatin1String("bzwzl") ? QStringLiteral("包装物重量") : QStringLiteral("结算重量"));
+      f.List().codes << hide;
+      f.List().captions << (hide == QLatin1String("bzwzl") ? QStringLiteral("包装物重量") : QStringLiteral("结算重量"));
     }
     f.RefreshClick();
     TDBGrid* grid = f.Grid();
@@ -310,7 +312,7 @@ class TstRecordBrowser : public QObject {
     // After 保存 Enter still recalculates, until 删除.
     f.SaveClick();
     QVERIFY(!grid->Editable());
-    QCOMPARE(GridEditing, QStringLiteral("1"));
+    QCOMPARE(RecordQueries().gridEditing, QStringLiteral("1"));
   }
 
   // The completed-record browser finds the weights under their current dict_sz captions.
@@ -350,9 +352,9 @@ class TstRecordBrowser : public QObject {
     f.SaveClick();
     QCOMPARE(Field(QStringLiteral("T1"), QStringLiteral("ch")), QStringLiteral("abc"));
 
-    DictWhere = QStringLiteral("  where  1=2  ");
-    BuildCaptionSelectWhere(DM->qryOpenDs);
-    GridEditing = QStringLiteral("1");
+    f.List().where = QStringLiteral("  where  1=2  ");
+    BuildCaptionSelectWhere(&f.List(), DM->qryOpenDs);
+    RecordQueries().gridEditing = QStringLiteral("1");
     QTest::keyClick(grid, Qt::Key_Return);
     f.SaveClick();
     QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL").toInt(), 3);
@@ -396,7 +398,7 @@ class TstRecordBrowser : public QObject {
   }
 
   // 删除: the selected records go, each logged (not in the completed-record browser); the grid
-  // reopens the last query when QueryDone is "1", all records otherwise.
+  // reopens the last query when RecordQueries().done is "1", all records otherwise.
   void deleteSelected_data() {
     QTest::addColumn<bool>("completed");
     QTest::newRow("records") << false;
@@ -409,13 +411,13 @@ class TstRecordBrowser : public QObject {
       f = std::make_unique<Tfmunitfhdxxbf_wc>();
     else
       f = std::make_unique<Tfmunitfhdxxbf>();
-    GridEditing = QStringLiteral("1");
+    RecordQueries().gridEditing = QStringLiteral("1");
     f->DeleteSelectedRecords();
-    QCOMPARE(GridEditing, QStringLiteral("2"));
+    QCOMPARE(RecordQueries().gridEditing, QStringLiteral("2"));
     QCOMPARE(fx.Boxes().Texts().last(), QStringLiteral("请选择称重数据记录！"));
-    QuerySql = QStringLiteral("select lsh as 流水号,bdh as 磅单号 from DICT_CZJL where czrq='2026-12-13'");
-    QueryDone = QStringLiteral("1");
-    OpenQueryOn(DM->qryOpenDs, QuerySql);
+    RecordQueries().sql = QStringLiteral("select lsh as 流水号,bdh as 磅单号 from DICT_CZJL where czrq='2026-12-13'");
+    RecordQueries().done = QStringLiteral("1");
+    OpenQueryOn(DM->qryOpenDs, RecordQueries().sql);
     const QString lsh1 = Field(QStringLiteral("T1"), QStringLiteral("lsh"));
     for (const char* ticket : {"T1", "T2", "T3"})
       fx.Exec(QStringLiteral("insert into dict_czjl_tp (bdh) values ('%1')").arg(QLatin1String(ticket)));
@@ -425,7 +427,7 @@ class TstRecordBrowser : public QObject {
     QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL").toInt(), 1);
     // The records go with their pictures.
     QCOMPARE(fx.Scalar("select bdh from dict_czjl_tp"), QStringLiteral("T3"));
-    QCOMPARE(DM->qryOpenDs->SQL().trimmed(), QuerySql);
+    QCOMPARE(DM->qryOpenDs->SQL().trimmed(), RecordQueries().sql);
     QCOMPARE(DM->qryOpenDs->RecordCount(), 0);
     QCOMPARE(fx.Scalar("select count(*) from OperateLog where Remark='删除：'").toInt(), completed ? 0 : 2);
     if (!completed)
@@ -728,10 +730,10 @@ class TstRecordBrowser : public QObject {
       ++previews;
       for (const PreparedPage& p : r.Pages()) texts << p.Texts();
     });
-    const QString where = DictWhere;
+    const QString where = f.List().where;
     f.N5Click();  // empty grid
     QCOMPARE(previews, 0);
-    QCOMPARE(DictWhere, where);
+    QCOMPARE(f.List().where, where);
     f.RefreshClick();
     DM->qryOpenDs->SetRecNo(RowOf(QStringLiteral("T2")) + 1);
     f.N5Click();
@@ -739,7 +741,7 @@ class TstRecordBrowser : public QObject {
     QVERIFY(texts.join(QLatin1Char(' ')).contains(QStringLiteral("粤B2")));
     QVERIFY(!texts.join(QLatin1Char(' ')).contains(QStringLiteral("粤A1")));
     QCOMPARE(TicketTemplatePath, fx.Path(QStringLiteral("Report/没有的模板.rmf")));
-    QCOMPARE(DictOrderDir, QStringLiteral("  DESC"));
+    QCOMPARE(f.List().orderDir, QStringLiteral("  DESC"));
     QCOMPARE(fx.Boxes().Texts(), QStringList());
   }
 

@@ -92,7 +92,6 @@ class TstReports : public QObject {
   void initTestCase() { RegisterRecordForms(); }
   void init() {
     if (!fx.Init()) return;
-    ReportMode = "1";
     previews_.clear();
     previewRows_ = -1;
     previewTexts_.clear();
@@ -120,8 +119,8 @@ class TstReports : public QObject {
   }
   void queryMode() {
     QFETCH(QString, mode);
-    ReportMode = mode;
     TF_Main f;
+    f.setProperty(kReportModeProperty, mode);
     f.FormShow();
     f.PopupMenu1Popup();
     const bool design = mode == "1";
@@ -214,11 +213,10 @@ class TstReports : public QObject {
     QVERIFY(Pick("甲"));
     f.ToolButton3Click();
     QCOMPARE(ModalFormsShown(), dialog.isEmpty() ? QStringList() : QStringList{dialog});
-    QCOMPARE(ReportSql, QString("SELECT  CH AS 车号, 'ä' AS X FROM DICT_CZJL  ORDER BY CH"));
-    QCOMPARE(ReportName, QString("甲"));
-    QCOMPARE(ReportTemplatePath, fx.Path("Report/甲.rls"));
-    QCOMPARE(ReportNo, fx.Scalar("select bbbh from JL_BBGL"));
-    QCOMPARE(DictTable, QString("DICT_CZJL"));
+    QCOMPARE(f.Running().sql, QString("SELECT  CH AS 车号, 'ä' AS X FROM DICT_CZJL  ORDER BY CH"));
+    QCOMPARE(f.Running().name, QString("甲"));
+    QCOMPARE(f.Running().templatePath, fx.Path("Report/甲.rls"));
+    QCOMPARE(f.Running().number, fx.Scalar("select bbbh from JL_BBGL"));
     QVERIFY(fx.Boxes().Texts().isEmpty());
     // Run only checks the statement: nothing is fetched before the dialog.
     QVERIFY(!DM->ADOQuery_cx->Active());
@@ -358,6 +356,7 @@ class TstReports : public QObject {
     f.FormShow();
     f.ui->TreeView1->setCurrentItem(Node(f, "月报表"));
     int sort = -1;
+    QString savedNo;
     SetModalHook("TF_BBSJ", [&](QDialog* d) {
       auto* e = static_cast<TF_BBSJ*>(d);
       QVERIFY(e->ui->DBEdit4->isHidden());
@@ -370,6 +369,7 @@ class TstReports : public QObject {
       e->ui->cb_px1->setCurrentIndex(sort);
       QCOMPARE(e->ui->cb_px11->currentText(), QString("ch"));
       e->BitBtn1Click();
+      savedNo = e->ReportNo();
       QCOMPARE(e->ui->DBEdit2->text(), QString("ch,cs,mz"));
       e->BitBtn2Click();
     });
@@ -384,7 +384,7 @@ class TstReports : public QObject {
     QCOMPARE(fx.Scalar("select bblj from JL_BBGL"), fx.Path("Report/车辆月报.rls"));
     QCOMPARE(fx.Scalar("select count(*) from jl_bbgl_zd where bbbh=" + bbbh), QString("3"));
     QCOMPARE(fx.Scalar("select zdm from jl_bbgl_px where xh=1 and bbbh=" + bbbh), QString::number(sort));
-    QCOMPARE(ReportNo, bbbh);
+    QCOMPARE(savedNo, bbbh);
 
     fx.Boxes().Reset();
     SetModalHook("TF_BBSJ", [&](QDialog* d) {
@@ -578,10 +578,9 @@ class TstReports : public QObject {
     Record("2026-12-13", "沪A2", 12, true, "B2");
     Record("2026-12-13", "沪A3", 13, false, "B3");
     Record("2026-01-02", "沪A4", 14, true, "B4");
-    ReportSql = QString("SELECT CH AS 车号, MZ AS 毛重 FROM DICT_CZJL ") + (where ? "WHERE CH<>'沪A1' " : "") +
-                "GROUP BY CH, MZ ORDER BY CH";
-    ReportTemplatePath = fx.Path("Report/r.rls");
     TF_Main manager;
+    manager.SetRunning({QString(), QString(), fx.Path("Report/r.rls"), QString("SELECT CH AS 车号, MZ AS 毛重 FROM DICT_CZJL ") + (where ? "WHERE CH<>'沪A1' " : "") +
+                "GROUP BY CH, MZ ORDER BY CH"});
     std::unique_ptr<QDialog> d(CreateForm(dialog));
     auto* p = static_cast<PeriodReportDialog*>(d.get());
     p->FormShow();
@@ -596,9 +595,8 @@ class TstReports : public QObject {
 
   // Cancel at the missing layout keeps the dialog open and shows nothing.
   void missingLayoutCancel() {
-    ReportSql = "SELECT CH AS 车号 FROM DICT_CZJL ORDER BY CH";
-    ReportTemplatePath = fx.Path("Report/r.rls");
     TF_Main manager;
+    manager.SetRunning({QString(), QString(), fx.Path("Report/r.rls"), "SELECT CH AS 车号 FROM DICT_CZJL ORDER BY CH"});
     Tfrmlj_bbcx_nb d;
     d.show();
     fx.Boxes().Answer(IDCANCEL);
@@ -676,15 +674,14 @@ class TstReports : public QObject {
 
   // Cancel at the missing layout and a statement that fails both keep the dialog open.
   void criteriaStopped() {
-    ReportSql = "SELECT CH AS 车号 FROM DICT_CZJL ORDER BY CH";
-    ReportTemplatePath = fx.Path("Report/r.rls");
     TF_Main manager;
+    manager.SetRunning({QString(), QString(), fx.Path("Report/r.rls"), "SELECT CH AS 车号 FROM DICT_CZJL ORDER BY CH"});
     Tfmzhacx_fz d;
     d.show();
     fx.Boxes().Answer(IDCANCEL);
     d.suitempBitBtn2Click();
     QVERIFY(d.isVisible());
-    ReportSql = "SELECT NOSUCH AS 车号 FROM DICT_CZJL ORDER BY CH";
+    manager.SetRunning({QString(), QString(), fx.Path("Report/r.rls"), "SELECT NOSUCH AS 车号 FROM DICT_CZJL ORDER BY CH"});
     d.suitempBitBtn2Click();
     QVERIFY(d.isVisible());
     QCOMPARE(fx.Boxes().Texts().size(), 2);
@@ -770,7 +767,7 @@ class TstReports : public QObject {
     TF_Main f;
     f.FormShow();
     f.ToolButton4Click();  // design
-    f.ToolButton3Click();  // run: sets ReportSql for the dialogs below
+    f.ToolButton3Click();  // run: publishes the statement for the dialogs below
     QVERIFY(ModalFormsShown().isEmpty());
     Tfmlj_ybcx period;
     period.BitBtn1Click();
@@ -850,7 +847,9 @@ class TstReports : public QObject {
     QVERIFY(fx.Boxes().Texts().first().contains("nosuchcolumn"));
     QVERIFY(ModalFormsShown().isEmpty());
     // A period dialog whose statement fails keeps its dialog open and previews nothing.
-    ReportSql = "SELECT NOSUCHCOLUMN FROM DICT_CZJL ORDER BY CH";
+    ReportDefinition refused = f.Running();
+    refused.sql = "SELECT NOSUCHCOLUMN FROM DICT_CZJL ORDER BY CH";
+    f.SetRunning(refused);
     Tfmlj_ybcx d;
     d.show();
     d.BitBtn1Click();

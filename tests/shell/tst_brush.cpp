@@ -51,6 +51,7 @@ void DoubleClickCurrentRow(TDBGrid* grid) {
 class TstBrush : public QObject {
   Q_OBJECT
   TestFixture fx;
+  ListQuery listQuery;  // the list the test opens
   std::unique_ptr<Tfmbrush> form;
 
   void AddField(const QString& table, const QString& code, const QString& caption, int xh,
@@ -73,15 +74,16 @@ class TstBrush : public QObject {
     return xh;
   }
   void Open(const QString& table, const QString& keyField) {
-    DictTable = table;
-    DictKeyField = keyField;
-    form = std::make_unique<Tfmbrush>();
+    listQuery.table = table;
+    listQuery.keyField = keyField;
+    form = std::make_unique<Tfmbrush>(&listQuery);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
   }
 
  private slots:
   void init() {
+    listQuery = ListQuery();
     if (!fx.Init()) return;
     ResetGlobals();
   }
@@ -155,9 +157,8 @@ class TstBrush : public QObject {
              bz);
     QCOMPARE(form->ADOQuery1->FieldByName("bz").AsString(), bz);
     QCOMPARE(form->ADOQuery1->FieldByName("jdzwmc").AsString(), caption);
-    // The lookup inputs keep what the dialog put into them.
-    QCOMPARE((QStringList{LookupCodeField, LookupNameField, LookupMnemonicField}),
-             (QStringList{"磅单号", "流水号", "扣杂"}));
+    // The protected names are the captions of the record's columns.
+    QCOMPARE(form->ProtectedCaptions().mid(3, 3), (QStringList{"磅单号", "流水号", "扣杂"}));
     QVERIFY(fx.Boxes().Records().isEmpty());
   }
 
@@ -251,7 +252,7 @@ class TstBrush : public QObject {
     QVERIFY(!DM->mainConnect->InTransaction());
   }
 
-  void applyReopensSharedList() {
+  void applyReopenslistQuery() {
     fx.Exec("create table tb (f1 text, f2 text, f3 text)");
     fx.Exec("insert into tb (f1, f2, f3) values ('1', '2', '3')");
     AddFields({1, 2, 3});
@@ -265,8 +266,8 @@ class TstBrush : public QObject {
     QVERIFY(form->ADOQuery1->Locate("jdywmc", {"f3"}));
     QTest::mouseClick(form->ui->BitBtn1, Qt::LeftButton);
     QTest::mouseClick(form->ui->BitBtn3, Qt::LeftButton);
-    QCOMPARE(FieldCodes, (QStringList{"f1", "f3"}));
-    QCOMPARE(DictWhere, QStringLiteral("  where 1=2"));
+    QCOMPARE(listQuery.codes, (QStringList{"f1", "f3"}));
+    QCOMPARE(listQuery.where, QStringLiteral("  where 1=2"));
     QVERIFY(DM->qryOpenDs->Active());
     QCOMPARE(DM->qryOpenDs->RecordCount(), 0);
     QCOMPARE(ShownHeadings(grid), (QStringList{"字段1", "字段3"}));

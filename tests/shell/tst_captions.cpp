@@ -28,6 +28,7 @@ QStringList Headings(const TDBGrid& grid) {
 class TstCaptions : public QObject {
   Q_OBJECT
   TestFixture fx;
+  ListQuery listQuery;  // the list the test opens
 
   // dict_sz rows of the test table tc: (column, caption, xh, shown).
   void AddCaption(const QString& column, const QString& caption, int xh, bool shown = true) {
@@ -44,6 +45,7 @@ class TstCaptions : public QObject {
     fx.ReadOnlyFunctions({"whereOneEqualsTwoOpensWithoutRows", "everyTableOpensUnderItsCaptions"});
   }
   void init() {
+    listQuery = ListQuery();
     if (!fx.Init()) return;
     ResetGlobals();
   }
@@ -91,30 +93,30 @@ void TstCaptions::selectTexts() {
   QFETCH(QString, extra);
   QFETCH(QString, dir);
   QFETCH(QString, sql);
-  FieldCodes = {"bm", "ghdw"};
-  FieldCaptions = {"编码", "供货单位"};
-  DictTable = "Dict_DWName";
-  DictKeyField = "bm";
-  DictWhere = where;
-  DictOrderExtra = extra;
-  DictOrderDir = dir;
+  listQuery.codes = {"bm", "ghdw"};
+  listQuery.captions = {"编码", "供货单位"};
+  listQuery.table = "Dict_DWName";
+  listQuery.keyField = "bm";
+  listQuery.where = where;
+  listQuery.orderExtra = extra;
+  listQuery.orderDir = dir;
   fx.Exec("insert into Dict_DWName (bm, ghdw) values ('1', '华北钢厂')");
   if (withWhere)
-    BuildCaptionSelectWhere(DM->qryOpenDs);
+    BuildCaptionSelectWhere(&listQuery, DM->qryOpenDs);
   else
-    BuildCaptionSelect(DM->qryOpenDs);
-  QCOMPARE(DictSelectSql, sql);
+    BuildCaptionSelect(&listQuery, DM->qryOpenDs);
+  QCOMPARE(listQuery.selectSql, sql);
   QVERIFY(DM->qryOpenDs->Active());
   QCOMPARE(DM->qryOpenDs->FieldByName("供货单位").AsString(), QStringLiteral("华北钢厂"));
 }
 
 void TstCaptions::whereOneEqualsTwoOpensWithoutRows() {
   QVERIFY(fx.Scalar("select count(*) from Dict_BanCi").toInt() > 0);
-  DictTable = "Dict_BanCi";
-  DictKeyField = "cID";
-  DictWhere = "  where 1=2";
-  LoadVisibleFields(DictTable);
-  BuildCaptionSelectWhere(DM->qryOpenDs);
+  listQuery.table = "Dict_BanCi";
+  listQuery.keyField = "cID";
+  listQuery.where = "  where 1=2";
+  LoadVisibleFields(listQuery.table, &listQuery);
+  BuildCaptionSelectWhere(&listQuery, DM->qryOpenDs);
   QVERIFY(DM->qryOpenDs->Active());
   QCOMPARE(DM->qryOpenDs->FieldNames(), (QStringList{"编码", "班次"}));
   QCOMPARE(DM->qryOpenDs->RecordCount(), 0);
@@ -122,18 +124,18 @@ void TstCaptions::whereOneEqualsTwoOpensWithoutRows() {
 
 void TstCaptions::noShownColumnLeavesListClosed() {
   fx.Exec("update dict_sz set bz='×' where bm='Dict_BanCi'");
-  DictTable = "Dict_BanCi";
-  DictKeyField = "cID";
-  QVERIFY(LoadVisibleFields(DictTable));
-  QVERIFY(FieldCodes.isEmpty());
+  listQuery.table = "Dict_BanCi";
+  listQuery.keyField = "cID";
+  QVERIFY(LoadVisibleFields(listQuery.table, &listQuery));
+  QVERIFY(listQuery.codes.isEmpty());
   for (bool withWhere : {true, false}) {
     DM->qryOpenDs->SetSQL("select * from Dict_BanCi");
     DM->qryOpenDs->Open();
     if (withWhere)
-      BuildCaptionSelectWhere(DM->qryOpenDs);
+      BuildCaptionSelectWhere(&listQuery, DM->qryOpenDs);
     else
-      BuildCaptionSelect(DM->qryOpenDs);
-    QVERIFY(DictSelectSql.startsWith("select  from Dict_BanCi"));
+      BuildCaptionSelect(&listQuery, DM->qryOpenDs);
+    QVERIFY(listQuery.selectSql.startsWith("select  from Dict_BanCi"));
     QVERIFY(!DM->qryOpenDs->Active());
   }
   QVERIFY(fx.Boxes().Records().isEmpty());
@@ -143,21 +145,22 @@ void TstCaptions::listOrderPastNinthColumn() {
   // Inserted out of order; 3 and 11 hidden.
   for (int xh : {12, 2, 10, 1, 11, 9, 3, 4, 5, 6, 7, 8})
     AddCaption(QStringLiteral("c%1").arg(xh), QStringLiteral("字段%1").arg(xh), xh, xh != 3 && xh != 11);
-  QVERIFY(LoadVisibleFields("tc"));
-  QCOMPARE(FieldCodes, (QStringList{"c1", "c2", "c4", "c5", "c6", "c7", "c8", "c9", "c10", "c12"}));
-  QCOMPARE(FieldCaptions.size(), FieldCodes.size());
-  QCOMPARE(FieldCaptions.last(), QStringLiteral("字段12"));
+  QVERIFY(LoadVisibleFields("tc", &listQuery));
+  QCOMPARE(listQuery.codes, (QStringList{"c1", "c2", "c4", "c5", "c6", "c7", "c8", "c9", "c10", "c12"}));
+  QCOMPARE(listQuery.captions.size(), listQuery.codes.size());
+  QCOMPARE(listQuery.captions.last(), QStringLiteral("字段12"));
 }
 
 void TstCaptions::lookupCaptions() {
   AddCaption("code", "编码", 1);
   AddCaption("name", "名称", 2, false);  // hidden columns have captions too
-  LookupTable = "tc";
-  LookupCodeField = "code";
-  LookupNameField = "name";
-  LookupMnemonicField = "zjf";  // no row: keeps its name
-  LookupCaptions();
-  QCOMPARE((QStringList{LookupCodeField, LookupNameField, LookupMnemonicField}),
+  LookupRequest r;
+  r.table = "tc";
+  r.codeField = "code";
+  r.nameField = "name";
+  r.mnemonicField = "zjf";  // no row: keeps its name
+  LookupCaptions(&r);
+  QCOMPARE((QStringList{r.codeField, r.nameField, r.mnemonicField}),
            (QStringList{"编码", "名称", "zjf"}));
 }
 
@@ -187,24 +190,25 @@ void TstCaptions::invalidRowsLeftOut() {
   fx.Exec("insert into tc (code, name) values ('01', '钢材')");
   AddCaption("code", "编码", 1);
   AddCaption(column, caption, 2);
-  DictTable = "tc";
-  DictKeyField = "code";
+  listQuery.table = "tc";
+  listQuery.keyField = "code";
   for (int run = 0; run < 2; ++run) {
-    QVERIFY(LoadVisibleFields(DictTable));
-    QCOMPARE(FieldCodes, QStringList{"code"});
-    QCOMPARE(FieldCaptions, QStringList{"编码"});
-    BuildCaptionSelect(DM->qryOpenDs);
-    QCOMPARE(DictSelectSql, QStringLiteral("select code as 编码 from tc order by code"));
+    QVERIFY(LoadVisibleFields(listQuery.table, &listQuery));
+    QCOMPARE(listQuery.codes, QStringList{"code"});
+    QCOMPARE(listQuery.captions, QStringList{"编码"});
+    BuildCaptionSelect(&listQuery, DM->qryOpenDs);
+    QCOMPARE(listQuery.selectSql, QStringLiteral("select code as 编码 from tc order by code"));
     QVERIFY(DM->qryOpenDs->Active());
   }
   // The lookup of captions keeps the column's name rather than take the bad caption.
-  LookupTable = "tc";
-  LookupCodeField = "code";
-  LookupNameField = column;
-  LookupMnemonicField = "zjf";
-  LookupCaptions();
-  QCOMPARE(LookupCodeField, QStringLiteral("编码"));
-  QCOMPARE(LookupNameField, column);
+  LookupRequest r;
+  r.table = "tc";
+  r.codeField = "code";
+  r.nameField = column;
+  r.mnemonicField = "zjf";
+  LookupCaptions(&r);
+  QCOMPARE(r.codeField, QStringLiteral("编码"));
+  QCOMPARE(r.nameField, column);
 
   const QString log = ReadGbkFile(fx.Path("ErrorLog.txt"));
   const QString row = QStringLiteral("bm=tc jdywmc=%1 jdzwmc=%2").arg(column, caption);
@@ -224,15 +228,15 @@ void TstCaptions::renamedCaptionRenamesHeadings() {
   AddCaption("name", "名称", 2);
   TDBGrid grid;
   grid.SetDataSource(DM->dsOpen);
-  DictTable = "tc";
-  DictKeyField = "code";
-  LoadVisibleFields(DictTable);
-  BuildCaptionSelect(DM->qryOpenDs);
+  listQuery.table = "tc";
+  listQuery.keyField = "code";
+  LoadVisibleFields(listQuery.table, &listQuery);
+  BuildCaptionSelect(&listQuery, DM->qryOpenDs);
   QCOMPARE(Headings(grid), (QStringList{"编码", "名称"}));
 
   fx.Exec("update dict_sz set jdzwmc='品名' where bm='tc' and jdywmc='name'");
-  LoadVisibleFields(DictTable);
-  BuildCaptionSelect(DM->qryOpenDs);
+  LoadVisibleFields(listQuery.table, &listQuery);
+  BuildCaptionSelect(&listQuery, DM->qryOpenDs);
   QCOMPARE(Headings(grid), (QStringList{"编码", "品名"}));
   QCOMPARE(DM->qryOpenDs->FieldByName("品名").AsString(), QStringLiteral("钢材"));
   QCOMPARE(grid.currentIndex().row(), 0);
@@ -276,13 +280,13 @@ void TstCaptions::everyTableOpensUnderItsCaptions() {
              qPrintable(table + ": captions do not cover exactly the table's columns"));
     QVERIFY2(captions.removeDuplicates() == 0, qPrintable(table + ": a caption appears twice"));
 
-    FieldCodes = codes;
-    FieldCaptions = captions;
-    DictTable = table;
-    DictKeyField = codes.first();
-    DictWhere = "  where 1=2";
-    BuildCaptionSelectWhere(DM->qryOpenDs);
-    QVERIFY2(DM->qryOpenDs->Active(), qPrintable(DictSelectSql));
+    listQuery.codes = codes;
+    listQuery.captions = captions;
+    listQuery.table = table;
+    listQuery.keyField = codes.first();
+    listQuery.where = "  where 1=2";
+    BuildCaptionSelectWhere(&listQuery, DM->qryOpenDs);
+    QVERIFY2(DM->qryOpenDs->Active(), qPrintable(listQuery.selectSql));
     // The captions stand unquoted as aliases, so the server folds their ASCII capitals
     // ("Email" of the party dictionaries); the file engine keeps them.
     if (TestFixture::IsPostgres())

@@ -29,6 +29,7 @@ class TstFind : public QObject {
         {"listsFollowTheCaptions", "entriesAreRequired", "matchModes", "quoteIsDoubledInTheStatement"});
   }
   void init() {
+    listQuery = ListQuery();
     if (!fx.Init()) return;
     fx.SetUp([this] {
       const QString text =
@@ -45,10 +46,10 @@ class TstFind : public QObject {
           "('FindSupplier', 'bm', '编码', '1', '√'), ('FindSupplier', 'ghdw', '供货单位', '2', '√'), "
           "('FindSupplier', 'zjf', '助记符', '3', '×')"));
     });
-    DictTable = kTable;
-    DictKeyField = QStringLiteral("bm");
-    LoadVisibleFields(kTable);
-    BuildCaptionSelect(DM->qryOpenDs);
+    listQuery.table = kTable;
+    listQuery.keyField = QStringLiteral("bm");
+    LoadVisibleFields(kTable, &listQuery);
+    BuildCaptionSelect(&listQuery, DM->qryOpenDs);
   }
   void cleanup() { fx.Cleanup(); }
 
@@ -70,10 +71,11 @@ class TstFind : public QObject {
     return codes;
   }
   TestFixture fx;
+  ListQuery listQuery;  // the list the test opens
 };
 
 void TstFind::listsFollowTheCaptions() {
-  Tunit_find f;
+  Tunit_find f(listQuery);
   QCOMPARE(f.windowTitle(), QStringLiteral("查詢"));
   QVERIFY(!f.ui->sc_colm->isVisibleTo(&f));
   QCOMPARE(f.ui->sc_col->currentText(), QStringLiteral("编码"));
@@ -106,7 +108,7 @@ void TstFind::entriesAreRequired() {
   QFETCH(QString, text);
   QFETCH(QString, caption);
   QFETCH(QString, message);
-  Tunit_find f;
+  Tunit_find f(listQuery);
   f.ui->sc_text->setEditText(text);
   f.ui->sc_col->setEditText(caption);
   QTest::mouseClick(f.ui->suiButton1, Qt::LeftButton);
@@ -161,7 +163,7 @@ void TstFind::matchModes() {
   QFETCH(QString, text);
   QFETCH(QString, mode);
   QFETCH(QStringList, codes);
-  Tunit_find f;
+  Tunit_find f(listQuery);
   f.show();
   const int index = f.ui->sc_col->findText(column);
   f.ui->sc_col->setCurrentIndex(index);

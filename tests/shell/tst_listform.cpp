@@ -24,16 +24,17 @@ namespace {
 class TestListForm : public QDialog {
  public:
   TestListForm() {
-    DictTable = QStringLiteral("tl_goods");
-    DictKeyField = QStringLiteral("bm");
-    DictWhere.clear();
-    DictOrderDir.clear();
-    LoadVisibleFields(DictTable);
-    BuildCaptionSelect(DM->qryOpenDs);
+    listQuery.table = QStringLiteral("tl_goods");
+    listQuery.keyField = QStringLiteral("bm");
+    listQuery.where.clear();
+    listQuery.orderDir.clear();
+    LoadVisibleFields(listQuery.table, &listQuery);
+    BuildCaptionSelect(&listQuery, DM->qryOpenDs);
     grid = new TDBGrid(this);
     grid->SetDataSet(DM->qryOpenDs);
   }
   TDBGrid* grid;
+  ListQuery listQuery;  // the form's list
 };
 }  // namespace
 
@@ -76,24 +77,29 @@ class TestListFormMachinery : public QObject {
       f->suiButton1Click();
       f->suiButton2Click();
     });
-    ShowModalForm("Tunit_find", &form);
+    {
+      Tunit_find find(form.listQuery, &form);
+      ShowModal(&find);
+    }
     QCOMPARE(DM->qryOpenDs->RecordCount(), 2);
 
     // Lookup by mnemonic returns the name.
-    LookupTable = QStringLiteral("tl_goods");
-    LookupCodeField = QStringLiteral("bm");
-    LookupNameField = QStringLiteral("pm");
-    LookupMnemonicField = QStringLiteral("zjf");
-    LookupCaptions();
-    QCOMPARE(LookupNameField, QStringLiteral("品名"));
+    LookupRequest request;
+    request.table = QStringLiteral("tl_goods");
+    request.codeField = QStringLiteral("bm");
+    request.nameField = QStringLiteral("pm");
+    request.mnemonicField = QStringLiteral("zjf");
+    LookupCaptions(&request);
+    QCOMPARE(request.nameField, QStringLiteral("品名"));
     SetModalHook("Tfmunitcx", [](QDialog* d) {
       auto* l = static_cast<Tfmunitcx*>(d);
       l->ui->suiEdit2->setText(QStringLiteral("sn"));
-      l->Search(l->ui->suiEdit2, LookupMnemonicField);
+      l->Search(l->ui->suiEdit2, l->Request().mnemonicField);
       l->suiButton1Click();
     });
-    ShowModalForm("Tfmunitcx", &form);
-    QCOMPARE(LookupResult, QStringLiteral("水泥"));
+    Tfmunitcx lookup(request, &form);
+    ShowModal(&lookup);
+    QCOMPARE(lookup.Result(), QStringLiteral("水泥"));
 
     // The chooser hides 助记符; after 确定 the form's grid shows the new columns and no rows.
     SetModalHook("Tfmbrush", [](QDialog* d) {
@@ -103,15 +109,18 @@ class TestListFormMachinery : public QObject {
       b->BitBtn3Click();
       b->BitBtn4Click();
     });
-    ShowModalForm("Tfmbrush", &form);
+    {
+      Tfmbrush chooser(&form.listQuery, &form);
+      ShowModal(&chooser);
+    }
     QCOMPARE(Headings(form.grid), (QStringList{"编码", "品名"}));
     QCOMPARE(DM->qryOpenDs->RecordCount(), 0);
 
     // A caption renamed in dict_sz renames the headings at the next list.
     fx.Exec("update dict_sz set jdzwmc='货物名称' where bm='tl_goods' and jdywmc='pm'");
-    DictWhere.clear();
-    LoadVisibleFields(DictTable);
-    BuildCaptionSelectWhere(DM->qryOpenDs);
+    form.listQuery.where.clear();
+    LoadVisibleFields(form.listQuery.table, &form.listQuery);
+    BuildCaptionSelectWhere(&form.listQuery, DM->qryOpenDs);
     QCOMPARE(Headings(form.grid), (QStringList{"编码", "货物名称"}));
     QCOMPARE(DM->qryOpenDs->RecordCount(), 3);
   }

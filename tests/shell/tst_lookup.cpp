@@ -79,16 +79,17 @@ class TstLookup : public QObject {
                   .arg(table, c[0], c[1], c[2], c[3]));
   }
   // What an opener does before it shows the dialog.
-  static void Prepare(const QString& table, const QString& code, const QString& name, const QString& mnemonic,
-                      const QString& tail = QString()) {
-    LookupTable = table;
-    LookupCodeField = code;
-    LookupNameField = name;
-    LookupMnemonicField = mnemonic;
-    LookupSqlTail = tail;
-    LookupCaptions();
+  void Prepare(const QString& table, const QString& code, const QString& name, const QString& mnemonic,
+               const QString& tail = QString()) {
+    request = LookupRequest();
+    request.table = table;
+    request.codeField = code;
+    request.nameField = name;
+    request.mnemonicField = mnemonic;
+    request.sqlTail = tail;
+    LookupCaptions(&request);
   }
-  static QString CurrentCode(Tfmunitcx& f) { return f.ADOQuery1->FieldByName(LookupCodeField).AsString(); }
+  static QString CurrentCode(Tfmunitcx& f) { return f.ADOQuery1->FieldByName(f.Request().codeField).AsString(); }
   // Types into a cell of the editable view, as its editor would hand the text over.
   static bool SetCell(Tfmunitcx& f, int row, const QString& caption, const QString& text) {
     QAbstractItemModel* m = f.ui->editGrid->model();
@@ -104,9 +105,13 @@ class TstLookup : public QObject {
   }
 
   TestFixture fx;
+
+  ListQuery listQuery;  // the list the test opens
+  LookupRequest request;  // what Prepare made ready
 };
 
 void TstLookup::init() {
+  listQuery = ListQuery();
   if (!fx.Init()) return;
   CurOpNo = QStringLiteral("0000");
   fx.SetUp([this] {
@@ -141,7 +146,7 @@ void TstLookup::init() {
 
 void TstLookup::listsShownColumnsUnderCaptions() {
   Prepare(QStringLiteral("Dict_DWName"), QStringLiteral("bm"), QStringLiteral("ghdw"), QStringLiteral("zjf"));
-  Tfmunitcx f;
+  Tfmunitcx f(request);
   QCOMPARE(f.objectName(), QStringLiteral("fmunitcx"));
   QCOMPARE(f.windowTitle(), QStringLiteral("查詢"));
   QCOMPARE(f.ADOQuery1->FieldNames(), (QStringList{"编码", "供货单位", "助记符"}));
@@ -154,7 +159,7 @@ void TstLookup::listsShownColumnsUnderCaptions() {
 
   // A table without a shown column lists nothing, on either engine; nothing can be picked.
   fx.Exec(QStringLiteral("update dict_sz set bz='×' where bm='Dict_DWName'"));
-  Tfmunitcx empty;
+  Tfmunitcx empty(request);
   QVERIFY(!empty.ADOQuery1->Active());
   empty.suiButton1Click();
   QCOMPARE(empty.result(), 0);
@@ -164,7 +169,7 @@ void TstLookup::listsShownColumnsUnderCaptions() {
   Prepare(QStringLiteral("Dict_DWName"), QStringLiteral("bm"), QStringLiteral("ghdw"), QStringLiteral("zjf"),
           QStringLiteral(" where nosuchcolumn=1"));
   fx.Exec(QStringLiteral("update dict_sz set bz='√' where bm='Dict_DWName'"));
-  Tfmunitcx refused;
+  Tfmunitcx refused(request);
   QVERIFY(!refused.ADOQuery1->Active());
   QCOMPARE(fx.Boxes().Records().size(), 1);
 }
@@ -175,18 +180,18 @@ void TstLookup::invalidCaptionRowLeftOut() {
   fx.Exec(QStringLiteral("update dict_sz set bz='√', jdzwmc=") +
           QuotedStr(QStringLiteral("x from Dict_DWName; drop table Dict_CWName --")) +
           QStringLiteral(" where bm='Dict_DWName' and jdywmc='bz'"));
-  FieldCodes = QStringList{"opener"};
-  FieldCaptions = QStringList{"打开者"};
+  listQuery.codes = QStringList{"opener"};
+  listQuery.captions = QStringList{"打开者"};
   Prepare(QStringLiteral("Dict_DWName"), QStringLiteral("bm"), QStringLiteral("ghdw"), QStringLiteral("zjf"));
-  Tfmunitcx f;
+  Tfmunitcx f(request);
   QCOMPARE(f.ADOQuery1->FieldNames(), (QStringList{"编码", "供货单位", "助记符"}));
   QCOMPARE(f.ADOQuery1->RecordCount(), 4);
   QVERIFY(fx.Boxes().Records().isEmpty());
   QCOMPARE(Count(QStringLiteral("Dict_CWName")), QStringLiteral("1"));
   QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt"))
               .contains(QStringLiteral("已略过：bm=Dict_DWName jdywmc=bz jdzwmc=x from Dict_DWName; drop table")));
-  QCOMPARE(FieldCodes, QStringList{"opener"});
-  QCOMPARE(FieldCaptions, QStringList{"打开者"});
+  QCOMPARE(listQuery.codes, QStringList{"opener"});
+  QCOMPARE(listQuery.captions, QStringList{"打开者"});
 }
 
 void TstLookup::sqlTailFollowsTheTable_data() {
@@ -202,7 +207,7 @@ void TstLookup::sqlTailFollowsTheTable() {
   QFETCH(QStringList, codes);
   Prepare(QStringLiteral("Dict_DWName"), QStringLiteral("bm"), QStringLiteral("ghdw"), QStringLiteral("zjf"),
           tail);
-  Tfmunitcx f;
+  Tfmunitcx f(request);
   QStringList listed;
   for (f.ADOQuery1->First(); !f.ADOQuery1->Eof(); f.ADOQuery1->Next()) listed << CurrentCode(f);
   QCOMPARE(listed, codes);
@@ -245,7 +250,7 @@ void TstLookup::search() {
   QFETCH(QString, code);
   Prepare(QStringLiteral("Dict_DWName"), QStringLiteral("bm"), QStringLiteral("ghdw"), QStringLiteral("zjf"),
           QStringLiteral(" order by bm"));
-  Tfmunitcx f;
+  Tfmunitcx f(request);
   f.show();
   f.ADOQuery1->Last();
   QCOMPARE(CurrentCode(f), QStringLiteral("q1"));
@@ -301,9 +306,9 @@ void TstLookup::choose() {
   QFETCH(QString, result);
   QFETCH(QString, amount);
   Prepare(table, fields[0], fields[1], fields[2], QStringLiteral(" order by 1"));
-  LookupResult = QStringLiteral("earlier");
-  LookupAmount = QStringLiteral("old");
-  Tfmunitcx f;
+  request.result = QStringLiteral("earlier");
+  request.amount = QStringLiteral("old");
+  Tfmunitcx f(request);
   f.show();
   f.ADOQuery1->First();
   TDBGrid* grid = f.ui->suiDBGrid1;
@@ -319,8 +324,8 @@ void TstLookup::choose() {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
   }
-  QCOMPARE(LookupResult, result);
-  QCOMPARE(LookupAmount, amount);
+  QCOMPARE(f.Result(), result);
+  QCOMPARE(f.Amount(), amount);
   QCOMPARE(f.isVisible(), !closes);
   if (closes) QCOMPARE(f.result(), int(QDialog::Accepted));
   QVERIFY(fx.Boxes().Records().isEmpty());
@@ -329,29 +334,29 @@ void TstLookup::choose() {
 void TstLookup::emptyListTakesNothing() {
   Prepare(QStringLiteral("Dict_DWName"), QStringLiteral("bm"), QStringLiteral("ghdw"), QStringLiteral("zjf"),
           QStringLiteral(" where 1=2"));
-  LookupResult = QStringLiteral("earlier");
-  Tfmunitcx f;
+  request.result = QStringLiteral("earlier");
+  Tfmunitcx f(request);
   f.show();
   QTest::mouseClick(f.ui->suiButton1, Qt::LeftButton);
   QVERIFY(f.isVisible());
-  QCOMPARE(LookupResult, QStringLiteral("earlier"));
+  QCOMPARE(f.Result(), QStringLiteral("earlier"));
   QVERIFY(fx.Boxes().Records().isEmpty());
 }
 
 void TstLookup::completedPlanIsRefused() {
   Prepare(QStringLiteral("Dict_jhgl"), QStringLiteral("jhdh"), QStringLiteral("jhdh"), QString(),
           QStringLiteral(" order by jhdh"));
-  LookupResult = QStringLiteral("earlier");
-  Tfmunitcx f;
+  request.result = QStringLiteral("earlier");
+  Tfmunitcx f(request);
   f.show();
   QTest::mouseClick(f.ui->suiButton1, Qt::LeftButton);
   QCOMPARE(fx.Boxes().Texts(), QStringList{QStringLiteral("所选计划单号已经完成！")});
-  QCOMPARE(LookupResult, QString());
+  QCOMPARE(f.Result(), QString());
   QVERIFY(f.isVisible());
   // Another plan can still be picked.
   f.ADOQuery1->Next();
   QTest::mouseClick(f.ui->suiButton1, Qt::LeftButton);
-  QCOMPARE(LookupResult, QStringLiteral("JH002"));
+  QCOMPARE(f.Result(), QStringLiteral("JH002"));
   QVERIFY(!f.isVisible());
 }
 
@@ -363,23 +368,24 @@ void TstLookup::closeKeepsEarlierChoice() {
     QTest::keyClicks(f->ui->suiEdit1, QStringLiteral("C1"));
     f->ui->suiButton1->click();
   });
-  std::unique_ptr<Tfmunitcx> first(new Tfmunitcx);
+  std::unique_ptr<Tfmunitcx> first(new Tfmunitcx(request));
   QCOMPARE(ShowModal(first.get()), int(QDialog::Accepted));
-  QCOMPARE(LookupResult, QStringLiteral("一号库"));
-  QCOMPARE(LookupAmount, QStringLiteral("12.5"));
+  QCOMPARE(first->Result(), QStringLiteral("一号库"));
+  QCOMPARE(first->Amount(), QStringLiteral("12.5"));
+  request = first->Request();  // the opener keeps its last result
 
   SetModalHook(QStringLiteral("Tfmunitcx"),
                [](QDialog* d) { static_cast<Tfmunitcx*>(d)->ui->suiButton2->click(); });
-  std::unique_ptr<Tfmunitcx> again(new Tfmunitcx);
+  std::unique_ptr<Tfmunitcx> again(new Tfmunitcx(request));
   QCOMPARE(ShowModal(again.get()), int(QDialog::Rejected));
-  QCOMPARE(LookupResult, QStringLiteral("一号库"));
-  QCOMPARE(LookupAmount, QStringLiteral("12.5"));
+  QCOMPARE(again->Result(), QStringLiteral("一号库"));
+  QCOMPARE(again->Amount(), QStringLiteral("12.5"));
   QCOMPARE(ModalFormsShown(), (QStringList{"Tfmunitcx", "Tfmunitcx"}));
 }
 
 void TstLookup::insertAndSave() {
   Prepare(QStringLiteral("Dict_CWName"), QStringLiteral("bm"), QStringLiteral("hw"), QStringLiteral("zjf"));
-  Tfmunitcx f;
+  Tfmunitcx f(request);
   f.show();
   QVERIFY(!f.Editing());
   QTest::mouseClick(f.ui->suiButton5, Qt::LeftButton);
@@ -409,14 +415,14 @@ void TstLookup::insertAndSave() {
   QCOMPARE(f.ADOQuery1->RecordCount(), 2);
   QCOMPARE(f.ui->suiDBGrid1->currentIndex().row(), 1);
   QTest::mouseClick(f.ui->suiButton1, Qt::LeftButton);
-  QCOMPARE(LookupResult, QStringLiteral("新'货位"));
-  QCOMPARE(LookupAmount, QStringLiteral("7.25"));
+  QCOMPARE(f.Result(), QStringLiteral("新'货位"));
+  QCOMPARE(f.Amount(), QStringLiteral("7.25"));
   QVERIFY(fx.Boxes().Records().isEmpty());
 }
 
 void TstLookup::appendedRowLeftEmptyIsDropped() {
   Prepare(QStringLiteral("Dict_DWName"), QStringLiteral("bm"), QStringLiteral("ghdw"), QStringLiteral("zjf"));
-  Tfmunitcx f;
+  Tfmunitcx f(request);
   f.suiButton5Click();
   f.suiButton6Click();
   QVERIFY(!f.Editing());
@@ -426,7 +432,7 @@ void TstLookup::appendedRowLeftEmptyIsDropped() {
 
 void TstLookup::refusedRowStaysForCorrection() {
   Prepare(QStringLiteral("Dict_DWName"), QStringLiteral("bm"), QStringLiteral("ghdw"), QStringLiteral("zjf"));
-  Tfmunitcx f;
+  Tfmunitcx f(request);
   f.suiButton5Click();
   QVERIFY(SetCell(f, 4, QStringLiteral("编码"), QStringLiteral("p01")));  // the key is taken
   QVERIFY(SetCell(f, 4, QStringLiteral("供货单位"), QStringLiteral("重复")));
@@ -443,7 +449,7 @@ void TstLookup::refusedRowStaysForCorrection() {
 void TstLookup::editExistingRow() {
   Prepare(QStringLiteral("Dict_DWName"), QStringLiteral("bm"), QStringLiteral("ghdw"), QStringLiteral("zjf"),
           QStringLiteral(" order by bm"));
-  Tfmunitcx f;
+  Tfmunitcx f(request);
   f.show();
   f.suiButton5Click();
   // Moving to an existing row drops the untouched appended row; that row can then be changed.
@@ -471,7 +477,7 @@ void TstLookup::deleteAsksFirst() {
   QFETCH(QString, left);
   Prepare(QStringLiteral("Dict_DWName"), QStringLiteral("bm"), QStringLiteral("ghdw"), QStringLiteral("zjf"),
           QStringLiteral(" order by bm"));
-  Tfmunitcx f;
+  Tfmunitcx f(request);
   f.ADOQuery1->SetRecNo(3);
   fx.Boxes().Answer(answer);
   QTest::mouseClick(f.ui->suiButton7, Qt::LeftButton);
@@ -526,7 +532,7 @@ void TstLookup::rights() {
                        : table == QLatin1String("DICT_CZJL")                                ? "bdh"
                                                                                             : "bm";
   Prepare(table, code, code, QString());
-  Tfmunitcx f;
+  Tfmunitcx f(request);
   QCOMPARE(f.ui->suiButton5->isEnabled(), enabled[0]);
   QCOMPARE(f.ui->suiButton6->isEnabled(), enabled[1]);
   QCOMPARE(f.ui->suiButton7->isEnabled(), enabled[2]);

@@ -336,13 +336,15 @@ class TestMainWindow : public QObject {
 
   void menuOpensRegisteredAndPlaceholderForms() {
     SetModalHook("TFrmLogin", LoginAs("系统管理员", "0000"));
+    QString reportMode;
+    SetModalHook("TF_Main", [&](QDialog* d) { reportMode = d->property(kReportModeProperty).toString(); });
     TFrmMain w;
     QVERIFY(w.FormCreate());
     w.MenuEntry("B1")->trigger();
     w.MenuEntry("B5")->trigger();
-    QCOMPARE(mdPublic::ReportMode, QStringLiteral("2"));
+    QCOMPARE(reportMode, QStringLiteral("2"));
     w.MenuEntry("D9")->trigger();
-    QCOMPARE(mdPublic::ReportMode, QStringLiteral("1"));
+    QCOMPARE(reportMode, QStringLiteral("1"));
     QCOMPARE(ModalFormsShown().mid(1), (QStringList{"Tfwczyw", "TF_Main", "TF_Main"}));
   }
 

@@ -53,7 +53,10 @@ class TstMdPublic : public QObject {
                                 "selectInfoDsHandsOutSharedSource", "scalarQuery", "keyExists"});
     fixture_.FunctionsWithoutDatabase({"errorLogEntry", "errorLogAppends", "errorLogUnwritableGivesFalse", "hexToInt"});
   }
-  void init() { fixture_.Init(); }
+  void init() {
+    listQuery = ListQuery();
+    fixture_.Init();
+  }
   void cleanup() { fixture_.Cleanup(); }
 
   void errorLogEntry_data();
@@ -105,6 +108,8 @@ class TstMdPublic : public QObject {
   void VerifySingleFailureEntry(const QString& label, const QString& analysis);
 
   TestFixture fixture_;
+
+  ListQuery listQuery;  // the list the test opens
 };
 
 void TstMdPublic::VerifySingleFailureEntry(const QString& label, const QString& analysis) {
@@ -547,13 +552,13 @@ void TstMdPublic::keyExists() {
   QFETCH(QString, value);
   QFETCH(bool, expected);
   QFETCH(bool, raises);
-  DictTable = table;
-  DictKeyField = keyField;
+  listQuery.table = table;
+  listQuery.keyField = keyField;
   if (raises) {
-    QVERIFY_THROWS_EXCEPTION(DbError, static_cast<void>(KeyExists(value)));
+    QVERIFY_THROWS_EXCEPTION(DbError, static_cast<void>(KeyExists(listQuery, value)));
   } else {
     bool found = !expected;
-    QVERIFY_THROWS_NO_EXCEPTION(found = KeyExists(value));
+    QVERIFY_THROWS_NO_EXCEPTION(found = KeyExists(listQuery, value));
     QCOMPARE(found, expected);
   }
   QVERIFY(fixture_.Boxes().Records().isEmpty());
@@ -646,9 +651,9 @@ void TstMdPublic::quotesRoundTrip() {
   QCOMPARE(q->RecordCount(), 1);
   QCOMPARE(q->FieldByName(QStringLiteral("Code")).AsString(), QStringLiteral("0302"));
 
-  DictTable = QStringLiteral("InforCode");
-  DictKeyField = QStringLiteral("Infor");
-  QVERIFY(KeyExists(value));
+  listQuery.table = QStringLiteral("InforCode");
+  listQuery.keyField = QStringLiteral("Infor");
+  QVERIFY(KeyExists(listQuery, value));
   QVERIFY(!QFile::exists(LogPath()));
 }
 

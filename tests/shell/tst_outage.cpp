@@ -12,29 +12,30 @@
 #include "shell/ShellForms.h"
 #include "shell/UnitWorkFlow.h"
 #include "shell/mdPublic.h"
+#include "shell/unitbrush.h"
+#include "shell/unitcx.h"
+#include "shell/unitfind.h"
 #include "tests/support/Outage.h"
 #include "tests/support/TestFixture.h"
 
 class TstOutage : public QObject {
   Q_OBJECT
   TestFixture fx;
+  ListQuery listQuery;  // the list the test opens
 
   QString ErrorLog() { return ReadGbkFile(fx.Path("ErrorLog.txt")); }
 
  private slots:
   void initTestCase() { RegisterShellForms(); }
   void init() {
+    listQuery = ListQuery();
     if (!fx.Init()) return;
     mdPublic::CurOpNo = "0000";
     mdPublic::OrgName = "Morvane";
-    // What the lookup and find dialogs are opened with.
-    mdPublic::LookupTable = "Dict_DWName";
-    mdPublic::LookupCodeField = "bm";
-    mdPublic::LookupNameField = "ghdw";
-    mdPublic::LookupMnemonicField = "zjf";
-    mdPublic::DictTable = "Dict_DWName";
-    mdPublic::FieldCodes = QStringList{"bm", "ghdw"};
-    mdPublic::FieldCaptions = QStringList{"编码", "供货单位"};
+    // What the find dialog is opened with.
+    listQuery.table = "Dict_DWName";
+    listQuery.codes = QStringList{"bm", "ghdw"};
+    listQuery.captions = QStringList{"编码", "供货单位"};
   }
   void cleanup() { fx.Cleanup(); }
 
@@ -70,7 +71,17 @@ class TstOutage : public QObject {
     QFETCH(QStringList, consequences);
     QFETCH(QStringList, disabled);
     CentralOutage outage(fx);
-    std::unique_ptr<QDialog> f(form == "TFrmWorkFlow" ? new TFrmWorkFlow : CreateForm(form));
+    // What the lookup dialog is opened with.
+    LookupRequest lookup;
+    lookup.table = "Dict_DWName";
+    lookup.codeField = "bm";
+    lookup.nameField = "ghdw";
+    lookup.mnemonicField = "zjf";
+    std::unique_ptr<QDialog> f(form == "TFrmWorkFlow" ? new TFrmWorkFlow
+                               : form == "Tfmunitcx"  ? new Tfmunitcx(lookup)
+                               : form == "Tunit_find" ? new Tunit_find(listQuery)
+                               : form == "Tfmbrush"   ? new Tfmbrush(&listQuery)
+                                                      : CreateForm(form));
     f->show();  // some forms read when shown
     if (!command.isEmpty()) {
       if (auto* text = f->findChild<QComboBox*>("sc_text")) text->setEditText("x");

@@ -298,7 +298,7 @@ void TstCzyw::weightRights() {
   SetModalHook(QStringLiteral("Tfmunitcx"), [&](QDialog* d) {
     ++lookups;
     QVERIFY(!static_cast<Tfmunitcx*>(d)->MayEdit(LookupEdit::Insert));  // stored tares: never edited here
-    LookupResult = QStringLiteral(" 12.5 ");
+    static_cast<Tfmunitcx*>(d)->SetResult(QStringLiteral(" 12.5 "));
   });
   Open([&](Tfwczyw& f) {
     QCOMPARE(f.ui->db_maozhong->isReadOnly(), !weights);
@@ -352,9 +352,9 @@ void TstCzyw::filterCommand() {
     if (confirm) static_cast<Tfmbrush*>(d)->BitBtn3Click();
   });
   Open([&](Tfwczyw& f) {
-    DictWhere = QStringLiteral(" where  czrq='1999-01-01'");  // a narrower filter before
+    f.TodayList().where = QStringLiteral(" where  czrq='1999-01-01'");  // a narrower filter before
     f.ui->ToolButton12->click();
-    QCOMPARE(DictWhere, QStringLiteral(" where  czrq=") + QuotedStr(Today()));
+    QCOMPARE(f.TodayList().where, QStringLiteral(" where  czrq=") + QuotedStr(Today()));
     if (confirm) QCOMPARE(f.ui->suiDBGrid2->model()->rowCount(), 2);
     f.ui->ToolButton11->click();
     f.ui->ToolButton21->click();
@@ -388,7 +388,7 @@ void TstCzyw::entryLists() {
 void TstCzyw::pickers_data() {
   QTest::addColumn<QString>("button");
   QTest::addColumn<QString>("table");
-  QTest::addColumn<QString>("chosen");  // LookupResult the dialog hands back
+  QTest::addColumn<QString>("chosen");  // the result the dialog hands back
   QTest::addColumn<QString>("field");
   QTest::addColumn<QString>("expected");
   QTest::newRow("goods before the slash") << "bt_pinming" << "Dict_HWName" << " 煤 / 10 " << "db_pinming" << "煤";
@@ -410,10 +410,12 @@ void TstCzyw::pickers() {
   QFETCH(QString, field);
   QFETCH(QString, expected);
   Right(QStringLiteral("101"));
-  QString openedOn;
-  SetModalHook(QStringLiteral("Tfmunitcx"), [&](QDialog*) {
-    openedOn = LookupTable;
-    LookupResult = chosen;
+  QString openedOn, startedWith;
+  SetModalHook(QStringLiteral("Tfmunitcx"), [&](QDialog* d) {
+    auto* l = static_cast<Tfmunitcx*>(d);
+    openedOn = l->Request().table;
+    startedWith = l->Result();
+    l->SetResult(chosen);
   });
   Open([&](Tfwczyw& f) {
     QWidget* w = f.findChild<QWidget*>(field);
@@ -425,7 +427,7 @@ void TstCzyw::pickers() {
     QCOMPARE(text, expected);
   });
   QCOMPARE(openedOn, table);
-  QCOMPARE(LookupResult, QString());
+  QCOMPARE(startedWith, QString());
 }
 
 void TstCzyw::planPicker_data() {
@@ -451,7 +453,7 @@ void TstCzyw::planPicker() {
                          "('J1', 'R1', '甲厂', '乙厂', '煤', 'A', '采购', %1, %2)")
               .arg(jhsl.isEmpty() ? QStringLiteral("null") : QuotedStr(jhsl),
                    wcsl.isEmpty() ? QStringLiteral("null") : QuotedStr(wcsl)));
-  SetModalHook(QStringLiteral("Tfmunitcx"), [&](QDialog*) { LookupResult = chosen; });
+  SetModalHook(QStringLiteral("Tfmunitcx"), [&](QDialog* d) { static_cast<Tfmunitcx*>(d)->SetResult(chosen); });
   Open([&](Tfwczyw& f) {
     f.ui->db_jinzhong->setText(net);
     f.bt_jhdhClick();
@@ -489,7 +491,8 @@ void TstCzyw::jumps() {
   QFETCH(QString, focused);
   fx.Exec(QStringLiteral("delete from dict_sz where bm='DICT_CZJL' and jdywmc='pm'"));
   if (jumpRow != QLatin1String("-")) Caption(QStringLiteral("pm"), QStringLiteral("品名"), QStringLiteral("1"), jumpRow);
-  SetModalHook(QStringLiteral("Tfmunitcx"), [&](QDialog*) { LookupResult = QStringLiteral("煤"); });
+  SetModalHook(QStringLiteral("Tfmunitcx"),
+               [&](QDialog* d) { static_cast<Tfmunitcx*>(d)->SetResult(QStringLiteral("煤")); });
   Open([&](Tfwczyw& f) {
     if (hideTarget) f.ui->db_guige->hide();
     f.ui->db_beizu->setFocus();

@@ -176,13 +176,13 @@ void TstCzywRecord::lookup() {
     f.ui->db_jhdh->setText(QStringLiteral("J0"));
     f.ui->db_ranwuhao->setText(QStringLiteral("R0"));
     f.ui->ed_rwh->setText(QStringLiteral("R0"));
-    DictTable = QStringLiteral("dict_pz");
+    f.TodayList().table = QStringLiteral("dict_pz");
     TypeVehicle(f, QStringLiteral("  ") + vehicle + QStringLiteral(" "));
     PressEnter(f);
     QCOMPARE((QStringList{f.ui->db_maozhong->text(), f.ui->db_pizhong->text(), f.ui->Edit42->text(),
                           f.ui->db_pinming->currentText()}),
              expected);
-    QCOMPARE(DictTable, QStringLiteral("DICT_CZJL"));
+    QCOMPARE(f.TodayList().table, QStringLiteral("DICT_CZJL"));
     QCOMPARE(f.ui->db_jhdh->text(), QString());
     // The open record brings its task number, into the record and the plan panel.
     QCOMPARE(f.ui->db_ranwuhao->text(), loads ? QStringLiteral("R7") : QString());
@@ -242,13 +242,13 @@ void TstCzywRecord::newestOpenRecord() {
   Record(QStringLiteral("T1"), QStringLiteral("京A1"), QStringLiteral("否"), "10", "");
   Record(QStringLiteral("T2"), QStringLiteral("京A1"), QStringLiteral("否"), "20", "");
   Open([&](Tfwczyw& f) {
-    DictKeyField = QStringLiteral("ch");
-    DictOrderDir.clear();
+    f.TodayList().keyField = QStringLiteral("ch");
+    ListOrder.dir.clear();
     TypeVehicle(f, QStringLiteral("京A1"));
     PressEnter(f);
     QCOMPARE(f.ui->Edit42->text(), QStringLiteral("T2"));
     QCOMPARE(f.ui->db_maozhong->text(), QStringLiteral("   20.00"));
-    QCOMPARE(DictKeyField, QStringLiteral("ch"));
+    QCOMPARE(f.TodayList().keyField, QStringLiteral("ch"));
   });
 }
 
@@ -378,18 +378,18 @@ void TstCzywRecord::filters() {
          QStringLiteral("R7"), yesterday);
   Record(QStringLiteral("T3"), QStringLiteral("京A3"), QStringLiteral("否"), "30", "");
   Open([&](Tfwczyw& f) {
-    // What another list left in the shared list state.
-    DictKeyField = QStringLiteral("ch");
-    DictOrderExtra = QStringLiteral(", bdh");
-    DictWhere = QStringLiteral(" where  ch='京A1'");
+    // What another list left: a key, an extra order text, a filter.
+    f.TodayList().keyField = QStringLiteral("ch");
+    f.TodayList().orderExtra = ListOrder.extra = QStringLiteral(", bdh");
+    f.TodayList().where = QStringLiteral(" where  ch='京A1'");
     auto* radio = Control<QRadioButton>(f, button);
     if (radio->isChecked()) f.ui->rb_two2->click();
     radio->click();
     const QString w = where.arg(Today());
-    QCOMPARE(DictWhere, w);
-    QCOMPARE(DictSelectSql,
+    QCOMPARE(f.TodayList().where, w);
+    QCOMPARE(f.TodayList().selectSql,
              QStringLiteral("select bdh as 磅单号,ch as 车号 from DICT_CZJL ") + w + QStringLiteral(" order by lsh  deSC"));
-    QCOMPARE(DictOrderExtra, QString());
+    QCOMPARE(f.TodayList().orderExtra, QString());
     QAbstractItemModel* m = f.ui->suiDBGrid2->model();
     QStringList shown;
     for (int r = 0; r < m->rowCount(); ++r) shown << m->index(r, 0).data().toString();
@@ -398,7 +398,7 @@ void TstCzywRecord::filters() {
   // 展开列表 is 筛选: the column chooser over all of today's records.
   Open([&](Tfwczyw& f) {
     f.ui->rb_zklb->click();
-    QCOMPARE(DictWhere, QStringLiteral(" where  czrq=") + QuotedStr(Today()));
+    QCOMPARE(f.TodayList().where, QStringLiteral(" where  czrq=") + QuotedStr(Today()));
   });
   QVERIFY(ModalFormsShown().contains(QStringLiteral("Tfmbrush")));
 }

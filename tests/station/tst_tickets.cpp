@@ -46,6 +46,7 @@ PdfText ToPdf(const Report& report, const QString& path) {
 class TstTickets : public QObject {
   Q_OBJECT
   TestFixture fx;
+  ListQuery listQuery;  // the list the test opens
 
   // A completed weighing with the long names a real site has.
   void AddRecord(const QString& ticket, const QString& vehicle, const QString& gross, const QString& tare,
@@ -60,12 +61,12 @@ class TstTickets : public QObject {
   }
   // The caption select of the station's ticket print.
   void OpenRecords(const QString& where) {
-    DictTable = QStringLiteral("DICT_CZJL");
-    DictKeyField = QStringLiteral("lsh");
-    DictOrderDir = QStringLiteral("  DESC");
-    DictWhere = where;
-    LoadVisibleFields(DictTable);
-    BuildCaptionSelectWhere(DM->adqreport);
+    listQuery.table = QStringLiteral("DICT_CZJL");
+    listQuery.keyField = QStringLiteral("lsh");
+    listQuery.orderDir = QStringLiteral("  DESC");
+    listQuery.where = where;
+    LoadVisibleFields(listQuery.table, &listQuery);
+    BuildCaptionSelectWhere(&listQuery, DM->adqreport);
   }
   // As the station prepares a ticket: the record's numbers printed with the settings' decimals.
   void Prepare(Report& report, const QString& fileName) {
@@ -86,6 +87,7 @@ class TstTickets : public QObject {
     fx.FunctionsWithoutDatabase({"shippedFilesAreWhatTheToolWrites"});
   }
   void init() {
+    listQuery = ListQuery();
     if (!fx.Init()) return;
     fx.SetUp([this] {
       AddRecord("20261213000001", "沪A12345", "35.46", "12.3", "23.16", "23");

@@ -20,6 +20,7 @@
 #include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
+#include "shell/unitbrush.h"
 #include "station/Station.h"
 #include "station/czyw.h"
 #include "station/czywIndicator.h"
@@ -129,9 +130,9 @@ void TstUnitpizong::cleanup() {
 }
 
 // Opened by its registered name as the main window and the weighing screen open it: the list
-// under the captions, the labels from dict_sz; closing hands the list state back.
+// under the captions, the labels from dict_sz, on its own list.
 void TstUnitpizong::openAndClose() {
-  DictOrderDir = QStringLiteral("  DESC");  // left by the weighing screen: the list runs backwards
+  ListOrder.dir = QStringLiteral("  DESC");  // left by the weighing screen: the list runs backwards
   bool checked = false;
   SetModalHook(QStringLiteral("Tfmunitpizong"), [&](QDialog* d) {
     auto* f = static_cast<Tfmunitpizong*>(d);
@@ -142,8 +143,8 @@ void TstUnitpizong::openAndClose() {
     QCOMPARE(f->ui->Label1->text(), QStringLiteral("编号:"));
     QCOMPARE(f->ui->Label2->text(), QStringLiteral("皮重:"));
     QCOMPARE(f->ui->Label3->text(), QStringLiteral("记录时间:"));
-    QCOMPARE(DictTable, QStringLiteral("dict_pz"));
-    QCOMPARE(DictKeyField, QStringLiteral("bh"));
+    QCOMPARE(f->List().table, QStringLiteral("dict_pz"));
+    QCOMPARE(f->List().keyField, QStringLiteral("bh"));
     QVERIFY(!f->ui->suiPanel7->isVisible());
     f->ToolButton11Click();
     QVERIFY(f->ui->suiPanel7->isVisible());
@@ -151,8 +152,10 @@ void TstUnitpizong::openAndClose() {
     QVERIFY(!f->ui->suiPanel7->isVisible());
     // 筛选: the column chooser for dict_pz, whatever the list state says by then.
     QString chooserTable;
-    SetModalHook(QStringLiteral("Tfmbrush"), [&](QDialog*) { chooserTable = DictTable + "/" + DictKeyField; });
-    DictTable = QStringLiteral("DICT_CZJL");
+    SetModalHook(QStringLiteral("Tfmbrush"), [&](QDialog* d) {
+      const ListQuery& list = static_cast<Tfmbrush*>(d)->List();
+      chooserTable = list.table + "/" + list.keyField;
+    });
     f->ToolButton12Click();
     QCOMPARE(chooserTable, QStringLiteral("dict_pz/bh"));
     checked = true;
@@ -160,9 +163,6 @@ void TstUnitpizong::openAndClose() {
   });
   ShowModalForm(QStringLiteral("Tfmunitpizong"));
   QVERIFY(checked);
-  QCOMPARE(DictKeyField, QStringLiteral("ch"));
-  QCOMPARE(DictTable, QStringLiteral("DICT_CZJL"));
-  QVERIFY(FieldCodes.contains(QStringLiteral("bdh")));
   QVERIFY(fx.Boxes().Texts().isEmpty());
 }
 

@@ -1,0 +1,6 @@
+#include "records/QueryMemory.h"
+
+RecordQueryMemory& RecordQueries() {
+  static RecordQueryMemory memory;
+  return memory;
+}
