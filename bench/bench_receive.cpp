@@ -40,6 +40,7 @@
 #include "station/czyw.h"
 #include "station/czywIndicator.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/StationSettingsEdit.h"
 #include "tests/support/TestFixture.h"
 #include "ui_czyw.h"
 
@@ -137,15 +138,18 @@ int main(int argc, char** argv) {
   }
   PortSettings = TjlNodeStruct();
   mdPublic::LocParaType = QStringLiteral("1");
-  mdPublic::WeighMode = QStringLiteral("1");
-  mdPublic::StartWeight = QStringLiteral("5");
-  // Wide enough that the weights starting over (about 10 down) keep the run going: the run
-  // then counts every frame.
-  mdPublic::StableTolerance = QStringLiteral("20");
-  mdPublic::StableCount = QStringLiteral("10");
-  mdPublic::BarrierDownWeight = QStringLiteral("1");
-  mdPublic::UseCard1 = mdPublic::UseCard2 = mdPublic::UseBox1 = mdPublic::UseBox2 = QStringLiteral("0");
   Tfwczyw form;
+  // After the screen's creation, which reads the station's settings from the database.
+  EditSettings([](StationSettings& s) {
+    s.weighMode = StationSettings::WeighMode::Normal;
+    s.startWeight = 5;
+    // Wide enough that the weights starting over (about 10 down) keep the run going: the run
+    // then counts every frame.
+    s.stableTolerance = 20;
+    s.stableCount = 10;
+    s.barrierDownWeight = 1;
+    s.useCard1 = s.useCard2 = s.useBox1 = s.useBox2 = StationSettings::Switch::Off;
+  });
 
   PseudoTerminal program, bare;
   if (!program.IsValid() || !bare.IsValid()) {
