@@ -58,14 +58,6 @@ void ResetGlobals() {
   LoginMode.clear();
   OrgName.clear();
   ListOrder = SharedListOrder();
-  for (QString* s : {&UseCard1, &UseCard2, &UseBox1, &UseBox2, &UseInfrared, &TwoWayWeighing, &SkipFirstPrint,
-                     &SkipSecondPrint, &AskPrint, &BarrierDownWeight, &StableTolerance, &StableCount})
-    s->clear();
-  for (QString* s : {&WeighOrgName, &TicketTemplatePath, &WeightUnit, &WeightDecimals, &PriceDecimals,
-                     &PricingFormula, &AmountPrecision, &MinCharge, &KeepScreenInfo,
-                     &WeighingsPerRecord, &StartWeight, &AutoStableSeconds, &WeighMode, &PrintAfterAutoWeigh,
-                     &BarrierTimeout, &VoiceText5})
-    s->clear();
   StationSettings::Reset();
   LoggedCaptionRows().clear();
 }

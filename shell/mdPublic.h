@@ -53,20 +53,6 @@ struct SharedListOrder {
 };
 inline SharedListOrder ListOrder;
 
-// --- text copies of the station's settings (shell/StationSettings.h holds them typed; its
-// routines write these copies from the typed values: the weighing screen's device, card, save,
-// weigh, print and tare paths and its session still read the texts) ---
-// LocPara.ini [DB]:
-inline QString UseCard1, UseCard2, UseBox1, UseBox2, UseInfrared, TwoWayWeighing, SkipFirstPrint, SkipSecondPrint,
-    AskPrint, BarrierDownWeight, StableTolerance, StableCount;
-
-// InforCode (the price per ton is the weighing session's own, which starts from the 6001 setting):
-inline QString WeighOrgName, TicketTemplatePath, WeightUnit, WeightDecimals, PriceDecimals, PricingFormula,
-    AmountPrecision, MinCharge, KeepScreenInfo, WeighingsPerRecord, StartWeight, AutoStableSeconds,
-    WeighMode, PrintAfterAutoWeigh, BarrierTimeout;
-// The voice text spoken when a card has no plan.
-inline QString VoiceText5;
-
 // Every global back to its starting value (tests).
 void ResetGlobals();
 

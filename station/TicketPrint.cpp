@@ -3,6 +3,7 @@
 #include "platform/db/Quote.h"
 #include "platform/report/Report.h"
 #include "shell/ListQuery.h"
+#include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
@@ -21,7 +22,7 @@ void OpenTicketReport(ListQuery* list, const QString& ticket) {
 
 bool TicketValue(const QString& name, QString* value) {
   if (name != QLatin1String("dwmc")) return false;
-  *value = WeighOrgName;
+  *value = StationSettings::Current().weighOrgName;
   return true;
 }
 
@@ -33,6 +34,6 @@ void PrepareTicket(Report& report) {
   report.PrepareReport();
 }
 
-bool PrintsTicket(bool complete) { return complete || SkipSecondPrint != QLatin1String("1"); }
+bool PrintsTicket(bool complete) { return complete || !StationSettings::Current().skipSecondPrint; }
 
 }  // namespace czyw

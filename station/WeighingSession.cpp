@@ -7,6 +7,7 @@
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 #include "shell/PlanLedger.h"
+#include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/WeighingRecalc.h"
 #include "shell/mdPublic.h"
@@ -22,6 +23,11 @@ bool Assign(T& target, const T& value) {
   if (target == value) return false;
   target = value;
   return true;
+}
+
+// The pricing formula as the recalculation reads it: its digit, empty for any other setting.
+QString PricingFormulaText(StationSettings::PricingFormula f) {
+  return f == StationSettings::PricingFormula::Other ? QString() : QString::number(int(f));
 }
 
 }  // namespace
@@ -144,7 +150,7 @@ WeighingEntries WeighingSession::Entries() const {
 void WeighingSession::LoadColumns(Query* q, int use) {
   // Weights show with the weight decimals, as a weight taken from the indicator shows and
   // the ticket prints them ("35.50", not the stored number's "35.5").
-  const int decimals = DecimalsSetting(mdPublic::WeightDecimals);
+  const int decimals = DecimalsSetting(StationSettings::Current().weightDecimals.text);
   for (const RecordColumn& c : RecordColumns()) {
     if (!(c.uses & use) || !c.field) continue;
     QString text = Column(q, c.column);
@@ -264,26 +270,27 @@ WeighingSession::Found WeighingSession::FindRecord(const LookupKey& key, QString
       SetText(QStringLiteral("db_pizhong"), QString());
     return !q->Eof();
   };
-  using namespace mdPublic;
-  if (WeighingsPerRecord == QLatin1String("1")) {
+  const StationSettings::WeighingsPerRecord weighings = StationSettings::Current().weighingsPerRecord;
+  if (weighings == StationSettings::WeighingsPerRecord::One) {
     const bool stored = storedTare(false);
     SetText(QStringLiteral("db_maozhong"), QString());
     return stored ? Found::StoredTare : Found::New;
   }
-  if (WeighingsPerRecord != QLatin1String("2")) return Found::New;
+  if (weighings != StationSettings::WeighingsPerRecord::Two) return Found::New;
 
   if (!byCard) {
     SetText(QStringLiteral("db_jine"), QString());
     SetText(QStringLiteral("db_danjia"), QString());
   }
   // The lists that keep the order they find sort descending after a lookup.
-  ListOrder.dir = QStringLiteral("  DESC");
+  mdPublic::ListOrder.dir = QStringLiteral("  DESC");
   QString where = QStringLiteral("where  sfwc='否' and   ch=") + QuotedStr(vehicle);
   // A card's weighing continues only the open record of that vehicle read with that card.
   if (byCard) where += QStringLiteral(" and by9=") + QuotedStr(card);
   // The newest open record by its identity.
   Query* q = DM->adqbrush;
-  Open(q, QStringLiteral("select top 1  *  from DICT_CZJL ") + where + QStringLiteral(" order by lsh") + ListOrder.dir);
+  Open(q, QStringLiteral("select top 1  *  from DICT_CZJL ") + where + QStringLiteral(" order by lsh") +
+              mdPublic::ListOrder.dir);
   if (q->Eof()) {
     if (tareEveryWeighing_) {
       for (const char* f : {"db_maozhong", "db_pizhong", "Edit42", "db_jhdh"}) SetText(QLatin1String(f), QString());
@@ -325,7 +332,7 @@ void WeighingSession::ShowWeighing(const QString& card, Found found, const QStri
     QString planTask = loadedTask;
     bool filled = loaded;
     if (!loaded &&
-        (mdPublic::WeighingsPerRecord == QLatin1String("1") || mdPublic::WeighingsPerRecord == QLatin1String("2"))) {
+        StationSettings::Current().weighingsPerRecord != StationSettings::WeighingsPerRecord::Other) {
       Query* q = DM->adqRead;
       Open(q, QStringLiteral("  SELECT *  FROM dict_jhgl  WHERE  kh=") + QuotedStr(card));
       if (!q->Eof()) {
@@ -402,9 +409,10 @@ bool WeighingSession::ViewRecord(const QString& ticket) {
 }
 
 void WeighingSession::NewRecord() {
-  if (mdPublic::KeepScreenInfo == QLatin1String("1"))
+  const StationSettings::KeepScreenInfo keep = StationSettings::Current().keepScreenInfo;
+  if (keep == StationSettings::KeepScreenInfo::KeepEntries)
     ClearEntries(false);
-  else if (mdPublic::KeepScreenInfo == QLatin1String("2"))
+  else if (keep == StationSettings::KeepScreenInfo::ClearEntries)
     ClearEntries(true);
   // What belongs to the weighing itself goes with it, whatever 0409 keeps for the next
   // vehicle: its card, its settlement weight in capitals, its ticket and its task number.
@@ -449,7 +457,7 @@ WeighingSession::TakeResult WeighingSession::Take(TakeKind kind, Side scale, con
   };
   try {
     // Nothing is written while the live weight or the decimals cannot be read.
-    const int decimals = DecimalsSetting(mdPublic::WeightDecimals, kWeightDecimals);
+    const int decimals = DecimalsSetting(StationSettings::Current().weightDecimals.text, kWeightDecimals);
     const QString scaleText = scale == Side::Two ? QStringLiteral("2") : QStringLiteral("1");
     const QString w = FixedForm(EntryNumber(liveText, scaleText + QStringLiteral("#称重数据")), decimals);
     if (kind == TakeKind::Auto) {
@@ -495,7 +503,7 @@ WeighingSession::TakeResult WeighingSession::Take(TakeKind kind, Side scale, con
     // before is no longer true.
     if (result.written) {
       clear({"db_jinzhong", "db_jgzl", "db_by7"});
-      if (ComputedAmount(mdPublic::PricingFormula)) clear({"db_jine"});
+      if (ComputedAmount(PricingFormulaText(StationSettings::Current().pricingFormula))) clear({"db_jine"});
     }
     result.status = TakeResult::NotANumber;
     result.problem = e.Message();
@@ -531,7 +539,7 @@ WeighingSession::TakeResult WeighingSession::ChooseScale(TakeKind kind, Side sca
       return result;
     }
     // The start weight counts as 0 when it is no number, as the indicators read it.
-    if (w < StrToFloatDef(Trim(mdPublic::StartWeight), 0)) {
+    if (w < StationSettings::Current().startWeight.value_or(0)) {
       result.status = TakeResult::BelowStartWeight;
       return result;
     }
@@ -569,9 +577,10 @@ WeighingRecalc::RecalcOutcome WeighingSession::Recalc() {
   r.planRemaining = plan_.remaining;
   r.planReached = plan_.reached;
 
-  using namespace mdPublic;
+  const StationSettings& settings = StationSettings::Current();
   const RecalcOutcome outcome =
-      RecalcTexts(r, {WeightDecimals, PriceDecimals, AmountPrecision, PricingFormula, MinCharge});
+      RecalcTexts(r, {settings.weightDecimals.text, settings.priceDecimals.text, settings.amountPrecision.text,
+                      PricingFormulaText(settings.pricingFormula), settings.minCharge});
 
   // The derived entries only; SetText leaves an unchanged one alone.
   SetText(QStringLiteral("db_jinzhong"), r.net);
@@ -723,10 +732,11 @@ WeighingSession::SaveResult WeighingSession::Save(Connection* connection, const 
   const bool loadedOpen = loaded && loadedSfwc_.trimmed() == kOpen;
   StepSysInfoCounter(QStringLiteral("5"), &result.log);
   WeighingFormats formats;
-  formats.weightDecimals = DecimalsSetting(mdPublic::WeightDecimals);
-  formats.priceDecimals = DecimalsSetting(mdPublic::PriceDecimals);
-  formats.amountDecimals = DecimalsSetting(mdPublic::AmountPrecision);
-  formats.weightUnit = mdPublic::WeightUnit;
+  const StationSettings& settings = StationSettings::Current();
+  formats.weightDecimals = DecimalsSetting(settings.weightDecimals.text);
+  formats.priceDecimals = DecimalsSetting(settings.priceDecimals.text);
+  formats.amountDecimals = DecimalsSetting(settings.amountPrecision.text);
+  formats.weightUnit = settings.WeightUnitText();
   const QDateTime now = Now();
   const PlanLedger::RecordCredit after{numbers.Complete() ? kComplete : kOpen, entries.rwh,
                                        RoundHalfAway(numbers.jz, formats.weightDecimals)};
@@ -812,7 +822,7 @@ void WeighingSession::ClearDeleted() {
   SetPlan(plan);
   // Without the 0409 setting a new record keeps the entries; the deleted record's vehicle
   // and weights go all the same.
-  if (mdPublic::KeepScreenInfo != QLatin1String("1") && mdPublic::KeepScreenInfo != QLatin1String("2"))
+  if (StationSettings::Current().keepScreenInfo == StationSettings::KeepScreenInfo::NotRead)
     ClearEntries(false);
   NewRecord();
   for (const char* f : {"db_by10", "db_jhdh", "db_ranwuhao", "ed_rwh"}) SetText(QLatin1String(f), QString());

@@ -8,6 +8,7 @@
 #include "platform/shell/ProgramDir.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/Rights.h"
+#include "shell/StationSettings.h"
 #include "shell/TicketTemplate.h"
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
@@ -20,7 +21,7 @@ using namespace mdPublic;
 
 bool Tfwczyw::LoadTicketTemplate(Report& report, bool forDesign) {
   // The unattended cycle logs what a box would say (SaveMessageBox).
-  return ::LoadTicketTemplate(report, TicketTemplatePath, this, forDesign, [this](const QString& text) {
+  return ::LoadTicketTemplate(report, StationSettings::Current().ticketTemplatePath, this, forDesign, [this](const QString& text) {
     SaveMessageBox(text, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
   });
 }
@@ -49,7 +50,7 @@ void Tfwczyw::PrintTicket(const SaveOutcome& saved) {
                     QStringLiteral("无人值守称重：磅单%1未打印：").arg(saved.ticket) + error);
     return;
   }
-  if (AskPrint == QLatin1String("1") &&
+  if (StationSettings::Current().askPrint &&
       MessageBox(QStringLiteral("磅单！\r是否打印磅单?"), QStringLiteral("信息提示"), MsgButtons::OkCancel,
                  MsgIcon::Question, 0, this) != IDOK)
     return;

@@ -740,7 +740,7 @@ class TstRecordBrowser : public QObject {
     QCOMPARE(previews, 1);
     QVERIFY(texts.join(QLatin1Char(' ')).contains(QStringLiteral("粤B2")));
     QVERIFY(!texts.join(QLatin1Char(' ')).contains(QStringLiteral("粤A1")));
-    QCOMPARE(TicketTemplatePath, fx.Path(QStringLiteral("Report/没有的模板.rmf")));
+    QCOMPARE(StationSettings::Current().ticketTemplatePath, fx.Path(QStringLiteral("Report/没有的模板.rmf")));
     QCOMPARE(f.List().orderDir, QStringLiteral("  DESC"));
     QCOMPARE(fx.Boxes().Texts(), QStringList());
   }

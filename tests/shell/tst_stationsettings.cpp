@@ -1,6 +1,7 @@
 // The station's typed settings: what each loader makes of the texts in LocPara.ini [DB] and
 // in InforCode (odd values, defaults, rows that are not there), and the text copies the
-// weighing screen's files read, which must read as the typed value does.
+// in InforCode (odd values, defaults, rows that are not there), and the texts the weighing
+// screen took them as, which must read as the typed value does.
 #include <QtTest>
 #include <functional>
 
@@ -67,26 +68,48 @@ QString Typed(const QString& key) {
   return typed.value(key)();
 }
 
-// The text copy of a setting (none for 6001: the weighing's price is its own).
+// A setting as the text its readers took it as (none for 6001: the weighing's price is its
+// own): a number in the shortest text that reads back as it, a switch "1", "0" or empty, a
+// flag "1" or "0", an enumeration by its digit (empty when none applies).
+QString NumberCopy(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
 QString Copy(const QString& key) {
-  using namespace mdPublic;
-  const QHash<QString, const QString*> copies = {
-      {"kh", &UseCard1},           {"sx", &UseCard2},
-      {"kzx1", &UseBox1},          {"kzx2", &UseBox2},
-      {"hw", &UseInfrared},        {"sxgb", &TwoWayWeighing},
-      {"kec", &SkipSecondPrint},   {"showprint", &AskPrint},
-      {"hwrg", &BarrierDownWeight}, {"wdwc", &StableTolerance},
-      {"wdcs", &StableCount},      {"0302", &WeighOrgName},
-      {"0401", &TicketTemplatePath}, {"0403", &WeightUnit},
-      {"0404", &WeightDecimals},   {"0411", &PriceDecimals},
-      {"0413", &AmountPrecision},  {"0410", &PricingFormula},
-      {"6002", &MinCharge},        {"0409", &KeepScreenInfo},
-      {"0406", &WeighingsPerRecord}, {"5101", &StartWeight},
-      {"5102", &AutoStableSeconds}, {"5105", &WeighMode},
-      {"5110", &PrintAfterAutoWeigh}, {"0043", &BarrierTimeout},
+  const S& s = S::Current();
+  auto sw = [](S::Switch v) {
+    return v == S::Switch::On ? QStringLiteral("1") : v == S::Switch::Off ? QStringLiteral("0") : QString();
   };
-  const QString* copy = copies.value(key);
-  return copy ? *copy : QStringLiteral("<none>");
+  auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+  auto number = [](const std::optional<double>& v) { return v ? NumberCopy(*v) : QString(); };
+  auto digit = [](int v) { return v == 0 ? QString() : QString::number(v); };
+  const QHash<QString, std::function<QString()>> copies = {
+      {"kh", [&] { return sw(s.useCard1); }},
+      {"sx", [&] { return sw(s.useCard2); }},
+      {"kzx1", [&] { return sw(s.useBox1); }},
+      {"kzx2", [&] { return sw(s.useBox2); }},
+      {"hw", [&] { return sw(s.useInfrared); }},
+      {"sxgb", [&] { return flag(s.twoWayWeighing); }},
+      {"kec", [&] { return flag(s.skipSecondPrint); }},
+      {"showprint", [&] { return flag(s.askPrint); }},
+      {"hwrg", [&] { return number(s.barrierDownWeight); }},
+      {"wdwc", [&] { return NumberCopy(s.stableTolerance); }},
+      {"wdcs", [&] { return QString::number(s.stableCount); }},
+      {"0302", [&] { return s.weighOrgName; }},
+      {"0401", [&] { return s.ticketTemplatePath; }},
+      {"0403", [&] { return s.WeightUnitText(); }},
+      {"0404", [&] { return s.weightDecimals.text; }},
+      {"0411", [&] { return s.priceDecimals.text; }},
+      {"0413", [&] { return s.amountPrecision.text; }},
+      {"0410", [&] { return digit(int(s.pricingFormula)); }},
+      {"6002", [&] { return s.minCharge; }},
+      {"0409", [&] { return digit(int(s.keepScreenInfo)); }},
+      {"0406", [&] { return digit(int(s.weighingsPerRecord)); }},
+      {"5101", [&] { return number(s.startWeight); }},
+      {"5102", [&] { return NumberCopy(s.autoStableSeconds); }},
+      {"5105", [&] { return digit(int(s.weighMode)); }},
+      {"5110", [&] { return flag(s.printAfterAutoWeigh); }},
+      {"0043", [&] { return NumberCopy(s.barrierTimeoutSeconds); }},
+  };
+  const auto copy = copies.constFind(key);
+  return copy != copies.constEnd() ? (*copy)() : QStringLiteral("<none>");
 }
 
 // What an earlier opening left, for the codes whose row is missing.
@@ -174,10 +197,10 @@ class TstStationSettings : public QObject {
     QVERIFY(LocParaIni().WriteString("DB", "wdwc", text));
     S::LoadWeighingSwitches();
     double copy = 0;
-    QVERIFY(TryStrToFloat(mdPublic::BarrierDownWeight, copy));
+    QVERIFY(TryStrToFloat(Copy(QStringLiteral("hwrg")), copy));
     QCOMPARE(copy, StrToFloat(text));
     QCOMPARE(*S::Current().barrierDownWeight, StrToFloat(text));
-    QCOMPARE(StrToFloat(mdPublic::StableTolerance), S::Current().stableTolerance);
+    QCOMPARE(StrToFloat(Copy(QStringLiteral("wdwc"))), S::Current().stableTolerance);
   }
 
   // InforCode as the weighing screen reads it when it is created and shown. "<absent>"
@@ -263,7 +286,7 @@ class TstStationSettings : public QObject {
     fx.Exec(QStringLiteral("delete from InforCode where Code='0401'"));
     QCOMPARE(S::ReloadTicketTemplatePath(), QString());
     QCOMPARE(S::Current().ticketTemplatePath, path);
-    QCOMPARE(mdPublic::TicketTemplatePath, path);
+    QCOMPARE(Copy(QStringLiteral("0401")), path);
   }
 
   // The voice text 5 of dict_yysz; without the row the text stays.
@@ -274,7 +297,7 @@ class TstStationSettings : public QObject {
     fx.Exec(QStringLiteral("insert into dict_yysz (yysysxh, yywb) values ('5', '此卡没有计划')"));
     S::LoadVoiceText();
     QCOMPARE(S::Current().voiceText5, QStringLiteral("此卡没有计划"));
-    QCOMPARE(mdPublic::VoiceText5, QStringLiteral("此卡没有计划"));
+    QCOMPARE(S::Current().voiceText5, QStringLiteral("此卡没有计划"));
     fx.Exec(QStringLiteral("delete from dict_yysz where yysysxh='5'"));
     S::LoadVoiceText();
     QCOMPARE(S::Current().voiceText5, QStringLiteral("此卡没有计划"));

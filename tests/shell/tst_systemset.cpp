@@ -2,6 +2,7 @@
 // organisation name row, radio groups showing no choice, the click rules, the counter, the
 // station switches of LocPara.ini and the weight decimals of ConfigFile.ini.
 #include <QButtonGroup>
+#include <QLocale>
 #include <QtTest>
 
 #include "platform/db/Quote.h"
@@ -9,6 +10,7 @@
 #include "platform/shell/ProgramDir.h"
 #include "platform/shell/RegularFile.h"
 #include "shell/LocPara.h"
+#include "shell/StationSettings.h"
 #include "shell/UnitFrmMain.h"
 #include "shell/UnitSystemSet.h"
 #include "shell/mdPublic.h"
@@ -31,6 +33,32 @@ QString Shown(QWidget& form, const QString& name) {
 }
 
 QString LocPara(const QString& key) { return IniFile(LocParaPath()).ReadString("DB", key, "<missing>"); }
+
+// A [DB] setting of the station as the text its readers take it as: a switch "1", "0" or
+// empty, a flag "1" or "0", a number in the shortest text that reads back as it.
+QString Setting(const QString& key) {
+  const StationSettings& s = StationSettings::Current();
+  auto sw = [](StationSettings::Switch v) {
+    return v == StationSettings::Switch::On    ? QStringLiteral("1")
+           : v == StationSettings::Switch::Off ? QStringLiteral("0")
+                                               : QString();
+  };
+  auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+  auto number = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
+  if (key == "kh") return sw(s.useCard1);
+  if (key == "sx") return sw(s.useCard2);
+  if (key == "kzx1") return sw(s.useBox1);
+  if (key == "kzx2") return sw(s.useBox2);
+  if (key == "hw") return sw(s.useInfrared);
+  if (key == "sxgb") return flag(s.twoWayWeighing);
+  if (key == "kyc") return flag(s.skipFirstPrint);
+  if (key == "kec") return flag(s.skipSecondPrint);
+  if (key == "showprint") return flag(s.askPrint);
+  if (key == "hwrg") return s.barrierDownWeight ? number(*s.barrierDownWeight) : QString();
+  if (key == "wdwc") return number(s.stableTolerance);
+  if (key == "wdcs") return QString::number(s.stableCount);
+  return QStringLiteral("<none>");
+}
 
 }  // namespace
 
@@ -499,9 +527,9 @@ class TestSystemSet : public QObject {
     QCOMPARE(form.ui->sp_lgd->text(), QStringLiteral("3"));
     QCOMPARE(form.ui->ed_wdwc->text(), QStringLiteral("0.05"));
     QCOMPARE(form.ui->ed_wdcs->text(), QStringLiteral("8"));
-    QCOMPARE(mdPublic::StableTolerance, QStringLiteral("0.05"));
-    QCOMPARE(mdPublic::StableCount, QStringLiteral("8"));
-    QCOMPARE(mdPublic::BarrierDownWeight, QStringLiteral("3"));
+    QCOMPARE(Setting("wdwc"), QStringLiteral("0.05"));
+    QCOMPARE(Setting("wdcs"), QStringLiteral("8"));
+    QCOMPARE(Setting("hwrg"), QStringLiteral("3"));
 
     form.ui->chk_k->setChecked(false);
     form.ui->chk_sx->setChecked(true);
@@ -513,23 +541,12 @@ class TestSystemSet : public QObject {
     form.suitempBitBtn2Click();
     const struct {
       const char* key;
-      QString* global;
       const char* value;
-    } expected[] = {{"kh", &mdPublic::UseCard1, "0"},
-                    {"sx", &mdPublic::UseCard2, "1"},
-                    {"kzx1", &mdPublic::UseBox1, "1"},
-                    {"kzx2", &mdPublic::UseBox2, "0"},
-                    {"hw", &mdPublic::UseInfrared, "0"},
-                    {"sxgb", &mdPublic::TwoWayWeighing, "1"},
-                    {"kyc", &mdPublic::SkipFirstPrint, "1"},
-                    {"kec", &mdPublic::SkipSecondPrint, "1"},
-                    {"showprint", &mdPublic::AskPrint, "1"},
-                    {"hwrg", &mdPublic::BarrierDownWeight, "0.2"},
-                    {"wdwc", &mdPublic::StableTolerance, "0.1"},
-                    {"wdcs", &mdPublic::StableCount, "12"}};
+    } expected[] = {{"kh", "0"},   {"sx", "1"},  {"kzx1", "1"},      {"kzx2", "0"}, {"hw", "0"},   {"sxgb", "1"},
+                    {"kyc", "1"},  {"kec", "1"}, {"showprint", "1"}, {"hwrg", "0.2"}, {"wdwc", "0.1"}, {"wdcs", "12"}};
     for (const auto& e : expected) {
       QCOMPARE(LocPara(e.key), QString::fromLatin1(e.value));
-      QCOMPARE(*e.global, QString::fromLatin1(e.value));
+      QCOMPARE(Setting(e.key), QString::fromLatin1(e.value));
     }
   }
 
@@ -611,7 +628,7 @@ class TestSystemSet : public QObject {
     QCOMPARE(LocPara("wdwc"), QStringLiteral("0.05"));
     QCOMPARE(LocPara("kh"), QStringLiteral("1"));
     QCOMPARE(LocPara("wdcs"), QStringLiteral("12"));
-    QCOMPARE(mdPublic::StableCount, QStringLiteral("12"));
+    QCOMPARE(Setting("wdcs"), QStringLiteral("12"));
     QCOMPARE(IniFile(config).ReadString("SysSet", "Decimal", ""), QStringLiteral("3"));
     QCOMPARE(Infor("0302"), QStringLiteral("测试单位"));
     QCOMPARE(Infor("5101"), QStringLiteral("7"));

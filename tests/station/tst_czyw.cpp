@@ -160,19 +160,28 @@ void TstCzyw::settingsMirrors() {
   Infor(code, value);
   // The price per ton is the weighing's own: the screen's session starts with it.
   QString pricePerTon;
-  const QHash<QString, QString*> variables = {
-      {"BarrierTimeout", &BarrierTimeout}, {"WeightUnit", &WeightUnit},       {"PricePerTon", &pricePerTon},
-      {"WeightDecimals", &WeightDecimals}, {"KeepScreenInfo", &KeepScreenInfo}, {"TicketTemplatePath", &TicketTemplatePath},
-      {"WeighOrgName", &WeighOrgName},     {"PrintAfterAutoWeigh", &PrintAfterAutoWeigh}};
   QString unitLabel;
   Open([&](Tfwczyw& f) {
     unitLabel = f.ui->lbdw_maozhong->text();
     pricePerTon = f.Session().PricePerTon();
   });
+  const StationSettings& s = StationSettings::Current();
+  using Keep = StationSettings::KeepScreenInfo;
+  const QHash<QString, QString> values = {
+      {"BarrierTimeout", QString::number(s.barrierTimeoutSeconds)},
+      {"WeightUnit", s.WeightUnitText()},
+      {"PricePerTon", pricePerTon},
+      {"WeightDecimals", s.weightDecimals.text},
+      {"KeepScreenInfo", s.keepScreenInfo == Keep::KeepEntries    ? QStringLiteral("1")
+                         : s.keepScreenInfo == Keep::ClearEntries ? QStringLiteral("2")
+                                                                  : QString()},
+      {"TicketTemplatePath", s.ticketTemplatePath},
+      {"WeighOrgName", s.weighOrgName},
+      {"PrintAfterAutoWeigh", s.printAfterAutoWeigh ? QStringLiteral("1") : QStringLiteral("0")}};
   if (variable == QLatin1String("TicketTemplatePath"))
-    QVERIFY2(TicketTemplatePath.endsWith(expected), qPrintable(TicketTemplatePath));
+    QVERIFY2(s.ticketTemplatePath.endsWith(expected), qPrintable(s.ticketTemplatePath));
   else
-    QCOMPARE(*variables.value(variable), expected);
+    QCOMPARE(values.value(variable), expected);
   if (code == QLatin1String("0403")) QCOMPARE(unitLabel, expected);
 }
 
@@ -199,9 +208,10 @@ void TstCzyw::missingRowsKeepMirrors() {
     lastWeightText = f.Indicator(1).LastWeightText;
     cardTime1 = f.Cycle().CardTime1;
   });
-  QCOMPARE(WeightUnit, QStringLiteral("kg"));
+  const StationSettings& s = StationSettings::Current();
+  QCOMPARE(s.WeightUnitText(), QStringLiteral("kg"));
   QCOMPARE(unitLabel, QStringLiteral("kg"));
-  QCOMPARE(BarrierTimeout, QStringLiteral("90"));
+  QCOMPARE(QString::number(s.barrierTimeoutSeconds), QStringLiteral("90"));
   QCOMPARE(pricePerTon, QStringLiteral("0"));
   QVERIFY(weighingState);
   // The station state that creating and showing set.
@@ -210,10 +220,10 @@ void TstCzyw::missingRowsKeepMirrors() {
   QCOMPARE(lastWeightText, QStringLiteral("0"));
   QCOMPARE(cardTime1, Now());
   // LocPara.ini [DB] keys that are not there take their defaults.
-  QCOMPARE(StableTolerance, QStringLiteral("0.05"));
-  QCOMPARE(StableCount, QStringLiteral("10"));
-  QCOMPARE(BarrierDownWeight, QStringLiteral("1"));
-  QCOMPARE(UseBox1, QStringLiteral("0"));
+  QCOMPARE(s.stableTolerance, 0.05);
+  QCOMPARE(s.stableCount, 10);
+  QCOMPARE(s.barrierDownWeight, std::optional<double>(1));
+  QCOMPARE(s.useBox1, StationSettings::Switch::Off);
 }
 
 // Closing the screen keeps the cycle's and the indicators' state for the next opening, but

@@ -119,8 +119,10 @@ class TestCzywCard : public QObject {
     fx.Exec("insert into t_meun_gn_t (允许, 代码, 操作员代码) values ('√', '101', '0001')");
     Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
     Infor(QStringLiteral("0415"), QStringLiteral("1"));
-    WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
-    PricingFormula = QStringLiteral("2");
+    EditSettings([](StationSettings& s) {
+      s.weightDecimals = s.priceDecimals = s.amountPrecision = {QStringLiteral("2"), 2};
+      s.pricingFormula = StationSettings::PricingFormula::Net;
+    });
     form->Session().SetPricePerTon(QStringLiteral("0"));
     LocParaType = QStringLiteral("1");
   }
@@ -332,7 +334,7 @@ class TestCzywCard : public QObject {
     Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
     fx.Exec("insert into dict_pz (bh, pz, jlsj) values ('沪A12345', '10.5', '2026-12-01 08:00:00')");
     Infor(QStringLiteral("0415"), QStringLiteral("1"));
-    WeighingsPerRecord = QStringLiteral("1");
+    EditSettings([](StationSettings& s) { s.weighingsPerRecord = StationSettings::WeighingsPerRecord::One; });
     ui()->db_maozhong->setText(QStringLiteral("33"));
     const qint64 paused = TestClock::PausedMs();
 
@@ -374,9 +376,11 @@ class TestCzywCard : public QObject {
     fx.Exec("insert into t_meun_gn_t (允许, 代码, 操作员代码) values ('√', '101', '0001')");
     Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
     Infor(QStringLiteral("0415"), QStringLiteral("1"));
-    KeepScreenInfo = QStringLiteral("2");
-    WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
-    PricingFormula = QStringLiteral("2");
+    EditSettings([](StationSettings& s) { s.keepScreenInfo = StationSettings::KeepScreenInfo::ClearEntries; });
+    EditSettings([](StationSettings& s) {
+      s.weightDecimals = s.priceDecimals = s.amountPrecision = {QStringLiteral("2"), 2};
+      s.pricingFormula = StationSettings::PricingFormula::Net;
+    });
     form->Session().SetPricePerTon(QStringLiteral("0"));
     LocParaType = QStringLiteral("1");
     const QByteArray frame = Frame(kCard.toLatin1());
@@ -438,7 +442,7 @@ class TestCzywCard : public QObject {
     QFETCH(bool, abandon);
     RecordingCaptureCard camera;
     WeighingStation();
-    KeepScreenInfo = keep;
+    EditSettings([&](StationSettings& s) { s.keepScreenInfo = KeepScreenInfoOf(keep); });
     QVERIFY(WriteTicketTemplate(QStringLiteral("车号:[车号]")));
     const QByteArray frame = Frame(kCard.toLatin1());
 
@@ -896,7 +900,7 @@ class TestCzywCard : public QObject {
     QVERIFY(QMetaObject::invokeMethod(form->Timer6, "timeout"));
     QCOMPARE(BoxBytes(), bytes);
     QCOMPARE(LogLines(ui()->me_mx), log);
-    QCOMPARE(BarrierTimeout, timeout);
+    QCOMPARE(StationSettings::Current().barrierTimeoutSeconds, timeout.toDouble());
     // A timed closing starts the next time-out.
     if (bytes.startsWith("R") || bytes.contains("1R"))
       QVERIFY(Cycle().CardTime1.isValid() && Cycle().CardTime1 >= tick);
@@ -1039,12 +1043,14 @@ class TestCzywCard : public QObject {
     SetLocPara("hw", "1");
     SetLocPara("wdcs", "2");
     SetLocPara("wdwc", "0.05");
-    KeepScreenInfo = QStringLiteral("2");
-    WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
-    PricingFormula = QStringLiteral("2");
+    EditSettings([](StationSettings& s) { s.keepScreenInfo = StationSettings::KeepScreenInfo::ClearEntries; });
+    EditSettings([](StationSettings& s) {
+      s.weightDecimals = s.priceDecimals = s.amountPrecision = {QStringLiteral("2"), 2};
+      s.pricingFormula = StationSettings::PricingFormula::Net;
+    });
     form->Session().SetPricePerTon(QStringLiteral("0"));
     QVERIFY(WriteTicketTemplate(QStringLiteral("车号:[车号] 毛重:[毛重]")));
-    TicketTemplatePath = ProgramPath(QStringLiteral("Report/过称单.rmf"));
+    EditSettings([](StationSettings& s) { s.ticketTemplatePath = ProgramPath(QStringLiteral("Report/过称单.rmf")); });
     const QString pdf = fx.Path(QStringLiteral("ticket.pdf"));
     SetFileDialogHandler([&](const FileDialogRequest&) { return pdf; });
     Indicator(1).LastWeightText = QStringLiteral("0");

@@ -71,11 +71,12 @@ class TstCzywPrint : public QObject {
     CurOpNo = QStringLiteral("0001");
     LocParaType = QStringLiteral("3");
     form = std::make_unique<Tfwczyw>();
-    WeighOrgName = QStringLiteral("东港码头");
+    EditSettings([](StationSettings& s) { s.weighOrgName = QStringLiteral("东港码头"); });
     QDir().mkpath(ProgramPath(QStringLiteral("Report")));
     WriteTicket(ProgramPath(QStringLiteral("Report/过称单.rmf")), QStringLiteral("默认"));
-    TicketTemplatePath = ProgramPath(QStringLiteral("Report/过称单(横条式).rmf"));
-    WriteTicket(TicketTemplatePath, QStringLiteral("横条式"));
+    EditSettings(
+        [](StationSettings& s) { s.ticketTemplatePath = ProgramPath(QStringLiteral("Report/过称单(横条式).rmf")); });
+    WriteTicket(StationSettings::Current().ticketTemplatePath, QStringLiteral("横条式"));
     previews.clear();
     SetPreviewHook([this](const Report& r) { previews << TicketText(r); });
     fx.Boxes().Reset();
@@ -106,7 +107,7 @@ class TstCzywPrint : public QObject {
   void previewOfTheSavedRecord() {
     QFETCH(QString, configured);
     QFETCH(QString, title);
-    TicketTemplatePath = ProgramPath("Report/" + configured + ".rmf");
+    EditSettings([&](StationSettings& s) { s.ticketTemplatePath = ProgramPath("Report/" + configured + ".rmf"); });
     form->Session().SetCurTicketNo(QStringLiteral("20261213000001"));
     ui()->db_biahao->setEditText(QStringLiteral("沪A12345"));
     ui()->db_maozhong->setText("35.46");
@@ -132,9 +133,9 @@ class TstCzywPrint : public QObject {
     QFETCH(QString, path);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
-    TicketTemplatePath = path.startsWith('/') ? path : ProgramPath(path);
+    EditSettings([&](StationSettings& s) { s.ticketTemplatePath = path.startsWith('/') ? path : ProgramPath(path); });
     if (!bytes.isEmpty()) {
-      QFile f(TicketTemplatePath);
+      QFile f(StationSettings::Current().ticketTemplatePath);
       QVERIFY(f.open(QIODevice::WriteOnly));
       f.write(bytes);
     }
@@ -174,8 +175,8 @@ class TstCzywPrint : public QObject {
     QFETCH(bool, infraredBlocked);
     QFETCH(QStringList, boxes);
     RecordingCaptureCard card;
-    SkipSecondPrint = kec;
-    AskPrint = showprint;
+    SetLocPara("kec", kec);
+    SetLocPara("showprint", showprint);
     if (infraredBlocked) {
       SetLocPara("hw", "1");
       form->Session().SetCurrentScale(WeighingSession::Side::One);
@@ -206,7 +207,9 @@ class TstCzywPrint : public QObject {
     QFETCH(QString, designed);
     if (!right.isEmpty())
       fx.Exec("insert into t_meun_gn_t (允许, 代码, 操作员代码) values ('" + right + "', '109', '0001')");
-    TicketTemplatePath = configured.isEmpty() ? QString() : ProgramPath("Report/" + configured + ".rmf");
+    EditSettings([&](StationSettings& s) {
+      s.ticketTemplatePath = configured.isEmpty() ? QString() : ProgramPath("Report/" + configured + ".rmf");
+    });
     QStringList opened;
     SetDesignerHook([&](Report& r) {
       opened << r.FileName();

@@ -25,6 +25,7 @@
 #include "station/czyw.h"
 #include "station/czywIndicator.h"
 #include "tests/support/TestFixture.h"
+#include "tests/support/StationSettingsEdit.h"
 #include "ui_czyw.h"
 
 using namespace mdPublic;
@@ -297,7 +298,7 @@ void TstCzywRecord::newRecord() {
   const bool r105 = rights.contains(QStringLiteral("105"));
   Open([&](Tfwczyw& f) {
     f.ui->db_beizu->setFocus();  // out of the vehicle field before the screen is filled
-    KeepScreenInfo = keep;
+    EditSettings([&](StationSettings& s) { s.keepScreenInfo = KeepScreenInfoOf(keep); });
     TypeVehicle(f, QStringLiteral("京A1"));
     f.ui->db_maozhong->setText(QStringLiteral("30"));
     f.ui->db_pinming->setEditText(QStringLiteral("煤"));

@@ -675,7 +675,7 @@ class TstCzywSave : public QObject {
   void twoScreensCompleteOneRecord() {
     fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc, mz, pz, jz, czrq) values ('T1', '沪A1', '否', 30, 0, 30, " +
             QuotedStr(czyw::Today()) + ")");
-    WeighingsPerRecord = "2";
+    EditSettings([](StationSettings& s) { s.weighingsPerRecord = StationSettings::WeighingsPerRecord::Two; });
     Tfwczyw first, second;
     fx.Boxes().Reset();  // the creations' port-settings notes
     for (Tfwczyw* f : {&first, &second}) {
@@ -710,7 +710,7 @@ class TstCzywSave : public QObject {
     if (locked && TestFixture::IsPostgres()) QSKIP("a lock on the database file");
     fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc, mz, pz, jz, czrq) values ('T1', '沪A1', '否', 30, 0, 30, " +
             QuotedStr(czyw::Today()) + ")");
-    WeighingsPerRecord = "2";
+    EditSettings([](StationSettings& s) { s.weighingsPerRecord = StationSettings::WeighingsPerRecord::Two; });
     Tfwczyw form;
     fx.Boxes().Reset();  // the creation's port-settings notes
     form.ui->db_maozhong->clear();
@@ -941,7 +941,7 @@ class TstCzywSave : public QObject {
             "'沪A1', 35.5, 12.3, 23.2, '是', '贰拾叁点贰', 'K1', 'T1', 'R1')");
     fx.Exec("insert into DICT_CZJL (czrq, bdh, ch, mz, sfwc) values ('2026-12-13', 'T2', '沪A2', 20, '否')");
     Tfwczyw form;
-    KeepScreenInfo = keep;
+    EditSettings([&](StationSettings& s) { s.keepScreenInfo = KeepScreenInfoOf(keep); });
     fx.Boxes().Reset();  // the creation's port-settings notes
     Query* list = DM->qryOpenDs;
     QVERIFY(list->Locate(QStringLiteral("磅单号"), {QStringLiteral("T1")}));

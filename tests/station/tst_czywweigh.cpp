@@ -69,11 +69,13 @@ class TstCzywWeigh : public QObject {
     LocParaType = QStringLiteral("3");  // no layout file to apply
     form = std::make_unique<Tfwczyw>();
     LocParaType = type;
-    WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
-    PricingFormula = QStringLiteral("2");
-    MinCharge = QStringLiteral("8");
+    EditSettings([](StationSettings& s) {
+      s.weightDecimals = s.priceDecimals = s.amountPrecision = {QStringLiteral("2"), 2};
+      s.pricingFormula = StationSettings::PricingFormula::Net;
+      s.minCharge = QStringLiteral("8");
+    });
     form->Session().SetPricePerTon(QStringLiteral("20"));
-    StartWeight = QStringLiteral("2");
+    EditSettings([](StationSettings& s) { s.startWeight = 2; });
     SetLocPara("hw", "0");
     form->Cycle().VehicleInPosition = form->Cycle().VehicleInPosition2 = QStringLiteral("1");
     form->Session().SetCurrentScale(WeighingSession::Side::None);

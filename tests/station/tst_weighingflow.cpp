@@ -65,13 +65,17 @@ class TstWeighingFlow : public QObject {
     LocParaType = QStringLiteral("3");  // no layout file: every field as designed
     form = std::make_unique<Tfwczyw>();
     LocParaType = QStringLiteral("1");  // one indicator
-    WeighingsPerRecord = QStringLiteral("2");
-    KeepScreenInfo = QStringLiteral("2");
-    WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
-    PricingFormula = QStringLiteral("2");
+    EditSettings([](StationSettings& s) {
+      s.weighingsPerRecord = StationSettings::WeighingsPerRecord::Two;
+      s.keepScreenInfo = StationSettings::KeepScreenInfo::ClearEntries;
+      s.weightDecimals = s.priceDecimals = s.amountPrecision = {QStringLiteral("2"), 2};
+      s.pricingFormula = StationSettings::PricingFormula::Net;
+    });
     form->Session().SetPricePerTon(QStringLiteral("20"));
-    MinCharge.clear();
-    StartWeight = QStringLiteral("2");
+    EditSettings([](StationSettings& s) {
+      s.minCharge.clear();
+      s.startWeight = 2;
+    });
     SetLocPara("hw", "0");
     form->Cycle().VehicleInPosition = form->Cycle().VehicleInPosition2 = QStringLiteral("1");
     fx.Boxes().Reset();  // creation asks for the port settings that the test folder lacks
@@ -134,7 +138,7 @@ class TstWeighingFlow : public QObject {
   }
 
   void storedTareIsOneWeighing() {
-    WeighingsPerRecord = QStringLiteral("1");
+    EditSettings([](StationSettings& s) { s.weighingsPerRecord = StationSettings::WeighingsPerRecord::One; });
     fx.Exec("insert into dict_pz (bh, pz, jlsj) values ('沪B22222', '10', '2026-12-01 08:00:00')");
     Vehicle("沪B22222");
     QCOMPARE(ui()->db_pizhong->text().trimmed(), QString("10"));

@@ -21,6 +21,7 @@
 #include "station/czywIndicator.h"
 #include "tests/support/Outage.h"
 #include "tests/support/TestFixture.h"
+#include "tests/support/StationSettingsEdit.h"
 
 using namespace mdPublic;
 using Found = WeighingSession::Found;
@@ -54,8 +55,10 @@ class TstWeighingSession : public QObject {
   void init() {
     if (!fx.Init()) return;
     ResetGlobals();
-    WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
-    PricingFormula = QStringLiteral("2");
+    EditSettings([](StationSettings& s) {
+      s.weightDecimals = s.priceDecimals = s.amountPrecision = {QStringLiteral("2"), 2};
+      s.pricingFormula = StationSettings::PricingFormula::Net;
+    });
     s = std::make_unique<WeighingSession>();
     s->SetPricePerTon(QStringLiteral("0"));
   }
@@ -115,7 +118,7 @@ class TstWeighingSession : public QObject {
     QFETCH(QString, ticket);
     const bool byCard = key == "card";
     Infor(QStringLiteral("0415"), QStringLiteral("1"));
-    WeighingsPerRecord = mode;
+    EditSettings([&](StationSettings& s) { s.weighingsPerRecord = WeighingsPerRecordOf(mode); });
     fx.Exec("insert into dict_jhgl (kh, rwh, ch, hwmc) values (" + QuotedStr(kCard) + ", 'R1', '沪A1', '煤')");
     if (rows == "open" || rows == "other-card")
       fx.Exec("insert into DICT_CZJL (bdh, ch, mz, pz, sfwc, rwh, by9) values ('T1', '沪A1', 30, 0, '否', 'R7', " +
@@ -249,7 +252,7 @@ class TstWeighingSession : public QObject {
     QFETCH(int, current);
     QFETCH(QString, gross);
     LocParaType = station;
-    StartWeight = QStringLiteral("2");
+    EditSettings([](StationSettings& s) { s.startWeight = 2; });
     const TakeResult r = s->ChooseScale(Take::Gross, WeighingSession::Side(scale), live, scaleInPosition, true);
     QCOMPARE(int(r.status), status);
     QCOMPARE(int(s->CurrentScale()), current);
@@ -281,7 +284,7 @@ class TstWeighingSession : public QObject {
     QFETCH(int, status);
     QFETCH(QString, records);
     Infor(QStringLiteral("0415"), QStringLiteral("1"));
-    WeighingsPerRecord = QStringLiteral("2");
+    EditSettings([](StationSettings& s) { s.weighingsPerRecord = StationSettings::WeighingsPerRecord::Two; });
     const QString ticket = Reserved();
     if (setup == "taken") fx.Exec("insert into DICT_CZJL (bdh, mz, pz, sfwc) values (" + QuotedStr(ticket) + ", 0, 0, '是')");
     const bool loads = setup == "open" || setup == "completed" || setup == "changed";
@@ -357,7 +360,7 @@ class TstWeighingSession : public QObject {
     QFETCH(bool, anyRecord);
     QFETCH(QString, deleted);
     QFETCH(bool, screenCleared);
-    WeighingsPerRecord = QStringLiteral("2");
+    EditSettings([](StationSettings& s) { s.weighingsPerRecord = StationSettings::WeighingsPerRecord::Two; });
     fx.Exec("insert into DICT_CZJL (bdh, ch, mz, pz, sfwc) values ('T1', '沪A1', 30, 0, '否')");
     fx.Exec("insert into DICT_CZJL (bdh, ch, mz, pz, sfwc) values ('T2', '沪A2', 30, 10, '是')");
     fx.Exec("insert into DICT_CZJL (bdh, ch, mz, pz, sfwc) values ('', '沪A3', 30, 10, '是')");
@@ -429,7 +432,7 @@ class TstWeighingSession : public QObject {
   void logLinesHandedBack() {
     QFETCH(QString, fault);
     QFETCH(QString, labels);
-    WeighingsPerRecord = QStringLiteral("2");
+    EditSettings([](StationSettings& s) { s.weighingsPerRecord = StationSettings::WeighingsPerRecord::Two; });
     ErrorLogLines log;
     if (fault == "base") {
       // The base-number scheme with a base that is no number: no ticket for a new record.
@@ -520,7 +523,7 @@ class TstWeighingSession : public QObject {
     // The check box of every weighing's tare is the session's.
     session.SetText("db_biahao", "沪A1");
     fx.Exec("insert into dict_pz (bh, pz, jlsj) values ('沪A1', '10.5', '2026-12-01 08:00:00')");
-    WeighingsPerRecord = QStringLiteral("2");
+    EditSettings([](StationSettings& s) { s.weighingsPerRecord = StationSettings::WeighingsPerRecord::Two; });
     Control<QCheckBox>(form, "CheckBox1")->setChecked(false);
     QCOMPARE(session.LookUp({"沪A1", QString()}).found, Found::StoredTare);
     Control<QCheckBox>(form, "CheckBox1")->setChecked(true);
