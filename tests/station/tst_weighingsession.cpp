@@ -291,7 +291,7 @@ class TstWeighingSession : public QObject {
   // Every entry of the session is a field of the screen: what is typed there is the
   // session's, what the session writes shows there.
   void screenBinding() {
-    LocParaType = QStringLiteral("3");  // no layout: every field as designed
+    ThisStation.LocParaType = QStringLiteral("3");  // no layout: every field as designed
     Tfwczyw form;
     WeighingSession& session = form.Session();
     for (const QString& name : WeighingSession::Fields()) {
