@@ -39,7 +39,7 @@ void ResetGlobals() {
                      &SkipSecondPrint, &AskPrint, &BarrierDownWeight, &StableTolerance, &StableCount})
     s->clear();
   for (QString* s : {&WeighOrgName, &TicketTemplatePath, &WeightUnit, &WeightDecimals, &PriceDecimals,
-                     &PricingFormula, &AmountPrecision, &PricePerTon, &MinCharge, &KeepScreenInfo,
+                     &PricingFormula, &AmountPrecision, &MinCharge, &KeepScreenInfo,
                      &WeighingsPerRecord, &StartWeight, &AutoStableSeconds, &WeighMode, &PrintAfterAutoWeigh,
                      &BarrierTimeout, &VoiceText5})
     s->clear();

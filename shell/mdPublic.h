@@ -77,9 +77,9 @@ inline SharedListOrder ListOrder;
 inline QString UseCard1, UseCard2, UseBox1, UseBox2, UseInfrared, TwoWayWeighing, SkipFirstPrint, SkipSecondPrint,
     AskPrint, BarrierDownWeight, StableTolerance, StableCount;
 
-// InforCode (PricePerTon is the weighing's own price, which starts from the 6001 setting):
+// InforCode (the price per ton is the weighing session's own, which starts from the 6001 setting):
 inline QString WeighOrgName, TicketTemplatePath, WeightUnit, WeightDecimals, PriceDecimals, PricingFormula,
-    AmountPrecision, PricePerTon, MinCharge, KeepScreenInfo, WeighingsPerRecord, StartWeight, AutoStableSeconds,
+    AmountPrecision, MinCharge, KeepScreenInfo, WeighingsPerRecord, StartWeight, AutoStableSeconds,
     WeighMode, PrintAfterAutoWeigh, BarrierTimeout;
 // The voice text spoken when a card has no plan.
 inline QString VoiceText5;

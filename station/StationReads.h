@@ -1,7 +1,9 @@
 #pragma once
 // Reads of the weighing station that need no screen: today's date and records, the settings
-// rows and the operator's function rights (defined with the weighing screen, czyw.cpp).
+// rows and the operator's function rights.
 #include <QString>
+
+#include "station/ErrorLogLine.h"
 
 namespace czyw {
 
@@ -11,6 +13,8 @@ QString TodayWhere();
 // The Infor of a settings row; false (and the value untouched) without a row. A read that
 // fails is written to the error log and counts as a missing row.
 bool ReadInfor(const QString& code, QString* value, bool selectStar = false);
+// The same read with the failure's line handed back instead of written.
+bool ReadInforRow(const QString& code, QString* value, ErrorLogLines* log, bool selectStar = false);
 // A function right of the operator; a right that cannot be read is not granted.
 bool Allowed(const QString& code);
 

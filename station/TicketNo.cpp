@@ -111,10 +111,11 @@ bool NextBaseTicketNo(const QString& value, QString* next) {
   return true;
 }
 
-QString ReserveTicketNo(const QString& viewkey, QString* failure) {
-  auto fail = [failure](const QString& text) {
-    if (failure) *failure = text;
-    return QString();
+TicketReservation ReserveTicket(const QString& viewkey) {
+  TicketReservation r;
+  auto fail = [&r](const QString& text) {
+    r.failure = text;
+    return r;
   };
   RegistryKey key;
   if (!key.Open(kReservationKey) && key.Create(kReservationKey))
@@ -125,7 +126,10 @@ QString ReserveTicketNo(const QString& viewkey, QString* failure) {
   QString held = key.ReadString(kReservationValue, &status);
   // A key without the value holds no reservation, as one holding "0".
   if (status == RegistryRead::kNoValue) held = QStringLiteral("0");
-  if (held != QLatin1String("0")) return held;
+  if (held != QLatin1String("0")) {
+    r.number = held;
+    return r;
+  }
 
   QString number;
   try {
@@ -133,8 +137,8 @@ QString ReserveTicketNo(const QString& viewkey, QString* failure) {
       return viewkey == QLatin1String("2") ? DrawBaseTicketNo() : DrawDateTicketNo(viewkey);
     });
   } catch (const std::exception& e) {
-    mdPublic::WriteErrorLog(&e, QStringLiteral("TicketNo=>ReserveTicketNo"),
-                            QStringLiteral("取磅单号失败（编号方案 %1）").arg(viewkey));
+    r.log << ErrorLogLine{std::current_exception(), QStringLiteral("TicketNo=>ReserveTicketNo"),
+                          QStringLiteral("取磅单号失败（编号方案 %1）").arg(viewkey)};
     // The database's reason, where it is one the operator can mend; it lies with the
     // database, not with the program folder.
     const auto* db = dynamic_cast<const DbError*>(&e);
@@ -144,21 +148,32 @@ QString ReserveTicketNo(const QString& viewkey, QString* failure) {
   // A number that cannot be kept is still unique: it only cannot be handed out again
   // should its record be abandoned.
   if (!key.WriteString(kReservationValue, number))
-    mdPublic::WriteErrorLog(nullptr, QStringLiteral("TicketNo=>ReserveTicketNo"),
-                            QStringLiteral("无法记下已取的磅单号 %1：%2").arg(number, RegistryKey::FilePath(kReservationKey)));
-  return number;
+    r.log << ErrorLogLine{nullptr, QStringLiteral("TicketNo=>ReserveTicketNo"),
+                          QStringLiteral("无法记下已取的磅单号 %1：%2").arg(number, RegistryKey::FilePath(kReservationKey))};
+  r.number = number;
+  return r;
 }
 
-void ReleaseTicketNo() {
+QString ReserveTicketNo(const QString& viewkey, QString* failure) {
+  const TicketReservation r = ReserveTicket(viewkey);
+  WriteErrorLogLines(r.log);
+  if (failure && r.number.isEmpty()) *failure = r.failure;
+  return r.number;
+}
+
+ErrorLogLines ReleaseTicket() {
   RegistryKey key;
   // A release that cannot be written (a full disk) leaves the used number reserved: the
   // next record is offered it, and its save finds it taken. Logged, so the cause is seen.
   if (key.Open(kReservationKey) && !key.WriteString(kReservationValue, QStringLiteral("0")))
-    mdPublic::WriteErrorLog(nullptr, QStringLiteral("TicketNo=>ReleaseTicketNo"),
-                            QStringLiteral("无法清除已用的磅单号：%1").arg(RegistryKey::FilePath(kReservationKey)));
+    return {ErrorLogLine{nullptr, QStringLiteral("TicketNo=>ReleaseTicketNo"),
+                         QStringLiteral("无法清除已用的磅单号：%1").arg(RegistryKey::FilePath(kReservationKey))}};
+  return {};
 }
 
-QString NextSysInfoCounter(const QString& viewkey) {
+void ReleaseTicketNo() { WriteErrorLogLines(ReleaseTicket()); }
+
+QString StepSysInfoCounter(const QString& viewkey, ErrorLogLines* log) {
   try {
     return InWriteTransaction([&] {
       bool found = false;
@@ -177,9 +192,16 @@ QString NextSysInfoCounter(const QString& viewkey) {
            QuotedStr(viewkey));
       return next;
     });
-  } catch (const std::exception& e) {
-    mdPublic::WriteErrorLog(&e, QStringLiteral("TicketNo=>NextSysInfoCounter"),
-                            QStringLiteral("计数器 %1 未能加一").arg(viewkey));
+  } catch (const std::exception&) {
+    log->append(ErrorLogLine{std::current_exception(), QStringLiteral("TicketNo=>NextSysInfoCounter"),
+                             QStringLiteral("计数器 %1 未能加一").arg(viewkey)});
     return QString();
   }
+}
+
+QString NextSysInfoCounter(const QString& viewkey) {
+  ErrorLogLines log;
+  const QString next = StepSysInfoCounter(viewkey, &log);
+  WriteErrorLogLines(log);
+  return next;
 }

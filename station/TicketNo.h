@@ -4,16 +4,30 @@
 #include <QDate>
 #include <QString>
 
+#include "station/ErrorLogLine.h"
+
 // The ticket number for a new record under the numbering scheme viewkey (InforCode 0415):
 // the number reserved earlier while it is not given back, else a newly drawn one, which
 // stays reserved. Empty when the reservation cannot be read or written, or no number can be
 // drawn; failure then takes the message for the operator (what to mend: the program
 // folder, a read-only database, a full disk, a locked file).
+// Writes what went wrong to the error log.
 QString ReserveTicketNo(const QString& viewkey, QString* failure = nullptr);
-// Gives the reserved number back once its record is stored.
+// The same, with the error-log lines handed back rather than written (also the line of a
+// number drawn but not kept, which is still given).
+struct TicketReservation {
+  QString number, failure;
+  ErrorLogLines log;
+};
+TicketReservation ReserveTicket(const QString& viewkey);
+// Gives the reserved number back once its record is stored; a release that cannot be
+// written is logged (ReleaseTicket: its line handed back).
 void ReleaseTicketNo();
-// Steps the counter viewkey of ZY_SYSINFO (1 after 1000) and returns the new value.
+ErrorLogLines ReleaseTicket();
+// Steps the counter viewkey of ZY_SYSINFO (1 after 1000) and returns the new value; empty,
+// logged, when the step fails (StepSysInfoCounter: the line handed back).
 QString NextSysInfoCounter(const QString& viewkey);
+QString StepSysInfoCounter(const QString& viewkey, ErrorLogLines* log);
 
 // Drawing a number is one step of the shared counter, taken under a lock of the database
 // (a row lock on PostgreSQL, the file's write lock on SQLite), so that two stations never

@@ -202,6 +202,8 @@ bool WeighingSession::Changed() const {
          Entries() != held_.entries;
 }
 
+bool WeighingSession::Unsaved() const { return !Text(QStringLiteral("db_biahao")).trimmed().isEmpty() && Changed(); }
+
 // --- the lookup ---
 
 WeighingSession::LookupResult WeighingSession::LookUp(const LookupKey& key) {
@@ -354,10 +356,10 @@ void WeighingSession::ShowWeighing(const QString& card, Found found, const QStri
       SetText(task, QString());
     }
   }
-  result->noTicket = !ShowTicketNo(Trim(Text(QStringLiteral("db_biahao"))), &result->ticketFailure);
+  result->noTicket = !ShowTicketNo(Trim(Text(QStringLiteral("db_biahao"))), &result->ticketFailure, &result->log);
 }
 
-bool WeighingSession::ShowTicketNo(const QString& vehicle, QString* failure) {
+bool WeighingSession::ShowTicketNo(const QString& vehicle, QString* failure, ErrorLogLines* log) {
   bool reserved = true;
   if (Trim(Text(QStringLiteral("Edit42"))).isEmpty() && !vehicle.isEmpty()) {
     Query* q = DM->adqRead;
@@ -365,8 +367,11 @@ bool WeighingSession::ShowTicketNo(const QString& vehicle, QString* failure) {
     if (q->Eof()) {
       SetCurTicketNo(QStringLiteral("1001"));
     } else {
-      SetCurTicketNo(ReserveTicketNo(q->Fields(0).AsString(), failure));
+      const TicketReservation r = ReserveTicket(q->Fields(0).AsString());
+      log->append(r.log);
+      SetCurTicketNo(r.number);
       reserved = !curTicketNo_.isEmpty();
+      if (!reserved) *failure = r.failure;
     }
   } else {
     SetCurTicketNo(Text(QStringLiteral("Edit42")));
@@ -501,6 +506,44 @@ WeighingSession::TakeResult WeighingSession::Take(TakeKind kind, Side scale, con
   return result;
 }
 
+WeighingSession::TakeResult WeighingSession::ChooseScale(TakeKind kind, Side scale, const QString& liveText,
+                                                         bool scaleInPosition, bool inPosition) {
+  TakeResult result;
+  // A station that weighs on indicator 2 has no weight on indicator 1.
+  if (scale != Side::Two && mdPublic::ThisStation.LocParaType == QLatin1String("2")) {
+    result.status = TakeResult::ScaleNotUsed;
+    return result;
+  }
+  const QString text = Trim(liveText);
+  if (czyw::ShowsNoReading(text)) {
+    result.status = TakeResult::NoReading;
+    return result;
+  }
+  if (!text.isEmpty()) {
+    double w = 0;
+    if (!TryStrToFloat(text, w)) {
+      result.status = TakeResult::NotANumber;
+      result.problem =
+          WeighingRecalc::NotANumber{(scale == Side::Two ? QStringLiteral("2") : QStringLiteral("1")) +
+                                         QStringLiteral("#称重数据"),
+                                     liveText}
+              .Message();
+      return result;
+    }
+    // The start weight counts as 0 when it is no number, as the indicators read it.
+    if (w < StrToFloatDef(Trim(mdPublic::StartWeight), 0)) {
+      result.status = TakeResult::BelowStartWeight;
+      return result;
+    }
+  }
+  SetCurrentScale(scale);
+  if (!scaleInPosition) {
+    result.status = TakeResult::NotInPosition;
+    return result;
+  }
+  return Take(kind, scale, liveText, inPosition);
+}
+
 WeighingRecalc::RecalcOutcome WeighingSession::Recalc() {
   using namespace WeighingRecalc;
   RecordTexts r;
@@ -519,7 +562,7 @@ WeighingRecalc::RecalcOutcome WeighingSession::Recalc() {
       {&RecordTexts::planWillBeDoneField, "ed_jwc"}, {&RecordTexts::planRemainingField, "ed_sy"},
   };
   for (const auto& f : fields) r.*f.text = Text(QLatin1String(f.field));
-  r.pricePerTon = mdPublic::PricePerTon;
+  r.pricePerTon = pricePerTon_;
   r.planQuantity = plan_.quantity;
   r.planDoneQuantity = plan_.done;
   r.planWillBeDone = plan_.willBeDone;
@@ -537,7 +580,7 @@ WeighingRecalc::RecalcOutcome WeighingSession::Recalc() {
   SetText(QStringLiteral("ed_jwc"), r.planWillBeDoneField);
   SetText(QStringLiteral("ed_sy"), r.planRemainingField);
   SetText(QStringLiteral("db_jine"), r.amount);
-  PricePerTon = r.pricePerTon;
+  pricePerTon_ = r.pricePerTon;
   SetPlan({r.planQuantity, r.planDoneQuantity, r.planWillBeDone, r.planRemaining, r.planReached});
   return outcome;
 }
@@ -561,9 +604,9 @@ WeighingRecalc::RecalcOutcome WeighingSession::PriceTyped() {
   const QString price = Trim(Text(QStringLiteral("db_danjia")));
   double v = 0;
   if (price.isEmpty())
-    mdPublic::PricePerTon = QStringLiteral("0");
+    pricePerTon_ = QStringLiteral("0");
   else if (TryStrToFloat(price, v))
-    mdPublic::PricePerTon = price;
+    pricePerTon_ = price;
   return Recalc();
 }
 
@@ -606,9 +649,12 @@ class WriteRun {
 };
 
 // The ticket number a new record gets from the numbering scheme, as the lookup draws it.
-QString DrawTicketNo() {
+QString DrawTicketNo(ErrorLogLines* log) {
   QString scheme;
-  return czyw::ReadInfor(QStringLiteral("0415"), &scheme) ? ReserveTicketNo(scheme) : QStringLiteral("1001");
+  if (!czyw::ReadInforRow(QStringLiteral("0415"), &scheme, log)) return QStringLiteral("1001");
+  const TicketReservation r = ReserveTicket(scheme);
+  log->append(r.log);
+  return r.number;
 }
 
 const QString kComplete = QStringLiteral("是");
@@ -616,8 +662,12 @@ const QString kOpen = QStringLiteral("否");
 
 }  // namespace
 
-WeighingSession::SaveResult WeighingSession::Save(Connection* connection) {
+WeighingSession::SaveResult WeighingSession::Save(Connection* connection, const std::function<bool(Side)>& inPosition) {
   SaveResult result;
+  if (inPosition && currentScale_ != Side::None && !inPosition(currentScale_)) {
+    result.status = SaveResult::NotInPosition;
+    return result;
+  }
   if (lookupFailed_) {
     result.status = SaveResult::LookupFailed;
     return result;
@@ -671,7 +721,7 @@ WeighingSession::SaveResult WeighingSession::Save(Connection* connection) {
   // list): another station or user may have changed it since.
   const bool loaded = !insert && loadedTicket_ == storedTicket;
   const bool loadedOpen = loaded && loadedSfwc_.trimmed() == kOpen;
-  NextSysInfoCounter(QStringLiteral("5"));
+  StepSysInfoCounter(QStringLiteral("5"), &result.log);
   WeighingFormats formats;
   formats.weightDecimals = DecimalsSetting(mdPublic::WeightDecimals);
   formats.priceDecimals = DecimalsSetting(mdPublic::PriceDecimals);
@@ -708,8 +758,8 @@ WeighingSession::SaveResult WeighingSession::Save(Connection* connection) {
   } catch (const TicketTaken&) {
     // The reserved number was stored by another record (a counter set back, a database
     // restored): the record gets a new one and is saved with the next save.
-    ReleaseTicketNo();
-    result.newTicket = DrawTicketNo();
+    result.log.append(ReleaseTicket());
+    result.newTicket = DrawTicketNo(&result.log);
     SetCurTicketNo(result.newTicket);
     SetLastTicketNo(result.newTicket);
     SetText(QStringLiteral("db_by10"), result.newTicket);
@@ -730,7 +780,7 @@ WeighingSession::SaveResult WeighingSession::Save(Connection* connection) {
     result.statement = run.Current();
     return result;
   }
-  if (insert) ReleaseTicketNo();
+  if (insert) result.log.append(ReleaseTicket());
   result.status = SaveResult::Stored;
   result.complete = numbers.Complete();
 
@@ -774,6 +824,68 @@ void WeighingSession::ClearDeleted() {
 WeighingRecordDeletion WeighingSession::Delete(Connection* connection, qint64 lsh, const RecordGuard::Loaded& loaded,
                                                bool anyRecord) {
   return DeleteWeighingRecord(connection, lsh, loaded, anyRecord ? DeleteScope::AnyRecord : DeleteScope::OpenOnly);
+}
+
+WeighingSession::DeletedRecords WeighingSession::DeleteRecords(
+    Connection* connection, const QList<QPair<qint64, RecordGuard::Loaded>>& records, bool anyRecord) {
+  DeletedRecords result;
+  for (const auto& record : records) {
+    const WeighingRecordDeletion done = Delete(connection, record.first, record.second, anyRecord);
+    if (done.outcome == WeighingRecordDeletion::Outcome::Deleted)
+      result.deleted << (done.ticket.trimmed().isEmpty() ? QStringLiteral("流水号") + SqlInt(record.first)
+                                                          : done.ticket.trimmed());
+    result.done << done;
+  }
+  // The record on the screen is gone: its fields are cleared as after a save, so that a
+  // 保存 cannot store it again as a new record.
+  const QString onScreen = Text(QStringLiteral("Edit42")).trimmed();
+  result.screenRecordDeleted = !onScreen.isEmpty() && result.deleted.contains(onScreen);
+  if (result.screenRecordDeleted) ClearDeleted();
+  return result;
+}
+
+WeighingSession::TareResult WeighingSession::StoreTare(const std::function<bool(const QString&)>& allowed) {
+  TareResult result;
+  const QString vehicle = Text(QStringLiteral("db_biahao")).trimmed();
+  result.typed = Text(QStringLiteral("db_pizhong")).trimmed();
+  if (vehicle.isEmpty()) {
+    result.status = TareResult::NoVehicle;
+    return result;
+  }
+  if (result.typed.isEmpty()) {
+    result.status = TareResult::NoTare;
+    return result;
+  }
+  // The stored tare becomes the tare of the vehicle's next weighings: a text that is no
+  // number ("12,3", "12.3吨") is refused as the save refuses it.
+  const QString tare = WeighingRecalc::StoredTareText(result.typed);
+  if (tare.isEmpty()) {
+    result.status = TareResult::NotANumber;
+    return result;
+  }
+  Query* q = DM->adqRead;
+  Open(q, QStringLiteral("  SELECT *  FROM dict_pz   WHERE  bh=") + QuotedStr(vehicle));
+  const bool exists = q->Active() && !q->IsEmpty();
+  if (!allowed(exists ? QStringLiteral("103") : QStringLiteral("102"))) {
+    result.status = TareResult::NoRight;
+    return result;
+  }
+  const QString now = QuotedStr(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now()));
+  const QString sql = exists ? QStringLiteral("update   dict_pz set  pz=") + QuotedStr(tare) + QStringLiteral(",jlsj=") +
+                                   now + QStringLiteral("  where bh=") + QuotedStr(vehicle)
+                             : QStringLiteral("insert into  dict_pz(bh,pz,jlsj)  values(") + QuotedStr(vehicle) +
+                                   QLatin1Char(',') + QuotedStr(tare) + QLatin1Char(',') + now + QLatin1Char(')');
+  try {
+    Query* exec = DM->qryExec;
+    exec->Close();
+    exec->SetSQL(sql);
+    exec->ExecSQL();
+  } catch (const std::exception&) {
+    result.status = TareResult::NotStored;
+    result.log << ErrorLogLine{std::current_exception(), QStringLiteral("mdPublic=>ExecSQLStr"),
+                               QStringLiteral("公用执行非SELECT类SQL语句函数执行异常") + sql};
+  }
+  return result;
 }
 
 bool WeighingSession::PickPlan(const QString& task) {

@@ -7,10 +7,12 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <functional>
 
 #include "shell/RecordGuard.h"
 #include "shell/WeighingRecalc.h"
 #include "shell/WeighingRecordDelete.h"
+#include "station/ErrorLogLine.h"
 #include "station/WeighingSave.h"
 
 class Connection;
@@ -116,6 +118,8 @@ class WeighingSession : public QObject {
   const HeldRecord& Held() const { return held_; }
   // The entries differ from the record held (or none is held), or a weight was taken.
   bool Changed() const;
+  // A vehicle's weighing is on the screen and changed: closing the screen would lose it.
+  bool Unsaved() const;
 
   // --- the lookup ---
   // What a lookup looks for: a typed vehicle, or the vehicle of a card's plan with the card.
@@ -124,6 +128,11 @@ class WeighingSession : public QObject {
   struct LookupKey {
     QString vehicle, card;
     bool findRecord = true;
+    // The key of a vehicle field being left (leaving) or confirmed: leaving an empty field
+    // without a card looks nothing up.
+    static LookupKey OfField(const QString& vehicle, const QString& card, bool leaving) {
+      return {vehicle, card, !leaving || !vehicle.isEmpty() || !card.isEmpty()};
+    }
   };
   enum class Found { OpenRecord, StoredTare, New, Failed };
   Q_ENUM(Found)
@@ -132,6 +141,7 @@ class WeighingSession : public QObject {
     std::exception_ptr error;  // Failed: what the database said
     bool noTicket = false;     // a new record got no ticket number
     QString ticketFailure;     // why, for the operator
+    ErrorLogLines log;         // what the numbering had to say (a failed reservation)
   };
   // The weighing of a vehicle, for the vehicle field and the card readers alike: the
   // vehicle's open record (with a card: the open record of that vehicle and card), its
@@ -141,9 +151,9 @@ class WeighingSession : public QObject {
   LookupResult LookUp(const LookupKey& key);
   // The ticket number of the record on the screen: the loaded record's, else a number
   // reserved for a new record of the vehicle (none without a vehicle); db_by10 shows it.
-  // False when no number could be reserved (failure: why); throws when the numbering
-  // scheme cannot be read.
-  bool ShowTicketNo(const QString& vehicle, QString* failure);
+  // False when no number could be reserved (failure: why; log: the numbering's lines);
+  // throws when the numbering scheme cannot be read.
+  bool ShowTicketNo(const QString& vehicle, QString* failure, ErrorLogLines* log);
   // A record picked in today's list: loaded as stored and held. False without its row.
   bool ViewRecord(const QString& ticket);
   // 新增(放弃) and 取消: the screen empties for the next vehicle; a new record keeps the
@@ -165,6 +175,8 @@ class WeighingSession : public QObject {
       NoReading,      // the indicator gives no reading now
       NoWeight,       // the live weight is empty
       NotANumber,     // the live weight, gross, tare or a setting is no number: problem says which
+      ScaleNotUsed,   // the operator chose indicator 1 at a station that weighs on indicator 2
+      BelowStartWeight,  // the live weight lies below the start weight: nothing, silently
     };
     Status status = Taken;
     bool written = false;         // gross or tare was written: the lamps show the scale
@@ -176,6 +188,11 @@ class WeighingSession : public QObject {
   // automatic choice puts it; then, with both weighings in and a net above 0, the
   // recalculation. The last take follows the kind even when the take is refused.
   TakeResult Take(TakeKind kind, Side scale, const QString& liveText, bool inPosition);
+  // The operator's 1#/2# choice of the scale to take from: a scale whose indicator is used
+  // and whose live weight is a reading from the start weight up (an empty one goes on to the
+  // take, which says there is none) becomes the current scale; then, with the vehicle in
+  // position on it (scaleInPosition) the take, for which inPosition is Take's.
+  TakeResult ChooseScale(TakeKind kind, Side scale, const QString& liveText, bool scaleInPosition, bool inPosition);
   // Net, settlement weight, capitals, plan progress, price and amount from the entries;
   // only the derived entries that change are written.
   WeighingRecalc::RecalcOutcome Recalc();
@@ -185,12 +202,36 @@ class WeighingSession : public QObject {
   WeighingRecalc::RecalcOutcome GrossTyped();
   WeighingRecalc::RecalcOutcome TareTyped();
   WeighingRecalc::RecalcOutcome PriceTyped();
+  // The price per ton of the settlement amount: it starts as the station's setting and then
+  // follows the last price typed or recalculated, from one record to the next.
+  const QString& PricePerTon() const { return pricePerTon_; }
+  void SetPricePerTon(const QString& price) { pricePerTon_ = price; }
+
+  // --- the stored tare ---
+  struct TareResult {
+    enum Status {
+      Stored,      // the tare is the vehicle's stored tare now
+      NoVehicle,   // the vehicle is empty
+      NoTare,      // the tare is empty
+      NotANumber,  // the tare typed ("typed") is no number
+      NoRight,     // the right to add (102) or replace (103) a stored tare is missing
+      NotStored,   // the database refused the write (log: its line)
+    };
+    Status status = Stored;
+    QString typed;
+    ErrorLogLines log;
+  };
+  // 存皮: the tare of the entries becomes the stored tare of their vehicle, added with right
+  // 102 or replaced with right 103 (allowed answers whether the operator holds a right). A
+  // read of the stored tares that fails throws.
+  TareResult StoreTare(const std::function<bool(const QString& right)>& allowed);
 
   // --- saving and deleting ---
   struct SaveResult {
     enum Status {
       Stored,              // inserted or updated, with its picture row and plan credit
       Unchanged,           // the record held as stored: nothing was written
+      NotInPosition,       // the vehicle is not in position on the current scale: nothing, silently
       LookupFailed,        // the vehicle's lookup failed: nothing is saved for it
       NotANumber,          // an entry that must be a number is none (what: its caption)
       NoTicket,            // a new record without a ticket number
@@ -206,14 +247,16 @@ class WeighingSession : public QObject {
     bool held = false;      // the record held as stored was looked up (Unchanged, RecordGone)
     QString what, newTicket, statement;
     std::exception_ptr error;
+    ErrorLogLines log;  // what the counters and the numbering had to say, in their order
   };
   // Saves the weighing on the connection: a new record (the reserved ticket number, its
   // picture row) or the update of the stored one (its weighing time when a weight was taken
   // for it), the plan credits, all in one write transaction; a record loaded open must still
   // be open and unchanged. Once stored, the session is ready for the next vehicle and holds
   // the record saved. A failure changes nothing stored and keeps the weighing; the held
-  // record's read lets its errors pass.
-  SaveResult Save(Connection* connection);
+  // record's read lets its errors pass. inPosition, when given, says whether the vehicle
+  // stands in position on a side: the current scale's must.
+  SaveResult Save(Connection* connection, const std::function<bool(Side)>& inPosition = {});
   // The record on the screen was deleted: its entries, ticket numbers and plan reach go as
   // after a save, also the vehicle and weights that 0409 would keep.
   void ClearDeleted();
@@ -221,6 +264,15 @@ class WeighingSession : public QObject {
   // loaded, with its picture row, taking its credit back from its plan, in one write
   // transaction (the one delete of weighing records, shared with the browsers).
   WeighingRecordDeletion Delete(Connection* connection, qint64 lsh, const RecordGuard::Loaded& loaded, bool anyRecord);
+  // 删除 of the records chosen in today's list, each by its identity as it was shown, one
+  // after the other. The record on the screen, once deleted, leaves it as ClearDeleted says.
+  struct DeletedRecords {
+    QList<WeighingRecordDeletion> done;  // one for each record, in their order
+    QStringList deleted;                 // what names the deleted ones: the ticket, else 流水号 and the identity
+    bool screenRecordDeleted = false;
+  };
+  DeletedRecords DeleteRecords(Connection* connection, const QList<QPair<qint64, RecordGuard::Loaded>>& records,
+                               bool anyRecord);
 
  signals:
   // The typed state, a ticket number or the plan figures changed.
@@ -238,6 +290,7 @@ class WeighingSession : public QObject {
   Side currentScale_ = Side::None, entrySide_ = Side::None;
   QString curTicketNo_, lastTicketNo_;
   PlanFigures plan_;
+  QString pricePerTon_;
   QHash<QString, QString> texts_;
   bool tareEveryWeighing_ = true;
   QString weighingCard_, weighingCardVehicle_;

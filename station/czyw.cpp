@@ -41,6 +41,7 @@
 #include "shell/mdPublic.h"
 #include "shell/unitbrush.h"
 #include "shell/unitcx.h"
+#include "station/EntryLists.h"
 #include "station/ImageLamp.h"
 #include "station/LayoutComponents.h"
 #include "station/LayoutStore.h"
@@ -161,38 +162,6 @@ bool Tfwczyw::TreatedByTableLayout(QObject* c) {
          qobject_cast<QTextEdit*>(c) || qobject_cast<QCheckBox*>(c) || qobject_cast<QTabBar*>(c) ||
          IsPanel(c) || qobject_cast<QLabel*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QLineEdit*>(c);
 }
-
-namespace czyw {
-
-using namespace mdPublic;
-
-QString Today() { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now()); }
-
-// Today's records: the filter of the grid.
-QString TodayWhere() { return QStringLiteral(" where  czrq=") + QuotedStr(Today()); }
-
-bool ReadInfor(const QString& code, QString* value, bool selectStar) {
-  return ReadInforCode(code, value, selectStar);
-}
-
-// A function right; a right that cannot be read is not granted.
-bool Allowed(const QString& code) {
-  try {
-    return HasFunctionRight(code);
-  } catch (const std::exception& e) {
-    WriteErrorLog(&e, QStringLiteral("Tfwczyw=>HasFunctionRight ") + code, QString());
-    return false;
-  }
-}
-
-void OpenTicketReport(ListQuery* list, const QString& ticket) {
-  list->table = QStringLiteral("DICT_CZJL");
-  SetListOrder(list, QStringLiteral("  DESC"));
-  list->where = QStringLiteral(" where  bdh=") + QuotedStr(ticket);
-  BuildCaptionSelectWhere(list, DM->adqreport);
-}
-
-}  // namespace czyw
 
 namespace {
 
@@ -355,7 +324,7 @@ void Tfwczyw::FormCreate() {
 
   StationSettings::LoadScreenSettings();
   // A new weighing starts from the configured price per ton.
-  PricePerTon = StationSettings::Current().defaultPricePerTon;
+  session_->SetPricePerTon(StationSettings::Current().defaultPricePerTon);
 
   // Weights typed by hand need right 101, prices right 104.
   ApplyWeightRight();
@@ -467,7 +436,7 @@ void Tfwczyw::keyPressEvent(QKeyEvent* event) {
 
 bool Tfwczyw::FormCloseQuery() {
   // A record shown as it is stored (picked in today's list, or just saved) loses nothing.
-  if (!ui->db_biahao->currentText().trimmed().isEmpty() && session_->Changed() &&
+  if (session_->Unsaved() &&
       MessageDlg(QStringLiteral("当前有未保存记录，你确定退出吗？"), MsgDlgType::Confirmation, MsgButtons::YesNo) != IDYES)
     return false;
   if (ReleaseVideo) ReleaseVideo();
@@ -554,114 +523,52 @@ bool Tfwczyw::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Tfwczyw::DigitKeyPress(QChar ch) {
-  const char16_t c = ch.unicode();
-  if (c == 8 || c == 13 || c == '.' || (c >= '0' && c <= '9')) return true;
-  // Tab and Escape move or cancel; they type nothing.
-  if (c == 9 || c == 27) return true;
+  if (EntryLists::DigitEntryChar(ch)) return true;
   MessageBox(QStringLiteral("此处只能输入数字"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
   return false;
 }
 
 // --- entry fields ---
 
-void Tfwczyw::RunPicker(const QString& table, const QString& codeField, const QString& nameField,
-                        const QString& mnemonicField, QWidget* field, PickRule rule, const QString& jumpCode) {
+void Tfwczyw::RunPicker(QWidget* field) {
+  const EntryLists::Picker* p = EntryLists::PickerOf(field->objectName());
   LookupRequest request;
-  request.codeField = codeField;
-  request.nameField = nameField;
-  request.mnemonicField = mnemonicField;
-  request.table = table;
+  request.codeField = QLatin1String(p->codeField);
+  request.nameField = QLatin1String(p->nameField);
+  request.mnemonicField = p->mnemonicField ? QString(QLatin1String(p->mnemonicField)) : QString();
+  request.table = QLatin1String(p->table);
   LookupCaptions(&request);
-  QString value;
+  QString chosen;
   {
     Tfmunitcx dialog(request, this);
     ShowModal(&dialog);
-    value = dialog.Result();
+    chosen = dialog.Result();
   }
-  switch (rule) {
-    case PickRule::Whole:
-      break;
-    case PickRule::Trimmed:
-      value = value.trimmed();
-      break;
-    case PickRule::BeforeSlash: {
-      value = value.trimmed();
-      const int slash = value.indexOf(QLatin1Char('/'));
-      if (slash >= 0) value = value.left(slash).trimmed();
-      break;
-    }
-    case PickRule::AfterSlash: {
-      value = value.trimmed();
-      const int slash = value.indexOf(QLatin1Char('/'));
-      if (slash >= 0) value = value.mid(slash + 1);
-      break;
-    }
-  }
+  const QString value = EntryLists::PickedValue(p->rule, chosen);
   if (auto* combo = qobject_cast<QComboBox*>(field))
     combo->setEditText(value);
   else if (auto* edit = qobject_cast<QLineEdit*>(field))
     edit->setText(value);
-  JumpToNextField(jumpCode);
+  JumpToNextField(QLatin1String(p->jumpCode));
 }
 
-void Tfwczyw::bt_yiewulaibiClick() {
-  RunPicker(QStringLiteral("DICT_YWLX"), QStringLiteral("bm"), QStringLiteral("ywlb"), QStringLiteral("zjf"),
-            ui->db_yiewulaibi, PickRule::Whole, QStringLiteral("ywlb"));
-}
-void Tfwczyw::bt_howeiClick() {
-  RunPicker(QStringLiteral("Dict_CWName"), QStringLiteral("bm"), QStringLiteral("hw"), QStringLiteral("zjf"),
-            ui->db_howei, PickRule::Whole, QStringLiteral("hw"));
-}
-void Tfwczyw::bt_zxbzClick() {
-  RunPicker(QStringLiteral("Dict_Car"), QStringLiteral("ch"), QStringLiteral("zxbz"), QStringLiteral("zjf"),
-            ui->db_zxbz, PickRule::Whole, QStringLiteral("zxbz"));
-}
-void Tfwczyw::bt_pinmingClick() {
-  RunPicker(QStringLiteral("Dict_HWName"), QStringLiteral("bm"), QStringLiteral("pm"), QStringLiteral("zjf"),
-            ui->db_pinming, PickRule::BeforeSlash, QStringLiteral("pm"));
-}
-void Tfwczyw::bt_guigeClick() {
-  RunPicker(QStringLiteral("Dict_gg"), QStringLiteral("pm"), QStringLiteral("gg"), QString(), ui->db_guige,
-            PickRule::Whole, QStringLiteral("gg"));
-}
-void Tfwczyw::bt_ghdwClick() {
-  RunPicker(QStringLiteral("Dict_DWName"), QStringLiteral("bm"), QStringLiteral("ghdw"), QStringLiteral("zjf"),
-            ui->db_ghdw, PickRule::Whole, QStringLiteral("ghdw"));
-}
-void Tfwczyw::bt_ganghaoClick() {
-  RunPicker(QStringLiteral("Dict_DLSName"), QStringLiteral("dwbm"), QStringLiteral("dwmc"), QStringLiteral("zjf"),
-            ui->db_ganghao, PickRule::Whole, QStringLiteral("gh"));
-}
-void Tfwczyw::bt_thdwClick() {
-  RunPicker(QStringLiteral("Dict_THName"), QStringLiteral("dwbm"), QStringLiteral("thdw"), QStringLiteral("zjf"),
-            ui->db_thdw, PickRule::Whole, QStringLiteral("thdw"));
-}
-void Tfwczyw::bt_pihaoClick() {
-  RunPicker(QStringLiteral("Dict_WHName"), QStringLiteral("bm"), QStringLiteral("yhdw"), QStringLiteral("zjf"),
-            ui->db_pihao, PickRule::Whole, QStringLiteral("ph"));
-}
+void Tfwczyw::bt_yiewulaibiClick() { RunPicker(ui->db_yiewulaibi); }
+void Tfwczyw::bt_howeiClick() { RunPicker(ui->db_howei); }
+void Tfwczyw::bt_zxbzClick() { RunPicker(ui->db_zxbz); }
+void Tfwczyw::bt_pinmingClick() { RunPicker(ui->db_pinming); }
+void Tfwczyw::bt_guigeClick() { RunPicker(ui->db_guige); }
+void Tfwczyw::bt_ghdwClick() { RunPicker(ui->db_ghdw); }
+void Tfwczyw::bt_ganghaoClick() { RunPicker(ui->db_ganghao); }
+void Tfwczyw::bt_thdwClick() { RunPicker(ui->db_thdw); }
+void Tfwczyw::bt_pihaoClick() { RunPicker(ui->db_pihao); }
+void Tfwczyw::bt_djzlClick() { RunPicker(ui->db_djzl); }
+void Tfwczyw::bt_fahoyuanClick() { RunPicker(ui->db_fahoyuan); }
+void Tfwczyw::bt_jiashiyuanClick() { RunPicker(ui->db_jiashiyuan); }
+void Tfwczyw::bt_sohuyuanClick() { RunPicker(ui->db_sohuyuan); }
 void Tfwczyw::bt_pizhongClick() {
   // Tares typed or picked by hand need the weight right: a read-only tare field is not
   // written by the picker either.
-  if (ui->db_pizhong->isReadOnly()) return;
-  RunPicker(QStringLiteral("Dict_pz"), QStringLiteral("bh"), QStringLiteral("pz"), QStringLiteral("jlsj"),
-            ui->db_pizhong, PickRule::Trimmed, QStringLiteral("pz"));
-}
-void Tfwczyw::bt_djzlClick() {
-  RunPicker(QStringLiteral("Dict_HWName"), QStringLiteral("bm"), QStringLiteral("pm"), QStringLiteral("zjf"),
-            ui->db_djzl, PickRule::AfterSlash, QStringLiteral("djzl"));
-}
-void Tfwczyw::bt_fahoyuanClick() {
-  RunPicker(QStringLiteral("Dict_FHRY"), QStringLiteral("ch"), QStringLiteral("fhr"), QStringLiteral("zjf"),
-            ui->db_fahoyuan, PickRule::Whole, QStringLiteral("fhy"));
-}
-void Tfwczyw::bt_jiashiyuanClick() {
-  RunPicker(QStringLiteral("Dict_Car"), QStringLiteral("ch"), QStringLiteral("zxbz"), QStringLiteral("zjf"),
-            ui->db_jiashiyuan, PickRule::Whole, QStringLiteral("jsy"));
-}
-void Tfwczyw::bt_sohuyuanClick() {
-  RunPicker(QStringLiteral("Dict_shry"), QStringLiteral("bm"), QStringLiteral("zxbz"), QStringLiteral("zjf"),
-            ui->db_sohuyuan, PickRule::Whole, QStringLiteral("shy"));
+  if (!ui->db_pizhong->isReadOnly()) RunPicker(ui->db_pizhong);
 }
 
 void Tfwczyw::bt_jhdhClick() {
@@ -687,29 +594,12 @@ void Tfwczyw::bt_jhdhClick() {
 }
 
 QWidget* Tfwczyw::JumpTarget(const QString& caption) const {
-  static const QHash<QString, QString> targets = {
-      {QStringLiteral("品名"), QStringLiteral("db_pinming")},   {QStringLiteral("车号"), QStringLiteral("db_biahao")},
-      {QStringLiteral("规格"), QStringLiteral("db_guige")},     {QStringLiteral("毛重"), QStringLiteral("db_maozhong")},
-      {QStringLiteral("皮重"), QStringLiteral("db_pizhong")},   {QStringLiteral("包装物重量"), QStringLiteral("db_baozhuang")},
-      {QStringLiteral("另扣量"), QStringLiteral("db_lingkou")}, {QStringLiteral("件数"), QStringLiteral("db_jieshu")},
-      {QStringLiteral("单价"), QStringLiteral("db_danjia")},    {QStringLiteral("金额"), QStringLiteral("db_jine")},
-      {QStringLiteral("样本重量"), QStringLiteral("db_yangben")}, {QStringLiteral("样本数量"), QStringLiteral("db_ybsl")},
-      {QStringLiteral("单件重量"), QStringLiteral("db_djzl")},  {QStringLiteral("货物重量"), QStringLiteral("db_hwzl")},
-      {QStringLiteral("货物数量"), QStringLiteral("db_hwsl")},  {QStringLiteral("批号"), QStringLiteral("db_pihao")},
-      {QStringLiteral("供货单位"), QStringLiteral("db_ghdw")},  {QStringLiteral("钢号"), QStringLiteral("db_ganghao")},
-      {QStringLiteral("货位"), QStringLiteral("db_howei")},     {QStringLiteral("提货单位"), QStringLiteral("db_thdw")},
-      {QStringLiteral("执行标准"), QStringLiteral("db_zxbz")},  {QStringLiteral("备注"), QStringLiteral("db_beizu")},
-  };
-  const QString name = targets.value(caption);
+  const QString name = EntryLists::JumpField(caption);
   return name.isEmpty() ? nullptr : findChild<QWidget*>(name);
 }
 
 void Tfwczyw::JumpToNextField(const QString& fieldName) {
-  const QString sql = QStringLiteral("select jdywmc ,jdzwmc ,tzm from dict_sz where  bm = 'DICT_CZJL' and jdywmc=") +
-                      QuotedStr(fieldName);
-  Query* q = DM->adqRead;
-  if (!OpenQueryOn(q, sql) || q->RecordCount() != 1) return;
-  QWidget* target = JumpTarget(q->FieldByName(QStringLiteral("tzm")).AsString());
+  QWidget* target = JumpTarget(EntryLists::JumpCaption(fieldName));
   if (target && target->isVisible()) target->setFocus();
 }
 
@@ -752,40 +642,16 @@ void Tfwczyw::ToolButton21Click() {
 void Tfwczyw::ToolButton1Click() { close(); }
 
 void Tfwczyw::LoadEntryCombos() {
-  struct List {
-    QComboBox* box;
-    const char* sql;
-    const char* column;
-    bool trimmed;
-  };
-  const List lists[] = {
-      {ui->db_fahoyuan, "select ch,fhr from Dict_FHRY where  ch <>'' and fhr<>'' order by ch,fhr ", "fhr", true},
-      {ui->db_jiashiyuan, "select ch,zxbz from Dict_Car where  ch <>'' and zxbz<>'' order by ch,zxbz ", "zxbz", true},
-      {ui->db_guige, "select pm,gg from Dict_gg where  pm <>'' and gg<>'' order by pm,gg ", "gg", true},
-      {ui->db_ganghao, "select dwbm,dwmc from Dict_DLSName where  dwbm <>'' and dwmc<>'' order by dwmc ", "dwmc", true},
-      {ui->db_pihao, "select bm,yhdw from Dict_WHName where  bm <>'' and yhdw<>'' order by bm ", "yhdw", true},
-      {ui->db_thdw, "select dwbm,thdw from Dict_THName where  dwbm <>'' and thdw<>'' order by dwbm ", "thdw", false},
-      {ui->db_yiewulaibi, "select bm,ywlb from DICT_YWLX where bm<>'' and  ywlb<>''  order by bm", "ywlb", false},
-      {ui->db_ghdw, "select bm,ghdw from Dict_DWName where bm<>'' and ghdw <>''  order by bm", "ghdw", false},
-      {ui->db_pinming, "select bm,pm from Dict_HWName where bm<>'' and pm<>''  order by bm", "pm", false},
-      {ui->db_banchi, "select cBanCi from Dict_BanCi order by cID", "cBanCi", false},
-      {ui->db_howei, "select bm,hw from Dict_CWName order by bm", "hw", false},
-      {ui->db_zxbz, "select ch,zxbz from Dict_Car order by ch", "zxbz", false},
-  };
-  Query* q = DM->adqRead;
-  for (const List& list : lists) {
+  for (const EntryLists::ComboList& list : EntryLists::ComboLists()) {
+    auto* box = findChild<QComboBox*>(QLatin1String(list.field));
     // The typed text is the record's, not the list's: it stays while the list is rebuilt.
-    const QString typed = list.box->currentText();
-    list.box->clear();
-    list.box->setEditText(typed);
-    if (!OpenQueryOn(q, QLatin1String(list.sql))) return;
+    const QString typed = box->currentText();
+    box->clear();
+    box->setEditText(typed);
     QStringList items;
-    for (q->First(); !q->Eof(); q->Next()) {
-      const QString value = q->FieldByName(QLatin1String(list.column)).AsString();
-      items << (list.trimmed ? value.trimmed() : value);
-    }
-    list.box->addItems(items);
-    list.box->setEditText(typed);
+    if (!EntryLists::ReadComboItems(list, &items)) return;
+    box->addItems(items);
+    box->setEditText(typed);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "station/IndicatorChannel.h"
 #include "station/StationDevices.h"
 #include "station/StationReads.h"
+#include "station/TicketPrint.h"
 #include "station/UnattendedCycle.h"
 #include "station/WeighingSave.h"
 #include "station/WeighingSession.h"
@@ -43,9 +44,6 @@ enum class MsgDlgType;
 
 namespace czyw {
 
-// Opens the report query on the record of a ticket number under the captions of the list
-// (what a ticket print and preview show); the list keeps the ticket's filter.
-void OpenTicketReport(ListQuery* list, const QString& ticket);
 // The entries a save reads from the screen's fields (the columns of RecordColumns).
 WeighingEntries ScreenEntries(const QWidget* form);
 
@@ -193,6 +191,9 @@ class Tfwczyw : public QDialog {
   void ShowRecalc(const WeighingRecalc::RecalcOutcome& outcome);
   // The 1#/2# choice: start weight and infrared of the chosen scale, then the take.
   void ChooseScale(TakeKind kind, const QString& scale);
+  // What a take did: the lamps of the scale written, the box of a refusal or of the
+  // recalculation.
+  void ShowTake(const WeighingSession::TakeResult& r, bool second);
 
   // --- saving and deleting, ticket numbers, pictures ---
   // 保存, 打印 and the unattended cycle enter the save here, one at a time: while a save
@@ -210,7 +211,8 @@ class Tfwczyw : public QDialog {
   // after a record was stored; nothing without a capture card. True when it took them: the
   // card then needs a moment to write its files.
   bool CapturePictures();
-  // After 删除 took the record on the screen: its fields are cleared as after a save.
+  // After 删除 took the record on the screen (the session cleared it): the rights of a new
+  // record and no pictures.
   void ClearDeletedRecord();
   // What 新增(放弃) does besides emptying the session: the rights of the delete button and
   // the derived weights, the focus on the vehicle.
@@ -222,8 +224,6 @@ class Tfwczyw : public QDialog {
 
   // --- printing the ticket ---
 
-  // The report's value callback: "dwmc" (exactly) is the organisation name.
-  static bool RMReport1GetValue(const QString& name, QString* value);
   // Loads the ticket template (the configured one, else 过称单.rmf) into report; false, after
   // a message, when the name is refused or neither file can be read.
   bool LoadTicketTemplate(Report& report, bool forDesign = false);
@@ -328,11 +328,9 @@ class Tfwczyw : public QDialog {
   void done(int result) override;
 
  private:
-  // What a picker writes of the chosen name.
-  enum class PickRule { Whole, Trimmed, BeforeSlash, AfterSlash };
   void ConnectHandlers();
-  void RunPicker(const QString& table, const QString& codeField, const QString& nameField,
-                 const QString& mnemonicField, QWidget* field, PickRule rule, const QString& jumpCode);
+  // The picker of an entry field (EntryLists::PickerOf) writes the name chosen into it.
+  void RunPicker(QWidget* field);
   void ShowUnitLabels();
   void ApplyWeightRight();
   // Clears the vehicle box and toggles the keypad under it; true when it opened.

@@ -12,18 +12,11 @@
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
-#include "station/TicketFormats.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"
 
 using namespace czyw;
 using namespace mdPublic;
-
-bool Tfwczyw::RMReport1GetValue(const QString& name, QString* value) {
-  if (name != QLatin1String("dwmc")) return false;
-  *value = WeighOrgName;
-  return true;
-}
 
 bool Tfwczyw::LoadTicketTemplate(Report& report, bool forDesign) {
   // The unattended cycle logs what a box would say (SaveMessageBox).
@@ -31,19 +24,6 @@ bool Tfwczyw::LoadTicketTemplate(Report& report, bool forDesign) {
     SaveMessageBox(text, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
   });
 }
-
-namespace {
-
-// The template over the report query, with the screen's variable, laid out.
-void PrepareTicket(Report& report) {
-  report.SetValueCallback(&Tfwczyw::RMReport1GetValue);
-  // Printed as the screen shows them: "35.50", not the stored number's "35.5".
-  report.SetFieldFormats(StationTicketFormats());
-  report.SetDataSet(DM->adqreport);
-  report.PrepareReport();
-}
-
-}  // namespace
 
 // 打印: save, then print the saved record's ticket. A save that stored nothing prints
 // nothing, so a refused or failed save never prints the previous vehicle's ticket.
@@ -53,8 +33,7 @@ void Tfwczyw::ToolButton9Click() {
 }
 
 void Tfwczyw::PrintTicket(const SaveOutcome& saved) {
-  // 第二不打印: a first weighing (the record is not complete) is saved without a ticket.
-  if (SkipSecondPrint == QLatin1String("1") && !saved.complete) return;
+  if (!PrintsTicket(saved.complete)) return;
   session_->SetCurTicketNo(saved.ticket);
   // The cameras' wait may have let a preview or a pick in today's list open another ticket.
   OpenTicketReport(&todayList_, saved.ticket);

@@ -1,9 +1,7 @@
 // The record on the weighing screen: the vehicle lookup, new and cancel, today's list and
 // the record view.
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
@@ -17,6 +15,7 @@
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
+#include "station/RecordPictures.h"
 #include "station/WeighingSave.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"
@@ -41,26 +40,6 @@ WeighingEntries ScreenEntries(const QWidget* form) {
 }
 
 }  // namespace czyw
-
-namespace {
-
-// A picture of a record's picture row: JPEG, else a Windows bitmap; a null picture when it is
-// neither (or empty), so the image control shows nothing rather than an older picture.
-QPixmap DecodeRecordPicture(const QByteArray& bytes) {
-  if (bytes.isEmpty()) return QPixmap();
-  for (const char* format : {"jpeg", "bmp"}) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(false);
-    const QImage image = reader.read();
-    if (!image.isNull()) return QPixmap::fromImage(image);
-  }
-  return QPixmap();
-}
-
-}  // namespace
 
 void Tfwczyw::ConnectRecordHandlers() {
   connect(ui->rb_all, &QRadioButton::clicked, this, [this] { rb_allClick(); });
@@ -97,8 +76,9 @@ void Tfwczyw::db_biahaoExit() {
 Tfwczyw::WeighingFound Tfwczyw::LookUpWeighing(const QString& vehicle, const QString& card, LookupSource source) {
   // Leaving an empty vehicle field looks nothing up; the ticket number follows the record
   // on the screen.
-  const bool findRecord = source != LookupSource::VehicleExit || !vehicle.isEmpty() || !card.isEmpty();
-  const WeighingSession::LookupResult r = session_->LookUp({vehicle, card, findRecord});
+  const WeighingSession::LookupResult r =
+      session_->LookUp(WeighingSession::LookupKey::OfField(vehicle, card, source == LookupSource::VehicleExit));
+  WriteErrorLogLines(r.log);
   if (r.noTicket) {
     WriteErrorLog(nullptr, QStringLiteral("Tfwczyw.ShowTicketNo"), QStringLiteral("磅单号预留失败，新记录没有磅单号。"));
     MessageBox(r.ticketFailure, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
@@ -134,8 +114,11 @@ void Tfwczyw::WeighingLookupFailed(const QString& vehicle, const QString& card, 
 
 void Tfwczyw::ShowTicketNo(const QString& vehicle) {
   QString failure;
+  ErrorLogLines log;
   try {
-    if (session_->ShowTicketNo(vehicle, &failure)) return;
+    const bool reserved = session_->ShowTicketNo(vehicle, &failure, &log);
+    WriteErrorLogLines(log);
+    if (reserved) return;
   } catch (const DataSetError& e) {
     ShowMessage(e.Message());
     return;
@@ -200,10 +183,8 @@ void Tfwczyw::suiDBGrid2CellClick() {
   }
 
   if (Trim(ticket).isEmpty()) return;
-  Query* pictures = DM->adqbrush1;
-  if (!OpenQueryOn(pictures, QStringLiteral("select * from dict_czjl_tp  where  bdh=") + QuotedStr(ticket))) return;
-  if (pictures->Eof()) return;
+  QList<QImage> pictures;
+  if (!ReadRecordPictures(ticket, &pictures)) return;
   TImage* images[] = {ui->Image6, ui->Image7, ui->Image8, ui->Image9, ui->Image10, ui->Image11, ui->Image12, ui->Image13};
-  for (int i = 0; i < 8; ++i)
-    images[i]->SetPicture(DecodeRecordPicture(pictures->FieldByName(QStringLiteral("tp%1").arg(i + 1)).AsBytes()));
+  for (int i = 0; i < 8; ++i) images[i]->SetPicture(QPixmap::fromImage(pictures[i]));
 }

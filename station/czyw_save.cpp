@@ -20,6 +20,7 @@
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
+#include "station/RecordPictures.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"
 
@@ -94,17 +95,15 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   todayList_.table = QStringLiteral("DICT_CZJL");
   LastSaveStored = false;
   DM->adqreport->Close();
-  // The vehicle must be in position on the side being weighed.
-  const WeighingSession::Side scale = session_->CurrentScale();
-  if (!unattendedCycle_->InPosition(scale)) return {};
-
   WeighingSession::SaveResult r;
   try {
-    r = session_->Save(DM->mainConnect);
+    r = session_->Save(DM->mainConnect,
+                       [this](WeighingSession::Side side) { return unattendedCycle_->InPosition(side); });
   } catch (const DataSetError& e) {
     ShowMessage(e.Message());
     return {};
   }
+  WriteErrorLogLines(r.log);
   const QString& ticket = r.ticket;
   auto refuse = [this](const QString& text, MsgDlgType type = MsgDlgType::Warning, MsgButtons buttons = MsgButtons::Yes) {
     SaveMessageDlg(text, type, buttons);
@@ -112,6 +111,8 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   };
   using Result = WeighingSession::SaveResult;
   switch (r.status) {
+    case Result::NotInPosition:
+      return {};
     case Result::LookupFailed:
       return refuse(QStringLiteral("车号查询没有成功，记录未保存！请重新输入车号，查询成功后再称重保存。"));
     case Result::NotANumber:
@@ -176,7 +177,6 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
 }
 
 void Tfwczyw::ClearDeletedRecord() {
-  session_->ClearDeleted();
   ApplyNewRecordRights();
   for (TImage* image : {ui->Image6, ui->Image7, ui->Image8, ui->Image9, ui->Image10, ui->Image11, ui->Image12, ui->Image13})
     image->SetPicture(QPixmap());
@@ -187,14 +187,12 @@ bool Tfwczyw::CapturePictures() {
   if (!card.HasDevice()) return false;
   // The ticket number names files inside photo/; one that would lead out of it names none.
   const QString ticket = session_->LastTicketNo();
-  if (ticket.contains(QLatin1Char('/')) || ticket.contains(QLatin1Char('\\')) || ticket.contains(QChar(0))) {
+  const QString common = PictureFileStem(ticket, WeighingSession::PassText(session_->WeighingNo()), Now());
+  if (common.isEmpty()) {
     WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>CapturePictures"),
                   QStringLiteral("磅单号“%1”含路径分隔符，未抓拍").arg(ticket));
     return false;
   }
-  const QString common = ProgramPath(QStringLiteral("photo/")) + ticket +
-                         WeighingSession::PassText(session_->WeighingNo()) + QLatin1Char('_') +
-                         FormatDateTime(QStringLiteral("yyyymmddhhnnss"), Now());
   for (int channel = 0; channel < 4; ++channel)
     card.CapturePicture(channel, common + QLatin1Char('_') + QString::number(channel) + QStringLiteral(".jpg"));
   return true;
@@ -239,16 +237,14 @@ void Tfwczyw::ToolButton6Click() {
                  MsgButtons::YesNo) != IDYES)
     return;
 
-  QStringList deleted;
+  const WeighingSession::DeletedRecords done = session_->DeleteRecords(DM->mainConnect, records, any);
+  const QStringList& deleted = done.deleted;
   int failed = 0;
   QString cause;  // of a failure, for the screen
-  for (const auto& record : records) {
-    const qint64 n = record.first;
-    const WeighingRecordDeletion done = session_->Delete(DM->mainConnect, n, record.second, any);
-    switch (done.outcome) {
+  for (const WeighingRecordDeletion& d : done.done) {
+    switch (d.outcome) {
       case WeighingRecordDeletion::Outcome::Deleted:
-        AddOperateLog(QStringLiteral("0402"), QStringLiteral("删除："), done.ticket);
-        deleted << (done.ticket.trimmed().isEmpty() ? QStringLiteral("流水号") + SqlInt(n) : done.ticket.trimmed());
+        AddOperateLog(QStringLiteral("0402"), QStringLiteral("删除："), d.ticket);
         break;
       case WeighingRecordDeletion::Outcome::Gone:
       case WeighingRecordDeletion::Outcome::Complete:
@@ -258,8 +254,7 @@ void Tfwczyw::ToolButton6Click() {
         ++failed;
         break;
       case WeighingRecordDeletion::Outcome::Failed:
-        cause = FailureCauseText(*done.error, WriteErrorLog(&*done.error, kDeleteLabel,
-                                                            QStringLiteral("称重记录删除失败：") + done.statement));
+        cause = FailureCauseText(*d.error, WriteErrorLog(&*d.error, kDeleteLabel, QStringLiteral("称重记录删除失败：") + d.statement));
         ++failed;
         break;
     }
@@ -268,10 +263,7 @@ void Tfwczyw::ToolButton6Click() {
   SetListOrder(&todayList_, QStringLiteral("  DESC"));
   todayList_.where = TodayWhere();
   BuildCaptionSelectWhere(&todayList_, list);
-  // The record on the screen is gone: its fields are cleared as after a save, so that a
-  // 保存 cannot store it again as a new record.
-  const QString onScreen = ui->Edit42->text().trimmed();
-  if (!onScreen.isEmpty() && deleted.contains(onScreen)) ClearDeletedRecord();
+  if (done.screenRecordDeleted) ClearDeletedRecord();
 
   QString text = deleted.isEmpty()
                      ? QStringLiteral("没有符合条件的记录，未删除任何记录。")

@@ -127,31 +127,10 @@ void Tfwczyw::MenuItem14Click() { ChooseScale(TakeKind::Auto, QStringLiteral("1"
 void Tfwczyw::MenuItem16Click() { ChooseScale(TakeKind::Auto, QStringLiteral("2")); }
 
 void Tfwczyw::ChooseScale(TakeKind kind, const QString& scale) {
-  // A station that weighs on indicator 2 has no weight on indicator 1.
-  if (scale == QLatin1String("1") && ThisStation.LocParaType == QLatin1String("2")) {
-    MessageBox(QStringLiteral("1号仪表未使用，请选择2号仪表取重量！"), kCaption, MsgButtons::Yes, MsgIcon::Warning);
-    return;
-  }
-  const QLineEdit* live = scale == QLatin1String("2") ? ui->Edit17 : ui->Edit14;
-  const QString text = Trim(live->text());
-  if (ShowsNoReading(text)) {
-    MessageBox(kNoReadingMessage, kCaption, MsgButtons::Yes, MsgIcon::Warning);
-    return;
-  }
-  // An empty live weight goes on to the take, which tells the operator there is none.
-  if (!text.isEmpty()) {
-    double w = 0;
-    if (!TryStrToFloat(text, w)) {
-      MessageBox(NotANumber{scale + QStringLiteral("#称重数据"), live->text()}.Message(), kCaption, MsgButtons::Ok,
-                 MsgIcon::Warning);
-      return;
-    }
-    // The start weight counts as 0 when it is no number, as the indicators read it.
-    if (w < StrToFloatDef(Trim(StartWeight), 0)) return;
-  }
-  session_->SetCurrentScale(WeighingSession::SideOf(scale));
-  if (!unattendedCycle_->InPosition(scale == QLatin1String("2") ? 2 : 1)) return;
-  TakeWeight(kind, scale);
+  const int n = scale == QLatin1String("2") ? 2 : 1;
+  ShowTake(session_->ChooseScale(kind, WeighingSession::SideOf(scale), (n == 2 ? ui->Edit17 : ui->Edit14)->text(),
+                                 unattendedCycle_->InPosition(n), unattendedCycle_->InPosition(1)),
+           n == 2);
 }
 
 void Tfwczyw::TakeGrossWeight(const QString& scale) { TakeWeight(TakeKind::Gross, scale); }
@@ -164,9 +143,12 @@ void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
   const bool second = scale == QLatin1String("2");
   // The vehicle must stand in position at control box 1, whichever scale is named.
   const bool inPosition = unattendedCycle_->InPosition(1);
-  const WeighingSession::TakeResult r = session_->Take(
-      kind, second ? WeighingSession::Side::Two : WeighingSession::Side::One, (second ? ui->Edit17 : ui->Edit14)->text(),
-      inPosition);
+  ShowTake(session_->Take(kind, second ? WeighingSession::Side::Two : WeighingSession::Side::One,
+                          (second ? ui->Edit17 : ui->Edit14)->text(), inPosition),
+           second);
+}
+
+void Tfwczyw::ShowTake(const WeighingSession::TakeResult& r, bool second) {
   if (r.written) {
     const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
     const QColor red = ColorFromTColor(clRed);
@@ -188,7 +170,11 @@ void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
     case WeighingSession::TakeResult::NotANumber:
       MessageBox(r.problem, kCaption, MsgButtons::Ok, MsgIcon::Warning);
       break;
+    case WeighingSession::TakeResult::ScaleNotUsed:
+      MessageBox(QStringLiteral("1号仪表未使用，请选择2号仪表取重量！"), kCaption, MsgButtons::Yes, MsgIcon::Warning);
+      break;
     case WeighingSession::TakeResult::NotInPosition:
+    case WeighingSession::TakeResult::BelowStartWeight:
       break;
     case WeighingSession::TakeResult::Taken:
       if (r.recalculated) ShowRecalc(r.recalc);

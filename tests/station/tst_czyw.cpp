@@ -158,12 +158,17 @@ void TstCzyw::settingsMirrors() {
   QFETCH(QString, variable);
   QFETCH(QString, expected);
   Infor(code, value);
+  // The price per ton is the weighing's own: the screen's session starts with it.
+  QString pricePerTon;
   const QHash<QString, QString*> variables = {
-      {"BarrierTimeout", &BarrierTimeout}, {"WeightUnit", &WeightUnit},       {"PricePerTon", &PricePerTon},
+      {"BarrierTimeout", &BarrierTimeout}, {"WeightUnit", &WeightUnit},       {"PricePerTon", &pricePerTon},
       {"WeightDecimals", &WeightDecimals}, {"KeepScreenInfo", &KeepScreenInfo}, {"TicketTemplatePath", &TicketTemplatePath},
       {"WeighOrgName", &WeighOrgName},     {"PrintAfterAutoWeigh", &PrintAfterAutoWeigh}};
   QString unitLabel;
-  Open([&](Tfwczyw& f) { unitLabel = f.ui->lbdw_maozhong->text(); });
+  Open([&](Tfwczyw& f) {
+    unitLabel = f.ui->lbdw_maozhong->text();
+    pricePerTon = f.Session().PricePerTon();
+  });
   if (variable == QLatin1String("TicketTemplatePath"))
     QVERIFY2(TicketTemplatePath.endsWith(expected), qPrintable(TicketTemplatePath));
   else
@@ -178,14 +183,14 @@ void TstCzyw::missingRowsKeepMirrors() {
   settings.weightUnit = StationSettings::WeightUnit::Kilogram;
   settings.barrierTimeoutSeconds = 90;
   StationSettings::Install(settings);
-  PricePerTon = QStringLiteral("7");
-  QString unitLabel, vehicleInPosition, autoWeighState, lastWeightText;
+  QString unitLabel, vehicleInPosition, autoWeighState, lastWeightText, pricePerTon;
   QDateTime cardTime1;
   // The weighing's state that creating and showing set.
   bool weighingState = false;
   Open([&](Tfwczyw& f) {
     unitLabel = f.ui->lb_dw1->text();
     const WeighingSession& s = f.Session();
+    pricePerTon = s.PricePerTon();
     weighingState = s.WeighingNo() == WeighingSession::Pass::First &&
                     s.WeightTakenState() == WeighingSession::Taken::Created &&
                     s.LastWeight() == WeighingSession::LastTake::Tare && s.CurrentScale() == WeighingSession::Side::None;
@@ -197,7 +202,7 @@ void TstCzyw::missingRowsKeepMirrors() {
   QCOMPARE(WeightUnit, QStringLiteral("kg"));
   QCOMPARE(unitLabel, QStringLiteral("kg"));
   QCOMPARE(BarrierTimeout, QStringLiteral("90"));
-  QCOMPARE(PricePerTon, QStringLiteral("0"));
+  QCOMPARE(pricePerTon, QStringLiteral("0"));
   QVERIFY(weighingState);
   // The station state that creating and showing set.
   QCOMPARE(vehicleInPosition, QStringLiteral("1"));

@@ -121,7 +121,7 @@ class TestCzywCard : public QObject {
     Infor(QStringLiteral("0415"), QStringLiteral("1"));
     WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
     PricingFormula = QStringLiteral("2");
-    PricePerTon = QStringLiteral("0");
+    form->Session().SetPricePerTon(QStringLiteral("0"));
     ThisStation.LocParaType = QStringLiteral("1");
   }
   int ErrorEntries(const QString& logBefore, const QString& label) {
@@ -377,7 +377,7 @@ class TestCzywCard : public QObject {
     KeepScreenInfo = QStringLiteral("2");
     WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
     PricingFormula = QStringLiteral("2");
-    PricePerTon = QStringLiteral("0");
+    form->Session().SetPricePerTon(QStringLiteral("0"));
     ThisStation.LocParaType = QStringLiteral("1");
     const QByteArray frame = Frame(kCard.toLatin1());
 
@@ -1042,7 +1042,7 @@ class TestCzywCard : public QObject {
     KeepScreenInfo = QStringLiteral("2");
     WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
     PricingFormula = QStringLiteral("2");
-    PricePerTon = QStringLiteral("0");
+    form->Session().SetPricePerTon(QStringLiteral("0"));
     QVERIFY(WriteTicketTemplate(QStringLiteral("车号:[车号] 毛重:[毛重]")));
     TicketTemplatePath = ProgramPath(QStringLiteral("Report/过称单.rmf"));
     const QString pdf = fx.Path(QStringLiteral("ticket.pdf"));

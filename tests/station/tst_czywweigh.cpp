@@ -72,7 +72,7 @@ class TstCzywWeigh : public QObject {
     WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
     PricingFormula = QStringLiteral("2");
     MinCharge = QStringLiteral("8");
-    PricePerTon = QStringLiteral("20");
+    form->Session().SetPricePerTon(QStringLiteral("20"));
     StartWeight = QStringLiteral("2");
     SetLocPara("hw", "0");
     form->Cycle().VehicleInPosition = form->Cycle().VehicleInPosition2 = QStringLiteral("1");
@@ -595,11 +595,11 @@ class TstCzywWeigh : public QObject {
 
     ui()->db_danjia->setText("10");
     Release(ui()->db_danjia);
-    QCOMPARE(PricePerTon, QStringLiteral("   10.00"));
+    QCOMPARE(form->Session().PricePerTon(), QStringLiteral("   10.00"));
     QCOMPARE(ui()->db_jine->text(), QStringLiteral("  231.60"));
     ui()->db_danjia->clear();
     Release(ui()->db_danjia, Qt::Key_Backspace);
-    QCOMPARE(PricePerTon, QStringLiteral("    0.00"));
+    QCOMPARE(form->Session().PricePerTon(), QStringLiteral("    0.00"));
     QCOMPARE(ui()->db_jine->text(), QStringLiteral("8"));  // the minimum charge
 
     ui()->db_danjia->setText("10");

@@ -69,7 +69,7 @@ class TstWeighingFlow : public QObject {
     KeepScreenInfo = QStringLiteral("2");
     WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
     PricingFormula = QStringLiteral("2");
-    PricePerTon = QStringLiteral("20");
+    form->Session().SetPricePerTon(QStringLiteral("20"));
     MinCharge.clear();
     StartWeight = QStringLiteral("2");
     SetLocPara("hw", "0");

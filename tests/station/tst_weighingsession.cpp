@@ -8,9 +8,13 @@
 #include <QtTest>
 #include <memory>
 
+#include "platform/db/Query.h"
 #include "platform/db/Quote.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
+#include "platform/shell/ProgramDir.h"
+#include "station/EntryLists.h"
+#include "station/RecordPictures.h"
 #include "station/TicketNo.h"
 #include "station/WeighingSession.h"
 #include "station/czyw.h"
@@ -25,6 +29,7 @@ using Take = WeighingSession::TakeKind;
 using TakeResult = WeighingSession::TakeResult;
 using LastTake = WeighingSession::LastTake;
 using SaveResult = WeighingSession::SaveResult;
+using TareResult = WeighingSession::TareResult;
 
 namespace {
 
@@ -45,14 +50,14 @@ class TstWeighingSession : public QObject {
 
  private slots:
   // The takes need no database.
-  void initTestCase() { fx.FunctionsWithoutDatabase({"take"}); }
+  void initTestCase() { fx.FunctionsWithoutDatabase({"take", "chooseScale", "pickedValue"}); }
   void init() {
     if (!fx.Init()) return;
     ResetGlobals();
     WeightDecimals = PriceDecimals = AmountPrecision = QStringLiteral("2");
     PricingFormula = QStringLiteral("2");
-    PricePerTon = QStringLiteral("0");
     s = std::make_unique<WeighingSession>();
+    s->SetPricePerTon(QStringLiteral("0"));
   }
   void cleanup() {
     s.reset();
@@ -210,6 +215,48 @@ class TstWeighingSession : public QObject {
     if (status == TakeResult::NotANumber) QVERIFY(r.problem.endsWith(QStringLiteral("不是有效的数字！")));
   }
 
+  // The operator's 1#/2# choice: the scale chosen becomes the current one only with a live
+  // weight that can be taken, and takes it only with the vehicle in position on it.
+  void chooseScale_data() {
+    QTest::addColumn<QString>("station");  // ThisStation.LocParaType
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QString>("live");
+    QTest::addColumn<bool>("scaleInPosition");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("current");  // the current scale afterwards
+    QTest::addColumn<QString>("gross");
+    using S = WeighingSession::Side;
+    QTest::newRow("taken on 2") << "2" << int(S::Two) << "30" << true << int(TakeResult::Taken) << int(S::Two) << "30.00";
+    QTest::newRow("taken on 1") << "1" << int(S::One) << "30" << true << int(TakeResult::Taken) << int(S::One) << "30.00";
+    QTest::newRow("1 not used") << "2" << int(S::One) << "30" << true << int(TakeResult::ScaleNotUsed) << int(S::None) << "";
+    QTest::newRow("no reading") << "1" << int(S::One) << czyw::kNoReadingText << true << int(TakeResult::NoReading)
+                                << int(S::None) << "";
+    QTest::newRow("not a number") << "1" << int(S::One) << "3O" << true << int(TakeResult::NotANumber) << int(S::None)
+                                  << "";
+    QTest::newRow("below the start weight") << "1" << int(S::One) << "1.5" << true << int(TakeResult::BelowStartWeight)
+                                            << int(S::None) << "";
+    QTest::newRow("not in position") << "1" << int(S::One) << "30" << false << int(TakeResult::NotInPosition)
+                                     << int(S::One) << "";
+    QTest::newRow("empty goes on to the take") << "1" << int(S::One) << " " << true << int(TakeResult::NoWeight)
+                                               << int(S::One) << "";
+  }
+  void chooseScale() {
+    QFETCH(QString, station);
+    QFETCH(int, scale);
+    QFETCH(QString, live);
+    QFETCH(bool, scaleInPosition);
+    QFETCH(int, status);
+    QFETCH(int, current);
+    QFETCH(QString, gross);
+    ThisStation.LocParaType = station;
+    StartWeight = QStringLiteral("2");
+    const TakeResult r = s->ChooseScale(Take::Gross, WeighingSession::Side(scale), live, scaleInPosition, true);
+    QCOMPARE(int(r.status), status);
+    QCOMPARE(int(s->CurrentScale()), current);
+    QCOMPARE(s->Text("db_maozhong").trimmed(), gross);
+    if (status == TakeResult::NotANumber) QCOMPARE(r.problem, QStringLiteral("1#称重数据“3O”不是有效的数字！"));
+  }
+
   // A save stores a new record or completes the loaded one, or says why it stored nothing:
   // each refusal leaves the table as it was and the weighing on the session.
   void save_data() {
@@ -220,6 +267,7 @@ class TstWeighingSession : public QObject {
     QTest::newRow("second weighing") << "open" << int(SaveResult::Stored) << "T1/30/10/是";
     QTest::newRow("saved again unchanged") << "twice" << int(SaveResult::Unchanged) << "ticket/30/0/否";
     QTest::newRow("lookup failed") << "lookup" << int(SaveResult::LookupFailed) << "";
+    QTest::newRow("not in position") << "blocked" << int(SaveResult::NotInPosition) << "";
     QTest::newRow("not a number") << "pieces" << int(SaveResult::NotANumber) << "";
     QTest::newRow("no ticket number") << "no ticket" << int(SaveResult::NoTicket) << "";
     QTest::newRow("ticket taken") << "taken" << int(SaveResult::TicketTaken) << "ticket/0/0/是";
@@ -256,7 +304,10 @@ class TstWeighingSession : public QObject {
     if (setup == "outage") outage = std::make_unique<CentralOutage>(fx);
     const WeighingEntries before = s->Entries();
 
-    const SaveResult r = s->Save(DM->mainConnect);
+    // The vehicle stands in position on side 2 only; the weighing is on side 1 when blocked.
+    s->SetCurrentScale(setup == "blocked" ? WeighingSession::Side::One : WeighingSession::Side::Two);
+    const SaveResult r =
+        s->Save(DM->mainConnect, [](WeighingSession::Side side) { return side == WeighingSession::Side::Two; });
 
     if (outage) outage->Restore();
     QCOMPARE(int(r.status), status);
@@ -286,6 +337,164 @@ class TstWeighingSession : public QObject {
       QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::Stored);
     }
     QCOMPARE(bool(r.error), status == SaveResult::DatabaseFailure);
+  }
+
+  // 删除 of records chosen in today's list: each is named by its ticket (its identity without
+  // one), and the record on the screen, once deleted, leaves it.
+  void deleteRecords_data() {
+    QTest::addColumn<QString>("chosen");  // tickets of the records chosen
+    QTest::addColumn<bool>("anyRecord");
+    QTest::addColumn<QString>("deleted");  // "lsh": 流水号 and the identity of the record without a ticket
+    QTest::addColumn<bool>("screenCleared");
+    QTest::newRow("the record on the screen") << "T1" << false << "T1" << true;
+    QTest::newRow("another record") << "T2" << true << "T2" << false;
+    QTest::newRow("a complete one, open only") << "T2" << false << "" << false;
+    QTest::newRow("without a ticket") << "-" << true << "lsh" << false;
+    QTest::newRow("two at once") << "T2,T1" << true << "T2,T1" << true;
+  }
+  void deleteRecords() {
+    QFETCH(QString, chosen);
+    QFETCH(bool, anyRecord);
+    QFETCH(QString, deleted);
+    QFETCH(bool, screenCleared);
+    WeighingsPerRecord = QStringLiteral("2");
+    fx.Exec("insert into DICT_CZJL (bdh, ch, mz, pz, sfwc) values ('T1', '沪A1', 30, 0, '否')");
+    fx.Exec("insert into DICT_CZJL (bdh, ch, mz, pz, sfwc) values ('T2', '沪A2', 30, 10, '是')");
+    fx.Exec("insert into DICT_CZJL (bdh, ch, mz, pz, sfwc) values ('', '沪A3', 30, 10, '是')");
+    QCOMPARE(s->LookUp({"沪A1", QString()}).found, Found::OpenRecord);
+    QCOMPARE(s->Text("Edit42"), QStringLiteral("T1"));
+    QList<QPair<qint64, RecordGuard::Loaded>> records;
+    QString withoutTicket;
+    for (const QString& ticket : chosen.split(',')) {
+      Query row(DM->mainConnect);
+      row.SetSQL("select * from DICT_CZJL where bdh=" + QuotedStr(ticket == "-" ? QString() : ticket));
+      row.Open();
+      const qint64 lsh = row.FieldByName("lsh").AsString().toLongLong();
+      if (ticket == "-") withoutTicket = QStringLiteral("流水号") + QString::number(lsh);
+      records << qMakePair(lsh, RecordGuard::Loaded::FromColumns(&row));
+    }
+
+    const WeighingSession::DeletedRecords r = s->DeleteRecords(DM->mainConnect, records, anyRecord);
+
+    QCOMPARE(r.done.size(), records.size());
+    QCOMPARE(r.deleted.join(','), QString(deleted).replace("lsh", withoutTicket));
+    QCOMPARE(r.screenRecordDeleted, screenCleared);
+    QCOMPARE(s->Text("Edit42"), screenCleared ? QString() : QStringLiteral("T1"));
+    QCOMPARE(s->Text("db_biahao"), screenCleared ? QString() : QStringLiteral("沪A1"));
+  }
+
+  // 存皮: the tare typed becomes the vehicle's stored tare, added with right 102 and replaced
+  // with right 103; anything else leaves the stored tares as they were.
+  void storeTare_data() {
+    QTest::addColumn<QString>("vehicle");
+    QTest::addColumn<QString>("tare");
+    QTest::addColumn<QString>("stored");  // the vehicle's stored tare before ("": none)
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("added") << "沪A1" << " 10.5 " << "" << "102" << int(TareResult::Stored) << "10.5";
+    QTest::newRow("replaced") << "沪A1" << "11" << "9" << "103" << int(TareResult::Stored) << "11";
+    QTest::newRow("adding needs 102") << "沪A1" << "11" << "" << "103" << int(TareResult::NoRight) << "";
+    QTest::newRow("replacing needs 103") << "沪A1" << "11" << "9" << "102" << int(TareResult::NoRight) << "9";
+    QTest::newRow("no vehicle") << " " << "11" << "9" << "102,103" << int(TareResult::NoVehicle) << "9";
+    QTest::newRow("no tare") << "沪A1" << " " << "9" << "102,103" << int(TareResult::NoTare) << "9";
+    QTest::newRow("not a number") << "沪A1" << "12,3" << "9" << "102,103" << int(TareResult::NotANumber) << "9";
+  }
+  void storeTare() {
+    QFETCH(QString, vehicle);
+    QFETCH(QString, tare);
+    QFETCH(QString, stored);
+    QFETCH(QString, rights);
+    QFETCH(int, status);
+    QFETCH(QString, after);
+    if (!stored.isEmpty())
+      fx.Exec("insert into dict_pz (bh, pz, jlsj) values ('沪A1', " + QuotedStr(stored) + ", '2026-12-01 08:00:00')");
+    s->SetText("db_biahao", vehicle);
+    s->SetText("db_pizhong", tare);
+    const QStringList held = rights.split(',');
+    const TareResult r = s->StoreTare([&](const QString& right) { return held.contains(right); });
+    QCOMPARE(int(r.status), status);
+    QCOMPARE(fx.Scalar("select pz from dict_pz where bh='沪A1'"), after);
+    QVERIFY(r.log.isEmpty());
+  }
+
+  // The numbering and the counters write no error log under the session: their lines come
+  // back with the result, for the screen to write, and the weighing goes on as before.
+  void logLinesHandedBack_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("labels");
+    QTest::newRow("ticket number not drawn") << "base" << "TicketNo=>ReserveTicketNo";
+    QTest::newRow("counter not stepped") << "counter" << "TicketNo=>NextSysInfoCounter";
+  }
+  void logLinesHandedBack() {
+    QFETCH(QString, fault);
+    QFETCH(QString, labels);
+    WeighingsPerRecord = QStringLiteral("2");
+    ErrorLogLines log;
+    if (fault == "base") {
+      // The base-number scheme with a base that is no number: no ticket for a new record.
+      Infor(QStringLiteral("0415"), QStringLiteral("2"));
+      Infor(QStringLiteral("0416"), QStringLiteral("abc"));
+      s->SetText("db_biahao", "沪A1");
+      const WeighingSession::LookupResult r = s->LookUp({"沪A1", QString()});
+      QCOMPARE(r.found, Found::New);
+      QVERIFY(r.noTicket);
+      log = r.log;
+    } else {
+      Infor(QStringLiteral("0415"), QStringLiteral("1"));
+      fx.Exec("delete from ZY_SYSINFO where VIEWKEY='5'");
+      fx.Exec("insert into ZY_SYSINFO (VIEWKEY, KEYVALUES) values ('5', 'x')");
+      s->SetCurTicketNo(Reserved());
+      s->SetText("db_biahao", "沪A1");
+      s->SetText("db_maozhong", "30");
+      const SaveResult r = s->Save(DM->mainConnect);
+      QCOMPARE(r.status, SaveResult::Stored);
+      log = r.log;
+    }
+    QStringList got;
+    for (const ErrorLogLine& line : log) got << line.label;
+    QCOMPARE(got.join('|'), labels);
+    QVERIFY(!ReadGbkFile(fx.Path("ErrorLog.txt")).contains(labels));
+    WriteErrorLogLines(log);
+    QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt")).contains(labels));
+  }
+
+  // What a picker writes of the name chosen in its dictionary.
+  void pickedValue_data() {
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    using R = EntryLists::PickRule;
+    QTest::newRow("whole keeps spaces") << int(R::Whole) << " 煤/块 " << " 煤/块 ";
+    QTest::newRow("trimmed") << int(R::Trimmed) << " 10.5 " << "10.5";
+    QTest::newRow("before slash") << int(R::BeforeSlash) << " 煤 /块 " << "煤";
+    QTest::newRow("before slash, none") << int(R::BeforeSlash) << " 煤 " << "煤";
+    QTest::newRow("after slash") << int(R::AfterSlash) << " 煤/ 25 " << " 25";
+    QTest::newRow("after slash, none") << int(R::AfterSlash) << " 25 " << "25";
+  }
+  void pickedValue() {
+    QFETCH(int, rule);
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QCOMPARE(EntryLists::PickedValue(EntryLists::PickRule(rule), chosen), written);
+  }
+
+  // The camera files of a weighing stay inside photo/: a ticket that would lead out of it
+  // names none.
+  void pictureFileStem_data() {
+    QTest::addColumn<QString>("ticket");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("plain") << "20261213000001" << true;
+    QTest::newRow("slash") << "../x" << false;
+    QTest::newRow("backslash") << "..\\x" << false;
+    QTest::newRow("null character") << QString("a") + QChar(0) + "b" << false;
+  }
+  void pictureFileStem() {
+    QFETCH(QString, ticket);
+    QFETCH(bool, named);
+    const QString stem = czyw::PictureFileStem(ticket, "2", QDateTime(QDate(2026, 12, 13), QTime(8, 0)));
+    QCOMPARE(stem.isEmpty(), !named);
+    if (named) QVERIFY2(stem.startsWith(ProgramPath("photo/") + ticket + "2_"), qPrintable(stem));
   }
 
   // Every entry of the session is a field of the screen: what is typed there is the

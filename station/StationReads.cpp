@@ -1,0 +1,48 @@
+#include "station/StationReads.h"
+
+#include "platform/db/Quote.h"
+#include "platform/shell/Clock.h"
+#include "platform/text/Format.h"
+#include "shell/Rights.h"
+#include "shell/UnitDM.h"
+#include "shell/mdPublic.h"
+
+namespace czyw {
+
+QString Today() { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now()); }
+
+// Today's records: the filter of the grid.
+QString TodayWhere() { return QStringLiteral(" where  czrq=") + QuotedStr(Today()); }
+
+bool ReadInforRow(const QString& code, QString* value, ErrorLogLines* log, bool selectStar) {
+  const QString sql = selectStar ? QStringLiteral("select * from InforCode where Code=") + QuotedStr(code)
+                                 : QStringLiteral("select Infor from InforCode where code=") + QuotedStr(code);
+  try {
+    if (!mdPublic::OpenQueryOn(DM->adqRead, sql)) return false;
+    if (DM->adqRead->Eof()) return false;
+    *value = DM->adqRead->FieldByName(QStringLiteral("Infor")).AsString();
+    return true;
+  } catch (const std::exception&) {
+    // Counts as a missing row, so the screen still opens.
+    log->append(ErrorLogLine{std::current_exception(), QStringLiteral("Tfwczyw=>InforCode ") + code, sql});
+    return false;
+  }
+}
+
+bool ReadInfor(const QString& code, QString* value, bool selectStar) {
+  ErrorLogLines log;
+  const bool found = ReadInforRow(code, value, &log, selectStar);
+  WriteErrorLogLines(log);
+  return found;
+}
+
+bool Allowed(const QString& code) {
+  try {
+    return HasFunctionRight(code);
+  } catch (const std::exception& e) {
+    mdPublic::WriteErrorLog(&e, QStringLiteral("Tfwczyw=>HasFunctionRight ") + code, QString());
+    return false;
+  }
+}
+
+}  // namespace czyw
