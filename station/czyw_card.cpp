@@ -135,7 +135,7 @@ czyw::UnattendedCycle::Settings Tfwczyw::CycleSettings() const {
   s.useBox2 = station.useBox2 == StationSettings::Switch::On;
   s.useInfrared = station.useInfrared == StationSettings::Switch::On;
   s.printAfterWeighing = station.printAfterAutoWeigh;
-  s.weighsOnIndicator2 = LocParaType == QLatin1String("2");
+  s.weighsOnIndicator2 = ThisStation.LocParaType == QLatin1String("2");
   s.startWeight = station.startWeight;
   s.barrierDownWeight = station.barrierDownWeight;
   s.stableTolerance = station.stableTolerance;
