@@ -29,7 +29,6 @@ using namespace mdPublic;
 
 namespace {
 
-const QLatin1String kOn("1");
 
 int LogLines(const QTextEdit* log) { return log->document()->isEmpty() ? 0 : log->document()->blockCount(); }
 void ClearLogAbove(QTextEdit* log, int lines) {
