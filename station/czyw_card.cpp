@@ -29,7 +29,6 @@ using namespace mdPublic;
 
 namespace {
 
-
 int LogLines(const QTextEdit* log) { return log->document()->isEmpty() ? 0 : log->document()->blockCount(); }
 void ClearLogAbove(QTextEdit* log, int lines) {
   if (LogLines(log) > lines) log->clear();
