@@ -265,8 +265,8 @@ int main(int argc, char** argv) {
   try {
     DM = new TDM();
     if (!mdPublic::ConnectDB(connection)) throw DbError(QStringLiteral("cannot connect"));
-    mdPublic::CurOpNo = QStringLiteral("0000");
-    mdPublic::ThisSoftNo = QStringLiteral("1");
+    mdPublic::CurOp.CurOpNo = QStringLiteral("0000");
+    mdPublic::ThisStation.ThisSoftNo = QStringLiteral("1");
     out << "engine: " << (pg.isEmpty() ? "SQLite" : "PostgreSQL") << ", " << lines << " lines per file, " << rounds
         << " rounds\n";
     for (ImportFormat format : {ImportFormat::Product, ImportFormat::TurnoverBox}) {

@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     out << "cannot copy " << shipped << "\n";
     return 2;
   }
-  mdPublic::LocParaType = QStringLiteral("3");  // the surface as declared; the passes below lay it out
+  mdPublic::ThisStation.LocParaType = QStringLiteral("3");  // the surface as declared; the passes below lay it out
   const auto skip = [](QObject* c) { return Tfmweight_check_des::SkippedByFileLayout(c); };
   auto laidOut = [&skip](const QList<QObject*>& components) {
     QList<QWidget*> widgets;

@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   PortSettings = TjlNodeStruct();
-  mdPublic::LocParaType = QStringLiteral("1");
+  mdPublic::ThisStation.LocParaType = QStringLiteral("1");
   Tfwczyw form;
   // After the screen's creation, which reads the station's settings from the database.
   EditSettings([](StationSettings& s) {

@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   SetModalTestMode(true);
-  mdPublic::CurOpNo = QStringLiteral("0000");
+  mdPublic::CurOp.CurOpNo = QStringLiteral("0000");
 
   Tfmunitfhdxxbf form;
   form.resize(1280, 800);

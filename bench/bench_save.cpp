@@ -161,10 +161,10 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   MessageBoxScript boxes;  // the screen's notes on missing port settings are answered
   SetModalTestMode(true);
-  mdPublic::CurOpNo = QStringLiteral("0001");
-  mdPublic::CurOpName = QStringLiteral("司磅员");
-  mdPublic::ThisSoftNo = QStringLiteral("1");
-  mdPublic::LocParaType = QStringLiteral("3");
+  mdPublic::CurOp.CurOpNo = QStringLiteral("0001");
+  mdPublic::CurOp.CurOpName = QStringLiteral("司磅员");
+  mdPublic::ThisStation.ThisSoftNo = QStringLiteral("1");
+  mdPublic::ThisStation.LocParaType = QStringLiteral("3");
   Case large("large"), empty("empty");
   int result = 2;
   try {

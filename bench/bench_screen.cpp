@@ -164,8 +164,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   SetModalTestMode(true);
-  mdPublic::CurOpNo = QStringLiteral("0001");
-  mdPublic::LocParaType = QStringLiteral("2");  // the table layout: no file needed
+  mdPublic::CurOp.CurOpNo = QStringLiteral("0001");
+  mdPublic::ThisStation.LocParaType = QStringLiteral("2");  // the table layout: no file needed
   const QString pg = TestFixture::IsPostgres() ? qEnvironmentVariable("MORVANE_PG_CONN") : QString();
   if (TestFixture::IsPostgres() && pg.isEmpty()) {
     out << "MORVANE_PG_CONN names no server\n";

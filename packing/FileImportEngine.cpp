@@ -601,10 +601,12 @@ ImportResult FileImportEngine::Import(const ImportSnapshot& file, const MemoSink
                           });
       logRows.After(&rows);
       qint64 softNo = 0;
-      const bool logs = format_ == ImportFormat::TurnoverBox && TryStrToInt64(mdPublic::ThisSoftNo.trimmed(), softNo);
+      const bool logs =
+          format_ == ImportFormat::TurnoverBox && TryStrToInt64(mdPublic::ThisStation.ThisSoftNo.trimmed(), softNo);
       if (format_ == ImportFormat::TurnoverBox && !logs)
-        mdPublic::WriteErrorLog(nullptr, QStringLiteral("FileImportEngine=>Import"),
-                                QStringLiteral("站点编号不是数字，周转箱导入不写操作日志：") + mdPublic::ThisSoftNo);
+        mdPublic::WriteErrorLog(
+            nullptr, QStringLiteral("FileImportEngine=>Import"),
+            QStringLiteral("站点编号不是数字，周转箱导入不写操作日志：") + mdPublic::ThisStation.ThisSoftNo);
       const QString remark = QStringLiteral("8 ");
       // The log rows' time, read from the clock every few hundred lines (a clock read costs
       // as much as a row).
@@ -632,8 +634,8 @@ ImportResult FileImportEngine::Import(const ImportSnapshot& file, const MemoSink
             rows.Add(line.editorLine, {v[0], w}, v);
             if (logs) {
               if (sinceClock++ % 256 == 0) now = FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now());
-              logRows.Add(line.editorLine, {mdPublic::CurOpNo, GbkLeftBytes(remark, 4), now, remark, softNo, QString()},
-                          v);
+              logRows.Add(line.editorLine,
+                          {mdPublic::CurOp.CurOpNo, GbkLeftBytes(remark, 4), now, remark, softNo, QString()}, v);
             }
             break;
           }

@@ -86,7 +86,7 @@ void SetCommonHeader(StatisticsPage* page, const char* title, const StatisticsPa
   SetText(page, "qlblDate",
           v.start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("--") + v.end.toString(QStringLiteral("yyyy-MM-dd")));
   SetText(page, "qlblCount", QStringLiteral("共%1条记录").arg(DM->qryOpenDs->RecordCount()));
-  SetText(page, "qlblAuthor", mdPublic::CurOpName);
+  SetText(page, "qlblAuthor", mdPublic::CurOp.CurOpName);
 }
 
 }  // namespace

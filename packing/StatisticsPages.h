@@ -66,7 +66,7 @@ inline Tfmlhccl_axtj_print* fmlhccl_axtj_print = nullptr;
 inline Tfmlhccmxcx_print* fmlhccmxcx_print = nullptr;
 
 // Title, period, picker range as typed, "共" + rows of DM->qryOpenDs + "条记录", the author
-// CurOpName; the check-weighing page " 其中：" + the counts instead of the picker range.
+// CurOp.CurOpName; the check-weighing page " 其中：" + the counts instead of the picker range.
 void SetPrintHeader(Tfmlhccl_print* page, const StatisticsPageValues& values);
 void SetPrintHeader(Tfmlhccl_axtj_print* page, const StatisticsPageValues& values);
 void SetPrintHeader(Tfmlhccmxcx_print* page, const StatisticsPageValues& values);

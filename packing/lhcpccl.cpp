@@ -26,5 +26,5 @@ void Tfmlhcpccl::Print() {
   // kssj names the picker range too, though the edits are hidden here (so normally empty).
   PrintGrid(
       PrintTemplate(), {QStringLiteral("czy"), QStringLiteral("kssj")},
-      [](Report& r) { r.SetVariable(QStringLiteral("czy"), mdPublic::CurOpName); }, PeriodValue());
+      [](Report& r) { r.SetVariable(QStringLiteral("czy"), mdPublic::CurOp.CurOpName); }, PeriodValue());
 }

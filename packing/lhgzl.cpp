@@ -43,7 +43,7 @@ void Tfmlhgzl::Print() {
       {QStringLiteral("ksgh"), QStringLiteral("bbscr"), QStringLiteral("kssj")},
       [from, to](Report& r) {
         r.SetVariable(QStringLiteral("ksgh"), from + QStringLiteral(" ") + to);
-        r.SetVariable(QStringLiteral("bbscr"), mdPublic::CurOpName);
+        r.SetVariable(QStringLiteral("bbscr"), mdPublic::CurOp.CurOpName);
       },
       PeriodValue());
 }

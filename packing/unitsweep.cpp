@@ -131,14 +131,14 @@ bool Tfmunitsweep::Save() {
     return false;
   }
   const QString set = QStringLiteral("标准箱箱号=") + QuotedStr(standard) + QStringLiteral(",扫描人员=") +
-                      QuotedStr(CurOpNo) + QStringLiteral(",扫描时间=") + QuotedStr(TodayText());
+                      QuotedStr(CurOp.CurOpNo) + QStringLiteral(",扫描时间=") + QuotedStr(TodayText());
   if (suiEdit3->text().isEmpty()) {
     OpenQueryOn(DM->adqRead, QStringLiteral(" select  周转箱箱号 from  t_boxsweep_t where 标志='0' and  周转箱箱号=") +
                                  QuotedStr(box));
     if (!DM->adqRead->Active() || DM->adqRead->IsEmpty()) {
-      RunInsert(QStringLiteral("insert into t_boxsweep_t(周转箱箱号,标准箱箱号,扫描人员,扫描时间) values(") + QuotedStr(box) +
-                QLatin1Char(',') + QuotedStr(standard) + QLatin1Char(',') + QuotedStr(CurOpNo) + QLatin1Char(',') +
-                QuotedStr(TodayText()) + QLatin1Char(')'));
+      RunInsert(QStringLiteral("insert into t_boxsweep_t(周转箱箱号,标准箱箱号,扫描人员,扫描时间) values(") +
+                QuotedStr(box) + QLatin1Char(',') + QuotedStr(standard) + QLatin1Char(',') + QuotedStr(CurOp.CurOpNo) +
+                QLatin1Char(',') + QuotedStr(TodayText()) + QLatin1Char(')'));
     } else if (!ExecSQLStr(QStringLiteral("update t_boxsweep_t set ") + set +
                            QStringLiteral(" where  标志='0' and  周转箱箱号 =") + QuotedStr(box))) {
       // A re-bind writes no operation-log row.
@@ -256,13 +256,13 @@ bool Tfmunitboxcheck::Save() {
   if (suiEdit3->text().isEmpty()) {
     RunInsert(QStringLiteral("insert into t_boxcheck_t(箱号,产品编码,数量,扫描人员,时间) values(") +
               QuotedStr(suiEdit1->text()) + QLatin1Char(',') + QuotedStr(suiEdit2->text()) + QLatin1Char(',') +
-              SqlInt(quantity) + QLatin1Char(',') + QuotedStr(CurOpNo) + QLatin1Char(',') + QuotedStr(TodayText()) +
-              QLatin1Char(')'));
+              SqlInt(quantity) + QLatin1Char(',') + QuotedStr(CurOp.CurOpNo) + QLatin1Char(',') +
+              QuotedStr(TodayText()) + QLatin1Char(')'));
   } else {
     RunUpdate(QStringLiteral("update t_boxcheck_t set 箱号 =") + QuotedStr(suiEdit1->text()) +
               QStringLiteral(",产品编码=") + QuotedStr(suiEdit2->text()) + QStringLiteral(",数量=") + SqlInt(quantity) +
-              QStringLiteral(",扫描人员=") + QuotedStr(CurOpNo) + QStringLiteral(",时间=") + QuotedStr(TodayText()) +
-              QStringLiteral(" where 序号=") + BareKey(suiEdit3->text()));
+              QStringLiteral(",扫描人员=") + QuotedStr(CurOp.CurOpNo) + QStringLiteral(",时间=") +
+              QuotedStr(TodayText()) + QStringLiteral(" where 序号=") + BareKey(suiEdit3->text()));
   }
   return true;
 }

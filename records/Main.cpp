@@ -151,13 +151,14 @@ void TF_Main::FormActivate() {
     ~Reset() { b = false; }
   } reset{activating_};
   try {
-    CenterConnected = false;
+    CentralDb.CenterConnected = false;
     QStringList problems;
-    ReadLocPara(DbServerName, DbDatabaseName, DbUserName, DbPassword, ThisSoftName, ThisSoftType, ThisSoftNo,
-                ThisSoftUnit, ThisSoftComm, &problems);
+    ReadLocPara(CentralDb.DbServerName, CentralDb.DbDatabaseName, CentralDb.DbUserName, CentralDb.DbPassword,
+                ThisStation.ThisSoftName, ThisStation.ThisSoftType, ThisStation.ThisSoftNo, ThisStation.ThisSoftUnit,
+                ThisStation.ThisSoftComm, &problems);
     for (const QString& p : problems) WriteErrorLog(nullptr, QStringLiteral("mdPublic->PubInit"), p);
     if (ConnectDB(CentralConnectionString())) {
-      CenterConnected = true;
+      CentralDb.CenterConnected = true;
       return;
     }
     if (MessageBox(QStringLiteral("無法連接中心資料庫，您確定檢查資料庫的連接配置嗎？"), QStringLiteral("詢問"),

@@ -124,9 +124,9 @@ void TFrdatabase::suiButton4Click() {
   }
   // A server station has no file to connect to: its string stays empty and the test fails.
   const QString connectionString =
-      DbType == QLatin1String("1") ? QString() : FileConnectionString(path, FileEnginePassword());
+      CentralDb.DbType == QLatin1String("1") ? QString() : FileConnectionString(path, FileEnginePassword());
   if (ConnectDB(connectionString)) {
-    CenterConnected = true;
+    CentralDb.CenterConnected = true;
   } else if (MessageBox(QStringLiteral("无法连接中心数据库，您确定检查数据库的连接配置吗？"),
                         QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::None) == IDYES) {
     ShowModalForm(QStringLiteral("TFrmConnect"), this);

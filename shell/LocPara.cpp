@@ -65,23 +65,24 @@ void ReadLocPara(QString& serverName, QString& databaseName, QString& userName, 
     const QString key = KeyProblemText(&detail);
     *problems << WithDetail(QStringLiteral("LocPara.ini 中保存的数据库口令无法解密：") + key, detail);
   }
-  mdPublic::DbType = ini.ReadString(kDb, QStringLiteral("dbtype"), QStringLiteral("2"));
+  mdPublic::CentralDb.DbType = ini.ReadString(kDb, QStringLiteral("dbtype"), QStringLiteral("2"));
   softNo = ini.ReadString(ts, QStringLiteral("SoftNo"), QString());
   softName = ini.ReadString(ts, QStringLiteral("SoftName"), QString());
   softType = ini.ReadString(ts, QStringLiteral("SoftType"), QString());
   softUnit = ini.ReadString(ts, QStringLiteral("SoftUnit"), QString());
   softComm = StrToInt(ini.ReadString(ts, QStringLiteral("SoftComm"), QStringLiteral("0")));
-  mdPublic::ContactWebsite = ini.ReadString(ts, QStringLiteral("网站"), QString());
-  mdPublic::ContactFax = ini.ReadString(ts, QStringLiteral("传真"), QString());
-  mdPublic::ContactPerson = ini.ReadString(ts, QStringLiteral("联系人"), QString());
-  mdPublic::ContactPhone = ini.ReadString(ts, QStringLiteral("联系电话"), QString());
+  mdPublic::ThisStation.ContactWebsite = ini.ReadString(ts, QStringLiteral("网站"), QString());
+  mdPublic::ThisStation.ContactFax = ini.ReadString(ts, QStringLiteral("传真"), QString());
+  mdPublic::ThisStation.ContactPerson = ini.ReadString(ts, QStringLiteral("联系人"), QString());
+  mdPublic::ThisStation.ContactPhone = ini.ReadString(ts, QStringLiteral("联系电话"), QString());
 }
 
 bool ReadLocParaIntoGlobals() {
   using namespace mdPublic;
   QStringList problems;
-  ReadLocPara(DbServerName, DbDatabaseName, DbUserName, DbPassword, ThisSoftName, ThisSoftType, ThisSoftNo,
-              ThisSoftUnit, ThisSoftComm, &problems);
+  ReadLocPara(CentralDb.DbServerName, CentralDb.DbDatabaseName, CentralDb.DbUserName, CentralDb.DbPassword,
+              ThisStation.ThisSoftName, ThisStation.ThisSoftType, ThisStation.ThisSoftNo, ThisStation.ThisSoftUnit,
+              ThisStation.ThisSoftComm, &problems);
   for (const QString& problem : problems) {
     WriteErrorLog(nullptr, QStringLiteral("LocPara=>ReadLocPara"), problem);
     MessageBox(problem, QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
@@ -167,8 +168,9 @@ QString FileEnginePassword() {
 
 QString CentralConnectionString() {
   using namespace mdPublic;
-  if (DbType == QLatin1String("1"))
-    return ServerConnectionString(DbServerName, DbDatabaseName, DbUserName, DbPassword);
+  if (CentralDb.DbType == QLatin1String("1"))
+    return ServerConnectionString(CentralDb.DbServerName, CentralDb.DbDatabaseName, CentralDb.DbUserName,
+                                  CentralDb.DbPassword);
   const QString path = LocParaIni().Load().ReadString(kDb, QStringLiteral("path"), QString());
   const QString file = path.isEmpty() ? ProgramPath(QStringLiteral("LocDB\\LocDB.db")) : path;
   return FileConnectionString(file, FileEnginePassword());

@@ -13,7 +13,7 @@ QString LocParaPath();
 IniFile LocParaIni();
 
 // Reads [DB] ServerName, DatabaseName, UserName, Password (deciphered), dbtype
-// (default "2", straight into mdPublic::DbType), then [ThisSoft] SoftNo, SoftName,
+// (default "2", straight into mdPublic::CentralDb.DbType), then [ThisSoft] SoftNo, SoftName,
 // SoftType, SoftUnit, SoftComm (default "0") and the four contact keys (straight
 // into their globals), from one reading of the file. A SoftComm that is no whole
 // number throws ConvertError.
@@ -43,7 +43,7 @@ QString ServerConnectionString(const QString& serverName, const QString& databas
                                const QString& password);
 QString FileConnectionString(const QString& file, const QString& databasePassword);
 // The central database's connection string as start-up builds it from the connection
-// globals (ReadLocPara): the server form when DbType is "1", otherwise the file engine on
+// globals (ReadLocPara): the server form when CentralDb.DbType is "1", otherwise the file engine on
 // LocPara.ini [DB] path, or on LocDB/LocDB.db in the program folder when path is empty.
 QString CentralConnectionString();
 // The file engine's database password: LocPara.ini [DB] LocDBPassword (enciphered),

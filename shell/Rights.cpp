@@ -7,7 +7,7 @@
 bool HasFunctionRight(const QString& code) {
   Query* q = DM->adqRead;
   mdPublic::OpenQueryOn(q, QStringLiteral("select 允许 from t_meun_gn_t where 代码=") + QuotedStr(code) +
-                               QStringLiteral(" and  操作员代码=") + QuotedStr(mdPublic::CurOpNo));
+                               QStringLiteral(" and  操作员代码=") + QuotedStr(mdPublic::CurOp.CurOpNo));
   // A dataset error has been shown already and leaves the query closed: that denies.
   const QString allowed =
       q->Active() && !q->IsEmpty() ? q->FieldByName(QStringLiteral("允许")).AsString() : QStringLiteral("×");
@@ -15,7 +15,7 @@ bool HasFunctionRight(const QString& code) {
 }
 
 bool MenuRightAllowed(const QString& code) {
-  return !code.isEmpty() && mdPublic::CurRights.contains(code, Qt::CaseSensitive);
+  return !code.isEmpty() && mdPublic::CurOp.CurRights.contains(code, Qt::CaseSensitive);
 }
 
 QString FixedRightsList() {

@@ -26,10 +26,10 @@ TFrmConnect::TFrmConnect(QWidget* parent) : QDialog(parent), ui(new Ui::TFrmConn
 TFrmConnect::~TFrmConnect() { delete ui; }
 
 void TFrmConnect::FormCreate() {
-  ui->edtServerName->setText(mdPublic::DbServerName);
-  ui->edtDatabaseName->setText(mdPublic::DbDatabaseName);
-  ui->edtUserName->setText(mdPublic::DbUserName);
-  ui->edtPassword->setText(mdPublic::DbPassword);
+  ui->edtServerName->setText(mdPublic::CentralDb.DbServerName);
+  ui->edtDatabaseName->setText(mdPublic::CentralDb.DbDatabaseName);
+  ui->edtUserName->setText(mdPublic::CentralDb.DbUserName);
+  ui->edtPassword->setText(mdPublic::CentralDb.DbPassword);
 }
 
 void TFrmConnect::Button1Click() {
@@ -47,7 +47,7 @@ void TFrmConnect::Button1Click() {
   // The test always uses the server engine, whatever [DB] dbtype says; the connection
   // globals stay as they are.
   if (mdPublic::ConnectDB(ServerConnectionString(server, database, user, password))) {
-    mdPublic::CenterConnected = true;
+    mdPublic::CentralDb.CenterConnected = true;
     if (StoreSettings(server, database, user, password, QStringLiteral("UnitFrmConnect=>Button1Click"),
                       QStringLiteral("数据库已连接，但连接设置没有保存：")))
       MessageBox(QStringLiteral("连接成功!"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
@@ -92,7 +92,7 @@ void TFrmConnect::Button3Click() {
     try {
       // Switch the station to the restored database.
       const QString connectionString = ServerConnectionString(server, database, user, password);
-      mdPublic::CenterConnected = false;
+      mdPublic::CentralDb.CenterConnected = false;
       if (DM->mainConnect->Connected()) {
         DM->mainConnect->Close();
         DM->mainConnect->SetConnectionString(connectionString);
@@ -100,7 +100,7 @@ void TFrmConnect::Button3Click() {
       }
       bool stored = true;
       if (mdPublic::ConnectDB(connectionString)) {
-        mdPublic::CenterConnected = true;
+        mdPublic::CentralDb.CenterConnected = true;
         stored = StoreSettings(server, database, user, password, QStringLiteral("UnitFrmConnect=>Button3Click"),
                                QStringLiteral("数据库恢复成功，但连接设置没有保存："));
       }

@@ -2,7 +2,7 @@
 // The connection settings dialog: takes the central server's settings, tests them by opening
 // the central connection and stores them in LocPara.ini; it can also restore a backup into a
 // database on the server and switch the station to it. It reports through the central
-// connection, mdPublic::CenterConnected and LocPara.ini [DB]; nothing is read back from it.
+// connection, mdPublic::CentralDb.CenterConnected and LocPara.ini [DB]; nothing is read back from it.
 #include <QDialog>
 
 namespace Ui {

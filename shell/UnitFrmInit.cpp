@@ -39,9 +39,9 @@ QPixmap StartupPicture() {
 void LogUnknownStationNumber() {
   using namespace mdPublic;
   const QString label = QStringLiteral("mdPublic->PubInit");
-  const QString setting = QStringLiteral("LocPara.ini [ThisSoft] SoftNo=") + ThisSoftNo;
+  const QString setting = QStringLiteral("LocPara.ini [ThisSoft] SoftNo=") + ThisStation.ThisSoftNo;
   qint64 number = 0;
-  if (!TryStrToInt64(ThisSoftNo.trimmed(), number)) {
+  if (!TryStrToInt64(ThisStation.ThisSoftNo.trimmed(), number)) {
     WriteErrorLog(nullptr, label, setting + QStringLiteral(" 不是站点编号（应为 SoftSystem 表中的整数编号）"));
     return;
   }
@@ -95,48 +95,48 @@ void TfrmInit::SetProgress(int value) {
 void TfrmInit::PubInit() {
   using namespace mdPublic;
   const IniSnapshot ini = LocParaIni().Load();
-  LocParaType = ini.ReadString(QStringLiteral("DB"), QStringLiteral("type"), QStringLiteral("1"));
-  PathVs = ini.ReadString(QStringLiteral("DB"), QStringLiteral("pathvs"), QString());
+  ThisStation.LocParaType = ini.ReadString(QStringLiteral("DB"), QStringLiteral("type"), QStringLiteral("1"));
+  ThisStation.PathVs = ini.ReadString(QStringLiteral("DB"), QStringLiteral("pathvs"), QString());
 
-  VersionNo = QStringLiteral("v") + kProductVersion;
-  VersionText = QStringLiteral("版本号：V") + kProductVersion;
+  ThisStation.VersionNo = QStringLiteral("v") + kProductVersion;
+  ThisStation.VersionText = QStringLiteral("版本号：V") + kProductVersion;
   // The name above, its version below: "Morvane" over "v4.05".
   ui->Label1->setText(kProductName);
-  ui->Label3->setText(VersionNo);
+  ui->Label3->setText(ThisStation.VersionNo);
 
-  const QString secondDb =
-      PathVs.isEmpty() ? ProgramPath(QStringLiteral("DBAccessStandradWeight\\bangdan.db")) : PathVs;
+  const QString secondDb = ThisStation.PathVs.isEmpty()
+                               ? ProgramPath(QStringLiteral("DBAccessStandradWeight\\bangdan.db"))
+                               : ThisStation.PathVs;
 
   try {
-    CenterConnected = false;
+    CentralDb.CenterConnected = false;
     ReadLocParaIntoGlobals();
-    if (DbServerName.isEmpty() || DbDatabaseName.isEmpty() || DbUserName.isEmpty())
+    if (CentralDb.DbServerName.isEmpty() || CentralDb.DbDatabaseName.isEmpty() || CentralDb.DbUserName.isEmpty())
       ShowModalForm(QStringLiteral("TFrmConnect"), this);
 
     if (ConnectDB(CentralConnectionString())) {
       DM->LocConnect->Close();
       DM->LocConnect->SetConnectionString(FileConnectionString(secondDb, QString()));
       DM->LocConnect->Open();
-      CenterConnected = true;
+      CentralDb.CenterConnected = true;
     } else if (MessageBox(QStringLiteral("无法连接中心数据库，您确定检查数据库的连接配置吗？"), QStringLiteral("询问"),
                           MsgButtons::YesNo, MsgIcon::None) == IDYES) {
       ShowModalForm(QStringLiteral("TFrmConnect"), this);
     }
 
-    if (!CenterConnected &&
-        MessageDlg(QStringLiteral("无法连接中心服务器，您确定脱机运行吗？"), MsgDlgType::Confirmation,
-                   MsgButtons::YesNo) != IDYES) {
+    if (!CentralDb.CenterConnected && MessageDlg(QStringLiteral("无法连接中心服务器，您确定脱机运行吗？"),
+                                                 MsgDlgType::Confirmation, MsgButtons::YesNo) != IDYES) {
       endRequested_ = true;
       return;
     }
     SetProgress(20);
 
-    if (ThisSoftNo.isEmpty()) {
+    if (ThisStation.ThisSoftNo.isEmpty()) {
       ShowModalForm(QStringLiteral("TFrmThisPara"), this);
-      if (ThisSoftNo.isEmpty())
+      if (ThisStation.ThisSoftNo.isEmpty())
         MessageDlg(QStringLiteral("本系统参数设置不正确，请稍后设置！"), MsgDlgType::Information, MsgButtons::Yes);
     }
-    if (CenterConnected && !ThisSoftNo.isEmpty()) LogUnknownStationNumber();
+    if (CentralDb.CenterConnected && !ThisStation.ThisSoftNo.isEmpty()) LogUnknownStationNumber();
     SetProgress(40);
     SetProgress(80);
   } catch (const std::exception& e) {

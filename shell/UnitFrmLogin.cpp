@@ -167,9 +167,9 @@ void TFrmLogin::suitempedtNameChange() {
 void TFrmLogin::suitempedtNameExit() {
   if (QApplication::focusWidget() == ui->BitBtn2) return;
   if (ui->edtName->currentText() == kAdminName) {
-    CurOpNo = kAdminName;
-    CurOpName = kAdminName;
-    CurOpPwd = AdminPasswordStored();
+    CurOp.CurOpNo = kAdminName;
+    CurOp.CurOpName = kAdminName;
+    CurOp.CurOpPwd = AdminPasswordStored();
     return;
   }
   const QString label = QStringLiteral("TLogIN_FORM.edtCodeExit");
@@ -189,9 +189,9 @@ void TFrmLogin::suitempedtNameExit() {
     const QString no = q->FieldByName(QStringLiteral("OpNo")).AsString();
     const QString name = q->FieldByName(QStringLiteral("OpName")).AsString();
     const QString pwd = q->FieldByName(QStringLiteral("OpPwd")).AsString();
-    CurOpNo = no;
-    CurOpName = name;
-    CurOpPwd = pwd;
+    CurOp.CurOpNo = no;
+    CurOp.CurOpName = name;
+    CurOp.CurOpPwd = pwd;
   } catch (const std::exception& e) {
     WriteErrorLog(&e, label, analysis);
   }
@@ -202,9 +202,9 @@ void TFrmLogin::suitempBitBtn1Click() {
 
   // Nobody chosen yet: a listed name the field was never left with is chosen now; a text
   // that names nobody is said to, and is no wrong password.
-  if (CurOpNo.isEmpty()) {
+  if (CurOp.CurOpNo.isEmpty()) {
     if (ui->edtCode->currentIndex() >= 0) suitempedtNameExit();
-    if (CurOpNo.isEmpty()) {
+    if (CurOp.CurOpNo.isEmpty()) {
       MessageBox(QStringLiteral("没有这个操作员：") + ui->edtName->currentText(), QStringLiteral("提示"),
                  MsgButtons::Ok, MsgIcon::None);
       ui->edtName->setFocus();
@@ -212,12 +212,12 @@ void TFrmLogin::suitempBitBtn1Click() {
     }
   }
 
-  if (CurOpNo == kAdminName) {
+  if (CurOp.CurOpNo == kAdminName) {
     QString problem;
     if (AdminPasswordMatches(typed, &problem)) {
       LoginOK = true;
-      LoggedIn = true;
-      CurRights = FixedRightsList();
+      CurOp.LoggedIn = true;
+      CurOp.CurRights = FixedRightsList();
     } else if (!problem.isEmpty()) {
       WriteErrorLog(nullptr, QStringLiteral("TLogIN_FORM.BitBtn1Click"), QStringLiteral("admin 不能登录：") + problem);
       MessageBox(QStringLiteral("内置账户 admin 的口令设置无法读取，不能登录：\n") + problem, QStringLiteral("提示"),
@@ -232,11 +232,10 @@ void TFrmLogin::suitempBitBtn1Click() {
     return;
   }
 
-  if (!VerifyPassword(typed, CurOpPwd)) {
+  if (!VerifyPassword(typed, CurOp.CurOpPwd)) {
     ++WrongPasswordCount;
     if (WrongPasswordCount >= 3) {
-      if (LoginMode != QStringLiteral("2"))
-        ShowMessage(QStringLiteral("口令输入错误且已经超过3次，系统关闭！"));
+      if (CurOp.LoginMode != QStringLiteral("2")) ShowMessage(QStringLiteral("口令输入错误且已经超过3次，系统关闭！"));
       MessageBox(QStringLiteral("操作员口令输入错误！"), QStringLiteral("提示"), MsgButtons::Ok,
                  MsgIcon::None);
       LoginOK = false;
@@ -249,12 +248,12 @@ void TFrmLogin::suitempBitBtn1Click() {
     return;
   }
 
-  if (CurOpNo == QStringLiteral("0000")) {
-    CurRights = FixedRightsList();
+  if (CurOp.CurOpNo == QStringLiteral("0000")) {
+    CurOp.CurRights = FixedRightsList();
   } else {
-    CurRights.clear();
+    CurOp.CurRights.clear();
     Query* q = SelectInfo(QStringLiteral("Select * from t_meun_t  where 允许='√' and 操作员代码=") +
-                          QuotedStr(CurOpNo) + QStringLiteral(" order by  序号"));
+                          QuotedStr(CurOp.CurOpNo) + QStringLiteral(" order by  序号"));
     // A failed read has been logged; nobody is logged in.
     if (!q) return;
     if (q->IsEmpty()) {
@@ -264,10 +263,10 @@ void TFrmLogin::suitempBitBtn1Click() {
     QString rights;
     for (q->First(); !q->Eof(); q->Next())
       rights += QLatin1Char(',') + q->FieldByName(QStringLiteral("代码")).AsString();
-    CurRights = rights;
+    CurOp.CurRights = rights;
   }
   LoginOK = true;
-  LoggedIn = true;
+  CurOp.LoggedIn = true;
   AddOperateLog(QStringLiteral("0401"), QStringLiteral("登陆IP：") + LoginIPAddress(), QString());
   FinishCheck();
 }

@@ -285,24 +285,24 @@ void TFrmMain::CreateAfterLogin() {
   OpenQueryOn(DM->adqRead, QStringLiteral("select * from InforCode where Code='0302'"));
   if (DM->adqRead->IsEmpty()) {
     MessageBox(QStringLiteral("用户名称尚未录入！"), QString(), MsgButtons::Ok, MsgIcon::Error);
-    OrgName = QStringLiteral("Morvane");
+    CurOp.OrgName = QStringLiteral("Morvane");
     ExecQueryOn(DM->adqedit, QStringLiteral("insert into InforCode(Code,Infor) values('0302','Morvane')"));
   } else {
-    OrgName = DM->adqRead->FieldByName(QStringLiteral("Infor")).AsString();
+    CurOp.OrgName = DM->adqRead->FieldByName(QStringLiteral("Infor")).AsString();
   }
   SetPanelWidths({30, 20, 10, 8});
-  SetPanelText(0, QStringLiteral("用户:") + OrgName);
-  SetPanelText(1, QStringLiteral("操作人员：") + CurOpName);
+  SetPanelText(0, QStringLiteral("用户:") + CurOp.OrgName);
+  SetPanelText(1, QStringLiteral("操作人员：") + CurOp.CurOpName);
   SetPanelText(2, QStringLiteral("日期：") + FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now()));
-  SetPanelText(3, VersionText);
+  SetPanelText(3, ThisStation.VersionText);
   SetPanelText(4, QString());
   SetPanelText(5, QString());
-  setWindowTitle(OrgName);
+  setWindowTitle(CurOp.OrgName);
 }
 
 void TFrmMain::ConnectLogin(TFrmLogin* login) {
   connect(login, &TFrmLogin::loginChecked, this, [this](bool loggedIn) {
-    if (loggedIn) SetPanelText(1, QStringLiteral("工作人员：") + mdPublic::CurOpName);
+    if (loggedIn) SetPanelText(1, QStringLiteral("工作人员：") + mdPublic::CurOp.CurOpName);
     ApplyRights();
   });
 }
@@ -355,13 +355,13 @@ void TFrmMain::ResizePanels() {
   using namespace mdPublic;
   SetPanelWidths({30, 20, 20, 20});
   const QDate today = Today();
-  SetPanelText(0, OrgName);
-  SetPanelText(1, QStringLiteral("工作人员：") + CurOpName);
+  SetPanelText(0, CurOp.OrgName);
+  SetPanelText(1, QStringLiteral("工作人员：") + CurOp.CurOpName);
   SetPanelText(2, QStringLiteral("日期：") + FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now()));
-  SetPanelText(3, VersionText);
+  SetPanelText(3, ThisStation.VersionText);
   SetPanelText(5, FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now()) + QLatin1Char('(') + WeekdayName(today) +
                       QLatin1Char(')'));
-  setWindowTitle(OrgName);
+  setWindowTitle(CurOp.OrgName);
 }
 
 void TFrmMain::resizeEvent(QResizeEvent* e) {
@@ -440,13 +440,13 @@ void TFrmMain::Relogin() {
     MessageDlg(QStringLiteral("对不起，请您先关闭所有子窗口！"), MsgDlgType::Information, MsgButtons::Yes);
     return;
   }
-  LoginMode = QStringLiteral("2");
-  LoggedIn = false;
+  CurOp.LoginMode = QStringLiteral("2");
+  CurOp.LoggedIn = false;
   TFrmLogin login(this);
   ConnectLogin(&login);
   do {
     ShowModal(&login);
-  } while (!LoggedIn);
+  } while (!CurOp.LoggedIn);
   ApplyRights();
 }
 

@@ -501,7 +501,7 @@ void TFrmOperator::suiButton1Click() {
     Inform(QStringLiteral("系统管理员用户不能删除！"));
     return;
   }
-  if (number == CurOpNo) {
+  if (number == CurOp.CurOpNo) {
     Inform(QStringLiteral("当前用户正处在活动中，不能删除！"));
     return;
   }

@@ -37,8 +37,8 @@ TfrmThisOperator::TfrmThisOperator(QWidget* parent) : QDialog(parent), ui(new Ui
 TfrmThisOperator::~TfrmThisOperator() { delete ui; }
 
 void TfrmThisOperator::FormCreate() {
-  ui->edtNo->setText(CurOpNo);
-  ui->edtName->setText(CurOpName);
+  ui->edtNo->setText(CurOp.CurOpNo);
+  ui->edtName->setText(CurOp.CurOpName);
 }
 
 bool TfrmThisOperator::eventFilter(QObject* watched, QEvent* event) {
@@ -54,7 +54,7 @@ bool TfrmThisOperator::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmThisOperator::Button1Click() {
   try {
-    if (!VerifyPassword(ui->edtOldPwd->text(), CurOpPwd)) {
+    if (!VerifyPassword(ui->edtOldPwd->text(), CurOp.CurOpPwd)) {
       Warn(QStringLiteral("原口令输入不正确，当前用户信息不能修改!"));
       ui->edtOldPwd->setFocus();
       return;
@@ -104,7 +104,7 @@ void TfrmThisOperator::Button1Click() {
         return;
       }
     }
-    CurOpPwd = stored;
+    CurOp.CurOpPwd = stored;
     AddOperateLog(QStringLiteral("0414"), QString(), QString());
     ShowMessage(QStringLiteral("用户口令修改成功!"));
     accept();

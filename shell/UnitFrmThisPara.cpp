@@ -89,11 +89,11 @@ void TFrmThisPara::FormCreate() {
     // Filling a list selects nothing: the name shown below is text, not a choice.
     ui->cmbSoft->setCurrentIndex(-1);
     ui->cmb1->setCurrentIndex(-1);
-    ui->cmbComm->setCurrentIndex(ThisSoftComm > 0 ? ThisSoftComm - 1 : -1);
-    ui->cmbSoft->setEditText(ThisSoftName);
+    ui->cmbComm->setCurrentIndex(ThisStation.ThisSoftComm > 0 ? ThisStation.ThisSoftComm - 1 : -1);
+    ui->cmbSoft->setEditText(ThisStation.ThisSoftName);
   }
-  if (!ThisSoftType.isEmpty()) ui->edtType->setText(GetTypeName(ThisSoftType));
-  if (!ThisSoftUnit.isEmpty()) ui->edtUnit->setText(GetUnitName(ThisSoftUnit));
+  if (!ThisStation.ThisSoftType.isEmpty()) ui->edtType->setText(GetTypeName(ThisStation.ThisSoftType));
+  if (!ThisStation.ThisSoftUnit.isEmpty()) ui->edtUnit->setText(GetUnitName(ThisStation.ThisSoftUnit));
   ChosenSoftNo.clear();
 }
 

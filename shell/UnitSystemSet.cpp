@@ -475,11 +475,11 @@ bool TfmSystemSet::SaveLocPara(QString* error) {
 void TfmSystemSet::SaveOrgName() {
   using namespace mdPublic;
   const QString name = ui->edtUser->text();
-  if (name != OrgName)
+  if (name != CurOp.OrgName)
     ExecQueryOn(DM->adqedit, QStringLiteral("update inforCode set infor=") + QuotedStr(name) +
                                  QStringLiteral(" where code='0302'"));
-  OrgName = name;
-  emit organisationNameSaved(OrgName);
+  CurOp.OrgName = name;
+  emit organisationNameSaved(CurOp.OrgName);
 }
 
 void TfmSystemSet::SaveSetting(const QString& code) {

@@ -94,7 +94,7 @@ class TfmSystemSet : public QDialog {
   RadioChoice* Choice(const QString& code) const;
 
  signals:
-  // 确定 has taken the organisation name (row 0302, and the global OrgName), whether or not
+  // 确定 has taken the organisation name (row 0302, and the global CurOp.OrgName), whether or not
   // it changed: the main window shows it as its caption and in its first status panel.
   void organisationNameSaved(const QString& name);
 

@@ -18,9 +18,9 @@ void TFm_about::showEvent(QShowEvent* e) {
 
 void TFm_about::FormShow() {
   using namespace mdPublic;
-  ui->lblVersion->setText(VersionText);
-  ui->lblContact->setText(QStringLiteral("联系人:") + ContactPerson);
-  ui->lblPhone->setText(QStringLiteral("联系电话:") + ContactPhone);
-  ui->lblFax->setText(QStringLiteral("传真:") + ContactFax);
-  ui->lblWebsite->setText(QStringLiteral("网站:") + ContactWebsite);
+  ui->lblVersion->setText(ThisStation.VersionText);
+  ui->lblContact->setText(QStringLiteral("联系人:") + ThisStation.ContactPerson);
+  ui->lblPhone->setText(QStringLiteral("联系电话:") + ThisStation.ContactPhone);
+  ui->lblFax->setText(QStringLiteral("传真:") + ThisStation.ContactFax);
+  ui->lblWebsite->setText(QStringLiteral("网站:") + ThisStation.ContactWebsite);
 }

@@ -12,7 +12,7 @@ class TFm_about : public QDialog {
   explicit TFm_about(QWidget* parent = nullptr);
   ~TFm_about() override;
 
-  // Fills the version and the contact lines (VersionText, ContactPerson, ...).
+  // Fills the version and the contact lines (ThisStation.VersionText, ThisStation.ContactPerson, ...).
   void FormShow();
 
   Ui::TFm_about* ui;

@@ -31,32 +31,9 @@ QSet<QString>& LoggedCaptionRows() {
 }  // namespace
 
 void ResetGlobals() {
-  DbServerName.clear();
-  DbDatabaseName.clear();
-  DbUserName.clear();
-  DbPassword.clear();
-  DbType.clear();
-  ThisSoftNo.clear();
-  ThisSoftName.clear();
-  ThisSoftType.clear();
-  ThisSoftUnit.clear();
-  ThisSoftComm = 0;
-  ContactWebsite.clear();
-  ContactFax.clear();
-  ContactPerson.clear();
-  ContactPhone.clear();
-  LocParaType.clear();
-  PathVs.clear();
-  CenterConnected = false;
-  VersionNo.clear();
-  VersionText.clear();
-  CurOpNo.clear();
-  CurOpName.clear();
-  CurOpPwd.clear();
-  CurRights.clear();
-  LoggedIn = false;
-  LoginMode.clear();
-  OrgName.clear();
+  CentralDb = CentralDbParams();
+  ThisStation = StationIdentity();
+  CurOp = LoggedInOperator();
   ListOrder = SharedListOrder();
   StationSettings::Reset();
   LoggedCaptionRows().clear();
@@ -346,12 +323,12 @@ bool AddOperateLog(const QString& typeCode, const QString& remark, const QString
   // unreadable station number leaves the statement without a value, so the insert
   // fails and is logged: a log row must name the station it comes from.
   qint64 softNo = 0;
-  const QString soft = TryStrToInt64(ThisSoftNo.trimmed(), softNo) ? SqlInt(softNo) : QString();
+  const QString soft = TryStrToInt64(ThisStation.ThisSoftNo.trimmed(), softNo) ? SqlInt(softNo) : QString();
   return ExecSQLStr(QStringLiteral("insert into OperateLog(OpNo,TypeNo,DealTime,Remark,SoftNo,AccountNo)values(") +
-                    QuotedStr(CurOpNo) + QLatin1Char(',') + QuotedStr(GbkLeftBytes(remark, 4)) + QLatin1Char(',') +
-                    QuotedStr(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now())) + QLatin1Char(',') +
-                    QuotedStr(remark) + QLatin1Char(',') + soft + QLatin1Char(',') + QuotedStr(ticketNo) +
-                    QLatin1Char(')'));
+                    QuotedStr(CurOp.CurOpNo) + QLatin1Char(',') + QuotedStr(GbkLeftBytes(remark, 4)) +
+                    QLatin1Char(',') + QuotedStr(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now())) +
+                    QLatin1Char(',') + QuotedStr(remark) + QLatin1Char(',') + soft + QLatin1Char(',') +
+                    QuotedStr(ticketNo) + QLatin1Char(')'));
 }
 
 qint64 DictListPosition(const QString& xh) {

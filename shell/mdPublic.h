@@ -16,17 +16,30 @@ class QWidget;
 
 namespace mdPublic {
 
-// --- connection parameters and station identity (LocPara.ini) ---
-inline QString DbServerName, DbDatabaseName, DbUserName;
-inline QString DbPassword;  // plain, after DecryStrDES; never written anywhere
-inline QString DbType;      // "1" the server engine, anything else the file engine
-inline QString ThisSoftNo, ThisSoftName, ThisSoftType, ThisSoftUnit;
-inline int ThisSoftComm = 0;
-inline QString ContactWebsite, ContactFax, ContactPerson, ContactPhone;
-inline QString LocParaType;  // [DB] type, "1" or "2"
-inline QString PathVs;       // [DB] pathvs
-inline bool CenterConnected = false;
-inline QString VersionNo, VersionText;
+// --- station-wide state: one instance of each group for the running station ---
+
+// The central database's connection parameters (LocPara.ini) and whether the station is
+// connected to it. Station-wide: every form's SQL runs on the one connection they open.
+struct CentralDbParams {
+  QString DbServerName, DbDatabaseName, DbUserName;
+  QString DbPassword;  // plain, after DecryStrDES; never written anywhere
+  QString DbType;      // "1" the server engine, anything else the file engine
+  bool CenterConnected = false;
+};
+inline CentralDbParams CentralDb;
+
+// Who this station is (LocPara.ini), whom its users contact, and the version texts shown.
+// Station-wide: the same for every form and every operator of the run.
+struct StationIdentity {
+  QString ThisSoftNo, ThisSoftName, ThisSoftType, ThisSoftUnit;
+  int ThisSoftComm = 0;
+  QString ContactWebsite, ContactFax, ContactPerson, ContactPhone;
+  QString LocParaType;  // [DB] type, "1" or "2"
+  QString PathVs;       // [DB] pathvs
+  QString VersionNo, VersionText;
+};
+inline StationIdentity ThisStation;
+
 // The product's name and version, spelled here and nowhere else; the splash, the login title
 // and VersionNo/VersionText are made from them.
 inline const QString kProductName = QStringLiteral("Morvane");
@@ -34,13 +47,17 @@ inline const QString kProductVersion = QStringLiteral("4.05");
 // "Morvane v4.05".
 inline QString ProductTitle() { return kProductName + QStringLiteral(" v") + kProductVersion; }
 
-// --- the logged-in operator ---
-inline QString CurOpNo, CurOpName;
-inline QString CurOpPwd;  // the stored (hashed) form
-inline QString CurRights;
-inline bool LoggedIn = false;
-inline QString LoginMode;
-inline QString OrgName;
+// The logged-in operator. Station-wide: one operator works the station at a time, and a new
+// login replaces it.
+struct LoggedInOperator {
+  QString CurOpNo, CurOpName;
+  QString CurOpPwd;  // the stored (hashed) form
+  QString CurRights;
+  bool LoggedIn = false;
+  QString LoginMode;
+  QString OrgName;
+};
+inline LoggedInOperator CurOp;
 
 // --- the order texts the lists share ---
 // A list that keeps the order it finds (the packing lists, the stored tares, the statistics)

@@ -518,7 +518,7 @@ WeighingSession::TakeResult WeighingSession::ChooseScale(TakeKind kind, Side sca
                                                          bool scaleInPosition, bool inPosition) {
   TakeResult result;
   // A station that weighs on indicator 2 has no weight on indicator 1.
-  if (scale != Side::Two && mdPublic::LocParaType == QLatin1String("2")) {
+  if (scale != Side::Two && mdPublic::ThisStation.LocParaType == QLatin1String("2")) {
     result.status = TakeResult::ScaleNotUsed;
     return result;
   }

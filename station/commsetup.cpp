@@ -212,7 +212,7 @@ void Tcomsetupfrm::FormCreate() {
 
   ShowLine(5, PortSettings.Block(5));
   ShowLine(6, PortSettings.Block(6));
-  ui->PageControl1->setTabVisible(1, mdPublic::LocParaType != QLatin1String("1"));
+  ui->PageControl1->setTabVisible(1, mdPublic::ThisStation.LocParaType != QLatin1String("1"));
   ui->PageControl1->setCurrentIndex(0);
 }
 
@@ -223,7 +223,7 @@ void Tcomsetupfrm::FormShow() {
   // Only "0" switches a device off; an empty or other value leaves its tab.
   using Switch = StationSettings::Switch;
   QTabWidget* tabs = ui->PageControl1;
-  tabs->setTabVisible(1, mdPublic::LocParaType != QLatin1String("1"));
+  tabs->setTabVisible(1, mdPublic::ThisStation.LocParaType != QLatin1String("1"));
   tabs->setTabVisible(2, s.useCard1 != Switch::Off);
   tabs->setTabVisible(3, s.useCard2 != Switch::Off);
   tabs->setTabVisible(4, s.useBox1 != Switch::Off);

@@ -278,14 +278,14 @@ void Tfwczyw::FormCreate() {
   struct RestoreCursor {
     ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
   } restoreCursor;
-  if (LocParaType == QLatin1String("1"))
+  if (ThisStation.LocParaType == QLatin1String("1"))
     ApplyLayoutFromIni();
-  else if (LocParaType == QLatin1String("2"))
+  else if (ThisStation.LocParaType == QLatin1String("2"))
     ApplyLayoutFromTable();
 
   // The 1#/2# choices belong to a station with two indicators.
-  const bool two = LocParaType == QLatin1String("2");
-  if (two || LocParaType == QLatin1String("1")) {
+  const bool two = ThisStation.LocParaType == QLatin1String("2");
+  if (two || ThisStation.LocParaType == QLatin1String("1")) {
     popupMenus_[ui->lb_maozhong] = two ? pm_mz : pm_k;
     popupMenus_[ui->lb_pizhong] = two ? pm_pz : pm_k;
     popupMenus_[ui->rb_qzl] = two ? pm_qz : pm_k;
@@ -320,7 +320,7 @@ void Tfwczyw::FormCreate() {
     ui->db_banchi->setEditText(shift);
   }
 
-  ui->Edit39->setText(CurOpName);
+  ui->Edit39->setText(CurOp.CurOpName);
 
   StationSettings::LoadScreenSettings();
   // A new weighing starts from the configured price per ton.
@@ -334,7 +334,7 @@ void Tfwczyw::FormCreate() {
 
   ui->suiPanel4->hide();
   ui->suiPanel13->hide();
-  if (LocParaType == QLatin1String("1")) {
+  if (ThisStation.LocParaType == QLatin1String("1")) {
     ui->Edit17->hide();
     ui->lb_wd2->hide();
   } else if (two) {
@@ -402,16 +402,16 @@ void Tfwczyw::Timer1Timer() {
   ShowUnitLabels();
   if (StationSettings::Current().weighMode == StationSettings::WeighMode::Automatic)
     for (TImage* lamp : {ui->Image, ui->Image1, ui->Image2, ui->Image3}) lamp->FillEllipse(1, 1, 30, 30, Qt::yellow);
-  if (LocParaType == QLatin1String("1")) ui->suiPanel13->hide();
+  if (ThisStation.LocParaType == QLatin1String("1")) ui->suiPanel13->hide();
   ui->suiPanel4->hide();
   if (ui->db_biahao->isVisible()) ui->db_biahao->setFocus();
 }
 
 void Tfwczyw::ToolButton14Click() {
   ui->Edit14->setVisible(ui->Edit14->isHidden());
-  if (LocParaType == QLatin1String("2"))
+  if (ThisStation.LocParaType == QLatin1String("2"))
     ui->suiPanel13->setVisible(ui->suiPanel13->isHidden());
-  else if (LocParaType == QLatin1String("1"))
+  else if (ThisStation.LocParaType == QLatin1String("1"))
     ui->suiPanel13->hide();
 }
 

@@ -29,8 +29,6 @@ using namespace mdPublic;
 
 namespace {
 
-const QLatin1String kOn("1");
-
 int LogLines(const QTextEdit* log) { return log->document()->isEmpty() ? 0 : log->document()->blockCount(); }
 void ClearLogAbove(QTextEdit* log, int lines) {
   if (LogLines(log) > lines) log->clear();
@@ -135,7 +133,7 @@ czyw::UnattendedCycle::Settings Tfwczyw::CycleSettings() const {
   s.useBox2 = station.useBox2 == StationSettings::Switch::On;
   s.useInfrared = station.useInfrared == StationSettings::Switch::On;
   s.printAfterWeighing = station.printAfterAutoWeigh;
-  s.weighsOnIndicator2 = LocParaType == QLatin1String("2");
+  s.weighsOnIndicator2 = ThisStation.LocParaType == QLatin1String("2");
   s.startWeight = station.startWeight;
   s.barrierDownWeight = station.barrierDownWeight;
   s.stableTolerance = station.stableTolerance;

@@ -66,8 +66,8 @@ void Tfwczyw::OpenDevicePorts() {
     bool indicator;
   };
   const Device devices[] = {
-      {Comm1, 1, LocParaType == QLatin1String("1"), true},
-      {Comm2, 2, LocParaType == QLatin1String("2"), true},
+      {Comm1, 1, ThisStation.LocParaType == QLatin1String("1"), true},
+      {Comm2, 2, ThisStation.LocParaType == QLatin1String("2"), true},
       {Comm3, 3, settings.useCard1 == StationSettings::Switch::On, false},
       {Comm4, 4, settings.useCard2 == StationSettings::Switch::On, false},
       {Comm5, 5, settings.useBox1 == StationSettings::Switch::On, false},
@@ -83,7 +83,8 @@ void Tfwczyw::OpenDevicePorts() {
     const QString name = DeviceName(d.block);
     if (!d.on) {
       // A station that weighs on indicator 2 has no weight on indicator 1's display.
-      if (d.block == 1 && LocParaType == QLatin1String("2")) ShowNoReading(1, QStringLiteral("1号仪表未使用"));
+      if (d.block == 1 && ThisStation.LocParaType == QLatin1String("2"))
+        ShowNoReading(1, QStringLiteral("1号仪表未使用"));
       continue;
     }
     const TPortBlock& block = PortSettings.Block(d.block);

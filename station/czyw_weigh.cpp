@@ -99,23 +99,23 @@ void Tfwczyw::ConnectWeighHandlers() {
 
 // 取重量: one indicator takes its weight at once; with two the operator chooses 1# or 2#.
 void Tfwczyw::rb_qzlClick() {
-  if (LocParaType == QLatin1String("1"))
+  if (ThisStation.LocParaType == QLatin1String("1"))
     TakeWeightAuto(QStringLiteral("1"));
-  else if (LocParaType == QLatin1String("2"))
+  else if (ThisStation.LocParaType == QLatin1String("2"))
     pm_qz->popup(ui->rb_qzl->mapToGlobal(QPoint(0, ui->rb_qzl->height())));
 }
 
 void Tfwczyw::lb_maozhongClick() {
-  if (LocParaType == QLatin1String("1"))
+  if (ThisStation.LocParaType == QLatin1String("1"))
     TakeGrossWeight(QStringLiteral("1"));
-  else if (LocParaType == QLatin1String("2"))
+  else if (ThisStation.LocParaType == QLatin1String("2"))
     pm_mz->popup(QCursor::pos());
 }
 
 void Tfwczyw::lb_pizhongClick() {
-  if (LocParaType == QLatin1String("1"))
+  if (ThisStation.LocParaType == QLatin1String("1"))
     TakeTareWeight(QStringLiteral("1"));
-  else if (LocParaType == QLatin1String("2"))
+  else if (ThisStation.LocParaType == QLatin1String("2"))
     pm_pz->popup(QCursor::pos());
 }
 

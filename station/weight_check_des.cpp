@@ -246,15 +246,15 @@ void Tfmweight_check_des::FormCreate() {
   grid->SetDataSet(DM->qryOpenDs);
 
   bool laidOut = true;
-  if (mdPublic::LocParaType == QLatin1String("1"))
+  if (mdPublic::ThisStation.LocParaType == QLatin1String("1"))
     laidOut = ApplyLayoutFromIni();
-  else if (mdPublic::LocParaType == QLatin1String("2"))
+  else if (mdPublic::ThisStation.LocParaType == QLatin1String("2"))
     laidOut = ApplyLayoutFromTable();
   if (!laidOut) return;  // a value that is no number stopped creation there
 
   if (QWidget* w = Component(QStringLiteral("suiPanel13"))) w->hide();
-  const bool second = mdPublic::LocParaType == QLatin1String("2");
-  if (second || mdPublic::LocParaType == QLatin1String("1")) {
+  const bool second = mdPublic::ThisStation.LocParaType == QLatin1String("2");
+  if (second || mdPublic::ThisStation.LocParaType == QLatin1String("1")) {
     for (const char* name : {"Edit17", "lb_wd2"})
       if (QWidget* w = Component(QLatin1String(name))) w->setVisible(second);
   }

@@ -180,8 +180,8 @@ class TstDictionary : public QObject {
   void init() {
     if (!fx.Init()) return;
     SetModalTestMode(true);
-    CurOpNo = QStringLiteral("0001");
-    ThisSoftNo = QStringLiteral("1");
+    CurOp.CurOpNo = QStringLiteral("0001");
+    ThisStation.ThisSoftNo = QStringLiteral("1");
     fx.SetUp([this] {
       for (const char* code : {"115", "117", "119", "121", "123", "125", "127", "129", "131", "133", "135", "137"})
         fx.Exec(QStringLiteral("insert into t_meun_gn_t (允许, 代码, 操作员代码) values ('√', '%1', '0001')")
@@ -494,7 +494,7 @@ void TstDictionary::rights() {
   QFETCH(QString, allowed);
   const Member& m = kMembers[member];
   // The seeded rows are operator 0001's; another operator holds the tested value.
-  CurOpNo = QStringLiteral("0002");
+  CurOp.CurOpNo = QStringLiteral("0002");
   if (!allowed.isEmpty() && *m.right)
     fx.Exec(QStringLiteral("insert into t_meun_gn_t (允许, 代码, 操作员代码) values (%1, '%2', '0002')")
                 .arg(QuotedStr(allowed), m.right));

@@ -104,7 +104,7 @@ class TstUnitjhgl : public QObject {
   void init() {
     if (!fx.Init()) return;
     SetModalTestMode(true);
-    CurOpNo = QStringLiteral("0001");
+    CurOp.CurOpNo = QStringLiteral("0001");
   }
   void cleanup() {
     ResetModalHost();

@@ -51,8 +51,8 @@ class TestBoxes : public QObject {
   void init() {
     if (!fx.Init()) return;
     ResetGlobals();
-    CurOpNo = QStringLiteral("0000");
-    ThisSoftNo = QStringLiteral("1");
+    CurOp.CurOpNo = QStringLiteral("0000");
+    ThisStation.ThisSoftNo = QStringLiteral("1");
     TestClock::Set(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
   }
   void cleanup() {
@@ -145,7 +145,7 @@ class TestBoxes : public QObject {
     QCOMPARE(f.CountLabel->text(), QStringLiteral("合计:1  条"));
     QCOMPARE(Rows("OperateLog"), logs + 1);
     // The same turnover box again, to another standard box, another day and operator: re-bound.
-    CurOpNo = QStringLiteral("0007");
+    CurOp.CurOpNo = QStringLiteral("0007");
     TestClock::Set(QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
     Scan(f.suiEdit1, "Z001");
     Scan(f.suiEdit2, Label(kPrefix, "O7654321", "B002"));

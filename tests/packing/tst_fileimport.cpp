@@ -85,8 +85,8 @@ class TestFileImport : public QObject {
   void init() {
     if (!fx.Init()) return;
     ResetGlobals();
-    CurOpNo = QStringLiteral("0000");
-    ThisSoftNo = QStringLiteral("1");
+    CurOp.CurOpNo = QStringLiteral("0000");
+    ThisStation.ThisSoftNo = QStringLiteral("1");
   }
   void cleanup() {
     SetFileDialogHandler(nullptr);

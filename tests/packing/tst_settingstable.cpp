@@ -57,8 +57,8 @@ class TestSettingsTable : public QObject {
   void init() {
     if (!fx.Init()) return;
     ResetGlobals();
-    CurOpNo = QStringLiteral("0000");
-    ThisSoftNo = QStringLiteral("1");
+    CurOp.CurOpNo = QStringLiteral("0000");
+    ThisStation.ThisSoftNo = QStringLiteral("1");
     fx.SetUp([this] {
       fx.Exec(QStringLiteral("insert into t_hgyy_t values ('A1', '称重合格'), ('B2', '外观合格'), ('C3', '数量合格')"));
     });

@@ -77,8 +77,8 @@ class TestShipments : public QObject {
   void init() {
     if (!fx.Init()) return;
     ResetGlobals();
-    CurOpNo = QStringLiteral("0000");
-    ThisSoftNo = QStringLiteral("1");
+    CurOp.CurOpNo = QStringLiteral("0000");
+    ThisStation.ThisSoftNo = QStringLiteral("1");
   }
   void cleanup() {
     TestClock::Reset();

@@ -98,7 +98,7 @@ class TestStatForms : public QObject {
   void init() {
     if (!fx.Init()) return;
     ResetGlobals();
-    CurOpName = QStringLiteral("张三");
+    CurOp.CurOpName = QStringLiteral("张三");
     InsertWorkload(QStringLiteral("2026-12-13"), QStringLiteral("P1"));
     InsertWorkload(QStringLiteral("2026-12-12"), QStringLiteral("P2"));
     InsertWorkload(QStringLiteral("合计"), QStringLiteral("  "));

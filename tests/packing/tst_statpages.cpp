@@ -76,9 +76,9 @@ class TestStatPages : public QObject {
   void init() {
     if (!fx.Init()) return;
     ResetGlobals();
-    CurOpNo = QStringLiteral("0000");
-    CurOpName = QStringLiteral("张三");
-    ThisSoftNo = QStringLiteral("1");
+    CurOp.CurOpNo = QStringLiteral("0000");
+    CurOp.CurOpName = QStringLiteral("张三");
+    ThisStation.ThisSoftNo = QStringLiteral("1");
     TestClock::Set(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
   }
   void cleanup() {

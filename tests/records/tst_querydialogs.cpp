@@ -43,7 +43,7 @@ class TstQueryDialogs : public QObject {
   void init() {
     if (!fx.Init()) return;
     SetModalTestMode(true);
-    CurOpNo = QStringLiteral("0000");
+    CurOp.CurOpNo = QStringLiteral("0000");
     fx.SetUp([this] {
       fx.Exec("insert into DICT_CZJL (czrq, czsj1, bdh, ch, pm, mz, sfwc) values "
               "('2026-12-13', '2026-12-13 09:00:00', 'T1', '粤A1', '煤', 30, '是')");

@@ -125,8 +125,8 @@ class TstRecordBrowser : public QObject {
   void init() {
     if (!fx.Init()) return;
     SetModalTestMode(true);
-    CurOpNo = QStringLiteral("0000");
-    ThisSoftNo = QStringLiteral("1");
+    CurOp.CurOpNo = QStringLiteral("0000");
+    ThisStation.ThisSoftNo = QStringLiteral("1");
     fx.SetUp([this] {
       Record(QStringLiteral("T1"), QStringLiteral("粤A1"), QStringLiteral("30"), QStringLiteral("10"), QStringLiteral("是"));
       Record(QStringLiteral("T2"), QStringLiteral("粤B2"), QStringLiteral("25"), QStringLiteral("5"), QStringLiteral("否"));
@@ -229,8 +229,8 @@ class TstRecordBrowser : public QObject {
     QFETCH(bool, modify);
     QFETCH(bool, remove);
     QFETCH(bool, weightsEditable);
-    CurOpNo = QStringLiteral("0009");
-    for (const QString& c : codes.split(QLatin1Char(','), Qt::SkipEmptyParts)) fx.Exec(Grant(CurOpNo, c));
+    CurOp.CurOpNo = QStringLiteral("0009");
+    for (const QString& c : codes.split(QLatin1Char(','), Qt::SkipEmptyParts)) fx.Exec(Grant(CurOp.CurOpNo, c));
     std::unique_ptr<RecordBrowser> f;
     if (completed)
       f = std::make_unique<Tfmunitfhdxxbf_wc>();
@@ -445,8 +445,8 @@ class TstRecordBrowser : public QObject {
 
   // Right 108 alone deletes only incomplete records.
   void deleteIncompleteOnly() {
-    CurOpNo = QStringLiteral("0009");
-    fx.Exec(Grant(CurOpNo, QStringLiteral("108")));
+    CurOp.CurOpNo = QStringLiteral("0009");
+    fx.Exec(Grant(CurOp.CurOpNo, QStringLiteral("108")));
     Tfmunitfhdxxbf f;
     f.RefreshClick();
     Select(f.Grid(), {RowOf(QStringLiteral("T1")), RowOf(QStringLiteral("T2"))});
@@ -554,8 +554,8 @@ class TstRecordBrowser : public QObject {
     StationSettings settings = StationSettings::Current();
     settings.weighingsPerRecord = StationSettings::WeighingsPerRecord::Two;
     StationSettings::Install(settings);
-    CurOpName = QStringLiteral("张三");
-    LocParaType = QStringLiteral("3");
+    CurOp.CurOpName = QStringLiteral("张三");
+    ThisStation.LocParaType = QStringLiteral("3");
     OtherDesk other(fx.ConnectionString());
     Tfmunitfhdxxbf browser;
     browser.Timer1()->stop();

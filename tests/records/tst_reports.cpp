@@ -331,7 +331,7 @@ class TstReports : public QObject {
     f.FormActivate();
     QTEST(ModalFormsShown(), "forms");
     QCOMPARE(ended == 1, QTest::currentDataTag() == QString("closed, no, no"));
-    QCOMPARE(CenterConnected, !outage);
+    QCOMPARE(CentralDb.CenterConnected, !outage);
     if (!outage) {
       QVERIFY(fx.Boxes().Texts().isEmpty());
       QCOMPARE(DM->mainConnect->ConnectionString(), fx.ConnectionString());

@@ -86,23 +86,23 @@ class TstConnect : public QObject {
 };
 
 void TstConnect::createShowsGlobals() {
-  mdPublic::DbServerName = QStringLiteral("db.example,5433");
-  mdPublic::DbDatabaseName = QStringLiteral("称重库");
-  mdPublic::DbUserName = QStringLiteral("sa");
-  mdPublic::DbPassword = QStringLiteral("明文密码");
+  mdPublic::CentralDb.DbServerName = QStringLiteral("db.example,5433");
+  mdPublic::CentralDb.DbDatabaseName = QStringLiteral("称重库");
+  mdPublic::CentralDb.DbUserName = QStringLiteral("sa");
+  mdPublic::CentralDb.DbPassword = QStringLiteral("明文密码");
   TFrmConnect form;
   QCOMPARE(form.windowTitle(), QStringLiteral("数据库连接设置"));
-  QCOMPARE(Control<QLineEdit>(form, "edtServerName")->text(), mdPublic::DbServerName);
-  QCOMPARE(Control<QLineEdit>(form, "edtDatabaseName")->text(), mdPublic::DbDatabaseName);
-  QCOMPARE(Control<QLineEdit>(form, "edtUserName")->text(), mdPublic::DbUserName);
-  QCOMPARE(Control<QLineEdit>(form, "edtPassword")->text(), mdPublic::DbPassword);
+  QCOMPARE(Control<QLineEdit>(form, "edtServerName")->text(), mdPublic::CentralDb.DbServerName);
+  QCOMPARE(Control<QLineEdit>(form, "edtDatabaseName")->text(), mdPublic::CentralDb.DbDatabaseName);
+  QCOMPARE(Control<QLineEdit>(form, "edtUserName")->text(), mdPublic::CentralDb.DbUserName);
+  QCOMPARE(Control<QLineEdit>(form, "edtPassword")->text(), mdPublic::CentralDb.DbPassword);
   QCOMPARE(Control<QLineEdit>(form, "edtPassword")->echoMode(), QLineEdit::Password);
 }
 
 void TstConnect::testWhileConnectedStoresTyped() {
   // An open central connection counts as success: the typed settings are stored untested.
   const QString before = DM->mainConnect->ConnectionString();
-  mdPublic::DbServerName = QStringLiteral("keep");
+  mdPublic::CentralDb.DbServerName = QStringLiteral("keep");
   TFrmConnect form;
   Control<QLineEdit>(form, "edtServerName")->setText(QStringLiteral("srv,5433"));
   Control<QLineEdit>(form, "edtDatabaseName")->setText(QStringLiteral("称重库"));
@@ -121,8 +121,8 @@ void TstConnect::testWhileConnectedStoresTyped() {
   const QString stored = LocParaDb(QStringLiteral("Password"));
   QCOMPARE(DecryStrDES(stored), QStringLiteral("秘密pw;1"));
   QVERIFY(!ReadGbkFile(LocParaPath()).contains(QStringLiteral("秘密pw")));
-  QVERIFY(mdPublic::CenterConnected);
-  QCOMPARE(mdPublic::DbServerName, QStringLiteral("keep"));  // the globals stay
+  QVERIFY(mdPublic::CentralDb.CenterConnected);
+  QCOMPARE(mdPublic::CentralDb.DbServerName, QStringLiteral("keep"));  // the globals stay
   QCOMPARE(DM->mainConnect->ConnectionString(), before);
   QVERIFY(DM->mainConnect->Connected());
 }
@@ -147,7 +147,7 @@ void TstConnect::failingTestReportsAndStoresNothing() {
   QVERIFY(!log.contains(QStringLiteral("pw-never-logged-42")));
   QCOMPARE(LocParaDb(QStringLiteral("ServerName")), serverBefore);
   QCOMPARE(LocParaDb(QStringLiteral("Password")), passwordBefore);
-  QVERIFY(!mdPublic::CenterConnected);
+  QVERIFY(!mdPublic::CentralDb.CenterConnected);
 }
 
 void TstConnect::badServerAddressRefusedBeforeStoring_data() {
@@ -177,7 +177,7 @@ void TstConnect::badServerAddressRefusedBeforeStoring() {
   QCOMPARE(box.caption, QStringLiteral("提示"));
   QCOMPARE(box.icon, MsgIcon::Warning);
   QCOMPARE(ReadGbkFile(LocParaPath()), iniBefore);
-  QVERIFY(!mdPublic::CenterConnected);
+  QVERIFY(!mdPublic::CentralDb.CenterConnected);
   QCOMPARE(DM->mainConnect->ConnectionString(), connectionBefore);
   QCOMPARE(DM->mainConnect->Connected(), connected);
 }
@@ -416,9 +416,9 @@ void TstConnect::restoreSwitchesStation() {
   QCOMPARE(fx_.Boxes().Records().first().icon, MsgIcon::Information);
   QCOMPARE(fx_.Boxes().Records().first().caption, QString());
   QCOMPARE(LocParaDb(QStringLiteral("DatabaseName")), target);
-  QCOMPARE(mdPublic::DbDatabaseName, target);
-  QCOMPARE(mdPublic::DbServerName, server);
-  QVERIFY(mdPublic::CenterConnected);
+  QCOMPARE(mdPublic::CentralDb.DbDatabaseName, target);
+  QCOMPARE(mdPublic::CentralDb.DbServerName, server);
+  QVERIFY(mdPublic::CentralDb.CenterConnected);
   QVERIFY(DM->mainConnect->Connected());
   QCOMPARE(ConnectionParams::Parse(DM->mainConnect->ConnectionString()).Value(QStringLiteral("Initial Catalog")),
            target);

@@ -227,7 +227,7 @@ void TstDatabase::closeCompactReconnect() {
   const QString file = fx.Path(QStringLiteral("LocDB/station.db"));
   MakeSqliteFile(file);
   SetLocParaPath(file);
-  mdPublic::DbType = QStringLiteral("2");
+  mdPublic::CentralDb.DbType = QStringLiteral("2");
   OpenOn(DM->mainConnect, file);
   const QString rowsBefore = Value(file, "select count(*) from t");
 
@@ -240,7 +240,7 @@ void TstDatabase::closeCompactReconnect() {
   QTest::mouseClick(form.ui->suiButton4, Qt::LeftButton);
   QCOMPARE(fx.Boxes().Texts(), QStringList{QStringLiteral("压缩数据库完毕")});  // no question
   QVERIFY(DM->mainConnect->Connected());
-  QVERIFY(mdPublic::CenterConnected);
+  QVERIFY(mdPublic::CentralDb.CenterConnected);
   Query* q = mdPublic::SelectInfo(QStringLiteral("select count(*) from t"));
   QVERIFY(q);
   QCOMPARE(q->Fields(0).AsString(), rowsBefore);
@@ -308,7 +308,7 @@ void TstDatabase::storePath() {
   const QString file = fx.Path(QStringLiteral("LocDB/station.db"));
   MakeSqliteFile(file);
   const QString path = goodPath ? file : fx.Path(QStringLiteral("LocDB/none.db"));
-  mdPublic::DbType = dbType;
+  mdPublic::CentralDb.DbType = dbType;
   if (answer) fx.Boxes().Answer(answer);
 
   TFrdatabase form;
@@ -318,7 +318,7 @@ void TstDatabase::storePath() {
   // Stored before the test, also when it fails.
   QCOMPARE(LocParaDb(QStringLiteral("path")), path);
   QCOMPARE(DM->mainConnect->Connected(), connected);
-  QCOMPARE(mdPublic::CenterConnected, connected);
+  QCOMPARE(mdPublic::CentralDb.CenterConnected, connected);
   if (connected) {
     QCOMPARE(fx.Boxes().Records().size(), 0);
   } else {

@@ -422,11 +422,11 @@ void TstDesktop::deskCloses() {
 
 void TstDesktop::aboutBoxTexts() {
   using namespace mdPublic;
-  VersionText = QStringLiteral("版本号：V4.05");
-  ContactPerson = QStringLiteral("王工");
-  ContactPhone = QStringLiteral("0571-88888888");
-  ContactFax = QStringLiteral("0571-88888889");
-  ContactWebsite = QStringLiteral("www.example.com");
+  ThisStation.VersionText = QStringLiteral("版本号：V4.05");
+  ThisStation.ContactPerson = QStringLiteral("王工");
+  ThisStation.ContactPhone = QStringLiteral("0571-88888888");
+  ThisStation.ContactFax = QStringLiteral("0571-88888889");
+  ThisStation.ContactWebsite = QStringLiteral("www.example.com");
 
   TFm_about about;
   QStringList seen;

@@ -132,20 +132,20 @@ class TstLocPara : public QObject {
 void TstLocPara::defaultsWithoutFile() {
   QFile::remove(LocParaPath());
   QVERIFY(!QFile::exists(LocParaPath()));
-  mdPublic::DbType = QStringLiteral("x");
-  mdPublic::ContactWebsite = mdPublic::ContactFax = mdPublic::ContactPerson = mdPublic::ContactPhone =
-      QStringLiteral("x");
+  mdPublic::CentralDb.DbType = QStringLiteral("x");
+  mdPublic::ThisStation.ContactWebsite = mdPublic::ThisStation.ContactFax = mdPublic::ThisStation.ContactPerson =
+      mdPublic::ThisStation.ContactPhone = QStringLiteral("x");
 
   LocParaValues v;
   v.server = v.database = v.user = v.password = v.softName = v.softType = v.softNo = v.softUnit = QStringLiteral("x");
   v.softComm = 99;
   ReadLocPara(v.server, v.database, v.user, v.password, v.softName, v.softType, v.softNo, v.softUnit, v.softComm);
   for (const QString* s : {&v.server, &v.database, &v.user, &v.password, &v.softName, &v.softType, &v.softNo,
-                           &v.softUnit, &mdPublic::ContactWebsite, &mdPublic::ContactFax, &mdPublic::ContactPerson,
-                           &mdPublic::ContactPhone})
+                           &v.softUnit, &mdPublic::ThisStation.ContactWebsite, &mdPublic::ThisStation.ContactFax,
+                           &mdPublic::ThisStation.ContactPerson, &mdPublic::ThisStation.ContactPhone})
     QCOMPARE(*s, QString());
   QCOMPARE(v.softComm, 0);
-  QCOMPARE(mdPublic::DbType, QStringLiteral("2"));
+  QCOMPARE(mdPublic::CentralDb.DbType, QStringLiteral("2"));
   QVERIFY(!QFile::exists(LocParaPath()));  // reading creates nothing
 }
 
@@ -188,7 +188,7 @@ void TstLocPara::dbType() {
   QFETCH(QString, expected);
   WriteGbkFile(LocParaPath(), file);
   Read();
-  QCOMPARE(mdPublic::DbType, expected);
+  QCOMPARE(mdPublic::CentralDb.DbType, expected);
 }
 
 void TstLocPara::writeThenRead_data() {
@@ -209,12 +209,12 @@ void TstLocPara::writeThenRead() {
   QFETCH(QString, database);
   QFETCH(QString, user);
   QFETCH(QString, password);
-  mdPublic::DbServerName = QStringLiteral("keep");
-  mdPublic::DbPassword = QStringLiteral("keep");
+  mdPublic::CentralDb.DbServerName = QStringLiteral("keep");
+  mdPublic::CentralDb.DbPassword = QStringLiteral("keep");
 
   WriteLocParaDB(server, database, user, password);
-  QCOMPARE(mdPublic::DbServerName, QStringLiteral("keep"));  // the globals are not touched
-  QCOMPARE(mdPublic::DbPassword, QStringLiteral("keep"));
+  QCOMPARE(mdPublic::CentralDb.DbServerName, QStringLiteral("keep"));  // the globals are not touched
+  QCOMPARE(mdPublic::CentralDb.DbPassword, QStringLiteral("keep"));
 
   const LocParaValues v = Read();
   QCOMPARE(v.server, server);
@@ -240,16 +240,16 @@ void TstLocPara::stationKeysIntoGlobals() {
                    .arg(EncryStrDES(QStringLiteral("pw"))));
   ReadLocParaIntoGlobals();
   using namespace mdPublic;
-  QCOMPARE(DbServerName, QStringLiteral("srv"));
-  QCOMPARE(DbDatabaseName, QStringLiteral("库"));
-  QCOMPARE(DbUserName, QStringLiteral("u"));
-  QCOMPARE(DbPassword, QStringLiteral("pw"));
-  QCOMPARE(DbType, QStringLiteral("1"));
-  QCOMPARE(ThisSoftNo, QStringLiteral("7"));
-  QCOMPARE(ThisSoftName, QStringLiteral("北站"));
-  QCOMPARE(ThisSoftType, QStringLiteral("0003"));
-  QCOMPARE(ThisSoftUnit, QStringLiteral("2"));
-  QCOMPARE(ThisSoftComm, 3);
+  QCOMPARE(CentralDb.DbServerName, QStringLiteral("srv"));
+  QCOMPARE(CentralDb.DbDatabaseName, QStringLiteral("库"));
+  QCOMPARE(CentralDb.DbUserName, QStringLiteral("u"));
+  QCOMPARE(CentralDb.DbPassword, QStringLiteral("pw"));
+  QCOMPARE(CentralDb.DbType, QStringLiteral("1"));
+  QCOMPARE(ThisStation.ThisSoftNo, QStringLiteral("7"));
+  QCOMPARE(ThisStation.ThisSoftName, QStringLiteral("北站"));
+  QCOMPARE(ThisStation.ThisSoftType, QStringLiteral("0003"));
+  QCOMPARE(ThisStation.ThisSoftUnit, QStringLiteral("2"));
+  QCOMPARE(ThisStation.ThisSoftComm, 3);
 }
 
 void TstLocPara::contactKeys() {
@@ -257,10 +257,10 @@ void TstLocPara::contactKeys() {
                                              "联系人=王五\n联系电话=138 0000 0000\n"));
   QVERIFY(ReadBytes(LocParaPath()).contains(ToGbk(QStringLiteral("联系人=王五\r\n"))));
   Read();
-  QCOMPARE(mdPublic::ContactWebsite, QStringLiteral("www.称重.cn"));
-  QCOMPARE(mdPublic::ContactFax, QStringLiteral("0571-8888"));
-  QCOMPARE(mdPublic::ContactPerson, QStringLiteral("王五"));
-  QCOMPARE(mdPublic::ContactPhone, QStringLiteral("138 0000 0000"));
+  QCOMPARE(mdPublic::ThisStation.ContactWebsite, QStringLiteral("www.称重.cn"));
+  QCOMPARE(mdPublic::ThisStation.ContactFax, QStringLiteral("0571-8888"));
+  QCOMPARE(mdPublic::ThisStation.ContactPerson, QStringLiteral("王五"));
+  QCOMPARE(mdPublic::ThisStation.ContactPhone, QStringLiteral("138 0000 0000"));
 }
 
 void TstLocPara::fileEnginePassword() {
@@ -317,8 +317,8 @@ void TstLocPara::readOnce() {
   QVERIFY(ReadLocParaIntoGlobals());
   SetFileReadFault(nullptr);
   QCOMPARE(reads, 1);
-  QCOMPARE(mdPublic::DbPassword, QStringLiteral("pw"));
-  QCOMPARE(mdPublic::ThisSoftNo, QStringLiteral("1"));
+  QCOMPARE(mdPublic::CentralDb.DbPassword, QStringLiteral("pw"));
+  QCOMPARE(mdPublic::ThisStation.ThisSoftNo, QStringLiteral("1"));
 }
 
 void TstLocPara::ownerOnlyFile() {
@@ -345,8 +345,8 @@ void TstLocPara::storedPasswordOutlivesABadKey() {
 
   // Reading reports the key file by name, in the error log and a box.
   QVERIFY(!ReadLocParaIntoGlobals());
-  QCOMPARE(mdPublic::DbPassword, QString());
-  QCOMPARE(mdPublic::DbServerName, QStringLiteral("srv"));
+  QCOMPARE(mdPublic::CentralDb.DbPassword, QString());
+  QCOMPARE(mdPublic::CentralDb.DbServerName, QStringLiteral("srv"));
   QCOMPARE(fixture_.Boxes().Records().size(), 1);
   QVERIFY(fixture_.Boxes().Texts().first().contains(SiteKeyPath()));
   QCOMPARE(fixture_.Boxes().Records().first().icon, MsgIcon::Warning);

@@ -90,8 +90,8 @@ class TstLogin : public QObject {
   void init() {
     if (!fx.Init()) return;
     UnitFrmLogin::ResetGlobals();
-    ThisSoftNo = QStringLiteral("1");
-    VersionNo = QStringLiteral("v4.05");
+    ThisStation.ThisSoftNo = QStringLiteral("1");
+    ThisStation.VersionNo = QStringLiteral("v4.05");
   }
   void cleanup() {
     ResetModalHost();
@@ -195,7 +195,7 @@ void TstLogin::builtInAccount_data() {
   QTest::addColumn<QString>("setting");  // stored AdminPassword; "-" no key
   QTest::addColumn<QString>("typed");
   QTest::addColumn<bool>("ok");
-  QTest::addColumn<QString>("inForce");  // the password CurOpPwd must verify
+  QTest::addColumn<QString>("inForce");  // the password CurOp.CurOpPwd must verify
   const QString stored = HashPassword(QStringLiteral("Seal2"), 1);
   QTest::newRow("default, right") << "-"
                                   << "Quilt" << true << "Quilt";
@@ -222,15 +222,15 @@ void TstLogin::builtInAccount() {
 
   TFrmLogin d;
   ChooseName(d, QStringLiteral("admin"));
-  QCOMPARE(CurOpNo, QStringLiteral("admin"));
-  QCOMPARE(CurOpName, QStringLiteral("admin"));
-  QVERIFY(CurOpPwd != inForce);
-  QVERIFY(VerifyPassword(inForce, CurOpPwd));
+  QCOMPARE(CurOp.CurOpNo, QStringLiteral("admin"));
+  QCOMPARE(CurOp.CurOpName, QStringLiteral("admin"));
+  QVERIFY(CurOp.CurOpPwd != inForce);
+  QVERIFY(VerifyPassword(inForce, CurOp.CurOpPwd));
   TryPassword(d, typed);
 
   QCOMPARE(d.LoginOK, ok);
-  QCOMPARE(LoggedIn, ok);
-  QCOMPARE(CurRights, ok ? FixedRightsList() : QString());
+  QCOMPARE(CurOp.LoggedIn, ok);
+  QCOMPARE(CurOp.CurRights, ok ? FixedRightsList() : QString());
   QCOMPARE(fx.Boxes().Texts(), ok ? QStringList() : QStringList{kWrong});
   if (!ok) QCOMPARE(fx.Boxes().Records().first().caption, QStringLiteral("提示"));
   // Either way the dialog closes at once, and the account never counts wrong passwords.
@@ -274,11 +274,11 @@ void TstLogin::builtInAccountRefusedWhenSettingUnread() {
     fx.Boxes().Reset();
     TFrmLogin d;
     ChooseName(d, QStringLiteral("admin"));
-    QVERIFY(!VerifyPassword(QStringLiteral("Quilt"), CurOpPwd));
+    QVERIFY(!VerifyPassword(QStringLiteral("Quilt"), CurOp.CurOpPwd));
     TryPassword(d, typed);
     QVERIFY(!d.LoginOK);
-    QVERIFY(!LoggedIn);
-    QCOMPARE(CurRights, QString());
+    QVERIFY(!CurOp.LoggedIn);
+    QCOMPARE(CurOp.CurRights, QString());
     QCOMPARE(fx.Boxes().Records().size(), 1);
     QVERIFY2(fx.Boxes().Texts().first().contains(LocParaPath()), qPrintable(fx.Boxes().Texts().first()));
     QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Warning);
@@ -294,17 +294,17 @@ void TstLogin::nameLikeAdminIsLookedUp() {
     TFrmLogin d;
     ChooseName(d, QStringLiteral("ADMIN"));
     QCOMPARE(fx.Boxes().Texts(), QStringList{kNotFound});
-    QCOMPARE(CurOpNo, QString());
+    QCOMPARE(CurOp.CurOpNo, QString());
   }
   fx.Boxes().Reset();
   TFrmLogin d;
   ChooseName(d, QStringLiteral("Admin"));
-  QCOMPARE(CurOpNo, QStringLiteral("0005"));
+  QCOMPARE(CurOp.CurOpNo, QStringLiteral("0005"));
   TryPassword(d, QStringLiteral("Quilt"));
   QCOMPARE(fx.Boxes().Texts(), QStringList{kWrongRetry});
   TryPassword(d, QStringLiteral("own5"));
   QVERIFY(d.LoginOK);
-  QCOMPARE(CurRights, QStringLiteral(",B1"));
+  QCOMPARE(CurOp.CurRights, QStringLiteral(",B1"));
 }
 
 // --- rights string and logging in -------------------------------------------
@@ -329,32 +329,32 @@ void TstLogin::rightsString() {
   else
     AddOperator(fx, opNo, QStringLiteral("王五"), QStringLiteral("pw7"));
   for (const QString& r : rows) AddRight(fx, QStringLiteral("t_meun_t"), opNo, r.mid(1), r.left(1));
-  CurRights = QStringLiteral("previous");
+  CurOp.CurRights = QStringLiteral("previous");
 
   TFrmLogin d;
   ChooseName(d, opNo == QStringLiteral("0000") ? QStringLiteral("系统管理员") : QStringLiteral("王五"));
-  QCOMPARE(CurOpNo, opNo);
+  QCOMPARE(CurOp.CurOpNo, opNo);
   TryPassword(d, opNo == QStringLiteral("0000") ? QStringLiteral("0000") : QStringLiteral("pw7"));
   QVERIFY(fx.Boxes().Texts().isEmpty());
   QVERIFY(d.LoginOK);
-  QVERIFY(LoggedIn);
+  QVERIFY(CurOp.LoggedIn);
   QCOMPARE(d.result(), int(QDialog::Accepted));
-  QCOMPARE(CurRights, rights);
+  QCOMPARE(CurOp.CurRights, rights);
 }
 
 void TstLogin::noAllowedMenuRowStaysLoggedOut() {
   AddOperator(fx, QStringLiteral("0008"), QStringLiteral("赵六"), QStringLiteral("pw8"));
   AddRight(fx, QStringLiteral("t_meun_t"), QStringLiteral("0008"), QStringLiteral("B1"), QStringLiteral("×"));
   AddRight(fx, QStringLiteral("t_meun_t"), QStringLiteral("0008"), QStringLiteral("C2"), QStringLiteral("×"));
-  CurRights = QStringLiteral(",A1");
+  CurOp.CurRights = QStringLiteral(",A1");
   const int logRows = LogRows();
   TFrmLogin d;
   ChooseName(d, QStringLiteral("赵六"));
   TryPassword(d, QStringLiteral("pw8"));
   QCOMPARE(fx.Boxes().Texts(), QStringList{kNoRights});
   QVERIFY(!d.LoginOK);
-  QVERIFY(!LoggedIn);
-  QCOMPARE(CurRights, QString());
+  QVERIFY(!CurOp.LoggedIn);
+  QCOMPARE(CurOp.CurRights, QString());
   QCOMPARE(d.result(), 0);  // still open
   QCOMPARE(LogRows(), logRows);
 }
@@ -406,8 +406,8 @@ void TstLogin::wrongPasswordLimit() {
     QCOMPARE(UnitFrmLogin::WrongPasswordCount, 2);
   }
   fx.Boxes().Reset();
-  LoginMode = loginMode;
-  LoggedIn = false;
+  CurOp.LoginMode = loginMode;
+  CurOp.LoggedIn = false;
   for (int round = 0; round < 2; ++round) {
     // The third wrong password closes the dialog, and so does every further one.
     TFrmLogin d;
@@ -416,7 +416,7 @@ void TstLogin::wrongPasswordLimit() {
     QCOMPARE(fx.Boxes().Texts(), boxesAtThird);
     QCOMPARE(fx.Boxes().Records().last().caption, QStringLiteral("提示"));
     QVERIFY(!d.LoginOK);
-    QVERIFY(!LoggedIn);
+    QVERIFY(!CurOp.LoggedIn);
     QCOMPARE(d.result(), int(QDialog::Rejected));
     QCOMPARE(UnitFrmLogin::WrongPasswordCount, 3 + round);
     fx.Boxes().Reset();
@@ -433,8 +433,8 @@ void TstLogin::nameNotFoundKeepsPreviousOperator() {
     QVERIFY(d.LoginOK);
   }
   // A re-login: a name that is not in the table leaves the previous operator chosen.
-  LoginMode = QStringLiteral("2");
-  LoggedIn = false;
+  CurOp.LoginMode = QStringLiteral("2");
+  CurOp.LoggedIn = false;
   TFrmLogin d;
   ChooseName(d, QStringLiteral("无此人"));
   QCOMPARE(fx.Boxes().Records().size(), 1);
@@ -443,11 +443,11 @@ void TstLogin::nameNotFoundKeepsPreviousOperator() {
   QCOMPARE(box.caption, QStringLiteral("提示"));
   QCOMPARE(box.buttons, MsgButtons::Ok);
   QCOMPARE(box.icon, MsgIcon::None);
-  QCOMPARE(CurOpNo, QStringLiteral("0007"));
+  QCOMPARE(CurOp.CurOpNo, QStringLiteral("0007"));
   TryPassword(d, QStringLiteral("pw7"));
   QVERIFY(d.LoginOK);
-  QVERIFY(LoggedIn);
-  QCOMPARE(CurOpName, QStringLiteral("王五"));
+  QVERIFY(CurOp.LoggedIn);
+  QCOMPARE(CurOp.CurOpName, QStringLiteral("王五"));
 }
 
 // With nobody chosen, 确定 on a text that names no operator (an operator number, say) says
@@ -468,7 +468,7 @@ void TstLogin::unknownOperatorIsNoWrongPassword() {
   TryPassword(d, QStringLiteral("pw7"));
   QCOMPARE(fx.Boxes().Texts(), QStringList());
   QVERIFY(d.LoginOK);
-  QCOMPARE(CurOpNo, QStringLiteral("0007"));
+  QCOMPARE(CurOp.CurOpNo, QStringLiteral("0007"));
 }
 
 void TstLogin::operatorReadFailureIsLogged() {
@@ -480,7 +480,7 @@ void TstLogin::operatorReadFailureIsLogged() {
   QVERIFY2(log.contains(QStringLiteral(
                "[出错函数]\r\nTLogIN_FORM.edtCodeExit\r\n[错误分析]\r\n取操作员信息行异常\r\n")),
            qPrintable(log));
-  QCOMPARE(CurOpNo, QString());
+  QCOMPARE(CurOp.CurOpNo, QString());
 }
 
 // --- keys and focus on the shown dialog --------------------------------------
@@ -498,14 +498,14 @@ void TstLogin::keysAndFocus() {
     QTest::keyClick(ui.edtName, Qt::Key_Return);
     QCoreApplication::processEvents();
     QVERIFY(d->isVisible());
-    QCOMPARE(CurOpNo, QString());
+    QCOMPARE(CurOp.CurOpNo, QString());
     // Leaving for 退出 chooses nobody; leaving for the password field chooses the operator.
     ui.BitBtn2->setFocus(Qt::TabFocusReason);
-    QCOMPARE(CurOpNo, QString());
+    QCOMPARE(CurOp.CurOpNo, QString());
     ui.edtName->setFocus(Qt::TabFocusReason);
     QTest::keyClick(ui.edtName, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), ui.edtPass);
-    QCOMPARE(CurOpNo, QStringLiteral("0007"));
+    QCOMPARE(CurOp.CurOpNo, QStringLiteral("0007"));
     // At most 8 characters; a wrong one brings the focus back here.
     QTest::keyClicks(ui.edtPass, QStringLiteral("123456789"));
     QCOMPARE(ui.edtPass->text(), QStringLiteral("12345678"));
@@ -553,7 +553,7 @@ void TstLogin::enterLogsInThroughTheWindow() {
     QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
     QCoreApplication::processEvents();
     QVERIFY(d->LoginOK);
-    QCOMPARE(CurOpNo, QStringLiteral("0007"));
+    QCOMPARE(CurOp.CurOpNo, QStringLiteral("0007"));
     ran = true;
   });
   TFrmLogin d;
@@ -615,7 +615,7 @@ void TstLogin::hasFunctionRight() {
   QFETCH(bool, result);
   if (rowOp != QStringLiteral("-"))
     AddRight(fx, QStringLiteral("t_meun_gn_t"), rowOp, QStringLiteral("101"), allowed);
-  CurOpNo = curOp;
+  CurOp.CurOpNo = curOp;
   QCOMPARE(HasFunctionRight(code), result);
   QVERIFY(fx.Boxes().Records().isEmpty());
 }
@@ -647,12 +647,12 @@ void TstLogin::menuRightAllowed() {
   QFETCH(QString, rights);
   QFETCH(QString, code);
   QFETCH(bool, allowed);
-  CurRights = rights;
+  CurOp.CurRights = rights;
   QCOMPARE(MenuRightAllowed(code), allowed);
 }
 
 void TstLogin::fixedListAllowsEveryTestedMenu() {
-  CurRights = FixedRightsList();
+  CurOp.CurRights = FixedRightsList();
   const QStringList tested{"A",  "A1", "A3", "B",  "B1", "B3", "B4",  "B5",  "B7",  "C",   "C17", "C18",
                            "C2", "C3", "C4", "C6", "C7", "C9", "C10", "C12", "C13", "C14", "D",   "D18",
                            "D3", "D4", "D6", "D2", "D8", "D9", "D7",  "D5",  "E2",  "E4"};

@@ -113,7 +113,7 @@ class TstLookup : public QObject {
 void TstLookup::init() {
   listQuery = ListQuery();
   if (!fx.Init()) return;
-  CurOpNo = QStringLiteral("0000");
+  CurOp.CurOpNo = QStringLiteral("0000");
   fx.SetUp([this] {
     const QString yes = QStringLiteral("√"), no = QStringLiteral("×");
     // Position 10 stands after 2: the list follows the numbers, not the text.
@@ -526,7 +526,7 @@ void TstLookup::rights() {
                 .arg(code));
   // A row that says no denies like a missing one.
   fx.Exec(QStringLiteral("insert into t_meun_gn_t (允许, 代码, 操作员代码) values ('×', '117', '0002')"));
-  CurOpNo = op;
+  CurOp.CurOpNo = op;
   const QString code = QStringLiteral("dict_jhgl").compare(table, Qt::CaseInsensitive) == 0 ? "jhdh"
                        : table == QLatin1String("Dict_gg")                                  ? "pm"
                        : table == QLatin1String("DICT_CZJL")                                ? "bdh"

@@ -65,7 +65,7 @@ class TestMainWindow : public QObject {
   void init() {
     if (!fx.Init()) return;
     UnitFrmLogin::ResetGlobals();
-    mdPublic::VersionText = QStringLiteral("版本号：V4.05");
+    mdPublic::ThisStation.VersionText = QStringLiteral("版本号：V4.05");
     closed_.clear();
     SetWindowCloserForTests([this](const QString& title) {
       closed_ << title;
@@ -141,14 +141,14 @@ class TestMainWindow : public QObject {
     TfrmInit init;
     init.ShowAndInit();
     QVERIFY(!init.EndRequested());
-    QVERIFY(!mdPublic::CenterConnected);
+    QVERIFY(!mdPublic::CentralDb.CenterConnected);
     QCOMPARE(ModalFormsShown(), QStringList{"TFrmConnect"});
     fx.Boxes().Reset();
 
     SetModalHook("TFrmLogin", LoginAs(UnitFrmLogin::kAdminName, UnitFrmLogin::kAdminDefaultPassword));
     TFrmMain w;
     QVERIFY(w.FormCreate());
-    QVERIFY(mdPublic::LoggedIn);
+    QVERIFY(mdPublic::CurOp.LoggedIn);
     QVERIFY(Enabled(w, "B1"));  // the rights came before the failing read
     QCOMPARE(fx.Boxes().Records().size(), 1);
     const MessageBoxRecord box = fx.Boxes().Records().first();
@@ -234,7 +234,7 @@ class TestMainWindow : public QObject {
     SetModalHook("TFrmLogin", LoginAs("张三", "pw"));
     TFrmMain w;
     QVERIFY(w.FormCreate());
-    QCOMPARE(mdPublic::CurRights, QStringLiteral(",C2"));
+    QCOMPARE(mdPublic::CurOp.CurRights, QStringLiteral(",C2"));
     QVERIFY(Enabled(w, "C"));   // "C" occurs in ",C2"
     QVERIFY(Enabled(w, "C2"));
     QVERIFY(!Enabled(w, "C3"));
@@ -301,7 +301,7 @@ class TestMainWindow : public QObject {
     // A re-login enables the entries again.
     w.Relogin();
     QVERIFY(Enabled(w, "B"));
-    QCOMPARE(mdPublic::LoginMode, QStringLiteral("2"));
+    QCOMPARE(mdPublic::CurOp.LoginMode, QStringLiteral("2"));
   }
 
   void reloginShowsDialogUntilLoggedIn() {
@@ -316,7 +316,7 @@ class TestMainWindow : public QObject {
     });
     w.Relogin();
     QCOMPARE(shown, 3);
-    QVERIFY(mdPublic::LoggedIn);
+    QVERIFY(mdPublic::CurOp.LoggedIn);
     QCOMPARE(w.PanelText(1), QStringLiteral("工作人员：系统管理员"));  // the login's report
   }
 

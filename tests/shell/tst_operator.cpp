@@ -79,9 +79,9 @@ class TstOperator : public QObject {
   void initTestCase() { fx.FunctionsWithoutDatabase({"nextOperatorNo"}); }
   void init() {
     if (!fx.Init()) return;
-    ThisSoftNo = QStringLiteral("1");
-    CurOpNo = QStringLiteral("0000");
-    CurOpName = QStringLiteral("系统管理员");
+    ThisStation.ThisSoftNo = QStringLiteral("1");
+    CurOp.CurOpNo = QStringLiteral("0000");
+    CurOp.CurOpName = QStringLiteral("系统管理员");
     fx.SetUp([this] { fx.Exec(QStringLiteral("delete from OperateLog")); });
   }
   void cleanup() {
@@ -373,7 +373,7 @@ class TstOperator : public QObject {
     QFETCH(QString, loggedIn);
     QFETCH(QString, message);
     AddZhang();
-    CurOpNo = loggedIn;
+    CurOp.CurOpNo = loggedIn;
     TFrmOperator f;
     if (!select.isEmpty()) Select(f, select);
     if (message.startsWith(QStringLiteral("您确定"))) fx.Boxes().Answer(IDNO);

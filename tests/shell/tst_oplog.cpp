@@ -61,8 +61,8 @@ class TstOpLog : public QObject {
   }
   void init() {
     if (!fx.Init()) return;
-    ThisSoftNo = QStringLiteral("1");
-    CurOpNo = QStringLiteral("0000");
+    ThisStation.ThisSoftNo = QStringLiteral("1");
+    CurOp.CurOpNo = QStringLiteral("0000");
   }
   void cleanup() { fx.Cleanup(); }
 
@@ -126,7 +126,7 @@ void TstOpLog::addOperateLogRow() {
 }
 
 void TstOpLog::addOperateLogFailsWithoutStation() {
-  ThisSoftNo.clear();
+  ThisStation.ThisSoftNo.clear();
   QVERIFY(!AddOperateLog(QStringLiteral("0401"), QStringLiteral("登陆IP：1.2.3.4"), QString()));
   QCOMPARE(fx.Scalar(QStringLiteral("select count(*) from OperateLog")), QStringLiteral("0"));
   const QString log = ReadGbkFile(fx.Path(QStringLiteral("ErrorLog.txt")));

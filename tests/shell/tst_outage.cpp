@@ -30,8 +30,8 @@ class TstOutage : public QObject {
   void init() {
     listQuery = ListQuery();
     if (!fx.Init()) return;
-    mdPublic::CurOpNo = "0000";
-    mdPublic::OrgName = "Morvane";
+    mdPublic::CurOp.CurOpNo = "0000";
+    mdPublic::CurOp.OrgName = "Morvane";
     // What the find dialog is opened with.
     listQuery.table = "Dict_DWName";
     listQuery.codes = QStringList{"bm", "ghdw"};

@@ -46,15 +46,15 @@ class TstOwnPassword : public QObject {
  private slots:
   void init() {
     if (!fx.Init()) return;
-    ThisSoftNo = QStringLiteral("1");
+    ThisStation.ThisSoftNo = QStringLiteral("1");
     storedBefore = HashPassword(QStringLiteral("old1"), 1);
     fx.Exec(
         QStringLiteral("insert into Operator (OpNo, OpName, OpPwd, CreateTime) values ('0003', '张三', ") +
         QuotedStr(storedBefore) + QStringLiteral(", '2026-01-01')"));
     fx.Exec(QStringLiteral("delete from OperateLog"));
-    CurOpNo = QStringLiteral("0003");
-    CurOpName = QStringLiteral("张三");
-    CurOpPwd = storedBefore;
+    CurOp.CurOpNo = QStringLiteral("0003");
+    CurOp.CurOpName = QStringLiteral("张三");
+    CurOp.CurOpPwd = storedBefore;
   }
   void cleanup() {
     ResetModalHost();
@@ -161,7 +161,7 @@ void TstOwnPassword::refusals() {
   QVERIFY(f.isVisible());
   QCOMPARE(Stored(QStringLiteral("OpPwd")), storedBefore);
   QCOMPARE(Stored(QStringLiteral("OpName")), QStringLiteral("张三"));
-  QCOMPARE(CurOpPwd, storedBefore);
+  QCOMPARE(CurOp.CurOpPwd, storedBefore);
   QCOMPARE(fx.Scalar(QStringLiteral("select count(*) from OperateLog")), QStringLiteral("0"));
 }
 
@@ -204,9 +204,9 @@ void TstOwnPassword::success() {
   QVERIFY(VerifyPassword(inForce, stored));
   if (pwd != inForce) QVERIFY(!VerifyPassword(pwd, stored));
   QVERIFY(!stored.contains(inForce));
-  QCOMPARE(CurOpPwd, stored);
+  QCOMPARE(CurOp.CurOpPwd, stored);
   // The name in use stays until the next login.
-  QCOMPARE(CurOpName, QStringLiteral("张三"));
+  QCOMPARE(CurOp.CurOpName, QStringLiteral("张三"));
   QCOMPARE(fx.Scalar(QStringLiteral("select count(*) from OperateLog")), QStringLiteral("1"));
   QCOMPARE(
       fx.Scalar(QStringLiteral("select OpNo || '|' || TypeNo || '|' || DealTime || '|' || Remark || '|' || "
@@ -242,10 +242,10 @@ void TstOwnPassword::enterMovesOnAndConfirms() {
 // A setting that cannot be stored is no success: the form says so and stays open, and the
 // password in force stays as it was.
 void TstOwnPassword::builtInAccountChangeFailsOpenly() {
-  CurOpNo = QStringLiteral("admin");
-  CurOpName = QStringLiteral("admin");
-  CurOpPwd = UnitFrmLogin::AdminPasswordStored();
-  const QString inForce = CurOpPwd;
+  CurOp.CurOpNo = QStringLiteral("admin");
+  CurOp.CurOpName = QStringLiteral("admin");
+  CurOp.CurOpPwd = UnitFrmLogin::AdminPasswordStored();
+  const QString inForce = CurOp.CurOpPwd;
   const QString before = ReadGbkFile(LocParaPath());
   TfrmThisOperator f;
   const OwnUi ui(&f);
@@ -263,7 +263,7 @@ void TstOwnPassword::builtInAccountChangeFailsOpenly() {
   QVERIFY(fx.Boxes().Texts().first().contains(LocParaPath()));
   QVERIFY(!fx.Boxes().Texts().contains(QStringLiteral("用户口令修改成功!")));
   QCOMPARE(f.result(), int(QDialog::Rejected));
-  QCOMPARE(CurOpPwd, inForce);
+  QCOMPARE(CurOp.CurOpPwd, inForce);
   QCOMPARE(ReadGbkFile(LocParaPath()), before);
   QVERIFY(UnitFrmLogin::AdminPasswordMatches(QStringLiteral("Quilt")));
   QCOMPARE(fx.Scalar(QStringLiteral("select count(*) from OperateLog")).toInt(), 0);
@@ -281,7 +281,7 @@ void TstOwnPassword::deletedOperatorChangesNothing() {
   f.Button1Click();
   QCOMPARE(fx.Boxes().Texts(), QStringList{QStringLiteral("用户口令没有修改：操作员0003已不存在（可能已被删除）。")});
   QCOMPARE(f.result(), int(QDialog::Rejected));
-  QCOMPARE(CurOpPwd, storedBefore);
+  QCOMPARE(CurOp.CurOpPwd, storedBefore);
   QCOMPARE(fx.Scalar(QStringLiteral("select count(*) from Operator where OpNo='0003'")).toInt(), 0);
   QCOMPARE(fx.Scalar(QStringLiteral("select count(*) from OperateLog")).toInt(), 0);
 }
@@ -292,9 +292,9 @@ QTEST_MAIN(TstOwnPassword)
 // The built-in account has no Operator row: its new password goes to the
 // station's setting, and the next login checks against it.
 void TstOwnPassword::builtInAccountChangesItsSetting() {
-  CurOpNo = QStringLiteral("admin");
-  CurOpName = QStringLiteral("admin");
-  CurOpPwd = UnitFrmLogin::AdminPasswordStored();
+  CurOp.CurOpNo = QStringLiteral("admin");
+  CurOp.CurOpName = QStringLiteral("admin");
+  CurOp.CurOpPwd = UnitFrmLogin::AdminPasswordStored();
   TfrmThisOperator f;
   const OwnUi ui(&f);
   ui.edtOldPwd->setText(QStringLiteral("Quilt"));

@@ -55,10 +55,10 @@ class TstPlanLedger : public QObject {
   void init() {
     if (!fx.Init()) return;
     czyw::ResetStationState();
-    CurOpNo = QStringLiteral("0001");
-    CurOpName = QStringLiteral("张三");
-    ThisSoftNo = QStringLiteral("1");
-    LocParaType = QStringLiteral("3");
+    CurOp.CurOpNo = QStringLiteral("0001");
+    CurOp.CurOpName = QStringLiteral("张三");
+    ThisStation.ThisSoftNo = QStringLiteral("1");
+    ThisStation.LocParaType = QStringLiteral("3");
   }
   void cleanup() { fx.Cleanup(); }
 

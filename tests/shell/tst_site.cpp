@@ -164,15 +164,15 @@ StartResult TstSite::Start(const QString& dir) {
   TfrmInit w;
   w.ShowAndInit();
   r.ended = w.EndRequested();
-  r.centerConnected = mdPublic::CenterConnected && DM->mainConnect->Connected();
+  r.centerConnected = mdPublic::CentralDb.CenterConnected && DM->mainConnect->Connected();
   r.forms = ModalFormsShown();
   r.boxes = boxes_->Records();
-  r.softNo = mdPublic::ThisSoftNo;
+  r.softNo = mdPublic::ThisStation.ThisSoftNo;
   return r;
 }
 
 bool TstSite::WriteLogRow(const QString& remark) {
-  mdPublic::CurOpNo = QStringLiteral("0000");
+  mdPublic::CurOp.CurOpNo = QStringLiteral("0000");
   return mdPublic::AddOperateLog(QStringLiteral("01"), remark, QString());
 }
 
@@ -238,7 +238,7 @@ void TstSite::twoStationsShareOneDatabase() {
     QCOMPARE(r.boxes.size(), 0);
     QVERIFY(r.centerConnected);
     QCOMPARE(r.softNo, softNo);
-    QCOMPARE(mdPublic::DbPassword, password_);
+    QCOMPARE(mdPublic::CentralDb.DbPassword, password_);
     QVERIFY(WriteLogRow(QStringLiteral("站点%1启动").arg(softNo)));
     QCOMPARE(ReadGbkFile(dir + QStringLiteral("/ErrorLog.txt")), QString());  // the SoftNo names a SoftSystem row
     Stop();
@@ -284,7 +284,7 @@ void TstSite::stationWithoutSiteKey() {
   QCOMPARE(r.boxes.first().icon, MsgIcon::Warning);
   QVERIFY2(log.contains(key2), qPrintable(log));
   QVERIFY(!log.contains(password_));
-  QCOMPARE(mdPublic::DbPassword, QString());
+  QCOMPARE(mdPublic::CentralDb.DbPassword, QString());
   QVERIFY(!QFile::exists(key2));
   QCOMPARE(DbValue(dir2, QStringLiteral("Password")), stored);
 

@@ -53,15 +53,15 @@ class TestStartup : public QObject {
     TfrmInit w;
     w.ShowAndInit();
     QVERIFY(!w.EndRequested());
-    QVERIFY(mdPublic::CenterConnected);
+    QVERIFY(mdPublic::CentralDb.CenterConnected);
     QVERIFY(DM->mainConnect->Connected());
     QVERIFY(DM->LocConnect->Connected());
     QCOMPARE(ModalFormsShown(), QStringList());
     QCOMPARE(fx.Boxes().Records().size(), 0);
     QCOMPARE(w.Progress(), 80);
     QCOMPARE(w.VersionLabel(), QStringLiteral("v4.05"));
-    QCOMPARE(mdPublic::VersionText, QStringLiteral("版本号：V4.05"));
-    QCOMPARE(mdPublic::ThisSoftNo, QStringLiteral("1"));
+    QCOMPARE(mdPublic::ThisStation.VersionText, QStringLiteral("版本号：V4.05"));
+    QCOMPARE(mdPublic::ThisStation.ThisSoftNo, QStringLiteral("1"));
   }
 
   void noParameterFile() {
@@ -72,8 +72,8 @@ class TestStartup : public QObject {
     // The connection dialog first, then the file database of the program folder,
     // then the station dialog and its message.
     QCOMPARE(ModalFormsShown(), (QStringList{"TFrmConnect", "TFrmThisPara"}));
-    QVERIFY(mdPublic::CenterConnected);
-    QCOMPARE(mdPublic::DbType, QStringLiteral("2"));
+    QVERIFY(mdPublic::CentralDb.CenterConnected);
+    QCOMPARE(mdPublic::CentralDb.DbType, QStringLiteral("2"));
     QCOMPARE(fx.Boxes().Texts(), QStringList{"本系统参数设置不正确，请稍后设置！"});
     QVERIFY(!w.EndRequested());
   }
@@ -102,7 +102,7 @@ class TestStartup : public QObject {
     TfrmInit w;
     w.ShowAndInit();
     QCOMPARE(w.EndRequested(), ends);
-    QVERIFY(!mdPublic::CenterConnected);
+    QVERIFY(!mdPublic::CentralDb.CenterConnected);
     QCOMPARE(ModalFormsShown(), forms);
     const auto& boxes = fx.Boxes().Records();
     QVERIFY(boxes.size() >= 2);
@@ -154,8 +154,8 @@ class TestStartup : public QObject {
     TfrmInit w;
     w.ShowAndInit();
     QVERIFY(!w.EndRequested());
-    QVERIFY(mdPublic::CenterConnected);
-    QCOMPARE(mdPublic::ThisSoftNo, softNo);
+    QVERIFY(mdPublic::CentralDb.CenterConnected);
+    QCOMPARE(mdPublic::ThisStation.ThisSoftNo, softNo);
     QCOMPARE(fx.Boxes().Records().size(), 0);
     QCOMPARE(ModalFormsShown(), QStringList());
     const QString log = ErrorLog();

@@ -77,7 +77,7 @@ class TestSystemSet : public QObject {
  private slots:
   void init() {
     if (!fx.Init()) return;
-    mdPublic::OrgName = "Morvane";
+    mdPublic::CurOp.OrgName = "Morvane";
   }
   void cleanup() { fx.Cleanup(); }
 
@@ -308,7 +308,7 @@ class TestSystemSet : public QObject {
     if (!typed.isNull()) form.ui->edtUser->setText(typed);
     form.suitempBitBtn2Click();
     QCOMPARE(Infor("0302"), rowAfter);
-    QCOMPARE(mdPublic::OrgName, name);
+    QCOMPARE(mdPublic::CurOp.OrgName, name);
     QCOMPARE(main.windowTitle(), name);
     QCOMPARE(main.PanelText(0), name);
   }
@@ -633,7 +633,7 @@ class TestSystemSet : public QObject {
     QCOMPARE(Infor("0302"), QStringLiteral("测试单位"));
     QCOMPARE(Infor("5101"), QStringLiteral("7"));
     QCOMPARE(Infor("0404"), QStringLiteral("3"));
-    QCOMPARE(mdPublic::OrgName, QStringLiteral("Morvane"));
+    QCOMPARE(mdPublic::CurOp.OrgName, QStringLiteral("Morvane"));
 
     // Shown again once the database is back, the form reads it and saves everything.
     outage.Restore();

@@ -86,9 +86,9 @@ void TstThisPara::listsOnlyFreeWeighingStations() {
 
 void TstThisPara::showsOwnRegistration() {
   // The station's own system is in use, so it is missing from the list; its name still shows.
-  mdPublic::ThisSoftName = QStringLiteral("2号称重站");
-  mdPublic::ThisSoftType = QStringLiteral("0003");
-  mdPublic::ThisSoftUnit = QStringLiteral("2");
+  mdPublic::ThisStation.ThisSoftName = QStringLiteral("2号称重站");
+  mdPublic::ThisStation.ThisSoftType = QStringLiteral("0003");
+  mdPublic::ThisStation.ThisSoftUnit = QStringLiteral("2");
   TFrmThisPara form;
   QVERIFY(!Items(Control<QComboBox>(form, "cmbSoft")).contains(QStringLiteral("2号称重站")));
   QCOMPARE(Control<QComboBox>(form, "cmbSoft")->currentText(), QStringLiteral("2号称重站"));
@@ -110,7 +110,7 @@ void TstThisPara::portSelection_data() {
 void TstThisPara::portSelection() {
   QFETCH(int, softComm);
   QFETCH(QString, shown);
-  mdPublic::ThisSoftComm = softComm;
+  mdPublic::ThisStation.ThisSoftComm = softComm;
   TFrmThisPara form;
   QCOMPARE(Control<QComboBox>(form, "cmbComm")->currentText(), shown);
 }
@@ -194,8 +194,8 @@ void TstThisPara::getTypeNameQuotesValue() {
 
 void TstThisPara::failingListIsEmpty() {
   fx_.Exec(QStringLiteral("drop table SoftSystem"));
-  mdPublic::ThisSoftName = QStringLiteral("1号称重站");
-  mdPublic::ThisSoftType = QStringLiteral("0003");
+  mdPublic::ThisStation.ThisSoftName = QStringLiteral("1号称重站");
+  mdPublic::ThisStation.ThisSoftType = QStringLiteral("0003");
   TFrmThisPara form;
   QCOMPARE(Control<QComboBox>(form, "cmbSoft")->count(), 0);
   QCOMPARE(Control<QComboBox>(form, "cmbSoft")->currentText(), QStringLiteral("1号称重站"));

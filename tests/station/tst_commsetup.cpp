@@ -130,7 +130,7 @@ class TestCommsetup : public QObject {
     QFETCH(QString, switches);
     QFETCH(QList<bool>, visible);
     WriteGbkFile(LocParaPath(), QStringLiteral("[DB]\ntype=") + type + QLatin1Char('\n') + switches + "\n");
-    mdPublic::LocParaType = type;
+    mdPublic::ThisStation.LocParaType = type;
     NewForm();
     QList<bool> shown;
     for (int i = 0; i < 6; ++i) shown << ui()->PageControl1->isTabVisible(i);

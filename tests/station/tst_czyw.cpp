@@ -117,9 +117,9 @@ void TstCzyw::init() {
   if (!fx.Init()) return;
   SetModalTestMode(true);
   czyw::ResetStationState();
-  CurOpNo = QStringLiteral("0001");
-  CurOpName = QStringLiteral("张三");
-  LocParaType = QStringLiteral("3");  // no layout unless a test asks for one
+  CurOp.CurOpNo = QStringLiteral("0001");
+  CurOp.CurOpName = QStringLiteral("张三");
+  ThisStation.LocParaType = QStringLiteral("3");  // no layout unless a test asks for one
 }
 
 void TstCzyw::cleanup() {
@@ -268,7 +268,7 @@ void TstCzyw::stationType() {
   QFETCH(QString, grossMenu);
   QFETCH(bool, secondWeightShown);
   QFETCH(bool, layoutApplied);
-  LocParaType = type;
+  ThisStation.LocParaType = type;
   Open([&](Tfwczyw& f) {
     QMenu* menu = f.PopupMenu(f.ui->lb_maozhong);
     QCOMPARE(menu ? menu->objectName() : QString(), grossMenu);
@@ -646,7 +646,7 @@ void TstCzyw::bigWeight_data() {
 
 void TstCzyw::bigWeight() {
   QFETCH(QString, type);
-  LocParaType = type;
+  ThisStation.LocParaType = type;
   Open([&](Tfwczyw& f) {
     // Shown as designed, whatever the (missing) layout file did.
     f.ui->Edit14->show();
@@ -781,11 +781,11 @@ void TstCzyw::defaultLayoutFile() {
   }
   QMap<QString, QPair<bool, QRect>> designed;
   {
-    Tfwczyw plain;  // LocParaType "3": no layout
+    Tfwczyw plain;  // ThisStation.LocParaType "3": no layout
     for (QObject* c : plain.Components())
       if (auto* w = qobject_cast<QWidget*>(c)) designed[w->objectName()] = {!w->isHidden(), w->geometry()};
   }
-  LocParaType = QStringLiteral("1");
+  ThisStation.LocParaType = QStringLiteral("1");
   Right(QStringLiteral("101"));  // the tare picker follows the tare field
   fx.Boxes().Reset();
   Tfwczyw f;

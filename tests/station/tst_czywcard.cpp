@@ -124,7 +124,7 @@ class TestCzywCard : public QObject {
       s.pricingFormula = StationSettings::PricingFormula::Net;
     });
     form->Session().SetPricePerTon(QStringLiteral("0"));
-    LocParaType = QStringLiteral("1");
+    ThisStation.LocParaType = QStringLiteral("1");
   }
   int ErrorEntries(const QString& logBefore, const QString& label) {
     return int(ErrorLog().mid(logBefore.size()).count(label));
@@ -197,9 +197,9 @@ class TestCzywCard : public QObject {
     if (!fx.Init()) return;
     SetModalTestMode(true);
     ResetStationState();
-    CurOpNo = QStringLiteral("0001");
-    CurOpName = QStringLiteral("张三");
-    LocParaType = QStringLiteral("3");  // no layout: every component as designed
+    CurOp.CurOpNo = QStringLiteral("0001");
+    CurOp.CurOpName = QStringLiteral("张三");
+    ThisStation.LocParaType = QStringLiteral("3");  // no layout: every component as designed
     form = std::make_unique<Tfwczyw>();
     PortSettings.Block(3).ValidNumber = 9;
     PortSettings.Block(4).ValidNumber = 9;
@@ -382,7 +382,7 @@ class TestCzywCard : public QObject {
       s.pricingFormula = StationSettings::PricingFormula::Net;
     });
     form->Session().SetPricePerTon(QStringLiteral("0"));
-    LocParaType = QStringLiteral("1");
+    ThisStation.LocParaType = QStringLiteral("1");
     const QByteArray frame = Frame(kCard.toLatin1());
 
     form->Comm3ReceiveData(frame);
@@ -1000,7 +1000,7 @@ class TestCzywCard : public QObject {
       ini.WriteString(QLatin1String(timer), QStringLiteral("可用"), enabled);
       fx.Exec(QStringLiteral("insert into dict_sx (控件名称, 属性, 取值) values ('%1', '可用', 'true')").arg(timer));
     }
-    LocParaType = type;
+    ThisStation.LocParaType = type;
     Tfwczyw screen;
     for (QTimer* t : {screen.Timer4, screen.Timer5, screen.Timer6}) QCOMPARE(t->isActive(), active);
     QCOMPARE(screen.Timer4->interval(), 1000);
@@ -1031,7 +1031,7 @@ class TestCzywCard : public QObject {
     PortSettings.Block(1).ValidNumber = 7;
     PortSettings.Block(1).Serial = true;
     PortSettings.Block(1).Decimal = 2;
-    LocParaType = QStringLiteral("1");
+    ThisStation.LocParaType = QStringLiteral("1");
     EditSettings([](StationSettings& s) {
       s.weighMode = StationSettings::WeighMode::Automatic;
       s.autoStableSeconds = 1;

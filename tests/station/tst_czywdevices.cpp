@@ -97,7 +97,7 @@ class TestCzywDevices : public QObject {
 
   // The settings and state a shown screen of an unattended station has.
   void SetAutoStation() {
-    mdPublic::LocParaType = "1";
+    mdPublic::ThisStation.LocParaType = "1";
     EditSettings([](StationSettings& s) {
       s.weighMode = StationSettings::WeighMode::Automatic;
       s.startWeight = 5;
@@ -134,7 +134,7 @@ class TestCzywDevices : public QObject {
 
   // Opens indicator 1 or 2 on `port` as a station of that type does; false if it stays closed.
   bool OpenIndicator(int indicator, const QString& port) {
-    mdPublic::LocParaType = QString::number(indicator);
+    mdPublic::ThisStation.LocParaType = QString::number(indicator);
     for (const char* device : {"kh", "sx", "kzx1", "kzx2"}) SetLocPara(QLatin1String(device), "0");
     TPortBlock& b = PortSettings.Block(indicator);
     b.Port = port;
@@ -606,7 +606,7 @@ class TestCzywDevices : public QObject {
   }
 
   void indicator2() {
-    mdPublic::LocParaType = "2";
+    mdPublic::ThisStation.LocParaType = "2";
     ui()->lb_wd2->setVisible(false);
     const QString logBefore = ErrorLog();
     auto feed = [&](const char* weight) {
@@ -733,7 +733,7 @@ class TestCzywDevices : public QObject {
       b.Protocl = protocls[n - 1];
       if (n <= 4) b.TimeOut = timeOut;
     }
-    mdPublic::LocParaType = type;
+    mdPublic::ThisStation.LocParaType = type;
     for (const char* device : {"kh", "sx", "kzx1", "kzx2"}) SetLocPara(QLatin1String(device), "1");
     const QString logBefore = ErrorLog();
     const int boxesBefore = int(fx.Boxes().Texts().size());
@@ -816,7 +816,7 @@ class TestCzywDevices : public QObject {
     PortSettings.Block(1).Port = indicator.SlavePath();
     PortSettings.Block(1).Protocl = "9600,None,8,1";
     PortSettings.Block(1).TimeOut = "20";
-    mdPublic::LocParaType = "1";
+    mdPublic::ThisStation.LocParaType = "1";
     for (const char* device : {"kh", "sx", "kzx1", "kzx2"}) SetLocPara(QLatin1String(device), "0");
     form->OpenDevicePorts();
     QVERIFY(form->Comm1->IsOpen());

@@ -68,8 +68,8 @@ class TstCzywPrint : public QObject {
     if (!fx.Init()) return;
     SetModalTestMode(true);
     czyw::ResetStationState();
-    CurOpNo = QStringLiteral("0001");
-    LocParaType = QStringLiteral("3");
+    CurOp.CurOpNo = QStringLiteral("0001");
+    ThisStation.LocParaType = QStringLiteral("3");
     form = std::make_unique<Tfwczyw>();
     EditSettings([](StationSettings& s) { s.weighOrgName = QStringLiteral("东港码头"); });
     QDir().mkpath(ProgramPath(QStringLiteral("Report")));

@@ -120,9 +120,9 @@ void TstCzywRecord::init() {
   if (!fx.Init()) return;
   SetModalTestMode(true);
   czyw::ResetStationState();
-  CurOpNo = QStringLiteral("0001");
-  CurOpName = QStringLiteral("张三");
-  LocParaType = QStringLiteral("3");  // no layout: every field as designed
+  CurOp.CurOpNo = QStringLiteral("0001");
+  CurOp.CurOpName = QStringLiteral("张三");
+  ThisStation.LocParaType = QStringLiteral("3");  // no layout: every field as designed
 }
 
 void TstCzywRecord::cleanup() {

@@ -86,9 +86,9 @@ int SaveChild(int argc, char** argv) {
   SetModalTestMode(true);
   DM = new TDM();
   if (!ConnectDB(args[2])) return 101;
-  CurOpNo = QStringLiteral("0001");
-  CurOpName = QStringLiteral("站") + args[4];
-  ThisSoftNo = args[4];
+  CurOp.CurOpNo = QStringLiteral("0001");
+  CurOp.CurOpName = QStringLiteral("站") + args[4];
+  ThisStation.ThisSoftNo = args[4];
   const int records = args[5].toInt();
   int failed = 0;
   {
@@ -134,10 +134,10 @@ class TstCzywSave : public QObject {
   void init() {
     if (!fx.Init()) return;
     czyw::ResetStationState();
-    CurOpNo = QStringLiteral("0001");
-    CurOpName = QStringLiteral("张三");
-    ThisSoftNo = QStringLiteral("1");
-    LocParaType = QStringLiteral("3");
+    CurOp.CurOpNo = QStringLiteral("0001");
+    CurOp.CurOpName = QStringLiteral("张三");
+    ThisStation.ThisSoftNo = QStringLiteral("1");
+    ThisStation.LocParaType = QStringLiteral("3");
   }
   void cleanup() {
     FaultyDisk::Reset();

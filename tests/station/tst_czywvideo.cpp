@@ -31,7 +31,7 @@ class TstCzywVideo : public QObject {
   Ui::Tfwczyw* ui() { return form->ui; }
 
   void OpenScreen() {
-    LocParaType = QStringLiteral("3");  // no layout file to apply
+    ThisStation.LocParaType = QStringLiteral("3");  // no layout file to apply
     form = std::make_unique<Tfwczyw>();
     fx.Boxes().Reset();  // creation asks for the port settings that the test folder lacks
   }
@@ -49,7 +49,7 @@ class TstCzywVideo : public QObject {
     ResetGlobals();
     czyw::ResetStationState();
     SetModalTestMode(true);
-    CurOpNo = QStringLiteral("0001");
+    CurOp.CurOpNo = QStringLiteral("0001");
   }
   void cleanup() {
     form.reset();
@@ -117,7 +117,7 @@ class TstCzywVideo : public QObject {
     QFETCH(bool, switchedOff);
     QFETCH(QList<int>, released);
     RecordingCaptureCard card;
-    LocParaType = QStringLiteral("3");
+    ThisStation.LocParaType = QStringLiteral("3");
     QString caption;
     bool closed = false;
     SetModalHook(QStringLiteral("Tfwczyw"), [&](QDialog* d) {

@@ -66,9 +66,9 @@ class TstCzywWeigh : public QObject {
   // settings, the weights editable (right 101) unless a test says otherwise.
   void OpenScreen(const QString& type = "1", bool right101 = true) {
     if (right101) fx.Exec(QStringLiteral("insert into t_meun_gn_t (允许, 代码, 操作员代码) values ('√', '101', '0001')"));
-    LocParaType = QStringLiteral("3");  // no layout file to apply
+    ThisStation.LocParaType = QStringLiteral("3");  // no layout file to apply
     form = std::make_unique<Tfwczyw>();
-    LocParaType = type;
+    ThisStation.LocParaType = type;
     EditSettings([](StationSettings& s) {
       s.weightDecimals = s.priceDecimals = s.amountPrecision = {QStringLiteral("2"), 2};
       s.pricingFormula = StationSettings::PricingFormula::Net;
@@ -107,7 +107,7 @@ class TstCzywWeigh : public QObject {
     if (!fx.Init()) return;
     ResetGlobals();
     czyw::ResetStationState();
-    CurOpNo = QStringLiteral("0001");
+    CurOp.CurOpNo = QStringLiteral("0001");
   }
   void cleanup() {
     form.reset();

@@ -91,7 +91,7 @@ class TstLayoutDesigner : public QObject {
   void init() {
     if (!fx.Init()) return;
     SetModalTestMode(true);
-    LocParaType = QStringLiteral("3");  // no layout pass unless a test asks for one
+    ThisStation.LocParaType = QStringLiteral("3");  // no layout pass unless a test asks for one
     ClearFormRegistry();
     RegisterStationForms();
   }
@@ -170,7 +170,7 @@ class TstLayoutDesigner : public QObject {
     }
     SetModalHook("Tfwczyw", [](QDialog* d) { d->reject(); });
     for (const char* type : {"1", "2"}) {
-      LocParaType = QString::fromLatin1(type);
+      ThisStation.LocParaType = QString::fromLatin1(type);
       Tfwczyw screen;
       QCOMPARE(screen.findChild<QLabel*>("lb_pinming")->pos(), QPoint(24, 93));
     }
@@ -436,7 +436,7 @@ class TstLayoutDesigner : public QObject {
                   "[lb_pinming]\r\n可视=true\r\n左边距=200\r\n上边距=90\r\n高度=20\r\n宽度=64\r\n\r\n");
     QDir().mkpath(fx.Path("WinPara"));
     WriteGbkFile(fx.Path("WinPara/moved.ini"), moved);
-    LocParaType = type;
+    ThisStation.LocParaType = type;
     TFrmMain main;
     QStringList reopened;
     SetModalHook("Tfmweight_check_des", [&](QDialog* d) {
@@ -476,7 +476,7 @@ class TstLayoutDesigner : public QObject {
   // while creation and showing bring the property panel, its nudges and kinds back.
   void filePassWithoutDesignerSections() {
     WriteGbkFile(fx.Path("kjsz.ini"), "[lb_pinming]\n可视=true\n左边距=7\n上边距=8\n高度=20\n宽度=64\n");
-    LocParaType = "1";
+    ThisStation.LocParaType = "1";
     Tfmweight_check_des f;
     f.show();
     QCOMPARE(fx.Boxes().Texts(), QStringList());
@@ -495,7 +495,7 @@ class TstLayoutDesigner : public QObject {
   void filePassDefaultAndStopped() {
     const QString layout = ReadGbkFile(QFINDTESTDATA("../../resources/kjsz.ini"));
     WriteGbkFile(fx.Path("kjsz.ini"), layout);
-    LocParaType = "1";
+    ThisStation.LocParaType = "1";
     {
       Tfmweight_check_des f;
       f.show();
@@ -525,7 +525,7 @@ class TstLayoutDesigner : public QObject {
     AddRow("Button1", "可视", "false");
     AddRow("lb_pinming", "可视", "true");
     AddRow("lb_pinming", "标题", "---");
-    LocParaType = "2";
+    ThisStation.LocParaType = "2";
     Tfmweight_check_des f;
     QCOMPARE(f.ui->DBGrid1->width(), 300);
     QVERIFY(f.ui->Button1->isHidden());

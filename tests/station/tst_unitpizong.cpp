@@ -114,8 +114,8 @@ void TstUnitpizong::init() {
   if (!fx.Init()) return;
   SetModalTestMode(true);
   czyw::ResetStationState();
-  CurOpNo = QStringLiteral("0001");
-  LocParaType = QStringLiteral("3");
+  CurOp.CurOpNo = QStringLiteral("0001");
+  ThisStation.LocParaType = QStringLiteral("3");
   fx.SetUp([this] {
     fx.Exec(QStringLiteral("insert into dict_pz (bh, pz, jlsj) values ('苏A1001', '12.5', '2026-01-05'), "
                            "('苏B2002', '8', '2026-02-01 09:30:00'), ('苏C3003', '9.25', '')"));

@@ -58,13 +58,13 @@ class TstWeighingFlow : public QObject {
     if (!fx.Init()) return;
     SetModalTestMode(true);
     czyw::ResetStationState();
-    CurOpNo = QStringLiteral("0001");
-    CurOpName = QStringLiteral("张三");
+    CurOp.CurOpNo = QStringLiteral("0001");
+    CurOp.CurOpName = QStringLiteral("张三");
     Right("101");
     fx.Exec("insert into dict_jhgl (rwh, jhsl, wcsl, sfwc) values ('R1', 100, 0, '否')");
-    LocParaType = QStringLiteral("3");  // no layout file: every field as designed
+    ThisStation.LocParaType = QStringLiteral("3");  // no layout file: every field as designed
     form = std::make_unique<Tfwczyw>();
-    LocParaType = QStringLiteral("1");  // one indicator
+    ThisStation.LocParaType = QStringLiteral("1");  // one indicator
     EditSettings([](StationSettings& s) {
       s.weighingsPerRecord = StationSettings::WeighingsPerRecord::Two;
       s.keepScreenInfo = StationSettings::KeepScreenInfo::ClearEntries;

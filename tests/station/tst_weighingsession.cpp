@@ -221,7 +221,7 @@ class TstWeighingSession : public QObject {
   // The operator's 1#/2# choice: the scale chosen becomes the current one only with a live
   // weight that can be taken, and takes it only with the vehicle in position on it.
   void chooseScale_data() {
-    QTest::addColumn<QString>("station");  // LocParaType
+    QTest::addColumn<QString>("station");  // ThisStation.LocParaType
     QTest::addColumn<int>("scale");
     QTest::addColumn<QString>("live");
     QTest::addColumn<bool>("scaleInPosition");
@@ -251,7 +251,7 @@ class TstWeighingSession : public QObject {
     QFETCH(int, status);
     QFETCH(int, current);
     QFETCH(QString, gross);
-    LocParaType = station;
+    ThisStation.LocParaType = station;
     EditSettings([](StationSettings& s) { s.startWeight = 2; });
     const TakeResult r = s->ChooseScale(Take::Gross, WeighingSession::Side(scale), live, scaleInPosition, true);
     QCOMPARE(int(r.status), status);
@@ -503,7 +503,7 @@ class TstWeighingSession : public QObject {
   // Every entry of the session is a field of the screen: what is typed there is the
   // session's, what the session writes shows there.
   void screenBinding() {
-    LocParaType = QStringLiteral("3");  // no layout: every field as designed
+    ThisStation.LocParaType = QStringLiteral("3");  // no layout: every field as designed
     Tfwczyw form;
     WeighingSession& session = form.Session();
     for (const QString& name : WeighingSession::Fields()) {
