@@ -100,16 +100,23 @@ void LoadDbKeys(std::initializer_list<const char*> keys) {
 
 }  // namespace
 
+QString InforCodeSql(const QString& code, bool selectStar) {
+  return selectStar ? QStringLiteral("select * from InforCode where Code=") + QuotedStr(code)
+                    : QStringLiteral("select Infor from InforCode where code=") + QuotedStr(code);
+}
+
+bool ReadInforCodeOrThrow(const QString& code, QString* value, bool selectStar) {
+  if (!mdPublic::OpenQueryOn(DM->adqRead, InforCodeSql(code, selectStar))) return false;
+  if (DM->adqRead->Eof()) return false;
+  *value = DM->adqRead->FieldByName(QStringLiteral("Infor")).AsString();
+  return true;
+}
+
 bool ReadInforCode(const QString& code, QString* value, bool selectStar) {
-  const QString sql = selectStar ? QStringLiteral("select * from InforCode where Code=") + QuotedStr(code)
-                                 : QStringLiteral("select Infor from InforCode where code=") + QuotedStr(code);
   try {
-    if (!mdPublic::OpenQueryOn(DM->adqRead, sql)) return false;
-    if (DM->adqRead->Eof()) return false;
-    *value = DM->adqRead->FieldByName(QStringLiteral("Infor")).AsString();
-    return true;
+    return ReadInforCodeOrThrow(code, value, selectStar);
   } catch (const std::exception& e) {
-    mdPublic::WriteErrorLog(&e, QStringLiteral("Tfwczyw=>InforCode ") + code, sql);
+    mdPublic::WriteErrorLog(&e, QStringLiteral("Tfwczyw=>InforCode ") + code, InforCodeSql(code, selectStar));
     return false;
   }
 }

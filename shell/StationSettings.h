@@ -19,6 +19,9 @@
 // untouched, without a row. A read that fails is written to the error log and counts as a
 // missing row, so that a screen still opens.
 bool ReadInforCode(const QString& code, QString* value, bool selectStar = false);
+// The same read with its failure passed to the caller, and the statement it runs (for the log).
+bool ReadInforCodeOrThrow(const QString& code, QString* value, bool selectStar = false);
+QString InforCodeSql(const QString& code, bool selectStar = false);
 
 class StationSettings {
  public:

@@ -4,6 +4,7 @@
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
 #include "shell/Rights.h"
+#include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 
@@ -15,16 +16,12 @@ QString Today() { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now()); }
 QString TodayWhere() { return QStringLiteral(" where  czrq=") + QuotedStr(Today()); }
 
 bool ReadInforRow(const QString& code, QString* value, ErrorLogLines* log, bool selectStar) {
-  const QString sql = selectStar ? QStringLiteral("select * from InforCode where Code=") + QuotedStr(code)
-                                 : QStringLiteral("select Infor from InforCode where code=") + QuotedStr(code);
   try {
-    if (!mdPublic::OpenQueryOn(DM->adqRead, sql)) return false;
-    if (DM->adqRead->Eof()) return false;
-    *value = DM->adqRead->FieldByName(QStringLiteral("Infor")).AsString();
-    return true;
+    return ReadInforCodeOrThrow(code, value, selectStar);
   } catch (const std::exception&) {
     // Counts as a missing row, so the screen still opens.
-    log->append(ErrorLogLine{std::current_exception(), QStringLiteral("Tfwczyw=>InforCode ") + code, sql});
+    log->append(ErrorLogLine{std::current_exception(), QStringLiteral("Tfwczyw=>InforCode ") + code,
+                             InforCodeSql(code, selectStar)});
     return false;
   }
 }
