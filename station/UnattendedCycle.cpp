@@ -463,16 +463,7 @@ void UnattendedCycle::CardRead(int side, const QByteArray& block, const TPortBlo
   if (LookUpCardPlan() != CardPlan::Found) return;
   CardAccepted(side);
   if (side == 1) {
-    if (!FillFromCardPlan()) {
-      // The station cannot tell which record the vehicle's weighing belongs to: it is not let
-      // on, and no timer opens the barrier for it.
-      cycle_.CardWaiting1 = QStringLiteral("0");
-      return;
-    }
-    if (screen_.settings().useBox1) {
-      session_.SetCurrentScale(Side::One);
-      RaiseBarrierByButton(1);
-    }
+    LetOnSide1();
   } else {
     if (screen_.settings().useBox1) {
       session_.SetCurrentScale(Side::Two);
@@ -481,6 +472,19 @@ void UnattendedCycle::CardRead(int side, const QByteArray& block, const TPortBlo
     // Side 2 opens its barrier first: the fill follows the barrier's commands. A fill that
     // fails is logged and guards the weighing like any failed lookup.
     box_.Then([this] { FillFromCardPlan(); });
+  }
+}
+
+void UnattendedCycle::LetOnSide1() {
+  if (!FillFromCardPlan()) {
+    // The station cannot tell which record the vehicle's weighing belongs to: it is not let
+    // on, and no timer opens the barrier for it.
+    cycle_.CardWaiting1 = QStringLiteral("0");
+    return;
+  }
+  if (screen_.settings().useBox1) {
+    session_.SetCurrentScale(Side::One);
+    RaiseBarrierByButton(1);
   }
 }
 
@@ -495,14 +499,7 @@ void UnattendedCycle::ManualCardRead() {
     }
     if (LookUpCardPlan() != CardPlan::Found) return;
     CardAccepted(1);
-    if (!FillFromCardPlan()) {
-      cycle_.CardWaiting1 = QStringLiteral("0");
-      return;
-    }
-    if (screen_.settings().useBox1) {
-      session_.SetCurrentScale(Side::One);
-      RaiseBarrierByButton(1);
-    }
+    LetOnSide1();
   });
 }
 

@@ -169,6 +169,9 @@ class UnattendedCycle : public QObject {
   // A card is let on only while the scale is empty and its side's vehicle is not weighed.
   bool ScaleTakesCard(int indicator);
   void CardAccepted(int side);
+  // A card accepted at entry 1: the record filled from its plan, then the scale chosen and the
+  // barrier raised when control box 1 is used; a fill that fails does not let the vehicle on.
+  void LetOnSide1();
   void SpeakUnknownCard();
   // The live weight as the card path and the box timers read it; false when no number.
   bool ReadLiveWeight(const Settings& s, double* value) const;
