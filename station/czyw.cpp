@@ -181,8 +181,6 @@ void Tfwczyw::ConnectHandlers() {
     connect(b, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
   };
   click(ui->ToolButton14, &Tfwczyw::ToolButton14Click);
-  click(ui->ToolButton22, &Tfwczyw::ToolButton22Click);
-  click(ui->ToolButton20, &Tfwczyw::ToolButton20Click);
   click(ui->ToolButton9, &Tfwczyw::ToolButton9Click);
   click(ui->ToolButton8, &Tfwczyw::ToolButton8Click);
   click(ui->ToolButton6, &Tfwczyw::ToolButton6Click);
@@ -214,7 +212,9 @@ void Tfwczyw::ConnectHandlers() {
   }
   connect(Timer1, &QTimer::timeout, this, &Tfwczyw::Timer1Timer);
   ConnectRecordHandlers();
-  ConnectVideoHandlers();
+  // Closing the screen stops the four channels whatever the video button says.
+  pictures_ = new czyw::PicturePanels(ui, this);
+  ReleaseVideo = [this] { pictures_->ReleaseVideo(); };
   ConnectCardHandlers();
 
   // Pop-up menus of the weight labels and the take-weight button.

@@ -17,6 +17,7 @@
 #include "station/BoxSequencer.h"
 #include "station/CycleState.h"
 #include "station/IndicatorChannel.h"
+#include "station/PicturePanels.h"
 #include "station/StationDevices.h"
 #include "station/StationReads.h"
 #include "station/TicketPrint.h"
@@ -113,8 +114,6 @@ class Tfwczyw : public QDialog {
   void ToolButton3Click();
   void ToolButton15Click();
   void ToolButton19Click();
-  void ToolButton20Click();
-  void ToolButton22Click();
   void db_biahaoKeyDown(int key);
   void db_biahaoExit();
 
@@ -167,13 +166,6 @@ class Tfwczyw : public QDialog {
   // unattended, and then runs once it has ended.
   void ClickUnattended(QAbstractButton* button, std::function<void()> then);
   bool SaveBusy() const { return saveBusy_; }
-  // One JPEG still of each camera channel, photo/<LastTicketNo><WeighingNo>_<time>_<channel>.jpg,
-  // after a record was stored; nothing without a capture card. True when it took them: the
-  // card then needs a moment to write its files.
-  bool CapturePictures();
-  // After 删除 took the record on the screen (the session cleared it): the rights of a new
-  // record and no pictures.
-  void ClearDeletedRecord();
   // What 新增(放弃) does besides emptying the session: the rights of the delete button and
   // the derived weights, the focus on the vehicle.
   void ApplyNewRecordRights();
@@ -189,18 +181,6 @@ class Tfwczyw : public QDialog {
   bool LoadTicketTemplate(Report& report, bool forDesign = false);
 
   // --- stored tares ---
-
-  // --- video and picture panels (station/czyw_video.cpp) ---
-  // "<" and ">" of the picture panels: the first or the second weighing's pictures.
-  void ShowPictureSide(bool second);
-  // Binds the switch buttons and ReleaseVideo (called once by ConnectHandlers).
-  void ConnectVideoHandlers();
-  // The video windows of channels 0 to 3.
-  QList<QWidget*> VideoWindows() const;
-  // Shows the eight picture panes and their images.
-  void ShowPicturePanes();
-  // The video was switched on since the screen opened: closing releases the channels.
-  bool videoSwitchedOn_ = false;
 
   // --- devices (station/czyw_devices.cpp) ---
   void OpenDevicePorts();
@@ -326,6 +306,7 @@ class Tfwczyw : public QDialog {
   bool firstTickPending_ = false;
 
   QHash<QWidget*, QMenu*> popupMenus_;
+  czyw::PicturePanels* pictures_ = nullptr;
 
   bool shown_ = false;
   bool pumpingLiveWeight_ = false;  // inside PumpLiveWeight

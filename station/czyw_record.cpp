@@ -15,7 +15,6 @@
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
-#include "station/RecordPictures.h"
 #include "station/WeighingSave.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"
@@ -170,10 +169,5 @@ void Tfwczyw::suiDBGrid2CellClick() {
     ShowMessage(e.Message());
     return;
   }
-
-  if (Trim(ticket).isEmpty()) return;
-  QList<QImage> pictures;
-  if (!ReadRecordPictures(ticket, &pictures)) return;
-  TImage* images[] = {ui->Image6, ui->Image7, ui->Image8, ui->Image9, ui->Image10, ui->Image11, ui->Image12, ui->Image13};
-  for (int i = 0; i < 8; ++i) images[i]->SetPicture(QPixmap::fromImage(pictures[i]));
+  pictures_->ShowRecord(ticket);
 }
