@@ -46,6 +46,7 @@
 #include "station/ImageLamp.h"
 #include "station/LayoutComponents.h"
 #include "station/LayoutStore.h"
+#include "station/PlateKeypad.h"
 #include "station/czywIndicator.h"
 #include "ui_czyw.h"
 
@@ -193,23 +194,16 @@ void Tfwczyw::ConnectHandlers() {
   click(ui->ToolButton19, &Tfwczyw::ToolButton19Click);
   click(ui->rb_zklb, &Tfwczyw::ToolButton12Click);
   click(ui->bt_jhdh, &Tfwczyw::bt_jhdhClick);
-  click(ui->bt_ch, &Tfwczyw::bt_chClick);
-  click(ui->SpeedButton1, &Tfwczyw::SpeedButton1Click);
   connect(ui->ToolButton1, &QAbstractButton::clicked, this, &QWidget::close);
   connect(ui->rb_qzl, &QAbstractButton::clicked, this, [this] { TakeOrChooseScale(TakeKind::Auto); });
   connect(ui->rb_qx, &QAbstractButton::clicked, session_, &WeighingSession::Cancel);
-  connect(ui->bt_ch1, &QAbstractButton::clicked, this, &Tfwczyw::OpenKeypad);
-  connect(ui->SpeedButton2, &QAbstractButton::clicked, this, [this] { ui->db_biahao->setEditText(QString()); });
   // Each picker button writes the name chosen into its field (bt_x beside db_x).
   for (QAbstractButton* b : findChildren<QAbstractButton*>(QRegularExpression(QStringLiteral("^bt_")))) {
     auto* field = findChild<QWidget*>(QStringLiteral("db_") + b->objectName().mid(3));
     if (field && EntryLists::PickerOf(field->objectName()))
       connect(b, &QAbstractButton::clicked, this, [this, field] { RunPicker(field); });
   }
-  for (int i = 1; i <= 78; ++i) {
-    auto* key = findChild<QToolButton*>(QStringLiteral("spt_%1").arg(i));
-    if (key) connect(key, &QToolButton::clicked, this, [this, key] { PlateKeyClick(key); });
-  }
+  new czyw::PlateKeypad(ui, this);
   connect(Timer1, &QTimer::timeout, this, &Tfwczyw::Timer1Timer);
   ConnectRecordHandlers();
   // Closing the screen stops the four channels whatever the video button says.
@@ -614,44 +608,6 @@ void Tfwczyw::LoadEntryCombos() {
     box->addItems(items);
     box->setEditText(typed);
   }
-}
-
-// --- plate keypad ---
-
-void Tfwczyw::bt_chClick() {
-  if (OpenKeypad()) {
-    for (int i = 1; i <= 78; ++i)
-      if (auto* key = findChild<QToolButton*>(QStringLiteral("spt_%1").arg(i))) key->show();
-    ui->SpeedButton1->show();
-  }
-}
-
-bool Tfwczyw::OpenKeypad() {
-  ui->db_biahao->setEditText(QString());
-  ui->p_sscx->move(ui->db_biahao->x(), ui->db_biahao->y() + ui->db_biahao->height());
-  if (!ui->p_sscx->isHidden()) {
-    ui->p_sscx->hide();
-    return false;
-  }
-  ui->p_sscx->show();
-  ui->p_sscx->raise();
-  return true;
-}
-
-void Tfwczyw::PlateKeyClick(QWidget* key) {
-  auto* button = qobject_cast<QToolButton*>(key);
-  if (!button) return;
-  const int number = button->objectName().mid(4).toInt();
-  // Province and stem keys start a new number; letters, digits and "-" append.
-  if (number <= 41)
-    ui->db_biahao->setEditText(button->text());
-  else
-    ui->db_biahao->setEditText(ui->db_biahao->currentText() + button->text());
-}
-
-void Tfwczyw::SpeedButton1Click() {
-  ui->p_sscx->hide();
-  if (ui->db_biahao->isVisible()) ui->db_biahao->setFocus();
 }
 
 // --- layout ---

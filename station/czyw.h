@@ -101,11 +101,6 @@ class Tfwczyw : public QDialog {
   void ToolButton21Click();
   void LoadEntryCombos();
 
-  // --- plate keypad ---
-  void bt_chClick();
-  void SpeedButton1Click();
-  void PlateKeyClick(QWidget* key);
-
   // --- handlers whose behaviour comes with later work (they run to their end) ---
   void ToolButton5Click();
   void ToolButton8Click();
@@ -255,8 +250,6 @@ class Tfwczyw : public QDialog {
   void RunPicker(QWidget* field);
   void ShowUnitLabels();
   void ApplyWeightRight();
-  // Clears the vehicle box and toggles the keypad under it; true when it opened.
-  bool OpenKeypad();
   // A lookup that failed: the weighing is guarded and the failure reported.
   void WeighingLookupFailed(const QString& vehicle, const QString& card, LookupSource source, const std::exception* e);
   void StopPorts();

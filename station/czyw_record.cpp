@@ -96,10 +96,9 @@ Tfwczyw::WeighingFound Tfwczyw::LookUpWeighing(const QString& vehicle, const QSt
 
 void Tfwczyw::WeighingLookupFailed(const QString& vehicle, const QString& card, LookupSource source,
                                    const std::exception* e) {
-  // Nothing is weighed or saved for the vehicle until a lookup succeeds, and the card leaves
-  // the screen with it (the session's lookup does so itself).
-  session_->SetLookupFailed(true);
-  session_->SetWeighingCard(QString(), QString());
+  // Nothing is weighed or saved for the vehicle until a lookup succeeds (the session's own
+  // lookup has already guarded it; a card's plan lookup has not).
+  session_->FailLookup();
   if (source == LookupSource::CardReader) {
     // Nobody need be at the screen when a card is read: the error log says it, no box waits.
     WriteErrorLog(e, QStringLiteral("Tfwczyw=>FillFromCardPlan"),
