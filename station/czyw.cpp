@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -46,6 +45,7 @@
 #include "station/ImageLamp.h"
 #include "station/LayoutComponents.h"
 #include "station/LayoutStore.h"
+#include "station/PanelDrag.h"
 #include "station/PlateKeypad.h"
 #include "station/czywIndicator.h"
 #include "ui_czyw.h"
@@ -227,9 +227,8 @@ void Tfwczyw::ConnectHandlers() {
     e->installEventFilter(this);
   ui->db_biahao->installEventFilter(this);
   if (ui->db_biahao->lineEdit()) ui->db_biahao->lineEdit()->installEventFilter(this);
-  for (QWidget* p : {static_cast<QWidget*>(ui->suiPanel7), static_cast<QWidget*>(ui->suiPanel13),
-                     static_cast<QWidget*>(ui->suiPanel4)})
-    p->installEventFilter(this);
+  // The weight panels are dragged with the mouse.
+  new czyw::PanelDrag({ui->suiPanel7, ui->suiPanel13, ui->suiPanel4}, this);
   ConnectWeighHandlers();
 }
 
@@ -284,26 +283,12 @@ void Tfwczyw::FormCreate() {
     ShowDatabaseReadError(QStringLiteral("Tfwczyw.LoadEntryCombos"), &e, QStringLiteral("下拉列表不完整。"));
   }
 
-  // Plate prefixes and shifts; a failing read keeps what was added.
-  auto fill = [](QComboBox* combo, const QString& sql, const QString& column) {
+  // Plate prefixes and shifts; what is typed stays.
+  for (QComboBox* combo : {ui->db_biahao, ui->db_banchi}) {
+    const QString typed = combo->currentText();
     combo->clear();
-    try {
-      Query* q = DM->adqRead;
-      q->Close();
-      q->SetSQL(sql);
-      q->Open();
-      for (q->First(); !q->Eof(); q->Next()) combo->addItem(q->FieldByName(column).AsString());
-    } catch (const std::exception& e) {
-      WriteErrorLog(&e, QStringLiteral("Tfwczyw.FormCreate"), sql);
-    }
-  };
-  {
-    const QString vehicle = ui->db_biahao->currentText();
-    fill(ui->db_biahao, QStringLiteral("select ssjc from Dict_SSJC order by ssmc"), QStringLiteral("ssjc"));
-    ui->db_biahao->setEditText(vehicle);
-    const QString shift = ui->db_banchi->currentText();
-    fill(ui->db_banchi, QStringLiteral("select cBanCi from Dict_BanCi order by cID"), QStringLiteral("cBanCi"));
-    ui->db_banchi->setEditText(shift);
+    combo->addItems(combo == ui->db_biahao ? EntryLists::ReadPlatePrefixes() : EntryLists::ReadShifts());
+    combo->setEditText(typed);
   }
 
   ui->Edit39->setText(CurOp.CurOpName);
@@ -442,29 +427,10 @@ void Tfwczyw::done(int result) {
   if (close) QDialog::done(result);
 }
 
-// --- dragging the weight panels ---
+// --- keys of the fields ---
 
 bool Tfwczyw::eventFilter(QObject* watched, QEvent* event) {
   auto* w = qobject_cast<QWidget*>(watched);
-  if (w == ui->suiPanel7 || w == ui->suiPanel13 || w == ui->suiPanel4) {
-    // Only the press and the move are mouse events here; a paint or show event passes too.
-    const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove;
-    auto* me = mouse ? static_cast<QMouseEvent*>(event) : nullptr;
-    switch (event->type()) {
-      case QEvent::MouseButtonPress:
-        dragStart_ = me->position().toPoint();
-        dragging_ = true;
-        return false;
-      case QEvent::MouseMove:
-        if (dragging_) w->move(w->pos() + me->position().toPoint() - dragStart_);
-        return false;
-      case QEvent::MouseButtonRelease:
-        dragging_ = false;
-        return false;
-      default:
-        return false;
-    }
-  }
   if (event->type() == QEvent::KeyPress) {
     auto* ke = static_cast<QKeyEvent*>(event);
     const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;

@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QHash>
 #include <QList>
-#include <QPoint>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -309,7 +308,4 @@ class Tfwczyw : public QDialog {
   // The entry fields bound to the session's entries of their names.
   void BindSession();
   QHash<QString, QWidget*> boundFields_;
-  // Dragging a weight panel: the flag and the press point.
-  bool dragging_ = false;
-  QPoint dragStart_;
 };
