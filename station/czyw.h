@@ -62,7 +62,7 @@ class Tfwczyw : public QDialog {
   WeighingSession& Session() const { return *session_; }
   // Today's grid: the weighing records under their captions, with its filter and order.
   ListQuery& TodayList() { return todayList_; }
-  // Non-visual components.
+  // Non-visual components (the six ports are made and owned by Ports()).
   QTimer *Timer1, *Timer4, *Timer5, *Timer6;
   TComm *Comm1 = nullptr, *Comm2 = nullptr, *Comm3 = nullptr, *Comm4 = nullptr, *Comm5 = nullptr,
         *Comm6 = nullptr;
