@@ -42,9 +42,8 @@ WeighingEntries ScreenEntries(const QWidget* form) {
 }  // namespace czyw
 
 void Tfwczyw::ConnectRecordHandlers() {
-  connect(ui->rb_all, &QRadioButton::clicked, this, [this] { rb_allClick(); });
-  connect(ui->rb_one, &QRadioButton::clicked, this, [this] { rb_oneClick(); });
-  connect(ui->rb_two2, &QRadioButton::clicked, this, [this] { rb_two2Click(); });
+  for (QRadioButton* filter : {ui->rb_all, ui->rb_one, ui->rb_two2})
+    connect(filter, &QRadioButton::clicked, this, [this] { ShowTodaysRecords(); });
   // The grid makes the clicked row current before it reports the click.
   connect(ui->suiDBGrid2, &QAbstractItemView::clicked, this, [this] { suiDBGrid2CellClick(); });
 }
@@ -146,26 +145,16 @@ void Tfwczyw::ApplyNewRecordRights() {
   ui->db_biahao->setFocus();
 }
 
-void Tfwczyw::rb_qxClick() { session_->Cancel(); }
-
 // --- today's list ---
 
-void Tfwczyw::rb_zklbClick() { ToolButton12Click(); }
-
-void Tfwczyw::ShowTodaysRecords(const QString& where) {
+void Tfwczyw::ShowTodaysRecords() {
   todayList_.table = QStringLiteral("DICT_CZJL");
   todayList_.keyField = QStringLiteral("lsh");
   SetListOrder(&todayList_, QStringLiteral("  deSC"), QString());
-  todayList_.where = where;
+  todayList_.where = ui->rb_one->isChecked()    ? QStringLiteral(" where sfwc='否'  and czrq=") + QuotedStr(Today())
+                     : ui->rb_two2->isChecked() ? QStringLiteral(" where sfwc='是'  and  czrq=") + QuotedStr(Today())
+                                                : QStringLiteral(" where  czrq=") + QuotedStr(Today());
   BuildCaptionSelectWhere(&todayList_, DM->qryOpenDs);
-}
-
-void Tfwczyw::rb_allClick() { ShowTodaysRecords(QStringLiteral(" where  czrq=") + QuotedStr(Today())); }
-void Tfwczyw::rb_oneClick() {
-  ShowTodaysRecords(QStringLiteral(" where sfwc='否'  and czrq=") + QuotedStr(Today()));
-}
-void Tfwczyw::rb_two2Click() {
-  ShowTodaysRecords(QStringLiteral(" where sfwc='是'  and  czrq=") + QuotedStr(Today()));
 }
 
 // --- record view ---

@@ -19,8 +19,8 @@ const QString kVideoOn = QStringLiteral("关闭视频");
 }  // namespace
 
 void Tfwczyw::ConnectVideoHandlers() {
-  connect(ui->Button111, &QAbstractButton::clicked, this, [this] { Button111Click(); });
-  connect(ui->Button112, &QAbstractButton::clicked, this, [this] { Button112Click(); });
+  connect(ui->Button111, &QAbstractButton::clicked, this, [this] { ShowPictureSide(false); });
+  connect(ui->Button112, &QAbstractButton::clicked, this, [this] { ShowPictureSide(true); });
   // Closing the screen stops the four channels whatever the button says; the card is only
   // asked when this screen switched the video on, so a screen without cameras never
   // starts the multimedia back end.
@@ -78,18 +78,11 @@ void Tfwczyw::ToolButton22Click() {
   ShowPicturePanes();
 }
 
-// "<": the first weighing's pictures.
-void Tfwczyw::Button111Click() {
-  ui->suiPanel5->show();
-  ui->suiPanel5->raise();
-  ui->suiPanel6->hide();
-  ShowPicturePanes();
-}
-
-// ">": the second weighing's pictures.
-void Tfwczyw::Button112Click() {
-  ui->suiPanel6->show();
-  ui->suiPanel6->raise();
-  ui->suiPanel5->hide();
+// "<": the first weighing's pictures; ">": the second's.
+void Tfwczyw::ShowPictureSide(bool second) {
+  QWidget* shown = second ? ui->suiPanel6 : ui->suiPanel5;
+  shown->show();
+  shown->raise();
+  (second ? ui->suiPanel5 : ui->suiPanel6)->hide();
   ShowPicturePanes();
 }
