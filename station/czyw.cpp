@@ -35,7 +35,6 @@
 #include "shell/Rights.h"
 #include "shell/StationSettings.h"
 #include "shell/TicketTemplate.h"
-#include "platform/db/Connection.h"
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
@@ -77,13 +76,6 @@ Tfwczyw::Tfwczyw(QWidget* parent)
   Timer4 = MakeTimer(this, "Timer4", 1000);
   Timer5 = MakeTimer(this, "Timer5", 4000);
   Timer6 = MakeTimer(this, "Timer6", 3000);
-  TComm** comms[] = {&Comm1, &Comm2, &Comm3, &Comm4, &Comm5, &Comm6};
-  for (int i = 0; i < 6; ++i) {
-    *comms[i] = new TComm(this);
-    (*comms[i])->setObjectName(QStringLiteral("Comm%1").arg(i + 1));
-  }
-  connect(Comm1, &TComm::ReceiveData, this, &Tfwczyw::Comm1ReceiveData);
-  connect(Comm2, &TComm::ReceiveData, this, &Tfwczyw::Comm2ReceiveData);
   pm_mz = new QMenu(this);
   pm_mz->setObjectName(QStringLiteral("pm_mz"));
   MenuItem11 = MakeItem(pm_mz, "MenuItem11", QStringLiteral("1#"));
@@ -100,6 +92,9 @@ Tfwczyw::Tfwczyw(QWidget* parent)
   pm_k->setObjectName(QStringLiteral("pm_k"));
   unattendedCycle_ = new czyw::UnattendedCycle(*session_, box_, czyw::Devices(), CycleScreen(), this);
   SaveRetryTimer = unattendedCycle_->SaveRetryTimer();
+  ports_ = new czyw::StationPorts(czyw::Devices(), *unattendedCycle_, PortsScreen(), this);
+  TComm** comms[] = {&Comm1, &Comm2, &Comm3, &Comm4, &Comm5, &Comm6};
+  for (int n = 1; n <= 6; ++n) *comms[n - 1] = ports_->Comm(n);
   // Closed, the screen tries no save again.
   connect(this, &QDialog::finished, SaveRetryTimer, &QTimer::stop);
   BindSession();
@@ -140,7 +135,7 @@ Tfwczyw::~Tfwczyw() {
   // The weighing fields' event filter reads the form; the fields send events while they are
   // destroyed after this body, when the form is gone.
   delete findChild<QObject*>(QStringLiteral("weighEvents"), Qt::FindDirectChildrenOnly);
-  StopPorts();
+  ports_->StopPorts();
   delete ui;
 }
 
@@ -364,7 +359,7 @@ void Tfwczyw::FormShow() {
   ui->Button111->hide();
   ui->Button112->hide();
   Timer1->start();
-  OpenDevicePorts();
+  ports_->OpenDevicePorts();
 }
 
 void Tfwczyw::Timer1Timer() {
@@ -407,13 +402,13 @@ bool Tfwczyw::FormCloseQuery() {
       MessageDlg(QStringLiteral("当前有未保存记录，你确定退出吗？"), MsgDlgType::Confirmation, MsgButtons::YesNo) != IDYES)
     return false;
   if (ReleaseVideo) ReleaseVideo();
-  StopPorts();
+  ports_->StopPorts();
   return true;
 }
 
 void Tfwczyw::FormClose() {
   Timer1->stop();
-  StopPorts();
+  ports_->StopPorts();
 }
 
 // Every way of closing (关闭窗口, the window's close button, the modal host) passes the close
@@ -589,11 +584,4 @@ void Tfwczyw::ApplyLayoutFromTable() {
   ::ApplyLayoutFromTable(
       components, [](QObject* c) { return TreatedByTableLayout(c); }, true,
       [this](int index) { ui->ProgressBar1->setValue(index); });
-}
-
-void Tfwczyw::StopPorts() {
-  // No live weight to keep moving once the ports are closed.
-  if (DM && DM->mainConnect) DM->mainConnect->SetLockWaitHook({});
-  for (TComm* comm : {Comm1, Comm2, Comm3, Comm4, Comm5, Comm6})
-    if (comm) comm->StopComm();
 }
