@@ -46,6 +46,7 @@
 #include "station/LayoutStore.h"
 #include "station/PanelDrag.h"
 #include "station/PlateKeypad.h"
+#include "station/SessionBinding.h"
 #include "station/czywIndicator.h"
 #include "ui_czyw.h"
 
@@ -97,38 +98,11 @@ Tfwczyw::Tfwczyw(QWidget* parent)
   for (int n = 1; n <= 6; ++n) *comms[n - 1] = ports_->Comm(n);
   // Closed, the screen tries no save again.
   connect(this, &QDialog::finished, SaveRetryTimer, &QTimer::stop);
-  BindSession();
-  ConnectHandlers();
-  FormCreate();
-}
-
-void Tfwczyw::BindSession() {
-  // Each entry field and the session's entry of its name hold the same text: what is typed or
-  // picked goes into the session, what the session's rules write shows in the field.
-  for (const QString& name : WeighingSession::Fields()) {
-    QWidget* field = findChild<QWidget*>(name);
-    if (auto* combo = qobject_cast<QComboBox*>(field)) {
-      session_->SetText(name, combo->currentText());
-      connect(combo, &QComboBox::editTextChanged, session_, [this, name, combo] { session_->SetText(name, combo->currentText()); });
-    } else if (auto* edit = qobject_cast<QLineEdit*>(field)) {
-      session_->SetText(name, edit->text());
-      connect(edit, &QLineEdit::textChanged, session_, [this, name](const QString& text) { session_->SetText(name, text); });
-    } else {
-      continue;
-    }
-    boundFields_.insert(name, field);
-  }
-  connect(session_, &WeighingSession::EntryChanged, this, [this](const QString& name, const QString& text) {
-    QWidget* field = boundFields_.value(name);
-    // Rewriting an unchanged field would move the cursor of the field being typed in.
-    if (auto* combo = qobject_cast<QComboBox*>(field)) {
-      if (combo->currentText() != text) combo->setEditText(text);
-    } else if (auto* edit = qobject_cast<QLineEdit*>(field)) {
-      if (edit->text() != text) edit->setText(text);
-    }
-  });
+  czyw::BindSessionFields(this, session_);
   session_->SetTareEveryWeighing(ui->CheckBox1->isChecked());
   connect(ui->CheckBox1, &QCheckBox::toggled, session_, &WeighingSession::SetTareEveryWeighing);
+  ConnectHandlers();
+  FormCreate();
 }
 
 Tfwczyw::~Tfwczyw() {
@@ -200,7 +174,11 @@ void Tfwczyw::ConnectHandlers() {
   }
   new czyw::PlateKeypad(ui, this);
   connect(Timer1, &QTimer::timeout, this, &Tfwczyw::Timer1Timer);
-  ConnectRecordHandlers();
+  // Today's grid: its filters, and a click on a row shows that record (the grid makes the
+  // clicked row current before it reports the click).
+  for (QRadioButton* filter : {ui->rb_all, ui->rb_one, ui->rb_two2})
+    connect(filter, &QRadioButton::clicked, this, [this] { ShowTodaysRecords(); });
+  connect(ui->suiDBGrid2, &QAbstractItemView::clicked, this, [this] { suiDBGrid2CellClick(); });
   // Closing the screen stops the four channels whatever the video button says.
   pictures_ = new czyw::PicturePanels(ui, this);
   ReleaseVideo = [this] { pictures_->ReleaseVideo(); };

@@ -1,7 +1,9 @@
 #pragma once
-// The weighing screen: live weight of the indicators, the entry fields of the record being
-// weighed with their pickers and Enter jumps, the plate keypad, today's records, and the
-// station state that its handlers share.
+// The weighing screen, the view of the weighing: it binds its entry fields to the session
+// (station/WeighingSession.h), shows what the session, the unattended cycle
+// (station/UnattendedCycle.h) and the serial ports (station/StationPorts.h) tell it, and
+// turns their results into boxes, voice prompts and error-log lines. Its own are the
+// command layer of the save, the lamps, the memo, the layout and the rights of its fields.
 #include <QDateTime>
 #include <QDialog>
 #include <QHash>
@@ -22,6 +24,7 @@
 #include "station/StationReads.h"
 #include "station/TicketPrint.h"
 #include "station/UnattendedCycle.h"
+#include "station/SessionBinding.h"
 #include "station/WeighingSave.h"
 #include "station/WeighingSession.h"
 
@@ -43,13 +46,6 @@ enum class MsgIcon;
 enum class MsgButtons;
 enum class MsgDlgType;
 
-namespace czyw {
-
-// The entries a save reads from the screen's fields (the columns of RecordColumns).
-WeighingEntries ScreenEntries(const QWidget* form);
-
-}  // namespace czyw
-
 class Tfwczyw : public QDialog {
   Q_OBJECT
  public:
@@ -60,14 +56,31 @@ class Tfwczyw : public QDialog {
   Ui::Tfwczyw* ui;
   // The weighing the screen shows.
   WeighingSession& Session() const { return *session_; }
+  // The unattended cycle: it decides, the screen shows.
+  czyw::UnattendedCycle& AutoCycle() { return *unattendedCycle_; }
+  // The serial ports: opened, reopened, read and watched; the screen shows what they tell it.
+  czyw::StationPorts& Ports() { return *ports_; }
+  // Control box 1 (Comm5) and its command sequences, logged in me_mx.
+  czyw::BoxSequencer& Box() { return box_; }
+  // A sequence's steps are still running (its bytes and pauses).
+  bool BoxBusy() const { return box_.Busy(); }
+  // The unattended cycle's cards, exits, infrared beams and barrier-button hold.
+  czyw::CycleState& Cycle() { return unattendedCycle_->State(); }
+  // The state of indicator 1 or 2: its frames, readings, silence, run and unattended weighing.
+  czyw::IndicatorChannel& Indicator(int indicator) { return indicator_[indicator - 1]; }
   // Today's grid: the weighing records under their captions, with its filter and order.
   ListQuery& TodayList() { return todayList_; }
+
   // Non-visual components (the six ports are made and owned by Ports()).
   QTimer *Timer1, *Timer4, *Timer5, *Timer6;
   TComm *Comm1 = nullptr, *Comm2 = nullptr, *Comm3 = nullptr, *Comm4 = nullptr, *Comm5 = nullptr,
         *Comm6 = nullptr;
   QMenu *pm_mz, *pm_pz, *pm_qz, *pm_k;
   QAction *MenuItem11, *MenuItem13, *N11, *N21, *MenuItem14, *MenuItem16;
+  TSpVoice* SpVoice1 = nullptr;
+  // The cycle's 5 s retry of an unattended save that did not store its record (not a layout
+  // component).
+  QTimer* SaveRetryTimer = nullptr;
 
   // The form's components in their order: the visual ones as the form declares them (depth
   // first), then the timers, the serial components, the pop-up menus and their entries.
@@ -77,8 +90,10 @@ class Tfwczyw : public QDialog {
   // group boxes, rich edits, check boxes, tabs, panels, labels, combo boxes, edits and grids.
   static bool SkippedByFileLayout(QObject* component);
   static bool TreatedByTableLayout(QObject* component);
+  void ApplyLayoutFromIni();
+  void ApplyLayoutFromTable();
 
-  // --- the screen as a whole ---
+  // --- the screen's handlers ---
   void FormCreate();
   void FormShow();
   void Timer1Timer();
@@ -87,21 +102,10 @@ class Tfwczyw : public QDialog {
   // only when it closes.
   bool FormCloseQuery();
   void FormClose();
-  void ApplyLayoutFromIni();
-  void ApplyLayoutFromTable();
-
-  // --- entry fields ---
   void bt_jhdhClick();
-  void JumpToNextField(const QString& fieldName);
-  // The digit filter of the weight, price and deduction edits: true when ch may be typed;
-  // a refused character is told ("此处只能输入数字").
-  bool DigitKeyPress(QChar ch);
   void ToolButton12Click();
   void ToolButton11Click();
-  void ToolButton21Click();
   void LoadEntryCombos();
-
-  // --- handlers whose behaviour comes with later work (they run to their end) ---
   void ToolButton5Click();
   void ToolButton8Click();
   void ToolButton9Click();
@@ -110,110 +114,35 @@ class Tfwczyw : public QDialog {
   void ToolButton15Click();
   void ToolButton19Click();
   void db_biahaoKeyDown(int key);
-  void db_biahaoExit();
-
-  // --- vehicle lookup, new and cancel, today's list, record view ---
   void suiDBGrid2CellClick();
-  // The session's lookup of the weighing of a vehicle, for the vehicle field and the card
-  // readers alike (WeighingSession::LookUp). A lookup that cannot read the database says so:
-  // a box for the vehicle field, the error log for a card.
-  using WeighingFound = WeighingSession::Found;
-  enum class LookupSource { VehicleEnter, VehicleExit, CardReader };
-  WeighingFound LookUpWeighing(const QString& vehicle, const QString& card, LookupSource source);
+  void Comm3ReceiveData(const QByteArray& chunk);
+  void Comm4ReceiveData(const QByteArray& chunk);
+  void Comm5ReceiveData(const QByteArray& chunk);
+  void Comm6ReceiveData(const QByteArray& chunk);
   // The session's ticket number for the vehicle; a reservation that fails is logged and told.
   void ShowTicketNo(const QString& vehicle);
-  // Today's grid under the filter its radio buttons choose (all, first weighing only,
-  // complete only), newest first.
-  void ShowTodaysRecords();
-  void ConnectRecordHandlers();
-  // Enter is moving the focus out of the vehicle field after its own lookup.
-  bool enterLookupRunning_ = false;
-
-  // --- taking the weight, recalculating the record ---
-  // Binds the weight labels, the 1#/2# menus and the key releases of the weight, deduction,
-  // price and percent fields (called once by ConnectHandlers).
-  void ConnectWeighHandlers();
 
   // The live weight of indicator "1" or "2" into gross, into tare, or (Auto) into the field
   // the automatic choice names; then the dependent fields follow.
   using TakeKind = WeighingSession::TakeKind;
   void TakeWeight(TakeKind kind, const QString& scale);
-  // 取重量 and the weight labels: one indicator takes its weight at once; with two the
-  // operator chooses 1# or 2# in the menu.
-  void TakeOrChooseScale(TakeKind kind);
-  // The boxes of a recalculation: the plan reached, a text that is no number.
-  void ShowRecalc(const WeighingRecalc::RecalcOutcome& outcome);
   // The 1#/2# choice: start weight and infrared of the chosen scale, then the take.
   void ChooseScale(TakeKind kind, const QString& scale);
-  // What a take did: the lamps of the scale written, the box of a refusal or of the
-  // recalculation.
-  void ShowTake(const WeighingSession::TakeResult& r, bool second);
 
-  // --- saving and deleting, ticket numbers, pictures ---
-  // 保存, 打印 and the unattended cycle enter the save here, one at a time: while a save
-  // runs (its statements, the cameras' wait, the print) a click of 保存 or 打印 is dropped and
-  // the cycle's command waits its turn, so nothing ever runs nested in a save. Unattended,
-  // nothing opens a box: what would be said is written to the error log and the command goes
-  // on. then runs once the command has ended, stored or not.
-  enum class SaveKind { Save, Print };
-  void RunSaveCommand(SaveKind kind, bool unattended, std::function<void()> then = {});
-  // The unattended cycle clicks 保存 or 打印 as an operator would; the click enters the save
-  // unattended, and then runs once it has ended.
-  void ClickUnattended(QAbstractButton* button, std::function<void()> then);
+  // A save runs (its statements, the cameras' wait, the print).
   bool SaveBusy() const { return saveBusy_; }
-  // What 新增(放弃) does besides emptying the session: the rights of the delete button and
-  // the derived weights, the focus on the vehicle.
-  void ApplyNewRecordRights();
   // Whether the last save stored its record. A refused or failed save leaves it false and
   // the report query (the ticket print's record) closed, so printing after it never prints
   // an earlier ticket.
   bool LastSaveStored = false;
 
-  // --- printing the ticket ---
-
-  // Loads the ticket template (the configured one, else 过称单.rmf) into report; false, after
-  // a message, when the name is refused or neither file can be read.
-  bool LoadTicketTemplate(Report& report, bool forDesign = false);
-
-  // --- stored tares ---
-
-  // --- devices (station/czyw_devices.cpp) ---
-  // The serial ports: opened, reopened, read and watched (station/StationPorts.h); the
-  // screen shows what they tell it.
-  czyw::StationPorts& Ports() { return *ports_; }
-  // The unattended cycle: it decides, the screen shows (station/UnattendedCycle.h).
-  czyw::UnattendedCycle& AutoCycle() { return *unattendedCycle_; }
-  // Indicator 1's or 2's display shows its newest reading (its LastWeightText).
-  void ShowLiveWeight(int indicator);
-  // The state of indicator 1 or 2: its frames, readings, silence, run and unattended weighing.
-  czyw::IndicatorChannel& Indicator(int indicator) { return indicator_[indicator - 1]; }
   // The note beside an indicator's display (1 or 2): the port that could not be opened, or
   // that the indicator sends nothing; empty while it reads.
   QString IndicatorNote(int indicator) const;
-  // An unattended weighing whose save did not store it: the cycle tries the save again every
-  // 5 s while the vehicle stands on the scale with the weight in the run it was taken from;
-  // the exit stays closed until it is stored (the cycle's timer, not a layout component;
-  // tests call AutoCycle().RetryUnattendedSave()).
-  QTimer* SaveRetryTimer = nullptr;
-
-  // --- card readers, control boxes, voice (station/czyw_card.cpp) ---
-  TSpVoice* SpVoice1 = nullptr;
-  void Comm3ReceiveData(const QByteArray& chunk);
-  void Comm4ReceiveData(const QByteArray& chunk);
-  void Comm5ReceiveData(const QByteArray& chunk);
-  void Comm6ReceiveData(const QByteArray& chunk);
-  // Control box 1 (Comm5) and its command sequences, logged in me_mx.
-  czyw::BoxSequencer& Box() { return box_; }
-  // The unattended cycle's cards, exits, infrared beams and barrier-button hold.
-  czyw::CycleState& Cycle() { return unattendedCycle_->State(); }
   // Timer1's first tick is still to come (it lays out what the layout passes left).
   bool FirstTickPending() const { return firstTickPending_; }
-  // A sequence's steps are still running (its bytes and pauses).
-  bool BoxBusy() const { return box_.Busy(); }
-
   // The pop-up menu a weight label or the take-weight button shows (null: none).
   QMenu* PopupMenu(QWidget* control) const;
-
   // Releasing the capture card's video (channels 0 to 3); the close runs it whatever the
   // video button says.
   std::function<void()> ReleaseVideo;
@@ -226,22 +155,61 @@ class Tfwczyw : public QDialog {
 
  private:
   void ConnectHandlers();
-  // The picker of an entry field (EntryLists::PickerOf) writes the name chosen into it.
-  void RunPicker(QWidget* field);
   void ShowUnitLabels();
   void ApplyWeightRight();
+  // What 新增(放弃) does besides emptying the session: the rights of the delete button and
+  // the derived weights, the focus on the vehicle.
+  void ApplyNewRecordRights();
+  void ToolButton21Click();
+
+  // --- entry fields ---
+  // The picker of an entry field (EntryLists::PickerOf) writes the name chosen into it.
+  void RunPicker(QWidget* field);
+  void JumpToNextField(const QString& fieldName);
+  // The digit filter of the weight, price and deduction edits: true when ch may be typed;
+  // a refused character is told ("此处只能输入数字").
+  bool DigitKeyPress(QChar ch);
+
+  // --- the record: lookup, today's list ---
+  // The session's lookup of the weighing of a vehicle, for the vehicle field and the card
+  // readers alike (WeighingSession::LookUp). A lookup that cannot read the database says so:
+  // a box for the vehicle field, the error log for a card.
+  using WeighingFound = WeighingSession::Found;
+  enum class LookupSource { VehicleEnter, VehicleExit, CardReader };
+  WeighingFound LookUpWeighing(const QString& vehicle, const QString& card, LookupSource source);
   // A lookup that failed: the weighing is guarded and the failure reported.
   void WeighingLookupFailed(const QString& vehicle, const QString& card, LookupSource source, const std::exception* e);
-  // The live weight of indicator 1 or 2 (station/czyw_devices.cpp).
-  czyw::StationPorts::Screen PortsScreen();
-  czyw::StationPorts* ports_ = nullptr;
-  void ShowNoReading(int indicator, const QString& note);
-  void SetIndicatorNote(int indicator, const QString& note);
-  QLabel* indicatorNote_[2] = {nullptr, nullptr};
-  czyw::IndicatorChannel (&indicator_)[2] = czyw::Devices().indicator;
-  // The indicator's stability label says stable or not; `show` makes it visible.
-  void ShowStability(int indicator, bool stable, bool show);
+  void db_biahaoExit();
+  // Enter is moving the focus out of the vehicle field after its own lookup.
+  bool enterLookupRunning_ = false;
+  // Today's grid under the filter its radio buttons choose (all, first weighing only,
+  // complete only), newest first.
+  void ShowTodaysRecords();
 
+  // --- taking the weight (station/czyw_weigh.cpp) ---
+  // Binds the weight labels, the 1#/2# menus and the key releases of the weight, deduction,
+  // price and percent fields.
+  void ConnectWeighHandlers();
+  // 取重量 and the weight labels: one indicator takes its weight at once; with two the
+  // operator chooses 1# or 2# in the menu.
+  void TakeOrChooseScale(TakeKind kind);
+  // What a take did: the lamps of the scale written, the box of a refusal or of the
+  // recalculation.
+  void ShowTake(const WeighingSession::TakeResult& r, bool second);
+  // The boxes of a recalculation: the plan reached, a text that is no number.
+  void ShowRecalc(const WeighingRecalc::RecalcOutcome& outcome);
+
+  // --- saving and printing (station/czyw_save.cpp, czyw_print.cpp) ---
+  // 保存, 打印 and the unattended cycle enter the save here, one at a time: while a save
+  // runs a click of 保存 or 打印 is dropped and the cycle's command waits its turn, so
+  // nothing ever runs nested in a save. Unattended, nothing opens a box: what would be said
+  // is written to the error log and the command goes on. then runs once the command has
+  // ended, stored or not.
+  enum class SaveKind { Save, Print };
+  void RunSaveCommand(SaveKind kind, bool unattended, std::function<void()> then = {});
+  // The unattended cycle clicks 保存 or 打印 as an operator would; the click enters the save
+  // unattended, and then runs once it has ended.
+  void ClickUnattended(QAbstractButton* button, std::function<void()> then);
   // The save proper (the statements and the closing steps); stored says whether the record
   // is in the table, ticket which one, complete whether both weighings are in it.
   struct SaveOutcome {
@@ -250,18 +218,34 @@ class Tfwczyw : public QDialog {
   };
   SaveOutcome SaveRecord();
   void PrintTicket(const SaveOutcome& saved);
+  // Loads the ticket template (the configured one, else 过称单.rmf) into report; false, after
+  // a message, when the name is refused or neither file can be read.
+  bool LoadTicketTemplate(Report& report, bool forDesign = false);
   // A message of the save or print: the box for the operator; unattended, a line of the
   // error log instead (a question counts as answered No).
   int SaveMessageDlg(const QString& text, MsgDlgType type, MsgButtons buttons);
   int SaveMessageBox(const QString& text, const QString& caption, MsgButtons buttons, MsgIcon icon);
+  void EndSave();
   bool saveBusy_ = false;
   bool unattended_ = false;
   bool unattendedClick_ = false;
   std::function<void()> unattendedThen_;
   QList<std::function<void()>> saveQueue_;
-  void EndSave();
 
-  // Card path and box commands (station/czyw_card.cpp).
+  // --- the live weight (station/czyw_devices.cpp) ---
+  // What the ports tell the screen to show.
+  czyw::StationPorts::Screen PortsScreen();
+  // Indicator 1's or 2's display shows its newest reading (its LastWeightText).
+  void ShowLiveWeight(int indicator);
+  void ShowNoReading(int indicator, const QString& note);
+  void SetIndicatorNote(int indicator, const QString& note);
+  // The indicator's stability label says stable or not; `show` makes it visible.
+  void ShowStability(int indicator, bool stable, bool show);
+  czyw::StationPorts* ports_ = nullptr;
+  QLabel* indicatorNote_[2] = {nullptr, nullptr};
+  czyw::IndicatorChannel (&indicator_)[2] = czyw::Devices().indicator;
+
+  // --- card readers and control boxes (station/czyw_card.cpp) ---
   void ConnectCardHandlers();
   // What the unattended cycle reads of the screen (its settings among them) and hands to it.
   czyw::UnattendedCycle::Settings CycleSettings() const;
@@ -274,12 +258,8 @@ class Tfwczyw : public QDialog {
 
   QHash<QWidget*, QMenu*> popupMenus_;
   czyw::PicturePanels* pictures_ = nullptr;
-
   bool shown_ = false;
   bool closing_ = false;
   WeighingSession* session_;
   ListQuery todayList_;
-  // The entry fields bound to the session's entries of their names.
-  void BindSession();
-  QHash<QString, QWidget*> boundFields_;
 };

@@ -23,29 +23,7 @@ using namespace czyw;
 using namespace mdPublic;
 using namespace WeighingRecalc;
 
-namespace czyw {
 
-WeighingEntries ScreenEntries(const QWidget* form) {
-  WeighingEntries e;
-  for (const RecordColumn& c : RecordColumns()) {
-    if (!c.entry || !c.field) continue;
-    const QWidget* field = form->findChild<const QWidget*>(QLatin1String(c.field));
-    if (auto* combo = qobject_cast<const QComboBox*>(field))
-      e.*c.entry = combo->currentText();
-    else if (auto* edit = qobject_cast<const QLineEdit*>(field))
-      e.*c.entry = edit->text();
-  }
-  return e;
-}
-
-}  // namespace czyw
-
-void Tfwczyw::ConnectRecordHandlers() {
-  for (QRadioButton* filter : {ui->rb_all, ui->rb_one, ui->rb_two2})
-    connect(filter, &QRadioButton::clicked, this, [this] { ShowTodaysRecords(); });
-  // The grid makes the clicked row current before it reports the click.
-  connect(ui->suiDBGrid2, &QAbstractItemView::clicked, this, [this] { suiDBGrid2CellClick(); });
-}
 
 // --- the weighing's lookup ---
 
