@@ -138,7 +138,7 @@ class TstUnattendedCycle : public QObject {
  private slots:
   void initTestCase() {
     fx.ReadOnlyFunctions({"cardRead"});
-    fx.FunctionsWithoutDatabase({"weighing", "saveResult", "beams"});
+    fx.FunctionsWithoutDatabase({"weighing", "saveResult", "beams", "exitWatch"});
   }
   void init() {
     if (!fx.Init()) return;
@@ -357,6 +357,31 @@ class TstUnattendedCycle : public QObject {
     const std::optional<bool> clear = box == 1 ? cycle->Box1Replied(reply) : cycle->Box2Replied(reply);
     QCOMPARE(Code(cycle->State().VehicleInPosition) + Code(cycle->State().VehicleInPosition2), inPosition);
     QCOMPARE(!clear ? QString() : *clear ? QStringLiteral("clear") : QStringLiteral("red"), lamp);
+  }
+
+  // The exit raised after a weighing is watched (closed behind the vehicle once the scale is
+  // empty) only when that side's exit was closed before or is pending; one untouched since
+  // the screen opened stays so.
+  void exitWatch_data() {
+    using Exit = czyw::CycleState::Exit;
+    QTest::addColumn<Exit>("before");
+    QTest::addColumn<Exit>("after");
+    QTest::newRow("untouched") << Exit::None << Exit::None;
+    QTest::newRow("closed before") << Exit::Done << Exit::Pending;
+    QTest::newRow("pending") << Exit::Pending << Exit::Pending;
+  }
+  void exitWatch() {
+    using Exit = czyw::CycleState::Exit;
+    QFETCH(Exit, before);
+    QFETCH(Exit, after);
+    session->SetEntrySide(Side::One);
+    cycle->State().ExitPending1 = before;
+    cycle->State().ExitPending2 = Exit::Done;
+    cycle->RaiseExitBarrier();
+    Settle();
+    QCOMPARE(events, QStringList{"box a"});
+    QCOMPARE(cycle->State().ExitPending1, after);
+    QCOMPARE(cycle->State().ExitPending2, Exit::Done);  // the other side's is left alone
   }
 };
 
