@@ -208,6 +208,11 @@ bool WeighingSession::Changed() const {
          Entries() != held_.entries;
 }
 
+void WeighingSession::FailLookup() {
+  lookupFailed_ = true;
+  SetWeighingCard(QString(), QString());
+}
+
 bool WeighingSession::Unsaved() const { return !Text(QStringLiteral("db_biahao")).trimmed().isEmpty() && Changed(); }
 
 // --- the lookup ---
@@ -224,9 +229,8 @@ WeighingSession::LookupResult WeighingSession::LookUp(const LookupKey& key) {
   } catch (const std::exception&) {
     // Without the lookup the station cannot know whether the vehicle has an open record: a
     // weight taken now could become the gross of a second record while the first one stays
-    // open. The card leaves the weighing with it, so the unattended cycle starts none.
-    lookupFailed_ = true;
-    SetWeighingCard(QString(), QString());
+    // open.
+    FailLookup();
     result.found = Found::Failed;
     result.error = std::current_exception();
     return result;

@@ -99,6 +99,10 @@ class WeighingSession : public QObject {
   // weighing never becomes a second record of a vehicle whose open record went unseen.
   bool LookupFailed() const { return lookupFailed_; }
   void SetLookupFailed(bool failed) { lookupFailed_ = failed; }
+  // A lookup of the weighing (the vehicle's, or a card's plan) could not read the database:
+  // the weighing is guarded as above, and the card leaves it, so the unattended cycle
+  // starts none.
+  void FailLookup();
   // A weight went into gross or tare since the record came onto the screen: only then does
   // a save of a stored record move its weighing times and date.
   bool WeightTakenForRecord() const { return weightTakenForRecord_; }

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -45,6 +46,7 @@
 #include "station/ImageLamp.h"
 #include "station/LayoutComponents.h"
 #include "station/LayoutStore.h"
+#include "station/PlateKeypad.h"
 #include "station/czywIndicator.h"
 #include "ui_czyw.h"
 
@@ -180,8 +182,6 @@ void Tfwczyw::ConnectHandlers() {
     connect(b, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
   };
   click(ui->ToolButton14, &Tfwczyw::ToolButton14Click);
-  click(ui->ToolButton22, &Tfwczyw::ToolButton22Click);
-  click(ui->ToolButton20, &Tfwczyw::ToolButton20Click);
   click(ui->ToolButton9, &Tfwczyw::ToolButton9Click);
   click(ui->ToolButton8, &Tfwczyw::ToolButton8Click);
   click(ui->ToolButton6, &Tfwczyw::ToolButton6Click);
@@ -192,37 +192,23 @@ void Tfwczyw::ConnectHandlers() {
   click(ui->ToolButton3, &Tfwczyw::ToolButton3Click);
   click(ui->ToolButton15, &Tfwczyw::ToolButton15Click);
   click(ui->ToolButton19, &Tfwczyw::ToolButton19Click);
-  click(ui->ToolButton1, &Tfwczyw::ToolButton1Click);
-  click(ui->Button1, &Tfwczyw::Button1Click);
-  click(ui->rb_qzl, &Tfwczyw::rb_qzlClick);
-  click(ui->rb_qx, &Tfwczyw::rb_qxClick);
-  click(ui->rb_zklb, &Tfwczyw::rb_zklbClick);
-  click(ui->bt_yiewulaibi, &Tfwczyw::bt_yiewulaibiClick);
-  click(ui->bt_howei, &Tfwczyw::bt_howeiClick);
-  click(ui->bt_zxbz, &Tfwczyw::bt_zxbzClick);
-  click(ui->bt_pinming, &Tfwczyw::bt_pinmingClick);
-  click(ui->bt_guige, &Tfwczyw::bt_guigeClick);
-  click(ui->bt_ghdw, &Tfwczyw::bt_ghdwClick);
-  click(ui->bt_ganghao, &Tfwczyw::bt_ganghaoClick);
-  click(ui->bt_thdw, &Tfwczyw::bt_thdwClick);
-  click(ui->bt_pihao, &Tfwczyw::bt_pihaoClick);
-  click(ui->bt_pizhong, &Tfwczyw::bt_pizhongClick);
-  click(ui->bt_djzl, &Tfwczyw::bt_djzlClick);
-  click(ui->bt_fahoyuan, &Tfwczyw::bt_fahoyuanClick);
-  click(ui->bt_jiashiyuan, &Tfwczyw::bt_jiashiyuanClick);
-  click(ui->bt_sohuyuan, &Tfwczyw::bt_sohuyuanClick);
+  click(ui->rb_zklb, &Tfwczyw::ToolButton12Click);
   click(ui->bt_jhdh, &Tfwczyw::bt_jhdhClick);
-  click(ui->bt_ch, &Tfwczyw::bt_chClick);
-  click(ui->bt_ch1, &Tfwczyw::bt_ch1Click);
-  click(ui->SpeedButton1, &Tfwczyw::SpeedButton1Click);
-  click(ui->SpeedButton2, &Tfwczyw::SpeedButton2Click);
-  for (int i = 1; i <= 78; ++i) {
-    auto* key = findChild<QToolButton*>(QStringLiteral("spt_%1").arg(i));
-    if (key) connect(key, &QToolButton::clicked, this, [this, key] { PlateKeyClick(key); });
+  connect(ui->ToolButton1, &QAbstractButton::clicked, this, &QWidget::close);
+  connect(ui->rb_qzl, &QAbstractButton::clicked, this, [this] { TakeOrChooseScale(TakeKind::Auto); });
+  connect(ui->rb_qx, &QAbstractButton::clicked, session_, &WeighingSession::Cancel);
+  // Each picker button writes the name chosen into its field (bt_x beside db_x).
+  for (QAbstractButton* b : findChildren<QAbstractButton*>(QRegularExpression(QStringLiteral("^bt_")))) {
+    auto* field = findChild<QWidget*>(QStringLiteral("db_") + b->objectName().mid(3));
+    if (field && EntryLists::PickerOf(field->objectName()))
+      connect(b, &QAbstractButton::clicked, this, [this, field] { RunPicker(field); });
   }
+  new czyw::PlateKeypad(ui, this);
   connect(Timer1, &QTimer::timeout, this, &Tfwczyw::Timer1Timer);
   ConnectRecordHandlers();
-  ConnectVideoHandlers();
+  // Closing the screen stops the four channels whatever the video button says.
+  pictures_ = new czyw::PicturePanels(ui, this);
+  ReleaseVideo = [this] { pictures_->ReleaseVideo(); };
   ConnectCardHandlers();
 
   // Pop-up menus of the weight labels and the take-weight button.
@@ -415,12 +401,8 @@ void Tfwczyw::ToolButton14Click() {
     ui->suiPanel13->hide();
 }
 
-void Tfwczyw::FormKeyDown(int key) {
-  if (key == Qt::Key_F5) ui->rb_qzl->setFocus();
-}
-
 void Tfwczyw::keyPressEvent(QKeyEvent* event) {
-  FormKeyDown(event->key());
+  if (event->key() == Qt::Key_F5) ui->rb_qzl->setFocus();
   // Enter belongs to the fields and Escape does not close the screen: the close question
   // is asked by 关闭窗口 and by the window's close button.
   switch (event->key()) {
@@ -531,6 +513,9 @@ bool Tfwczyw::DigitKeyPress(QChar ch) {
 // --- entry fields ---
 
 void Tfwczyw::RunPicker(QWidget* field) {
+  // Tares typed or picked by hand need the weight right: a read-only tare field is not
+  // written by the picker either.
+  if (field == ui->db_pizhong && ui->db_pizhong->isReadOnly()) return;
   const EntryLists::Picker* p = EntryLists::PickerOf(field->objectName());
   LookupRequest request;
   request.codeField = QLatin1String(p->codeField);
@@ -550,25 +535,6 @@ void Tfwczyw::RunPicker(QWidget* field) {
   else if (auto* edit = qobject_cast<QLineEdit*>(field))
     edit->setText(value);
   JumpToNextField(QLatin1String(p->jumpCode));
-}
-
-void Tfwczyw::bt_yiewulaibiClick() { RunPicker(ui->db_yiewulaibi); }
-void Tfwczyw::bt_howeiClick() { RunPicker(ui->db_howei); }
-void Tfwczyw::bt_zxbzClick() { RunPicker(ui->db_zxbz); }
-void Tfwczyw::bt_pinmingClick() { RunPicker(ui->db_pinming); }
-void Tfwczyw::bt_guigeClick() { RunPicker(ui->db_guige); }
-void Tfwczyw::bt_ghdwClick() { RunPicker(ui->db_ghdw); }
-void Tfwczyw::bt_ganghaoClick() { RunPicker(ui->db_ganghao); }
-void Tfwczyw::bt_thdwClick() { RunPicker(ui->db_thdw); }
-void Tfwczyw::bt_pihaoClick() { RunPicker(ui->db_pihao); }
-void Tfwczyw::bt_djzlClick() { RunPicker(ui->db_djzl); }
-void Tfwczyw::bt_fahoyuanClick() { RunPicker(ui->db_fahoyuan); }
-void Tfwczyw::bt_jiashiyuanClick() { RunPicker(ui->db_jiashiyuan); }
-void Tfwczyw::bt_sohuyuanClick() { RunPicker(ui->db_sohuyuan); }
-void Tfwczyw::bt_pizhongClick() {
-  // Tares typed or picked by hand need the weight right: a read-only tare field is not
-  // written by the picker either.
-  if (!ui->db_pizhong->isReadOnly()) RunPicker(ui->db_pizhong);
 }
 
 void Tfwczyw::bt_jhdhClick() {
@@ -593,13 +559,9 @@ void Tfwczyw::bt_jhdhClick() {
   }
 }
 
-QWidget* Tfwczyw::JumpTarget(const QString& caption) const {
-  const QString name = EntryLists::JumpField(caption);
-  return name.isEmpty() ? nullptr : findChild<QWidget*>(name);
-}
-
 void Tfwczyw::JumpToNextField(const QString& fieldName) {
-  QWidget* target = JumpTarget(EntryLists::JumpCaption(fieldName));
+  const QString name = EntryLists::JumpField(EntryLists::JumpCaption(fieldName));
+  QWidget* target = name.isEmpty() ? nullptr : findChild<QWidget*>(name);
   if (target && target->isVisible()) target->setFocus();
 }
 
@@ -631,15 +593,8 @@ void Tfwczyw::ToolButton21Click() {
   ShowModalForm(QStringLiteral("Tfmunitpizong"), this);
   // The register lists its own table on the shared list query that today's grid shows (its
   // column chooser reopens it too): show today's records again under the chosen filter.
-  if (ui->rb_one->isChecked())
-    rb_oneClick();
-  else if (ui->rb_two2->isChecked())
-    rb_two2Click();
-  else
-    rb_allClick();
+  ShowTodaysRecords();
 }
-
-void Tfwczyw::ToolButton1Click() { close(); }
 
 void Tfwczyw::LoadEntryCombos() {
   for (const EntryLists::ComboList& list : EntryLists::ComboLists()) {
@@ -654,50 +609,6 @@ void Tfwczyw::LoadEntryCombos() {
     box->setEditText(typed);
   }
 }
-
-// --- plate keypad ---
-
-void Tfwczyw::bt_chClick() {
-  if (OpenKeypad()) {
-    for (int i = 1; i <= 78; ++i)
-      if (auto* key = findChild<QToolButton*>(QStringLiteral("spt_%1").arg(i))) key->show();
-    ui->SpeedButton1->show();
-  }
-}
-
-void Tfwczyw::bt_ch1Click() { OpenKeypad(); }
-
-bool Tfwczyw::OpenKeypad() {
-  ui->db_biahao->setEditText(QString());
-  ui->p_sscx->move(ui->db_biahao->x(), ui->db_biahao->y() + ui->db_biahao->height());
-  if (!ui->p_sscx->isHidden()) {
-    ui->p_sscx->hide();
-    return false;
-  }
-  ui->p_sscx->show();
-  ui->p_sscx->raise();
-  return true;
-}
-
-void Tfwczyw::PlateKeyClick(QWidget* key) {
-  auto* button = qobject_cast<QToolButton*>(key);
-  if (!button) return;
-  const int number = button->objectName().mid(4).toInt();
-  // Province and stem keys start a new number; letters, digits and "-" append.
-  if (number <= 41)
-    ui->db_biahao->setEditText(button->text());
-  else
-    ui->db_biahao->setEditText(ui->db_biahao->currentText() + button->text());
-}
-
-void Tfwczyw::SpeedButton1Click() {
-  ui->p_sscx->hide();
-  if (ui->db_biahao->isVisible()) ui->db_biahao->setFocus();
-}
-
-void Tfwczyw::SpeedButton2Click() { ui->db_biahao->setEditText(QString()); }
-
-// --- new record and cancel ---
 
 // --- layout ---
 

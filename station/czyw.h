@@ -17,6 +17,7 @@
 #include "station/BoxSequencer.h"
 #include "station/CycleState.h"
 #include "station/IndicatorChannel.h"
+#include "station/PicturePanels.h"
 #include "station/StationDevices.h"
 #include "station/StationReads.h"
 #include "station/TicketPrint.h"
@@ -82,7 +83,6 @@ class Tfwczyw : public QDialog {
   void FormShow();
   void Timer1Timer();
   void ToolButton14Click();
-  void FormKeyDown(int key);
   // Whether the screen may close; asks when a vehicle is pending. Releases video and ports
   // only when it closes.
   bool FormCloseQuery();
@@ -91,20 +91,6 @@ class Tfwczyw : public QDialog {
   void ApplyLayoutFromTable();
 
   // --- entry fields ---
-  void bt_yiewulaibiClick();
-  void bt_howeiClick();
-  void bt_zxbzClick();
-  void bt_pinmingClick();
-  void bt_guigeClick();
-  void bt_ghdwClick();
-  void bt_ganghaoClick();
-  void bt_thdwClick();
-  void bt_pihaoClick();
-  void bt_pizhongClick();
-  void bt_djzlClick();
-  void bt_fahoyuanClick();
-  void bt_jiashiyuanClick();
-  void bt_sohuyuanClick();
   void bt_jhdhClick();
   void JumpToNextField(const QString& fieldName);
   // The digit filter of the weight, price and deduction edits: true when ch may be typed;
@@ -113,37 +99,20 @@ class Tfwczyw : public QDialog {
   void ToolButton12Click();
   void ToolButton11Click();
   void ToolButton21Click();
-  void ToolButton1Click();
   void LoadEntryCombos();
-
-  // --- plate keypad ---
-  void bt_chClick();
-  void bt_ch1Click();
-  void SpeedButton1Click();
-  void SpeedButton2Click();
-  void PlateKeyClick(QWidget* key);
 
   // --- handlers whose behaviour comes with later work (they run to their end) ---
   void ToolButton5Click();
-  void rb_qzlClick();
   void ToolButton8Click();
   void ToolButton9Click();
   void ToolButton6Click();
   void ToolButton3Click();
   void ToolButton15Click();
   void ToolButton19Click();
-  void ToolButton20Click();
-  void ToolButton22Click();
-  void rb_qxClick();
-  void rb_zklbClick();
   void db_biahaoKeyDown(int key);
   void db_biahaoExit();
-  void RecalcRecord();
 
   // --- vehicle lookup, new and cancel, today's list, record view ---
-  void rb_allClick();
-  void rb_oneClick();
-  void rb_two2Click();
   void suiDBGrid2CellClick();
   // The session's lookup of the weighing of a vehicle, for the vehicle field and the card
   // readers alike (WeighingSession::LookUp). A lookup that cannot read the database says so:
@@ -153,40 +122,25 @@ class Tfwczyw : public QDialog {
   WeighingFound LookUpWeighing(const QString& vehicle, const QString& card, LookupSource source);
   // The session's ticket number for the vehicle; a reservation that fails is logged and told.
   void ShowTicketNo(const QString& vehicle);
-  // Today's grid under the condition, newest first.
-  void ShowTodaysRecords(const QString& where);
+  // Today's grid under the filter its radio buttons choose (all, first weighing only,
+  // complete only), newest first.
+  void ShowTodaysRecords();
   void ConnectRecordHandlers();
   // Enter is moving the focus out of the vehicle field after its own lookup.
   bool enterLookupRunning_ = false;
 
   // --- taking the weight, recalculating the record ---
-  // The live weight of indicator "1" or "2" into gross, into tare, or (TakeWeightAuto) into
-  // the field the automatic choice names; then the dependent fields follow.
-  void TakeGrossWeight(const QString& scale);
-  void TakeTareWeight(const QString& scale);
-  // Clicks on the weight labels, the 1#/2# items of their menus and of 取重量's menu.
-  void lb_maozhongClick();
-  void lb_pizhongClick();
-  void MenuItem11Click();
-  void MenuItem13Click();
-  void N11Click();
-  void N21Click();
-  void MenuItem14Click();
-  void MenuItem16Click();
-  // Key releases (any key) in the weight, deduction, price and percent fields.
-  void db_maozhongKeyUp(int key);
-  void db_pizhongKeyUp(int key);
-  void db_baozhuangKeyUp(int key);
-  void db_lingkouKeyUp(int key);
-  void db_danjiaKeyUp(int key);
-  void db_suifenKeyUp(int key);
-  void db_zazeKeyUp(int key);
-  void db_hanyuKeyUp(int key);
-  // Binds the handlers above (called once by ConnectHandlers).
+  // Binds the weight labels, the 1#/2# menus and the key releases of the weight, deduction,
+  // price and percent fields (called once by ConnectHandlers).
   void ConnectWeighHandlers();
 
+  // The live weight of indicator "1" or "2" into gross, into tare, or (Auto) into the field
+  // the automatic choice names; then the dependent fields follow.
   using TakeKind = WeighingSession::TakeKind;
   void TakeWeight(TakeKind kind, const QString& scale);
+  // 取重量 and the weight labels: one indicator takes its weight at once; with two the
+  // operator chooses 1# or 2# in the menu.
+  void TakeOrChooseScale(TakeKind kind);
   // The boxes of a recalculation: the plan reached, a text that is no number.
   void ShowRecalc(const WeighingRecalc::RecalcOutcome& outcome);
   // The 1#/2# choice: start weight and infrared of the chosen scale, then the take.
@@ -207,13 +161,6 @@ class Tfwczyw : public QDialog {
   // unattended, and then runs once it has ended.
   void ClickUnattended(QAbstractButton* button, std::function<void()> then);
   bool SaveBusy() const { return saveBusy_; }
-  // One JPEG still of each camera channel, photo/<LastTicketNo><WeighingNo>_<time>_<channel>.jpg,
-  // after a record was stored; nothing without a capture card. True when it took them: the
-  // card then needs a moment to write its files.
-  bool CapturePictures();
-  // After 删除 took the record on the screen (the session cleared it): the rights of a new
-  // record and no pictures.
-  void ClearDeletedRecord();
   // What 新增(放弃) does besides emptying the session: the rights of the delete button and
   // the derived weights, the focus on the vehicle.
   void ApplyNewRecordRights();
@@ -229,22 +176,6 @@ class Tfwczyw : public QDialog {
   bool LoadTicketTemplate(Report& report, bool forDesign = false);
 
   // --- stored tares ---
-
-  // --- video and picture panels (station/czyw_video.cpp) ---
-  // "<" and ">" of the picture panels: the first or the second weighing's pictures.
-  void Button111Click();
-  void Button112Click();
-  // Binds the switch buttons and ReleaseVideo (called once by ConnectHandlers).
-  void ConnectVideoHandlers();
-  // The video windows of channels 0 to 3.
-  QList<QWidget*> VideoWindows() const;
-  // Shows the eight picture panes and their images.
-  void ShowPicturePanes();
-  // The video was switched on since the screen opened: closing releases the channels.
-  bool videoSwitchedOn_ = false;
-
-  // Takes the live weight of indicator "1" or "2" into gross or tare without asking.
-  void TakeWeightAuto(const QString& scale);
 
   // --- devices (station/czyw_devices.cpp) ---
   void OpenDevicePorts();
@@ -291,18 +222,6 @@ class Tfwczyw : public QDialog {
   void Comm4ReceiveData(const QByteArray& chunk);
   void Comm5ReceiveData(const QByteArray& chunk);
   void Comm6ReceiveData(const QByteArray& chunk);
-  // 读卡: the side-1 card path with the number in db_by9.
-  void Button1Click();
-  void sb_tqgClick();
-  void sb_thgClick();
-  void sb_lqgClick();
-  void sb_lhgClick();
-  void Timer4Timer();
-  void Timer5Timer();
-  void Timer6Timer();
-  // The unattended cycle's barrier steps: the entry barrier down, the exit barrier up.
-  void LowerEntryBarrier();
-  void RaiseExitBarrier();
   // Control box 1 (Comm5) and its command sequences, logged in me_mx.
   czyw::BoxSequencer& Box() { return box_; }
   // The unattended cycle's cards, exits, infrared beams and barrier-button hold.
@@ -314,8 +233,6 @@ class Tfwczyw : public QDialog {
 
   // The pop-up menu a weight label or the take-weight button shows (null: none).
   QMenu* PopupMenu(QWidget* control) const;
-  // The field a jump target of the caption dictionary names (null: none).
-  QWidget* JumpTarget(const QString& caption) const;
 
   // Releasing the capture card's video (channels 0 to 3); the close runs it whatever the
   // video button says.
@@ -333,8 +250,6 @@ class Tfwczyw : public QDialog {
   void RunPicker(QWidget* field);
   void ShowUnitLabels();
   void ApplyWeightRight();
-  // Clears the vehicle box and toggles the keypad under it; true when it opened.
-  bool OpenKeypad();
   // A lookup that failed: the weighing is guarded and the failure reported.
   void WeighingLookupFailed(const QString& vehicle, const QString& card, LookupSource source, const std::exception* e);
   void StopPorts();
@@ -384,6 +299,7 @@ class Tfwczyw : public QDialog {
   bool firstTickPending_ = false;
 
   QHash<QWidget*, QMenu*> popupMenus_;
+  czyw::PicturePanels* pictures_ = nullptr;
 
   bool shown_ = false;
   bool pumpingLiveWeight_ = false;  // inside PumpLiveWeight

@@ -54,13 +54,17 @@ void Tfwczyw::ConnectCardHandlers() {
   connect(Comm4, &TComm::ReceiveData, this, &Tfwczyw::Comm4ReceiveData);
   connect(Comm5, &TComm::ReceiveData, this, &Tfwczyw::Comm5ReceiveData);
   connect(Comm6, &TComm::ReceiveData, this, &Tfwczyw::Comm6ReceiveData);
-  connect(Timer4, &QTimer::timeout, this, &Tfwczyw::Timer4Timer);
-  connect(Timer5, &QTimer::timeout, this, &Tfwczyw::Timer5Timer);
-  connect(Timer6, &QTimer::timeout, this, &Tfwczyw::Timer6Timer);
-  connect(ui->sb_tqg, &QToolButton::clicked, this, [this] { sb_tqgClick(); });
-  connect(ui->sb_thg, &QToolButton::clicked, this, [this] { sb_thgClick(); });
-  connect(ui->sb_lqg, &QToolButton::clicked, this, [this] { sb_lqgClick(); });
-  connect(ui->sb_lhg, &QToolButton::clicked, this, [this] { sb_lhgClick(); });
+  UnattendedCycle* cycle = unattendedCycle_;
+  connect(Timer4, &QTimer::timeout, cycle, &UnattendedCycle::Timer4Tick);
+  connect(Timer5, &QTimer::timeout, cycle, &UnattendedCycle::Timer5Tick);
+  connect(Timer6, &QTimer::timeout, cycle, &UnattendedCycle::Timer6Tick);
+  // 读卡: the side-1 card path with the number in db_by9.
+  connect(ui->Button1, &QAbstractButton::clicked, cycle, &UnattendedCycle::ManualCardRead);
+  // The barrier buttons: raise or lower the barrier of side 1 or 2.
+  connect(ui->sb_tqg, &QToolButton::clicked, cycle, [cycle] { cycle->RaiseBarrierByButton(1); });
+  connect(ui->sb_thg, &QToolButton::clicked, cycle, [cycle] { cycle->RaiseBarrierByButton(2); });
+  connect(ui->sb_lqg, &QToolButton::clicked, cycle, [cycle] { cycle->LowerBarrierByButton(1); });
+  connect(ui->sb_lhg, &QToolButton::clicked, cycle, [cycle] { cycle->LowerBarrierByButton(2); });
 }
 
 // --- control box 1 ---
@@ -77,18 +81,6 @@ BoxSequencer::Port Tfwczyw::BoxPort() {
   return port;
 }
 
-// --- barrier buttons ---
-
-void Tfwczyw::sb_tqgClick() { unattendedCycle_->RaiseBarrierByButton(1); }
-void Tfwczyw::sb_thgClick() { unattendedCycle_->RaiseBarrierByButton(2); }
-void Tfwczyw::sb_lqgClick() { unattendedCycle_->LowerBarrierByButton(1); }
-void Tfwczyw::sb_lhgClick() { unattendedCycle_->LowerBarrierByButton(2); }
-
-// --- the unattended cycle's barrier steps ---
-
-void Tfwczyw::LowerEntryBarrier() { unattendedCycle_->LowerEntryBarrier(); }
-void Tfwczyw::RaiseExitBarrier() { unattendedCycle_->RaiseExitBarrier(); }
-
 // --- card readers ---
 
 void Tfwczyw::Comm3ReceiveData(const QByteArray& chunk) {
@@ -98,14 +90,6 @@ void Tfwczyw::Comm3ReceiveData(const QByteArray& chunk) {
 void Tfwczyw::Comm4ReceiveData(const QByteArray& chunk) {
   box_.Run([this, chunk] { unattendedCycle_->CardRead(2, chunk, PortSettings.Block(4)); });
 }
-
-void Tfwczyw::Button1Click() { unattendedCycle_->ManualCardRead(); }
-
-// --- box timers ---
-
-void Tfwczyw::Timer4Timer() { unattendedCycle_->Timer4Tick(); }
-void Tfwczyw::Timer5Timer() { unattendedCycle_->Timer5Tick(); }
-void Tfwczyw::Timer6Timer() { unattendedCycle_->Timer6Tick(); }
 
 // --- box replies ---
 
@@ -179,7 +163,7 @@ UnattendedCycle::Screen Tfwczyw::CycleScreen() {
     if (indicator == 1)
       emit ui->rb_qzl->clicked(false);
     else
-      TakeWeightAuto(QStringLiteral("2"));
+      TakeWeight(TakeKind::Auto, QStringLiteral("2"));
   };
   screen.save = [this](bool print, std::function<void(bool)> ended) {
     ClickUnattended(print ? ui->ToolButton9 : ui->ToolButton8, [this, ended] { ended(LastSaveStored); });

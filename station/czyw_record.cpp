@@ -15,7 +15,6 @@
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
-#include "station/RecordPictures.h"
 #include "station/WeighingSave.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"
@@ -42,9 +41,8 @@ WeighingEntries ScreenEntries(const QWidget* form) {
 }  // namespace czyw
 
 void Tfwczyw::ConnectRecordHandlers() {
-  connect(ui->rb_all, &QRadioButton::clicked, this, [this] { rb_allClick(); });
-  connect(ui->rb_one, &QRadioButton::clicked, this, [this] { rb_oneClick(); });
-  connect(ui->rb_two2, &QRadioButton::clicked, this, [this] { rb_two2Click(); });
+  for (QRadioButton* filter : {ui->rb_all, ui->rb_one, ui->rb_two2})
+    connect(filter, &QRadioButton::clicked, this, [this] { ShowTodaysRecords(); });
   // The grid makes the clicked row current before it reports the click.
   connect(ui->suiDBGrid2, &QAbstractItemView::clicked, this, [this] { suiDBGrid2CellClick(); });
 }
@@ -98,10 +96,9 @@ Tfwczyw::WeighingFound Tfwczyw::LookUpWeighing(const QString& vehicle, const QSt
 
 void Tfwczyw::WeighingLookupFailed(const QString& vehicle, const QString& card, LookupSource source,
                                    const std::exception* e) {
-  // Nothing is weighed or saved for the vehicle until a lookup succeeds, and the card leaves
-  // the screen with it (the session's lookup does so itself).
-  session_->SetLookupFailed(true);
-  session_->SetWeighingCard(QString(), QString());
+  // Nothing is weighed or saved for the vehicle until a lookup succeeds (the session's own
+  // lookup has already guarded it; a card's plan lookup has not).
+  session_->FailLookup();
   if (source == LookupSource::CardReader) {
     // Nobody need be at the screen when a card is read: the error log says it, no box waits.
     WriteErrorLog(e, QStringLiteral("Tfwczyw=>FillFromCardPlan"),
@@ -146,26 +143,16 @@ void Tfwczyw::ApplyNewRecordRights() {
   ui->db_biahao->setFocus();
 }
 
-void Tfwczyw::rb_qxClick() { session_->Cancel(); }
-
 // --- today's list ---
 
-void Tfwczyw::rb_zklbClick() { ToolButton12Click(); }
-
-void Tfwczyw::ShowTodaysRecords(const QString& where) {
+void Tfwczyw::ShowTodaysRecords() {
   todayList_.table = QStringLiteral("DICT_CZJL");
   todayList_.keyField = QStringLiteral("lsh");
   SetListOrder(&todayList_, QStringLiteral("  deSC"), QString());
-  todayList_.where = where;
+  todayList_.where = ui->rb_one->isChecked()    ? QStringLiteral(" where sfwc='否'  and czrq=") + QuotedStr(Today())
+                     : ui->rb_two2->isChecked() ? QStringLiteral(" where sfwc='是'  and  czrq=") + QuotedStr(Today())
+                                                : QStringLiteral(" where  czrq=") + QuotedStr(Today());
   BuildCaptionSelectWhere(&todayList_, DM->qryOpenDs);
-}
-
-void Tfwczyw::rb_allClick() { ShowTodaysRecords(QStringLiteral(" where  czrq=") + QuotedStr(Today())); }
-void Tfwczyw::rb_oneClick() {
-  ShowTodaysRecords(QStringLiteral(" where sfwc='否'  and czrq=") + QuotedStr(Today()));
-}
-void Tfwczyw::rb_two2Click() {
-  ShowTodaysRecords(QStringLiteral(" where sfwc='是'  and  czrq=") + QuotedStr(Today()));
 }
 
 // --- record view ---
@@ -181,10 +168,5 @@ void Tfwczyw::suiDBGrid2CellClick() {
     ShowMessage(e.Message());
     return;
   }
-
-  if (Trim(ticket).isEmpty()) return;
-  QList<QImage> pictures;
-  if (!ReadRecordPictures(ticket, &pictures)) return;
-  TImage* images[] = {ui->Image6, ui->Image7, ui->Image8, ui->Image9, ui->Image10, ui->Image11, ui->Image12, ui->Image13};
-  for (int i = 0; i < 8; ++i) images[i]->SetPicture(QPixmap::fromImage(pictures[i]));
+  pictures_->ShowRecord(ticket);
 }

@@ -6,7 +6,6 @@
 #include <QToolButton>
 #include <utility>
 
-#include "platform/capture/CaptureCard.h"
 #include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/ProgramDir.h"
@@ -20,7 +19,6 @@
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "station/ImageLamp.h"
-#include "station/RecordPictures.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"
 
@@ -155,7 +153,9 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
       break;
   }
   LastSaveStored = true;
-  SaveOutcome saved{true, r.complete, CapturePictures(), ticket};
+  SaveOutcome saved{true, r.complete,
+                    PicturePanels::Capture(session_->LastTicketNo(), WeighingSession::PassText(session_->WeighingNo())),
+                    ticket};
 
   // The session is ready for the next vehicle; the screen follows.
   // The saved record is the one a ticket print shows.
@@ -174,28 +174,6 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
     WriteErrorLog(&e, QStringLiteral("Tfwczyw=>LoadEntryCombos"), QString());
   }
   return saved;
-}
-
-void Tfwczyw::ClearDeletedRecord() {
-  ApplyNewRecordRights();
-  for (TImage* image : {ui->Image6, ui->Image7, ui->Image8, ui->Image9, ui->Image10, ui->Image11, ui->Image12, ui->Image13})
-    image->SetPicture(QPixmap());
-}
-
-bool Tfwczyw::CapturePictures() {
-  CaptureCard& card = StationCaptureCard();
-  if (!card.HasDevice()) return false;
-  // The ticket number names files inside photo/; one that would lead out of it names none.
-  const QString ticket = session_->LastTicketNo();
-  const QString common = PictureFileStem(ticket, WeighingSession::PassText(session_->WeighingNo()), Now());
-  if (common.isEmpty()) {
-    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>CapturePictures"),
-                  QStringLiteral("磅单号“%1”含路径分隔符，未抓拍").arg(ticket));
-    return false;
-  }
-  for (int channel = 0; channel < 4; ++channel)
-    card.CapturePicture(channel, common + QLatin1Char('_') + QString::number(channel) + QStringLiteral(".jpg"));
-  return true;
 }
 
 void Tfwczyw::ToolButton6Click() {
@@ -263,7 +241,12 @@ void Tfwczyw::ToolButton6Click() {
   SetListOrder(&todayList_, QStringLiteral("  DESC"));
   todayList_.where = TodayWhere();
   BuildCaptionSelectWhere(&todayList_, list);
-  if (done.screenRecordDeleted) ClearDeletedRecord();
+  // The record on the screen went with them (the session cleared it): the rights of a new
+  // record and no pictures.
+  if (done.screenRecordDeleted) {
+    ApplyNewRecordRights();
+    pictures_->Clear();
+  }
 
   QString text = deleted.isEmpty()
                      ? QStringLiteral("没有符合条件的记录，未删除任何记录。")

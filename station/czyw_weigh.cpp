@@ -1,6 +1,7 @@
 // Taking the weight into gross or tare and recalculating the record: the commands, menus and
 // key releases of the screen, which run the session's take and recalculation.
 #include <QApplication>
+#include <QHash>
 #include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
@@ -10,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <functional>
+#include <utility>
 
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
@@ -34,97 +37,68 @@ const QString kCaption = QStringLiteral("提示");
 // repeat in Qt; the handlers run once, when the key is let go.
 class WeighEvents : public QObject {
  public:
-  explicit WeighEvents(Tfwczyw* form) : QObject(form), form_(form) {}
+  WeighEvents(Tfwczyw* form, QHash<QObject*, std::function<void()>> onClick, QHash<QObject*, std::function<void()>> onKeyUp)
+      : QObject(form), onClick_(std::move(onClick)), onKeyUp_(std::move(onKeyUp)) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    Ui::Tfwczyw* ui = form_->ui;
     if (event->type() == QEvent::MouseButtonRelease) {
       auto* me = static_cast<QMouseEvent*>(event);
       auto* label = qobject_cast<QWidget*>(watched);
-      if (me->button() == Qt::LeftButton && label && label->rect().contains(me->position().toPoint())) {
-        if (watched == ui->lb_maozhong) form_->lb_maozhongClick();
-        if (watched == ui->lb_pizhong) form_->lb_pizhongClick();
-      }
+      if (me->button() == Qt::LeftButton && label && label->rect().contains(me->position().toPoint()) &&
+          onClick_.contains(watched))
+        onClick_[watched]();
       return false;
     }
-    if (event->type() != QEvent::KeyRelease) return false;
-    auto* ke = static_cast<QKeyEvent*>(event);
-    if (ke->isAutoRepeat()) return false;
-    const int key = ke->key();
-    if (watched == ui->db_maozhong)
-      form_->db_maozhongKeyUp(key);
-    else if (watched == ui->db_pizhong)
-      form_->db_pizhongKeyUp(key);
-    else if (watched == ui->db_baozhuang)
-      form_->db_baozhuangKeyUp(key);
-    else if (watched == ui->db_lingkou)
-      form_->db_lingkouKeyUp(key);
-    else if (watched == ui->db_danjia)
-      form_->db_danjiaKeyUp(key);
-    else if (watched == ui->db_suifen)
-      form_->db_suifenKeyUp(key);
-    else if (watched == ui->db_zaze)
-      form_->db_zazeKeyUp(key);
-    else if (watched == ui->db_hanyu)
-      form_->db_hanyuKeyUp(key);
+    if (event->type() != QEvent::KeyRelease || static_cast<QKeyEvent*>(event)->isAutoRepeat()) return false;
+    if (onKeyUp_.contains(watched)) onKeyUp_[watched]();
     return false;
   }
 
  private:
-  Tfwczyw* form_;
+  QHash<QObject*, std::function<void()>> onClick_, onKeyUp_;
 };
 
 }  // namespace
 
-
 void Tfwczyw::ConnectWeighHandlers() {
-  connect(MenuItem11, &QAction::triggered, this, [this] { MenuItem11Click(); });
-  connect(MenuItem13, &QAction::triggered, this, [this] { MenuItem13Click(); });
-  connect(N11, &QAction::triggered, this, [this] { N11Click(); });
-  connect(N21, &QAction::triggered, this, [this] { N21Click(); });
-  connect(MenuItem14, &QAction::triggered, this, [this] { MenuItem14Click(); });
-  connect(MenuItem16, &QAction::triggered, this, [this] { MenuItem16Click(); });
-  auto* events = new WeighEvents(this);
+  // The 1#/2# items of the gross, tare and 取重量 menus.
+  const struct {
+    QAction* item;
+    TakeKind kind;
+    const char* scale;
+  } items[] = {{MenuItem11, TakeKind::Gross, "1"}, {MenuItem13, TakeKind::Gross, "2"}, {N11, TakeKind::Tare, "1"},
+               {N21, TakeKind::Tare, "2"},         {MenuItem14, TakeKind::Auto, "1"},  {MenuItem16, TakeKind::Auto, "2"}};
+  for (const auto& i : items) {
+    const TakeKind kind = i.kind;
+    const QString scale = QLatin1String(i.scale);
+    connect(i.item, &QAction::triggered, this, [this, kind, scale] { ChooseScale(kind, scale); });
+  }
+  // A key released in a weight, deduction, price or percent field recalculates the record.
+  auto recalc = [this] { ShowRecalc(session_->Recalc()); };
+  QHash<QObject*, std::function<void()>> onKeyUp{
+      {ui->db_maozhong, [this] { ShowRecalc(session_->GrossTyped()); }},
+      {ui->db_pizhong, [this] { ShowRecalc(session_->TareTyped()); }},
+      {ui->db_danjia, [this] { ShowRecalc(session_->PriceTyped()); }},
+      {ui->db_baozhuang, recalc}, {ui->db_lingkou, recalc}, {ui->db_suifen, recalc}, {ui->db_zaze, recalc}, {ui->db_hanyu, recalc}};
+  QHash<QObject*, std::function<void()>> onClick{{ui->lb_maozhong, [this] { TakeOrChooseScale(TakeKind::Gross); }},
+                                                 {ui->lb_pizhong, [this] { TakeOrChooseScale(TakeKind::Tare); }}};
+  auto* events = new WeighEvents(this, onClick, onKeyUp);
   // The destructor removes it before the fields go: their destruction sends events.
   events->setObjectName(QStringLiteral("weighEvents"));
-  for (QWidget* w : {static_cast<QWidget*>(ui->lb_maozhong), static_cast<QWidget*>(ui->lb_pizhong),
-                     static_cast<QWidget*>(ui->db_maozhong), static_cast<QWidget*>(ui->db_pizhong),
-                     static_cast<QWidget*>(ui->db_baozhuang), static_cast<QWidget*>(ui->db_lingkou),
-                     static_cast<QWidget*>(ui->db_danjia), static_cast<QWidget*>(ui->db_suifen),
-                     static_cast<QWidget*>(ui->db_zaze), static_cast<QWidget*>(ui->db_hanyu)})
-    w->installEventFilter(events);
+  for (QObject* w : onClick.keys() + onKeyUp.keys()) w->installEventFilter(events);
 }
 
 // --- the commands ---
 
-// 取重量: one indicator takes its weight at once; with two the operator chooses 1# or 2#.
-void Tfwczyw::rb_qzlClick() {
-  if (ThisStation.LocParaType == QLatin1String("1"))
-    TakeWeightAuto(QStringLiteral("1"));
-  else if (ThisStation.LocParaType == QLatin1String("2"))
-    pm_qz->popup(ui->rb_qzl->mapToGlobal(QPoint(0, ui->rb_qzl->height())));
+void Tfwczyw::TakeOrChooseScale(TakeKind kind) {
+  if (ThisStation.LocParaType == QLatin1String("1")) {
+    TakeWeight(kind, QStringLiteral("1"));
+  } else if (ThisStation.LocParaType == QLatin1String("2")) {
+    // 取重量's menu opens below its button, a label's at the mouse.
+    QMenu* menu = kind == TakeKind::Gross ? pm_mz : kind == TakeKind::Tare ? pm_pz : pm_qz;
+    menu->popup(kind == TakeKind::Auto ? ui->rb_qzl->mapToGlobal(QPoint(0, ui->rb_qzl->height())) : QCursor::pos());
+  }
 }
-
-void Tfwczyw::lb_maozhongClick() {
-  if (ThisStation.LocParaType == QLatin1String("1"))
-    TakeGrossWeight(QStringLiteral("1"));
-  else if (ThisStation.LocParaType == QLatin1String("2"))
-    pm_mz->popup(QCursor::pos());
-}
-
-void Tfwczyw::lb_pizhongClick() {
-  if (ThisStation.LocParaType == QLatin1String("1"))
-    TakeTareWeight(QStringLiteral("1"));
-  else if (ThisStation.LocParaType == QLatin1String("2"))
-    pm_pz->popup(QCursor::pos());
-}
-
-void Tfwczyw::MenuItem11Click() { ChooseScale(TakeKind::Gross, QStringLiteral("1")); }
-void Tfwczyw::MenuItem13Click() { ChooseScale(TakeKind::Gross, QStringLiteral("2")); }
-void Tfwczyw::N11Click() { ChooseScale(TakeKind::Tare, QStringLiteral("1")); }
-void Tfwczyw::N21Click() { ChooseScale(TakeKind::Tare, QStringLiteral("2")); }
-void Tfwczyw::MenuItem14Click() { ChooseScale(TakeKind::Auto, QStringLiteral("1")); }
-void Tfwczyw::MenuItem16Click() { ChooseScale(TakeKind::Auto, QStringLiteral("2")); }
 
 void Tfwczyw::ChooseScale(TakeKind kind, const QString& scale) {
   const int n = scale == QLatin1String("2") ? 2 : 1;
@@ -132,12 +106,6 @@ void Tfwczyw::ChooseScale(TakeKind kind, const QString& scale) {
                                  unattendedCycle_->InPosition(n), unattendedCycle_->InPosition(1)),
            n == 2);
 }
-
-void Tfwczyw::TakeGrossWeight(const QString& scale) { TakeWeight(TakeKind::Gross, scale); }
-void Tfwczyw::TakeTareWeight(const QString& scale) { TakeWeight(TakeKind::Tare, scale); }
-// Indicator 2's unattended weighing calls it too.
-void Tfwczyw::TakeWeightAuto(const QString& scale) { TakeWeight(TakeKind::Auto, scale); }
-
 
 void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
   const bool second = scale == QLatin1String("2");
@@ -181,19 +149,6 @@ void Tfwczyw::ShowTake(const WeighingSession::TakeResult& r, bool second) {
       break;
   }
 }
-
-// --- key releases ---
-
-void Tfwczyw::db_maozhongKeyUp(int) { ShowRecalc(session_->GrossTyped()); }
-void Tfwczyw::db_pizhongKeyUp(int) { ShowRecalc(session_->TareTyped()); }
-void Tfwczyw::db_baozhuangKeyUp(int) { RecalcRecord(); }
-void Tfwczyw::db_lingkouKeyUp(int) { RecalcRecord(); }
-void Tfwczyw::db_suifenKeyUp(int) { RecalcRecord(); }
-void Tfwczyw::db_zazeKeyUp(int) { RecalcRecord(); }
-void Tfwczyw::db_hanyuKeyUp(int) { RecalcRecord(); }
-void Tfwczyw::db_danjiaKeyUp(int) { ShowRecalc(session_->PriceTyped()); }
-
-void Tfwczyw::RecalcRecord() { ShowRecalc(session_->Recalc()); }
 
 void Tfwczyw::ShowRecalc(const RecalcOutcome& outcome) {
   if (outcome.planWarning)

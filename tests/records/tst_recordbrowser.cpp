@@ -596,7 +596,7 @@ class TstRecordBrowser : public QObject {
             station->db_biahaoKeyDown(Qt::Key_Return);
           } else {
             station->ui->db_pizhong->setText(part[2]);  // typed: the screen recalculates on the key
-            station->db_pizhongKeyUp(Qt::Key_5);
+            QTest::keyRelease(station->ui->db_pizhong, Qt::Key_5);
             station->ToolButton8Click();
             QCoreApplication::processEvents();  // what the save left queued
           }

@@ -324,7 +324,7 @@ void TstCzyw::weightRights() {
     QCOMPARE(f.ui->db_pizhong->isReadOnly(), !weights);
     QCOMPARE(f.ui->db_danjia->isReadOnly(), !price);
     f.ui->db_pizhong->setText(QStringLiteral("3"));
-    f.bt_pizhongClick();
+    f.ui->bt_pizhong->click();
     QCOMPARE(f.ui->db_pizhong->text(), weights ? QStringLiteral("12.5") : QStringLiteral("3"));
   });
   QCOMPARE(lookups, weights ? 1 : 0);

@@ -588,7 +588,7 @@ class TestCzywDevices : public QObject {
     }
     if (then == "drivesOff") {
       // The operator lets the vehicle out: the buttons work as ever.
-      form->sb_thgClick();
+      form->AutoCycle().RaiseBarrierByButton(2);
       SettleBox();
       QCOMPARE(box.Read(2), QByteArray("2a"));
       Feed1(Frame("+000100"));
@@ -880,10 +880,10 @@ class TestCzywDevices : public QObject {
     const int boxes = int(fx.Boxes().Texts().size());
     if (indicator == 1) {
       ui()->rb_qzl->click();
-      form->TakeGrossWeight("1");
+      form->TakeWeight(Tfwczyw::TakeKind::Gross, "1");
     } else {
-      form->MenuItem16Click();
-      form->TakeGrossWeight("2");
+      form->MenuItem16->trigger();
+      form->TakeWeight(Tfwczyw::TakeKind::Gross, "2");
     }
     QCOMPARE(fx.Boxes().Texts().mid(boxes), QStringList(2, kNoReadingMessage));
     QVERIFY(ui()->db_maozhong->text().isEmpty());
@@ -1139,7 +1139,7 @@ class TestCzywDevices : public QObject {
     ui()->db_maozhong->clear();
     ui()->db_pizhong->clear();
     const int boxes = int(fx.Boxes().Texts().size());
-    form->MenuItem14Click();
+    form->MenuItem14->trigger();
     QCOMPARE(fx.Boxes().Texts().mid(boxes), QStringList{QStringLiteral("1号仪表未使用，请选择2号仪表取重量！")});
     QVERIFY(ui()->db_maozhong->text().isEmpty());
     QVERIFY(ui()->db_pizhong->text().isEmpty());
@@ -1188,10 +1188,10 @@ class TestCzywDevices : public QObject {
     Cycle().ExitPending2 = Exit::Done;
     const qint64 pausedBefore = TestClock::PausedMs();
 
-    form->LowerEntryBarrier();
+    form->AutoCycle().LowerEntryBarrier();
     SettleBox();
     QCOMPARE(box.Read(int(lowerSends.size())), lowerSends);
-    form->RaiseExitBarrier();
+    form->AutoCycle().RaiseExitBarrier();
     SettleBox();
     QCOMPARE(box.Read(int(raiseSends.size())), raiseSends);
     QCOMPARE(LogLines(ui()->me_mx).size(), linesAfter);

@@ -378,7 +378,7 @@ class TstCzywSave : public QObject {
     // and the print still go by the record saved.
     form.Session().SetCurTicketNo("20261213000099");
     Fill(form, {{"db_pizhong", "12.3"}});
-    form.db_pizhongKeyUp(0);  // the tare typed in: a weighing of this record
+    QTest::keyRelease(form.ui->db_pizhong, Qt::Key_0);  // the tare typed in: a weighing of this record
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_pinming", "钢材"}, {"db_maozhong", "35.46"}, {"db_pizhong", "12.3"},
                 {"db_danjia", "20.1234"}, {"db_jine", "463.25"}, {"db_jieshu", "3"}});
     form.ToolButton8Click();
@@ -737,7 +737,7 @@ class TstCzywSave : public QObject {
       }
       fx.Boxes().Reset();
       form.ui->Edit14->setText("12");
-      form.TakeTareWeight("1");
+      form.TakeWeight(Tfwczyw::TakeKind::Tare, "1");
       QVERIFY(form.ui->db_pizhong->text().isEmpty());
       form.ToolButton8Click();
       QVERIFY(!form.LastSaveStored);
@@ -748,7 +748,7 @@ class TstCzywSave : public QObject {
     fx.Boxes().Reset();
     form.db_biahaoKeyDown(Qt::Key_Return);
     QCOMPARE(form.ui->Edit42->text(), QString("T1"));
-    form.TakeTareWeight("1");
+    form.TakeWeight(Tfwczyw::TakeKind::Tare, "1");
     form.ToolButton8Click();
     QVERIFY2(form.LastSaveStored, qPrintable(fx.Boxes().Texts().join('|')));
     QCOMPARE(Count("DICT_CZJL"), QString("1"));

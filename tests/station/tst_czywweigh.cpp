@@ -443,9 +443,9 @@ class TstCzywWeigh : public QObject {
     ui()->db_pizhong->setText(tare);
     ui()->db_baozhuang->setText("0.5");
     for (QLineEdit* e : {ui()->db_jinzhong, ui()->db_jgzl, ui()->db_jine}) e->setText("old");
-    if (kind == "gross") form->TakeGrossWeight("1");
-    if (kind == "tare") form->TakeTareWeight("1");
-    if (kind == "auto") form->TakeWeightAuto("1");
+    if (kind == "gross") form->TakeWeight(Tfwczyw::TakeKind::Gross, "1");
+    if (kind == "tare") form->TakeWeight(Tfwczyw::TakeKind::Tare, "1");
+    if (kind == "auto") form->TakeWeight(Tfwczyw::TakeKind::Auto, "1");
     const QStringList shown = {ui()->db_maozhong->text(), ui()->db_pizhong->text(), ui()->db_jinzhong->text(),
                                ui()->db_baozhuang->text(), ui()->db_jgzl->text(), ui()->db_jine->text()};
     QCOMPARE(shown, after);
@@ -461,7 +461,7 @@ class TstCzywWeigh : public QObject {
   void refusedTakes() {
     OpenScreen();
     ui()->Edit17->clear();
-    form->TakeGrossWeight("2");
+    form->TakeWeight(Tfwczyw::TakeKind::Gross, "2");
     QCOMPARE(Boxes(), QStringList{"2#没有称重数据，请先称重!"});
     QCOMPARE(fx.Boxes().Records().last().buttons, MsgButtons::Yes);
     QCOMPARE(form->Session().LastWeight(), Gross);
@@ -472,7 +472,7 @@ class TstCzywWeigh : public QObject {
     SetLocPara("hw", "1");
     form->Cycle().VehicleInPosition = false;
     form->Cycle().VehicleInPosition2 = true;
-    form->TakeTareWeight("2");
+    form->TakeWeight(Tfwczyw::TakeKind::Tare, "2");
     QCOMPARE(form->Session().LastWeight(), Tare);
     QCOMPARE(ui()->db_pizhong->text(), QString());
     QCOMPARE(Boxes(), QStringList());
@@ -480,7 +480,7 @@ class TstCzywWeigh : public QObject {
     // A live weight that is no number (the operator with right 101 may type there).
     form->Cycle().VehicleInPosition = true;
     ui()->Edit14->setText("3O");
-    form->TakeWeightAuto("1");
+    form->TakeWeight(Tfwczyw::TakeKind::Auto, "1");
     QCOMPARE(Boxes(), QStringList{"1#称重数据“3O”不是有效的数字！"});
     QCOMPARE(ui()->db_maozhong->text(), QString());
     QCOMPARE(form->Session().WeightTakenState(), WeighingSession::Taken::Created);
@@ -493,10 +493,10 @@ class TstCzywWeigh : public QObject {
     ui()->Edit14->setText("30");
     ui()->db_pizhong->setText("1.2.");
     for (QLineEdit* e : {ui()->db_jinzhong, ui()->db_jgzl, ui()->db_by7, ui()->db_jine}) e->setText("old");
-    form->TakeWeightAuto("1");
+    form->TakeWeight(Tfwczyw::TakeKind::Auto, "1");
     QCOMPARE(ui()->db_maozhong->text(), QString());
     QCOMPARE(ui()->db_jinzhong->text(), QStringLiteral("old"));
-    form->TakeGrossWeight("1");
+    form->TakeWeight(Tfwczyw::TakeKind::Gross, "1");
     QCOMPARE(ui()->db_maozhong->text(), QStringLiteral("   30.00"));
     for (QLineEdit* e : {ui()->db_jinzhong, ui()->db_jgzl, ui()->db_by7, ui()->db_jine})
       QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
