@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
   PortSettings.Block(1).Protocl = QStringLiteral("9600,None,8,1");
   PortSettings.Block(1).TimeOut = QStringLiteral("50");
   form.Indicator(1).LastWeightText = QStringLiteral("0");
-  form.OpenDevicePorts();
+  form.Ports().OpenDevicePorts();
   if (!form.Comm1->IsOpen()) {
     out << "bench_receive: " << form.Comm1->ErrorString() << "\n";
     return 2;

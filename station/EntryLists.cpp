@@ -37,6 +37,32 @@ bool ReadComboItems(const ComboList& list, QStringList* items) {
   return true;
 }
 
+namespace {
+
+QStringList ReadColumn(const QString& sql, const QString& column) {
+  QStringList items;
+  try {
+    Query* q = DM->adqRead;
+    q->Close();
+    q->SetSQL(sql);
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next()) items << q->FieldByName(column).AsString();
+  } catch (const std::exception& e) {
+    mdPublic::WriteErrorLog(&e, QStringLiteral("Tfwczyw.FormCreate"), sql);
+  }
+  return items;
+}
+
+}  // namespace
+
+QStringList ReadPlatePrefixes() {
+  return ReadColumn(QStringLiteral("select ssjc from Dict_SSJC order by ssmc"), QStringLiteral("ssjc"));
+}
+
+QStringList ReadShifts() {
+  return ReadColumn(QStringLiteral("select cBanCi from Dict_BanCi order by cID"), QStringLiteral("cBanCi"));
+}
+
 const Picker* PickerOf(const QString& field) {
   static const Picker pickers[] = {
       {"db_yiewulaibi", "DICT_YWLX", "bm", "ywlb", "zjf", PickRule::Whole, "ywlb"},

@@ -18,6 +18,10 @@ const QList<ComboList>& ComboLists();
 // The items of a list; false when the select was refused as a misuse of the dataset (shown
 // as OpenQueryOn shows it). A database that cannot be read throws.
 bool ReadComboItems(const ComboList& list, QStringList* items);
+// The plate prefixes (by their names) and the shifts (by their numbers) the vehicle and
+// shift fields offer. A read that fails is logged and keeps what it read.
+QStringList ReadPlatePrefixes();
+QStringList ReadShifts();
 
 // What a picker writes of the chosen name: all of it, trimmed, the part before the first
 // "/" (trimmed) or the part after it.

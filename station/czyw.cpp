@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,7 +35,6 @@
 #include "shell/Rights.h"
 #include "shell/StationSettings.h"
 #include "shell/TicketTemplate.h"
-#include "platform/db/Connection.h"
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
@@ -46,6 +44,7 @@
 #include "station/ImageLamp.h"
 #include "station/LayoutComponents.h"
 #include "station/LayoutStore.h"
+#include "station/PanelDrag.h"
 #include "station/PlateKeypad.h"
 #include "station/czywIndicator.h"
 #include "ui_czyw.h"
@@ -77,13 +76,6 @@ Tfwczyw::Tfwczyw(QWidget* parent)
   Timer4 = MakeTimer(this, "Timer4", 1000);
   Timer5 = MakeTimer(this, "Timer5", 4000);
   Timer6 = MakeTimer(this, "Timer6", 3000);
-  TComm** comms[] = {&Comm1, &Comm2, &Comm3, &Comm4, &Comm5, &Comm6};
-  for (int i = 0; i < 6; ++i) {
-    *comms[i] = new TComm(this);
-    (*comms[i])->setObjectName(QStringLiteral("Comm%1").arg(i + 1));
-  }
-  connect(Comm1, &TComm::ReceiveData, this, &Tfwczyw::Comm1ReceiveData);
-  connect(Comm2, &TComm::ReceiveData, this, &Tfwczyw::Comm2ReceiveData);
   pm_mz = new QMenu(this);
   pm_mz->setObjectName(QStringLiteral("pm_mz"));
   MenuItem11 = MakeItem(pm_mz, "MenuItem11", QStringLiteral("1#"));
@@ -100,6 +92,9 @@ Tfwczyw::Tfwczyw(QWidget* parent)
   pm_k->setObjectName(QStringLiteral("pm_k"));
   unattendedCycle_ = new czyw::UnattendedCycle(*session_, box_, czyw::Devices(), CycleScreen(), this);
   SaveRetryTimer = unattendedCycle_->SaveRetryTimer();
+  ports_ = new czyw::StationPorts(czyw::Devices(), *unattendedCycle_, PortsScreen(), this);
+  TComm** comms[] = {&Comm1, &Comm2, &Comm3, &Comm4, &Comm5, &Comm6};
+  for (int n = 1; n <= 6; ++n) *comms[n - 1] = ports_->Comm(n);
   // Closed, the screen tries no save again.
   connect(this, &QDialog::finished, SaveRetryTimer, &QTimer::stop);
   BindSession();
@@ -140,7 +135,7 @@ Tfwczyw::~Tfwczyw() {
   // The weighing fields' event filter reads the form; the fields send events while they are
   // destroyed after this body, when the form is gone.
   delete findChild<QObject*>(QStringLiteral("weighEvents"), Qt::FindDirectChildrenOnly);
-  StopPorts();
+  ports_->StopPorts();
   delete ui;
 }
 
@@ -227,9 +222,8 @@ void Tfwczyw::ConnectHandlers() {
     e->installEventFilter(this);
   ui->db_biahao->installEventFilter(this);
   if (ui->db_biahao->lineEdit()) ui->db_biahao->lineEdit()->installEventFilter(this);
-  for (QWidget* p : {static_cast<QWidget*>(ui->suiPanel7), static_cast<QWidget*>(ui->suiPanel13),
-                     static_cast<QWidget*>(ui->suiPanel4)})
-    p->installEventFilter(this);
+  // The weight panels are dragged with the mouse.
+  new czyw::PanelDrag({ui->suiPanel7, ui->suiPanel13, ui->suiPanel4}, this);
   ConnectWeighHandlers();
 }
 
@@ -284,26 +278,12 @@ void Tfwczyw::FormCreate() {
     ShowDatabaseReadError(QStringLiteral("Tfwczyw.LoadEntryCombos"), &e, QStringLiteral("下拉列表不完整。"));
   }
 
-  // Plate prefixes and shifts; a failing read keeps what was added.
-  auto fill = [](QComboBox* combo, const QString& sql, const QString& column) {
+  // Plate prefixes and shifts; what is typed stays.
+  for (QComboBox* combo : {ui->db_biahao, ui->db_banchi}) {
+    const QString typed = combo->currentText();
     combo->clear();
-    try {
-      Query* q = DM->adqRead;
-      q->Close();
-      q->SetSQL(sql);
-      q->Open();
-      for (q->First(); !q->Eof(); q->Next()) combo->addItem(q->FieldByName(column).AsString());
-    } catch (const std::exception& e) {
-      WriteErrorLog(&e, QStringLiteral("Tfwczyw.FormCreate"), sql);
-    }
-  };
-  {
-    const QString vehicle = ui->db_biahao->currentText();
-    fill(ui->db_biahao, QStringLiteral("select ssjc from Dict_SSJC order by ssmc"), QStringLiteral("ssjc"));
-    ui->db_biahao->setEditText(vehicle);
-    const QString shift = ui->db_banchi->currentText();
-    fill(ui->db_banchi, QStringLiteral("select cBanCi from Dict_BanCi order by cID"), QStringLiteral("cBanCi"));
-    ui->db_banchi->setEditText(shift);
+    combo->addItems(combo == ui->db_biahao ? EntryLists::ReadPlatePrefixes() : EntryLists::ReadShifts());
+    combo->setEditText(typed);
   }
 
   ui->Edit39->setText(CurOp.CurOpName);
@@ -379,7 +359,7 @@ void Tfwczyw::FormShow() {
   ui->Button111->hide();
   ui->Button112->hide();
   Timer1->start();
-  OpenDevicePorts();
+  ports_->OpenDevicePorts();
 }
 
 void Tfwczyw::Timer1Timer() {
@@ -422,13 +402,13 @@ bool Tfwczyw::FormCloseQuery() {
       MessageDlg(QStringLiteral("当前有未保存记录，你确定退出吗？"), MsgDlgType::Confirmation, MsgButtons::YesNo) != IDYES)
     return false;
   if (ReleaseVideo) ReleaseVideo();
-  StopPorts();
+  ports_->StopPorts();
   return true;
 }
 
 void Tfwczyw::FormClose() {
   Timer1->stop();
-  StopPorts();
+  ports_->StopPorts();
 }
 
 // Every way of closing (关闭窗口, the window's close button, the modal host) passes the close
@@ -442,29 +422,10 @@ void Tfwczyw::done(int result) {
   if (close) QDialog::done(result);
 }
 
-// --- dragging the weight panels ---
+// --- keys of the fields ---
 
 bool Tfwczyw::eventFilter(QObject* watched, QEvent* event) {
   auto* w = qobject_cast<QWidget*>(watched);
-  if (w == ui->suiPanel7 || w == ui->suiPanel13 || w == ui->suiPanel4) {
-    // Only the press and the move are mouse events here; a paint or show event passes too.
-    const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove;
-    auto* me = mouse ? static_cast<QMouseEvent*>(event) : nullptr;
-    switch (event->type()) {
-      case QEvent::MouseButtonPress:
-        dragStart_ = me->position().toPoint();
-        dragging_ = true;
-        return false;
-      case QEvent::MouseMove:
-        if (dragging_) w->move(w->pos() + me->position().toPoint() - dragStart_);
-        return false;
-      case QEvent::MouseButtonRelease:
-        dragging_ = false;
-        return false;
-      default:
-        return false;
-    }
-  }
   if (event->type() == QEvent::KeyPress) {
     auto* ke = static_cast<QKeyEvent*>(event);
     const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
@@ -623,11 +584,4 @@ void Tfwczyw::ApplyLayoutFromTable() {
   ::ApplyLayoutFromTable(
       components, [](QObject* c) { return TreatedByTableLayout(c); }, true,
       [this](int index) { ui->ProgressBar1->setValue(index); });
-}
-
-void Tfwczyw::StopPorts() {
-  // No live weight to keep moving once the ports are closed.
-  if (DM && DM->mainConnect) DM->mainConnect->SetLockWaitHook({});
-  for (TComm* comm : {Comm1, Comm2, Comm3, Comm4, Comm5, Comm6})
-    if (comm) comm->StopComm();
 }

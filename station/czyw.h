@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QHash>
 #include <QList>
-#include <QPoint>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -19,6 +18,7 @@
 #include "station/IndicatorChannel.h"
 #include "station/PicturePanels.h"
 #include "station/StationDevices.h"
+#include "station/StationPorts.h"
 #include "station/StationReads.h"
 #include "station/TicketPrint.h"
 #include "station/UnattendedCycle.h"
@@ -62,7 +62,7 @@ class Tfwczyw : public QDialog {
   WeighingSession& Session() const { return *session_; }
   // Today's grid: the weighing records under their captions, with its filter and order.
   ListQuery& TodayList() { return todayList_; }
-  // Non-visual components.
+  // Non-visual components (the six ports are made and owned by Ports()).
   QTimer *Timer1, *Timer4, *Timer5, *Timer6;
   TComm *Comm1 = nullptr, *Comm2 = nullptr, *Comm3 = nullptr, *Comm4 = nullptr, *Comm5 = nullptr,
         *Comm6 = nullptr;
@@ -178,43 +178,23 @@ class Tfwczyw : public QDialog {
   // --- stored tares ---
 
   // --- devices (station/czyw_devices.cpp) ---
-  void OpenDevicePorts();
-  void Comm1ReceiveData(const QByteArray& chunk);
-  void Comm2ReceiveData(const QByteArray& chunk);
-  // One reading of indicator 1 for the unattended cycle: the stability run, and the display
-  // unless `show` is false (a batch of readings shows only its newest; ShowLiveWeight brings
-  // the display up to date); then the cycle's unattended weighing.
-  void CheckWeightStable(const QString& weightText, bool show = true);
-  void AutoWeighCycle(double weight);
+  // The serial ports: opened, reopened, read and watched (station/StationPorts.h); the
+  // screen shows what they tell it.
+  czyw::StationPorts& Ports() { return *ports_; }
   // The unattended cycle: it decides, the screen shows (station/UnattendedCycle.h).
   czyw::UnattendedCycle& AutoCycle() { return *unattendedCycle_; }
   // Indicator 1's or 2's display shows its newest reading (its LastWeightText).
   void ShowLiveWeight(int indicator);
   // The state of indicator 1 or 2: its frames, readings, silence, run and unattended weighing.
   czyw::IndicatorChannel& Indicator(int indicator) { return indicator_[indicator - 1]; }
-  // The silence of the open indicators (every 200 ms while one is open; tests call it):
-  // after kIndicatorSilenceMs without a reading its display shows no weight.
-  QTimer* IndicatorWatch = nullptr;  // not a layout component
-  void WatchIndicators();
-  // While a statement of the screen waits for a database lock (another station or program
-  // holds it), the connection calls this every few milliseconds: the indicators' pending
-  // bytes are read and shown and the displays repainted, so the live weight keeps moving
-  // and no silence is taken for a dead indicator. Readings taken here start no unattended
-  // weighing (the screen is inside a statement); the next reading after the wait does.
-  void PumpLiveWeight();
   // The note beside an indicator's display (1 or 2): the port that could not be opened, or
   // that the indicator sends nothing; empty while it reads.
   QString IndicatorNote(int indicator) const;
-  // A port that could not be opened, or that failed while open, is opened again every 2 s
-  // while the screen is open (not a layout component; tests call ReopenFailedPorts).
-  QTimer* PortRetryTimer = nullptr;
-  void ReopenFailedPorts();
   // An unattended weighing whose save did not store it: the cycle tries the save again every
   // 5 s while the vehicle stands on the scale with the weight in the run it was taken from;
   // the exit stays closed until it is stored (the cycle's timer, not a layout component;
-  // tests call RetryUnattendedSave).
+  // tests call AutoCycle().RetryUnattendedSave()).
   QTimer* SaveRetryTimer = nullptr;
-  void RetryUnattendedSave();
 
   // --- card readers, control boxes, voice (station/czyw_card.cpp) ---
   TSpVoice* SpVoice1 = nullptr;
@@ -252,19 +232,13 @@ class Tfwczyw : public QDialog {
   void ApplyWeightRight();
   // A lookup that failed: the weighing is guarded and the failure reported.
   void WeighingLookupFailed(const QString& vehicle, const QString& card, LookupSource source, const std::exception* e);
-  void StopPorts();
   // The live weight of indicator 1 or 2 (station/czyw_devices.cpp).
-  void IndicatorReading(int indicator);
-  void Indicator2Reading(const QString& weightText, bool show = true);
+  czyw::StationPorts::Screen PortsScreen();
+  czyw::StationPorts* ports_ = nullptr;
   void ShowNoReading(int indicator, const QString& note);
   void SetIndicatorNote(int indicator, const QString& note);
   QLabel* indicatorNote_[2] = {nullptr, nullptr};
   czyw::IndicatorChannel (&indicator_)[2] = czyw::Devices().indicator;
-  // Once per screen: the failure handlers of the six ports and the timer that reopens them.
-  void WatchPorts();
-  // A port that failed joins the ones PortRetryTimer opens again.
-  void RetryPort(TComm* comm);
-  QList<TComm*> failedPorts_;
   // The indicator's stability label says stable or not; `show` makes it visible.
   void ShowStability(int indicator, bool stable, bool show);
 
@@ -302,14 +276,10 @@ class Tfwczyw : public QDialog {
   czyw::PicturePanels* pictures_ = nullptr;
 
   bool shown_ = false;
-  bool pumpingLiveWeight_ = false;  // inside PumpLiveWeight
   bool closing_ = false;
   WeighingSession* session_;
   ListQuery todayList_;
   // The entry fields bound to the session's entries of their names.
   void BindSession();
   QHash<QString, QWidget*> boundFields_;
-  // Dragging a weight panel: the flag and the press point.
-  bool dragging_ = false;
-  QPoint dragStart_;
 };

@@ -134,7 +134,7 @@ UnattendedCycle::Screen Tfwczyw::CycleScreen() {
   screen.liveWeight = [this] { return ui->Edit14->text(); };
   screen.vehicle = [this] { return ui->db_biahao->currentText(); };
   screen.cardField = [this] { return ui->db_by9->text(); };
-  screen.insideStatement = [this] { return pumpingLiveWeight_; };
+  screen.insideStatement = [this] { return ports_->Pumping(); };
   screen.showWeight = [this](int indicator) { ShowLiveWeight(indicator); };
   screen.showStability = [this](int indicator, bool stable, bool show) { ShowStability(indicator, stable, show); };
   screen.paintLamps = [this](UnattendedCycle::Lamp lamp) {

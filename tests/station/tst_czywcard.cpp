@@ -1069,13 +1069,13 @@ class TestCzywCard : public QObject {
     const QString pdf = fx.Path(QStringLiteral("ticket.pdf"));
     SetFileDialogHandler([&](const FileDialogRequest&) { return pdf; });
     Indicator(1).LastWeightText = QStringLiteral("0");
-    form->OpenDevicePorts();
+    form->Ports().OpenDevicePorts();
     QVERIFY(form->Comm3->IsOpen() && form->Comm5->IsOpen());
     auto weigh = [&](const char* weight, int frames) {
       for (int i = 0; i < frames; ++i) {
         TestClock::Advance(1000);
         for (const QByteArray& chunk : {QByteArray("\x02") + weight, QByteArray(), QByteArray()})
-          form->Comm1ReceiveData(chunk);
+          form->Ports().Receive(1, chunk);
       }
     };
     auto card = [&] {

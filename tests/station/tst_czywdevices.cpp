@@ -128,8 +128,7 @@ class TestCzywDevices : public QObject {
   // (which ends the frame).
   void Feed(int indicator, const QByteArray& chunk) {
     for (const QByteArray& c : {chunk, QByteArray()}) {
-      if (indicator == 1) form->Comm1ReceiveData(c);
-      else form->Comm2ReceiveData(c);
+      form->Ports().Receive(indicator, c);
     }
   }
   void Feed1(const QByteArray& frame) { Feed(1, frame); }
@@ -142,7 +141,7 @@ class TestCzywDevices : public QObject {
     b.Port = port;
     b.Protocl = "9600,None,8,1";
     b.TimeOut = "50";
-    form->OpenDevicePorts();
+    form->Ports().OpenDevicePorts();
     return (indicator == 1 ? form->Comm1 : form->Comm2)->IsOpen();
   }
   QLineEdit* Display(int indicator) { return indicator == 1 ? ui()->Edit14 : ui()->Edit17; }
@@ -253,7 +252,7 @@ class TestCzywDevices : public QObject {
     QList<int> seen;
     for (const QString& t : readings) {
       TestClock::Advance(1000);
-      form->CheckWeightStable(t);
+      form->AutoCycle().CheckWeightStable(t);
       seen << Indicator(1).StableReadings;
       QCOMPARE(ui()->Edit14->text(), t.trimmed());
       QCOMPARE(Indicator(1).LastWeightText, t.trimmed());
@@ -302,7 +301,7 @@ class TestCzywDevices : public QObject {
     QFETCH(QList<QByteArray>, chunks);
     QFETCH(QStringList, shown);
     for (int i = 0; i < chunks.size(); ++i) {
-      form->Comm1ReceiveData(chunks[i]);
+      form->Ports().Receive(1, chunks[i]);
       QCOMPARE(ui()->Edit14->text(), shown[i]);
       QCOMPARE(Indicator(1).LastWeightText, shown[i]);
     }
@@ -347,8 +346,7 @@ class TestCzywDevices : public QObject {
     QFETCH(int, indicator);
     EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
     auto feed = [&](const QByteArray& chunk) {
-      if (indicator == 1) form->Comm1ReceiveData(chunk);
-      else form->Comm2ReceiveData(chunk);
+      form->Ports().Receive(indicator, chunk);
     };
     feed(Frame("+001560"));
     feed(QByteArray());
@@ -410,7 +408,7 @@ class TestCzywDevices : public QObject {
     TestClock::Advance(stableAfterMs);
     const QString logBefore = ErrorLog();
 
-    form->AutoWeighCycle(weight);
+    form->AutoCycle().AutoWeighCycle(weight);
     QCOMPARE(clicks, expectedClicks);
     const bool weighed = !expectedClicks.isEmpty();
     QCOMPARE(Indicator(1).AutoWeighState, weighed || change == "weighed" ? AutoWeigh::Weighed : AutoWeigh::Ready);
@@ -559,7 +557,7 @@ class TestCzywDevices : public QObject {
     // Still refused 5 s later: tried, nothing more sent.
     TestClock::Advance(5000);
     Feed1(Frame("+002001"));
-    form->RetryUnattendedSave();
+    form->AutoCycle().RetryUnattendedSave();
     SettleBox();
     QCOMPARE(clicks.count("ToolButton8"), 2);
     QVERIFY(!form->LastSaveStored);
@@ -570,7 +568,7 @@ class TestCzywDevices : public QObject {
       databaseBack();
       TestClock::Advance(5000);
       Feed1(Frame("+002000"));
-      form->RetryUnattendedSave();
+      form->AutoCycle().RetryUnattendedSave();
       SettleBox();
       QVERIFY(form->LastSaveStored);
       QCOMPARE(box.Read(1), QByteArray("a"));
@@ -580,7 +578,7 @@ class TestCzywDevices : public QObject {
       QVERIFY(!form->SaveRetryTimer->isActive());
       QCOMPARE(Logged(logBefore, QStringLiteral("称重记录（磅单号 T0001）已在重试时保存")), 1);
       // Nothing is left to retry: one record.
-      form->RetryUnattendedSave();
+      form->AutoCycle().RetryUnattendedSave();
       QCOMPARE(clicks.count("ToolButton8"), 3);
       QCOMPARE(Records(), 1);
       QCOMPARE(fx.Scalar("select ch from DICT_CZJL where bdh='T0001'"), QStringLiteral("沪A12345"));
@@ -600,7 +598,7 @@ class TestCzywDevices : public QObject {
                                               "沪A12345）没有保存，出口道闸没有打开")),
              1);
     databaseBack();
-    form->RetryUnattendedSave();
+    form->AutoCycle().RetryUnattendedSave();
     SettleBox();
     QCOMPARE(clicks.count("ToolButton8"), 2);
     QCOMPARE(box.ReadAvailable(), QByteArray());
@@ -741,7 +739,7 @@ class TestCzywDevices : public QObject {
     const QString logBefore = ErrorLog();
     const int boxesBefore = int(fx.Boxes().Texts().size());
 
-    form->OpenDevicePorts();
+    form->Ports().OpenDevicePorts();
 
     TComm* comms[] = {form->Comm1, form->Comm2, form->Comm3, form->Comm4, form->Comm5, form->Comm6};
     QString open;
@@ -794,7 +792,7 @@ class TestCzywDevices : public QObject {
       const QString before = QString::number(10 + 0.01 * (calls - 1), 'f', 2);
       pty.Write(WeightFrame(10 + 0.01 * calls));
       do {
-        form->PumpLiveWeight();
+        form->Ports().PumpLiveWeight();
         if (ui()->Edit14->text() == before) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       } while (!guard.hasExpired());
@@ -807,7 +805,7 @@ class TestCzywDevices : public QObject {
     QCOMPARE(calls, 150);
     QCOMPARE(shown, expected);
     // The wait was no silence: nothing is logged, the weight stays on the display.
-    form->WatchIndicators();
+    form->Ports().WatchIndicators();
     QCOMPARE(Logged(logBefore, QStringLiteral("没有数据")), 0);
     QVERIFY(form->IndicatorNote(1).isEmpty());
     QVERIFY(!ShowsNoReading(ui()->Edit14->text()));
@@ -821,7 +819,7 @@ class TestCzywDevices : public QObject {
     PortSettings.Block(1).TimeOut = "20";
     mdPublic::ThisStation.LocParaType = "1";
     for (const char* device : {"kh", "sx", "kzx1", "kzx2"}) SetLocPara(QLatin1String(device), "0");
-    form->OpenDevicePorts();
+    form->Ports().OpenDevicePorts();
     QVERIFY(form->Comm1->IsOpen());
 
     QCOMPARE(ui()->Edit14->text(), kNoReadingText);
@@ -856,15 +854,14 @@ class TestCzywDevices : public QObject {
 
     // Part of a frame held when the line falls silent is dropped with the weight.
     const IndicatorFrameReader& reader = Indicator(indicator).Reader();
-    if (indicator == 1) form->Comm1ReceiveData(Frame("+00"));
-    else form->Comm2ReceiveData(Frame("+00"));
+    form->Ports().Receive(indicator, Frame("+00"));
     QCOMPARE(reader.Pending(), 4);
     TestClock::Advance(1900);
-    form->WatchIndicators();
+    form->Ports().WatchIndicators();
     QCOMPARE(display->text(), QStringLiteral("15.60"));
     QCOMPARE(reader.Pending(), 4);
     TestClock::Advance(200);
-    form->WatchIndicators();
+    form->Ports().WatchIndicators();
     QCOMPARE(display->text(), kNoReadingText);
     QCOMPARE(reader.Pending(), 0);
     QCOMPARE(StableLabel(indicator)->text(), QStringLiteral("未稳定..."));
@@ -872,7 +869,7 @@ class TestCzywDevices : public QObject {
     QVERIFY(TextColor(indicator) != weightColor);
     QCOMPARE(form->IndicatorNote(indicator), QStringLiteral("%1号仪表无数据，请检查仪表和串口！").arg(indicator));
     TestClock::Advance(60000);
-    form->WatchIndicators();
+    form->Ports().WatchIndicators();
     QCOMPARE(Logged(logBefore, QStringLiteral("%1号仪表 2 秒没有数据").arg(indicator)), 1);
 
     // Taking the weight refuses and writes nothing.
@@ -911,7 +908,7 @@ class TestCzywDevices : public QObject {
     QCOMPARE(form->IndicatorNote(1), QStringLiteral("1号仪表串口 %1 已不可用，正在重试").arg(port));
     QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表：串口 %1 不能再读").arg(port)), 1);
     TestClock::Advance(5000);
-    form->WatchIndicators();
+    form->Ports().WatchIndicators();
     QCOMPARE(Logged(logBefore, QStringLiteral("秒没有数据")), 0);
   }
 
@@ -954,7 +951,7 @@ class TestCzywDevices : public QObject {
     } else {
       for (int i = 1; i < frames; ++i) {
         TestClock::Advance(spacingMs);
-        form->WatchIndicators();
+        form->Ports().WatchIndicators();
         QCOMPARE(Display(indicator)->text(), i == 1 ? QStringLiteral("15.60") : QStringLiteral("273.00"));
         QVERIFY(pty.Write(Frame("+027300")));
         if (i == 1) QTRY_COMPARE_WITH_TIMEOUT(Display(indicator)->text(), QStringLiteral("273.00"), kWaitMs);
@@ -1049,7 +1046,7 @@ class TestCzywDevices : public QObject {
     QCOMPARE(Logged(logBefore, QStringLiteral("%1号仪表：串口 ").arg(indicator) + port), 1);
     // No silence of its own is logged.
     TestClock::Advance(5000);
-    form->WatchIndicators();
+    form->Ports().WatchIndicators();
     QCOMPARE(Logged(logBefore, QStringLiteral("秒没有数据")), 0);
 
     // Card readers read indicator 1's display.
@@ -1090,20 +1087,20 @@ class TestCzywDevices : public QObject {
       QCOMPARE(Display(1)->text(), kNoReadingText);
       QCOMPARE(form->IndicatorNote(1), QStringLiteral("1号仪表串口 %1 打不开，正在重试").arg(port));
     }
-    QVERIFY(form->PortRetryTimer->isActive());
-    QCOMPARE(form->PortRetryTimer->interval(), 2000);
+    QVERIFY(form->Ports().PortRetryTimer()->isActive());
+    QCOMPARE(form->Ports().PortRetryTimer()->interval(), 2000);
     // Still gone: tried again without a word.
-    form->ReopenFailedPorts();
+    form->Ports().ReopenFailedPorts();
     QVERIFY(!form->Comm1->IsOpen());
-    QVERIFY(form->PortRetryTimer->isActive());
+    QVERIFY(form->Ports().PortRetryTimer()->isActive());
 
     PseudoTerminal second;
     QVERIFY(second.IsValid());
     QFile::remove(port);
     QVERIFY(QFile::link(second.SlavePath(), port));
-    form->ReopenFailedPorts();
+    form->Ports().ReopenFailedPorts();
     QVERIFY(form->Comm1->IsOpen());
-    QVERIFY(!form->PortRetryTimer->isActive());
+    QVERIFY(!form->Ports().PortRetryTimer()->isActive());
     QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表：串口 %1 已重新打开").arg(port)), 1);
     QVERIFY(form->IndicatorNote(1).isEmpty());
     QVERIFY(Shows(second, 1, Frame("+001570"), QStringLiteral("15.70")));
@@ -1153,7 +1150,7 @@ class TestCzywDevices : public QObject {
     TestClock::Advance(60000);
     const QString logBefore = ErrorLog();
     const int boxes = int(fx.Boxes().Texts().size());
-    form->AutoWeighCycle(20.0);
+    form->AutoCycle().AutoWeighCycle(20.0);
     QVERIFY(clicks.isEmpty());
     QCOMPARE(Indicator(1).AutoWeighState, AutoWeigh::Ready);
     QCOMPARE(int(fx.Boxes().Texts().size()), boxes);

@@ -1,0 +1,244 @@
+#include "station/StationPorts.h"
+
+#include <QTimer>
+#include <exception>
+#include <utility>
+
+#include "platform/db/Connection.h"
+#include "platform/serial/Comm.h"
+#include "platform/shell/Clock.h"
+#include "platform/text/Convert.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/StationSettings.h"
+#include "shell/UnitDM.h"
+#include "shell/dmpas.h"
+#include "shell/mdPublic.h"
+#include "station/StationDevices.h"
+#include "station/UnattendedCycle.h"
+#include "station/czywIndicator.h"
+
+using namespace mdPublic;
+
+namespace czyw {
+
+namespace {
+
+void WriteDeviceLog(const QString& analysis) {
+  WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>OpenDevicePorts"), analysis);
+}
+
+// Said beside an indicator whose port is being opened again.
+const QString kRetrying = QStringLiteral("，正在重试");
+
+// The six devices in the order of Comm1 to Comm6, as the log and the notes name them.
+QString DeviceName(int n) {
+  static const char* const names[] = {"1号仪表", "2号仪表", "1号读卡器", "2号读卡器", "1号控制箱", "2号控制箱"};
+  return QString::fromUtf8(names[n - 1]);
+}
+
+}  // namespace
+
+StationPorts::StationPorts(StationDevices& devices, UnattendedCycle& cycle, Screen screen, QObject* parent)
+    : QObject(parent),
+      devices_(devices),
+      cycle_(cycle),
+      screen_(std::move(screen)),
+      portRetryTimer_(new QTimer(this)),
+      indicatorWatch_(new QTimer(this)) {
+  for (int n = 1; n <= 6; ++n) {
+    auto* comm = new TComm(this);
+    comm->setObjectName(QStringLiteral("Comm%1").arg(n));
+    comms_ << comm;
+    if (n <= 2) connect(comm, &TComm::ReceiveData, this, [this, n](const QByteArray& chunk) { Receive(n, chunk); });
+    // A device gone while open: an indicator shows no weight at once, its port named.
+    connect(comm, &TComm::Failed, this, [this, n, comm] {
+      if (n <= 2) {
+        Indicator(n).LiveWeight.logged = true;
+        NoReading(n, QStringLiteral("%1号仪表串口 %2 已不可用").arg(n).arg(comm->CommName) + kRetrying);
+      }
+      WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm%1").arg(n), DeviceName(n) + QStringLiteral("：") + comm->ErrorString());
+      RetryPort(comm);
+    });
+  }
+  portRetryTimer_->setInterval(kPortRetryMs);
+  connect(portRetryTimer_, &QTimer::timeout, this, &StationPorts::ReopenFailedPorts);
+  indicatorWatch_->setInterval(200);
+  connect(indicatorWatch_, &QTimer::timeout, this, &StationPorts::WatchIndicators);
+}
+
+IndicatorChannel& StationPorts::Indicator(int indicator) { return devices_.indicator[indicator - 1]; }
+
+void StationPorts::OpenDevicePorts() {
+  const StationSettings& settings = StationSettings::Current();
+  const bool on[] = {
+      ThisStation.LocParaType == QLatin1String("1"),
+      ThisStation.LocParaType == QLatin1String("2"),
+      settings.useCard1 == StationSettings::Switch::On,
+      settings.useCard2 == StationSettings::Switch::On,
+      settings.useBox1 == StationSettings::Switch::On,
+      settings.useBox2 == StationSettings::Switch::On,
+  };
+  failedPorts_.clear();
+  portRetryTimer_->stop();
+  // The live weight keeps moving while a statement of the screen waits for a lock.
+  if (DM && DM->mainConnect) DM->mainConnect->SetLockWaitHook([this] { PumpLiveWeight(); });
+  const QString laterClosed = QStringLiteral("，它和之后的设备都没有打开");
+  for (int n = 1; n <= 6; ++n) {
+    TComm* comm = Comm(n);
+    const bool indicator = n <= 2;
+    const QString name = DeviceName(n);
+    if (!on[n - 1]) {
+      // A station that weighs on indicator 2 has no weight on indicator 1's display.
+      if (n == 1 && ThisStation.LocParaType == QLatin1String("2")) NoReading(1, QStringLiteral("1号仪表未使用"));
+      continue;
+    }
+    const TPortBlock& block = PortSettings.Block(n);
+    if (indicator) {
+      if (comm->IsOpen()) comm->StopComm();
+      // No weight until the first reading; its silence is watched from now on.
+      Indicator(n).Opened(Now());
+      NoReading(n, QString());
+      indicatorWatch_->start();
+    }
+    // An indicator that cannot read says so beside its display; no silence is logged for it
+    // (the reason is logged below, or, for a port not set, nothing is, as before).
+    auto noIndicator = [&](const QString& why) {
+      if (!indicator) return;
+      Indicator(n).LiveWeight.logged = true;
+      NoReading(n, why);
+    };
+    // No port: the device is not configured, and neither are the ones after it.
+    if (block.Port.isEmpty()) {
+      noIndicator(name + QStringLiteral("没有设置串口"));
+      return;
+    }
+    const ProtoclSettings line = ParseProtocl(block.Protocl);
+    if (indicator && (line.baudRate < 110 || line.baudRate > 921600)) {
+      const QString why = QStringLiteral("%1的通讯协议 '%2' 没有 110 到 921600 之间的波特率").arg(name, block.Protocl);
+      WriteDeviceLog(why + laterClosed);
+      noIndicator(why);
+      return;
+    }
+    comm->CommName = block.Port;
+    comm->BaudRate = line.baudRate;
+    if (indicator) {
+      try {
+        comm->ReadIntervalTimeout = StrToInt(block.TimeOut);
+      } catch (const ConvertError& e) {
+        const QString why = QStringLiteral("%1的读数时间间隔 '%2' 不是整数").arg(name, block.TimeOut);
+        WriteDeviceLog(why + laterClosed);
+        noIndicator(why);
+        ShowErrorMessage(e.Message());
+        return;
+      }
+      // Frames come back to back: every one is read, however the line pauses.
+      comm->Stream = true;
+    }
+    ApplyProtocl(line, *comm);
+    // A port that cannot be opened delivers nothing; the screen works on without it and
+    // tries it again.
+    if (!comm->StartComm()) {
+      WriteDeviceLog(name + QStringLiteral("：") + comm->ErrorString());
+      noIndicator(QStringLiteral("%1串口 %2 打不开").arg(name, block.Port) + kRetrying);
+      RetryPort(comm);
+    } else if (!comm->OpenNote().isEmpty()) {
+      WriteDeviceLog(name + QStringLiteral("：") + comm->OpenNote());
+    }
+  }
+}
+
+void StationPorts::StopPorts() {
+  // No live weight to keep moving once the ports are closed, and no port to open again.
+  if (DM && DM->mainConnect) DM->mainConnect->SetLockWaitHook({});
+  portRetryTimer_->stop();
+  failedPorts_.clear();
+  for (TComm* comm : comms_) comm->StopComm();
+}
+
+void StationPorts::RetryPort(TComm* comm) {
+  if (!failedPorts_.contains(comm)) failedPorts_.append(comm);
+  if (!portRetryTimer_->isActive()) portRetryTimer_->start();
+}
+
+void StationPorts::ReopenFailedPorts() {
+  for (TComm* comm : QList<TComm*>(failedPorts_)) {
+    // Still not there: tried again on the next tick, nothing more logged.
+    if (!comm->StartComm()) continue;
+    failedPorts_.removeAll(comm);
+    const int n = int(comms_.indexOf(comm)) + 1;
+    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>ReopenFailedPorts"),
+                  DeviceName(n) + QStringLiteral("：串口 %1 已重新打开").arg(comm->CommName));
+    if (n <= 2) {
+      // As at the opening: no weight until the first reading, its silence watched.
+      Indicator(n).Opened(Now());
+      NoReading(n, QString());
+    }
+  }
+  if (failedPorts_.isEmpty()) portRetryTimer_->stop();
+}
+
+void StationPorts::Receive(int n, const QByteArray& chunk) {
+  // Every whole frame is a reading, in order. A reading may run the unattended cycle, whose
+  // message boxes let later chunks in: they go through the reader after these.
+  // The run counts every reading; the display shows the newest of the batch (laying out
+  // the display's text is about a third of the screen's cost of a reading). Both
+  // indicators read with indicator 1's decimals.
+  IndicatorChannel& indicator = Indicator(n);
+  const QStringList texts = indicator.Receive(chunk, PortSettings.Block(n), PortSettings.Block(1).Decimal, Comm(n)->PauseMs());
+  if (indicator.TakeFailureRun())
+    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm%1ReceiveData").arg(n),
+                  QStringLiteral("%1号仪表连续收到不完整的数据帧，未作为读数").arg(n));
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    Reading(n);
+    if (Trim(indicator.LastWeightText).isEmpty()) continue;
+    const bool show = i + 1 == texts.size();
+    if (n == 2) {
+      cycle_.Indicator2Reading(texts[i], show);
+    } else {
+      cycle_.CheckWeightStable(texts[i], show);
+      cycle_.AutoWeighCycle(StrToFloatDef(texts[i], 0));
+    }
+  }
+}
+
+void StationPorts::Reading(int n) {
+  bool logged = false;
+  if (!Indicator(n).Reading(Now(), &logged)) return;
+  screen_.readingResumed(n);
+  if (logged) WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>WatchIndicators"), QStringLiteral("%1号仪表又有数据了").arg(n));
+}
+
+void StationPorts::NoReading(int n, const QString& note) {
+  // The run of steady readings starts again with the next reading.
+  Indicator(n).NoReading();
+  screen_.showNoReading(n, note);
+}
+
+void StationPorts::WatchIndicators() {
+  for (int n = 1; n <= 2; ++n) {
+    if (!Comm(n)->IsOpen() || !Indicator(n).FallsSilent(Now())) continue;
+    NoReading(n, QStringLiteral("%1号").arg(n) + kNoReadingMessage);
+    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>WatchIndicators"),
+                  QStringLiteral("%1号仪表 %2 秒没有数据：%3").arg(n).arg(kIndicatorSilenceMs / 1000).arg(kNoReadingMessage));
+  }
+}
+
+void StationPorts::PumpLiveWeight() {
+  if (pumping_) return;
+  pumping_ = true;
+  try {
+    for (int n = 1; n <= 2; ++n)
+      if (Comm(n)->IsOpen()) Comm(n)->DeliverPendingNow();
+  } catch (const std::exception& e) {
+    // A reading that failed here is read again by nobody, but the statement that waits must
+    // go on: the next frame gives the next reading.
+    pumping_ = false;
+    WriteErrorLog(&e, QStringLiteral("Tfwczyw=>PumpLiveWeight"), QString());
+    return;
+  }
+  pumping_ = false;
+  screen_.repaint();
+}
+
+}  // namespace czyw
