@@ -93,8 +93,8 @@ class BoxSequencer {
   // green (Timer6).
   void KeepExitOpen(int entrySide);
 
-  // Red-light commands sent since the last weighing ("0" after it); kept for the screen.
-  QString RedLightSends1, RedLightSends2;
+  // Red-light commands sent since the last weighing (0 after it); kept for the screen.
+  int RedLightSends1 = 0, RedLightSends2 = 0;
 
  private:
   // A step returns the pause that follows it.

@@ -60,9 +60,10 @@ class IndicatorChannel {
   QString LastWeightText;
   // The readings of the current run (0: none).
   int StableReadings = 0;
-  // "2" while the vehicle on the scale has been weighed by the unattended cycle; "0" when
-  // the next one may be.
-  QString AutoWeighState;
+  // Weighed while the vehicle on the scale has been weighed by the unattended cycle (until a
+  // reading below the start weight); Ready when the next one may be.
+  enum class AutoWeigh { Ready, Weighed };
+  AutoWeigh AutoWeighState = AutoWeigh::Ready;
   // The last unsteady and the last stable reading in the unattended mode.
   QDateTime LastUnstableTime = ZeroDateTime();
   QDateTime LastStableTime = ZeroDateTime();

@@ -27,8 +27,9 @@ void ResetStationState() { Devices() = StationDevices(); }
 
 namespace {
 
-const QLatin1String kOn("1");
 using Side = WeighingSession::Side;
+using Exit = CycleState::Exit;
+using AutoWeigh = IndicatorChannel::AutoWeigh;
 
 const QString kCycleLabel = QStringLiteral("Tfwczyw=>AutoWeighCycle");
 // What the driver hears while the weighing waits for the database.
@@ -70,21 +71,21 @@ void UnattendedCycle::Log(const QString& routine, const QString& analysis) const
 
 void UnattendedCycle::ScreenCreated() {
   cycle_.CardTime1 = cycle_.CardTime2 = Now();
-  cycle_.ManualBarrierFlag = QStringLiteral("0");
+  cycle_.ManualBarrierFlag = false;
   indicator_[0].ClearReader();
-  cycle_.CardWaiting1 = cycle_.CardWaiting2 = QStringLiteral("0");
-  box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
-  cycle_.ExitPending1 = cycle_.ExitPending2 = QStringLiteral("0");
+  cycle_.CardWaiting1 = cycle_.CardWaiting2 = false;
+  box_.RedLightSends1 = box_.RedLightSends2 = 0;
+  cycle_.ExitPending1 = cycle_.ExitPending2 = Exit::None;
 }
 
 void UnattendedCycle::ScreenShown() {
   indicator_[0].ClearReader();
   indicator_[0].LastWeightText = indicator_[1].LastWeightText = QStringLiteral("0");
   cycle_.CardTime1 = cycle_.CardTime2 = Now();
-  box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
-  cycle_.ExitPending1 = cycle_.ExitPending2 = QStringLiteral("0");
-  cycle_.VehicleInPosition = cycle_.VehicleInPosition2 = QStringLiteral("1");
-  indicator_[0].AutoWeighState = indicator_[1].AutoWeighState = QStringLiteral("0");
+  box_.RedLightSends1 = box_.RedLightSends2 = 0;
+  cycle_.ExitPending1 = cycle_.ExitPending2 = Exit::None;
+  cycle_.VehicleInPosition = cycle_.VehicleInPosition2 = true;
+  indicator_[0].AutoWeighState = indicator_[1].AutoWeighState = AutoWeigh::Ready;
 }
 
 // --- the indicators' readings ---
@@ -100,10 +101,10 @@ void UnattendedCycle::CheckWeightStable(const QString& weightText, bool show) {
   // beyond it, up or down, starts a new run: a drifting or driving vehicle is no steady weight.
   indicator.AddWeight(weightText, weight, s.stableTolerance, startWeight);
   if (show) screen_.showWeight(1);
-  if (weight > startWeight) cycle_.ManualBarrierFlag = QStringLiteral("2");
-  if (weight >= s.barrierDownWeight.value_or(0) && indicator.AutoWeighState == QLatin1String("2"))
+  if (weight > startWeight) cycle_.ManualBarrierFlag = false;
+  if (weight >= s.barrierDownWeight.value_or(0) && indicator.AutoWeighState == AutoWeigh::Weighed)
     indicator.LastOnScaleTime = Now();
-  if (weight < startWeight) indicator.AutoWeighState = QStringLiteral("0");
+  if (weight < startWeight) indicator.AutoWeighState = AutoWeigh::Ready;
   if (saveRetryIndicator_ == 1) {
     const QString broken = SaveRetryBroken();
     if (!broken.isEmpty()) StopSaveRetry(broken);
@@ -117,8 +118,7 @@ void UnattendedCycle::CheckWeightStable(const QString& weightText, bool show) {
 void UnattendedCycle::AutoWeighCycle(double weight) {
   // The side a card came from has no card waiting: nobody to weigh.
   const Side entry = session_.EntrySide();
-  if ((entry == Side::One && cycle_.CardWaiting1 == QLatin1String("0")) ||
-      (entry == Side::Two && cycle_.CardWaiting2 == QLatin1String("0")))
+  if ((entry == Side::One && !cycle_.CardWaiting1) || (entry == Side::Two && !cycle_.CardWaiting2))
     return;
   const Settings s = screen_.settings();
   IndicatorChannel& indicator = indicator_[0];
@@ -130,7 +130,7 @@ void UnattendedCycle::AutoWeighCycle(double weight) {
   if (!InPosition(1)) return;
   const double stableFor = double(WholeSecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime));
   if (!(stableFor > s.autoStableSeconds + 2 && weight > s.startWeight.value_or(0) &&
-        indicator.AutoWeighState == QLatin1String("0")))
+        indicator.AutoWeighState == AutoWeigh::Ready))
     return;
   // Only a weight the indicator gives now is taken (the cycle has no one to tell).
   if (indicator.LiveWeight.noReading) {
@@ -139,7 +139,7 @@ void UnattendedCycle::AutoWeighCycle(double weight) {
   }
   // Set first: readings that arrive while a step below waits in a message box start no
   // second weighing of this vehicle.
-  indicator.AutoWeighState = QStringLiteral("2");
+  indicator.AutoWeighState = AutoWeigh::Weighed;
   const quint64 run = indicator.Run().Id();
   screen_.take(1);
   LowerEntryBarrier();
@@ -157,7 +157,7 @@ void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
 
   indicator.AddWeight(text, weight, s.stableTolerance, startWeight);
   if (show) screen_.showWeight(2);
-  if (weight > startWeight) cycle_.ManualBarrierFlag = QStringLiteral("2");
+  if (weight > startWeight) cycle_.ManualBarrierFlag = false;
   if (saveRetryIndicator_ == 2) {
     const QString broken = SaveRetryBroken();
     if (!broken.isEmpty()) StopSaveRetry(broken);
@@ -185,12 +185,12 @@ void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
     indicator.LastStableTime = Now();
     screen_.showStability(2, true, true);
     if (double(WholeSecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime)) > s.autoStableSeconds &&
-        weight > startWeight && indicator.AutoWeighState == QLatin1String("0")) {
+        weight > startWeight && indicator.AutoWeighState == AutoWeigh::Ready) {
       if (indicator.LiveWeight.noReading) {
         Log(QStringLiteral("Tfwczyw=>Comm2ReceiveData"), QStringLiteral("2号") + kNoReadingMessage);
         return;
       }
-      indicator.AutoWeighState = QStringLiteral("2");
+      indicator.AutoWeighState = AutoWeigh::Weighed;
       const quint64 run = indicator.Run().Id();
       screen_.take(2);
       indicator.AutoWeighTime = Now();
@@ -198,7 +198,7 @@ void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
     }
     return;
   }
-  if (weight < startWeight) indicator.AutoWeighState = QStringLiteral("0");
+  if (weight < startWeight) indicator.AutoWeighState = AutoWeigh::Ready;
 }
 
 // --- the save and its retry ---
@@ -219,7 +219,7 @@ void UnattendedCycle::UnattendedSaveEnded(int indicator, quint64 run, bool retry
     }
     if (indicator == 1) {
       cycle_.Weighed();
-      box_.RedLightSends1 = box_.RedLightSends2 = QStringLiteral("0");
+      box_.RedLightSends1 = box_.RedLightSends2 = 0;
       RaiseExitBarrier();
     }
     return;
@@ -281,15 +281,15 @@ void UnattendedCycle::RetryUnattendedSave() {
 
 void UnattendedCycle::RaiseBarrierByButton(int side) {
   box_.Run([this, side] {
-    cycle_.ManualBarrierFlag = QStringLiteral("1");
+    cycle_.ManualBarrierFlag = true;
     if (!screen_.settings().useBox1) return;
     if (side == 1) {
       session_.SetCurrentScale(Side::One);
-      cycle_.ExitPending1 = QStringLiteral("1");
-      cycle_.ExitPending2 = QStringLiteral("2");
+      cycle_.ExitPending1 = Exit::Pending;
+      cycle_.ExitPending2 = Exit::Done;
     } else {
       session_.SetCurrentScale(Side::Two);
-      cycle_.ExitPending2 = QStringLiteral("1");
+      cycle_.ExitPending2 = Exit::Pending;
     }
     box_.RaiseBarrierByButton(side);
   });
@@ -297,9 +297,9 @@ void UnattendedCycle::RaiseBarrierByButton(int side) {
 
 void UnattendedCycle::LowerBarrierByButton(int side) {
   box_.Run([this, side] {
-    cycle_.ManualBarrierFlag = QStringLiteral("1");
+    cycle_.ManualBarrierFlag = true;
     session_.SetCurrentScale(side == 1 ? Side::One : Side::Two);
-    (side == 1 ? cycle_.ExitPending1 : cycle_.ExitPending2) = QStringLiteral("2");
+    (side == 1 ? cycle_.ExitPending1 : cycle_.ExitPending2) = Exit::Done;
     box_.LowerBarrierByButton(side);
   });
 }
@@ -315,10 +315,8 @@ void UnattendedCycle::RaiseExitBarrier() {
   box_.Run([this] {
     if (session_.EntrySide() == Side::One) box_.RaiseExitBarrier(1);
     if (session_.EntrySide() == Side::Two) box_.RaiseExitBarrier(2);
-    if (session_.EntrySide() == Side::One && cycle_.ExitPending1 == QLatin1String("2"))
-      cycle_.ExitPending1 = QStringLiteral("1");
-    if (session_.EntrySide() == Side::Two && cycle_.ExitPending2 == QLatin1String("2"))
-      cycle_.ExitPending2 = QStringLiteral("1");
+    if (session_.EntrySide() == Side::One && cycle_.ExitPending1 == Exit::Done) cycle_.ExitPending1 = Exit::Pending;
+    if (session_.EntrySide() == Side::Two && cycle_.ExitPending2 == Exit::Done) cycle_.ExitPending2 = Exit::Pending;
   });
 }
 
@@ -350,17 +348,17 @@ void UnattendedCycle::Timer4Tick() {
     if (s.useInfrared) box_.AskInfrared();
     // The rest reads the infrared state after the query's pause, as the box may have answered.
     box_.Then([this, live, emptyLimit] {
-      if (cycle_.ManualBarrierFlag == kOn) return;
+      if (cycle_.ManualBarrierFlag) return;
       const bool blocked = !InPosition(1);
-      if (cycle_.ExitPending1 == kOn && live <= emptyLimit) {
+      if (cycle_.ExitPending1 == Exit::Pending && live <= emptyLimit) {
         if (blocked) return;
-        cycle_.ExitPending1 = QStringLiteral("2");
+        cycle_.ExitPending1 = Exit::Done;
         box_.CloseExitBehind(1);
       }
-      if (cycle_.ExitPending2 == kOn && live <= emptyLimit) {
+      if (cycle_.ExitPending2 == Exit::Pending && live <= emptyLimit) {
         // Side 1's beams guard this exit too: box 2 reports its side only to the lamp.
         if (blocked) return;
-        cycle_.ExitPending2 = QStringLiteral("2");
+        cycle_.ExitPending2 = Exit::Done;
         box_.CloseExitBehind(2);
       }
     });
@@ -378,7 +376,7 @@ void UnattendedCycle::Timer5Tick() {
     if (!Trim(screen_.vehicle()).isEmpty()) return;
     box_.ClearLog(115);
     const qint64 sinceLeft = SecondsSince(indicator_[0].LastOnScaleTime);
-    if (cycle_.CardWaiting1 == kOn || cycle_.CardWaiting2 == kOn) return;
+    if (cycle_.CardWaiting1 || cycle_.CardWaiting2) return;
     if (sinceLeft >= 25) return;
     if (session_.EntrySide() == Side::Two) box_.CloseExitAfterLeaving(2);
     if (session_.EntrySide() == Side::One) box_.CloseExitAfterLeaving(1);
@@ -397,18 +395,18 @@ void UnattendedCycle::Timer6Tick() {
     const qint64 c1 = SecondsSince(cycle_.CardReadTime1), c2 = SecondsSince(cycle_.CardReadTime2);
     const double timeout = s.barrierTimeoutSeconds;
     if (live <= start) {
-      if (cycle_.CardWaiting1 == kOn && double(c1) < timeout) box_.KeepEntryOpen(1);
-      if (cycle_.CardWaiting2 == kOn && double(c2) < timeout) box_.KeepEntryOpen(2);
-      if (cycle_.CardWaiting1 == kOn && double(s1) > timeout) {
+      if (cycle_.CardWaiting1 && double(c1) < timeout) box_.KeepEntryOpen(1);
+      if (cycle_.CardWaiting2 && double(c2) < timeout) box_.KeepEntryOpen(2);
+      if (cycle_.CardWaiting1 && double(s1) > timeout) {
         cycle_.CardTime1 = Now();
         box_.CloseEntryAfterTimeout(1);
       }
-      if (cycle_.CardWaiting2 == kOn && double(s2) > timeout) {
+      if (cycle_.CardWaiting2 && double(s2) > timeout) {
         cycle_.CardTime2 = Now();
         box_.CloseEntryAfterTimeout(2);
       }
     }
-    if (live >= start && Trim(screen_.vehicle()).isEmpty() && indicator_[0].AutoWeighState == QLatin1String("2")) {
+    if (live >= start && Trim(screen_.vehicle()).isEmpty() && indicator_[0].AutoWeighState == AutoWeigh::Weighed) {
       if (session_.EntrySide() == Side::One) box_.KeepExitOpen(1);
       if (session_.EntrySide() == Side::Two) box_.KeepExitOpen(2);
     }
@@ -419,16 +417,16 @@ std::optional<bool> UnattendedCycle::Box1Replied(const QByteArray& chunk) {
   const Settings s = screen_.settings();
   if (!s.useBox1) return std::nullopt;
   const QString text = boxreply::Box1ReplyText(chunk);
-  cycle_.VehicleInPosition = boxreply::Box1ReportsBlocked(text) ? QStringLiteral("0") : QStringLiteral("1");
-  return s.useInfrared && cycle_.VehicleInPosition == kOn;
+  cycle_.VehicleInPosition = !boxreply::Box1ReportsBlocked(text);
+  return s.useInfrared && cycle_.VehicleInPosition;
 }
 
 std::optional<bool> UnattendedCycle::Box2Replied(const QByteArray& chunk) {
   const Settings s = screen_.settings();
   if (!s.useBox2) return std::nullopt;
   const std::optional<bool> clear = boxreply::Box2ReportsClear(chunk);
-  if (clear) cycle_.VehicleInPosition2 = *clear ? QStringLiteral("1") : QStringLiteral("0");
-  return s.useInfrared && cycle_.VehicleInPosition2 == kOn;
+  if (clear) cycle_.VehicleInPosition2 = *clear;
+  return s.useInfrared && cycle_.VehicleInPosition2;
 }
 
 // --- cards ---
@@ -437,7 +435,7 @@ bool UnattendedCycle::ScaleTakesCard(int indicator) {
   const Settings s = screen_.settings();
   double live = 0;
   if (!ReadLiveWeight(s, &live) || !s.barrierDownWeight) return false;
-  return indicator_[indicator - 1].AutoWeighState != QLatin1String("2") && live <= *s.barrierDownWeight;
+  return indicator_[indicator - 1].AutoWeighState != AutoWeigh::Weighed && live <= *s.barrierDownWeight;
 }
 
 void UnattendedCycle::CardAccepted(int side) {
@@ -479,7 +477,7 @@ void UnattendedCycle::LetOnSide1() {
   if (!FillFromCardPlan()) {
     // The station cannot tell which record the vehicle's weighing belongs to: it is not let
     // on, and no timer opens the barrier for it.
-    cycle_.CardWaiting1 = QStringLiteral("0");
+    cycle_.CardWaiting1 = false;
     return;
   }
   if (screen_.settings().useBox1) {

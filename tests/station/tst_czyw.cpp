@@ -192,7 +192,9 @@ void TstCzyw::missingRowsKeepMirrors() {
   settings.weightUnit = StationSettings::WeightUnit::Kilogram;
   settings.barrierTimeoutSeconds = 90;
   StationSettings::Install(settings);
-  QString unitLabel, vehicleInPosition, autoWeighState, lastWeightText, pricePerTon;
+  QString unitLabel, lastWeightText, pricePerTon;
+  bool vehicleInPosition = false;
+  czyw::IndicatorChannel::AutoWeigh autoWeighState = czyw::IndicatorChannel::AutoWeigh::Weighed;
   QDateTime cardTime1;
   // The weighing's state that creating and showing set.
   bool weighingState = false;
@@ -215,8 +217,8 @@ void TstCzyw::missingRowsKeepMirrors() {
   QCOMPARE(pricePerTon, QStringLiteral("0"));
   QVERIFY(weighingState);
   // The station state that creating and showing set.
-  QCOMPARE(vehicleInPosition, QStringLiteral("1"));
-  QCOMPARE(autoWeighState, QStringLiteral("0"));
+  QVERIFY(vehicleInPosition);
+  QCOMPARE(autoWeighState, czyw::IndicatorChannel::AutoWeigh::Ready);
   QCOMPARE(lastWeightText, QStringLiteral("0"));
   QCOMPARE(cardTime1, Now());
   // LocPara.ini [DB] keys that are not there take their defaults.
@@ -231,26 +233,33 @@ void TstCzyw::missingRowsKeepMirrors() {
 void TstCzyw::deviceStateOutlivesScreen() {
   Open([](Tfwczyw& f) {
     f.Cycle().CardReadTime1 = Now();
-    f.Cycle().ExitPending1 = f.Cycle().ManualBarrierFlag = QStringLiteral("1");
+    f.Cycle().ExitPending1 = czyw::CycleState::Exit::Pending;
+    f.Cycle().ManualBarrierFlag = true;
     f.Indicator(1).LastOnScaleTime = f.Indicator(2).AutoWeighTime = Now();
-    f.Indicator(2).AutoWeighState = QStringLiteral("2");
+    f.Indicator(2).AutoWeighState = czyw::IndicatorChannel::AutoWeigh::Weighed;
     f.Indicator(2).StableReadings = 7;
   });
   bool cardRead = false, onScale = false, autoWeighed = false;
   int readings = 0;
-  QString reset;
+  czyw::CycleState::Exit exitPending1 = czyw::CycleState::Exit::Done;
+  bool manualBarrier = true;
+  czyw::IndicatorChannel::AutoWeigh autoWeighState2 = czyw::IndicatorChannel::AutoWeigh::Weighed;
   Open([&](Tfwczyw& f) {
     cardRead = f.Cycle().CardReadTime1.isValid();
     onScale = f.Indicator(1).LastOnScaleTime != czyw::ZeroDateTime();
     autoWeighed = f.Indicator(2).AutoWeighTime != czyw::ZeroDateTime();
     readings = f.Indicator(2).StableReadings;
-    reset = f.Cycle().ExitPending1 + f.Cycle().ManualBarrierFlag + f.Indicator(2).AutoWeighState;
+    exitPending1 = f.Cycle().ExitPending1;
+    manualBarrier = f.Cycle().ManualBarrierFlag;
+    autoWeighState2 = f.Indicator(2).AutoWeighState;
   });
   QVERIFY(cardRead);
   QVERIFY(onScale);
   QVERIFY(autoWeighed);
   QCOMPARE(readings, 7);
-  QCOMPARE(reset, QStringLiteral("000"));
+  QCOMPARE(exitPending1, czyw::CycleState::Exit::None);
+  QVERIFY(!manualBarrier);
+  QCOMPARE(autoWeighState2, czyw::IndicatorChannel::AutoWeigh::Ready);
 }
 
 void TstCzyw::stationType_data() {

@@ -85,6 +85,13 @@ class TestCzywCard : public QObject {
     if (side == WeighingSession::Side::None) return QStringLiteral("0");
     return side == WeighingSession::Side::One ? QStringLiteral("1") : QStringLiteral("2");
   }
+  // The cycle's flags in the same short form: "1" set, "0" not; an exit "0" none, "1"
+  // pending, "2" done.
+  static QString Code(bool flag) { return flag ? QStringLiteral("1") : QStringLiteral("0"); }
+  static QString Code(CycleState::Exit exit) {
+    if (exit == CycleState::Exit::None) return QStringLiteral("0");
+    return exit == CycleState::Exit::Pending ? QStringLiteral("1") : QStringLiteral("2");
+  }
 
   void Infor(const QString& code, const QString& value) {
     fx.Exec(QStringLiteral("delete from InforCode where Code=") + QuotedStr(code));
@@ -139,9 +146,11 @@ class TestCzywCard : public QObject {
     return box.ReadAvailable();
   }
 
-  // Screen state set by the key=value items: timeout, cw1, cw2 (card waiting), c1, c2 (ages
-  // of the card reads in seconds, "unset"), s1, s2 (ages of the close timers), left (age of
-  // LastOnScaleTime), live, vehicle, auto, entry, hw, vip, vip2, manual, ep1, ep2, box1.
+  // Screen state set by the key=value items: timeout, cw1, cw2 (a card waits at that side;
+  // no value), c1, c2 (ages of the card reads in seconds, "unset"), s1, s2 (ages of the close
+  // timers), left (age of LastOnScaleTime), live, vehicle, auto, auto2 ("weighed"), entry, hw,
+  // vip, vip2 ("clear" or "blocked"), manual ("held" by a button or "released" by a reading),
+  // ep1, ep2 ("pending"), box1.
   void Apply(const QStringList& items) {
     auto age = [](const QString& v) { return v == "unset" ? QDateTime() : Now().addSecs(-v.toLongLong()); };
     auto number = [](const QString& v) -> std::optional<double> {
@@ -157,8 +166,8 @@ class TestCzywCard : public QObject {
         EditSettings([&](StationSettings& s) {
           s.barrierTimeoutSeconds = !number(v) ? 120 : *number(v) < 61 ? 60 : *number(v);
         });
-      else if (key == "cw1") Cycle().CardWaiting1 = v;
-      else if (key == "cw2") Cycle().CardWaiting2 = v;
+      else if (item == "cw1") Cycle().CardWaiting1 = true;
+      else if (item == "cw2") Cycle().CardWaiting2 = true;
       else if (key == "c1") Cycle().CardReadTime1 = age(v);
       else if (key == "c2") Cycle().CardReadTime2 = age(v);
       else if (key == "s1") Cycle().CardTime1 = age(v);
@@ -166,19 +175,21 @@ class TestCzywCard : public QObject {
       else if (key == "left") Indicator(1).LastOnScaleTime = age(v);
       else if (key == "live") ui()->Edit14->setText(v);
       else if (key == "vehicle") ui()->db_biahao->setEditText(v);
-      else if (key == "auto") Indicator(1).AutoWeighState = v;
-      else if (key == "auto2") Indicator(2).AutoWeighState = v;
+      else if (item == "auto=weighed") Indicator(1).AutoWeighState = IndicatorChannel::AutoWeigh::Weighed;
+      else if (item == "auto2=weighed") Indicator(2).AutoWeighState = IndicatorChannel::AutoWeigh::Weighed;
       else if (key == "entry") session().SetEntrySide(WeighingSession::SideOf(v));
       else if (key == "hw") SetLocPara("hw", v);
-      else if (key == "vip") Cycle().VehicleInPosition = v;
-      else if (key == "vip2") Cycle().VehicleInPosition2 = v;
-      else if (key == "manual") Cycle().ManualBarrierFlag = v;
-      else if (key == "ep1") Cycle().ExitPending1 = v;
-      else if (key == "ep2") Cycle().ExitPending2 = v;
+      else if (item == "vip=blocked") Cycle().VehicleInPosition = false;
+      else if (item == "vip2=blocked") Cycle().VehicleInPosition2 = false;
+      else if (item == "vip2=clear") Cycle().VehicleInPosition2 = true;
+      else if (item == "manual=held") Cycle().ManualBarrierFlag = true;
+      else if (item == "manual=released") Cycle().ManualBarrierFlag = false;
+      else if (item == "ep1=pending") Cycle().ExitPending1 = CycleState::Exit::Pending;
+      else if (item == "ep2=pending") Cycle().ExitPending2 = CycleState::Exit::Pending;
       else if (key == "box1") SetLocPara("kzx1", v);
       else if (key == "start") EditSettings([&](StationSettings& s) { s.startWeight = number(v); });
       else if (key == "hwrg") SetLocPara("hwrg", v);
-      else QFAIL(qPrintable("unknown key " + key));
+      else QFAIL(qPrintable("unknown item " + item));
     }
   }
 
@@ -211,11 +222,11 @@ class TestCzywCard : public QObject {
       s.weighingsPerRecord = StationSettings::WeighingsPerRecord::Two;
       s.voiceText5 = QStringLiteral("请刷卡");
     });
-    Cycle().ManualBarrierFlag = QStringLiteral("0");
-    Indicator(1).AutoWeighState = Indicator(2).AutoWeighState = QStringLiteral("0");
+    Cycle().ManualBarrierFlag = false;
+    Indicator(1).AutoWeighState = Indicator(2).AutoWeighState = IndicatorChannel::AutoWeigh::Ready;
     session().SetEntrySide(WeighingSession::Side::None);
     session().SetCurrentScale(WeighingSession::Side::None);
-    Cycle().VehicleInPosition = Cycle().VehicleInPosition2 = QStringLiteral("1");
+    Cycle().VehicleInPosition = Cycle().VehicleInPosition2 = true;
     ui()->Edit14->setText(QStringLiteral("0.00"));
     ui()->me_mx->clear();
     QVERIFY(box.IsValid());
@@ -270,7 +281,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->db_by9->text(), QStringLiteral("before"));
     QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A1"));
     QCOMPARE(Cycle().CardNo, QStringLiteral("old"));
-    QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
+    QVERIFY(!Cycle().CardWaiting1);
     QCOMPARE(session().EntrySide(), WeighingSession::Side::None);
     QVERIFY(spoken.isEmpty());
     QCOMPARE(BoxBytes(), QByteArray());
@@ -284,8 +295,8 @@ class TestCzywCard : public QObject {
   void ignored_data() {
     QTest::addColumn<int>("side");
     QTest::addColumn<QStringList>("state");
-    QTest::newRow("side 1 weighed") << 1 << QStringList{"auto=2"};
-    QTest::newRow("side 2 weighed") << 2 << QStringList{"auto2=2"};
+    QTest::newRow("side 1 weighed") << 1 << QStringList{"auto=weighed"};
+    QTest::newRow("side 2 weighed") << 2 << QStringList{"auto2=weighed"};
     QTest::newRow("above the empty limit") << 1 << QStringList{"live=1.01"};
     QTest::newRow("live weight no number") << 1 << QStringList{"live=abc"};
     // A silent indicator or one whose port did not open: no barrier opens for a card.
@@ -303,7 +314,7 @@ class TestCzywCard : public QObject {
     else form->Comm4ReceiveData(Frame(kCard.toLatin1()));
     QCOMPARE(ui()->db_by9->text(), QStringLiteral("before"));
     QCOMPARE(ui()->db_biahao->currentText(), QString());
-    QCOMPARE(Cycle().CardWaiting1 + Cycle().CardWaiting2, QStringLiteral("00"));
+    QCOMPARE(Code(Cycle().CardWaiting1) + Code(Cycle().CardWaiting2), QStringLiteral("00"));
     QVERIFY(spoken.isEmpty());
     QCOMPARE(BoxBytes(), QByteArray());
   }
@@ -318,7 +329,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->db_by9->text(), QStringLiteral("00A1B2C3"));
     QCOMPARE(Cycle().CardNo, QStringLiteral("00A1B2C3"));
     QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A1"));
-    QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
+    QVERIFY(!Cycle().CardWaiting1);
     QCOMPARE(BoxBytes(), QByteArray());
 
     const QString before = ErrorLog();
@@ -359,9 +370,11 @@ class TestCzywCard : public QObject {
     QCOMPARE(session().LastTicketNo(), session().CurTicketNo());
     QCOMPARE(session().WeighingNo(), WeighingSession::Pass::First);
     QCOMPARE(Cycle().CardVehicleNo, QStringLiteral("沪A12345"));
-    QCOMPARE(Cycle().CardWaiting1 + Cycle().CardWaiting2 + SideText(session().EntrySide()), QStringLiteral("101"));
+    QCOMPARE(Code(Cycle().CardWaiting1) + Code(Cycle().CardWaiting2) + SideText(session().EntrySide()),
+             QStringLiteral("101"));
     QCOMPARE(Cycle().CardTime1, Cycle().CardReadTime1);
-    QCOMPARE(SideText(session().CurrentScale()) + Cycle().ExitPending1 + Cycle().ExitPending2 + Cycle().ManualBarrierFlag,
+    QCOMPARE(SideText(session().CurrentScale()) + Code(Cycle().ExitPending1) + Code(Cycle().ExitPending2) +
+                 Code(Cycle().ManualBarrierFlag),
              QStringLiteral("1121"));
     QCOMPARE(BoxBytes(), QByteArray("1Q"));
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#绿灯亮 ", "I#拦道器开 "}));
@@ -548,7 +561,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ErrorEntries(before, "Tfwczyw=>FillFromCardPlan"), 1);
     QCOMPARE(BoxBytes(), sent);
     QCOMPARE(ui()->db_by9->text(), QString());  // no card weighing for the unattended cycle
-    if (side == 1) QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
+    if (side == 1) QVERIFY(!Cycle().CardWaiting1);
 
     // The server is back; the screen still knows nothing of the vehicle's open record.
     down->Restore();
@@ -653,7 +666,7 @@ class TestCzywCard : public QObject {
     QFETCH(QString, state);
     Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
     // The other side's weighed vehicle does not hold this side back.
-    Indicator(side == 1 ? 2 : 1).AutoWeighState = QStringLiteral("2");
+    Indicator(side == 1 ? 2 : 1).AutoWeighState = IndicatorChannel::AutoWeigh::Weighed;
     QByteArray atFill;
     connect(ui()->db_by10, &QLineEdit::textChanged, this, [&] { atFill = box.ReadAvailable(); });
     ui()->db_by10->setText(QStringLiteral("x"));
@@ -664,7 +677,7 @@ class TestCzywCard : public QObject {
     SettleBox();
     QCOMPARE(atFill, sentBeforeFill);
     QCOMPARE(BoxBytes(), sentAfter);
-    QCOMPARE(Cycle().CardWaiting1 + Cycle().CardWaiting2 + SideText(session().EntrySide()) +
+    QCOMPARE(Code(Cycle().CardWaiting1) + Code(Cycle().CardWaiting2) + SideText(session().EntrySide()) +
                  SideText(session().CurrentScale()),
              state);
     QCOMPARE(side == 1 ? Cycle().CardReadTime1 : Cycle().CardReadTime2, read);
@@ -698,7 +711,8 @@ class TestCzywCard : public QObject {
     ui()->Button1->click();
     QCOMPARE(spoken, accepted ? QStringList() : QStringList{"请刷卡|1"});
     QCOMPARE(ui()->db_biahao->currentText(), accepted ? QStringLiteral("沪A12345") : QString());
-    QCOMPARE(Cycle().CardWaiting1 + SideText(session().EntrySide()), accepted ? QStringLiteral("11") : QStringLiteral("00"));
+    QCOMPARE(Code(Cycle().CardWaiting1) + SideText(session().EntrySide()),
+             accepted ? QStringLiteral("11") : QStringLiteral("00"));
     QCOMPARE(BoxBytes(), accepted ? QByteArray("1Q") : QByteArray());
     // Nothing while the scale holds a vehicle, or while the indicator gives no reading.
     for (const QString& live : {QStringLiteral("3"), czyw::kNoReadingText}) {
@@ -738,14 +752,15 @@ class TestCzywCard : public QObject {
     QFETCH(QStringList, log);
     QFETCH(QString, state);
     SetLocPara("kzx1", useBox1);
-    Cycle().ExitPending1 = Cycle().ExitPending2 = QStringLiteral("0");
+    Cycle().ExitPending1 = Cycle().ExitPending2 = CycleState::Exit::None;
     if (!portOpen) form->Comm5->StopComm();
     const qint64 paused = TestClock::PausedMs();
     form->findChild<QToolButton*>(button)->click();
     QCOMPARE(BoxBytes(), bytes);
     QCOMPARE(TestClock::PausedMs() - paused, qint64(pausedMs));
     QCOMPARE(LogLines(ui()->me_mx), log);
-    QCOMPARE(Cycle().ManualBarrierFlag + SideText(session().CurrentScale()) + Cycle().ExitPending1 + Cycle().ExitPending2,
+    QCOMPARE(Code(Cycle().ManualBarrierFlag) + SideText(session().CurrentScale()) + Code(Cycle().ExitPending1) +
+                 Code(Cycle().ExitPending2),
              state);
   }
 
@@ -765,29 +780,29 @@ class TestCzywCard : public QObject {
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<QString>("pending");  // ExitPending1, ExitPending2 after the tick
     const QStringList exit1{"2#红灯亮 ", "2#拦道器关1"}, exit2{"1#红灯亮 ", "I#拦道器关6 "};
-    QTest::newRow("s with hw 1, after a button") << QStringList{"hw=1", "manual=1", "ep1=1"} << QByteArray("s")
+    QTest::newRow("s with hw 1, after a button") << QStringList{"hw=1", "manual=held", "ep1=pending"} << QByteArray("s")
                                                  << QStringList() << "10";
-    QTest::newRow("no s with hw 0, after a button") << QStringList{"manual=1", "ep1=1"} << QByteArray()
+    QTest::newRow("no s with hw 0, after a button") << QStringList{"manual=held", "ep1=pending"} << QByteArray()
                                                     << QStringList() << "10";
-    QTest::newRow("exit 1, beams clear") << QStringList{"hw=1", "manual=2", "ep1=1", "live=0.5"}
+    QTest::newRow("exit 1, beams clear") << QStringList{"hw=1", "manual=released", "ep1=pending", "live=0.5"}
                                          << QByteArray("s\x12" "b") << exit1 << "20";
-    QTest::newRow("exit 1, beams blocked") << QStringList{"hw=1", "manual=2", "ep1=1", "vip=0"} << QByteArray("s")
+    QTest::newRow("exit 1, beams blocked") << QStringList{"hw=1", "manual=released", "ep1=pending", "vip=blocked"} << QByteArray("s")
                                            << QStringList() << "10";
-    QTest::newRow("exit 1, blocked beams not used") << QStringList{"manual=2", "ep1=1", "vip=0"}
+    QTest::newRow("exit 1, blocked beams not used") << QStringList{"manual=released", "ep1=pending", "vip=blocked"}
                                                     << QByteArray("\x12" "b") << exit1 << "20";
-    QTest::newRow("exit 1, still on the scale") << QStringList{"manual=2", "ep1=1", "live=1.5"} << QByteArray()
+    QTest::newRow("exit 1, still on the scale") << QStringList{"manual=released", "ep1=pending", "live=1.5"} << QByteArray()
                                                 << QStringList() << "10";
-    QTest::newRow("exit 2 tests side 1's beams") << QStringList{"hw=1", "manual=2", "ep2=1", "vip=0", "vip2=1"}
+    QTest::newRow("exit 2 tests side 1's beams") << QStringList{"hw=1", "manual=released", "ep2=pending", "vip=blocked", "vip2=clear"}
                                                  << QByteArray("s") << QStringList() << "01";
-    QTest::newRow("exit 2, side 2 blocked") << QStringList{"hw=1", "manual=2", "ep2=1", "vip2=0"}
+    QTest::newRow("exit 2, side 2 blocked") << QStringList{"hw=1", "manual=released", "ep2=pending", "vip2=blocked"}
                                             << QByteArray("s\x11R") << exit2 << "02";
-    QTest::newRow("both exits") << QStringList{"manual=2", "ep1=1", "ep2=1"} << QByteArray("\x12" "b\x11R")
+    QTest::newRow("both exits") << QStringList{"manual=released", "ep1=pending", "ep2=pending"} << QByteArray("\x12" "b\x11R")
                                 << (QStringList(exit1) << exit2) << "22";
-    QTest::newRow("no box 1") << QStringList{"box1=0", "hw=1", "manual=2", "ep1=1"} << QByteArray() << QStringList()
+    QTest::newRow("no box 1") << QStringList{"box1=0", "hw=1", "manual=released", "ep1=pending"} << QByteArray() << QStringList()
                               << "10";
-    QTest::newRow("weight no number") << QStringList{"hw=1", "manual=2", "ep1=1", "live=x"} << QByteArray()
+    QTest::newRow("weight no number") << QStringList{"hw=1", "manual=released", "ep1=pending", "live=x"} << QByteArray()
                                       << QStringList() << "10";
-    QTest::newRow("no reading") << QStringList{"hw=1", "manual=2", "ep1=1", "live=" + czyw::kNoReadingText}
+    QTest::newRow("no reading") << QStringList{"hw=1", "manual=released", "ep1=pending", "live=" + czyw::kNoReadingText}
                                 << QByteArray() << QStringList() << "10";
   }
   void timer4() {
@@ -795,14 +810,14 @@ class TestCzywCard : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, log);
     QFETCH(QString, pending);
-    Cycle().ExitPending1 = Cycle().ExitPending2 = QStringLiteral("0");
+    Cycle().ExitPending1 = Cycle().ExitPending2 = CycleState::Exit::None;
     Apply(state);
     const qint64 paused = TestClock::PausedMs();
     QVERIFY(QMetaObject::invokeMethod(form->Timer4, "timeout"));
     QCOMPARE(BoxBytes(), bytes);
     QCOMPARE(TestClock::PausedMs() - paused, qint64(20 * bytes.size()));
     QCOMPARE(LogLines(ui()->me_mx), log);
-    QCOMPARE(Cycle().ExitPending1 + Cycle().ExitPending2, pending);
+    QCOMPARE(Code(Cycle().ExitPending1) + Code(Cycle().ExitPending2), pending);
   }
 
   void timer5_data() {
@@ -814,13 +829,13 @@ class TestCzywCard : public QObject {
     QTest::newRow("left 25 s ago") << QStringList{"entry=1", "left=25"} << QByteArray() << QStringList();
     QTest::newRow("entered at 2") << QStringList{"entry=2", "left=0"} << QByteArray("R\x11")
                                   << QStringList{"I#拦道器关4 ", "1#红灯亮4 "};
-    QTest::newRow("a card is pending") << QStringList{"entry=1", "left=3", "cw2=1"} << QByteArray() << QStringList();
+    QTest::newRow("a card is pending") << QStringList{"entry=1", "left=3", "cw2"} << QByteArray() << QStringList();
     QTest::newRow("vehicle box filled") << QStringList{"entry=1", "left=3", "vehicle=沪A1"} << QByteArray()
                                         << QStringList();
     QTest::newRow("never weighed") << QStringList{"entry=1", "left=unset"} << QByteArray() << QStringList();
     QTest::newRow("still on the scale") << QStringList{"entry=1", "left=3", "live=1.5"} << QByteArray()
                                         << QStringList();
-    QTest::newRow("beams blocked") << QStringList{"entry=1", "left=3", "hw=1", "vip=0"} << QByteArray()
+    QTest::newRow("beams blocked") << QStringList{"entry=1", "left=3", "hw=1", "vip=blocked"} << QByteArray()
                                    << QStringList();
     QTest::newRow("no box 1") << QStringList{"entry=1", "left=3", "box1=0"} << QByteArray() << QStringList();
     QTest::newRow("no reading") << QStringList{"entry=1", "left=3", "live=" + czyw::kNoReadingText} << QByteArray()
@@ -830,7 +845,7 @@ class TestCzywCard : public QObject {
     QFETCH(QStringList, state);
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, log);
-    Cycle().CardWaiting1 = Cycle().CardWaiting2 = QStringLiteral("0");
+    Cycle().CardWaiting1 = Cycle().CardWaiting2 = false;
     Apply(state);
     const qint64 paused = TestClock::PausedMs();
     QVERIFY(QMetaObject::invokeMethod(form->Timer5, "timeout"));
@@ -846,45 +861,45 @@ class TestCzywCard : public QObject {
     QTest::addColumn<QString>("timeout");  // BarrierTimeout after the tick
     const QStringList a{"I#拦道器开3t ", "1#绿灯亮3t "}, c{"I#拦道器关3 ", "1#红灯亮 "};
     const QStringList e{"2#拦道器开5  ", "2#绿灯亮5 "}, f{"I#拦道器开5 ", "I#绿灯亮5 "};
-    QTest::newRow("A: empty time-out is 120, 119 s") << QStringList{"timeout=", "cw1=1", "c1=119", "s1=0"}
+    QTest::newRow("A: empty time-out is 120, 119 s") << QStringList{"timeout=", "cw1", "c1=119", "s1=0"}
                                                      << QByteArray("Q1") << a << "120";
-    QTest::newRow("A: 120 s is not within 120") << QStringList{"timeout=", "cw1=1", "c1=120", "s1=0"} << QByteArray()
+    QTest::newRow("A: 120 s is not within 120") << QStringList{"timeout=", "cw1", "c1=120", "s1=0"} << QByteArray()
                                                 << QStringList() << "120";
-    QTest::newRow("A: 30 counts as 60, 59 s") << QStringList{"timeout=30", "cw1=1", "c1=59", "s1=0"}
+    QTest::newRow("A: 30 counts as 60, 59 s") << QStringList{"timeout=30", "cw1", "c1=59", "s1=0"}
                                               << QByteArray("Q1") << a << "60";
-    QTest::newRow("A: 30 counts as 60, 60 s") << QStringList{"timeout=30", "cw1=1", "c1=60", "s1=0"} << QByteArray()
+    QTest::newRow("A: 30 counts as 60, 60 s") << QStringList{"timeout=30", "cw1", "c1=60", "s1=0"} << QByteArray()
                                               << QStringList() << "60";
-    QTest::newRow("A: abc counts as 120") << QStringList{"timeout=abc", "cw1=1", "c1=119", "s1=0"}
+    QTest::newRow("A: abc counts as 120") << QStringList{"timeout=abc", "cw1", "c1=119", "s1=0"}
                                           << QByteArray("Q1") << a << "120";
-    QTest::newRow("B: side 2") << QStringList{"timeout=90", "cw2=1", "c2=89", "s2=0"} << QByteArray("2a")
+    QTest::newRow("B: side 2") << QStringList{"timeout=90", "cw2", "c2=89", "s2=0"} << QByteArray("2a")
                                << QStringList{"2#绿灯亮3t", "2#拦道器开5t  "} << "90";
-    QTest::newRow("C: 62 s past 61") << QStringList{"timeout=61", "cw1=1", "c1=200", "s1=62"} << QByteArray("R\x11")
+    QTest::newRow("C: 62 s past 61") << QStringList{"timeout=61", "cw1", "c1=200", "s1=62"} << QByteArray("R\x11")
                                      << c << "61";
-    QTest::newRow("C: 61 s is not past 61") << QStringList{"timeout=61", "cw1=1", "c1=200", "s1=61"} << QByteArray()
+    QTest::newRow("C: 61 s is not past 61") << QStringList{"timeout=61", "cw1", "c1=200", "s1=61"} << QByteArray()
                                             << QStringList() << "61";
-    QTest::newRow("C: close timer unset") << QStringList{"timeout=61", "cw1=1", "c1=unset", "s1=unset"}
+    QTest::newRow("C: close timer unset") << QStringList{"timeout=61", "cw1", "c1=unset", "s1=unset"}
                                           << QByteArray("R\x11") << c << "61";
-    QTest::newRow("D: side 2") << QStringList{"timeout=61", "cw2=1", "c2=300", "s2=300"} << QByteArray("b\x12")
+    QTest::newRow("D: side 2") << QStringList{"timeout=61", "cw2", "c2=300", "s2=300"} << QByteArray("b\x12")
                                << QStringList{"2#拦道器关5 ", "2#红灯亮5"} << "61";
-    QTest::newRow("A and C together") << QStringList{"timeout=100", "cw1=1", "c1=10", "s1=101"}
+    QTest::newRow("A and C together") << QStringList{"timeout=100", "cw1", "c1=10", "s1=101"}
                                       << QByteArray("Q1R\x11") << (QStringList(a) << c) << "100";
     QTest::newRow("no card waiting") << QStringList{"timeout=100", "c1=10", "s1=101"} << QByteArray() << QStringList()
                                      << "100";
-    QTest::newRow("scale not empty") << QStringList{"timeout=100", "cw1=1", "c1=10", "live=6"} << QByteArray()
+    QTest::newRow("scale not empty") << QStringList{"timeout=100", "cw1", "c1=10", "live=6"} << QByteArray()
                                      << QStringList() << "100";
-    QTest::newRow("E: exit 2 open while weighed") << QStringList{"timeout=100", "live=20", "auto=2", "entry=1"}
+    QTest::newRow("E: exit 2 open while weighed") << QStringList{"timeout=100", "live=20", "auto=weighed", "entry=1"}
                                                   << QByteArray("a2") << e << "100";
-    QTest::newRow("F: exit 1 open while weighed") << QStringList{"timeout=100", "live=20", "auto=2", "entry=2"}
+    QTest::newRow("F: exit 1 open while weighed") << QStringList{"timeout=100", "live=20", "auto=weighed", "entry=2"}
                                                   << QByteArray("Q1") << f << "100";
-    QTest::newRow("E: vehicle box filled") << QStringList{"timeout=100", "live=20", "auto=2", "entry=1", "vehicle=沪A"}
+    QTest::newRow("E: vehicle box filled") << QStringList{"timeout=100", "live=20", "auto=weighed", "entry=1", "vehicle=沪A"}
                                            << QByteArray() << QStringList() << "100";
-    QTest::newRow("E: at the start weight") << QStringList{"timeout=100", "live=5", "auto=2", "entry=1"}
+    QTest::newRow("E: at the start weight") << QStringList{"timeout=100", "live=5", "auto=weighed", "entry=1"}
                                             << QByteArray("a2") << e << "100";
-    QTest::newRow("beams blocked") << QStringList{"timeout=100", "cw1=1", "c1=10", "hw=1", "vip=0"} << QByteArray()
+    QTest::newRow("beams blocked") << QStringList{"timeout=100", "cw1", "c1=10", "hw=1", "vip=blocked"} << QByteArray()
                                    << QStringList() << "100";
-    QTest::newRow("start weight no number") << QStringList{"timeout=100", "cw1=1", "c1=10", "start=x"}
+    QTest::newRow("start weight no number") << QStringList{"timeout=100", "cw1", "c1=10", "start=x"}
                                             << QByteArray() << QStringList() << "100";
-    QTest::newRow("no reading") << QStringList{"timeout=100", "cw1=1", "c1=10", "live=" + czyw::kNoReadingText}
+    QTest::newRow("no reading") << QStringList{"timeout=100", "cw1", "c1=10", "live=" + czyw::kNoReadingText}
                                 << QByteArray() << QStringList() << "100";
   }
   void timer6() {
@@ -892,7 +907,7 @@ class TestCzywCard : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, log);
     QFETCH(QString, timeout);
-    Cycle().CardWaiting1 = Cycle().CardWaiting2 = QStringLiteral("0");
+    Cycle().CardWaiting1 = Cycle().CardWaiting2 = false;
     Cycle().CardTime1 = Cycle().CardTime2 = Cycle().CardReadTime1 = Cycle().CardReadTime2 = Now();
     Apply(state);
     const QDateTime closeTimer = Cycle().CardTime1;
@@ -912,32 +927,32 @@ class TestCzywCard : public QObject {
     SetLocPara("hw", "1");
     for (int i = 0; i < 36; ++i) ui()->me_mx->append(QStringLiteral("line"));
     form->Comm5ReceiveData(QByteArray("\x55"));
-    QCOMPARE(Cycle().VehicleInPosition, QStringLiteral("0"));
+    QVERIFY(!Cycle().VehicleInPosition);
     QCOMPARE(Lamp(ui()->db_by2), kRed);
     QVERIFY(LogLines(ui()->me_mx).isEmpty());  // cleared past 35 lines
     form->Comm5ReceiveData(QByteArray("\x30\x0d"));
-    QCOMPARE(Cycle().VehicleInPosition, QStringLiteral("1"));
+    QVERIFY(Cycle().VehicleInPosition);
     QCOMPARE(Lamp(ui()->db_by2), kWhite);
     // Only the first 112 bytes are read.
     QByteArray late(130, '\x30');
     late[111] = 'S';
     form->Comm5ReceiveData(late);
-    QCOMPARE(Cycle().VehicleInPosition, QStringLiteral("0"));
+    QVERIFY(!Cycle().VehicleInPosition);
     late[111] = '\x30';
     late[112] = 'S';
     form->Comm5ReceiveData(late);
-    QCOMPARE(Cycle().VehicleInPosition, QStringLiteral("1"));
+    QVERIFY(Cycle().VehicleInPosition);
 
     form->Comm6ReceiveData(QByteArray("\x02\x33\x57"));
-    QCOMPARE(Cycle().VehicleInPosition2, QStringLiteral("0"));
+    QVERIFY(!Cycle().VehicleInPosition2);
     QCOMPARE(Lamp(ui()->db_by3), kRed);
     form->Comm6ReceiveData(QByteArray("\x02\x33\x50"));
-    QCOMPARE(Cycle().VehicleInPosition2, QStringLiteral("1"));
+    QVERIFY(Cycle().VehicleInPosition2);
     QCOMPARE(Lamp(ui()->db_by3), kWhite);
     form->Comm6ReceiveData(QByteArray("\x02\x33\x4e"));
-    QCOMPARE(Cycle().VehicleInPosition2, QStringLiteral("1"));
+    QVERIFY(Cycle().VehicleInPosition2);
     form->Comm6ReceiveData(QByteArray("\x02\x33"));
-    QCOMPARE(Cycle().VehicleInPosition2, QStringLiteral("1"));
+    QVERIFY(Cycle().VehicleInPosition2);
     QCOMPARE(Lamp(ui()->db_by3), kWhite);
 
     // Without the infrared check both lamps are red, whatever the boxes say.
@@ -951,7 +966,7 @@ class TestCzywCard : public QObject {
     SetLocPara("kzx2", "0");
     form->Comm5ReceiveData(QByteArray("U"));
     form->Comm6ReceiveData(QByteArray("\x02\x33\x57"));
-    QCOMPARE(Cycle().VehicleInPosition + Cycle().VehicleInPosition2, QStringLiteral("11"));
+    QCOMPARE(Code(Cycle().VehicleInPosition) + Code(Cycle().VehicleInPosition2), QStringLiteral("11"));
   }
 
   // A tick and a card read falling due inside a button's pause run after the button, in
@@ -1095,7 +1110,7 @@ class TestCzywCard : public QObject {
     // which cannot happen (no printer): logged, no box waits for a click; barrier 2 up.
     fx.Boxes().Reset();
     weigh("+002000", 6);
-    QCOMPARE(Indicator(1).AutoWeighState, QStringLiteral("2"));
+    QCOMPARE(Indicator(1).AutoWeighState, IndicatorChannel::AutoWeigh::Weighed);
     QCOMPARE(box.Read(1), QByteArray("R"));
     Settle();
     SettleBox();

@@ -39,6 +39,8 @@
 #include "ui_czyw.h"
 
 using namespace czyw;
+using Exit = CycleState::Exit;
+using AutoWeigh = IndicatorChannel::AutoWeigh;
 
 namespace {
 constexpr int kWaitMs = 5000;
@@ -109,15 +111,15 @@ class TestCzywDevices : public QObject {
       s.printAfterAutoWeigh = false;
     });
     form->Session().SetEntrySide(WeighingSession::Side::One);
-    Cycle().CardWaiting1 = "1";
-    Cycle().CardWaiting2 = "0";
-    Cycle().VehicleInPosition = "1";
-    Cycle().ExitPending1 = "2";
-    Indicator(1).AutoWeighState = "0";
-    Indicator(2).AutoWeighState = "0";
+    Cycle().CardWaiting1 = true;
+    Cycle().CardWaiting2 = false;
+    Cycle().VehicleInPosition = true;
+    Cycle().ExitPending1 = Exit::Done;
+    Indicator(1).AutoWeighState = AutoWeigh::Ready;
+    Indicator(2).AutoWeighState = AutoWeigh::Ready;
     Indicator(1).LastWeightText = "0";
     Indicator(2).LastWeightText = "0";
-    form->Box().RedLightSends1 = form->Box().RedLightSends2 = "3";
+    form->Box().RedLightSends1 = form->Box().RedLightSends2 = 3;
     ui()->db_biahao->setEditText(QStringLiteral("沪A12345"));
     ui()->db_by9->setText(QStringLiteral("00012345"));
   }
@@ -392,16 +394,16 @@ class TestCzywDevices : public QObject {
     QFETCH(QStringList, expectedClicks);
     Indicator(1).StableReadings = 11;
     if (change == "print") EditSettings([](StationSettings& s) { s.printAfterAutoWeigh = true; });
-    if (change == "nocard1") Cycle().CardWaiting1 = "0";
+    if (change == "nocard1") Cycle().CardWaiting1 = false;
     if (change == "nocard2") form->Session().SetEntrySide(WeighingSession::Side::Two);
     if (change == "noside") form->Session().SetEntrySide(WeighingSession::Side::None);
     if (change == "mode1") EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
     if (change == "run10") Indicator(1).StableReadings = 10;
     if (change == "novehicle") ui()->db_biahao->setEditText(QStringLiteral("  "));
     if (change == "nocardno") ui()->db_by9->setText(QString());
-    if (change == "blocked" || change == "blockednotused") Cycle().VehicleInPosition = "0";
+    if (change == "blocked" || change == "blockednotused") Cycle().VehicleInPosition = false;
     if (change == "blocked") SetLocPara("hw", "1");
-    if (change == "weighed") Indicator(1).AutoWeighState = "2";
+    if (change == "weighed") Indicator(1).AutoWeighState = AutoWeigh::Weighed;
     Indicator(1).LastUnstableTime = Now();
     TestClock::Advance(stableAfterMs);
     const QString logBefore = ErrorLog();
@@ -409,12 +411,12 @@ class TestCzywDevices : public QObject {
     form->AutoCycle().AutoWeighCycle(weight);
     QCOMPARE(clicks, expectedClicks);
     const bool weighed = !expectedClicks.isEmpty();
-    QCOMPARE(Indicator(1).AutoWeighState, weighed || change == "weighed" ? QStringLiteral("2") : QStringLiteral("0"));
+    QCOMPARE(Indicator(1).AutoWeighState, weighed || change == "weighed" ? AutoWeigh::Weighed : AutoWeigh::Ready);
     if (weighed) {
       // The screen has no ticket number: the save stores nothing, so the exit stays closed.
       QVERIFY(!form->LastSaveStored);
-      QCOMPARE(Cycle().CardWaiting1, QStringLiteral("1"));
-      QCOMPARE(form->Box().RedLightSends1, QStringLiteral("3"));
+      QVERIFY(Cycle().CardWaiting1);
+      QCOMPARE(form->Box().RedLightSends1, 3);
       QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开")), 1);
     }
     // A stable reading in the unattended mode is stamped and shown, whatever follows.
@@ -477,16 +479,16 @@ class TestCzywDevices : public QObject {
     SettleBox();
     QCOMPARE(box.Read(1), QByteArray("a"));
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#拦道器关6 ", "下车处理2#拦道器开 "}));
-    QCOMPARE(Cycle().ExitPending1, QStringLiteral("1"));
-    QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
-    QCOMPARE(form->Box().RedLightSends1, QStringLiteral("0"));
-    QCOMPARE(form->Box().RedLightSends2, QStringLiteral("0"));
-    QCOMPARE(Indicator(1).AutoWeighState, QStringLiteral("2"));
+    QCOMPARE(Cycle().ExitPending1, Exit::Pending);
+    QVERIFY(!Cycle().CardWaiting1);
+    QCOMPARE(form->Box().RedLightSends1, 0);
+    QCOMPARE(form->Box().RedLightSends2, 0);
+    QCOMPARE(Indicator(1).AutoWeighState, AutoWeigh::Weighed);
     // The reading inside the box reached the screen.
     QCOMPARE(ui()->Edit14->text(), QStringLiteral("20.10"));
 
     // The vehicle stays, still: no second weighing, until the scale has been empty.
-    Cycle().CardWaiting1 = "1";
+    Cycle().CardWaiting1 = true;
     for (int i = 0; i < 12; ++i) {
       TestClock::Advance(1000);
       Feed1(Frame("+002010"));
@@ -494,7 +496,7 @@ class TestCzywDevices : public QObject {
     QCOMPARE(ui()->lb_wd->text(), QStringLiteral("稳定..."));
     QCOMPARE(clicks.size(), 2);
     Feed1(Frame("+000100"));
-    QCOMPARE(Indicator(1).AutoWeighState, QStringLiteral("0"));
+    QCOMPARE(Indicator(1).AutoWeighState, AutoWeigh::Ready);
   }
 
   // The database refuses the cycle's save (another program holds the file, or the server is
@@ -547,8 +549,8 @@ class TestCzywDevices : public QObject {
     QVERIFY(LogLines(ui()->me_mx).contains(QStringLiteral("保存失败2#红灯亮 ")));
     QCOMPARE(spoken, QStringList{QStringLiteral("保存失败，请稍候")});
     QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存")), 1);
-    QCOMPARE(Cycle().CardWaiting1, QStringLiteral("1"));
-    QCOMPARE(Cycle().ExitPending1, QStringLiteral("2"));
+    QVERIFY(Cycle().CardWaiting1);
+    QCOMPARE(Cycle().ExitPending1, Exit::Done);
     QVERIFY(form->SaveRetryTimer->isActive());
     QCOMPARE(form->SaveRetryTimer->interval(), 5000);
 
@@ -570,9 +572,9 @@ class TestCzywDevices : public QObject {
       SettleBox();
       QVERIFY(form->LastSaveStored);
       QCOMPARE(box.Read(1), QByteArray("a"));
-      QCOMPARE(Cycle().CardWaiting1, QStringLiteral("0"));
-      QCOMPARE(form->Box().RedLightSends1, QStringLiteral("0"));
-      QCOMPARE(Cycle().ExitPending1, QStringLiteral("1"));
+      QVERIFY(!Cycle().CardWaiting1);
+      QCOMPARE(form->Box().RedLightSends1, 0);
+      QCOMPARE(Cycle().ExitPending1, Exit::Pending);
       QVERIFY(!form->SaveRetryTimer->isActive());
       QCOMPARE(Logged(logBefore, QStringLiteral("称重记录（磅单号 T0001）已在重试时保存")), 1);
       // Nothing is left to retry: one record.
@@ -621,10 +623,11 @@ class TestCzywDevices : public QObject {
     QCOMPARE(ui()->lb_wd2->text(), QStringLiteral("未稳定..."));
     QVERIFY(ui()->lb_wd2->isVisibleTo(form.get()));
 
+    Cycle().ManualBarrierFlag = true;  // a barrier button holds the box timer
     feed("+002000");  // a vehicle drives on
     QCOMPARE(Indicator(2).StableReadings, 1);
     QCOMPARE(LampColor(ui()->Image), red);
-    QCOMPARE(Cycle().ManualBarrierFlag, QStringLiteral("2"));
+    QVERIFY(!Cycle().ManualBarrierFlag);
     feed("+002000");
     feed("+002000");
     QCOMPARE(Indicator(2).StableReadings, 3);
@@ -644,7 +647,7 @@ class TestCzywDevices : public QObject {
     for (int i = 0; i < 5; ++i) feed("+002000");
     QCOMPARE(WholeSecondsBetween(Indicator(2).LastUnstableTime, Now()), 6);
     QCOMPARE(clicks, QStringList{"ToolButton8"});
-    QCOMPARE(Indicator(2).AutoWeighState, QStringLiteral("2"));
+    QCOMPARE(Indicator(2).AutoWeighState, AutoWeigh::Weighed);
     QCOMPARE(Indicator(2).AutoWeighTime, Now());
     QCOMPARE(ui()->lb_wd2->text(), QStringLiteral("稳定..."));
     // The screen has no ticket number: nothing was stored, and the log says so.
@@ -658,7 +661,7 @@ class TestCzywDevices : public QObject {
     QCOMPARE(ui()->lb_wd2->text(), QStringLiteral("未稳定..."));
     // The scale empties: ready for the next vehicle once the wait is over.
     for (int i = 0; i < 5; ++i) feed("+000000");
-    QCOMPARE(Indicator(2).AutoWeighState, QStringLiteral("0"));
+    QCOMPARE(Indicator(2).AutoWeighState, AutoWeigh::Ready);
     QCOMPARE(clicks, QStringList{"ToolButton8"});
     // The vehicle has gone: its save is no longer retried.
     QVERIFY(!form->SaveRetryTimer->isActive());
@@ -1011,7 +1014,7 @@ class TestCzywDevices : public QObject {
       expected << (firstStable >= 0 && i >= firstStable ? QStringLiteral("稳定...") : QStringLiteral("未稳定..."));
     }
     QVERIFY(clicks.isEmpty());
-    QCOMPARE(Indicator(1).AutoWeighState, QStringLiteral("0"));
+    QCOMPARE(Indicator(1).AutoWeighState, AutoWeigh::Ready);
     QCOMPARE(labels, expected);
   }
 
@@ -1051,7 +1054,7 @@ class TestCzywDevices : public QObject {
       PortSettings.Block(3).ValidNumber = 9;
       form->Comm3ReceiveData(QByteArray("\x02" "87654321"));
       QCOMPARE(ui()->db_by9->text(), QStringLiteral("00012345"));
-      QCOMPARE(Cycle().CardWaiting1, QStringLiteral("1"));  // as before the read
+      QVERIFY(Cycle().CardWaiting1);  // as before the read
       QCOMPARE(form->Session().EntrySide(), WeighingSession::Side::One);
     }
   }
@@ -1149,7 +1152,7 @@ class TestCzywDevices : public QObject {
     const int boxes = int(fx.Boxes().Texts().size());
     form->AutoCycle().AutoWeighCycle(20.0);
     QVERIFY(clicks.isEmpty());
-    QCOMPARE(Indicator(1).AutoWeighState, QStringLiteral("0"));
+    QCOMPARE(Indicator(1).AutoWeighState, AutoWeigh::Ready);
     QCOMPARE(int(fx.Boxes().Texts().size()), boxes);
     QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无数据，请检查仪表和串口！")), 1);
   }
@@ -1179,7 +1182,7 @@ class TestCzywDevices : public QObject {
     QVERIFY(form->Comm5->StartComm());
     for (int i = 0; i < linesBefore; ++i) ui()->me_mx->append(QStringLiteral("line %1").arg(i));
     form->Session().SetEntrySide(WeighingSession::SideOf(entrySide));
-    Cycle().ExitPending2 = "2";
+    Cycle().ExitPending2 = Exit::Done;
     const qint64 pausedBefore = TestClock::PausedMs();
 
     form->AutoCycle().LowerEntryBarrier();
@@ -1191,8 +1194,8 @@ class TestCzywDevices : public QObject {
     QCOMPARE(LogLines(ui()->me_mx).size(), linesAfter);
     // Each command written is followed by its pause.
     QCOMPARE(TestClock::PausedMs() - pausedBefore, qint64(20 * (lowerSends.size() + raiseSends.size())));
-    QCOMPARE(Cycle().ExitPending1, entrySide == "1" ? QStringLiteral("1") : QStringLiteral("2"));
-    QCOMPARE(Cycle().ExitPending2, entrySide == "2" ? QStringLiteral("1") : QStringLiteral("2"));
+    QCOMPARE(Cycle().ExitPending1, entrySide == "1" ? Exit::Pending : Exit::Done);
+    QCOMPARE(Cycle().ExitPending2, entrySide == "2" ? Exit::Pending : Exit::Done);
 
     // On a closed port the command is dropped without the pause; the log line is still added.
     form->Comm5->StopComm();

@@ -180,7 +180,7 @@ class TstCzywPrint : public QObject {
     if (infraredBlocked) {
       SetLocPara("hw", "1");
       form->Session().SetCurrentScale(WeighingSession::Side::One);
-      form->Cycle().VehicleInPosition = QStringLiteral("0");
+      form->Cycle().VehicleInPosition = false;
     }
     if (showprint == "1") fx.Boxes().Answer(IDOK);  // print
     fx.Boxes().Answer(IDCANCEL);                      // no PDF instead

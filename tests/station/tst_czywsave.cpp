@@ -528,8 +528,8 @@ class TstCzywSave : public QObject {
     Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
     SetLocPara("hw", "1");
     form.Session().SetCurrentScale(WeighingSession::Side::Two);
-    form.Cycle().VehicleInPosition = "1";
-    form.Cycle().VehicleInPosition2 = "0";
+    form.Cycle().VehicleInPosition = true;
+    form.Cycle().VehicleInPosition2 = false;
     form.ToolButton8Click();
     Settle();
     QVERIFY(fx.Boxes().Texts().isEmpty());

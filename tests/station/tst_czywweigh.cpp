@@ -77,7 +77,7 @@ class TstCzywWeigh : public QObject {
     form->Session().SetPricePerTon(QStringLiteral("20"));
     EditSettings([](StationSettings& s) { s.startWeight = 2; });
     SetLocPara("hw", "0");
-    form->Cycle().VehicleInPosition = form->Cycle().VehicleInPosition2 = QStringLiteral("1");
+    form->Cycle().VehicleInPosition = form->Cycle().VehicleInPosition2 = true;
     form->Session().SetCurrentScale(WeighingSession::Side::None);
     form->Session().SetWeightTakenState(WeighingSession::Taken::Created);
     form->Session().SetLastWeight(WeighingSession::LastTake::Tare);
@@ -470,15 +470,15 @@ class TstCzywWeigh : public QObject {
     fx.Boxes().Reset();
     ui()->Edit17->setText("30");
     SetLocPara("hw", "1");
-    form->Cycle().VehicleInPosition = "0";
-    form->Cycle().VehicleInPosition2 = "1";
+    form->Cycle().VehicleInPosition = false;
+    form->Cycle().VehicleInPosition2 = true;
     form->TakeWeight(Tfwczyw::TakeKind::Tare, "2");
     QCOMPARE(form->Session().LastWeight(), Tare);
     QCOMPARE(ui()->db_pizhong->text(), QString());
     QCOMPARE(Boxes(), QStringList());
 
     // A live weight that is no number (the operator with right 101 may type there).
-    form->Cycle().VehicleInPosition = "1";
+    form->Cycle().VehicleInPosition = true;
     ui()->Edit14->setText("3O");
     form->TakeWeight(Tfwczyw::TakeKind::Auto, "1");
     QCOMPARE(Boxes(), QStringList{"1#称重数据“3O”不是有效的数字！"});
@@ -508,27 +508,27 @@ class TstCzywWeigh : public QObject {
   void scaleChoice_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("live");  // of the chosen scale
-    QTest::addColumn<QString>("inPosition2");
+    QTest::addColumn<bool>("inPosition2");
     QTest::addColumn<QString>("currentScale");
     QTest::addColumn<QString>("gross");
     QTest::addColumn<QString>("tare");
     QTest::addColumn<QString>("box");
     const QString notUsed = QStringLiteral("1号仪表未使用，请选择2号仪表取重量！");
-    QTest::newRow("gross 2#") << "MenuItem13" << "30" << "1" << "2" << "   30.00" << "" << "";
-    QTest::newRow("gross 1#") << "MenuItem11" << "30" << "1" << "0" << "" << "" << notUsed;
-    QTest::newRow("tare 2#") << "N21" << "30" << "1" << "2" << "" << "   30.00" << "";
-    QTest::newRow("tare 1#") << "N11" << "30" << "1" << "0" << "" << "" << notUsed;
-    QTest::newRow("auto 2#") << "MenuItem16" << "30" << "1" << "2" << "   30.00" << "0" << "";
-    QTest::newRow("auto 1#") << "MenuItem14" << "30" << "1" << "0" << "" << "" << notUsed;
-    QTest::newRow("below the start weight") << "MenuItem16" << "1.99" << "1" << "0" << "" << "" << "";
-    QTest::newRow("2# not in position") << "MenuItem16" << "30" << "0" << "2" << "" << "" << "";
-    QTest::newRow("no live weight: the take tells") << "MenuItem13" << "" << "1" << "2" << "" << ""
+    QTest::newRow("gross 2#") << "MenuItem13" << "30" << true << "2" << "   30.00" << "" << "";
+    QTest::newRow("gross 1#") << "MenuItem11" << "30" << true << "0" << "" << "" << notUsed;
+    QTest::newRow("tare 2#") << "N21" << "30" << true << "2" << "" << "   30.00" << "";
+    QTest::newRow("tare 1#") << "N11" << "30" << true << "0" << "" << "" << notUsed;
+    QTest::newRow("auto 2#") << "MenuItem16" << "30" << true << "2" << "   30.00" << "0" << "";
+    QTest::newRow("auto 1#") << "MenuItem14" << "30" << true << "0" << "" << "" << notUsed;
+    QTest::newRow("below the start weight") << "MenuItem16" << "1.99" << true << "0" << "" << "" << "";
+    QTest::newRow("2# not in position") << "MenuItem16" << "30" << false << "2" << "" << "" << "";
+    QTest::newRow("no live weight: the take tells") << "MenuItem13" << "" << true << "2" << "" << ""
                                                     << "2#没有称重数据，请先称重!";
   }
   void scaleChoice() {
     QFETCH(QString, item);
     QFETCH(QString, live);
-    QFETCH(QString, inPosition2);
+    QFETCH(bool, inPosition2);
     QFETCH(QString, currentScale);
     QFETCH(QString, gross);
     QFETCH(QString, tare);

@@ -20,11 +20,14 @@
 using czyw::BoxSequencer;
 using czyw::UnattendedCycle;
 using Side = WeighingSession::Side;
+using AutoWeigh = czyw::IndicatorChannel::AutoWeigh;
 
 namespace {
 const QString kCard = QStringLiteral("12345678");
 const QString kVehicle = QStringLiteral("沪A12345");
 QByteArray Frame(const QString& card) { return "\x02" + card.toLatin1() + "\x03"; }
+// A flag in a short form: "1" set, "0" not.
+QString Code(bool flag) { return flag ? QStringLiteral("1") : QStringLiteral("0"); }
 }  // namespace
 
 class TstUnattendedCycle : public QObject {
@@ -108,14 +111,15 @@ class TstUnattendedCycle : public QObject {
     vehicle = kVehicle;
     cardField = kCard;
   }
-  // key=value items: live, weighed (indicator 1's vehicle weighed), waiting1, entry,
-  // vehicle, card, mode (1 attended), print, box1, infrared, blocked, fill, inside, station2.
+  // key=value items: live, weighed (indicator 1's vehicle weighed), nowaiting1 (no card waits
+  // at side 1), entry, vehicle, card, mode (1 attended), print, box1, infrared, blocked, fill,
+  // inside, station2.
   void Apply(const QStringList& items) {
     for (const QString& item : items) {
       const QString key = item.section('=', 0, 0), v = item.section('=', 1);
       if (key == "live") live = v;
-      else if (key == "weighed") devices.indicator[0].AutoWeighState = QStringLiteral("2");
-      else if (key == "waiting1") cycle->State().CardWaiting1 = v;
+      else if (key == "weighed") devices.indicator[0].AutoWeighState = AutoWeigh::Weighed;
+      else if (key == "nowaiting1") cycle->State().CardWaiting1 = false;
       else if (key == "entry") session->SetEntrySide(WeighingSession::SideOf(v));
       else if (key == "vehicle") vehicle = v;
       else if (key == "card") cardField = v;
@@ -123,7 +127,7 @@ class TstUnattendedCycle : public QObject {
       else if (key == "print") settings.printAfterWeighing = true;
       else if (key == "box1") settings.useBox1 = false;
       else if (key == "infrared") settings.useInfrared = true;
-      else if (key == "blocked") cycle->State().VehicleInPosition = QStringLiteral("0");
+      else if (key == "blocked") cycle->State().VehicleInPosition = false;
       else if (key == "fill") fillResult = false;
       else if (key == "inside") insideStatement = true;
       else if (key == "station2") settings.weighsOnIndicator2 = true;
@@ -134,7 +138,7 @@ class TstUnattendedCycle : public QObject {
  private slots:
   void initTestCase() {
     fx.ReadOnlyFunctions({"cardRead"});
-    fx.FunctionsWithoutDatabase({"weighing", "saveResult", "beams"});
+    fx.FunctionsWithoutDatabase({"weighing", "saveResult", "beams", "exitWatch"});
   }
   void init() {
     if (!fx.Init()) return;
@@ -219,7 +223,7 @@ class TstUnattendedCycle : public QObject {
     Settle();
     QCOMPARE(events, expected);
     const QString entry = session->EntrySide() == Side::None ? "0" : session->EntrySide() == Side::One ? "1" : "2";
-    QCOMPARE(cycle->State().CardWaiting1 + cycle->State().CardWaiting2 + entry, waiting);
+    QCOMPARE(Code(cycle->State().CardWaiting1) + Code(cycle->State().CardWaiting2) + entry, waiting);
     QCOMPARE(int(logs.size()), logged);
     if (waiting != "000") QCOMPARE(side == 1 ? cycle->State().CardReadTime1 : cycle->State().CardReadTime2, read);
     QCOMPARE(cycle->State().CardNo, expected.isEmpty() ? QString() : card);
@@ -241,7 +245,7 @@ class TstUnattendedCycle : public QObject {
     QTest::newRow("prints when asked") << QStringList{"print"} << "20.00" << 18
                                        << QStringList{"take 1", "box R", "print", "box a"};
     QTest::newRow("at the start weight") << QStringList() << "5.00" << 30 << none;
-    QTest::newRow("no card waiting") << QStringList{"waiting1=0"} << "20.00" << 30 << none;
+    QTest::newRow("no card waiting") << QStringList{"nowaiting1"} << "20.00" << 30 << none;
     QTest::newRow("no entry side") << QStringList{"entry=0"} << "20.00" << 18 << QStringList{"take 1", "save"};
     QTest::newRow("attended mode") << QStringList{"mode"} << "20.00" << 30 << none;
     QTest::newRow("no vehicle") << QStringList{"vehicle= "} << "20.00" << 30 << none;
@@ -261,7 +265,7 @@ class TstUnattendedCycle : public QObject {
     Readings(weight, readings);
     QCOMPARE(events, expected);
     if (expected.isEmpty()) return;
-    QCOMPARE(cycle->State().CardWaiting1, QStringLiteral("0"));
+    QVERIFY(!cycle->State().CardWaiting1);
     // One weighing a vehicle: it stays, steady, and nothing more is taken.
     Readings(weight, 20);
     QCOMPARE(events, expected);
@@ -309,7 +313,7 @@ class TstUnattendedCycle : public QObject {
     QCOMPARE(logs, QStringList{QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存")});
     QVERIFY(cycle->SaveRetryTimer()->isActive());
     QCOMPARE(cycle->SaveRetryTimer()->interval(), 5000);
-    QCOMPARE(cycle->State().CardWaiting1, QStringLiteral("1"));
+    QVERIFY(cycle->State().CardWaiting1);
     events.clear();
 
     TestClock::Advance(5000);
@@ -321,7 +325,7 @@ class TstUnattendedCycle : public QObject {
     QVERIFY(QMetaObject::invokeMethod(cycle->SaveRetryTimer(), "timeout"));
     Settle();
     QCOMPARE(events, expected);
-    QCOMPARE(cycle->State().CardWaiting1, waiting);
+    QCOMPARE(Code(cycle->State().CardWaiting1), waiting);
     QCOMPARE(cycle->SaveRetryTimer()->isActive(), retrying);
     QCOMPARE(logs.last(), logged);
   }
@@ -351,8 +355,33 @@ class TstUnattendedCycle : public QObject {
     settings.useBox2 = true;
     Apply(state);
     const std::optional<bool> clear = box == 1 ? cycle->Box1Replied(reply) : cycle->Box2Replied(reply);
-    QCOMPARE(cycle->State().VehicleInPosition + cycle->State().VehicleInPosition2, inPosition);
+    QCOMPARE(Code(cycle->State().VehicleInPosition) + Code(cycle->State().VehicleInPosition2), inPosition);
     QCOMPARE(!clear ? QString() : *clear ? QStringLiteral("clear") : QStringLiteral("red"), lamp);
+  }
+
+  // The exit raised after a weighing is watched (closed behind the vehicle once the scale is
+  // empty) only when that side's exit was closed before or is pending; one untouched since
+  // the screen opened stays so.
+  void exitWatch_data() {
+    using Exit = czyw::CycleState::Exit;
+    QTest::addColumn<Exit>("before");
+    QTest::addColumn<Exit>("after");
+    QTest::newRow("untouched") << Exit::None << Exit::None;
+    QTest::newRow("closed before") << Exit::Done << Exit::Pending;
+    QTest::newRow("pending") << Exit::Pending << Exit::Pending;
+  }
+  void exitWatch() {
+    using Exit = czyw::CycleState::Exit;
+    QFETCH(Exit, before);
+    QFETCH(Exit, after);
+    session->SetEntrySide(Side::One);
+    cycle->State().ExitPending1 = before;
+    cycle->State().ExitPending2 = Exit::Done;
+    cycle->RaiseExitBarrier();
+    Settle();
+    QCOMPARE(events, QStringList{"box a"});
+    QCOMPARE(cycle->State().ExitPending1, after);
+    QCOMPARE(cycle->State().ExitPending2, Exit::Done);  // the other side's is left alone
   }
 };
 

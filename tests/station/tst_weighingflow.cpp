@@ -77,7 +77,7 @@ class TstWeighingFlow : public QObject {
       s.startWeight = 2;
     });
     SetLocPara("hw", "0");
-    form->Cycle().VehicleInPosition = form->Cycle().VehicleInPosition2 = QStringLiteral("1");
+    form->Cycle().VehicleInPosition = form->Cycle().VehicleInPosition2 = true;
     fx.Boxes().Reset();  // creation asks for the port settings that the test folder lacks
   }
   void cleanup() {
