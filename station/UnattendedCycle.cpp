@@ -8,6 +8,7 @@
 #include "platform/shell/Clock.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
+#include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "station/BoxReply.h"
@@ -523,6 +524,26 @@ void UnattendedCycle::SpeakUnknownCard() { screen_.speak(screen_.settings().unkn
 
 bool UnattendedCycle::FillFromCardPlan() {
   return screen_.fillFromPlan(Trim(cycle_.CardVehicleNo), Trim(cycle_.CardNo));
+}
+
+UnattendedCycle::Settings UnattendedCycle::SettingsOf(const StationSettings& station, bool weighsOnIndicator2) {
+  Settings s;
+  s.weighMode = station.weighMode == StationSettings::WeighMode::Automatic ? WeighMode::Unattended
+                : station.weighMode == StationSettings::WeighMode::Normal  ? WeighMode::Attended
+                                                                           : WeighMode::Other;
+  s.useBox1 = station.useBox1 == StationSettings::Switch::On;
+  s.useBox2 = station.useBox2 == StationSettings::Switch::On;
+  s.useInfrared = station.useInfrared == StationSettings::Switch::On;
+  s.printAfterWeighing = station.printAfterAutoWeigh;
+  s.weighsOnIndicator2 = weighsOnIndicator2;
+  s.startWeight = station.startWeight;
+  s.barrierDownWeight = station.barrierDownWeight;
+  s.stableTolerance = station.stableTolerance;
+  s.autoStableSeconds = station.autoStableSeconds;
+  s.stableCount = station.stableCount;
+  s.barrierTimeoutSeconds = station.barrierTimeoutSeconds;
+  s.unknownCardVoice = station.voiceText5;
+  return s;
 }
 
 }  // namespace czyw

@@ -19,6 +19,8 @@
 
 #include "station/WeighingSession.h"
 
+class StationSettings;
+
 class QTimer;
 struct TPortBlock;
 
@@ -59,6 +61,8 @@ class UnattendedCycle : public QObject {
     // What the driver hears for a card no plan holds.
     QString unknownCardVoice;
   };
+  // The cycle's settings as the station's settings give them.
+  static Settings SettingsOf(const StationSettings& station, bool weighsOnIndicator2);
 
   // What the cycle reads of the screen and hands to it.
   struct Screen {

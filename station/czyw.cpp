@@ -1,53 +1,26 @@
 #include "station/czyw.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpression>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTableView>
-#include <QTextEdit>
 #include <QTimer>
-#include <QToolButton>
 #include <memory>
 
-#include "platform/db/Quote.h"
-#include "platform/ini/IniFile.h"
-#include "platform/shell/Clock.h"
-#include "platform/shell/ProgramDir.h"
-#include "platform/text/Convert.h"
-#include "platform/text/Format.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
 #include "shell/FormRegistry.h"
-#include "shell/LocPara.h"
-#include "shell/Rights.h"
 #include "shell/StationSettings.h"
-#include "shell/TicketTemplate.h"
 #include "shell/UnitDM.h"
-#include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "shell/unitbrush.h"
 #include "shell/unitcx.h"
 #include "station/EntryLists.h"
-#include "station/ImageLamp.h"
 #include "station/LayoutComponents.h"
 #include "station/LayoutStore.h"
 #include "station/PanelDrag.h"
 #include "station/PlateKeypad.h"
-#include "station/SessionBinding.h"
-#include "station/czywIndicator.h"
 #include "ui_czyw.h"
 
 namespace {
@@ -57,6 +30,12 @@ QTimer* MakeTimer(QObject* owner, const char* name, int interval) {
   timer->setObjectName(QLatin1String(name));
   timer->setInterval(interval);
   return timer;
+}
+
+QMenu* MakeMenu(QWidget* owner, const char* name) {
+  auto* menu = new QMenu(owner);
+  menu->setObjectName(QLatin1String(name));
+  return menu;
 }
 
 QAction* MakeItem(QMenu* menu, const char* name, const QString& caption) {
@@ -77,20 +56,17 @@ Tfwczyw::Tfwczyw(QWidget* parent)
   Timer4 = MakeTimer(this, "Timer4", 1000);
   Timer5 = MakeTimer(this, "Timer5", 4000);
   Timer6 = MakeTimer(this, "Timer6", 3000);
-  pm_mz = new QMenu(this);
-  pm_mz->setObjectName(QStringLiteral("pm_mz"));
+  // The 1#/2# menus of the gross and tare labels and of 取重量; pm_k, empty, for one indicator.
+  pm_mz = MakeMenu(this, "pm_mz");
   MenuItem11 = MakeItem(pm_mz, "MenuItem11", QStringLiteral("1#"));
   MenuItem13 = MakeItem(pm_mz, "MenuItem13", QStringLiteral("2#"));
-  pm_pz = new QMenu(this);
-  pm_pz->setObjectName(QStringLiteral("pm_pz"));
+  pm_pz = MakeMenu(this, "pm_pz");
   N11 = MakeItem(pm_pz, "N11", QStringLiteral("1#"));
   N21 = MakeItem(pm_pz, "N21", QStringLiteral("2#"));
-  pm_qz = new QMenu(this);
-  pm_qz->setObjectName(QStringLiteral("pm_qz"));
+  pm_qz = MakeMenu(this, "pm_qz");
   MenuItem14 = MakeItem(pm_qz, "MenuItem14", QStringLiteral("1#"));
   MenuItem16 = MakeItem(pm_qz, "MenuItem16", QStringLiteral("2#"));
-  pm_k = new QMenu(this);
-  pm_k->setObjectName(QStringLiteral("pm_k"));
+  pm_k = MakeMenu(this, "pm_k");
   unattendedCycle_ = new czyw::UnattendedCycle(*session_, box_, czyw::Devices(), CycleScreen(), this);
   SaveRetryTimer = unattendedCycle_->SaveRetryTimer();
   ports_ = new czyw::StationPorts(czyw::Devices(), *unattendedCycle_, PortsScreen(), this);

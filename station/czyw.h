@@ -248,7 +248,6 @@ class Tfwczyw : public QDialog {
   // --- card readers and control boxes (station/czyw_card.cpp) ---
   void ConnectCardHandlers();
   // What the unattended cycle reads of the screen (its settings among them) and hands to it.
-  czyw::UnattendedCycle::Settings CycleSettings() const;
   czyw::UnattendedCycle::Screen CycleScreen();
   // What the box's sequencer drives: Comm5, me_mx and the platform's timer.
   czyw::BoxSequencer::Port BoxPort();

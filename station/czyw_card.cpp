@@ -4,23 +4,14 @@
 // its sequencer (station/BoxSequencer.h) sends the commands and logs them in me_mx, and the
 // screen paints the lamps the boxes' replies set.
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QPalette>
-#include <QTextEdit>
 #include <QTimer>
-#include <QToolButton>
 #include <optional>
 
 #include "platform/shell/Clock.h"
-#include "platform/text/Convert.h"
-#include "platform/text/Format.h"
-#include "platform/ui/Colors.h"
 #include "platform/voice/Voice.h"
 #include "shell/StationSettings.h"
-#include "shell/dmpas.h"
 #include "shell/mdPublic.h"
-#include "station/ImageLamp.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"
 
@@ -107,30 +98,11 @@ void Tfwczyw::Comm6ReceiveData(const QByteArray& chunk) {
 
 // --- what the cycle reads of the screen and hands to it ---
 
-czyw::UnattendedCycle::Settings Tfwczyw::CycleSettings() const {
-  const StationSettings& station = StationSettings::Current();
-  UnattendedCycle::Settings s;
-  s.weighMode = station.weighMode == StationSettings::WeighMode::Automatic ? UnattendedCycle::WeighMode::Unattended
-                : station.weighMode == StationSettings::WeighMode::Normal  ? UnattendedCycle::WeighMode::Attended
-                                                                           : UnattendedCycle::WeighMode::Other;
-  s.useBox1 = station.useBox1 == StationSettings::Switch::On;
-  s.useBox2 = station.useBox2 == StationSettings::Switch::On;
-  s.useInfrared = station.useInfrared == StationSettings::Switch::On;
-  s.printAfterWeighing = station.printAfterAutoWeigh;
-  s.weighsOnIndicator2 = ThisStation.LocParaType == QLatin1String("2");
-  s.startWeight = station.startWeight;
-  s.barrierDownWeight = station.barrierDownWeight;
-  s.stableTolerance = station.stableTolerance;
-  s.autoStableSeconds = station.autoStableSeconds;
-  s.stableCount = station.stableCount;
-  s.barrierTimeoutSeconds = station.barrierTimeoutSeconds;
-  s.unknownCardVoice = station.voiceText5;
-  return s;
-}
-
 UnattendedCycle::Screen Tfwczyw::CycleScreen() {
   UnattendedCycle::Screen screen;
-  screen.settings = [this] { return CycleSettings(); };
+  screen.settings = [] {
+    return UnattendedCycle::SettingsOf(StationSettings::Current(), ThisStation.LocParaType == QLatin1String("2"));
+  };
   screen.liveWeight = [this] { return ui->Edit14->text(); };
   screen.vehicle = [this] { return ui->db_biahao->currentText(); };
   screen.cardField = [this] { return ui->db_by9->text(); };

@@ -2,18 +2,12 @@
 // note beside a display without one, the stability labels. The ports themselves (opening,
 // reopening, reading, the silence watch) are the screen's StationPorts
 // (station/StationPorts.h); each reading goes on to the unattended cycle.
-#include <QAbstractButton>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPalette>
 #include <memory>
-#include <utility>
 
 #include "platform/text/Format.h"
 #include "platform/ui/Colors.h"
-#include "station/ImageLamp.h"
 #include "station/czyw.h"
-#include "station/czywIndicator.h"
 #include "ui_czyw.h"
 
 using namespace czyw;

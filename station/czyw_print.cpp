@@ -1,17 +1,13 @@
 // Printing and previewing the weighing ticket of the record last saved or picked.
 #include <utility>
 
-#include "platform/db/Quote.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRender.h"
-#include "platform/report/ReportTemplate.h"
-#include "platform/shell/ProgramDir.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/Rights.h"
 #include "shell/StationSettings.h"
 #include "shell/TicketTemplate.h"
 #include "shell/UnitDM.h"
-#include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"

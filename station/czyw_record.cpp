@@ -1,29 +1,17 @@
 // The record on the weighing screen: the vehicle lookup, new and cancel, today's list and
 // the record view.
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QToolButton>
 
 #include "platform/db/Quote.h"
-#include "platform/text/Convert.h"
 #include "platform/text/Format.h"
-#include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/UnitDM.h"
-#include "shell/dmpas.h"
 #include "shell/mdPublic.h"
-#include "station/ImageLamp.h"
-#include "station/WeighingSave.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"
 
 using namespace czyw;
 using namespace mdPublic;
 using namespace WeighingRecalc;
-
-
 
 // --- the weighing's lookup ---
 

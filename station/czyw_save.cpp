@@ -1,24 +1,13 @@
 // Saving and deleting the weighing record; ticket numbers and pictures.
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QTimer>
-#include <QToolButton>
 #include <utility>
 
-#include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
-#include "platform/shell/ProgramDir.h"
 #include "platform/text/Convert.h"
-#include "platform/text/Format.h"
-#include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/RecordGuard.h"
-#include "shell/WeighingRecordDelete.h"
 #include "shell/UnitDM.h"
-#include "shell/dmpas.h"
 #include "shell/mdPublic.h"
-#include "station/ImageLamp.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"
 

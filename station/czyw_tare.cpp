@@ -1,10 +1,6 @@
 // 存皮: the screen's tare stored for its vehicle.
-#include <QComboBox>
-#include <QLineEdit>
 
 #include "platform/ui/MessageBox.h"
-#include "shell/UnitDM.h"
-#include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"

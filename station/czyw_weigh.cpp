@@ -5,23 +5,15 @@
 #include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QPushButton>
 #include <functional>
 #include <utility>
 
-#include "platform/text/Convert.h"
-#include "platform/text/Format.h"
-#include "platform/ui/Colors.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/mdPublic.h"
-#include "station/ImageLamp.h"
 #include "station/czyw.h"
-#include "station/czywIndicator.h"
 #include "ui_czyw.h"
 
 using namespace czyw;
@@ -31,7 +23,6 @@ using namespace WeighingRecalc;
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
-
 
 // The label clicks and the key releases of the weighing fields. Key releases of a held key
 // repeat in Qt; the handlers run once, when the key is let go.
