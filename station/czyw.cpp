@@ -195,15 +195,9 @@ void Tfwczyw::FormCreate() {
   session_->SetWeightTakenState(WeighingSession::Taken::Created);
 
   // Today's grid: today's records, newest first, under the captions of the dictionary.
-  todayList_.keyField = QStringLiteral("lsh");
-  todayList_.table = QStringLiteral("DICT_CZJL");
-  InheritListOrder(&todayList_);
   ui->suiDBGrid2->SetDataSource(DM->dsOpen);
   try {
-    LoadVisibleFields(todayList_.table, &todayList_);
-    SetListOrder(&todayList_, QStringLiteral("  DESC"));
-    todayList_.where = TodayWhere();
-    BuildCaptionSelectWhere(&todayList_, DM->qryOpenDs);
+    today_.Open();
   } catch (const std::exception& e) {
     ShowDatabaseReadError(QStringLiteral("Tfwczyw.FormCreate"), &e, QStringLiteral("今天的称重记录不显示。"));
   }
@@ -480,27 +474,14 @@ void Tfwczyw::JumpToNextField(const QString& fieldName) {
   if (target && target->isVisible()) target->setFocus();
 }
 
-void Tfwczyw::ToolButton12Click() {
-  SetListOrder(&todayList_, QStringLiteral("  DESC"));
-  todayList_.where = TodayWhere();
-  {
-    Tfmbrush chooser(&todayList_, this);
-    ShowModal(&chooser);
-  }
-  // The chooser leaves the list without rows when its choice was applied: bring today's
-  // records back under the new columns.
-  if (todayList_.where != TodayWhere()) {
-    todayList_.where = TodayWhere();
-    BuildCaptionSelectWhere(&todayList_, DM->qryOpenDs);
-  }
-}
+void Tfwczyw::ToolButton12Click() { today_.ChooseColumns(this); }
 
 // The query and stored-tare forms plug themselves into the form registry; until they are
 // there the two commands do nothing.
 void Tfwczyw::ToolButton11Click() {
   if (!IsFormRegistered(QStringLiteral("Tfmzhacx"))) return;
   std::unique_ptr<QDialog> query(CreateForm(QStringLiteral("Tfmzhacx"), this));
-  query->setProperty(kListQueryProperty, QVariant::fromValue(todayList_));
+  query->setProperty(kListQueryProperty, QVariant::fromValue(today_.Query()));
   ShowModal(query.get());
 }
 void Tfwczyw::ToolButton21Click() {

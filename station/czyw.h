@@ -23,6 +23,7 @@
 #include "station/StationPorts.h"
 #include "station/StationReads.h"
 #include "station/TicketPrint.h"
+#include "station/TodayList.h"
 #include "station/UnattendedCycle.h"
 #include "station/SessionBinding.h"
 #include "station/WeighingSave.h"
@@ -69,7 +70,7 @@ class Tfwczyw : public QDialog {
   // The state of indicator 1 or 2: its frames, readings, silence, run and unattended weighing.
   czyw::IndicatorChannel& Indicator(int indicator) { return indicator_[indicator - 1]; }
   // Today's grid: the weighing records under their captions, with its filter and order.
-  ListQuery& TodayList() { return todayList_; }
+  ListQuery& TodayList() { return today_.Query(); }
 
   // Non-visual components (the six ports are made and owned by Ports()).
   QTimer *Timer1, *Timer4, *Timer5, *Timer6;
@@ -260,5 +261,5 @@ class Tfwczyw : public QDialog {
   bool shown_ = false;
   bool closing_ = false;
   WeighingSession* session_;
-  ListQuery todayList_;
+  czyw::TodayList today_;
 };

@@ -33,7 +33,7 @@ void Tfwczyw::PrintTicket(const SaveOutcome& saved) {
   if (!PrintsTicket(saved.complete)) return;
   session_->SetCurTicketNo(saved.ticket);
   // The cameras' wait may have let a preview or a pick in today's list open another ticket.
-  OpenTicketReport(&todayList_, saved.ticket);
+  OpenTicketReport(&today_.Query(), saved.ticket);
   Report report;
   if (!LoadTicketTemplate(report)) return;
   PrepareTicket(report);
@@ -56,7 +56,7 @@ void Tfwczyw::PrintTicket(const SaveOutcome& saved) {
 // 预览: the ticket of the record last saved or picked in today's list.
 void Tfwczyw::ToolButton15Click() {
   session_->SetCurTicketNo(session_->LastTicketNo());
-  OpenTicketReport(&todayList_, session_->CurTicketNo());
+  OpenTicketReport(&today_.Query(), session_->CurTicketNo());
   if (!DM->adqreport->Active() || DM->adqreport->Eof()) {
     MessageBox(QStringLiteral("请先录入并保存磅单！或从下面的数据窗口中选一条记录。"), QStringLiteral("提示"), MsgButtons::Ok,
                MsgIcon::Information, 0, this);
@@ -72,7 +72,7 @@ void Tfwczyw::ToolButton15Click() {
 // without a row (no ticket is numbered "0o"). Without the right nothing happens.
 void Tfwczyw::ToolButton19Click() {
   if (!HasFunctionRight(QStringLiteral("109"))) return;
-  OpenTicketReport(&todayList_, QStringLiteral("0o"));
+  OpenTicketReport(&today_.Query(), QStringLiteral("0o"));
   Report report;
   if (!LoadTicketTemplate(report, /*forDesign=*/true)) return;
   PrepareTicket(report);

@@ -16,7 +16,7 @@ using namespace WeighingRecalc;
 // --- the weighing's lookup ---
 
 void Tfwczyw::db_biahaoKeyDown(int key) {
-  todayList_.table = QStringLiteral("DICT_CZJL");
+  today_.NameRecordsTable();
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
   const QString vehicle = Trim(ui->db_biahao->currentText());
   if (LookUpWeighing(vehicle, session_->CardOfVehicle(vehicle), LookupSource::VehicleEnter) == WeighingFound::Failed)
@@ -31,7 +31,7 @@ void Tfwczyw::db_biahaoKeyDown(int key) {
 }
 
 void Tfwczyw::db_biahaoExit() {
-  todayList_.table = QStringLiteral("DICT_CZJL");
+  today_.NameRecordsTable();
   if (enterLookupRunning_) return;
   const QString vehicle = Trim(ui->db_biahao->currentText());
   LookUpWeighing(vehicle, session_->CardOfVehicle(vehicle), LookupSource::VehicleExit);
@@ -112,13 +112,8 @@ void Tfwczyw::ApplyNewRecordRights() {
 // --- today's list ---
 
 void Tfwczyw::ShowTodaysRecords() {
-  todayList_.table = QStringLiteral("DICT_CZJL");
-  todayList_.keyField = QStringLiteral("lsh");
-  SetListOrder(&todayList_, QStringLiteral("  deSC"), QString());
-  todayList_.where = ui->rb_one->isChecked()    ? QStringLiteral(" where sfwc='否'  and czrq=") + QuotedStr(Today())
-                     : ui->rb_two2->isChecked() ? QStringLiteral(" where sfwc='是'  and  czrq=") + QuotedStr(Today())
-                                                : QStringLiteral(" where  czrq=") + QuotedStr(Today());
-  BuildCaptionSelectWhere(&todayList_, DM->qryOpenDs);
+  using Filter = TodayList::Filter;
+  today_.Show(ui->rb_one->isChecked() ? Filter::FirstOnly : ui->rb_two2->isChecked() ? Filter::CompleteOnly : Filter::All);
 }
 
 // --- record view ---

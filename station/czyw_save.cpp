@@ -79,7 +79,7 @@ int Tfwczyw::SaveMessageBox(const QString& text, const QString& caption, MsgButt
 }
 
 Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
-  todayList_.table = QStringLiteral("DICT_CZJL");
+  today_.NameRecordsTable();
   LastSaveStored = false;
   DM->adqreport->Close();
   WeighingSession::SaveResult r;
@@ -136,7 +136,7 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
       return {};
     case Result::Unchanged:
       LastSaveStored = true;
-      OpenTicketReport(&todayList_, ticket);
+      OpenTicketReport(&today_.Query(), ticket);
       return {true, r.complete, false, ticket};
     case Result::Stored:
       break;
@@ -148,10 +148,8 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
 
   // The session is ready for the next vehicle; the screen follows.
   // The saved record is the one a ticket print shows.
-  OpenTicketReport(&todayList_, ticket);
-  SetListOrder(&todayList_, QStringLiteral("  DESC"));
-  todayList_.where = TodayWhere();
-  BuildCaptionSelectWhere(&todayList_, DM->qryOpenDs);
+  OpenTicketReport(&today_.Query(), ticket);
+  today_.ShowToday();
   ApplyNewRecordRights();
   const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
   ui->Image4->FillEllipse(1, 1, 15, 15, highlight);
@@ -227,9 +225,7 @@ void Tfwczyw::ToolButton6Click() {
     }
   }
 
-  SetListOrder(&todayList_, QStringLiteral("  DESC"));
-  todayList_.where = TodayWhere();
-  BuildCaptionSelectWhere(&todayList_, list);
+  today_.ShowToday();
   // The record on the screen went with them (the session cleared it): the rights of a new
   // record and no pictures.
   if (done.screenRecordDeleted) {
