@@ -208,6 +208,17 @@ bool WeighingSession::Changed() const {
          Entries() != held_.entries;
 }
 
+void WeighingSession::ScreenCreated() {
+  SetLastWeight(LastTake::Tare);
+  SetWeighingNo(Pass::First);
+  SetWeightTakenState(Taken::Created);
+}
+
+void WeighingSession::ScreenShown() {
+  SetEntrySide(Side::None);
+  SetCurrentScale(Side::None);
+}
+
 void WeighingSession::FailLookup() {
   lookupFailed_ = true;
   SetWeighingCard(QString(), QString());

@@ -52,6 +52,10 @@ class WeighingSession : public QObject {
   void SetCurrentScale(Side side);
   Side EntrySide() const { return entrySide_; }
   void SetEntrySide(Side side);
+  // The state a screen starts from when it is made (a first weighing, nothing taken, the
+  // last take counted as a tare) and when it is shown (no scale used, no side entered).
+  void ScreenCreated();
+  void ScreenShown();
 
   // The ticket number of the record being weighed (a new record is inserted under it), and
   // the one last looked up, saved or picked in today's list (pictures, print and preview).

@@ -186,13 +186,10 @@ QMenu* Tfwczyw::PopupMenu(QWidget* control) const { return popupMenus_.value(con
 // --- creation and show ---
 
 void Tfwczyw::FormCreate() {
-  // Station state.
-  session_->SetLastWeight(WeighingSession::LastTake::Tare);
+  session_->ScreenCreated();
   unattendedCycle_->ScreenCreated();
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  session_->SetWeighingNo(WeighingSession::Pass::First);
   firstTickPending_ = true;
-  session_->SetWeightTakenState(WeighingSession::Taken::Created);
 
   // Today's grid: today's records, newest first, under the captions of the dictionary.
   ui->suiDBGrid2->SetDataSource(DM->dsOpen);
@@ -220,11 +217,7 @@ void Tfwczyw::FormCreate() {
   }
 
   LoadPortSettings();
-  try {
-    LoadEntryCombos();
-  } catch (const std::exception& e) {
-    ShowDatabaseReadError(QStringLiteral("Tfwczyw.LoadEntryCombos"), &e, QStringLiteral("下拉列表不完整。"));
-  }
+  ShowEntryCombos();
 
   // Plate prefixes and shifts; what is typed stays.
   for (QComboBox* combo : {ui->db_biahao, ui->db_banchi}) {
@@ -281,13 +274,9 @@ void Tfwczyw::showEvent(QShowEvent* event) {
 }
 
 void Tfwczyw::FormShow() {
-  session_->SetEntrySide(WeighingSession::Side::None);
+  session_->ScreenShown();
   unattendedCycle_->ScreenShown();
-
   StationSettings::LoadShowSettings();
-
-  session_->SetCurrentScale(WeighingSession::Side::None);
-
   ui->ToolButton5->click();
 
   StationSettings::LoadWeighingSwitches();
@@ -296,12 +285,7 @@ void Tfwczyw::FormShow() {
     ui->sb_tqg2->hide();
   }
 
-  try {
-    LoadEntryCombos();
-  } catch (const std::exception& e) {
-    ShowDatabaseReadError(QStringLiteral("Tfwczyw.LoadEntryCombos"), &e, QStringLiteral("下拉列表不完整。"));
-  }
-
+  ShowEntryCombos();
   StationSettings::LoadVoiceText();
 
   ui->Button111->hide();
@@ -490,6 +474,14 @@ void Tfwczyw::ToolButton21Click() {
   // The register lists its own table on the shared list query that today's grid shows (its
   // column chooser reopens it too): show today's records again under the chosen filter.
   ShowTodaysRecords();
+}
+
+void Tfwczyw::ShowEntryCombos() {
+  try {
+    LoadEntryCombos();
+  } catch (const std::exception& e) {
+    ShowDatabaseReadError(QStringLiteral("Tfwczyw.LoadEntryCombos"), &e, QStringLiteral("下拉列表不完整。"));
+  }
 }
 
 void Tfwczyw::LoadEntryCombos() {

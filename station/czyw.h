@@ -164,6 +164,8 @@ class Tfwczyw : public QDialog {
   void ToolButton21Click();
 
   // --- entry fields ---
+  // The entry lists loaded; a database that cannot be read says so and leaves them short.
+  void ShowEntryCombos();
   // The picker of an entry field (EntryLists::PickerOf) writes the name chosen into it.
   void RunPicker(QWidget* field);
   void JumpToNextField(const QString& fieldName);
