@@ -67,9 +67,10 @@ Tfwczyw::Tfwczyw(QWidget* parent)
   MenuItem14 = MakeItem(pm_qz, "MenuItem14", QStringLiteral("1#"));
   MenuItem16 = MakeItem(pm_qz, "MenuItem16", QStringLiteral("2#"));
   pm_k = MakeMenu(this, "pm_k");
+  displays_ = new czyw::WeightDisplays(ui, czyw::Devices().indicator, this);
   unattendedCycle_ = new czyw::UnattendedCycle(*session_, box_, czyw::Devices(), CycleScreen(), this);
   SaveRetryTimer = unattendedCycle_->SaveRetryTimer();
-  ports_ = new czyw::StationPorts(czyw::Devices(), *unattendedCycle_, PortsScreen(), this);
+  ports_ = new czyw::StationPorts(czyw::Devices(), *unattendedCycle_, displays_->PortsScreen(), this);
   TComm** comms[] = {&Comm1, &Comm2, &Comm3, &Comm4, &Comm5, &Comm6};
   for (int n = 1; n <= 6; ++n) *comms[n - 1] = ports_->Comm(n);
   // Closed, the screen tries no save again.

@@ -28,6 +28,7 @@
 #include "station/SessionBinding.h"
 #include "station/WeighingSave.h"
 #include "station/WeighingSession.h"
+#include "station/WeightDisplays.h"
 
 namespace Ui {
 class Tfwczyw;
@@ -139,7 +140,7 @@ class Tfwczyw : public QDialog {
 
   // The note beside an indicator's display (1 or 2): the port that could not be opened, or
   // that the indicator sends nothing; empty while it reads.
-  QString IndicatorNote(int indicator) const;
+  QString IndicatorNote(int indicator) const { return displays_->Note(indicator); }
   // Timer1's first tick is still to come (it lays out what the layout passes left).
   bool FirstTickPending() const { return firstTickPending_; }
   // The pop-up menu a weight label or the take-weight button shows (null: none).
@@ -235,17 +236,9 @@ class Tfwczyw : public QDialog {
   std::function<void()> unattendedThen_;
   QList<std::function<void()>> saveQueue_;
 
-  // --- the live weight (station/czyw_devices.cpp) ---
-  // What the ports tell the screen to show.
-  czyw::StationPorts::Screen PortsScreen();
-  // Indicator 1's or 2's display shows its newest reading (its LastWeightText).
-  void ShowLiveWeight(int indicator);
-  void ShowNoReading(int indicator, const QString& note);
-  void SetIndicatorNote(int indicator, const QString& note);
-  // The indicator's stability label says stable or not; `show` makes it visible.
-  void ShowStability(int indicator, bool stable, bool show);
+  // --- the live weight ---
+  czyw::WeightDisplays* displays_ = nullptr;
   czyw::StationPorts* ports_ = nullptr;
-  QLabel* indicatorNote_[2] = {nullptr, nullptr};
   czyw::IndicatorChannel (&indicator_)[2] = czyw::Devices().indicator;
 
   // --- card readers and control boxes (station/czyw_card.cpp) ---

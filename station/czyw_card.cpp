@@ -107,8 +107,8 @@ UnattendedCycle::Screen Tfwczyw::CycleScreen() {
   screen.vehicle = [this] { return ui->db_biahao->currentText(); };
   screen.cardField = [this] { return ui->db_by9->text(); };
   screen.insideStatement = [this] { return ports_->Pumping(); };
-  screen.showWeight = [this](int indicator) { ShowLiveWeight(indicator); };
-  screen.showStability = [this](int indicator, bool stable, bool show) { ShowStability(indicator, stable, show); };
+  screen.showWeight = [this](int indicator) { displays_->ShowLive(indicator); };
+  screen.showStability = [this](int indicator, bool stable, bool show) { displays_->ShowStability(indicator, stable, show); };
   screen.paintLamps = [this](UnattendedCycle::Lamp lamp) {
     const QColor color = ColorFromTColor(lamp == UnattendedCycle::Lamp::Yellow ? clYellow
                                          : lamp == UnattendedCycle::Lamp::Red  ? clRed
@@ -131,7 +131,7 @@ UnattendedCycle::Screen Tfwczyw::CycleScreen() {
   };
   screen.take = [this](int indicator) {
     // The weight taken is the one the display shows.
-    ShowLiveWeight(indicator);
+    displays_->ShowLive(indicator);
     if (indicator == 1)
       emit ui->rb_qzl->clicked(false);
     else

@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <utility>
 
+#include <memory>
+
 #include "platform/shell/Clock.h"
 #include "platform/text/Convert.h"
 #include "platform/ui/MessageBox.h"
@@ -18,6 +20,10 @@ namespace {
 
 const QString kSaveLabel = QStringLiteral("Tfwczyw=>ToolButton8Click");
 const QString kDeleteLabel = QStringLiteral("Tfwczyw=>ToolButton6Click");
+
+// A click run from code: the button's handler runs to its end, whatever the button's
+// state on the screen.
+void RunClick(QAbstractButton* button) { emit button->clicked(false); }
 
 }  // namespace
 
@@ -240,4 +246,29 @@ void Tfwczyw::ToolButton6Click() {
     text += cause.isEmpty() ? QStringLiteral("\n%1条记录删除失败，原因见错误日志。").arg(failed)
                             : QStringLiteral("\n%1条记录删除失败：").arg(failed) + cause;
   MessageBox(text, QString(), MsgButtons::Ok, failed > 0 ? MsgIcon::Warning : MsgIcon::Information);
+}
+
+void Tfwczyw::ClickUnattended(QAbstractButton* button, std::function<void()> then) {
+  // What follows the save runs after the click has ended (every handler of the click has
+  // seen the record saved and nothing after it), or once the save has ended when it waits.
+  struct State {
+    bool clicking = true, done = false;
+  };
+  auto state = std::make_shared<State>();
+  unattendedClick_ = true;
+  unattendedThen_ = [state, then] {
+    if (state->clicking)
+      state->done = true;
+    else if (then)
+      then();
+  };
+  RunClick(button);
+  state->clicking = false;
+  // A click that reached no save (the button bound to nothing) leaves nothing behind.
+  if (unattendedClick_) {
+    unattendedClick_ = false;
+    unattendedThen_ = {};
+    state->done = true;
+  }
+  if (state->done && then) then();
 }
