@@ -4,7 +4,6 @@
 // (station/UnattendedCycle.h) and the serial ports (station/StationPorts.h) tell it, and
 // turns their results into boxes, voice prompts and error-log lines. Its own are the
 // command layer of the save, the lamps, the memo, the layout and the rights of its fields.
-#include <QDateTime>
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -19,13 +18,13 @@
 #include "station/CycleState.h"
 #include "station/IndicatorChannel.h"
 #include "station/PicturePanels.h"
+#include "station/SessionBinding.h"
 #include "station/StationDevices.h"
 #include "station/StationPorts.h"
 #include "station/StationReads.h"
 #include "station/TicketPrint.h"
 #include "station/TodayList.h"
 #include "station/UnattendedCycle.h"
-#include "station/SessionBinding.h"
 #include "station/WeighingSave.h"
 #include "station/WeighingSession.h"
 #include "station/WeightDisplays.h"
@@ -38,11 +37,7 @@ class QMenu;
 class QAction;
 class QTimer;
 class QWidget;
-class QLineEdit;
-class QLabel;
-class QComboBox;
 class Report;
-class Query;
 class TSpVoice;
 enum class MsgIcon;
 enum class MsgButtons;
