@@ -434,8 +434,10 @@ void BuildCaptionSelectWhere(ListQuery* list, Query* query) {
 
 void SetListOrder(ListQuery* list, const QString& dir) {
   list->orderDir = dir;
-  ListOrder.dir = dir;
+  LeaveListOrder(dir);
 }
+
+void LeaveListOrder(const QString& dir) { ListOrder.dir = dir; }
 
 void SetListOrder(ListQuery* list, const QString& dir, const QString& extra) {
   SetListOrder(list, dir);

@@ -167,6 +167,9 @@ void BuildCaptionSelectWhere(ListQuery* list, Query* query);
 // the lists that keep the order they find.
 void SetListOrder(ListQuery* list, const QString& dir);
 void SetListOrder(ListQuery* list, const QString& dir, const QString& extra);
+// Leaves the order direction for the lists that keep the order they find, without a list of
+// one's own (the weighing's lookup).
+void LeaveListOrder(const QString& dir);
 // The list takes the order texts the lists last left.
 void InheritListOrder(ListQuery* list);
 // Replaces the request's code, name and mnemonic fields (column names of its table) by their

@@ -298,7 +298,7 @@ WeighingSession::Found WeighingSession::FindRecord(const LookupKey& key, QString
     SetText(QStringLiteral("db_danjia"), QString());
   }
   // The lists that keep the order they find sort descending after a lookup.
-  mdPublic::ListOrder.dir = QStringLiteral("  DESC");
+  mdPublic::LeaveListOrder(QStringLiteral("  DESC"));
   QString where = QStringLiteral("where  sfwc='否' and   ch=") + QuotedStr(vehicle);
   // A card's weighing continues only the open record of that vehicle read with that card.
   if (byCard) where += QStringLiteral(" and by9=") + QuotedStr(card);
