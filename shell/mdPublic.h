@@ -63,7 +63,8 @@ inline LoggedInOperator CurOp;
 // A list that keeps the order it finds (the packing lists, the stored tares, the statistics)
 // sorts as the list opened before it left the order: the weighing screen and the record
 // browsers leave it descending, the dictionaries empty it. One pair for the station, written
-// through SetListOrder and read through InheritListOrder.
+// through SetListOrder (LeaveListOrder where no list of its own is set) and read through
+// InheritListOrder.
 struct SharedListOrder {
   QString dir;
   QString extra;
