@@ -1,8 +1,8 @@
 #pragma once
 // The weighing indicators of the weighing screen: the steps of reading them that need no
 // screen (the frame reader, the weight parse, the line settings text of a port) and the
-// live weight's absence. Each indicator's state is an IndicatorChannel; the screen's
-// handlers that use them are in czyw_devices.cpp.
+// live weight's absence. Each indicator's state is an IndicatorChannel; the ports
+// (StationPorts.h) read them and the screen's WeightDisplays shows them.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
