@@ -1,9 +1,9 @@
-// Saving and deleting the weighing record; ticket numbers and pictures.
+// The weighing screen's command layer: 保存 and 打印 one at a time (the unattended cycle's
+// clicks among them), the save's results shown, and 删除 of the records chosen in today's list.
 #include <QApplication>
 #include <QTimer>
-#include <utility>
-
 #include <memory>
+#include <utility>
 
 #include "platform/shell/Clock.h"
 #include "platform/text/Convert.h"
