@@ -396,16 +396,10 @@ void Tfmunitjhgl::Pick(QLineEdit* edit, const QString& table, const QString& cod
   request.codeField = codeField;
   request.nameField = nameField;
   request.mnemonicField = mnemonicField;
-  LookupCaptions(&request);
-  int result = QDialog::Rejected;
-  QString chosen;
-  {
-    Tfmunitcx dialog(request, this);
-    result = ShowModal(&dialog);
-    chosen = dialog.Result();
-  }
+  bool accepted = false;
+  const QString chosen = Tfmunitcx::Choose(request, this, &accepted);
   // A dialog closed without a choice changes nothing.
-  if (result != QDialog::Accepted) return;
+  if (!accepted) return;
   edit->setText(trim ? chosen.trimmed() : chosen);
 }
 

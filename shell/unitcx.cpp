@@ -15,6 +15,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalHost.h"
 #include "shell/Rights.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
@@ -122,6 +123,14 @@ class LookupEditModel : public QAbstractTableModel {
   Query* q_;
   bool modified_ = false;
 };
+
+QString Tfmunitcx::Choose(LookupRequest request, QWidget* parent, bool* accepted) {
+  mdPublic::LookupCaptions(&request);
+  Tfmunitcx dialog(request, parent);
+  const int result = ShowModal(&dialog);
+  if (accepted) *accepted = result == QDialog::Accepted;
+  return dialog.Result();
+}
 
 Tfmunitcx::Tfmunitcx(const LookupRequest& request, QWidget* parent)
     : QDialog(parent), ui(new Ui::Tfmunitcx), request_(request) {

@@ -28,6 +28,9 @@ class Tfmunitcx : public QDialog {
  public:
   // Runs FormCreate on the request.
   explicit Tfmunitcx(const LookupRequest& request, QWidget* parent = nullptr);
+  // What an opener does in one call: captions the request, shows the dialog modally on it
+  // and hands back its result; *accepted (when given) says whether a row was chosen.
+  static QString Choose(LookupRequest request, QWidget* parent, bool* accepted = nullptr);
   ~Tfmunitcx() override;
 
   // Lists the shown columns of the request's table (followed by its tail) under their captions

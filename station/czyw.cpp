@@ -416,14 +416,7 @@ void Tfwczyw::RunPicker(QWidget* field) {
   request.nameField = QLatin1String(p->nameField);
   request.mnemonicField = p->mnemonicField ? QString(QLatin1String(p->mnemonicField)) : QString();
   request.table = QLatin1String(p->table);
-  LookupCaptions(&request);
-  QString chosen;
-  {
-    Tfmunitcx dialog(request, this);
-    ShowModal(&dialog);
-    chosen = dialog.Result();
-  }
-  const QString value = EntryLists::PickedValue(p->rule, chosen);
+  const QString value = EntryLists::PickedValue(p->rule, Tfmunitcx::Choose(request, this));
   if (auto* combo = qobject_cast<QComboBox*>(field))
     combo->setEditText(value);
   else if (auto* edit = qobject_cast<QLineEdit*>(field))
@@ -437,13 +430,7 @@ void Tfwczyw::bt_jhdhClick() {
   request.codeField = QStringLiteral("hwmc");
   request.mnemonicField = QStringLiteral("hzmc");
   request.table = QStringLiteral("Dict_jhgl");
-  LookupCaptions(&request);
-  QString chosen;
-  {
-    Tfmunitcx dialog(request, this);
-    ShowModal(&dialog);
-    chosen = dialog.Result();
-  }
+  const QString chosen = Tfmunitcx::Choose(request, this);
   if (chosen.isEmpty()) return;
   const QString task = chosen.trimmed();
   try {
