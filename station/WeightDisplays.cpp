@@ -20,6 +20,9 @@ const char* const kWeightPalette = "_weightPalette";
 WeightDisplays::WeightDisplays(Ui::Tfwczyw* ui, IndicatorChannel* indicators, QObject* parent)
     : QObject(parent), ui_(ui), indicators_(indicators) {}
 
+QLineEdit* WeightDisplays::Display(int indicator) const { return indicator == 1 ? ui_->Edit14 : ui_->Edit17; }
+QLabel* WeightDisplays::StabilityLabel(int indicator) const { return indicator == 1 ? ui_->lb_wd : ui_->lb_wd2; }
+
 StationPorts::Screen WeightDisplays::PortsScreen() {
   StationPorts::Screen screen;
   screen.showNoReading = [this](int indicator, const QString& note) { ShowNoReading(indicator, note); };
@@ -34,13 +37,13 @@ StationPorts::Screen WeightDisplays::PortsScreen() {
 }
 
 void WeightDisplays::ShowLive(int indicator) {
-  QLineEdit* display = indicator == 1 ? ui_->Edit14 : ui_->Edit17;
+  QLineEdit* display = Display(indicator);
   const QString text = Trim(indicators_[indicator - 1].LastWeightText);
   if (display->text() != text) display->setText(text);
 }
 
 void WeightDisplays::ReadingResumed(int indicator) {
-  QLineEdit* display = indicator == 1 ? ui_->Edit14 : ui_->Edit17;
+  QLineEdit* display = Display(indicator);
   const QVariant colors = display->property(kWeightPalette);
   if (colors.isValid()) display->setPalette(colors.value<QPalette>());
   display->setProperty(kWeightPalette, QVariant());
@@ -48,7 +51,7 @@ void WeightDisplays::ReadingResumed(int indicator) {
 }
 
 void WeightDisplays::ShowNoReading(int indicator, const QString& note) {
-  QLineEdit* display = indicator == 1 ? ui_->Edit14 : ui_->Edit17;
+  QLineEdit* display = Display(indicator);
   if (!display->property(kWeightPalette).isValid()) display->setProperty(kWeightPalette, QVariant::fromValue(display->palette()));
   QPalette palette = display->palette();
   const QColor none = palette.color(QPalette::Disabled, QPalette::Text);
@@ -56,13 +59,13 @@ void WeightDisplays::ShowNoReading(int indicator, const QString& note) {
   palette.setColor(QPalette::Inactive, QPalette::Text, none);
   display->setPalette(palette);
   display->setText(kNoReadingText);
-  (indicator == 1 ? ui_->lb_wd : ui_->lb_wd2)->setText(kUnstable);
+  StabilityLabel(indicator)->setText(kUnstable);
   SetNote(indicator, note);
 }
 
 void WeightDisplays::SetNote(int indicator, const QString& note) {
   QLabel*& label = notes_[indicator - 1];
-  QLabel* beside = indicator == 1 ? ui_->lb_wd : ui_->lb_wd2;
+  QLabel* beside = StabilityLabel(indicator);
   if (!label) {
     if (note.isEmpty()) return;
     // No object name: no layout moves or hides it; it follows the stability label.
@@ -84,7 +87,7 @@ QString WeightDisplays::Note(int indicator) const {
 }
 
 void WeightDisplays::ShowStability(int indicator, bool stable, bool show) {
-  QLabel* label = indicator == 1 ? ui_->lb_wd : ui_->lb_wd2;
+  QLabel* label = StabilityLabel(indicator);
   if (show) label->setVisible(true);
   label->setText(stable ? kStable : kUnstable);
 }

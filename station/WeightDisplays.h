@@ -11,6 +11,7 @@ namespace Ui {
 class Tfwczyw;
 }
 class QLabel;
+class QLineEdit;
 
 namespace czyw {
 
@@ -35,6 +36,9 @@ class WeightDisplays : public QObject {
   StationPorts::Screen PortsScreen();
 
  private:
+  // Indicator 1's or 2's display and stability label.
+  QLineEdit* Display(int indicator) const;
+  QLabel* StabilityLabel(int indicator) const;
   void SetNote(int indicator, const QString& note);
   Ui::Tfwczyw* ui_;
   IndicatorChannel* indicators_;
