@@ -75,6 +75,15 @@ double Settlement(double net, const Deductions& d, std::optional<int> decimals) 
   return decimals ? RoundWeight(x, *decimals) : x;
 }
 
+PlanProgress PlanProgressOf(double planned, double done, double settlement) {
+  PlanProgress p;
+  p.willBeDone = ShortForm(Plus(done, settlement));
+  const double remaining = Minus(Minus(planned, done), settlement);
+  p.remaining = ShortForm(remaining);
+  p.reached = remaining <= 0 && planned > 0;
+  return p;
+}
+
 bool ComputedAmount(const QString& formula) {
   return formula == QLatin1String("2") || formula == QLatin1String("3") || formula == QLatin1String("4") ||
          formula == QLatin1String("5") || formula == QLatin1String("6");
@@ -150,9 +159,15 @@ RecalcOutcome RecalcTexts(RecordTexts& r, const RecalcSettings& s) {
     const double g = EntryNumber(r.gross, QStringLiteral("重车"));
     const double t = EntryNumber(r.tare, QStringLiteral("空车"));
     const double n = WeighingRecalc::Net(g, t, wd);
-    r.net = ShortForm(n);
+    // The weights show with the weight decimals, as they are taken, loaded and printed
+    // ("5530.20", not "5530.2"); a weight that rounds to nothing shows no sign.
+    auto weight = [wd](double v) {
+      const double rounded = RoundWeight(v, wd);
+      return FixedForm(rounded == 0 ? 0.0 : rounded, wd);
+    };
+    r.net = weight(n);
     if (n < 0) {
-      r.settlement = QStringLiteral("0");
+      r.settlement = weight(0);
       return out;
     }
 
@@ -163,7 +178,7 @@ RecalcOutcome RecalcTexts(RecordTexts& r, const RecalcSettings& s) {
     const double sf = EntryNumber(r.moisture, QStringLiteral("水份"));
     const double h = EntryNumber(r.oil, QStringLiteral("含油"));
     const double settlement = WeighingRecalc::Settlement(n, {b, k, z, sf, h}, wd);
-    r.settlement = ShortForm(settlement);
+    r.settlement = weight(settlement);
     r.capitals = WeightToChineseText(settlement);
     stage = Rest;
 
@@ -174,17 +189,11 @@ RecalcOutcome RecalcTexts(RecordTexts& r, const RecalcSettings& s) {
     if (settlement > 0 && !planNo.isEmpty() && planNo != QLatin1String("0")) {
       const double planned = EntryNumber(r.planQuantity, QStringLiteral("计划数量"));
       const double done = EntryNumber(r.planDoneQuantity, QStringLiteral("已完成数量"));
-      r.planWillBeDone = ShortForm(Plus(done, settlement));
-      r.planWillBeDoneField = r.planWillBeDone;
-      const double remaining = Minus(Minus(planned, done), settlement);
-      r.planRemaining = ShortForm(remaining);
-      r.planRemainingField = r.planRemaining;
-      if (remaining <= 0 && planned > 0) {
-        r.planReached = QStringLiteral("2");
-        out.planWarning = true;
-      } else {
-        r.planReached = QStringLiteral("1");
-      }
+      const PlanProgress p = PlanProgressOf(planned, done, settlement);
+      r.planWillBeDone = r.planWillBeDoneField = p.willBeDone;
+      r.planRemaining = r.planRemainingField = p.remaining;
+      r.planReached = p.reached ? QStringLiteral("2") : QStringLiteral("1");
+      out.planWarning = p.reached;
     }
 
     // The price: a typed one becomes the record's price (and the next records'); it is

@@ -51,6 +51,15 @@ QString StoredTareText(const QString& typed);
 // The pricing formula computes the amount (2 to 6); 1 clears it, others leave it.
 bool ComputedAmount(const QString& formula);
 
+// What a record of `settlement` weight makes of a plan of `planned` with `done` already
+// done: done and remaining once it counts (short forms), and whether it reaches the plan.
+// The plan counts in settlement weight, the recalculation's and the plan picker's alike.
+struct PlanProgress {
+  QString willBeDone, remaining;
+  bool reached = false;
+};
+PlanProgress PlanProgressOf(double planned, double done, double settlement);
+
 // The texts that the recalculation reads and writes: the entry fields and the station state
 // (price and plan) it carries from record to record.
 struct RecordTexts {

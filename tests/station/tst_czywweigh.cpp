@@ -101,7 +101,7 @@ class TstCzywWeigh : public QObject {
  private slots:
   void initTestCase() {
     fx.FunctionsWithoutDatabase({"workedExample", "pricingFormulas", "halvesAwayFromZero", "decimalResults",
-                                 "planProgress", "capitals", "autoChoice", "notANumber"});
+                                 "planProgress", "capitals", "autoChoice", "notANumber", "weightDecimalsShown"});
   }
   void init() {
     if (!fx.Init()) return;
@@ -126,12 +126,12 @@ class TstCzywWeigh : public QObject {
     QTest::addColumn<QString>("settlement");
     QTest::addColumn<QString>("capitals");
     QTest::addColumn<QString>("amount");
-    QTest::newRow("net x price") << "2" << "35.46" << "12.3" << "23.16" << "21.79" << "贰拾壹点柒玖" << "  463.20";
-    QTest::newRow("gross x price") << "3" << "35.46" << "12.3" << "23.16" << "21.79" << "贰拾壹点柒玖" << "  709.20";
-    QTest::newRow("settlement x price") << "4" << "35.46" << "12.3" << "23.16" << "21.79" << "贰拾壹点柒玖" << "  435.80";
-    QTest::newRow("below the minimum charge") << "2" << "12.6" << "12.3" << "0.3" << "-0.39" << "点叁玖" << "8";
+    QTest::newRow("net x price") << "2" << "35.46" << "12.3" << "   23.16" << "   21.79" << "贰拾壹点柒玖" << "  463.20";
+    QTest::newRow("gross x price") << "3" << "35.46" << "12.3" << "   23.16" << "   21.79" << "贰拾壹点柒玖" << "  709.20";
+    QTest::newRow("settlement x price") << "4" << "35.46" << "12.3" << "   23.16" << "   21.79" << "贰拾壹点柒玖" << "  435.80";
+    QTest::newRow("below the minimum charge") << "2" << "12.6" << "12.3" << "    0.30" << "   -0.39" << "点叁玖" << "8";
     // A negative net: settlement 0, capitals, price and amount as they were.
-    QTest::newRow("tare above gross") << "2" << "10" << "12" << "-2" << "0" << "(before)" << "(before)";
+    QTest::newRow("tare above gross") << "2" << "10" << "12" << "   -2.00" << "    0.00" << "(before)" << "(before)";
   }
   void workedExample() {
     QFETCH(QString, formula);
@@ -154,6 +154,40 @@ class TstCzywWeigh : public QObject {
     // A negative settlement weight is written by its magnitude.
     QCOMPARE(r.capitals, capitals);
     QCOMPARE(r.pricePerTon, capitals == QLatin1String("(before)") ? QStringLiteral("7") : QStringLiteral("   20.00"));
+  }
+
+  // The live net and settlement weight show the weight decimals, as the ticket and a loaded
+  // record do; a weight that rounds to nothing has no sign.
+  void weightDecimalsShown_data() {
+    QTest::addColumn<QString>("weightDecimals");
+    QTest::addColumn<QString>("gross");
+    QTest::addColumn<QString>("tare");
+    QTest::addColumn<QString>("packaging");
+    QTest::addColumn<QString>("net");
+    QTest::addColumn<QString>("settlement");
+    QTest::newRow("net ending in 0") << "2" << "8650.50" << "3120.30" << "" << " 5530.20" << " 5530.20";
+    QTest::newRow("whole net") << "2" << "6000.00" << "1499.00" << "" << " 4501.00" << " 4501.00";
+    QTest::newRow("deduction") << "2" << "6000" << "1499" << "1" << " 4501.00" << " 4500.00";
+    QTest::newRow("three decimals") << "3" << "12.3" << "2" << "" << "  10.300" << "  10.300";
+    QTest::newRow("no decimals") << "0" << "12.5" << "2" << "" << "      11" << "      11";
+    QTest::newRow("negative net") << "2" << "10" << "12.5" << "" << "   -2.50" << "    0.00";
+    QTest::newRow("deduction rounding to nothing") << "2" << "0.01" << "" << "0.011" << "    0.01" << "    0.00";
+  }
+  void weightDecimalsShown() {
+    QFETCH(QString, weightDecimals);
+    QFETCH(QString, gross);
+    QFETCH(QString, tare);
+    QFETCH(QString, packaging);
+    QFETCH(QString, net);
+    QFETCH(QString, settlement);
+    R r;
+    r.gross = gross;
+    r.tare = tare;
+    r.packaging = packaging;
+    const auto outcome = WeighingRecalc::RecalcTexts(r, Settings("2", weightDecimals));
+    QCOMPARE(outcome.problem, QString());
+    QCOMPARE(r.net, net);
+    QCOMPARE(r.settlement, settlement);
   }
 
   // The plan counts in settlement weight; reaching it warns on every recalculation.
@@ -237,12 +271,12 @@ class TstCzywWeigh : public QObject {
     QTest::addColumn<QString>("net");
     QTest::addColumn<QString>("pricePerTon");
     QTest::addColumn<QString>("amount");
-    QTest::newRow("12.5 at 0 decimals") << "0" << "12.5" << "1" << "13" << "    1.00" << "   13.00";
-    QTest::newRow("12.49 at 0 decimals") << "0" << "12.49" << "1" << "12" << "    1.00" << "   12.00";
-    QTest::newRow("2.675 at 2 decimals") << "2" << "2.675" << "1" << "2.68" << "    1.00" << "    2.68";
-    QTest::newRow("price 20.005") << "2" << "10" << "20.005" << "10" << "   20.01" << "  200.10";
-    QTest::newRow("amount half a fen") << "3" << "0.125" << "1" << "0.125" << "    1.00" << "    0.13";
-    QTest::newRow("empty decimals: none") << "" << "7.5" << "1" << "8" << "    1.00" << "    8.00";
+    QTest::newRow("12.5 at 0 decimals") << "0" << "12.5" << "1" << "      13" << "    1.00" << "   13.00";
+    QTest::newRow("12.49 at 0 decimals") << "0" << "12.49" << "1" << "      12" << "    1.00" << "   12.00";
+    QTest::newRow("2.675 at 2 decimals") << "2" << "2.675" << "1" << "    2.68" << "    1.00" << "    2.68";
+    QTest::newRow("price 20.005") << "2" << "10" << "20.005" << "   10.00" << "   20.01" << "  200.10";
+    QTest::newRow("amount half a fen") << "3" << "0.125" << "1" << "   0.125" << "    1.00" << "    0.13";
+    QTest::newRow("empty decimals: none") << "" << "7.5" << "1" << "       8" << "    1.00" << "    8.00";
   }
   void halvesAwayFromZero() {
     QFETCH(QString, weightDecimals);
@@ -274,13 +308,13 @@ class TstCzywWeigh : public QObject {
     QTest::addColumn<QString>("percents");  // moisture, impurity, oil
     QTest::addColumn<QString>("net");
     QTest::addColumn<QString>("settlement");
-    QTest::newRow("12.3 - 12.2") << "12.3" << "12.2" << "" << ",," << "0.1" << "0.1";
-    QTest::newRow("deductions to 0") << "0.3" << "" << "0.1" << "0,0,0" << "0.3" << "0.2";
-    QTest::newRow("gross equal to tare") << "12.3" << "12.3" << "" << ",," << "0" << "0";
-    QTest::newRow("percents 100") << "40" << "10" << "" << "50,30,20" << "30" << "0";
-    QTest::newRow("percents above 100") << "40" << "10" << "" << "60,30,20" << "30" << "-3";
-    QTest::newRow("deductions above net") << "40" << "10" << "31" << ",," << "30" << "-1";
-    QTest::newRow("percent thirds") << "100" << "" << "" << "33.3,,0.03" << "100" << "66.67";
+    QTest::newRow("12.3 - 12.2") << "12.3" << "12.2" << "" << ",," << "    0.10" << "    0.10";
+    QTest::newRow("deductions to 0") << "0.3" << "" << "0.1" << "0,0,0" << "    0.30" << "    0.20";
+    QTest::newRow("gross equal to tare") << "12.3" << "12.3" << "" << ",," << "    0.00" << "    0.00";
+    QTest::newRow("percents 100") << "40" << "10" << "" << "50,30,20" << "   30.00" << "    0.00";
+    QTest::newRow("percents above 100") << "40" << "10" << "" << "60,30,20" << "   30.00" << "   -3.00";
+    QTest::newRow("deductions above net") << "40" << "10" << "31" << ",," << "   30.00" << "   -1.00";
+    QTest::newRow("percent thirds") << "100" << "" << "" << "33.3,,0.03" << "  100.00" << "   66.67";
   }
   void decimalResults() {
     QFETCH(QString, gross);
@@ -410,23 +444,23 @@ class TstCzywWeigh : public QObject {
     QTest::newRow("gross, first weighing") << "gross" << "35.46" << "" << ""
                                            << QStringList{"   35.46", "", "", "", "", "old"} << "1";
     QTest::newRow("tare completes") << "tare" << "12.3" << "35.46" << ""
-                                    << QStringList{"35.46", "   12.30", "23.16", "0.5", "22.66", "  463.20"} << "0";
+                                    << QStringList{"35.46", "   12.30", "   23.16", "0.5", "   22.66", "  463.20"} << "0";
     QTest::newRow("tare equal to gross") << "tare" << "12.3" << "12.3" << ""
                                          << QStringList{"12.3", "   12.30", "old", "", "", "old"} << "0";
     QTest::newRow("gross equal to tare recalculates") << "gross" << "12.3" << "" << "12.3"
-                                                      << QStringList{"   12.30", "12.3", "0", "0.5", "-0.5", "8"} << "1";
+                                                      << QStringList{"   12.30", "12.3", "    0.00", "0.5", "   -0.50", "8"} << "1";
     QTest::newRow("gross below tare") << "gross" << "10" << "" << "12.3"
                                       << QStringList{"   10.00", "12.3", "old", "", "", "old"} << "1";
     QTest::newRow("auto on an empty record") << "auto" << "35.46" << "" << ""
                                              << QStringList{"   35.46", "0", "", "", "", "old"} << "1";
     QTest::newRow("auto, then lighter") << "auto" << "12.3" << "35.46" << "0"
-                                        << QStringList{"35.46", "   12.30", "23.16", "0.5", "22.66", "  463.20"} << "0";
+                                        << QStringList{"35.46", "   12.30", "   23.16", "0.5", "   22.66", "  463.20"} << "0";
     QTest::newRow("auto heavier than gross") << "auto" << "40" << "35.46" << ""
-                                             << QStringList{"   40.00", "35.46", "4.54", "0.5", "4.04", "   90.80"} << "1";
+                                             << QStringList{"   40.00", "35.46", "    4.54", "0.5", "    4.04", "   90.80"} << "1";
     QTest::newRow("auto equal to gross") << "auto" << "35.46" << "35.46" << ""
                                          << QStringList{"35.46", "", "", "", "", "old"} << "0";
     QTest::newRow("auto equal to tare") << "auto" << "12.3" << "35.46" << "12.3"
-                                        << QStringList{"35.46", "12.3", "23.16", "0.5", "22.66", "  463.20"} << "0";
+                                        << QStringList{"35.46", "12.3", "   23.16", "0.5", "   22.66", "  463.20"} << "0";
     QTest::newRow("auto, gross equal to tare") << "auto" << "12.3" << "12.3" << "12.3"
                                                << QStringList{"12.3", "12.3", "", "", "", "old"} << "0";
   }
@@ -560,7 +594,7 @@ class TstCzywWeigh : public QObject {
     Click(ui()->lb_pizhong);
     if (type == "1") {
       QCOMPARE(ui()->db_pizhong->text(), QStringLiteral("   30.00"));
-      QCOMPARE(ui()->db_jinzhong->text(), QStringLiteral("10"));
+      QCOMPARE(ui()->db_jinzhong->text(), QStringLiteral("   10.00"));
       ui()->Edit14->setText("45");
       Click(ui()->lb_maozhong, Qt::RightButton);  // a right click is no click
       QCOMPARE(ui()->db_maozhong->text(), QStringLiteral("40"));
@@ -613,7 +647,7 @@ class TstCzywWeigh : public QObject {
       field->setText(text);
       Release(field);
     }
-    QCOMPARE(ui()->db_jgzl->text(), QStringLiteral("21.79"));
+    QCOMPARE(ui()->db_jgzl->text(), QStringLiteral("   21.79"));
     QCOMPARE(ui()->db_by7->text(), QStringLiteral("贰拾壹点柒玖"));
     // A held key repeats its release: the recalculation runs once, when it is let go.
     ui()->db_jhdh->setText("JH1");
