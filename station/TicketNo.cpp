@@ -5,6 +5,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
+#include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 
@@ -154,6 +155,29 @@ TicketReservation ReserveTicket(const QString& viewkey) {
   return r;
 }
 
+TicketReservation ReserveNewRecordTicket() {
+  const QString sql = InforCodeSql(QStringLiteral("0415"));
+  bool found = false;
+  QString scheme;
+  try {
+    scheme = mdPublic::ReadFirstValue(DM->adqRead, sql, &found);
+  } catch (const std::exception& e) {
+    TicketReservation r;
+    r.log << ErrorLogLine{std::current_exception(), QStringLiteral("TicketNo=>ReserveTicketNo"), sql};
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    r.failure = db && db->Failure() != DbFailure::Other
+                    ? QStringLiteral("无法取得新磅单号：无法读取磅单编号方案（系统参数0415）：") + db->Message()
+                    : QStringLiteral("无法取得新磅单号：无法读取磅单编号方案（系统参数0415），原因见错误日志。");
+    return r;
+  }
+  if (!found) {
+    TicketReservation r;
+    r.number = QStringLiteral("1001");
+    return r;
+  }
+  return ReserveTicket(scheme);
+}
+
 QString ReserveTicketNo(const QString& viewkey, QString* failure) {
   const TicketReservation r = ReserveTicket(viewkey);
   WriteErrorLogLines(r.log);
@@ -173,28 +197,57 @@ ErrorLogLines ReleaseTicket() {
 
 void ReleaseTicketNo() { WriteErrorLogLines(ReleaseTicket()); }
 
+namespace {
+
+// The counter's value is no number: nothing is written.
+struct CounterNotANumber : DbError {
+  explicit CounterNotANumber(const QString& text) : DbError(text) {}
+};
+
+ErrorLogLine CounterNotStepped(const QString& viewkey) {
+  return ErrorLogLine{std::current_exception(), QStringLiteral("TicketNo=>NextSysInfoCounter"),
+                      QStringLiteral("计数器 %1 未能加一").arg(viewkey)};
+}
+
+// One step of the counter viewkey (1 after 1000) on connection, inside its open
+// transaction; "2" without the row, which is not created.
+QString StepCounter(Connection* connection, const QString& viewkey) {
+  Query q(connection);
+  bool found = false;
+  const QString value =
+      mdPublic::ReadFirstValue(&q, QStringLiteral("select KEYVALUES from ZY_SYSINFO where VIEWKEY=") + QuotedStr(viewkey) +
+                                       connection->ForUpdate(),
+                               &found)
+          .trimmed();
+  if (!found) return QStringLiteral("2");
+  bool ok = false;
+  qint64 n = value.toLongLong(&ok);
+  if (!ok) throw CounterNotANumber(QStringLiteral("计数器 %1 的值“%2”不是整数").arg(viewkey, value));
+  n = n + 1 > 1000 ? 1 : n + 1;
+  const QString next = QString::number(n);
+  q.SetSQL(QStringLiteral("update ZY_SYSINFO set KEYVALUES=") + QuotedStr(next) + QStringLiteral("  where VIEWKEY=") +
+           QuotedStr(viewkey));
+  q.ExecSQL();
+  return next;
+}
+
+}  // namespace
+
 QString StepSysInfoCounter(const QString& viewkey, ErrorLogLines* log) {
   try {
-    return InWriteTransaction([&] {
-      bool found = false;
-      const QString value =
-          mdPublic::ReadFirstValue(DM->adqedit, QStringLiteral("select KEYVALUES from ZY_SYSINFO where VIEWKEY=") + QuotedStr(viewkey) +
-                        DM->mainConnect->ForUpdate(),
-                    &found)
-              .trimmed();
-      if (!found) return QStringLiteral("2");
-      bool ok = false;
-      qint64 n = value.toLongLong(&ok);
-      if (!ok) throw DbError(QStringLiteral("计数器 %1 的值“%2”不是整数").arg(viewkey, value));
-      n = n + 1 > 1000 ? 1 : n + 1;
-      const QString next = QString::number(n);
-      Exec(QStringLiteral("update ZY_SYSINFO set KEYVALUES=") + QuotedStr(next) + QStringLiteral("  where VIEWKEY=") +
-           QuotedStr(viewkey));
-      return next;
-    });
+    return InWriteTransaction([&] { return StepCounter(DM->mainConnect, viewkey); });
   } catch (const std::exception&) {
-    log->append(ErrorLogLine{std::current_exception(), QStringLiteral("TicketNo=>NextSysInfoCounter"),
-                             QStringLiteral("计数器 %1 未能加一").arg(viewkey)});
+    log->append(CounterNotStepped(viewkey));
+    return QString();
+  }
+}
+
+QString StepSysInfoCounterIn(Connection* connection, const QString& viewkey, ErrorLogLines* log) {
+  try {
+    return StepCounter(connection, viewkey);
+  } catch (const CounterNotANumber&) {
+    // Nothing was written and the transaction goes on: the counter only misses this step.
+    log->append(CounterNotStepped(viewkey));
     return QString();
   }
 }

@@ -6,6 +6,8 @@
 
 #include "station/ErrorLogLine.h"
 
+class Connection;
+
 // The ticket number for a new record under the numbering scheme viewkey (InforCode 0415):
 // the number reserved earlier while it is not given back, else a newly drawn one, which
 // stays reserved. Empty when the reservation cannot be read or written, or no number can be
@@ -20,6 +22,11 @@ struct TicketReservation {
   ErrorLogLines log;
 };
 TicketReservation ReserveTicket(const QString& viewkey);
+// The ticket number of a new record, wherever one is handed out (the lookup, the card, a
+// save whose number was taken): reserved under the numbering scheme InforCode 0415, "1001"
+// where the site has no scheme. A scheme that cannot be read gives no number and says why
+// (failure, log), never a guessed one.
+TicketReservation ReserveNewRecordTicket();
 // Gives the reserved number back once its record is stored; a release that cannot be
 // written is logged (ReleaseTicket: its line handed back).
 void ReleaseTicketNo();
@@ -28,6 +35,10 @@ ErrorLogLines ReleaseTicket();
 // logged, when the step fails (StepSysInfoCounter: the line handed back).
 QString NextSysInfoCounter(const QString& viewkey);
 QString StepSysInfoCounter(const QString& viewkey, ErrorLogLines* log);
+// The same step inside the write transaction the caller holds on connection, so that it
+// counts only when the caller's work commits. A value that is no number is logged and left
+// as it is (empty result); a database failure throws, for the caller's transaction to fail.
+QString StepSysInfoCounterIn(Connection* connection, const QString& viewkey, ErrorLogLines* log);
 
 // Drawing a number is one step of the shared counter, taken under a lock of the database
 // (a row lock on PostgreSQL, the file's write lock on SQLite), so that two stations never
