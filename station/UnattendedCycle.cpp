@@ -175,6 +175,9 @@ void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
     if (lamp) screen_.paintLamps(*lamp);
   }
   const bool stable = indicator.Stable(s.stableCount);
+  // Outside unattended weighing the label tells the operator the weight is steady, as
+  // indicator 1's does; unattended, it follows the weighing below.
+  if (!autoMode) screen_.showStability(2, stable, false);
   if (autoMode && !stable) {
     indicator.LastUnstableTime = Now();
     screen_.showStability(2, false, true);

@@ -219,8 +219,9 @@ void WeighingSession::ScreenShown() {
   SetCurrentScale(Side::None);
 }
 
-void WeighingSession::FailLookup() {
+void WeighingSession::FailLookup(LookupBy by) {
   lookupFailed_ = true;
+  lookupFailedBy_ = by;
   SetWeighingCard(QString(), QString());
 }
 
@@ -241,7 +242,7 @@ WeighingSession::LookupResult WeighingSession::LookUp(const LookupKey& key) {
     // Without the lookup the station cannot know whether the vehicle has an open record: a
     // weight taken now could become the gross of a second record while the first one stays
     // open.
-    FailLookup();
+    FailLookup(key.card.isEmpty() ? LookupBy::Vehicle : LookupBy::Card);
     result.found = Found::Failed;
     result.error = std::current_exception();
     return result;
@@ -351,15 +352,7 @@ void WeighingSession::ShowWeighing(const QString& card, Found found, const QStri
       Query* q = DM->adqRead;
       Open(q, QStringLiteral("  SELECT *  FROM dict_jhgl  WHERE  kh=") + QuotedStr(card));
       if (!q->Eof()) {
-        const struct {
-          const char* column;
-          const char* field;
-        } plan[] = {
-            {"jhdh", "db_jhdh"},       {"rwh", "db_ranwuhao"},  {"ch", "db_biahao"}, {"jsy", "db_jiashiyuan"},
-            {"ywlb", "db_yiewulaibi"}, {"hwmc", "db_pinming"}, {"gg", "db_guige"},  {"jhdj", "db_ninzen"},
-            {"ghdw", "db_ghdw"},       {"shdw", "db_thdw"},    {"hzmc", "db_pihao"},
-        };
-        for (const auto& p : plan) SetText(QLatin1String(p.field), Column(q, p.column));
+        LoadPlanColumns(q, PlanUse::Card);
         planTask = Column(q, "rwh");
         filled = true;
       }
@@ -384,17 +377,11 @@ void WeighingSession::ShowWeighing(const QString& card, Found found, const QStri
 bool WeighingSession::ShowTicketNo(const QString& vehicle, QString* failure, ErrorLogLines* log) {
   bool reserved = true;
   if (Trim(Text(QStringLiteral("Edit42"))).isEmpty() && !vehicle.isEmpty()) {
-    Query* q = DM->adqRead;
-    Open(q, QStringLiteral("select Infor from InforCode where code=") + QuotedStr(QStringLiteral("0415")));
-    if (q->Eof()) {
-      SetCurTicketNo(QStringLiteral("1001"));
-    } else {
-      const TicketReservation r = ReserveTicket(q->Fields(0).AsString());
-      log->append(r.log);
-      SetCurTicketNo(r.number);
-      reserved = !curTicketNo_.isEmpty();
-      if (!reserved) *failure = r.failure;
-    }
+    const TicketReservation r = ReserveNewRecordTicket();
+    log->append(r.log);
+    SetCurTicketNo(r.number);
+    reserved = !curTicketNo_.isEmpty();
+    if (!reserved) *failure = r.failure;
   } else {
     SetCurTicketNo(Text(QStringLiteral("Edit42")));
   }
@@ -430,17 +417,18 @@ void WeighingSession::NewRecord() {
   else if (keep == StationSettings::KeepScreenInfo::ClearEntries)
     ClearEntries(true);
   // What belongs to the weighing itself goes with it, whatever 0409 keeps for the next
-  // vehicle: its card, its settlement weight in capitals, its ticket and its task number.
+  // vehicle: its card, its settlement weight in capitals, its ticket (db_by10) and its task
+  // number, also as the plan panel shows it.
   for (const char* f : {"Edit41", "Edit42", "db_jhdh"}) SetText(QLatin1String(f), QString());
   SetWeighingCard(QString(), QString());
-  for (const char* f : {"db_by7", "db_by10", "db_ranwuhao"}) SetText(QLatin1String(f), QString());
+  for (const char* f : {"db_by7", "db_by10", "db_ranwuhao", "ed_rwh"}) SetText(QLatin1String(f), QString());
 }
 
 void WeighingSession::Cancel() {
   lookupFailed_ = false;
   ClearEntries(true);
   SetWeighingCard(QString(), QString());
-  for (const char* f : {"db_by10", "Edit41", "Edit42"}) SetText(QLatin1String(f), QString());
+  for (const char* f : {"db_by10", "Edit41", "Edit42", "ed_rwh"}) SetText(QLatin1String(f), QString());
 }
 
 // --- taking the weight, recalculating ---
@@ -672,15 +660,6 @@ class WriteRun {
   QString current_;
 };
 
-// The ticket number a new record gets from the numbering scheme, as the lookup draws it.
-QString DrawTicketNo(ErrorLogLines* log) {
-  QString scheme;
-  if (!czyw::ReadInforRow(QStringLiteral("0415"), &scheme, log)) return QStringLiteral("1001");
-  const TicketReservation r = ReserveTicket(scheme);
-  log->append(r.log);
-  return r.number;
-}
-
 const QString kComplete = QStringLiteral("是");
 const QString kOpen = QStringLiteral("否");
 
@@ -745,7 +724,6 @@ WeighingSession::SaveResult WeighingSession::Save(Connection* connection, const 
   // list): another station or user may have changed it since.
   const bool loaded = !insert && loadedTicket_ == storedTicket;
   const bool loadedOpen = loaded && loadedSfwc_.trimmed() == kOpen;
-  StepSysInfoCounter(QStringLiteral("5"), &result.log);
   WeighingFormats formats;
   const StationSettings& settings = StationSettings::Current();
   formats.weightDecimals = DecimalsSetting(settings.weightDecimals.text);
@@ -760,6 +738,8 @@ WeighingSession::SaveResult WeighingSession::Save(Connection* connection, const 
   try {
     // Rolled back when anything below fails, also a refused commit.
     Transaction save(connection, Transaction::Write);
+    // The save counter counts saves that stored their record: it steps with them.
+    StepSysInfoCounterIn(connection, QStringLiteral("5"), &result.log);
     PlanLedger::RecordCredit before;  // a new record has credited nothing yet
     if (insert) {
       if (run.Read(QStringLiteral("select bdh from DICT_CZJL where bdh=") + QuotedStr(ticket))) throw TicketTaken{};
@@ -784,7 +764,10 @@ WeighingSession::SaveResult WeighingSession::Save(Connection* connection, const 
     // The reserved number was stored by another record (a counter set back, a database
     // restored): the record gets a new one and is saved with the next save.
     result.log.append(ReleaseTicket());
-    result.newTicket = DrawTicketNo(&result.log);
+    const TicketReservation drawn = ReserveNewRecordTicket();
+    result.log.append(drawn.log);
+    result.newTicket = drawn.number;
+    result.ticketFailure = drawn.failure;
     SetCurTicketNo(result.newTicket);
     SetLastTicketNo(result.newTicket);
     SetText(QStringLiteral("db_by10"), result.newTicket);
@@ -819,7 +802,6 @@ WeighingSession::SaveResult WeighingSession::Save(Connection* connection, const 
   SetText(QStringLiteral("ed_jwc"), QString());
   SetText(QStringLiteral("ed_ywc"), plan.done);
   NewRecord();
-  SetText(QStringLiteral("db_by10"), lastTicketNo_);
   SetWeightTakenState(Taken::Saved);
   SetText(QStringLiteral("db_jhdh"), QString());
   SetText(QStringLiteral("db_ranwuhao"), QString());
@@ -919,13 +901,7 @@ bool WeighingSession::PickPlan(const QString& task) {
   Query* q = DM->adqbrush;
   Open(q, QStringLiteral("select * from dict_jhgl where rwh=") + QuotedStr(task));
   if (q->Eof()) return false;
-  const struct {
-    const char* column;
-    const char* field;
-  } fields[] = {{"jhdh", "db_jhdh"},   {"ghdw", "db_ghdw"},           {"shdw", "db_thdw"},
-                {"hwmc", "db_pinming"}, {"gg", "db_guige"},           {"ywlb", "db_yiewulaibi"},
-                {"rwh", "db_ranwuhao"}, {"rwh", "ed_rwh"}};
-  for (const auto& f : fields) SetText(QLatin1String(f.field), Column(q, f.column));
+  LoadPlanColumns(q, PlanUse::Pick);
   auto orZero = [q](const char* column) {
     const QString v = Column(q, column);
     return v.trimmed().isEmpty() ? QStringLiteral("0") : v;
@@ -933,14 +909,53 @@ bool WeighingSession::PickPlan(const QString& task) {
   PlanFigures plan = plan_;
   plan.quantity = orZero("jhsl");
   plan.done = orZero("wcsl");
-  SetPlan(plan);
   SetText(QStringLiteral("ed_jhsl"), plan.quantity);
   SetText(QStringLiteral("ed_ywc"), plan.done);
   const QString netField = QStringLiteral("db_jinzhong");
   if (Text(netField).trimmed().isEmpty()) SetText(netField, QStringLiteral("0"));
+  // The plan counts this record as the recalculation does: by its settlement weight.
   auto number = [](const QString& text) { return StrToFloatDef(text.trimmed(), 0); };
-  const double net = number(Text(netField)), planned = number(plan.quantity), done = number(plan.done);
-  SetText(QStringLiteral("ed_jwc"), net > 0 ? FloatToStr(net + done) : QString());
-  SetText(QStringLiteral("ed_sy"), FloatToStr(planned - done - net));
+  const double settlement = number(Text(QStringLiteral("db_jgzl")));
+  const WeighingRecalc::PlanProgress p =
+      WeighingRecalc::PlanProgressOf(number(plan.quantity), number(plan.done), settlement);
+  if (settlement > 0) {
+    plan.willBeDone = p.willBeDone;
+    plan.remaining = p.remaining;
+    plan.reached = p.reached ? QStringLiteral("2") : QStringLiteral("1");
+  }
+  SetPlan(plan);
+  SetText(QStringLiteral("ed_jwc"), settlement > 0 ? p.willBeDone : QString());
+  SetText(QStringLiteral("ed_sy"), p.remaining);
   return true;
+}
+
+namespace {
+
+// The plan's columns and the fields they fill: a card's plan fills a new record (Card), the
+// plan picker the weighing's parties and goods (Pick). The picker leaves the vehicle, the
+// driver and what the weighing's own entries hold.
+const struct PlanColumn {
+  const char* column;
+  const char* field;
+  int uses;
+} kPlanColumns[] = {
+    {"jhdh", "db_jhdh", int(WeighingSession::PlanUse::Card) | int(WeighingSession::PlanUse::Pick)},
+    {"rwh", "db_ranwuhao", int(WeighingSession::PlanUse::Card) | int(WeighingSession::PlanUse::Pick)},
+    {"rwh", "ed_rwh", int(WeighingSession::PlanUse::Card) | int(WeighingSession::PlanUse::Pick)},
+    {"ch", "db_biahao", int(WeighingSession::PlanUse::Card)},
+    {"jsy", "db_jiashiyuan", int(WeighingSession::PlanUse::Card)},
+    {"ywlb", "db_yiewulaibi", int(WeighingSession::PlanUse::Card) | int(WeighingSession::PlanUse::Pick)},
+    {"hwmc", "db_pinming", int(WeighingSession::PlanUse::Card) | int(WeighingSession::PlanUse::Pick)},
+    {"gg", "db_guige", int(WeighingSession::PlanUse::Card) | int(WeighingSession::PlanUse::Pick)},
+    {"jhdj", "db_ninzen", int(WeighingSession::PlanUse::Card)},
+    {"ghdw", "db_ghdw", int(WeighingSession::PlanUse::Card) | int(WeighingSession::PlanUse::Pick)},
+    {"shdw", "db_thdw", int(WeighingSession::PlanUse::Card) | int(WeighingSession::PlanUse::Pick)},
+    {"hzmc", "db_pihao", int(WeighingSession::PlanUse::Card)},
+};
+
+}  // namespace
+
+void WeighingSession::LoadPlanColumns(Query* q, PlanUse use) {
+  for (const PlanColumn& c : kPlanColumns)
+    if (c.uses & int(use)) SetText(QLatin1String(c.field), Column(q, c.column));
 }

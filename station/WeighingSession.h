@@ -103,10 +103,14 @@ class WeighingSession : public QObject {
   // weighing never becomes a second record of a vehicle whose open record went unseen.
   bool LookupFailed() const { return lookupFailed_; }
   void SetLookupFailed(bool failed) { lookupFailed_ = failed; }
+  // What the failed lookup started from: a vehicle typed, or a card read. The refusals
+  // after it say which to repeat (the vehicle typed again, the card read again).
+  enum class LookupBy { Vehicle, Card };
+  LookupBy LookupFailedBy() const { return lookupFailedBy_; }
   // A lookup of the weighing (the vehicle's, or a card's plan) could not read the database:
   // the weighing is guarded as above, and the card leaves it, so the unattended cycle
   // starts none.
-  void FailLookup();
+  void FailLookup(LookupBy by);
   // A weight went into gross or tare since the record came onto the screen: only then does
   // a save of a stored record move its weighing times and date.
   bool WeightTakenForRecord() const { return weightTakenForRecord_; }
@@ -159,8 +163,8 @@ class WeighingSession : public QObject {
   LookupResult LookUp(const LookupKey& key);
   // The ticket number of the record on the screen: the loaded record's, else a number
   // reserved for a new record of the vehicle (none without a vehicle); db_by10 shows it.
-  // False when no number could be reserved (failure: why; log: the numbering's lines);
-  // throws when the numbering scheme cannot be read.
+  // False when no number could be reserved, also when the numbering scheme cannot be read
+  // (failure: why; log: the numbering's lines).
   bool ShowTicketNo(const QString& vehicle, QString* failure, ErrorLogLines* log);
   // A record picked in today's list: loaded as stored and held. False without its row.
   bool ViewRecord(const QString& ticket);
@@ -170,8 +174,11 @@ class WeighingSession : public QObject {
   void Cancel();
   // A plan picked for the weighing by its task number: the task number, and from the plan
   // (false without it) its parties, goods and quantities; the plan panel shows what this
-  // record makes of it (an empty net counts as 0).
+  // record's settlement weight makes of it, as the recalculation counts it (none yet: the
+  // plan as it stands).
   bool PickPlan(const QString& task);
+  // Who fills the weighing from a plan: a card's new record, or the plan picker.
+  enum class PlanUse { Card = 1, Pick = 2 };
 
   // --- taking the weight, recalculating ---
   enum class TakeKind { Gross, Tare, Auto };
@@ -254,6 +261,7 @@ class WeighingSession : public QObject {
     bool complete = false;  // Stored, Unchanged: both weighings are in the record
     bool held = false;      // the record held as stored was looked up (Unchanged, RecordGone)
     QString what, newTicket, statement;
+    QString ticketFailure;  // TicketTaken without a new number: why none could be drawn
     std::exception_ptr error;
     ErrorLogLines log;  // what the counters and the numbering had to say, in their order
   };
@@ -290,6 +298,8 @@ class WeighingSession : public QObject {
 
  private:
   Found FindRecord(const LookupKey& key, QString* loadedTask);
+  // Fills the fields the plan's columns give to this use from the query's current row.
+  void LoadPlanColumns(Query* q, PlanUse use);
   void ShowWeighing(const QString& card, Found found, const QString& loadedTask, LookupResult* result);
 
   Pass weighingNo_ = Pass::First;
@@ -303,6 +313,7 @@ class WeighingSession : public QObject {
   bool tareEveryWeighing_ = true;
   QString weighingCard_, weighingCardVehicle_;
   bool lookupFailed_ = false;
+  LookupBy lookupFailedBy_ = LookupBy::Vehicle;
   bool weightTakenForRecord_ = false;
   QString loadedTicket_, loadedSfwc_;
   RecordGuard::Loaded loadedRecord_;

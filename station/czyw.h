@@ -172,12 +172,16 @@ class Tfwczyw : public QDialog {
   // --- the record: lookup, today's list ---
   // The session's lookup of the weighing of a vehicle, for the vehicle field and the card
   // readers alike (WeighingSession::LookUp). A lookup that cannot read the database says so:
-  // a box for the vehicle field, the error log for a card.
+  // in a box, and for a card read at an unattended station in the error log only.
   using WeighingFound = WeighingSession::Found;
   enum class LookupSource { VehicleEnter, VehicleExit, CardReader };
   WeighingFound LookUpWeighing(const QString& vehicle, const QString& card, LookupSource source);
-  // A lookup that failed: the weighing is guarded and the failure reported.
+  // A lookup that failed: the weighing is guarded and the failure reported (a card's in the
+  // error log only while the station weighs unattended).
   void WeighingLookupFailed(const QString& vehicle, const QString& card, LookupSource source, const std::exception* e);
+  // What a take (save: a save) refused after a failed lookup says: type the vehicle again,
+  // or read the card again, as the lookup started.
+  QString LookupFailedText(bool save) const;
   void db_biahaoExit();
   // Enter is moving the focus out of the vehicle field after its own lookup.
   bool enterLookupRunning_ = false;

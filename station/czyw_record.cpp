@@ -4,6 +4,7 @@
 #include "platform/db/Quote.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageBox.h"
+#include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "station/czyw.h"
@@ -64,15 +65,31 @@ void Tfwczyw::WeighingLookupFailed(const QString& vehicle, const QString& card, 
                                    const std::exception* e) {
   // Nothing is weighed or saved for the vehicle until a lookup succeeds (the session's own
   // lookup has already guarded it; a card's plan lookup has not).
-  session_->FailLookup();
-  if (source == LookupSource::CardReader) {
-    // Nobody need be at the screen when a card is read: the error log says it, no box waits.
-    WriteErrorLog(e, QStringLiteral("Tfwczyw=>FillFromCardPlan"),
-                  QStringLiteral("卡号%1的称重记录没有查到：查询成功以前不取重量，也不保存。请稍后重新刷卡。").arg(card));
+  const bool byCard = source == LookupSource::CardReader;
+  session_->FailLookup(byCard ? WeighingSession::LookupBy::Card : WeighingSession::LookupBy::Vehicle);
+  if (byCard) {
+    const QString label = QStringLiteral("Tfwczyw=>FillFromCardPlan");
+    const QString consequence =
+        QStringLiteral("卡号%1的称重记录没有查到：查询成功以前不取重量，也不保存。请稍后重新刷卡。").arg(card);
+    // Unattended, nobody need be at the screen: the error log says it, no box waits. The
+    // operator of an attended station is told as for a vehicle typed.
+    if (e && StationSettings::Current().weighMode != StationSettings::WeighMode::Automatic)
+      ShowDatabaseReadError(label, e, consequence);
+    else
+      WriteErrorLog(e, label, consequence);
   } else if (e) {
     ShowDatabaseReadError(QStringLiteral("Tfwczyw=>db_biahaoExit"), e,
                           QStringLiteral("车号%1的称重记录没有查到：查询成功以前不取重量，也不保存。请稍后重新输入车号。").arg(vehicle));
   }
+}
+
+QString Tfwczyw::LookupFailedText(bool save) const {
+  const bool byCard = session_->LookupFailedBy() == WeighingSession::LookupBy::Card;
+  if (save)
+    return byCard ? QStringLiteral("刷卡查询没有成功，记录未保存！请重新刷卡，查询成功后再称重保存。")
+                  : QStringLiteral("车号查询没有成功，记录未保存！请重新输入车号，查询成功后再称重保存。");
+  return byCard ? QStringLiteral("刷卡查询没有成功，不能取重量！请重新刷卡，查询成功后再称重。")
+                : QStringLiteral("车号查询没有成功，不能取重量！请重新输入车号，查询成功后再称重。");
 }
 
 void Tfwczyw::ShowTicketNo(const QString& vehicle) {

@@ -107,13 +107,17 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
     case Result::NotInPosition:
       return {};
     case Result::LookupFailed:
-      return refuse(QStringLiteral("车号查询没有成功，记录未保存！请重新输入车号，查询成功后再称重保存。"));
+      return refuse(LookupFailedText(true));
     case Result::NotANumber:
       return refuse(r.what + QStringLiteral("必须是数字，记录未保存！"));
     case Result::NoTicket:
       return refuse(QStringLiteral("没有磅单号，记录未保存！请重新输入车号取号后再保存。"));
     case Result::TicketTaken:
       ui->db_by10->setText(r.newTicket);
+      if (r.newTicket.isEmpty()) {
+        WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 已被其他记录使用，新磅单号没有取到").arg(ticket));
+        return refuse(QStringLiteral("磅单号%1已被使用，记录未保存！").arg(ticket) + r.ticketFailure);
+      }
       WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 已被其他记录使用，改用 %2").arg(ticket, r.newTicket));
       return refuse(QStringLiteral("磅单号%1已被使用，已改用新磅单号%2，记录未保存，请再次保存。").arg(ticket, r.newTicket));
     case Result::RecordGone:

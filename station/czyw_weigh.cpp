@@ -116,8 +116,7 @@ void Tfwczyw::ShowTake(const WeighingSession::TakeResult& r, bool second) {
   }
   switch (r.status) {
     case WeighingSession::TakeResult::LookupFailed:
-      MessageBox(QStringLiteral("车号查询没有成功，不能取重量！请重新输入车号，查询成功后再称重。"), kCaption, MsgButtons::Yes,
-                 MsgIcon::Warning);
+      MessageBox(LookupFailedText(false), kCaption, MsgButtons::Yes, MsgIcon::Warning);
       break;
     case WeighingSession::TakeResult::NoReading:
       MessageBox(kNoReadingMessage, kCaption, MsgButtons::Yes, MsgIcon::Warning);

@@ -454,12 +454,19 @@ void TstCzyw::planPicker_data() {
   QTest::addColumn<QString>("jhsl");  // "" stores no value
   QTest::addColumn<QString>("wcsl");
   QTest::addColumn<QString>("net");
+  QTest::addColumn<QString>("settlement");
   QTest::addColumn<QStringList>("expected");  // db_jinzhong, ed_jhsl, ed_ywc, ed_jwc, ed_sy, db_pinming, ed_rwh
-  QTest::newRow("empty net") << "R1" << "100" << "30" << "" << QStringList{"0", "100", "30", "", "70", "煤", "R1"};
-  QTest::newRow("net counts") << "R1" << "100" << "30" << "20" << QStringList{"20", "100", "30", "50", "50", "煤", "R1"};
-  QTest::newRow("no quantities") << "R1" << "" << "" << "5" << QStringList{"5", "0", "0", "5", "-5", "煤", "R1"};
-  QTest::newRow("no plan row") << "R9" << "100" << "30" << "" << QStringList{"", "", "", "", "", "", "R9"};
-  QTest::newRow("no choice") << "" << "100" << "30" << "" << QStringList{"", "", "", "", "", "", ""};
+  QTest::newRow("empty net") << "R1" << "100" << "30" << "" << "" << QStringList{"0", "100", "30", "", "70", "煤", "R1"};
+  // The plan counts the settlement weight, as the recalculation does, not the net.
+  QTest::newRow("settlement counts") << "R1" << "100" << "30" << "20" << "18.5"
+                                     << QStringList{"20", "100", "30", "48.5", "51.5", "煤", "R1"};
+  QTest::newRow("net without settlement") << "R1" << "100" << "30" << "20" << ""
+                                          << QStringList{"20", "100", "30", "", "70", "煤", "R1"};
+  QTest::newRow("no quantities") << "R1" << "" << "" << "5" << "5" << QStringList{"5", "0", "0", "5", "-5", "煤", "R1"};
+  QTest::newRow("decimal results") << "R1" << "12.3" << "0" << "12.2" << "12.2"
+                                   << QStringList{"12.2", "12.3", "0", "12.2", "0.1", "煤", "R1"};
+  QTest::newRow("no plan row") << "R9" << "100" << "30" << "" << "" << QStringList{"", "", "", "", "", "", "R9"};
+  QTest::newRow("no choice") << "" << "100" << "30" << "" << "" << QStringList{"", "", "", "", "", "", ""};
 }
 
 void TstCzyw::planPicker() {
@@ -467,6 +474,7 @@ void TstCzyw::planPicker() {
   QFETCH(QString, jhsl);
   QFETCH(QString, wcsl);
   QFETCH(QString, net);
+  QFETCH(QString, settlement);
   QFETCH(QStringList, expected);
   fx.Exec(QStringLiteral("insert into dict_jhgl (jhdh, rwh, ghdw, shdw, hwmc, gg, ywlb, jhsl, wcsl) values "
                          "('J1', 'R1', '甲厂', '乙厂', '煤', 'A', '采购', %1, %2)")
@@ -475,6 +483,7 @@ void TstCzyw::planPicker() {
   SetModalHook(QStringLiteral("Tfmunitcx"), [&](QDialog* d) { static_cast<Tfmunitcx*>(d)->SetResult(chosen); });
   Open([&](Tfwczyw& f) {
     f.ui->db_jinzhong->setText(net);
+    f.ui->db_jgzl->setText(settlement);
     f.bt_jhdhClick();
     const QStringList shown{f.ui->db_jinzhong->text(), f.ui->ed_jhsl->text(), f.ui->ed_ywc->text(),
                             f.ui->ed_jwc->text(),      f.ui->ed_sy->text(),   f.ui->db_pinming->currentText(),

@@ -519,23 +519,30 @@ class TestCzywCard : public QObject {
     QCOMPARE(fx.Scalar("select by9 from DICT_CZJL where ch='TEST003'"), QString());
   }
 
-  // The card's lookup cannot read the database (its plan, or its open record): logged, no box
-  // (nobody need be at the screen), no barrier opens on side 1, and until a lookup succeeds
-  // neither 取重量 nor 保存 does anything. Back, the card completes its open record: one record.
+  // The card's lookup cannot read the database (its plan, or its open record): logged, and
+  // told in a box at an attended station (unattended nobody need be at the screen), no
+  // barrier opens on side 1, and until a lookup succeeds neither 取重量 nor 保存 does anything
+  // but say to read the card again. Back, the card completes its open record: one record.
   void cardLookupOutage_data() {
     QTest::addColumn<int>("side");
     QTest::addColumn<bool>("planRead");  // the plan is read before the server goes
+    QTest::addColumn<bool>("unattended");
     QTest::addColumn<QByteArray>("sent");
-    QTest::newRow("side 1, plan") << 1 << false << QByteArray();
-    QTest::newRow("side 1, open record") << 1 << true << QByteArray();
-    QTest::newRow("side 2, open record") << 2 << true << QByteArray("2a");  // its barrier opens first
+    QTest::newRow("side 1, plan") << 1 << false << false << QByteArray();
+    QTest::newRow("side 1, plan, unattended") << 1 << false << true << QByteArray();
+    QTest::newRow("side 1, open record") << 1 << true << false << QByteArray();
+    QTest::newRow("side 2, open record") << 2 << true << false << QByteArray("2a");  // its barrier opens first
+    QTest::newRow("side 2, open record, unattended") << 2 << true << true << QByteArray("2a");
   }
   void cardLookupOutage() {
     QFETCH(int, side);
     QFETCH(bool, planRead);
+    QFETCH(bool, unattended);
     QFETCH(QByteArray, sent);
     RecordingCaptureCard camera;
     WeighingStation();
+    if (unattended)
+      EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Automatic; });
     fx.Exec("insert into DICT_CZJL (bdh, ch, by9, sfwc, mz, pz, jz, rwh, czrq) values ('T1', '沪A12345', " +
             QuotedStr(kCard) + ", '否', 30, 0, 30, 'R1', " + QuotedStr(czyw::Today()) + ")");
     const QByteArray frame = Frame(kCard.toLatin1());
@@ -557,7 +564,15 @@ class TestCzywCard : public QObject {
     read();
     disconnect(afterPlan);
     QVERIFY(down);
-    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+    if (unattended) {
+      QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+    } else {
+      QCOMPARE(fx.Boxes().Texts().size(), 1);
+      QVERIFY2(fx.Boxes().Texts().first().contains(
+                   QStringLiteral("卡号%1的称重记录没有查到：查询成功以前不取重量，也不保存。请稍后重新刷卡。").arg(kCard)),
+               qPrintable(fx.Boxes().Texts().first()));
+      fx.Boxes().Reset();
+    }
     QCOMPARE(ErrorEntries(before, "Tfwczyw=>FillFromCardPlan"), 1);
     QCOMPARE(BoxBytes(), sent);
     QCOMPARE(ui()->db_by9->text(), QString());  // no card weighing for the unattended cycle
@@ -570,7 +585,9 @@ class TestCzywCard : public QObject {
     ui()->ToolButton8->click();
     Settle();
     QVERIFY(!form->LastSaveStored);
-    QCOMPARE(fx.Boxes().Texts().size(), 2);
+    QCOMPARE(fx.Boxes().Texts(),
+             (QStringList{QStringLiteral("刷卡查询没有成功，不能取重量！请重新刷卡，查询成功后再称重。"),
+                          QStringLiteral("刷卡查询没有成功，记录未保存！请重新刷卡，查询成功后再称重保存。")}));
     QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL"), QStringLiteral("1"));
 
     fx.Boxes().Reset();

@@ -176,7 +176,7 @@ class TestCzywDevices : public QObject {
     fx.ReadOnlyFunctions({"stability", "receiveFrames", "damagedFramesLogged", "unattendedConditions", "indicator2",
                           "openPorts", "boxCommands", "liveWeightThroughPort", "silence", "frameTiming",
                           "portNotOpened", "unattendedWithoutReading", "deviceGone", "stabilityThroughPort",
-                          "typeTwoStation", "portReopened"});
+                          "typeTwoStation", "portReopened", "stabilityLabelAttended"});
   }
 
   void init() {
@@ -603,6 +603,28 @@ class TestCzywDevices : public QObject {
     QCOMPARE(clicks.count("ToolButton8"), 2);
     QCOMPARE(box.ReadAvailable(), QByteArray());
     QCOMPARE(Records(), 0);
+  }
+
+  // At an attended station the stability label of either indicator says whether its weight
+  // is steady, as the unattended one does: 稳定... after the run, 未稳定... after a change.
+  void stabilityLabelAttended_data() {
+    QTest::addColumn<int>("indicator");
+    QTest::newRow("indicator 1") << 1;
+    QTest::newRow("indicator 2") << 2;
+  }
+  void stabilityLabelAttended() {
+    QFETCH(int, indicator);
+    mdPublic::ThisStation.LocParaType = QString::number(indicator);
+    EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
+    QLabel* label = StableLabel(indicator);
+    Feed(indicator, Frame("+003550"));
+    QCOMPARE(label->text(), QStringLiteral("未稳定..."));
+    for (int i = 0; i < 10; ++i) Feed(indicator, Frame("+003550"));
+    QCOMPARE(Run(indicator), 11);
+    QCOMPARE(label->text(), QStringLiteral("稳定..."));
+    Feed(indicator, Frame("+004550"));
+    QCOMPARE(label->text(), QStringLiteral("未稳定..."));
+    QVERIFY(clicks.isEmpty());
   }
 
   void indicator2() {

@@ -305,9 +305,10 @@ void TstCzywRecord::newRecord() {
     f.ui->db_by1->setText(QStringLiteral("b1"));
     f.ui->db_djzl->setText(QStringLiteral("7"));
     // The keys of the weighing and what belongs to it alone: its card, the settlement weight in
-    // capitals, its ticket and task number go whatever 0409 keeps.
+    // capitals, its ticket and task number (also as the plan panel shows it) go whatever 0409
+    // keeps.
     const QList<QLineEdit*> own{f.ui->Edit41, f.ui->Edit42, f.ui->db_jhdh,      f.ui->db_by7,
-                                f.ui->db_by9,  f.ui->db_by10, f.ui->db_ranwuhao};
+                                f.ui->db_by9,  f.ui->db_by10, f.ui->db_ranwuhao, f.ui->ed_rwh};
     for (QLineEdit* e : own) e->setText(QStringLiteral("x"));
     for (QLineEdit* e : {f.ui->db_baozhuang, f.ui->db_jinzhong}) e->setReadOnly(true);
     f.Session().SetCurTicketNo(QStringLiteral("T5"));
@@ -339,7 +340,8 @@ void TstCzywRecord::cancel() {
     f.ui->db_beizu->setFocus();
     TypeVehicle(f, QStringLiteral("京A1"));
     f.ui->db_pinming->setEditText(QStringLiteral("煤"));
-    for (QLineEdit* e : {f.ui->db_maozhong, f.ui->db_by9, f.ui->db_ranwuhao, f.ui->db_by10, f.ui->Edit41, f.ui->Edit42})
+    for (QLineEdit* e :
+         {f.ui->db_maozhong, f.ui->db_by9, f.ui->db_ranwuhao, f.ui->ed_rwh, f.ui->db_by10, f.ui->Edit41, f.ui->Edit42})
       e->setText(QStringLiteral("x"));
     f.ui->db_hwzl->setText(QStringLiteral("3"));
     f.ui->ToolButton6->hide();
@@ -348,7 +350,8 @@ void TstCzywRecord::cancel() {
     f.ui->rb_qx->click();
     QCOMPARE(f.ui->db_biahao->currentText(), QString());
     QCOMPARE(f.ui->db_pinming->currentText(), QString());
-    for (QLineEdit* e : {f.ui->db_maozhong, f.ui->db_by9, f.ui->db_ranwuhao, f.ui->db_by10, f.ui->Edit41, f.ui->Edit42})
+    for (QLineEdit* e :
+         {f.ui->db_maozhong, f.ui->db_by9, f.ui->db_ranwuhao, f.ui->ed_rwh, f.ui->db_by10, f.ui->Edit41, f.ui->Edit42})
       QCOMPARE(e->text(), QString());
     QCOMPARE(f.ui->db_hwzl->text(), QStringLiteral("0"));
     QVERIFY(!f.ui->ToolButton6->isVisibleTo(&f));

@@ -360,8 +360,10 @@ class TstCzywSave : public QObject {
       QCOMPARE(card.calls[ch].channel, ch);
       QCOMPARE(card.calls[ch].path, fx.Dir() + "photo/" + ticket + "1_20261213080000_" + QString::number(ch) + ".jpg");
     }
-    // Ready for the next vehicle; the saved record is the one a print shows.
-    QCOMPARE(form.ui->db_by10->text(), ticket);
+    // Ready for the next vehicle (its ticket number goes with the weighing); the saved
+    // record is the one a print shows.
+    QCOMPARE(form.ui->db_by10->text(), QString());
+    QCOMPARE(form.Session().LastTicketNo(), ticket);
     QVERIFY(form.ui->Edit42->text().isEmpty());
     QCOMPARE(form.Session().WeightTakenState(), WeighingSession::Taken::Saved);
     QCOMPARE(form.Session().LastWeight(), WeighingSession::LastTake::Tare);
@@ -395,7 +397,7 @@ class TstCzywSave : public QObject {
     QCOMPARE(Count("dict_czjl_tp"), QString("1"));
     QCOMPARE(card.calls.size(), 4);
     QCOMPARE(card.calls[0].path, fx.Dir() + "photo/" + ticket + "2_20261213081000_0.jpg");
-    QCOMPARE(form.ui->db_by10->text(), ticket);
+    QCOMPARE(form.ui->db_by10->text(), QString());
     QCOMPARE(DM->adqreport->RecordCount(), 1);
     QCOMPARE(DM->adqreport->FieldByName("磅单号").AsString(), ticket);
     QCOMPARE(fx.Scalar("select KEYVALUES from ZY_SYSINFO where VIEWKEY='5'"), QString("2"));
@@ -434,6 +436,8 @@ class TstCzywSave : public QObject {
     form.ToolButton8Click();  // an earlier vehicle, stored: the report query shows it
     Settle();
     QVERIFY(form.LastSaveStored && DM->adqreport->Active());
+    auto saves = [&] { return fx.Scalar("select KEYVALUES from ZY_SYSINFO where VIEWKEY='5'"); };
+    QCOMPARE(saves(), QString("1"));
 
     NewRecord(form);
     const QString ticket = form.Session().CurTicketNo();
@@ -482,9 +486,11 @@ class TstCzywSave : public QObject {
     QCOMPARE(Count("DICT_CZJL", "bdh=" + QuotedStr(ticket)), QString("0"));
 
     setFault(false);
+    QCOMPARE(saves(), QString("1"));  // the failed save counted nothing
     form.ToolButton8Click();
     Settle();
     QVERIFY(form.LastSaveStored);
+    QCOMPARE(saves(), QString("2"));
     QCOMPARE(Row("jz", ticket), QString("23.16"));
     QCOMPARE(Count("dict_czjl_tp", "bdh=" + QuotedStr(ticket)), QString("1"));
     QCOMPARE(Reserved(), QString("0"));
@@ -611,9 +617,12 @@ class TstCzywSave : public QObject {
     QCOMPARE(form.Session().CurTicketNo(), next);
     QCOMPARE(form.ui->db_by10->text(), next);
     QCOMPARE(Row("ch", ticket), QString("沪C1"));
+    // The save counter counts stored saves only.
+    QCOMPARE(fx.Scalar("select KEYVALUES from ZY_SYSINFO where VIEWKEY='5'"), QString("0"));
     form.ToolButton8Click();
     Settle();
     QVERIFY(form.LastSaveStored);
+    QCOMPARE(fx.Scalar("select KEYVALUES from ZY_SYSINFO where VIEWKEY='5'"), QString("1"));
     QCOMPARE(Row("ch", next), QString("沪A12345"));
     // The database itself refuses a second record under a number.
     QVERIFY_THROWS_EXCEPTION(DbError, fx.Exec("insert into DICT_CZJL (bdh) values (" + QuotedStr(next) + ")"));

@@ -137,6 +137,9 @@ class TstWeighingSession : public QObject {
     QCOMPARE(r.found, found);
     QCOMPARE(bool(r.error), found == Found::Failed);
     QCOMPARE(s->LookupFailed(), found == Found::Failed);
+    // The refusals after a failed lookup say to repeat what it started from.
+    if (found == Found::Failed)
+      QCOMPARE(s->LookupFailedBy(), byCard ? WeighingSession::LookupBy::Card : WeighingSession::LookupBy::Vehicle);
     QCOMPARE(s->Text("db_maozhong"), gross);
     QCOMPARE(s->Text("db_pizhong"), tare);
     QCOMPARE(s->Text("db_ranwuhao"), task);
@@ -301,6 +304,7 @@ class TstWeighingSession : public QObject {
     }
     if (setup == "pieces") s->SetText("db_jieshu", "3件");
     if (setup == "gone") s->SetText("Edit42", "T9");
+    s->SetText("ed_rwh", "R5");  // the plan panel's task number
     s->SetLookupFailed(setup == "lookup");
     if (setup == "twice") QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::Stored);
     std::unique_ptr<CentralOutage> outage;
@@ -314,6 +318,9 @@ class TstWeighingSession : public QObject {
 
     if (outage) outage->Restore();
     QCOMPARE(int(r.status), status);
+    // The save counter steps with a save that stored its record, never with a failed one.
+    const bool counted = status == SaveResult::Stored || setup == "twice";
+    QCOMPARE(fx.Scalar("select KEYVALUES from ZY_SYSINFO where VIEWKEY='5'"), counted ? "1" : "0");
     QStringList rows;
     for (const QStringList& row : QueryRows(&fx.Side(), "select bdh, mz, pz, sfwc from DICT_CZJL order by lsh"))
       rows << row.join('/');
@@ -325,8 +332,12 @@ class TstWeighingSession : public QObject {
       QCOMPARE(s->LastTicketNo(), r.ticket);
       QCOMPARE(s->Held().ticket, r.ticket);
       QVERIFY(!s->Changed());
+      // The ticket number and the plan panel's task number went with the weighing.
+      QCOMPARE(s->Text("db_by10"), QString());
+      QCOMPARE(s->Text("ed_rwh"), QString());
       QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::Unchanged);
     } else {
+      QCOMPARE(s->Text("ed_rwh"), QStringLiteral("R5"));
       // The weighing stays; a ticket number taken already is replaced where it is shown.
       WeighingEntries kept = before;
       if (status == SaveResult::TicketTaken) kept.by10 = r.newTicket;
@@ -340,6 +351,51 @@ class TstWeighingSession : public QObject {
       QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::Stored);
     }
     QCOMPARE(bool(r.error), status == SaveResult::DatabaseFailure);
+  }
+
+  // The numbering scheme cannot be read: a new record gets no number and is told why,
+  // whether the lookup or a save whose number was taken draws it; never a guessed one.
+  void schemeUnreadable_data() {
+    QTest::addColumn<QString>("drawnBy");
+    QTest::newRow("lookup") << "lookup";
+    QTest::newRow("ticket taken") << "taken";
+  }
+  void schemeUnreadable() {
+    QFETCH(QString, drawnBy);
+    Infor(QStringLiteral("0415"), QStringLiteral("1"));
+    EditSettings([](StationSettings& s) { s.weighingsPerRecord = StationSettings::WeighingsPerRecord::Two; });
+    QString failure;
+    ErrorLogLines log;
+    if (drawnBy == "lookup") {
+      s->SetText("db_biahao", "沪A1");
+      fx.Exec("alter table InforCode rename to InforCode_away");
+      const WeighingSession::LookupResult r = s->LookUp({"沪A1", QString()});
+      fx.Exec("alter table InforCode_away rename to InforCode");
+      QCOMPARE(r.found, Found::New);
+      QVERIFY(r.noTicket);
+      failure = r.ticketFailure;
+      log = r.log;
+    } else {
+      const QString ticket = Reserved();
+      fx.Exec("insert into DICT_CZJL (bdh, mz, pz, sfwc) values (" + QuotedStr(ticket) + ", 0, 0, '是')");
+      s->SetCurTicketNo(ticket);
+      s->SetText("db_biahao", "沪A1");
+      s->SetText("db_maozhong", "30");
+      fx.Exec("alter table InforCode rename to InforCode_away");
+      const SaveResult r = s->Save(DM->mainConnect);
+      fx.Exec("alter table InforCode_away rename to InforCode");
+      QCOMPARE(r.status, SaveResult::TicketTaken);
+      QCOMPARE(r.newTicket, QString());
+      failure = r.ticketFailure;
+      log = r.log;
+    }
+    QCOMPARE(s->CurTicketNo(), QString());
+    QCOMPARE(s->Text("db_by10"), QString());
+    QVERIFY2(failure.startsWith(QStringLiteral("无法取得新磅单号：无法读取磅单编号方案（系统参数0415）")), qPrintable(failure));
+    QStringList labels;
+    for (const ErrorLogLine& line : log) labels << line.label;
+    QVERIFY2(labels.contains(QStringLiteral("TicketNo=>ReserveTicketNo")), qPrintable(labels.join('|')));
+    QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::NoTicket);
   }
 
   // 删除 of records chosen in today's list: each is named by its ticket (its identity without
