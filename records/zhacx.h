@@ -46,47 +46,6 @@ class Tfmzhacx : public QDialog {
   void RowToggleClick(const QString& field);
   void JoinerClick(const QString& field);
   void LookupClick(const QString& field);
-  // The rows' handlers under their components' names.
-  void sp_chClick() { RowToggleClick(QStringLiteral("ch")); }
-  void spt_chClick() { JoinerClick(QStringLiteral("ch")); }
-  void sp_hydwClick() { RowToggleClick(QStringLiteral("ghdw")); }
-  void spt_ghdwClick() { JoinerClick(QStringLiteral("ghdw")); }
-  void spb_ghdwClick() { LookupClick(QStringLiteral("ghdw")); }
-  void sp_hhmcClick() { RowToggleClick(QStringLiteral("pm")); }
-  void spt_hwmcClick() { JoinerClick(QStringLiteral("pm")); }
-  void spb_hwClick() { LookupClick(QStringLiteral("pm")); }
-  void sp_yhdwClick() { RowToggleClick(QStringLiteral("yhdw")); }
-  void spt_hydwClick() { JoinerClick(QStringLiteral("yhdw")); }
-  void spb_yhdwClick() { LookupClick(QStringLiteral("yhdw")); }
-  void sp_ggClick() { RowToggleClick(QStringLiteral("gg")); }
-  void spt_pmClick() { JoinerClick(QStringLiteral("gg")); }
-  void spb_hmClick() { LookupClick(QStringLiteral("gg")); }
-  void sp_dldwClick() { RowToggleClick(QStringLiteral("gh")); }
-  void spt_dldwClick() { JoinerClick(QStringLiteral("gh")); }
-  void spb_dldwClick() { LookupClick(QStringLiteral("gh")); }
-  void sp_hwClick() { RowToggleClick(QStringLiteral("hw")); }
-  void spt_hwClick() { JoinerClick(QStringLiteral("hw")); }
-  void spb_hwmcClick() { LookupClick(QStringLiteral("hw")); }
-  void sp_shdwClick() { RowToggleClick(QStringLiteral("thdw")); }
-  void spt_shdwClick() { JoinerClick(QStringLiteral("thdw")); }
-  void spb_shdwClick() { LookupClick(QStringLiteral("thdw")); }
-  void sp_bcClick() { RowToggleClick(QStringLiteral("bc")); }
-  void spt_bcClick() { JoinerClick(QStringLiteral("bc")); }
-  void spb_bcClick() { LookupClick(QStringLiteral("bc")); }
-  void sp_ywlbClick() { RowToggleClick(QStringLiteral("ywlb")); }
-  void spt_ywlbClick() { JoinerClick(QStringLiteral("ywlb")); }
-  void spb_ywlbClick() { LookupClick(QStringLiteral("ywlb")); }
-  void sp_sby1Click() { RowToggleClick(QStringLiteral("sby1")); }
-  void spt_sby1Click() { JoinerClick(QStringLiteral("sby1")); }
-  void spb_sby1Click() { LookupClick(QStringLiteral("sby1")); }
-  void sp_sby2Click() { RowToggleClick(QStringLiteral("sby2")); }
-  void spt_sby2Click() { JoinerClick(QStringLiteral("sby2")); }
-  void spb_sby2Click() { LookupClick(QStringLiteral("sby2")); }
-  void sp_jsyClick() { RowToggleClick(QStringLiteral("jsy")); }
-  void spt_jsyClick() { JoinerClick(QStringLiteral("jsy")); }
-  void spb_jsyClick() { LookupClick(QStringLiteral("jsy")); }
-  void SpeedButton29Click() { RowToggleClick(QStringLiteral("bdh")); }
-  void spt_bdhClick() { JoinerClick(QStringLiteral("bdh")); }
 
   // 确定: builds the select, opens it on DM->qryOpenDs, publishes it and closes. A statement
   // the database refuses is shown (the database's message) and keeps the dialog open and

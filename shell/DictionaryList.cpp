@@ -1,6 +1,5 @@
 #include "shell/DictionaryList.h"
 
-#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -121,15 +120,6 @@ QString DictionaryList::ModifyHintText() { return QStringLiteral("请您选择�
 void DictionaryList::ModifyHint() {
   ShowMessage(ModifyHintText());
   if (grid_) grid_->setFocus();
-}
-
-void DictionaryList::ConnectButtons(QAbstractButton* exportButton, QAbstractButton* refresh, QAbstractButton* find,
-                                    QAbstractButton* chooser, QAbstractButton* modify) {
-  if (exportButton) connect(exportButton, &QAbstractButton::clicked, this, [this] { Export(); });
-  if (refresh) connect(refresh, &QAbstractButton::clicked, this, [this] { Refresh(); });
-  if (find) connect(find, &QAbstractButton::clicked, this, [this] { Find(); });
-  if (chooser) connect(chooser, &QAbstractButton::clicked, this, [this] { ChooseColumns(); });
-  if (modify) connect(modify, &QAbstractButton::clicked, this, [this] { ModifyHint(); });
 }
 
 void MoveListRow(ListMove move) {

@@ -16,7 +16,6 @@
 
 #include "shell/ListQuery.h"
 
-class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -76,10 +75,6 @@ class DictionaryList : public QObject {
   // 修改: how to change a row, then the focus to the list.
   void ModifyHint();
   static QString ModifyHintText();
-
-  // Connects the usual buttons to the commands above (a null button is skipped).
-  void ConnectButtons(QAbstractButton* exportButton, QAbstractButton* refresh, QAbstractButton* find,
-                      QAbstractButton* chooser, QAbstractButton* modify);
 
  private:
   // The list takes the order texts the lists share now.

@@ -61,10 +61,6 @@ QString CreditSql(const PlanCredit& credit) {
   return sql + QStringLiteral(" where rwh=") + QuotedStr(credit.rwh);
 }
 
-QString StoredCreditSql(Connection* connection, const QString& where) {
-  return QStringLiteral("select jz, sfwc, rwh from DICT_CZJL where ") + where + connection->ForUpdate();
-}
-
 void Apply(const std::function<void(const QString&)>& exec, const RecordCredit& before, const RecordCredit& after) {
   for (const PlanCredit& credit : Changes(before, after)) exec(CreditSql(credit));
 }

@@ -51,9 +51,6 @@ QList<PlanCredit> Changes(const RecordCredit& before, const RecordCredit& after)
 // reaches a planned quantity above 0 (an amount taken back leaves sfwc as it is).
 QString CreditSql(const PlanCredit& credit);
 
-// The select that reads what a stored record credits (jz, sfwc, rwh) by a condition on
-// DICT_CZJL, locking its row on PostgreSQL; run inside a write transaction.
-QString StoredCreditSql(Connection* connection, const QString& where);
 // Runs the changes from before to after through exec (which runs one statement on the
 // connection of the record's write), inside the caller's transaction, so that the record and
 // its plans change together or not at all. Errors of exec pass to the caller.

@@ -168,12 +168,3 @@ QPixmap TFrmWorkFlow::DefaultPicture() {
   return QPixmap(QStringLiteral(":/glyph/desktop.png"));
 }
 
-QPixmap TFrmWorkFlow::DefaultTitlePicture() {
-  InitShellResources();
-  return QPixmap(QStringLiteral(":/glyph/desktop-title.png"));
-}
-
-QPixmap TFrmWorkFlow::DefaultLeftPicture() {
-  InitShellResources();
-  return QPixmap(QStringLiteral(":/glyph/desktop-left.png"));
-}

@@ -57,8 +57,6 @@ class TFrmWorkFlow : public QDialog {
   QPixmap LeftPicture() const;
   // The pictures the form is built with.
   static QPixmap DefaultPicture();
-  static QPixmap DefaultTitlePicture();
-  static QPixmap DefaultLeftPicture();
 
   Ui::TFrmWorkFlow* ui;
 

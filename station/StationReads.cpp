@@ -26,13 +26,6 @@ bool ReadInforRow(const QString& code, QString* value, ErrorLogLines* log, bool 
   }
 }
 
-bool ReadInfor(const QString& code, QString* value, bool selectStar) {
-  ErrorLogLines log;
-  const bool found = ReadInforRow(code, value, &log, selectStar);
-  WriteErrorLogLines(log);
-  return found;
-}
-
 bool Allowed(const QString& code) {
   try {
     return HasFunctionRight(code);

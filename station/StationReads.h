@@ -11,9 +11,7 @@ namespace czyw {
 QString Today();
 QString TodayWhere();
 // The Infor of a settings row; false (and the value untouched) without a row. A read that
-// fails is written to the error log and counts as a missing row.
-bool ReadInfor(const QString& code, QString* value, bool selectStar = false);
-// The same read with the failure's line handed back instead of written.
+// fails counts as a missing row, its error-log line handed back.
 bool ReadInforRow(const QString& code, QString* value, ErrorLogLines* log, bool selectStar = false);
 // A function right of the operator; a right that cannot be read is not granted.
 bool Allowed(const QString& code);

@@ -195,8 +195,6 @@ ErrorLogLines ReleaseTicket() {
   return {};
 }
 
-void ReleaseTicketNo() { WriteErrorLogLines(ReleaseTicket()); }
-
 namespace {
 
 // The counter's value is no number: nothing is written.
@@ -233,15 +231,6 @@ QString StepCounter(Connection* connection, const QString& viewkey) {
 
 }  // namespace
 
-QString StepSysInfoCounter(const QString& viewkey, ErrorLogLines* log) {
-  try {
-    return InWriteTransaction([&] { return StepCounter(DM->mainConnect, viewkey); });
-  } catch (const std::exception&) {
-    log->append(CounterNotStepped(viewkey));
-    return QString();
-  }
-}
-
 QString StepSysInfoCounterIn(Connection* connection, const QString& viewkey, ErrorLogLines* log) {
   try {
     return StepCounter(connection, viewkey);
@@ -250,11 +239,4 @@ QString StepSysInfoCounterIn(Connection* connection, const QString& viewkey, Err
     log->append(CounterNotStepped(viewkey));
     return QString();
   }
-}
-
-QString NextSysInfoCounter(const QString& viewkey) {
-  ErrorLogLines log;
-  const QString next = StepSysInfoCounter(viewkey, &log);
-  WriteErrorLogLines(log);
-  return next;
 }

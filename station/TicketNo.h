@@ -28,15 +28,11 @@ TicketReservation ReserveTicket(const QString& viewkey);
 // (failure, log), never a guessed one.
 TicketReservation ReserveNewRecordTicket();
 // Gives the reserved number back once its record is stored; a release that cannot be
-// written is logged (ReleaseTicket: its line handed back).
-void ReleaseTicketNo();
+// written hands back its error-log line.
 ErrorLogLines ReleaseTicket();
-// Steps the counter viewkey of ZY_SYSINFO (1 after 1000) and returns the new value; empty,
-// logged, when the step fails (StepSysInfoCounter: the line handed back).
-QString NextSysInfoCounter(const QString& viewkey);
-QString StepSysInfoCounter(const QString& viewkey, ErrorLogLines* log);
-// The same step inside the write transaction the caller holds on connection, so that it
-// counts only when the caller's work commits. A value that is no number is logged and left
+// Steps the counter viewkey of ZY_SYSINFO (1 after 1000; "2" without the row, which is not
+// created) and returns the new value, inside the write transaction the caller holds on
+// connection, so that it counts only when the caller's work commits. A value that is no number is logged and left
 // as it is (empty result); a database failure throws, for the caller's transaction to fail.
 QString StepSysInfoCounterIn(Connection* connection, const QString& viewkey, ErrorLogLines* log);
 

@@ -115,11 +115,6 @@ Query::Query(Connection* connection, QObject* parent) : QObject(parent), connect
 
 Query::~Query() = default;
 
-void Query::SetConnection(Connection* c) {
-  Close();
-  connection_ = c;
-}
-
 void Query::SetSQL(const QString& sql) {
   Close();
   sql_ = sql;
@@ -131,11 +126,6 @@ void Query::AddSQL(const QString& line) {
   Close();
   if (!sql_.isEmpty()) sql_ += QLatin1Char('\n');
   sql_ += line;
-}
-
-void Query::SetActive(bool on) {
-  if (on) Open();
-  else Close();
 }
 
 void Query::Close() {
@@ -1180,6 +1170,5 @@ QVariant Field::Value() const { return query_->EditValue(index_); }
 void Field::SetAsString(const QString& v) { query_->SetEditValue(index_, v); }
 void Field::SetAsInteger(qint64 v) { query_->SetEditValue(index_, QVariant(static_cast<qlonglong>(v))); }
 void Field::SetAsFloat(double v) { query_->SetEditValue(index_, v); }
-void Field::SetAsBytes(const QByteArray& v) { query_->SetEditValue(index_, v); }
 void Field::SetValue(const QVariant& v) { query_->SetEditValue(index_, v.isValid() ? v : QVariant()); }
 void Field::Clear() { query_->SetEditValue(index_, QVariant()); }

@@ -40,7 +40,6 @@ class Field {
   void SetAsString(const QString& v);
   void SetAsInteger(qint64 v);
   void SetAsFloat(double v);
-  void SetAsBytes(const QByteArray& v);
   void SetValue(const QVariant& v);
   void Clear();
 
@@ -61,7 +60,6 @@ class Query : public QObject {
   ~Query() override;
 
   Connection* GetConnection() const { return connection_; }
-  void SetConnection(Connection* c);
 
   // The SQL text (Delphi's SQL string list).
   QString SQL() const { return sql_; }
@@ -90,7 +88,6 @@ class Query : public QObject {
   int ExecSQL();
   void Close();
   bool Active() const { return state_ != DataSetState::Inactive; }
-  void SetActive(bool on);
   DataSetState State() const { return state_; }
 
   // Navigation.

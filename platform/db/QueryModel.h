@@ -11,7 +11,6 @@ class QueryModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   explicit QueryModel(Query* query);
-  Query* GetQuery() const { return query_; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;

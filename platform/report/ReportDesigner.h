@@ -76,7 +76,6 @@ class ReportDesigner : public QDialog {
 
   // The template as designed so far.
   const ReportTemplate& Design() const { return design_; }
-  Report& DesignedReport() { return report_; }
   // The dataset's field names (the captions of a caption select); empty without a dataset.
   QStringList FieldNames() const;
   ReportDesignCanvas* Canvas() const { return canvas_; }

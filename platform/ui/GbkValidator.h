@@ -11,7 +11,6 @@ class GbkLengthValidator : public QValidator {
   Q_OBJECT
  public:
   GbkLengthValidator(int maxBytes, QObject* parent = nullptr);
-  int MaxBytes() const { return maxBytes_; }
   State validate(QString& input, int& pos) const override;
 
  protected:

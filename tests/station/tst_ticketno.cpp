@@ -9,6 +9,9 @@
 #include "platform/shell/SafeSave.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+#include "station/ErrorLogLine.h"
 #include "station/TicketNo.h"
 #include "station/czyw.h"
 #include "tests/support/FaultyDisk.h"
@@ -31,6 +34,8 @@ class TstTicketNo : public QObject {
     return fx.Scalar("select KEYVALUES from ZY_SYSINFO where VIEWKEY=" + QuotedStr(viewkey));
   }
   QString ErrorLog() { return ReadGbkFile(fx.Path("ErrorLog.txt")); }
+  // Gives the reserved number back, its failure written to the error log.
+  static void Release() { WriteErrorLogLines(ReleaseTicket()); }
 
  private slots:
   void initTestCase() { fx.FunctionsWithoutDatabase({"nextDateTicketNo", "nextBaseTicketNo"}); }
@@ -130,7 +135,7 @@ class TstTicketNo : public QObject {
     QCOMPARE(first, QString("20261213000042"));
     QCOMPARE(ReserveTicketNo("1"), first);
     QCOMPARE(Counter("1"), first);
-    ReleaseTicketNo();
+    Release();
     QCOMPARE(Reserved(), QString("0"));
     QCOMPARE(ReserveTicketNo("1"), QString("20261213000043"));
     // A key holding no value counts as nothing reserved.
@@ -145,11 +150,11 @@ class TstTicketNo : public QObject {
     const QString first = ReserveTicketNo("1");
     QCOMPARE(first, QString("20261213000042"));
     SetSaveFault([](const QString&) { return qint64(0); });
-    ReleaseTicketNo();
+    Release();
     QCOMPARE(Reserved(), first);
     QVERIFY(ErrorLog().contains("TicketNo=>ReleaseTicketNo"));
     SetSaveFault(nullptr);
-    ReleaseTicketNo();
+    Release();
     SetSaveFault([](const QString&) { return qint64(3); });
     QCOMPARE(ReserveTicketNo("1"), QString("20261213000043"));
     SetSaveFault(nullptr);
@@ -163,7 +168,7 @@ class TstTicketNo : public QObject {
     fx.Exec("update ZY_SYSINFO set KEYVALUES='20261213000041' where VIEWKEY='1'");
     QCOMPARE(ReserveTicketNo("1"), QString());
     QCOMPARE(Counter("1"), QString("20261213000041"));
-    ReleaseTicketNo();  // nothing to release, nothing breaks
+    Release();  // nothing to release, nothing breaks
   }
 
   // A new vehicle's lookup while the database cannot be written: the message names what to
@@ -214,7 +219,7 @@ class TstTicketNo : public QObject {
     QCOMPARE(Counter("1"), QString("20261213000042"));
   }
 
-  void nextSysInfoCounter_data() {
+  void sysInfoCounterStep_data() {
     QTest::addColumn<QString>("value");  // "-": no row
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("after");
@@ -224,13 +229,19 @@ class TstTicketNo : public QObject {
     QTest::newRow("no row") << "-" << "2" << "-";
     QTest::newRow("not a number") << "x" << "" << "x";
   }
-  void nextSysInfoCounter() {
+  void sysInfoCounterStep() {
     QFETCH(QString, value);
     QFETCH(QString, result);
     QFETCH(QString, after);
     fx.Exec("delete from ZY_SYSINFO where VIEWKEY='5'");
     if (value != "-") fx.Exec("insert into ZY_SYSINFO (VIEWKEY, KEYVALUES) values ('5', " + QuotedStr(value) + ")");
-    QCOMPARE(NextSysInfoCounter("5"), result);
+    ErrorLogLines log;
+    {
+      Transaction t(DM->mainConnect, Transaction::Write);
+      QCOMPARE(StepSysInfoCounterIn(DM->mainConnect, "5", &log), result);
+      t.Commit();
+    }
+    WriteErrorLogLines(log);
     QCOMPARE(fx.Scalar("select count(*) from ZY_SYSINFO where VIEWKEY='5'"), QString(value == "-" ? "0" : "1"));
     if (after != "-") QCOMPARE(Counter("5"), after);
     if (result.isEmpty()) QVERIFY(ErrorLog().contains("TicketNo=>NextSysInfoCounter"));
