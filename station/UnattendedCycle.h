@@ -132,9 +132,11 @@ class UnattendedCycle : public QObject {
   // save retry; `show`: the display follows (a batch shows only its newest).
   void CheckWeightStable(const QString& weightText, bool show = true);
   // After that reading: the steady weight of a carded vehicle is taken, the entry barrier
-  // comes down and the record is saved.
+  // comes down and the record is saved; a take that is refused moves no barrier and saves
+  // nothing.
   void AutoWeighCycle(double weight);
-  // A reading of indicator 2: its stability, the lamps and its own weighing.
+  // A reading of indicator 2: its stability, the lamps and its own weighing (saved only when
+  // its take succeeded).
   void Indicator2Reading(const QString& weightText, bool show = true);
 
   // --- the save and its retry ---
