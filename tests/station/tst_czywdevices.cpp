@@ -607,41 +607,6 @@ class TestCzywDevices : public QObject {
     QCOMPARE(Records(), 0);
   }
 
-  // A take the session refuses in the unattended cycle (the weight decimals 0404 no number):
-  // no box opens at the screen nobody attends, nothing is saved, no barrier moves; the reason
-  // is logged and the driver told.
-  void unattendedTakeRefused() {
-    PseudoTerminal box;
-    QVERIFY(box.IsValid());
-    form->Comm5->CommName = box.SlavePath();
-    QVERIFY2(form->Comm5->StartComm(), qPrintable(form->Comm5->ErrorString()));
-    SetLocPara("kzx1", "1");
-    form->Session().SetCurTicketNo("T0001");
-    EditSettings([](StationSettings& s) { s.weightDecimals = {QStringLiteral("abc"), 2}; });
-    QStringList spoken;
-    voice::SetSpeakHook([&](const QString& text, int) {
-      spoken << text;
-      return true;
-    });
-    const QString logBefore = ErrorLog();
-    const int boxesBefore = int(fx.Boxes().Texts().size());
-
-    for (int i = 0; i < 11; ++i) Feed1(Frame("+002000"));
-    TestClock::Advance(60000);
-    Feed1(Frame("+002000"));
-    SettleBox();
-
-    QCOMPARE(clicks, QStringList{"take"});
-    QCOMPARE(fx.Boxes().Texts().mid(boxesBefore), QStringList());
-    QCOMPARE(Records(), 0);
-    QCOMPARE(box.ReadAvailable(), QByteArray());
-    QCOMPARE(spoken, QStringList{QStringLiteral("称重失败，请倒车离开")});
-    QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：没有取到重量：重量小数位数（系统参数0404）")), 1);
-    QVERIFY(!form->SaveRetryTimer->isActive());
-    QVERIFY(Cycle().CardWaiting1);
-    QCOMPARE(ui()->db_maozhong->text(), QString());
-  }
-
   void indicator2() {
     mdPublic::ThisStation.LocParaType = "2";
     ui()->lb_wd2->setVisible(false);
@@ -1202,6 +1167,41 @@ class TestCzywDevices : public QObject {
     QCOMPARE(Indicator(1).AutoWeighState, AutoWeigh::Ready);
     QCOMPARE(int(fx.Boxes().Texts().size()), boxes);
     QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无数据，请检查仪表和串口！")), 1);
+  }
+
+  // A take the session refuses in the unattended cycle (the weight decimals 0404 no number):
+  // no box opens at the screen nobody attends, nothing is saved, no barrier moves; the reason
+  // is logged and the driver told.
+  void unattendedTakeRefused() {
+    PseudoTerminal box;
+    QVERIFY(box.IsValid());
+    form->Comm5->CommName = box.SlavePath();
+    QVERIFY2(form->Comm5->StartComm(), qPrintable(form->Comm5->ErrorString()));
+    SetLocPara("kzx1", "1");
+    form->Session().SetCurTicketNo("T0001");
+    EditSettings([](StationSettings& s) { s.weightDecimals = {QStringLiteral("abc"), 2}; });
+    QStringList spoken;
+    voice::SetSpeakHook([&](const QString& text, int) {
+      spoken << text;
+      return true;
+    });
+    const QString logBefore = ErrorLog();
+    const int boxesBefore = int(fx.Boxes().Texts().size());
+
+    for (int i = 0; i < 11; ++i) Feed1(Frame("+002000"));
+    TestClock::Advance(60000);
+    Feed1(Frame("+002000"));
+    SettleBox();
+
+    QCOMPARE(clicks, QStringList{"take"});
+    QCOMPARE(fx.Boxes().Texts().mid(boxesBefore), QStringList());
+    QCOMPARE(Records(), 0);
+    QCOMPARE(box.ReadAvailable(), QByteArray());
+    QCOMPARE(spoken, QStringList{QStringLiteral("称重失败，请倒车离开")});
+    QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：没有取到重量：重量小数位数（系统参数0404）")), 1);
+    QVERIFY(!form->SaveRetryTimer->isActive());
+    QVERIFY(Cycle().CardWaiting1);
+    QCOMPARE(ui()->db_maozhong->text(), QString());
   }
 
   void boxCommands_data() {
