@@ -135,21 +135,30 @@ void BoxSequencer::LowerBarrierByButton(int side) {
 
 // --- the unattended cycle ---
 
+// Every barrier goes with its light: a barrier that closes leaves its light red, and a
+// barrier opens only after its light turned green, so no vehicle is let through under red
+// (after a save that failed first, the exit light is red).
+
 void BoxSequencer::LowerEntryBarrier(int entrySide) {
   if (entrySide == 1) {
     SendLogged(kBarrier1Down, QStringLiteral("I#拦道器关6 "));
+    SendLogged(kLight1Red, QStringLiteral("1#红灯亮6 "));
   } else {
     ClearLog(115);
     SendLogged(kBarrier2Down, QStringLiteral("2#拦道器关6 "));
+    SendLogged(kLight2Red, QStringLiteral("2#红灯亮6 "));
   }
 }
 
 void BoxSequencer::RaiseExitBarrier(int entrySide) {
   ClearLog(15);
-  if (entrySide == 1)
+  if (entrySide == 1) {
+    SendLogged(kLight2Green, QStringLiteral("下车处理2#绿灯亮 "));
     SendLogged(kBarrier2Up, QStringLiteral("下车处理2#拦道器开 "));
-  else
+  } else {
+    SendLogged(kLight1Green, QStringLiteral("下车处理I#绿灯亮"));
     SendLogged(kBarrier1Up, QStringLiteral("下车处理I#拦道器开"));
+  }
 }
 
 void BoxSequencer::KeepExitClosed(int entrySide) {
@@ -209,11 +218,11 @@ void BoxSequencer::CloseEntryAfterTimeout(int side) {
 void BoxSequencer::KeepExitOpen(int entrySide) {
   ClearLog(115);
   if (entrySide == 1) {
-    SendLogged(kBarrier2Up, QStringLiteral("2#拦道器开5  "));
     SendLogged(kLight2Green, QStringLiteral("2#绿灯亮5 "));
+    SendLogged(kBarrier2Up, QStringLiteral("2#拦道器开5  "));
   } else {
-    SendLogged(kBarrier1Up, QStringLiteral("I#拦道器开5 "));
     SendLogged(kLight1Green, QStringLiteral("I#绿灯亮5 "));
+    SendLogged(kBarrier1Up, QStringLiteral("I#拦道器开5 "));
   }
 }
 

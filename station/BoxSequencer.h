@@ -71,9 +71,9 @@ class BoxSequencer {
   void LowerBarrierByButton(int side);
 
   // --- the unattended cycle, by the side the vehicle entered from (1 or 2) ---
-  // Behind the weighed vehicle: the entry barrier down.
+  // Behind the weighed vehicle: the entry barrier down and its light red.
   void LowerEntryBarrier(int entrySide);
-  // After its weighing is stored: the exit barrier up.
+  // After its weighing is stored: the exit light green, then the exit barrier up.
   void RaiseExitBarrier(int entrySide);
   // Its weighing is not stored: the exit light red.
   void KeepExitClosed(int entrySide);
@@ -89,8 +89,8 @@ class BoxSequencer {
   void KeepEntryOpen(int side);
   // It did not come in time: the entry barrier down and its light red (Timer6).
   void CloseEntryAfterTimeout(int side);
-  // While the weighed vehicle is still on the platform: the exit barrier up and its light
-  // green (Timer6).
+  // While the weighed vehicle is still on the platform: the exit light green and the exit
+  // barrier up (Timer6).
   void KeepExitOpen(int entrySide);
 
   // Red-light commands sent since the last weighing (0 after it); kept for the screen.

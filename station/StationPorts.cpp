@@ -9,7 +9,6 @@
 #include "platform/shell/Clock.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
-#include "platform/ui/MessageBox.h"
 #include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
@@ -129,7 +128,7 @@ void StationPorts::OpenDevicePorts() {
         const QString why = QStringLiteral("%1的读数时间间隔 '%2' 不是整数").arg(name, block.TimeOut);
         WriteDeviceLog(why + laterClosed);
         noIndicator(why);
-        ShowErrorMessage(e.Message());
+        if (screen_.tellOperator) screen_.tellOperator(e.Message());
         return;
       }
       // Frames come back to back: every one is read, however the line pauses.

@@ -32,6 +32,8 @@ class StationPorts : public QObject {
     std::function<void(int indicator)> readingResumed;
     // The displays and lamps painted now: the event loop waits behind a statement.
     std::function<void()> repaint;
+    // A port setting the operator must correct (already logged); the ports open no box.
+    std::function<void(const QString& message)> tellOperator;
   };
 
   // A failed port is tried again this often while the screen is open.

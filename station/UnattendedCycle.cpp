@@ -1,5 +1,6 @@
 #include "station/UnattendedCycle.h"
 
+#include <QStringList>
 #include <QTimer>
 #include <limits>
 #include <utility>
@@ -35,6 +36,33 @@ using AutoWeigh = IndicatorChannel::AutoWeigh;
 const QString kCycleLabel = QStringLiteral("Tfwczyw=>AutoWeighCycle");
 // What the driver hears while the weighing waits for the database.
 const QString kSaveFailedVoice = QStringLiteral("保存失败，请稍候");
+// What the driver hears when no weight could be taken: the entry barrier stays up behind
+// the vehicle, which is the way off the scale.
+const QString kTakeFailedVoice = QStringLiteral("称重失败，请倒车离开");
+
+// Why a take of the indicator's weight gave no weighing to save; empty when it did.
+QString TakeRefusal(int indicator, const WeighingSession::TakeResult& r) {
+  using Result = WeighingSession::TakeResult;
+  switch (r.status) {
+    case Result::Taken:
+      return r.recalc.problem;
+    case Result::LookupFailed:
+      return QStringLiteral("称重记录没有查询成功");
+    case Result::NotInPosition:
+      return QStringLiteral("车辆没有停到位（红外线被挡住）");
+    case Result::NoReading:
+      return QStringLiteral("%1号").arg(indicator) + kNoReadingMessage;
+    case Result::NoWeight:
+      return QStringLiteral("%1号仪表没有称重数据").arg(indicator);
+    case Result::NotANumber:
+      return r.problem;
+    case Result::ScaleNotUsed:
+      return QStringLiteral("%1号仪表未使用").arg(indicator);
+    case Result::BelowStartWeight:
+      return QStringLiteral("重量低于起磅点");
+  }
+  return QStringLiteral("取重量没有成功");
+}
 
 // Whole seconds since a moment; a moment never set counts as long ago.
 qint64 SecondsSince(const QDateTime& moment) {
@@ -87,6 +115,24 @@ void UnattendedCycle::ScreenShown() {
   cycle_.ExitPending1 = cycle_.ExitPending2 = Exit::None;
   cycle_.VehicleInPosition = cycle_.VehicleInPosition2 = true;
   indicator_[0].AutoWeighState = indicator_[1].AutoWeighState = AutoWeigh::Ready;
+}
+
+void UnattendedCycle::BoxTimersSwitched(bool timer4, bool timer5, bool timer6) {
+  const Settings s = screen_.settings();
+  if (boxTimersTold_ || s.weighMode != WeighMode::Unattended || !s.useBox1) return;
+  QStringList off;
+  if (!timer4) off << QStringLiteral("Timer4");
+  if (!timer5) off << QStringLiteral("Timer5");
+  if (!timer6) off << QStringLiteral("Timer6");
+  if (off.isEmpty()) return;
+  boxTimersTold_ = true;
+  const QString text =
+      QStringLiteral("道闸定时器未启用（%1）：屏幕布局没有打开它们，车辆离开后出口道闸不会自动落下、红灯不会自动亮起，"
+                     "刷卡后车辆未上磅时入口道闸也不会超时落下。请在布局文件 kjsz.ini 中把这些定时器设为 可视=true、"
+                     "可用=true（只有 LocPara.ini [DB] type=1 的工位按 kjsz.ini 布局）。")
+          .arg(off.join(QStringLiteral("、")));
+  screen_.memo(text);
+  Log(QStringLiteral("Tfwczyw=>FormShow"), text);
 }
 
 // --- the indicators' readings ---
@@ -142,7 +188,9 @@ void UnattendedCycle::AutoWeighCycle(double weight) {
   // second weighing of this vehicle.
   indicator.AutoWeighState = AutoWeigh::Weighed;
   const quint64 run = indicator.Run().Id();
-  screen_.take(1);
+  // A refused take lowers no barrier (the vehicle can back off the way it came) and saves
+  // nothing; the vehicle is weighed again once it has left the scale and come back.
+  if (!TakeWeight(1)) return;
   LowerEntryBarrier();
   // The exit opens once the save (and the print) has stored the weighing; nobody is there
   // to answer a box, so none opens.
@@ -196,13 +244,37 @@ void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
       }
       indicator.AutoWeighState = AutoWeigh::Weighed;
       const quint64 run = indicator.Run().Id();
-      screen_.take(2);
+      const bool taken = TakeWeight(2);
       indicator.AutoWeighTime = Now();
-      UnattendedSave(2, run, false);
+      if (taken) UnattendedSave(2, run, false);
     }
     return;
   }
   if (weight < startWeight) indicator.AutoWeighState = AutoWeigh::Ready;
+}
+
+// --- the take ---
+
+bool UnattendedCycle::TakeWeight(int indicator) {
+  // The weight taken is the one the display shows.
+  screen_.showWeight(indicator);
+  const WeighingSession::TakeResult r =
+      session_.Take(WeighingSession::TakeKind::Auto, indicator == 2 ? Side::Two : Side::One, screen_.display(indicator),
+                    InPosition(1));
+  emit Took(indicator, r);
+  const QString label = QStringLiteral("%1号仪表无人值守称重：").arg(indicator);
+  const QString refused = TakeRefusal(indicator, r);
+  if (!refused.isEmpty()) {
+    Log(kCycleLabel, label + QStringLiteral("没有取到重量：%1。称重记录（车号 %2）没有保存")
+                                 .arg(refused, Trim(screen_.vehicle())) +
+                         (indicator == 1 ? QStringLiteral("，出口道闸不开") : QString()));
+    screen_.speak(kTakeFailedVoice);
+    return false;
+  }
+  // Nobody is there to read the plan's warning: the log keeps it.
+  if (r.recalc.planWarning)
+    Log(kCycleLabel, label + QStringLiteral("注意：此单计划任务号即将完成或超额完成！（车号 %1）").arg(Trim(screen_.vehicle())));
+  return true;
 }
 
 // --- the save and its retry ---

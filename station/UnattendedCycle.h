@@ -9,7 +9,8 @@
 // state (the cards, exits and beams of CycleState, each indicator's IndicatorChannel), reads
 // the clock through Now(), and leaves everything seen or heard to the screen through its
 // Screen: what the screen shows is read there when a decision needs it, and what is to be
-// shown, taken, saved, spoken or logged is handed to it. Unattended, the screen asks nothing.
+// shown, saved, spoken or logged is handed to it. The weight is taken through the session,
+// whose result the cycle checks. Unattended, the screen asks nothing and shows no box.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -69,6 +70,8 @@ class UnattendedCycle : public QObject {
     std::function<Settings()> settings;
     // Indicator 1's display, the vehicle field and the card field.
     std::function<QString()> liveWeight, vehicle, cardField;
+    // The indicator's display (1 or 2): the weight the cycle takes is the one shown.
+    std::function<QString(int indicator)> display;
     // A statement of the screen is running (its lock wait reads the indicators): a reading
     // then starts no weighing.
     std::function<bool()> insideStatement;
@@ -87,8 +90,6 @@ class UnattendedCycle : public QObject {
     std::function<bool(const QString& vehicle, const QString& card)> fillFromPlan;
     // The card's plan could not be read.
     std::function<void(const QString& card, const std::exception& error)> planLookupFailed;
-    // The indicator's live weight is taken into the record.
-    std::function<void(int indicator)> take;
     // The record is saved (and printed), nobody asked; `ended` follows with whether it was
     // stored.
     std::function<void(bool print, std::function<void(bool stored)> ended)> save;
@@ -96,6 +97,8 @@ class UnattendedCycle : public QObject {
     std::function<void(const QString& text)> speak;
     // A line of the error log.
     std::function<void(const QString& routine, const QString& analysis)> log;
+    // A line of the screen's memo (the box action log me_mx).
+    std::function<void(const QString& line)> memo;
   };
 
   // Seconds between two tries of a save that did not store the weighing.
@@ -119,15 +122,21 @@ class UnattendedCycle : public QObject {
   // What showing it sets: the beams clear, no indicator has weighed, the displays' last
   // weights 0.
   void ScreenShown();
+  // The box timers as the screen layout left them (running or not). Unattended with control
+  // box 1, a timer left off leaves open barriers and green lights that nobody closes: the
+  // memo and the error log say so, once for the screen.
+  void BoxTimersSwitched(bool timer4, bool timer5, bool timer6);
 
   // --- the indicators' readings ---
   // A reading of indicator 1: the stability run, the start and barrier-down weights, the
   // save retry; `show`: the display follows (a batch shows only its newest).
   void CheckWeightStable(const QString& weightText, bool show = true);
   // After that reading: the steady weight of a carded vehicle is taken, the entry barrier
-  // comes down and the record is saved.
+  // comes down and the record is saved; a take that is refused moves no barrier and saves
+  // nothing.
   void AutoWeighCycle(double weight);
-  // A reading of indicator 2: its stability, the lamps and its own weighing.
+  // A reading of indicator 2: its stability, the lamps and its own weighing (saved only when
+  // its take succeeded).
   void Indicator2Reading(const QString& weightText, bool show = true);
 
   // --- the save and its retry ---
@@ -166,6 +175,11 @@ class UnattendedCycle : public QObject {
   // failed.
   bool FillFromCardPlan();
 
+ signals:
+  // The cycle took the indicator's weight through the session (or the take was refused:
+  // the cycle has logged and spoken why). The screen shows the scale's lamps.
+  void Took(int indicator, const WeighingSession::TakeResult& result);
+
  private:
   enum class CardPlan { Found, Unknown, NotRead };
   // The accepted card's plan: its vehicle into CardVehicleNo and the vehicle field.
@@ -180,6 +194,10 @@ class UnattendedCycle : public QObject {
   // The live weight as the card path and the box timers read it; false when no number.
   bool ReadLiveWeight(const Settings& s, double* value) const;
   void Log(const QString& routine, const QString& analysis) const;
+  // The indicator's shown weight into the record (the automatic choice of gross or tare);
+  // false when the take was refused: nobody is there to be asked, so it is logged and
+  // spoken, and nothing is saved or opened for it.
+  bool TakeWeight(int indicator);
 
   void UnattendedSave(int indicator, quint64 run, bool retry);
   void UnattendedSaveEnded(int indicator, quint64 run, bool retry, bool stored);
@@ -197,6 +215,7 @@ class UnattendedCycle : public QObject {
   int saveRetryIndicator_ = 0;
   quint64 saveRetryRun_ = 0;
   QString saveRetryVehicle_;
+  bool boxTimersTold_ = false;
 };
 
 }  // namespace czyw

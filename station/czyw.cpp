@@ -70,7 +70,13 @@ Tfwczyw::Tfwczyw(QWidget* parent)
   displays_ = new czyw::WeightDisplays(ui, czyw::Devices().indicator, this);
   unattendedCycle_ = new czyw::UnattendedCycle(*session_, box_, czyw::Devices(), CycleScreen(), this);
   SaveRetryTimer = unattendedCycle_->SaveRetryTimer();
-  ports_ = new czyw::StationPorts(czyw::Devices(), *unattendedCycle_, displays_->PortsScreen(), this);
+  czyw::StationPorts::Screen portsScreen = displays_->PortsScreen();
+  // What the ports must tell the operator: a box while somebody attends the screen; the
+  // ports have logged it.
+  portsScreen.tellOperator = [](const QString& message) {
+    if (StationSettings::Current().weighMode != StationSettings::WeighMode::Automatic) ShowErrorMessage(message);
+  };
+  ports_ = new czyw::StationPorts(czyw::Devices(), *unattendedCycle_, portsScreen, this);
   TComm** comms[] = {&Comm1, &Comm2, &Comm3, &Comm4, &Comm5, &Comm6};
   for (int n = 1; n <= 6; ++n) *comms[n - 1] = ports_->Comm(n);
   // Closed, the screen tries no save again.
@@ -293,6 +299,8 @@ void Tfwczyw::FormShow() {
   ui->Button112->hide();
   Timer1->start();
   ports_->OpenDevicePorts();
+  // Unattended, the barriers close only by the box timers the layout switched on.
+  unattendedCycle_->BoxTimersSwitched(Timer4->isActive(), Timer5->isActive(), Timer6->isActive());
 }
 
 void Tfwczyw::Timer1Timer() {

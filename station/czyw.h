@@ -199,6 +199,8 @@ class Tfwczyw : public QDialog {
   // What a take did: the lamps of the scale written, the box of a refusal or of the
   // recalculation.
   void ShowTake(const WeighingSession::TakeResult& r, bool second);
+  // The lamp of the scale a weight was taken from red, the other one's in the highlight.
+  void PaintTakeLamps(bool second);
   // The boxes of a recalculation: the plan reached, a text that is no number.
   void ShowRecalc(const WeighingRecalc::RecalcOutcome& outcome);
 

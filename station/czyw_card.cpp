@@ -49,6 +49,11 @@ void Tfwczyw::ConnectCardHandlers() {
   connect(Timer4, &QTimer::timeout, cycle, &UnattendedCycle::Timer4Tick);
   connect(Timer5, &QTimer::timeout, cycle, &UnattendedCycle::Timer5Tick);
   connect(Timer6, &QTimer::timeout, cycle, &UnattendedCycle::Timer6Tick);
+  // A weight the cycle took lights its scale's lamp; a refusal opens no box (nobody is
+  // there), the cycle has logged and spoken it.
+  connect(cycle, &UnattendedCycle::Took, this, [this](int indicator, const WeighingSession::TakeResult& r) {
+    if (r.written) PaintTakeLamps(indicator == 2);
+  });
   // 读卡: the side-1 card path with the number in db_by9.
   connect(ui->Button1, &QAbstractButton::clicked, cycle, &UnattendedCycle::ManualCardRead);
   // The barrier buttons: raise or lower the barrier of side 1 or 2.
@@ -106,6 +111,7 @@ UnattendedCycle::Screen Tfwczyw::CycleScreen() {
   screen.liveWeight = [this] { return ui->Edit14->text(); };
   screen.vehicle = [this] { return ui->db_biahao->currentText(); };
   screen.cardField = [this] { return ui->db_by9->text(); };
+  screen.display = [this](int indicator) { return (indicator == 2 ? ui->Edit17 : ui->Edit14)->text(); };
   screen.insideStatement = [this] { return ports_->Pumping(); };
   screen.showWeight = [this](int indicator) { displays_->ShowLive(indicator); };
   screen.showStability = [this](int indicator, bool stable, bool show) { displays_->ShowStability(indicator, stable, show); };
@@ -129,14 +135,6 @@ UnattendedCycle::Screen Tfwczyw::CycleScreen() {
   screen.planLookupFailed = [this](const QString& card, const std::exception& e) {
     WeighingLookupFailed(QString(), card, LookupSource::CardReader, &e);
   };
-  screen.take = [this](int indicator) {
-    // The weight taken is the one the display shows.
-    displays_->ShowLive(indicator);
-    if (indicator == 1)
-      emit ui->rb_qzl->clicked(false);
-    else
-      TakeWeight(TakeKind::Auto, QStringLiteral("2"));
-  };
   screen.save = [this](bool print, std::function<void(bool)> ended) {
     ClickUnattended(print ? ui->ToolButton9 : ui->ToolButton8, [this, ended] { ended(LastSaveStored); });
   };
@@ -145,5 +143,6 @@ UnattendedCycle::Screen Tfwczyw::CycleScreen() {
       LogCardError(QStringLiteral("SpVoice1"), QStringLiteral("语音提示没有播放：") + SpVoice1->LastError());
   };
   screen.log = [](const QString& routine, const QString& analysis) { WriteErrorLog(nullptr, routine, analysis); };
+  screen.memo = [this](const QString& line) { ui->me_mx->append(line); };
   return screen;
 }

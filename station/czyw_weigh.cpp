@@ -107,13 +107,15 @@ void Tfwczyw::TakeWeight(TakeKind kind, const QString& scale) {
            second);
 }
 
+void Tfwczyw::PaintTakeLamps(bool second) {
+  const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
+  const QColor red = ColorFromTColor(clRed);
+  ui->Image4->FillEllipse(1, 1, 15, 15, second ? highlight : red);
+  ui->Image5->FillEllipse(1, 1, 15, 15, second ? red : highlight);
+}
+
 void Tfwczyw::ShowTake(const WeighingSession::TakeResult& r, bool second) {
-  if (r.written) {
-    const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
-    const QColor red = ColorFromTColor(clRed);
-    ui->Image4->FillEllipse(1, 1, 15, 15, second ? highlight : red);
-    ui->Image5->FillEllipse(1, 1, 15, 15, second ? red : highlight);
-  }
+  if (r.written) PaintTakeLamps(second);
   switch (r.status) {
     case WeighingSession::TakeResult::LookupFailed:
       MessageBox(LookupFailedText(false), kCaption, MsgButtons::Yes, MsgIcon::Warning);

@@ -60,10 +60,12 @@ class TestBoxSequencer : public QObject {
         {"clear 15", "11", "20ms", "[1#红灯亮 ]", "200ms", "52", "20ms", "[I#拦道器关 ]", "200ms"});
     row("lower button", 2,
         {"clear 15", "12", "20ms", "[2#红灯亮 ]", "100ms", "62", "20ms", "[2#拦道器关 ]", "200ms"});
-    row("lower entry", 1, {"52", "20ms", "[I#拦道器关6 ]"});
-    row("lower entry", 2, {"clear 115", "62", "20ms", "[2#拦道器关6 ]"});
-    row("raise exit", 1, {"clear 15", "61", "20ms", "[下车处理2#拦道器开 ]"});
-    row("raise exit", 2, {"clear 15", "51", "20ms", "[下车处理I#拦道器开]"});
+    // A barrier closed by the cycle leaves its light red; an exit opens after its light turned
+    // green.
+    row("lower entry", 1, {"52", "20ms", "[I#拦道器关6 ]", "11", "20ms", "[1#红灯亮6 ]"});
+    row("lower entry", 2, {"clear 115", "62", "20ms", "[2#拦道器关6 ]", "12", "20ms", "[2#红灯亮6 ]"});
+    row("raise exit", 1, {"clear 15", "32", "20ms", "[下车处理2#绿灯亮 ]", "61", "20ms", "[下车处理2#拦道器开 ]"});
+    row("raise exit", 2, {"clear 15", "31", "20ms", "[下车处理I#绿灯亮]", "51", "20ms", "[下车处理I#拦道器开]"});
     row("keep exit closed", 1, {"clear 15", "12", "20ms", "[保存失败2#红灯亮 ]"});
     row("keep exit closed", 2, {"clear 15", "11", "20ms", "[保存失败1#红灯亮 ]"});
     row("ask infrared", 1, {"73", "20ms"});
@@ -75,8 +77,8 @@ class TestBoxSequencer : public QObject {
     row("keep entry open", 2, {"clear 115", "32", "20ms", "[2#绿灯亮3t]", "61", "20ms", "[2#拦道器开5t  ]"});
     row("close entry", 1, {"52", "20ms", "[I#拦道器关3 ]", "11", "20ms", "[1#红灯亮 ]"});
     row("close entry", 2, {"62", "20ms", "[2#拦道器关5 ]", "12", "20ms", "[2#红灯亮5]"});
-    row("keep exit open", 1, {"clear 115", "61", "20ms", "[2#拦道器开5  ]", "32", "20ms", "[2#绿灯亮5 ]"});
-    row("keep exit open", 2, {"clear 115", "51", "20ms", "[I#拦道器开5 ]", "31", "20ms", "[I#绿灯亮5 ]"});
+    row("keep exit open", 1, {"clear 115", "32", "20ms", "[2#绿灯亮5 ]", "61", "20ms", "[2#拦道器开5  ]"});
+    row("keep exit open", 2, {"clear 115", "31", "20ms", "[I#绿灯亮5 ]", "51", "20ms", "[I#拦道器开5 ]"});
   }
   void commands() {
     QFETCH(QString, command);

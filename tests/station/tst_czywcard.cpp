@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -30,6 +31,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/voice/Voice.h"
+#include "shell/LocPara.h"
 #include "shell/UnitDM.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
@@ -877,7 +879,8 @@ class TestCzywCard : public QObject {
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<QString>("timeout");  // BarrierTimeout after the tick
     const QStringList a{"I#拦道器开3t ", "1#绿灯亮3t "}, c{"I#拦道器关3 ", "1#红灯亮 "};
-    const QStringList e{"2#拦道器开5  ", "2#绿灯亮5 "}, f{"I#拦道器开5 ", "I#绿灯亮5 "};
+    // The exit's light turns green before its barrier opens.
+    const QStringList e{"2#绿灯亮5 ", "2#拦道器开5  "}, f{"I#绿灯亮5 ", "I#拦道器开5 "};
     QTest::newRow("A: empty time-out is 120, 119 s") << QStringList{"timeout=", "cw1", "c1=119", "s1=0"}
                                                      << QByteArray("Q1") << a << "120";
     QTest::newRow("A: 120 s is not within 120") << QStringList{"timeout=", "cw1", "c1=120", "s1=0"} << QByteArray()
@@ -905,13 +908,13 @@ class TestCzywCard : public QObject {
     QTest::newRow("scale not empty") << QStringList{"timeout=100", "cw1", "c1=10", "live=6"} << QByteArray()
                                      << QStringList() << "100";
     QTest::newRow("E: exit 2 open while weighed") << QStringList{"timeout=100", "live=20", "auto=weighed", "entry=1"}
-                                                  << QByteArray("a2") << e << "100";
+                                                  << QByteArray("2a") << e << "100";
     QTest::newRow("F: exit 1 open while weighed") << QStringList{"timeout=100", "live=20", "auto=weighed", "entry=2"}
-                                                  << QByteArray("Q1") << f << "100";
+                                                  << QByteArray("1Q") << f << "100";
     QTest::newRow("E: vehicle box filled") << QStringList{"timeout=100", "live=20", "auto=weighed", "entry=1", "vehicle=沪A"}
                                            << QByteArray() << QStringList() << "100";
     QTest::newRow("E: at the start weight") << QStringList{"timeout=100", "live=5", "auto=weighed", "entry=1"}
-                                            << QByteArray("a2") << e << "100";
+                                            << QByteArray("2a") << e << "100";
     QTest::newRow("beams blocked") << QStringList{"timeout=100", "cw1", "c1=10", "hw=1", "vip=blocked"} << QByteArray()
                                    << QStringList() << "100";
     QTest::newRow("start weight no number") << QStringList{"timeout=100", "cw1", "c1=10", "start=x"}
@@ -1040,6 +1043,110 @@ class TestCzywCard : public QObject {
     QCOMPARE(screen.Timer6->interval(), 3000);
   }
 
+  // Unattended with control box 1, a layout that leaves box timers off is told once, in the
+  // memo and the error log, when the screen is shown; the shipped layout runs all three.
+  void timersOffTold_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("layout");  // "shipped", "none", or the shipped one without a section
+    QTest::addColumn<QString>("named");   // the timers named, "" nothing said
+    QTest::newRow("shipped layout") << "1" << "shipped" << "";
+    QTest::newRow("no layout file") << "1" << "none" << QStringLiteral("Timer4、Timer5、Timer6");
+    QTest::newRow("layout without Timer5") << "1" << "Timer5" << QStringLiteral("Timer5");
+    QTest::newRow("layout table") << "2" << "shipped" << QStringLiteral("Timer4、Timer5、Timer6");
+  }
+  void timersOffTold() {
+    QFETCH(QString, type);
+    QFETCH(QString, layout);
+    QFETCH(QString, named);
+    if (layout != "none") {
+      QString text = ReadGbkFile(QFINDTESTDATA("../../resources/kjsz.ini"));
+      QVERIFY(!text.isEmpty());
+      if (layout != "shipped") {
+        const QString without = QString(text).remove(QRegularExpression("\\[" + layout + "\\]\\r?\\n(?:[^\\[].*\\r?\\n?)*"));
+        QVERIFY(without.size() < text.size());
+        text = without;
+      }
+      WriteGbkFile(LayoutFilePath(), text);
+    }
+    ThisStation.LocParaType = type;
+    Infor(QStringLiteral("5105"), QStringLiteral("2"));  // unattended weighing
+    LocParaIni().WriteString(QStringLiteral("DB"), QStringLiteral("kzx1"), QStringLiteral("1"));
+    const QString before = ErrorLog();
+    Tfwczyw screen;
+    QCOMPARE(screen.Timer4->isActive() && screen.Timer5->isActive() && screen.Timer6->isActive(), named.isEmpty());
+    screen.FormShow();
+    screen.FormShow();
+    const QStringList told = LogLines(screen.ui->me_mx).filter(QStringLiteral("道闸定时器未启用"));
+    QCOMPARE(ErrorEntries(before, QStringLiteral("道闸定时器未启用")), named.isEmpty() ? 0 : 1);
+    if (named.isEmpty()) {
+      QCOMPARE(told, QStringList());
+      return;
+    }
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith(QStringLiteral("道闸定时器未启用（%1）").arg(named)), qPrintable(told.first()));
+  }
+
+  // With the shipped layout the box timers close what the cycle opened: a weighed vehicle's
+  // exit (green before it opened) closes behind it with its red light once it has left, and
+  // an entry opened for a card whose vehicle does not come closes after the time-out.
+  void shippedLayoutClosesBarriers() {
+    WriteGbkFile(LayoutFilePath(), ReadGbkFile(QFINDTESTDATA("../../resources/kjsz.ini")));
+    ThisStation.LocParaType = QStringLiteral("1");
+    form = std::make_unique<Tfwczyw>();
+    for (QTimer* t : {form->Timer4, form->Timer5, form->Timer6}) {
+      QVERIFY(t->isActive());
+      t->stop();  // the test ticks them
+    }
+    PortSettings.Block(3).ValidNumber = 9;  // the new screen read the port settings again
+    form->Comm5->CommName = box.SlavePath();
+    QVERIFY2(form->Comm5->StartComm(), qPrintable(form->Comm5->ErrorString()));
+    WeighingStation();
+    EditSettings([](StationSettings& s) {
+      s.weighMode = StationSettings::WeighMode::Automatic;
+      s.autoStableSeconds = 1;
+      s.stableCount = 2;
+      s.stableTolerance = 0.05;
+      s.barrierTimeoutSeconds = 60;
+    });
+    Indicator(1).LastWeightText = QStringLiteral("0");
+    auto readings = [&](const QString& weight, int count) {
+      for (int i = 0; i < count; ++i) {
+        TestClock::Advance(1000);
+        form->AutoCycle().CheckWeightStable(weight);
+        form->AutoCycle().AutoWeighCycle(weight.toDouble());
+      }
+      Settle();
+      SettleBox();
+    };
+    readings(QStringLiteral("0.00"), 2);
+    form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+    QCOMPARE(BoxBytes(), QByteArray("1Q"));
+    const QString ticket = session().CurTicketNo();
+
+    // Weighed and stored: the entry closes behind the vehicle, the exit opens under green.
+    readings(QStringLiteral("20.00"), 6);
+    QCOMPARE(Column(QStringLiteral("mz"), ticket), QStringLiteral("20"));
+    QCOMPARE(BoxBytes(), QByteArray("R\x11" "2a"));
+    // Still on the scale: the exit stays open; gone: Timer4 closes it, its light red.
+    QVERIFY(QMetaObject::invokeMethod(form->Timer4, "timeout"));
+    QCOMPARE(BoxBytes(), QByteArray());
+    readings(QStringLiteral("0.00"), 2);
+    QVERIFY(QMetaObject::invokeMethod(form->Timer4, "timeout"));
+    QCOMPARE(BoxBytes(), QByteArray("\x12" "b"));
+    QCOMPARE(Cycle().ExitPending1, CycleState::Exit::Done);
+
+    // A card whose vehicle does not come: Timer6 keeps the entry open for the time-out, then
+    // closes it with its light red.
+    form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+    QCOMPARE(BoxBytes(), QByteArray("1Q"));
+    TestClock::Advance(30000);
+    QVERIFY(QMetaObject::invokeMethod(form->Timer6, "timeout"));
+    QCOMPARE(BoxBytes(), QByteArray("Q1"));
+    TestClock::Advance(31000);
+    QVERIFY(QMetaObject::invokeMethod(form->Timer6, "timeout"));
+    QCOMPARE(BoxBytes(), QByteArray("R\x11"));
+  }
+
   // Steps 1 to 5 of a carded vehicle with the reader and the box on pseudo-terminals: card,
   // lamps, unattended weighing (no printer: logged, no box), the exit closed by Timer4, the same card
   // again completing its record (saved).
@@ -1131,8 +1238,9 @@ class TestCzywCard : public QObject {
     QCOMPARE(box.Read(1), QByteArray("R"));
     Settle();
     SettleBox();
-    QCOMPARE(box.Read(1), QByteArray("a"));
-    QCOMPARE(LogLines(ui()->me_mx).mid(2), (QStringList{"I#拦道器关6 ", "下车处理2#拦道器开 "}));
+    QCOMPARE(box.Read(3), QByteArray("\x11" "2a"));
+    QCOMPARE(LogLines(ui()->me_mx).mid(2),
+             (QStringList{"I#拦道器关6 ", "1#红灯亮6 ", "下车处理2#绿灯亮 ", "下车处理2#拦道器开 "}));
     QCOMPARE(fx.Scalar("select mz from DICT_CZJL where bdh=" + QuotedStr(ticket)), QStringLiteral("20"));
     QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
     QVERIFY(!QFileInfo::exists(pdf));
@@ -1153,7 +1261,7 @@ class TestCzywCard : public QObject {
     weigh("+000800", 6);
     Settle();
     SettleBox();
-    QCOMPARE(box.Read(2), QByteArray("Ra"));
+    QCOMPARE(box.Read(5), QByteArray("R\x11" "2a"));
     QCOMPARE(fx.Scalar("select sfwc from DICT_CZJL where bdh=" + QuotedStr(ticket)), QStringLiteral("是"));
     QCOMPARE(fx.Scalar("select jz from DICT_CZJL where bdh=" + QuotedStr(ticket)), QStringLiteral("12"));
     QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where kh=" + QuotedStr(kCard)), QStringLiteral("12"));

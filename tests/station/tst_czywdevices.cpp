@@ -1,8 +1,8 @@
 // The weighing screen's devices: opening the ports from the port settings (and again after
 // a failure), the live weight of both indicators with the stability test over the run and
 // the lamps, the unattended weighing with its conditions, its order, a message box in the
-// middle and a refused save that keeps the exit closed, a station weighing on indicator 2,
-// and the control-box commands.
+// middle, a refused save that keeps the exit closed and a refused take that saves nothing, a
+// station weighing on indicator 2, and the control-box commands.
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -87,7 +87,7 @@ class TestCzywDevices : public QObject {
 
   TestFixture fx;
   std::unique_ptr<Tfwczyw> form;
-  QStringList clicks;  // the buttons run from code, in order
+  QStringList clicks;  // the cycle's takes ("take") and the buttons run from code, in order
   // Runs the box's queued steps (bytes, log lines, pauses) to their end.
   void SettleBox() {
     for (int i = 0; i < 10000 && form->BoxBusy(); ++i) QCoreApplication::processEvents();
@@ -186,7 +186,7 @@ class TestCzywDevices : public QObject {
     // Creating the screen reloads the port settings from the (missing) file.
     SetIndicatorFormats();
     clicks.clear();
-    connect(ui()->rb_qzl, &QAbstractButton::clicked, this, [this] { clicks << "rb_qzl"; });
+    connect(&form->AutoCycle(), &UnattendedCycle::Took, this, [this] { clicks << "take"; });
     connect(ui()->ToolButton8, &QAbstractButton::clicked, this, [this] { clicks << "ToolButton8"; });
     connect(ui()->ToolButton9, &QAbstractButton::clicked, this, [this] { clicks << "ToolButton9"; });
     ui()->me_mx->clear();
@@ -366,11 +366,11 @@ class TestCzywDevices : public QObject {
     QTest::addColumn<qint64>("stableAfterMs");
     QTest::addColumn<double>("weight");
     QTest::addColumn<QStringList>("expectedClicks");
-    const QStringList weighs = {"rb_qzl", "ToolButton8"};
+    const QStringList weighs = {"take", "ToolButton8"};
     const QStringList none;
 
     QTest::newRow("all conditions met") << "" << qint64(8000) << 20.0 << weighs;
-    QTest::newRow("prints when asked") << "print" << qint64(8000) << 20.0 << QStringList{"rb_qzl", "ToolButton9"};
+    QTest::newRow("prints when asked") << "print" << qint64(8000) << 20.0 << QStringList{"take", "ToolButton9"};
     QTest::newRow("7 whole seconds are not more than 5 + 2") << "" << qint64(7999) << 20.0 << none;
     QTest::newRow("7 seconds") << "" << qint64(7000) << 20.0 << none;
     QTest::newRow("8 seconds") << "" << qint64(8000) << 20.0 << weighs;
@@ -441,7 +441,7 @@ class TestCzywDevices : public QObject {
 
     QByteArray boxBytes;
     QStringList logAtClick;
-    connect(ui()->rb_qzl, &QAbstractButton::clicked, this, [&] {
+    connect(&form->AutoCycle(), &UnattendedCycle::Took, this, [&] {
       boxBytes += box.ReadAvailable();
       logAtClick << LogLines(ui()->me_mx).join('|');
     });
@@ -470,15 +470,15 @@ class TestCzywDevices : public QObject {
     TestClock::Advance(60000);
     Feed1(Frame("+002000"));
 
-    QCOMPARE(clicks, (QStringList{"rb_qzl", "ToolButton8"}));
+    QCOMPARE(clicks, (QStringList{"take", "ToolButton8"}));
     QVERIFY(form->LastSaveStored);
     // Taken before the entry barrier came down; saved after its command is on the line (its
     // log line follows the command's pause, which runs while the save's box is open).
     QCOMPARE(logAtClick, (QStringList{"", ""}));
     QCOMPARE(boxBytes, QByteArray("R"));
     SettleBox();
-    QCOMPARE(box.Read(1), QByteArray("a"));
-    QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#拦道器关6 ", "下车处理2#拦道器开 "}));
+    QCOMPARE(box.Read(3), QByteArray("\x11" "2a"));
+    QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#拦道器关6 ", "1#红灯亮6 ", "下车处理2#绿灯亮 ", "下车处理2#拦道器开 "}));
     QCOMPARE(Cycle().ExitPending1, Exit::Pending);
     QVERIFY(!Cycle().CardWaiting1);
     QCOMPARE(form->Box().RedLightSends1, 0);
@@ -525,7 +525,7 @@ class TestCzywDevices : public QObject {
     // The outage begins once the weight is taken.
     std::unique_ptr<ExclusiveHolder> lock;
     std::unique_ptr<CentralOutage> down;
-    connect(ui()->rb_qzl, &QAbstractButton::clicked, this, [&] {
+    connect(&form->AutoCycle(), &UnattendedCycle::Took, this, [&] {
       if (TestFixture::IsPostgres())
         down = std::make_unique<CentralOutage>(fx);
       else
@@ -541,11 +541,12 @@ class TestCzywDevices : public QObject {
     TestClock::Advance(60000);
     Feed1(Frame("+002000"));
     SettleBox();
-    QCOMPARE(clicks, (QStringList{"rb_qzl", "ToolButton8"}));
+    QCOMPARE(clicks, (QStringList{"take", "ToolButton8"}));
     QVERIFY(lock ? lock->Holding() : down != nullptr);
     QVERIFY(!form->LastSaveStored);
-    // The entry barrier came down and the exit light was commanded red; the exit stays shut.
-    QCOMPARE(box.Read(2), QByteArray("R\x12"));
+    // The entry barrier came down behind its red light and the exit light was commanded red;
+    // the exit stays shut.
+    QCOMPARE(box.Read(3), QByteArray("R\x11\x12"));
     QVERIFY(LogLines(ui()->me_mx).contains(QStringLiteral("保存失败2#红灯亮 ")));
     QCOMPARE(spoken, QStringList{QStringLiteral("保存失败，请稍候")});
     QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存")), 1);
@@ -571,7 +572,8 @@ class TestCzywDevices : public QObject {
       form->AutoCycle().RetryUnattendedSave();
       SettleBox();
       QVERIFY(form->LastSaveStored);
-      QCOMPARE(box.Read(1), QByteArray("a"));
+      // The exit light, red since the failed save, turns green before the exit opens.
+      QCOMPARE(box.Read(2), QByteArray("2a"));
       QVERIFY(!Cycle().CardWaiting1);
       QCOMPARE(form->Box().RedLightSends1, 0);
       QCOMPARE(Cycle().ExitPending1, Exit::Pending);
@@ -668,7 +670,7 @@ class TestCzywDevices : public QObject {
     QVERIFY(clicks.isEmpty());
     for (int i = 0; i < 5; ++i) feed("+002000");
     QCOMPARE(WholeSecondsBetween(Indicator(2).LastUnstableTime, Now()), 6);
-    QCOMPARE(clicks, QStringList{"ToolButton8"});
+    QCOMPARE(clicks, (QStringList{"take", "ToolButton8"}));
     QCOMPARE(Indicator(2).AutoWeighState, AutoWeigh::Weighed);
     QCOMPARE(Indicator(2).AutoWeighTime, Now());
     QCOMPARE(ui()->lb_wd2->text(), QStringLiteral("稳定..."));
@@ -684,7 +686,7 @@ class TestCzywDevices : public QObject {
     // The scale empties: ready for the next vehicle once the wait is over.
     for (int i = 0; i < 5; ++i) feed("+000000");
     QCOMPARE(Indicator(2).AutoWeighState, AutoWeigh::Ready);
-    QCOMPARE(clicks, QStringList{"ToolButton8"});
+    QCOMPARE(clicks, (QStringList{"take", "ToolButton8"}));
     // The vehicle has gone: its save is no longer retried.
     QVERIFY(!form->SaveRetryTimer->isActive());
     QCOMPARE(Logged(logBefore, QStringLiteral("2号仪表无人值守称重：车辆已离开磅台或重量已变化，停止重试保存")), 1);
@@ -758,6 +760,8 @@ class TestCzywDevices : public QObject {
     }
     mdPublic::ThisStation.LocParaType = type;
     for (const char* device : {"kh", "sx", "kzx1", "kzx2"}) SetLocPara(QLatin1String(device), "1");
+    // Somebody attends the screen: a setting to correct is shown.
+    EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
     const QString logBefore = ErrorLog();
     const int boxesBefore = int(fx.Boxes().Texts().size());
 
@@ -772,6 +776,14 @@ class TestCzywDevices : public QObject {
     const QString log = ErrorLog().mid(logBefore.size());
     if (logged.isEmpty()) QVERIFY2(!log.contains(QStringLiteral("Tfwczyw=>OpenDevicePorts")), qPrintable(log));
     else QVERIFY2(log.contains(logged), qPrintable(log));
+    if (!box.isEmpty()) {
+      // Nobody attends an unattended screen: the ports open no box, the log holds the reason.
+      EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Automatic; });
+      const QString again = ErrorLog();
+      form->Ports().OpenDevicePorts();
+      QCOMPARE(fx.Boxes().Texts().mid(boxesBefore), QStringList{box});
+      QCOMPARE(Logged(again, logged), 1);
+    }
 
     if (open.contains('1')) {
       // The indicator's line settings come from its block.
@@ -1179,16 +1191,52 @@ class TestCzywDevices : public QObject {
     QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无数据，请检查仪表和串口！")), 1);
   }
 
+  // A take the session refuses in the unattended cycle (the weight decimals 0404 no number):
+  // no box opens at the screen nobody attends, nothing is saved, no barrier moves; the reason
+  // is logged and the driver told.
+  void unattendedTakeRefused() {
+    PseudoTerminal box;
+    QVERIFY(box.IsValid());
+    form->Comm5->CommName = box.SlavePath();
+    QVERIFY2(form->Comm5->StartComm(), qPrintable(form->Comm5->ErrorString()));
+    SetLocPara("kzx1", "1");
+    form->Session().SetCurTicketNo("T0001");
+    EditSettings([](StationSettings& s) { s.weightDecimals = {QStringLiteral("abc"), 2}; });
+    QStringList spoken;
+    voice::SetSpeakHook([&](const QString& text, int) {
+      spoken << text;
+      return true;
+    });
+    const QString logBefore = ErrorLog();
+    const int boxesBefore = int(fx.Boxes().Texts().size());
+
+    for (int i = 0; i < 11; ++i) Feed1(Frame("+002000"));
+    TestClock::Advance(60000);
+    Feed1(Frame("+002000"));
+    SettleBox();
+
+    QCOMPARE(clicks, QStringList{"take"});
+    QCOMPARE(fx.Boxes().Texts().mid(boxesBefore), QStringList());
+    QCOMPARE(Records(), 0);
+    QCOMPARE(box.ReadAvailable(), QByteArray());
+    QCOMPARE(spoken, QStringList{QStringLiteral("称重失败，请倒车离开")});
+    QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：没有取到重量：重量小数位数（系统参数0404）")), 1);
+    QVERIFY(!form->SaveRetryTimer->isActive());
+    QVERIFY(Cycle().CardWaiting1);
+    QCOMPARE(ui()->db_maozhong->text(), QString());
+  }
+
   void boxCommands_data() {
     QTest::addColumn<QString>("entrySide");
     QTest::addColumn<int>("linesBefore");
     QTest::addColumn<QByteArray>("lowerSends");
     QTest::addColumn<QByteArray>("raiseSends");
     QTest::addColumn<int>("linesAfter");
-    QTest::newRow("side 1") << "1" << 3 << QByteArray("R") << QByteArray("a") << 5;
-    QTest::newRow("side 1, long log") << "1" << 16 << QByteArray("R") << QByteArray("a") << 1;
-    QTest::newRow("side 2") << "2" << 3 << QByteArray("b") << QByteArray("Q") << 5;
-    QTest::newRow("side 2, longer log") << "2" << 116 << QByteArray("b") << QByteArray("Q") << 2;
+    // The entry light red after its barrier; the exit light green before its barrier.
+    QTest::newRow("side 1") << "1" << 3 << QByteArray("R\x11") << QByteArray("2a") << 7;
+    QTest::newRow("side 1, long log") << "1" << 16 << QByteArray("R\x11") << QByteArray("2a") << 2;
+    QTest::newRow("side 2") << "2" << 3 << QByteArray("b\x12") << QByteArray("1Q") << 7;
+    QTest::newRow("side 2, longer log") << "2" << 116 << QByteArray("b\x12") << QByteArray("1Q") << 4;
     QTest::newRow("no side") << "0" << 3 << QByteArray() << QByteArray() << 3;
   }
 

@@ -15,6 +15,7 @@
 #include "station/StationDevices.h"
 #include "station/UnattendedCycle.h"
 #include "station/WeighingSession.h"
+#include "tests/support/StationSettingsEdit.h"
 #include "tests/support/TestFixture.h"
 
 using czyw::BoxSequencer;
@@ -71,13 +72,15 @@ class TstUnattendedCycle : public QObject {
       return fillResult;
     };
     s.planLookupFailed = [this](const QString& card, const std::exception&) { events << "plan failed " + card; };
-    s.take = [this](int indicator) { events << QStringLiteral("take %1").arg(indicator); };
+    // The display shows the indicator's newest reading.
+    s.display = [this](int indicator) { return devices.indicator[indicator - 1].LastWeightText.trimmed(); };
     s.save = [this](bool print, std::function<void(bool)> ended) {
       events << (print ? "print" : "save");
       ended(saveResults.isEmpty() || saveResults.takeFirst());
     };
     s.speak = [this](const QString& text) { events << "speak " + text; };
     s.log = [this](const QString&, const QString& analysis) { logs << analysis; };
+    s.memo = [this](const QString& line) { events << "memo " + line; };
     return s;
   }
   BoxSequencer::Port Port() {
@@ -138,7 +141,7 @@ class TstUnattendedCycle : public QObject {
  private slots:
   void initTestCase() {
     fx.ReadOnlyFunctions({"cardRead"});
-    fx.FunctionsWithoutDatabase({"weighing", "saveResult", "beams", "exitWatch"});
+    fx.FunctionsWithoutDatabase({"weighing", "saveResult", "beams", "exitWatch", "takeRefused", "boxTimersOff"});
   }
   void init() {
     if (!fx.Init()) return;
@@ -150,6 +153,8 @@ class TstUnattendedCycle : public QObject {
     session = std::make_unique<WeighingSession>();
     box = std::make_unique<BoxSequencer>(Port());
     cycle = std::make_unique<UnattendedCycle>(*session, *box, devices, Screen());
+    connect(cycle.get(), &UnattendedCycle::Took, this,
+            [this](int indicator, const WeighingSession::TakeResult&) { events << QStringLiteral("take %1").arg(indicator); });
     settings = UnattendedCycle::Settings();
     settings.weighMode = UnattendedCycle::WeighMode::Unattended;
     settings.useBox1 = true;
@@ -238,12 +243,14 @@ class TstUnattendedCycle : public QObject {
     QTest::addColumn<QString>("weight");
     QTest::addColumn<int>("readings");
     QTest::addColumn<QStringList>("expected");
-    const QStringList weighs{"take 1", "box R", "save", "box a"};
+    // The entry barrier down and its light red behind the vehicle, the exit light green
+    // before the exit barrier opens.
+    const QStringList weighs{"take 1", "box R", "save", "box 0x11", "box 2", "box a"};
     const QStringList none;
     QTest::newRow("steady for 8 s") << QStringList() << "20.00" << 18 << weighs;
     QTest::newRow("steady for 7 s") << QStringList() << "20.00" << 17 << none;
     QTest::newRow("prints when asked") << QStringList{"print"} << "20.00" << 18
-                                       << QStringList{"take 1", "box R", "print", "box a"};
+                                       << QStringList{"take 1", "box R", "print", "box 0x11", "box 2", "box a"};
     QTest::newRow("at the start weight") << QStringList() << "5.00" << 30 << none;
     QTest::newRow("no card waiting") << QStringList{"nowaiting1"} << "20.00" << 30 << none;
     QTest::newRow("no entry side") << QStringList{"entry=0"} << "20.00" << 18 << QStringList{"take 1", "save"};
@@ -285,7 +292,7 @@ class TstUnattendedCycle : public QObject {
     const QStringList tried{"save"}, stopped;
     const QString gone = QStringLiteral("1号仪表无人值守称重：车辆已离开磅台或重量已变化，停止重试保存，称重记录（车号 "
                                         "沪A12345）没有保存，出口道闸没有打开");
-    QTest::newRow("stored on the retry") << "stays" << true << QStringList{"save", "box a"} << "0" << false
+    QTest::newRow("stored on the retry") << "stays" << true << QStringList{"save", "box 2", "box a"} << "0" << false
                                          << QStringLiteral("1号仪表无人值守称重：称重记录（磅单号 T1）已在重试时保存");
     QTest::newRow("refused again") << "stays" << false << tried << "1" << true
                                    << QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存");
@@ -309,7 +316,7 @@ class TstUnattendedCycle : public QObject {
     session->SetLastTicketNo(QStringLiteral("T1"));
     saveResults = {false, storedAgain};
     Readings(QStringLiteral("20.00"), 18);
-    QCOMPARE(events, (QStringList{"take 1", "box R", "save", QStringLiteral("speak 保存失败，请稍候"), "box 0x12"}));
+    QCOMPARE(events, (QStringList{"take 1", "box R", "save", QStringLiteral("speak 保存失败，请稍候"), "box 0x11", "box 0x12"}));
     QCOMPARE(logs, QStringList{QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存")});
     QVERIFY(cycle->SaveRetryTimer()->isActive());
     QCOMPARE(cycle->SaveRetryTimer()->interval(), 5000);
@@ -328,6 +335,85 @@ class TstUnattendedCycle : public QObject {
     QCOMPARE(Code(cycle->State().CardWaiting1), waiting);
     QCOMPARE(cycle->SaveRetryTimer()->isActive(), retrying);
     QCOMPARE(logs.last(), logged);
+  }
+
+  // A take the session refuses gives nothing to save: nobody is there to answer a box, so the
+  // reason is logged and the driver told; no barrier moves (the entry stays open behind the
+  // vehicle, its way back) and nothing is saved. The vehicle is not weighed again while it
+  // stays; once it has left, it is.
+  void takeRefused_data() {
+    QTest::addColumn<int>("indicator");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    const QString decimals = QStringLiteral("重量小数位数（系统参数0404）");
+    QTest::newRow("weight decimals no number") << 1 << "decimals" << decimals;
+    QTest::newRow("gross no number") << 1 << "gross" << QStringLiteral("重车");
+    QTest::newRow("lookup failed") << 1 << "lookup" << QStringLiteral("称重记录没有查询成功");
+    QTest::newRow("indicator 2, weight decimals no number") << 2 << "decimals" << decimals;
+  }
+  void takeRefused() {
+    QFETCH(int, indicator);
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    CardedVehicle();
+    if (fault == "decimals") EditSettings([](StationSettings& s) { s.weightDecimals = {QStringLiteral("abc"), 2}; });
+    if (fault == "gross") session->SetText(QStringLiteral("db_maozhong"), QStringLiteral("x"));
+    if (fault == "lookup") session->SetLookupFailed(true);
+    auto readings = [&](const QString& weight, int count) {
+      if (indicator == 1) return Readings(weight, count);
+      for (int i = 0; i < count; ++i) {
+        TestClock::Advance(1000);
+        cycle->Indicator2Reading(weight);
+      }
+      Settle();
+    };
+    readings(QStringLiteral("20.00"), 18);
+    const QStringList refused{QStringLiteral("take %1").arg(indicator), QStringLiteral("speak 称重失败，请倒车离开")};
+    QCOMPARE(events, refused);
+    QCOMPARE(logs.size(), 1);
+    QVERIFY2(logs.first().startsWith(QStringLiteral("%1号仪表无人值守称重：没有取到重量：").arg(indicator)) &&
+                 logs.first().contains(reason) && logs.first().contains(kVehicle),
+             qPrintable(logs.first()));
+    QVERIFY(cycle->State().CardWaiting1);
+    QVERIFY(!cycle->SaveRetryTimer()->isActive());
+    QCOMPARE(session->Text(QStringLiteral("db_pizhong")), QString());
+    // It stays: nothing more. It leaves and comes back: weighed (refused) again.
+    readings(QStringLiteral("20.00"), 20);
+    QCOMPARE(events, refused);
+    readings(QStringLiteral("0.00"), 1);
+    readings(QStringLiteral("20.00"), 18);
+    QCOMPARE(events, refused + refused);
+  }
+
+  // Unattended with control box 1, the box timers the layout left off are named once in the
+  // memo and the error log; all three on, attended, or without box 1 nothing is said.
+  void boxTimersOff_data() {
+    QTest::addColumn<QString>("timers");  // running: "456" all three
+    QTest::addColumn<QStringList>("state");
+    QTest::addColumn<QString>("named");  // the timers named, "" nothing said
+    QTest::newRow("all on") << "456" << QStringList() << "";
+    QTest::newRow("all off") << "" << QStringList() << QStringLiteral("Timer4、Timer5、Timer6");
+    QTest::newRow("Timer5 off") << "46" << QStringList() << QStringLiteral("Timer5");
+    QTest::newRow("attended") << "" << QStringList{"mode"} << "";
+    QTest::newRow("without box 1") << "" << QStringList{"box1"} << "";
+  }
+  void boxTimersOff() {
+    QFETCH(QString, timers);
+    QFETCH(QStringList, state);
+    QFETCH(QString, named);
+    Apply(state);
+    for (int i = 0; i < 2; ++i) cycle->BoxTimersSwitched(timers.contains('4'), timers.contains('5'), timers.contains('6'));
+    if (named.isEmpty()) {
+      QCOMPARE(events, QStringList());
+      QCOMPARE(logs, QStringList());
+      return;
+    }
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(logs.size(), 1);
+    QCOMPARE(events.first(), "memo " + logs.first());
+    QVERIFY2(logs.first().startsWith(QStringLiteral("道闸定时器未启用（%1）").arg(named)) &&
+                 logs.first().contains(QStringLiteral("不会自动落下")),
+             qPrintable(logs.first()));
   }
 
   // The boxes' replies set the beams of their side; the lamp shows clear only while the beams
@@ -379,7 +465,7 @@ class TstUnattendedCycle : public QObject {
     cycle->State().ExitPending2 = Exit::Done;
     cycle->RaiseExitBarrier();
     Settle();
-    QCOMPARE(events, QStringList{"box a"});
+    QCOMPARE(events, (QStringList{"box 2", "box a"}));
     QCOMPARE(cycle->State().ExitPending1, after);
     QCOMPARE(cycle->State().ExitPending2, Exit::Done);  // the other side's is left alone
   }
