@@ -666,7 +666,7 @@ class TstRecordBrowser : public QObject {
       return fx.Path(typed);
     });
     f.ExportClick();
-    QVERIFY(offered.startsWith(QStringLiteral("Excel 文檔 (*.xlsx)|*.XLSX|Text files (*.txt)|*.TXT|")));
+    QVERIFY(offered.startsWith(QStringLiteral("Excel 文檔 (*.xlsx)|*.XLSX|文本文件 (*.txt)|*.TXT|")));
     QFile csv(fx.Path(QStringLiteral("list.csv")));
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(csv.readAll());
