@@ -85,8 +85,8 @@ bool DictionaryList::IsNew() const { return LoadedKey().trimmed().isEmpty(); }
 
 QString DictionaryList::ExportFilter(const QString& excelDescription) {
   return excelDescription +
-         QStringLiteral(" (*.xlsx)|*.XLSX|Text files (*.txt)|*.TXT|Comma separated values (*.csv)|*.CSV|"
-                        "HTML file (*.htm)|*.HTM|Rich Text Format (*.rtf)|*.RTF");
+         QStringLiteral(" (*.xlsx)|*.XLSX|文本文件 (*.txt)|*.TXT|CSV 文件 (*.csv)|*.CSV|"
+                        "HTML 文件 (*.htm)|*.HTM|RTF 文件 (*.rtf)|*.RTF");
 }
 
 void DictionaryList::Export(const QString& filter) {

@@ -31,10 +31,13 @@ StationApplication::StationApplication(int& argc, char** argv) : QApplication(ar
   InitShellResources();
   setApplicationName(QStringLiteral("Morvane"));
   setWindowIcon(ProgramIcon());
-  // Qt's own dialogs and standard buttons (file dialogs, Cancel, Yes) speak the program's
-  // language, whatever the machine's locale: qtbase's catalogue from the installed Qt.
+  // The program speaks Chinese whatever the machine's locale: Qt's default locale (dates,
+  // numbers and type names in Qt's own dialogs), and Qt's own dialogs and standard buttons
+  // (file dialogs, Cancel, Yes) through qtbase's catalogue from the installed Qt.
+  const QLocale chinese(QLocale::Chinese, QLocale::China);
+  QLocale::setDefault(chinese);
   auto* qtTexts = new QTranslator(this);
-  if (qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+  if (qtTexts->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     installTranslator(qtTexts);
   else

@@ -10,6 +10,7 @@
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
+#include "platform/ui/ScrollSurface.h"
 #include "shell/FormRegistry.h"
 #include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
@@ -48,7 +49,12 @@ QAction* MakeItem(QMenu* menu, const char* name, const QString& caption) {
 
 Tfwczyw::Tfwczyw(QWidget* parent)
     : QDialog(parent), ui(new Ui::Tfwczyw), session_(new WeighingSession(this)) {
-  ui->setupUi(this);
+  surface_ = AddScrollSurface(this);
+  ui->setupUi(surface_);
+  // The form's name and title; the surface stays without a name.
+  setWindowTitle(surface_->windowTitle());
+  resize(surface_->size());
+  surface_->setObjectName(QString());
   setObjectName(QStringLiteral("fwczyw"));
   // The station's working window fills the screen; its components keep their places.
   setWindowState(windowState() | Qt::WindowMaximized);
@@ -98,7 +104,7 @@ Tfwczyw::~Tfwczyw() {
 
 QList<QObject*> Tfwczyw::Components() const {
   QList<QObject*> out;
-  CollectLayoutComponents(this, &out);
+  CollectLayoutComponents(surface_, &out);
   out << Timer1 << Timer4 << Timer5 << Timer6;
   out << Comm1 << Comm2 << Comm3 << Comm4 << Comm5 << Comm6;
   out << pm_mz << MenuItem11 << MenuItem13 << pm_pz << N11 << N21 << pm_qz << MenuItem14 << MenuItem16 << pm_k;

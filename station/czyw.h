@@ -38,6 +38,7 @@ class QAction;
 class QTimer;
 class QWidget;
 class Report;
+class ScrollSurface;
 class TSpVoice;
 enum class MsgIcon;
 enum class MsgButtons;
@@ -51,6 +52,9 @@ class Tfwczyw : public QDialog {
   ~Tfwczyw() override;
 
   Ui::Tfwczyw* ui;
+  // What the screen's controls sit on, inside a scroll area that fills the window: a layout
+  // larger than the screen scrolls.
+  ScrollSurface* Surface() const { return surface_; }
   // The weighing the screen shows.
   WeighingSession& Session() const { return *session_; }
   // The unattended cycle: it decides, the screen shows.
@@ -151,6 +155,7 @@ class Tfwczyw : public QDialog {
   void done(int result) override;
 
  private:
+  ScrollSurface* surface_ = nullptr;
   void ConnectHandlers();
   void ShowUnitLabels();
   void ApplyWeightRight();

@@ -27,6 +27,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/FontColorDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ScrollSurface.h"
 #include "shell/UnitDM.h"
 #include "shell/UnitFrmMain.h"
 #include "shell/mdPublic.h"
@@ -79,6 +80,7 @@ QString HexColor(int color) { return QStringLiteral("$") + QString::number(quint
 
 Tfmweight_check_des::Tfmweight_check_des(QWidget* parent) : QDialog(parent), ui(new Ui::Tfmweight_check_des) {
   BuildSurface();
+  resize(surface_->size());
   setObjectName(QStringLiteral("fmweight_check_des"));
   setWindowTitle(QStringLiteral("Morvane"));
   setWindowState(windowState() | Qt::WindowMaximized);
@@ -97,7 +99,9 @@ Tfmweight_check_des::~Tfmweight_check_des() {
 void Tfmweight_check_des::BuildSurface() {
   // The weighing screen's own components as its form declares them.
   Ui::Tfwczyw screen;
-  screen.setupUi(this);
+  surface_ = AddScrollSurface(this);
+  screen.setupUi(surface_);
+  surface_->setObjectName(QString());
   // Names the designer's own controls take: one name, one control.
   for (const char* name : {"suiPanel4", "suiPanel6", "Button1", "Button2", "Label2", "Label3"})
     delete findChild<QWidget*>(QLatin1String(name));
@@ -121,7 +125,7 @@ void Tfmweight_check_des::BuildSurface() {
     replace(rich, memo);
   }
   // The designer's own controls: the top panel's into the screen's Panel3, the floating
-  // panels onto the form, above the surface.
+  // panels onto the surface, above the screen's controls.
   QWidget holder;
   ui->setupUi(&holder);
   QWidget* top = findChild<QWidget*>(QStringLiteral("Panel3"));
@@ -130,13 +134,13 @@ void Tfmweight_check_des::BuildSurface() {
     if (auto* w = qobject_cast<QWidget*>(child)) MoveTo(w, top);
   for (QWidget* w : {static_cast<QWidget*>(ui->suiPanel4), static_cast<QWidget*>(ui->suiPanel6),
                      static_cast<QWidget*>(ui->Panel5)})
-    MoveTo(w, this);
+    MoveTo(w, surface_);
   ui->Panel3 = qobject_cast<QFrame*>(top);
 }
 
 QList<QObject*> Tfmweight_check_des::Components() const {
   QList<QObject*> out;
-  CollectLayoutComponents(this, &out);
+  CollectLayoutComponents(surface_, &out);
   return out;
 }
 

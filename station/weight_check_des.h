@@ -18,6 +18,7 @@ namespace Ui {
 class Tfmweight_check_des;
 }
 class QWidget;
+class ScrollSurface;
 
 class Tfmweight_check_des : public QDialog {
   Q_OBJECT
@@ -84,6 +85,8 @@ class Tfmweight_check_des : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The surface the screen's controls and the designer's panels sit on, in a scroll area.
+  ScrollSurface* surface_ = nullptr;
   void BuildSurface();
   void ConnectHandlers();
   void HookMouse(QWidget* control);

@@ -1,10 +1,13 @@
 #include "platform/report/Report.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/db/Query.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/report/ReportRender.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/RegularFile.h"
@@ -521,15 +524,41 @@ void Report::ShowReport(QWidget* parent) {
   ShowModal(&preview);
 }
 
+namespace {
+// The size of a grid report's cells (MakeGridTemplate) and the room a cell keeps inside its
+// frame (RenderPage), with a little to spare.
+constexpr double kGridCellPointSize = 9;
+constexpr double kGridCellRoomMm = 1.5;
+}  // namespace
+
 std::vector<GridColumn> GridColumnsOf(Query& query) {
   std::vector<GridColumn> columns;
+  const int rows = query.RecordCount();
   for (int i = 0; i < query.FieldCount(); ++i) {
     GridColumn c;
     c.field = query.FieldNames().at(i);
     c.title = c.field;
     const FieldKind kind = query.FieldKindAt(i);
     if (kind == FieldKind::Blob) continue;
-    if (kind == FieldKind::Integer || kind == FieldKind::Float) c.align = TextAlign::Right;
+    if (kind == FieldKind::Integer || kind == FieldKind::Float) {
+      c.align = TextAlign::Right;
+      // Wide enough for its widest number and for the column's total: the digits of a number
+      // are all of one width, so the longest text is the widest.
+      QString widest;
+      double sum = 0;
+      for (int r = 0; r < rows; ++r) {
+        const QString text = query.CellText(r, i);
+        double v = 0;
+        if (TryStrToFloat(text, v)) sum += v;
+        if (text.size() > widest.size()) widest = text;
+      }
+      const QString total = FloatToStr(RoundHalfAway(sum, 10));
+      if (total.size() > widest.size()) widest = total;
+      const double needed = std::max(TextWidthMm(widest, QString(), kGridCellPointSize),
+                                     TextWidthMm(c.title, QString(), kGridCellPointSize, true)) +
+                            kGridCellRoomMm;
+      c.width = std::max(c.width, std::ceil(needed));
+    }
     columns.push_back(c);
   }
   return columns;
@@ -577,7 +606,7 @@ ReportTemplate MakeGridTemplate(const QString& title, const QString& text, const
     cell.height = rowHeight;
     cell.frame = true;
     cell.wordWrap = false;
-    cell.fontSize = 9;
+    cell.fontSize = kGridCellPointSize;
     cell.name = QStringLiteral("Memo%1").arg(n++);
     cell.text = c.title.isEmpty() ? c.field : c.title;
     cell.bold = true;

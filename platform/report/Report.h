@@ -117,7 +117,8 @@ class Report {
 using PreviewHook = std::function<void(const Report&)>;
 void SetPreviewHook(PreviewHook hook);
 
-// Grid reports: columns for every field of the dataset, in its order, numbers right-aligned.
+// Grid reports: columns for every field of the dataset, in its order, numbers right-aligned,
+// each number column wide enough for its widest value and for its total over the rows.
 // Callers drop the fields their grid hides.
 std::vector<GridColumn> GridColumnsOf(Query& query);
 // A grid template: title, free text, the columns with their headings repeated on every page,

@@ -1,6 +1,7 @@
 #include "platform/report/ReportRender.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -28,9 +29,52 @@ QPageLayout LayoutOf(const PreparedPage& page) {
 
 QRectF Px(const QRectF& mm, double k) { return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k); }
 
+// Below this size a text is no longer read; one that fits nowhere is drawn there unclipped.
+constexpr double kSmallestPointSize = 2;
+
+// Whether the text, drawn with the flags in the font, keeps within the rectangle: no line and
+// no word wider than it, and a wrapped text on no more lines than it holds (a single line a
+// little taller than its cell is left as it is: its glyphs still show).
+bool TextFits(const QFontMetricsF& metrics, const QRectF& r, int flags, const QString& text) {
+  const double tolerance = 0.25;  // a quarter pixel of rounding
+  if (!(flags & Qt::TextWordWrap) && !text.contains(QLatin1Char('\n')))
+    return metrics.horizontalAdvance(text) <= r.width() + tolerance;
+  const QRectF needed = metrics.boundingRect(r, flags, text);
+  if (needed.width() > r.width() + tolerance) return false;
+  return needed.height() <= r.height() + tolerance || needed.height() < 1.5 * metrics.height();
+}
+
 }  // namespace
 
 QString DefaultReportFont() { return QStringLiteral("WenQuanYi Micro Hei"); }
+
+QFont FitTextFont(QFont font, const QString& text, const QRectF& r, int flags, const QPaintDevice* device,
+                  bool* fits) {
+  *fits = true;
+  while (!TextFits(QFontMetricsF(font, device), r, flags, text)) {
+    const double size = font.pointSizeF() * 0.92;
+    if (size < kSmallestPointSize) {
+      *fits = false;
+      break;
+    }
+    font.setPointSizeF(size);
+  }
+  return font;
+}
+
+double TextWidthMm(const QString& text, const QString& family, double pointSize, bool bold) {
+  // Measured at a printer's resolution, where the width follows the point size closely.
+  static const QImage device = [] {
+    QImage image(1, 1, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(1200 / 0.0254));
+    image.setDotsPerMeterY(qRound(1200 / 0.0254));
+    return image;
+  }();
+  QFont font(family.isEmpty() ? DefaultReportFont() : family);
+  font.setPointSizeF(pointSize);
+  font.setBold(bold);
+  return QFontMetricsF(font, &device).horizontalAdvance(text) * 25.4 / 1200;
+}
 
 void RenderPage(QPainter& painter, const PreparedPage& page, double k) {
   painter.save();
@@ -52,12 +96,16 @@ void RenderPage(QPainter& painter, const PreparedPage& page, double k) {
     font.setFamily(t.fontFamily.isEmpty() ? DefaultReportFont() : t.fontFamily);
     font.setPointSizeF(t.fontSize);
     font.setBold(t.bold);
-    painter.setFont(font);
     int flags = Qt::AlignVCenter;
     flags |= t.align == TextAlign::Center ? Qt::AlignHCenter : t.align == TextAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
     if (t.wordWrap) flags |= Qt::TextWordWrap;
     // A little room inside a framed cell.
     const QRectF r = Px(t.rect, k).adjusted(0.5 * k, 0, -0.5 * k, 0);
+    // A text wider than its cell is drawn smaller, never cut: a total cut at the cell's left
+    // edge would read as another number.
+    bool fits = true;
+    painter.setFont(FitTextFont(font, t.text, r, flags, painter.device(), &fits));
+    if (!fits) flags |= Qt::TextDontClip;
     painter.drawText(r, flags, t.text);
   }
   painter.restore();

@@ -1,11 +1,14 @@
 #pragma once
 // Drawing prepared pages with QPainter: on a PDF, a printer or a preview image, from the
 // one page model. Chinese text uses the font the build installs (WenQuanYi Micro Hei).
+#include <QFont>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
 #include "platform/report/ReportPages.h"
 
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -13,6 +16,15 @@ class Report;
 
 // The family a memo without a font of its own is drawn in.
 QString DefaultReportFont();
+
+// The font a text is drawn in within the rectangle r (device pixels) with the QPainter flags:
+// the font itself when the text fits, else stepped down until it does (no line or word wider
+// than r, no more wrapped lines than r holds). *fits is false when even the smallest size does
+// not fit; the text is then drawn unclipped in it.
+QFont FitTextFont(QFont font, const QString& text, const QRectF& r, int flags, const QPaintDevice* device, bool* fits);
+// The width in millimetres of a line of text in a font of that family (empty: the default),
+// size in points and weight.
+double TextWidthMm(const QString& text, const QString& family, double pointSize, bool bold = false);
 
 // Draws one page on a painter whose device has pxPerMm pixels to the millimetre; the page's
 // top left corner is the painter's origin.

@@ -1,11 +1,43 @@
 #include "platform/ui/FileDialog.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QStringList>
 
 namespace {
 
 FileDialogHandler g_handler;
+
+// The file list in the program's language: Qt's list gives sizes and dates in the machine's
+// locale (QLocale::system) and calls a folder "Folder", a word qtbase's Chinese catalogue
+// lacks; here they follow the program's locale (QLocale(), Chinese from start-up).
+class FileListTexts : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    enum { kSize = 1, kType = 2, kDate = 3 };
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || index.column() < kSize || index.column() > kDate)
+      return QIdentityProxyModel::data(index, role);
+    const QFileInfo info = files->fileInfo(mapToSource(index));
+    switch (index.column()) {
+      case kSize:
+        if (info.isFile()) return QLocale().formattedDataSize(info.size());
+        break;
+      case kType:
+        if (info.isDir()) return QStringLiteral("文件夹");
+        if (info.isSymLink() && !info.exists()) return QStringLiteral("快捷方式");
+        break;
+      case kDate:
+        if (info.exists()) return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
+        break;
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+};
 
 QStringList PatternsOf(const QString& qtFilter) {
   const int open = qtFilter.lastIndexOf(QLatin1Char('('));
@@ -52,13 +84,17 @@ QString Ask(FileDialogRequest::Kind kind, QWidget* parent, const QString& captio
   request.filterIndex = filterIndex;
   if (filterIndex) *filterIndex = 0;
   if (g_handler) return g_handler(request);
-  const QFileDialog::Options options = QFileDialog::HideNameFilterDetails;
-  if (kind == FileDialogRequest::Kind::Open)
-    return QFileDialog::getOpenFileName(parent, caption, dir, request.qtFilter, nullptr, options);
   QFileDialog dialog(parent, caption, dir, request.qtFilter);
-  dialog.setOptions(options);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOptions(QFileDialog::HideNameFilterDetails);
+  if (kind == FileDialogRequest::Kind::Open) {
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  } else {
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+  }
+  // Qt's own dialog lists through it; a platform's native dialog speaks the desktop's language.
+  dialog.setProxyModel(new FileListTexts(&dialog));
   if (dialog.exec() != QDialog::Accepted) return QString();
   const QString path = dialog.selectedFiles().value(0);
   if (filterIndex) *filterIndex = FilterIndexOf(filter, dialog.selectedNameFilter());

@@ -644,7 +644,7 @@ void TstDictionary::exportNames() {
     return fx.Path(typed);
   });
   f->ToolButton3Click();
-  QVERIFY(offered.startsWith(QStringLiteral("Excel 文檔 (*.xlsx)|*.XLSX|Text files (*.txt)|*.TXT|")));
+  QVERIFY(offered.startsWith(QStringLiteral("Excel 文檔 (*.xlsx)|*.XLSX|文本文件 (*.txt)|*.TXT|")));
   QVERIFY2(QFile::exists(fx.Path(written)), qPrintable(written));
   QVERIFY(fx.Boxes().Texts().isEmpty());
   QByteArray content;

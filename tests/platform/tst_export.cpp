@@ -16,6 +16,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QTimer>
+#include <QTreeView>
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <sys/resource.h>
@@ -183,14 +184,32 @@ const Rows kPage1 = {{"称重记录", "", "", ""},
 const Rows kPage2 = {{"车号", "品名", "毛重", ""}, {"粤C3", "砂", "-2", ""}, {"第2页 共2页", "", "", ""}};
 
 // Answers the next save dialog as a user does: the name typed into the name box, a type
-// picked from the type list by its row, Save pressed. *shown gets the types the list offered.
-void AnswerSaveDialog(const QString& name, int type, QStringList* shown) {
+// picked from the type list by its row, Save pressed. *shown gets the types the list offered;
+// *listed, when given, the folder's entries as the dialog lists them ("name|type|date"),
+// once the dialog has read the folder.
+void AnswerSaveDialog(const QString& name, int type, QStringList* shown, QStringList* listed = nullptr) {
   auto* timer = new QTimer;
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [=] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* dialog = qobject_cast<QFileDialog*>(w);
       if (!dialog || !dialog->isVisible()) continue;
+      if (listed) {
+        auto* view = dialog->findChild<QTreeView*>("treeView");
+        if (!view) {
+          dialog->reject();
+          return;
+        }
+        QAbstractItemModel* model = view->model();
+        const QModelIndex root = view->rootIndex();
+        // The folder is read in the background: its entries and their dates come later.
+        if (model->rowCount(root) == 0 || model->index(0, 3, root).data().toString().isEmpty()) return;
+        for (int r = 0; r < model->rowCount(root); ++r) {
+          QStringList columns;
+          for (int c : {0, 2, 3}) columns << model->index(r, c, root).data().toString();
+          listed->append(columns.join(QLatin1Char('|')));
+        }
+      }
       timer->stop();
       timer->deleteLater();
       auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
@@ -210,6 +229,15 @@ void AnswerSaveDialog(const QString& name, int type, QStringList* shown) {
     }
   });
   timer->start();
+}
+
+// Whether a file type's description holds English: any Latin letter left once its patterns
+// and the names of the formats themselves are taken out.
+bool HasEnglish(QString description) {
+  description.remove(QRegularExpression(QStringLiteral("\\(.*\\)")));
+  for (const char* format : {"Excel", "CSV", "HTML", "RTF", "PDF", "BMP", "PNG", "JPEG"})
+    description.remove(QLatin1String(format));
+  return description.contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
 }
 
 // A table of n rows that never yields a cell: for refusals before anything is written.
@@ -722,9 +750,20 @@ class TestExport : public QObject {
       DM->qryOpenDs->Open();
       listGrid.setColumnHidden(0, true);
       listGrid.horizontalHeader()->moveSection(3, 1);
-      AnswerSaveDialog(fx.Dir() + typed, type, &types);
+      // The dialog in the program's language, as start-up sets it: the types offered, a
+      // folder's type and the dates in Chinese.
+      const QLocale machine;
+      QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+      QStringList listed;
+      AnswerSaveDialog(fx.Dir() + typed, type, &types, &listed);
       list.Export();
+      QLocale::setDefault(machine);
       QCOMPARE(types.size(), 5);
+      for (const QString& t : types) QVERIFY2(!HasEnglish(t), qPrintable(t));
+      QVERIFY2(listed.join('\n').contains(QRegularExpression("\\|文件夹\\|")) && !listed.join('\n').contains("Folder"),
+               qPrintable(listed.join('\n')));
+      for (const QString& entry : listed)
+        QVERIFY2(!entry.section('|', 2).contains(QRegularExpression("[A-Za-z]")), qPrintable(entry));
       QCOMPARE(fx.Boxes().Texts(), QStringList());
       Rows expected = shown;
       if (path.endsWith(".xlsx")) {
@@ -756,6 +795,7 @@ class TestExport : public QObject {
     });
     r.ShowReport();
     QCOMPARE(types.size(), 9);
+    for (const QString& t : types) QVERIFY2(!HasEnglish(t), qPrintable(t));
     QCOMPARE(fx.Boxes().Texts(), QStringList());
     QCOMPARE(QDir(fx.Dir()).entryList({"ticket*"}).first(), written);
     Rows pages = kPage1 + kPage2;

@@ -3,6 +3,7 @@
 // its log and its honest result, pictures, export, the grid report and the ticket, and the move
 // of finished weighings from the staging table.
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -34,6 +35,7 @@
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "station/czyw.h"
+#include "tests/support/PdfWords.h"
 #include "tests/support/TestFixture.h"
 #include "ui_czyw.h"
 #include "ui_unitfhdxxbf.h"
@@ -664,7 +666,7 @@ class TstRecordBrowser : public QObject {
       return fx.Path(typed);
     });
     f.ExportClick();
-    QVERIFY(offered.startsWith(QStringLiteral("Excel 文檔 (*.xlsx)|*.XLSX|Text files (*.txt)|*.TXT|")));
+    QVERIFY(offered.startsWith(QStringLiteral("Excel 文檔 (*.xlsx)|*.XLSX|文本文件 (*.txt)|*.TXT|")));
     QFile csv(fx.Path(QStringLiteral("list.csv")));
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(csv.readAll());
@@ -710,6 +712,35 @@ class TstRecordBrowser : public QObject {
     f.N2Click();
     QCOMPARE(designedFile, fx.Path(QStringLiteral("Report/车号--毛皮净称重记录明细报表.rls")));
     QVERIFY(grid);
+  }
+
+  // N1 with the shipped layout: nine-digit totals print whole, inside their cells, on the
+  // page and in the PDF.
+  void gridReportTotals() {
+    QDir().mkpath(fx.Path(QStringLiteral("Report")));
+    for (const DefaultReport& d : DefaultReports())
+      if (d.fileName == QStringLiteral("车号--毛皮净称重记录明细报表.rls")) {
+        Report r;
+        r.Template() = d.layout;
+        QVERIFY(r.SaveToFile(fx.Path(QStringLiteral("Report/") + d.fileName)));
+      }
+    Record(QStringLiteral("T8"), QStringLiteral("粤C8"), QStringLiteral("300000000"), QStringLiteral("150000000"),
+           QStringLiteral("是"));
+    Record(QStringLiteral("T9"), QStringLiteral("粤C9"), QStringLiteral("212345678.5"), QStringLiteral("100000000.25"),
+           QStringLiteral("是"));
+    fx.Exec(QStringLiteral("update DICT_CZJL set je=1 where bdh='T8'"));
+    fx.Exec(QStringLiteral("update DICT_CZJL set je=987654321.75 where bdh='T9'"));
+    Tfmunitfhdxxbf f;
+    f.RefreshClick();
+    PreparedPages pages;
+    SetPreviewHook([&](const Report& r) { pages = r.Pages(); });
+    f.N1Click();
+    QVERIFY(!pages.empty());
+    const QStringList totals = {QStringLiteral("512345773.5"), QStringLiteral("250000035.25"),
+                                QStringLiteral("262345738.25"), QStringLiteral("262345723.25"),
+                                QStringLiteral("987654322.75")};
+    const QString wrong = CheckPrintedWhole(pages, totals, fx.Path(QStringLiteral("detail.pdf")));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
   }
 
   // N5: the current record's ticket; a missing 0401 template falls back to 过称单.rmf; no

@@ -17,6 +17,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportRender.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/DesktopServices.h"
 #include "platform/ui/DBControls.h"
@@ -36,6 +37,7 @@
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "tests/support/Outage.h"
+#include "tests/support/PdfWords.h"
 #include "tests/support/RefusedWrites.h"
 #include "tests/support/TestFixture.h"
 #include "ui_BBSJ.h"
@@ -69,6 +71,7 @@ class TstReports : public QObject {
   QList<const Report*> previews_;
   int previewRows_ = -1;
   QStringList previewTexts_;
+  PreparedPages previewPages_;
 
   void Define(const QString& name, const QString& type, const QString& sql) {
     fx.Exec("insert into JL_BBGL (bblxbh, bbmc, bbms, bbsql) values (" + (type.isEmpty() ? QString("null") : type) +
@@ -99,6 +102,7 @@ class TstReports : public QObject {
       previews_ << &r;
       previewRows_ = r.DataSet() && r.DataSet()->Active() ? r.DataSet()->RecordCount() : -1;
       for (const PreparedPage& p : r.Pages()) previewTexts_ << p.Texts();
+      previewPages_ = r.Pages();
     });
     DM->ADODataSet_BBGL->Close();
     DM->ADODataSet_BBGL->SetSQL("SELECT * FROM JL_BBGL");
@@ -591,6 +595,32 @@ class TstReports : public QObject {
     QCOMPARE(fx.Boxes().Texts(), QStringList{"磅單格式檔未找到或已被損壞 ！\r是否重新創建?"});
     QCOMPARE(previewRows_, rows);
     QVERIFY(p->Statement().count("WHERE", Qt::CaseInsensitive) == 1 || (!where && rows == 0 && !span));
+  }
+
+  // A month of totals without a layout of its own: the default layout gives every number
+  // column the width of its widest value, and nine-digit totals (and a long average) print
+  // whole, inside their cells, on the page and in the PDF.
+  void monthTotalsPrintWhole() {
+    Record("2026-12-01", "沪A1", 400000000.5, true, "B1");
+    Record("2026-12-02", "沪A1", 123456789.25, true, "B2");
+    Record("2026-12-03", "沪A1", 100000000, true, "B3");
+    Record("2026-12-04", "沪A2", 987654321.5, true, "B4");
+    TF_Main manager;
+    manager.SetRunning({QString(), QString(), fx.Path("Report/月报.rls"),
+                        "SELECT CH AS 车号, COUNT(CH) AS 记录数, SUM(MZ) AS 毛重, SUM(JZ) AS 净重, AVG(MZ) AS 平均毛重 "
+                        "FROM DICT_CZJL GROUP BY CH ORDER BY CH"});
+    Tfmlj_ybcx d;
+    d.FormShow();
+    fx.Boxes().Answer(IDOK);
+    d.RunQuery();
+    QCOMPARE(previewRows_, 2);
+    const QStringList numbers = {"623456789.75", "623456759.75", "207818929.916667", "987654321.5", "987654311.5"};
+    const QString wrong = CheckPrintedWhole(previewPages_, numbers, fx.Path("month.pdf"));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    for (const PreparedPage& page : previewPages_)
+      for (const PageText& t : page.texts)
+        if (numbers.contains(t.text))
+          QVERIFY2(TextWidthMm(t.text, t.fontFamily, t.fontSize) + 1 <= t.rect.width(), qPrintable(t.text));
   }
 
   // Cancel at the missing layout keeps the dialog open and shows nothing.

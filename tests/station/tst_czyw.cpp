@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -19,6 +21,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
+#include "platform/ui/ScrollSurface.h"
 #include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
@@ -26,6 +29,7 @@
 #include "shell/unitcx.h"
 #include "station/czyw.h"
 #include "station/czywIndicator.h"
+#include "station/weight_check_des.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestFixture.h"
 #include "ui_czyw.h"
@@ -77,6 +81,9 @@ class TstCzyw : public QObject {
   void componentsAndLayoutKinds();
   void defaultLayoutFile_data();
   void defaultLayoutFile();
+  void shippedLayoutFitsStationScreen_data();
+  void shippedLayoutFitsStationScreen();
+  void largerLayoutScrolls();
 
  private:
   // Creates the screen and shows it; check runs on the live form, which is then closed.
@@ -829,6 +836,59 @@ void TstCzyw::defaultLayoutFile() {
     QVERIFY2(w->geometry() == designed[name].second, qPrintable(name));
     QVERIFY2(w->isEnabled() || !designed[name].first, qPrintable(name));
   }
+}
+
+void TstCzyw::shippedLayoutFitsStationScreen_data() {
+  QTest::addColumn<bool>("designer");
+  QTest::newRow("weighing screen") << false;
+  QTest::newRow("layout designer") << true;
+}
+
+// The shipped layout fits the common station screen, 1366 x 768, less a taskbar and a title
+// bar: every shown control of the weighing screen and of its designer ends within 1366 x 728.
+void TstCzyw::shippedLayoutFitsStationScreen() {
+  QFETCH(bool, designer);
+  QVERIFY(QFile::copy(QFINDTESTDATA("../../resources/kjsz.ini"), fx.Path(QStringLiteral("kjsz.ini"))));
+  ThisStation.LocParaType = QStringLiteral("1");
+  std::unique_ptr<QWidget> form(designer ? static_cast<QWidget*>(new Tfmweight_check_des) : new Tfwczyw);
+  form->show();
+  auto* surface = form->findChild<ScrollSurface*>();
+  QVERIFY(surface);
+  QSize extent;
+  for (QWidget* w : surface->findChildren<QWidget*>()) {
+    if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")) || !w->isVisibleTo(surface))
+      continue;
+    const QRect r(w->mapTo(surface, QPoint(0, 0)), w->size());
+    QVERIFY2(r.right() < 1366 && r.bottom() < 728,
+             qPrintable(QStringLiteral("%1 ends at %2, %3").arg(w->objectName()).arg(r.right() + 1).arg(r.bottom() + 1)));
+    extent = extent.expandedTo(QSize(r.right() + 1, r.bottom() + 1));
+  }
+  QVERIFY(extent.height() > 700);  // the controls were there
+  QVERIFY(surface->Extent().width() <= 1366 && surface->Extent().height() <= 728);
+}
+
+// A site's layout larger than the window scrolls: the surface holds all of it, and the scroll
+// area reaches its bottom.
+void TstCzyw::largerLayoutScrolls() {
+  QString layout = ReadGbkFile(QFINDTESTDATA("../../resources/kjsz.ini"));
+  const QRegularExpression panel4(QStringLiteral("(\\[Panel4\\]\\r?\\n(?:[^\\[].*\\r?\\n)*?)上边距=\\d+"));
+  QVERIFY(layout.contains(panel4));
+  layout.replace(panel4, QStringLiteral("\\1上边距=1000"));
+  WriteGbkFile(fx.Path(QStringLiteral("kjsz.ini")), layout);
+  ThisStation.LocParaType = QStringLiteral("1");
+  Tfwczyw f;
+  f.setWindowState(Qt::WindowNoState);
+  f.resize(1366, 728);
+  f.show();
+  QCOMPARE(f.ui->Panel4->geometry().bottom() + 1, 1266);
+  QCOMPARE(f.Surface()->minimumHeight(), 1266);
+  QScrollArea* area = ScrollAreaOf(f.Surface());
+  QVERIFY(area);
+  QTRY_COMPARE(area->verticalScrollBar()->maximum(), 1266 - area->viewport()->height());
+  QVERIFY(area->viewport()->height() < 1266);
+  // Dragged back up, the surface shrinks with it.
+  f.ui->Panel4->move(0, 462);
+  QCOMPARE(f.Surface()->minimumHeight(), 728);
 }
 
 QTEST_MAIN(TstCzyw)
