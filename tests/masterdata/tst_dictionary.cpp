@@ -683,7 +683,7 @@ void TstDictionary::supplierPrint() {
   fx.Exec(QStringLiteral("update dict_sz set bz='×' where bm='Dict_DWName' and jdywmc='dz'"));
   auto f = Open(kMembers[1]);
   OpenQueryOn(DM->qryOpenDs, Tunit_find::FindStatement(f->List->List().codes, f->List->List().captions, f->List->Table(), QStringLiteral("ghdw"),
-                                                       QStringLiteral("钢"), QString()));
+                                                       QStringLiteral("钢"), QString(), DM->mainConnect->Engine()));
   QCOMPARE(DM->qryOpenDs->RecordCount(), 2);
   QString pdf = fx.Path(QStringLiteral("print.pdf"));
   bool previewed = false;
