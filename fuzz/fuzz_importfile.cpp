@@ -9,12 +9,14 @@
 // bytes in memory gives the same lines, line ends and tail as the stream reader.
 #include <QBuffer>
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 #include <cstdint>
 
 #include "FuzzCheck.h"
 #include "packing/ImportFile.h"
 #include "platform/text/Gbk.h"
+#include "shell/NumberRules.h"
 
 using fuzz::Shown;
 
@@ -80,6 +82,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(last == TrimBlank(last) || (IsBlankText(last) && !last.isEmpty()), Shown(last));
     // The turnover box's number is trimmed and has no filler.
     if (format == ImportFormat::TurnoverBox) FUZZ_CHECK(values[0] == TrimBlank(values[0]), Shown(values[0]));
+    // A weight the weights' rule takes is plain digits that fit numeric(18,4), not negative,
+    // and checks again to itself.
+    if (format == ImportFormat::TurnoverBox || format == ImportFormat::Shipment) {
+      const QString& w = values[format == ImportFormat::TurnoverBox ? 1 : 4];
+      const NumberRules::Checked n = NumberRules::Weight(w, QStringLiteral("重量"));
+      if (n.ok) {
+        static const QRegularExpression fits(QStringLiteral("^[0-9]{1,14}(\\.[0-9]{1,4})?$"));
+        FUZZ_CHECK(fits.match(n.text).hasMatch() && n.value >= 0, Shown(w));
+        const NumberRules::Checked again = NumberRules::Weight(n.text, QString());
+        FUZZ_CHECK(again.ok && again.text == n.text, Shown(w));
+      } else {
+        FUZZ_CHECK(!n.message.isEmpty(), Shown(w));
+      }
+    }
   }
   FUZZ_CHECK(!reader.Failed(), QString());
   // The rest after the last line is blank lines and the tail.

@@ -31,13 +31,6 @@ void Warn(const QString& text) { MessageDlg(text, MsgDlgType::Warning, MsgButton
 void Inform(const QString& text) { MessageDlg(text, MsgDlgType::Information, MsgButtons::Yes); }
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-// A number typed into an edit, as SQL text; nothing when the text is no finite number.
-std::optional<QString> NumberLiteral(const QString& text) {
-  double v = 0;
-  if (!TryStrToStorableFloat(text, v)) return std::nullopt;
-  return SqlFloat(v);
-}
-
 }  // namespace
 
 std::vector<std::pair<QString, QString>> EnterChain(const QStringList& edits) {
@@ -57,8 +50,8 @@ DictCheck RequiredCheck(const QString& edit, const QString& message) {
   return {DictCheckKind::Required, edit, message, false};
 }
 DictCheck DuplicateCheck(const QString& edit) { return {DictCheckKind::Duplicate, edit, QString(), false}; }
-DictCheck NumberCheck(const QString& edit, const QString& message, bool emptyIsZero) {
-  return {DictCheckKind::Number, edit, message, emptyIsZero};
+DictCheck NumberCheck(const QString& edit, NumberRules::Kind kind, const QString& what, bool emptyIsZero) {
+  return {DictCheckKind::Number, edit, what, emptyIsZero, kind};
 }
 
 DictionaryForm::DictionaryForm(const DictionaryDescriptor& descriptor, QWidget* parent)
@@ -320,13 +313,14 @@ void DictionaryForm::ToolButton8Click() {
           numbers.insert(c.edit, QStringLiteral("0"));
           break;
         }
-        const std::optional<QString> literal = NumberLiteral(text);
-        if (!literal) {
-          Warn(c.message);
+        // Written as checked: the digits typed, never a rounded value.
+        const NumberRules::Checked n = NumberRules::Check(c.number, text, c.message);
+        if (!n.ok) {
+          Warn(n.message);
           Focus(c.edit);
           return;
         }
-        numbers.insert(c.edit, *literal);
+        numbers.insert(c.edit, n.text);
         break;
       }
     }

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/NumberRules.h"
+
 namespace Ui {
 class DictionaryForm;
 }
@@ -41,14 +43,15 @@ struct DictColumn {
 enum class DictCheckKind {
   Required,   // the edit's trimmed text must not be empty
   Duplicate,  // a new row's trimmed value must not be stored yet
-  Number,     // the edit's trimmed text must be a number (empty: 0 or refused)
+  Number,     // the edit's trimmed text must fit its number kind (empty: 0 or refused)
 };
 
 struct DictCheck {
   DictCheckKind kind;
   QString edit;
-  QString message;  // Required and Number: the warning
+  QString message;  // Required: the warning; Number: the field's name in the rule's warning
   bool emptyIsZero = false;
+  NumberRules::Kind number = NumberRules::Kind::Weight;  // Number: the rule
 };
 
 // How a click in the list finds the row's key.
@@ -93,7 +96,8 @@ std::vector<std::pair<QString, QString>> EnterChain(const QStringList& edits);
 QStringList SuiEdits(std::initializer_list<int> numbers);
 DictCheck RequiredCheck(const QString& edit, const QString& message);
 DictCheck DuplicateCheck(const QString& edit = QStringLiteral("suiEdit1"));
-DictCheck NumberCheck(const QString& edit, const QString& message, bool emptyIsZero);
+// The edit holds a number of the kind (NumberRules), refused with the rule's message naming what.
+DictCheck NumberCheck(const QString& edit, NumberRules::Kind kind, const QString& what, bool emptyIsZero);
 
 class DictionaryForm : public QDialog {
   Q_OBJECT

@@ -18,7 +18,7 @@ DictionaryDescriptor UnithwxxDescriptor() {
               RequiredCheck(QStringLiteral("suiEdit2"), QStringLiteral("姓名不能为空，请输入!")),
               RequiredCheck(QStringLiteral("suiEdit4"), QStringLiteral("助记符不能为空，请输入!")),
               DuplicateCheck(),
-              NumberCheck(QStringLiteral("suiEdit6"), QStringLiteral("金额必须是数字，请输入!"), false)};
+              NumberCheck(QStringLiteral("suiEdit6"), NumberRules::Kind::Price, QStringLiteral("金额"), false)};
   d.newClears = SuiEdits({1, 2, 3, 4, 5, 6});
   d.deleteQuestion = QStringLiteral("您确定要删除\"%1\"记录吗？");
   d.deleteEdit = QStringLiteral("suiEdit1");

@@ -21,6 +21,7 @@
 #include "platform/ui/ModalHost.h"
 #include "shell/DictionaryList.h"
 #include "shell/FormRegistry.h"
+#include "shell/NumberRules.h"
 #include "shell/PlanLedger.h"
 #include "shell/Rights.h"
 #include "shell/UnitDM.h"
@@ -250,17 +251,23 @@ bool Tfmunitjhgl::ToolButton4Click() {
 }
 
 bool Tfmunitjhgl::ParseNumbers(double* jhsl, double* wcsl, double* jhdj) {
+  // The plan's quantities are weights (they count settlement weights), its price a price.
   const struct {
     QLineEdit* edit;
     const char16_t* caption;
+    NumberRules::Kind kind;
     double* value;
-  } numbers[] = {{ui->suiEdit6, u"计划数量", jhsl}, {ui->suiEdit7, u"完成数量", wcsl}, {ui->suiEdit11, u"计划价格", jhdj}};
+  } numbers[] = {{ui->suiEdit6, u"计划数量", NumberRules::Kind::Weight, jhsl},
+                 {ui->suiEdit7, u"完成数量", NumberRules::Kind::Weight, wcsl},
+                 {ui->suiEdit11, u"计划价格", NumberRules::Kind::Price, jhdj}};
   for (const auto& n : numbers) {
-    if (!TryStrToStorableFloat(n.edit->text().trimmed(), *n.value)) {
-      Warn(QString::fromUtf16(n.caption) + QStringLiteral("必须是数字，请输入!"));
+    const NumberRules::Checked checked = NumberRules::Check(n.kind, n.edit->text(), QString::fromUtf16(n.caption));
+    if (!checked.ok) {
+      Warn(checked.message);
       n.edit->setFocus();
       return false;
     }
+    *n.value = checked.value;
   }
   return true;
 }

@@ -37,7 +37,7 @@ DictionaryDescriptor UnitywlxDescriptor() {
   d.checks = {RequiredCheck(QStringLiteral("suiEdit1"), QStringLiteral("编码不能为空，请输入!")),
               RequiredCheck(QStringLiteral("suiEdit2"), QStringLiteral("品名不能为空，请输入!")),
               RequiredCheck(QStringLiteral("suiEdit4"), QStringLiteral("助记符不能为空，请输入!")),
-              NumberCheck(QStringLiteral("suiEdit6"), QStringLiteral("单件重量必须是数字，请输入!"), true),
+              NumberCheck(QStringLiteral("suiEdit6"), NumberRules::Kind::Weight, QStringLiteral("单件重量"), true),
               DuplicateCheck()};
   d.newClears = SuiEdits({1, 2, 3, 4});
   d.deleteQuestion = QStringLiteral("您确定要删除\"%1\"记录吗？");

@@ -16,6 +16,7 @@
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 #include "platform/text/Gbk.h"
+#include "shell/NumberRules.h"
 #include "shell/mdPublic.h"
 
 namespace {
@@ -157,21 +158,10 @@ void ReadKeys(Connection* connection, const QString& sql, KeySet* keys) {
   q.Close();
 }
 
-bool ParseWeight(const QString& text, double* value) {
-  double v = 0;
-  if (!TryStrToFloat(text, v) || !std::isfinite(v)) return false;
-  *value = v;
-  return true;
-}
-
-// A turnover box's weight is numeric(18,4): at most 14 digits before the point once its 15
-// significant digits (as it is sent) are rounded to 4 decimals. PostgreSQL refuses a larger
-// one and SQLite would store it; both refuse it here.
-bool WeightFits(double weight) {
-  // Below 10^13 even the rounded 15 digits stay below 10^14 (and rounding costs a formatting).
-  return std::fabs(weight) < 1e13 || std::fabs(RoundHalfAway(weight, 4)) < 1e14;
-}
-QString WeightTooLargeText() { return QStringLiteral("重量超出范围（整数部分最多14位）"); }
+// A turnover box's weight (numeric(18,4)) by the weights' rule: a value with more than 4
+// decimals or 14 digits before the point is refused here, alike on both engines, rather than
+// rounded by one engine and stored as written by the other.
+NumberRules::Checked BoxWeight(const QString& text) { return NumberRules::Weight(text, QStringLiteral("重量")); }
 
 // Rows of one table gathered and written as one statement per batch: a refused batch leaves
 // nothing behind and is written again in parts (see Refused), so the refused line is found
@@ -429,10 +419,15 @@ PreviewResult FileImportEngine::Preview(const ImportSnapshot& file, const MemoSi
     if (memo) memo(text);
     ++result.lines;
   }
-  if (!IsBlankBytes(reader.Tail())) {
+  const QByteArray tail = reader.Tail();
+  // A NUL after the last line end refuses the file as one inside a line does (a blank tail
+  // included: NUL bytes are no text, wherever they stand).
+  if (tail.contains('\0')) check.AddLine(tail, reader.TailEditorLine(), false);
+  if (!IsBlankBytes(tail)) {
     bool ok = false;
-    result.tail = gbk.Decode(reader.Tail(), &ok);
-    if (!ok) result.tail = QString::fromUtf8(reader.Tail());
+    result.tail = gbk.Decode(tail, &ok);
+    if (!ok) result.tail = QString::fromUtf8(tail);
+    if (result.tail.contains(QChar(0))) result.tail.replace(QChar(0), QChar(0xFFFD));
   }
   result.notGbk = check.BadLines();
   result.nul = check.NulLines();
@@ -477,13 +472,12 @@ ValidationResult FileImportEngine::Validate(const ImportSnapshot& file, const Me
       const QStringView no = TrimBlankView(f[0]);
       const QStringView weight = TrimBlankView(f[1]);
       if (no.isEmpty()) problem(QStringLiteral("周转箱编号没有，数据不完整，请查对!"));
-      double w = 0;
-      if (weight.isEmpty())
+      if (weight.isEmpty()) {
         problem(QStringLiteral("周转箱编号:") + no.toString() + QStringLiteral("重量没有，数据不完整，请查对!"));
-      else if (!no.isEmpty() && !ParseWeight(weight.toString(), &w))
-        problem(QStringLiteral("周转箱编号:") + no.toString() + QStringLiteral("重量不是数字，请查对!"));
-      else if (!no.isEmpty() && !WeightFits(w))
-        problem(QStringLiteral("周转箱编号:") + no.toString() + WeightTooLargeText() + QStringLiteral("，请查对!"));
+      } else if (!no.isEmpty()) {
+        const NumberRules::Checked w = BoxWeight(weight.toString());
+        if (!w.ok) problem(QStringLiteral("周转箱编号:") + no.toString() + w.message + QStringLiteral("，请查对!"));
+      }
       const bool again = !seen.Insert(no);
       if (known.Contains(no) || (!no.isEmpty() && again))
         problem(QStringLiteral("周转箱编号'") + no.toString() + QStringLiteral("'重复，请查对!"));
@@ -512,8 +506,8 @@ QString FileImportEngine::LineStatement(ImportFormat format, const QStringList& 
              QLatin1Char(',') + q(1) + QLatin1Char(',') + q(2) + QLatin1Char(',') + q(3) + QLatin1Char(',') + q(4) +
              QLatin1Char(')');
     case ImportFormat::TurnoverBox: {
-      double w = 0;
-      const QString weight = ParseWeight(v.value(1), &w) ? SqlFloat(w) : v.value(1);
+      const NumberRules::Checked w = BoxWeight(v.value(1));
+      const QString weight = w.ok ? w.text : v.value(1);
       return QStringLiteral("insert into t_boxreturn_t(周转箱编号,重量) values(") + q(0) + QLatin1Char(',') + weight +
              QLatin1Char(')');
     }
@@ -627,11 +621,11 @@ ImportResult FileImportEngine::Import(const ImportSnapshot& file, const MemoSink
         const QStringList v = ImportValues(format_, text);
         switch (format_) {
           case ImportFormat::TurnoverBox: {
-            double w = 0;
-            if (!ParseWeight(v[1], &w))
-              throw LineFailure{line.editorLine, QStringLiteral("重量不是数字"), LineStatement(format_, v)};
-            if (!WeightFits(w)) throw LineFailure{line.editorLine, WeightTooLargeText(), LineStatement(format_, v)};
-            rows.Add(line.editorLine, {v[0], w}, v);
+            const NumberRules::Checked w = BoxWeight(v[1]);
+            if (!w.ok) throw LineFailure{line.editorLine, w.message, LineStatement(format_, v)};
+            // Bound as the checked text: the server stores its digits, SQLite's numeric column
+            // takes it as the number.
+            rows.Add(line.editorLine, {v[0], w.text}, v);
             if (logs) {
               if (sinceClock++ % 256 == 0) now = FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now());
               logRows.Add(line.editorLine,

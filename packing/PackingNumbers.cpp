@@ -1,19 +1,16 @@
 #include "packing/PackingNumbers.h"
 
-#include <cmath>
-
-#include "platform/text/Convert.h"
-
-PackingNumber ReadPackingNumber(const QString& text) {
+PackingNumber ReadPackingNumber(const QString& text, const QString& what, NumberRules::Kind kind) {
   PackingNumber n;
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return n;
-  double v = 0;
-  if (TryStrToFloat(t, v) && std::isfinite(v)) {
+  if (text.trimmed().isEmpty()) return n;
+  const NumberRules::Checked checked = NumberRules::Check(kind, text, what);
+  if (checked.ok) {
     n.state = PackingNumber::kNumber;
-    n.value = v;
+    n.value = checked.value;
+    n.text = checked.text;
   } else {
     n.state = PackingNumber::kNotNumber;
+    n.message = checked.message;
   }
   return n;
 }

@@ -203,8 +203,9 @@ void SettingsTableForm::ToolButton8Click() {
 }
 
 bool SettingsTableForm::RefusedNotANumber(TWNNumberEdit* edit) {
-  if (ReadPackingNumber(edit->text()).state != PackingNumber::kNotNumber) return false;
-  ShowNotANumber(edit->Caption(), edit->text(), edit);
+  const PackingNumber n = ReadPackingNumber(edit->text(), edit->Caption());
+  if (n.state != PackingNumber::kNotNumber) return false;
+  MessageDlg(n.message, MsgDlgType::Warning, MsgButtons::Yes);
   edit->setFocus();
   edit->selectAll();
   return true;

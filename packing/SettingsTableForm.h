@@ -122,9 +122,10 @@ class SettingsTableForm : public QDialog {
   static bool OpenRow(const QString& sql);
   // A field of the row OpenRow opened, as text.
   static QString RowText(const QString& field);
-  // True after refusing the edit's text when it is not a number ("重量“1,5”不是有效的数字！",
-  // the focus back to the edit); the same refusal the edit makes when it is left. A save must
-  // say it too: clicking a tool button does not take the focus from the edit.
+  // True after refusing the edit's text when it is no weight by the weights' rule (NumberRules:
+  // "重量必须是不小于 0 的数，最多 14 位整数、4 位小数", the focus back to the edit). A save must
+  // say it: clicking a tool button does not take the focus from the edit, and a pasted or
+  // loaded text ("-0", "1e3") never passed the edit's own check.
   static bool RefusedNotANumber(TWNNumberEdit* edit);
   // A warning with a single 是 button, then the focus to the control (may be null).
   static void Warn(const QString& text, QWidget* focus);

@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
+#include "shell/NumberRules.h"
 
 void SplitShipmentOrder(const QString& number, QString* orderNo, QString* boxNo) {
   const qsizetype p = number.indexOf(QLatin1Char('-'));
@@ -91,8 +92,10 @@ QString WorkOutShipmentLine(const QStringList& f, const ShipmentReference& ref, 
   row->account = f.value(6);
   SplitShipmentOrder(row->number, &row->orderNo, &row->boxNo);
   if (!ReadShipmentQuantity(f.value(2), &row->quantity)) return QStringLiteral("产品数量不是大于零的整数");
-  double fileTotal = 0;
-  if (!ReadNumber(f.value(4), &fileTotal)) return QStringLiteral("合计重量不是数字");
+  // The file's total is a weight: refused, never rounded, when it does not fit the weights' rule.
+  const NumberRules::Checked total = NumberRules::Weight(f.value(4), QStringLiteral("合计重量"));
+  if (!total.ok) return total.message;
+  const double fileTotal = total.value;
   row->total = fileTotal;
   row->upper = QStringLiteral("0");
   row->lower = QStringLiteral("0");

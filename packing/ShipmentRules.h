@@ -75,7 +75,8 @@ struct ShipmentRow {
 };
 
 // The seven fields of a line (already split and trimmed) to its row. Returns the reason a
-// line cannot be stored ("产品数量不是大于零的整数", "合计重量不是数字", ...) or an empty text.
+// line cannot be stored ("产品数量不是大于零的整数", the weights' rule for 合计重量, ...) or an
+// empty text.
 QString WorkOutShipmentLine(const QStringList& fields, const ShipmentReference& reference, ShipmentRow* row);
 
 // The switches (5002, 5009, 5001 in this order) and the three reference tables, read once.

@@ -80,11 +80,11 @@ bool Tfmbzszlsz::Save() {
   if (RefusedNotANumber(WNNumberEdit1) || RefusedNotANumber(WNNumberEdit2)) return false;
   if (isNew) {
     RunInsert(QStringLiteral("insert into t_standard_set_t(空箱型号,重量,整箱重量增加) values(") +
-              QuotedStr(model.trimmed()) + QLatin1Char(',') + SqlFloat(weight.value) + QLatin1Char(',') +
-              SqlFloat(increment.value) + QLatin1Char(')'));
+              QuotedStr(model.trimmed()) + QLatin1Char(',') + weight.text + QLatin1Char(',') +
+              increment.text + QLatin1Char(')'));
   } else {
-    RunUpdate(QStringLiteral("update t_standard_set_t set 重量 =") + SqlFloat(weight.value) +
-              QStringLiteral(",整箱重量增加=") + SqlFloat(increment.value) + QStringLiteral(" where 空箱型号=") +
+    RunUpdate(QStringLiteral("update t_standard_set_t set 重量 =") + weight.text +
+              QStringLiteral(",整箱重量增加=") + increment.text + QStringLiteral(" where 空箱型号=") +
               QuotedKey());
   }
   return true;

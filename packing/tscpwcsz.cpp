@@ -92,10 +92,10 @@ bool Tfmtscpwcsz::Save() {
   // No duplicate test: the table's key refuses a second row of a number.
   if (suiEdit3->text().isEmpty()) {
     RunInsert(QStringLiteral("insert into t_dict_tscpwc_t(特殊产品编号,准许误差,误差类型) values(") +
-              QuotedStr(suiEdit1->text()) + QLatin1Char(',') + SqlFloat(tolerance.value) + QLatin1Char(',') +
+              QuotedStr(suiEdit1->text()) + QLatin1Char(',') + tolerance.text + QLatin1Char(',') +
               QuotedStr(type) + QLatin1Char(')'));
   } else {
-    RunUpdate(QStringLiteral("update t_dict_tscpwc_t set  准许误差=") + SqlFloat(tolerance.value) +
+    RunUpdate(QStringLiteral("update t_dict_tscpwc_t set  准许误差=") + tolerance.text +
               QStringLiteral(", 误差类型=") + QuotedStr(type) + QStringLiteral(" where 特殊产品编号=") + QuotedKey());
   }
   return true;

@@ -71,10 +71,10 @@ bool Tfmunitboxreturn::Save() {
       return false;
     }
     RunInsert(QStringLiteral("insert into t_boxreturn_t(周转箱编号,重量) values(") + QuotedStr(suiEdit1->text()) +
-              QLatin1Char(',') + SqlFloat(weight.value) + QLatin1Char(')'));
+              QLatin1Char(',') + weight.text + QLatin1Char(')'));
   } else {
     // Only the weight changes: a number typed over the loaded one is ignored.
-    RunUpdate(QStringLiteral("update t_boxreturn_t set 重量 =") + SqlFloat(weight.value) +
+    RunUpdate(QStringLiteral("update t_boxreturn_t set 重量 =") + weight.text +
               QStringLiteral(" where 周转箱编号=") + QuotedKey());
   }
   return true;

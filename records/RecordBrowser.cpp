@@ -27,6 +27,7 @@
 #include "records/zhacx.h"
 #include "shell/DictionaryList.h"
 #include "shell/GridTemplate.h"
+#include "shell/NumberRules.h"
 #include "shell/PlanLedger.h"
 #include "shell/RecordGuard.h"
 #include "shell/StationSettings.h"
@@ -62,13 +63,15 @@ bool ColumnShown(const QString& code) {
 }
 }  // namespace
 
-QStringList NumberColumnCaptions() {
-  QStringList captions;
+QList<QPair<QString, QString>> NumberColumns() {
+  QList<QPair<QString, QString>> columns;
   Query* q = DM->adqRead;
-  OpenQueryOn(q, QStringLiteral("select jdzwmc from dict_sz where bm='DICT_CZJL' and lb='n'"));
+  OpenQueryOn(q, QStringLiteral("select jdzwmc, jdywmc from dict_sz where bm='DICT_CZJL' and lb='n'"));
   if (q->Active())
-    for (q->First(); !q->Eof(); q->Next()) captions << q->FieldByName(QStringLiteral("jdzwmc")).AsString().trimmed();
-  return captions;
+    for (q->First(); !q->Eof(); q->Next())
+      columns << qMakePair(q->FieldByName(QStringLiteral("jdzwmc")).AsString().trimmed(),
+                           q->FieldByName(QStringLiteral("jdywmc")).AsString().trimmed());
+  return columns;
 }
 
 RecordBrowser::RecordBrowser(QWidget* parent) : QDialog(parent) {
@@ -119,7 +122,7 @@ void RecordBrowser::FormCreate() {
   list_.table = kTable;
   try {
     LoadVisibleFields(kTable, &list_);
-    numberCaptions_ = NumberColumnCaptions();
+    numberColumns_ = NumberColumns();
   } catch (const std::exception& e) {
     ShowDatabaseReadError(QStringLiteral("RecordBrowser=>FormCreate"), &e);
   }
@@ -233,12 +236,17 @@ bool RecordBrowser::CheckCell(int column, const QString& text) {
   Query* q = DM->qryOpenDs;
   if (!q->Active() || column < 0 || column >= q->FieldCount()) return true;
   const QString caption = q->FieldNames().at(column);
-  if (!numberCaptions_.contains(caption, Qt::CaseInsensitive)) return true;
-  double v = 0;
-  const QString t = text.trimmed();
-  if (t.isEmpty() || TryStrToFloat(t, v)) return true;
-  ShowNotANumber(caption, text, this);
-  return false;
+  for (const auto& number : numberColumns_) {
+    if (number.first.compare(caption, Qt::CaseInsensitive) != 0) continue;
+    if (text.trimmed().isEmpty()) return true;
+    // Each number by the rule of its kind: a weight, a price or a count that fits its column.
+    const NumberRules::Checked n = NumberRules::Check(
+        NumberRules::RecordColumnKind(number.second).value_or(NumberRules::Kind::Weight), text, caption);
+    if (n.ok) return true;
+    MessageBox(n.message, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, 0, this);
+    return false;
+  }
+  return true;
 }
 
 void RecordBrowser::ModifyClick() {
@@ -255,6 +263,8 @@ void RecordBrowser::ModifyClick() {
   }
   RecordQueries().gridEditing = QStringLiteral("1");
   for (const QString& caption : ReadOnlyCaptions()) controls_.grid->SetColumnReadOnly(caption, true);
+  // A post that leaving the row starts recalculates an edited weight too.
+  ReadRecalcSettings();
 }
 
 namespace {
@@ -277,6 +287,12 @@ void ReadLocked(Query* stored, qint64 lsh) {
   stored->SetSQL(RecordGuard::LockSql(stored->GetConnection(), QStringLiteral("lsh=") + SqlInt(lsh)));
   stored->Open();
 }
+
+// An edit the number rules refuse (a weight that does not fit, a net below 0), with its message.
+class EditRefused : public DataSetError {
+ public:
+  explicit EditRefused(const QString& text) : DataSetError(text) {}
+};
 
 void ShowChanged(QWidget* parent) {
   MessageBox(RecordGuard::ChangedText(), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, 0, parent);
@@ -305,16 +321,33 @@ void RecordBrowser::BeforeRecordUpdate() {
   update_.active = true;
   update_.lsh = lsh;
   update_.before = RecordGuard::Credit(&stored);
-  if (!recalculate_) return;
 
   const QStringList& caps = recalcCaptions_;
   const QStringList columns{QStringLiteral("mz"),    QStringLiteral("pz"),  QStringLiteral("jz"),
                             QStringLiteral("bzwzl"), QStringLiteral("nkl"), QStringLiteral("jszl")};
-  // A weight as typed or stored: blank is 0; anything else must be a number.
-  auto weight = [&](int i) {
+  // Every edit of a weight or a deduction recalculates, by Enter or not, so that the stored
+  // net is always gross - tare: an edited weight is one the row shows other than stored.
+  bool edited = false;
+  for (int i = 0; i < columns.size() && !edited; ++i) {
     const std::optional<Field> shown = q->FindField(caps.value(i));
-    const QString t = (shown ? shown->AsString() : stored.FieldByName(columns[i]).AsString()).trimmed();
-    return t.isEmpty() ? 0 : StrToFloat(t);
+    if (!shown) continue;
+    const QString typed = shown->AsString().trimmed(), before = stored.FieldByName(columns[i]).AsString().trimmed();
+    double a = 0, b = 0;
+    edited = typed != before && !(TryStrToFloat(typed.isEmpty() ? QStringLiteral("0") : typed, a) &&
+                                  TryStrToFloat(before.isEmpty() ? QStringLiteral("0") : before, b) && a == b);
+  }
+  if (!recalculate_ && !edited) return;
+  // A weight as typed (by the weights' rule) or stored: blank is 0.
+  auto weight = [&](int i) {
+    if (const std::optional<Field> shown = q->FindField(caps.value(i))) {
+      const QString t = shown->AsString().trimmed();
+      if (t.isEmpty()) return 0.0;
+      const NumberRules::Checked n = NumberRules::Weight(t, caps.value(i));
+      if (!n.ok) throw EditRefused(n.message);
+      return n.value;
+    }
+    const QString t = stored.FieldByName(columns[i]).AsString().trimmed();
+    return t.isEmpty() ? 0.0 : StrToFloat(t);
   };
   // Into the edited row where the list shows the column, else written after it.
   auto set = [&](int i, double value) {
@@ -329,9 +362,9 @@ void RecordBrowser::BeforeRecordUpdate() {
   const double gross = weight(0);
   const double tare = weight(1);
   const double net = WeighingRecalc::Net(gross, tare, 3);
-  // Unlike the weighing screen, a negative net is no result here: the typed cell is stored,
-  // net and settlement are left alone; and a settlement below 0 is stored as 0.
-  if (net < 0) return;
+  // A tare above the gross is refused: nothing of the edit is stored (a stored net is never
+  // anything but gross - tare). A settlement below 0 is stored as 0.
+  if (net < 0) throw EditRefused(NumberRules::NegativeNetText());
   set(2, net);
   WeighingRecalc::Deductions taken;
   if (shown_.packaging) taken.packaging = weight(3);
@@ -370,6 +403,11 @@ bool RecordBrowser::PostCurrent(bool recalculate) {
     // What was typed rests on values that are gone: it is dropped, the operator refreshes.
     q->Cancel();
     ShowChanged(this);
+  } catch (const EditRefused& refused) {
+    // Nothing of the edit is stored; the row shows the stored values again.
+    recalculate_ = false;
+    if (q->State() == DataSetState::Edit) q->Cancel();
+    MessageBox(refused.Message(), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, 0, this);
   } catch (const std::exception& e) {
     recalculate_ = false;
     if (q->State() == DataSetState::Edit) q->Cancel();
@@ -379,24 +417,28 @@ bool RecordBrowser::PostCurrent(bool recalculate) {
 }
 
 void RecordBrowser::SaveClick() {
-  PostCurrent(false);
+  if (ReadRecalcSettings()) PostCurrent(false);
   controls_.grid->SetEditable(false);
+}
+
+bool RecordBrowser::ReadRecalcSettings() {
+  // The captions and settings are read before the row is locked.
+  try {
+    recalcCaptions_ = WeightCaptions();
+    shown_ = {ColumnShown(QStringLiteral("bzwzl")), ColumnShown(QStringLiteral("nkl")),
+              ColumnShown(QStringLiteral("jszl"))};
+    return true;
+  } catch (const std::exception& e) {
+    ShowErrorMessage(ExceptionMessage(e));
+    return false;
+  }
 }
 
 void RecordBrowser::RecalcEditedWeights() {
   if (RecordQueries().gridEditing != QLatin1String("1") || !ModifyAllowed()) return;
   Query* q = DM->qryOpenDs;
   if (!q->Active() || q->IsEmpty()) return;
-  // The captions and settings are read before the row is locked.
-  try {
-    recalcCaptions_ = WeightCaptions();
-    shown_ = {ColumnShown(QStringLiteral("bzwzl")), ColumnShown(QStringLiteral("nkl")),
-              ColumnShown(QStringLiteral("jszl"))};
-  } catch (const std::exception& e) {
-    ShowErrorMessage(ExceptionMessage(e));
-    return;
-  }
-  PostCurrent(true);
+  if (ReadRecalcSettings()) PostCurrent(true);
 }
 
 RecordBrowser::Removal RecordBrowser::DeleteRecord(qint64 lsh, const RecordGuard::Loaded& loaded, bool anyRecord,

@@ -61,7 +61,10 @@ class RecordBrowser : public QDialog {
   // 保存: posts the current record and leaves cell editing. Nothing on an empty grid.
   void SaveClick();
   // Enter in the grid: while RecordQueries().gridEditing is "1" and the operator holds the modify right, the
-  // typed cell is posted with net and settlement weight recalculated, in one write.
+  // typed cell is posted with net and settlement weight recalculated, in one write. Any other
+  // post (保存, leaving the row) recalculates too when it changes a weight or a deduction. A
+  // typed number is checked by the rule of its kind (NumberRules); a weight that does not fit
+  // it or a net below 0 is refused with a message and nothing of the edit is stored.
   void RecalcEditedWeights();
   // 删除: deletes the selected records (right 107 any, 108 incomplete ones), reopens the grid
   // and tells whether every one was deleted.
@@ -120,6 +123,9 @@ class RecordBrowser : public QDialog {
   QString browserState_;
   ListQuery list_;  // the weighing records under their shown columns
   bool CheckCell(int column, const QString& text);
+  // Reads the weight captions and the dict_sz settings of the recalculation; false when they
+  // cannot be read (said).
+  bool ReadRecalcSettings();
   bool LoadGridReport(Report& report);
   // Posts the record being edited, with the recalculation of Enter when asked; false when
   // refused (said).
@@ -138,7 +144,7 @@ class RecordBrowser : public QDialog {
   Controls controls_;
   QTimer* timer1_ = nullptr;
   QString lastSortField_;
-  QStringList numberCaptions_;  // captions of DICT_CZJL's number columns
+  QList<QPair<QString, QString>> numberColumns_;  // DICT_CZJL's number columns: caption, code
 
   QPointer<Query> hookedQuery_;  // DM->qryOpenDs, whose hooks this browser set
   Query::UpdateHooks previousHooks_;
@@ -158,5 +164,5 @@ class RecordBrowser : public QDialog {
   } update_;
 };
 
-// The number columns of DICT_CZJL (dict_sz lb "n") by caption, for the cell check.
-QStringList NumberColumnCaptions();
+// The number columns of DICT_CZJL (dict_sz lb "n"), caption and code, for the cell check.
+QList<QPair<QString, QString>> NumberColumns();

@@ -7,6 +7,7 @@
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 #include "shell/ChineseCapitals.h"
+#include "shell/NumberRules.h"
 
 namespace WeighingRecalc {
 
@@ -96,14 +97,10 @@ QString FixedForm(double value, int decimals) {
 QString ShortForm(double value) { return FloatToStr(value == 0 ? 0.0 : value); }
 
 QString StoredTareText(const QString& typed) {
-  double v = 0;
-  if (!TryStrToFloat(typed, v) || !std::isfinite(v)) return QString();
-  // Written from the number, with as many decimals as the field showed ("12.30" stays
-  // "12.30"), so the screen shows the stored tare as it showed the weighed one.
-  const QString t = typed.trimmed();
-  const int dot = int(t.indexOf(QLatin1Char('.')));
-  if (t.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return ShortForm(v);
-  return FixedForm(v, dot < 0 ? 0 : int(t.size()) - dot - 1).trimmed();
+  // A weight by the weights' rule, written with as many decimals as the field showed ("12.30"
+  // stays "12.30"), so the screen shows the stored tare as it showed the weighed one.
+  const NumberRules::Checked tare = NumberRules::Weight(typed, QString());
+  return tare.ok ? tare.text : QString();
 }
 
 

@@ -45,8 +45,8 @@ double Settlement(double net, const Deductions& d, std::optional<int> decimals);
 QString FixedForm(double value, int decimals);
 // The short form: up to 15 significant digits, no trailing zeros.
 QString ShortForm(double value);
-// The text 存皮 stores for a typed tare: the number, with the decimals it was typed with;
-// empty when the text is no number.
+// The text 存皮 and the stored-tare register store for a typed tare: a weight by the weights'
+// rule (NumberRules), with the decimals it was typed with; empty when the rule refuses it.
 QString StoredTareText(const QString& typed);
 // The pricing formula computes the amount (2 to 6); 1 clears it, others leave it.
 bool ComputedAmount(const QString& formula);

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "platform/db/Connection.h"
 #include "platform/db/Quote.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/UnitDM.h"
@@ -45,25 +46,31 @@ void Tunit_find::sc_colSelect(int index) {
   if (index >= 0 && index < ui->sc_colm->count()) ui->sc_colm->setCurrentIndex(index);
 }
 
-QString Tunit_find::MatchCondition(const QString& column, const QString& text, const QString& mode) {
+QString Tunit_find::MatchCondition(const QString& column, const QString& text, const QString& mode, DbEngine engine) {
   const QStringList& modes = MatchModes();
-  if (mode.isEmpty() || mode == modes[0])
-    return QStringLiteral(" where ") + column + QStringLiteral(" like ") +
-           QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
-  if (mode == modes[1]) return QStringLiteral(" where ") + column + QStringLiteral(" = ") + QuotedStr(text);
+  // Every character typed stands for itself (% _ \ escaped, the escape said), and letters
+  // match without regard to case on both engines alike (LikeCondition).
+  if (mode.isEmpty() || mode == modes[0]) return QStringLiteral(" where ") + LikeCondition(column, text, LikeMatch::Anywhere);
+  if (mode == modes[1]) {
+    // PostgreSQL's citext compares every letter without case; SQLite's nocase only ASCII ones,
+    // so there the case-blind LIKE takes the others. The plain comparison stays for number
+    // columns, whose stored 12.5 equals a typed "12.50".
+    const QString equal = column + QStringLiteral(" = ") + QuotedStr(text);
+    if (engine != DbEngine::Sqlite) return QStringLiteral(" where ") + equal;
+    return QStringLiteral(" where (") + equal + QStringLiteral(" or ") + LikeCondition(column, text, LikeMatch::Whole) +
+           QLatin1Char(')');
+  }
   // The two names are the ones the operators have always known: "从项目开始匹配" finds the
   // values that end with the text and "从尾部开始匹配" those that begin with it.
-  if (mode == modes[2])
-    return QStringLiteral(" where ") + column + QStringLiteral(" like ") + QuotedStr(QLatin1Char('%') + text);
-  if (mode == modes[3])
-    return QStringLiteral(" where ") + column + QStringLiteral(" like ") + QuotedStr(text + QLatin1Char('%'));
+  if (mode == modes[2]) return QStringLiteral(" where ") + LikeCondition(column, text, LikeMatch::End);
+  if (mode == modes[3]) return QStringLiteral(" where ") + LikeCondition(column, text, LikeMatch::Start);
   return QString();
 }
 
 QString Tunit_find::FindStatement(const QStringList& codes, const QStringList& captions, const QString& table,
-                                  const QString& column, const QString& text, const QString& mode) {
+                                  const QString& column, const QString& text, const QString& mode, DbEngine engine) {
   return QStringLiteral("select ") + CaptionSelectList(codes, captions) + QStringLiteral(" from ") + table +
-         QLatin1Char(' ') + MatchCondition(column, text, mode);
+         QLatin1Char(' ') + MatchCondition(column, text, mode, engine);
 }
 
 void Tunit_find::suiButton1Click() {
@@ -78,7 +85,8 @@ void Tunit_find::suiButton1Click() {
   try {
     const QString sql =
         FindStatement(list_->codes, list_->captions, list_->table, ui->sc_colm->currentText().trimmed(),
-                      ui->sc_text->currentText().trimmed(), ui->sc_con->currentText().trimmed());
+                      ui->sc_text->currentText().trimmed(), ui->sc_con->currentText().trimmed(),
+                      DM->mainConnect->Engine());
     Query* q = DM->qryOpenDs;
     OpenQueryOn(q, sql);
     if (q->Active() && q->IsEmpty())

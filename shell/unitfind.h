@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/db/SqlDialect.h"
 #include "shell/ListQuery.h"
 
 namespace Ui {
@@ -35,17 +36,19 @@ class Tunit_find : public QDialog {
   // 關閉.
   void suiButton2Click();
 
-  // The condition for a column, a text and a match mode (all trimmed by the caller):
-  //  ""/"与项目内任何部分匹配"  where col like '%text%'
-  //  "匹配整个项目"            where col = 'text'
-  //  "从项目开始匹配"          where col like '%text'   (values that END with the text)
-  //  "从尾部开始匹配"          where col like 'text%'   (values that BEGIN with the text)
+  // The condition for a column, a text and a match mode (all trimmed by the caller), on the
+  // engine the statement runs on:
+  //  ""/"与项目内任何部分匹配"  where col like '%text%' escape '\'
+  //  "匹配整个项目"            where col = 'text'  (SQLite: or col like 'text' escape '\')
+  //  "从项目开始匹配"          where col like '%text' escape '\'   (values that END with the text)
+  //  "从尾部开始匹配"          where col like 'text%' escape '\'   (values that BEGIN with the text)
   //  anything else            no condition: every row.
-  // The pattern is quoted whole; a typed % or _ stays a wildcard.
-  static QString MatchCondition(const QString& column, const QString& text, const QString& mode);
+  // Every typed character stands for itself (%, _ and \ escaped, as 包含 does: LikeCondition);
+  // letters match without regard to case, every alphabet alike on both engines.
+  static QString MatchCondition(const QString& column, const QString& text, const QString& mode, DbEngine engine);
   // "select <code> as <caption>,... from <table> " followed by MatchCondition.
   static QString FindStatement(const QStringList& codes, const QStringList& captions, const QString& table,
-                               const QString& column, const QString& text, const QString& mode);
+                               const QString& column, const QString& text, const QString& mode, DbEngine engine);
 
   Ui::Tunit_find* ui;
   // The opener's list the dialog searches.

@@ -228,7 +228,7 @@ class WeighingSession : public QObject {
       Stored,      // the tare is the vehicle's stored tare now
       NoVehicle,   // the vehicle is empty
       NoTare,      // the tare is empty
-      NotANumber,  // the tare typed ("typed") is no number
+      NotANumber,  // the tare typed ("typed") is no weight (NumberRules)
       NoRight,     // the right to add (102) or replace (103) a stored tare is missing
       NotStored,   // the database refused the write (log: its line)
     };

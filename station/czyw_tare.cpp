@@ -1,6 +1,7 @@
 // 存皮: the screen's tare stored for its vehicle.
 
 #include "platform/ui/MessageBox.h"
+#include "shell/NumberRules.h"
 #include "shell/mdPublic.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"
@@ -34,8 +35,9 @@ void Tfwczyw::ToolButton3Click() {
       ui->db_pizhong->setFocus();
       return;
     case Result::NotANumber:
-      MessageDlg(QStringLiteral("空车重量“%1”不是有效的数字，皮重没有保存！").arg(r.typed), MsgDlgType::Warning,
-                 MsgButtons::Yes);
+      MessageDlg(NumberRules::Message(NumberRules::Kind::Weight, QStringLiteral("空车重量")) +
+                     QStringLiteral("，皮重没有保存！"),
+                 MsgDlgType::Warning, MsgButtons::Yes);
       ui->db_pizhong->setFocus();
       ui->db_pizhong->selectAll();
       return;

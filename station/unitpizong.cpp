@@ -18,8 +18,10 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
+#include "shell/NumberRules.h"
 #include "shell/Rights.h"
 #include "shell/UnitDM.h"
+#include "shell/WeighingRecalc.h"
 #include "shell/mdPublic.h"
 #include "shell/unitbrush.h"
 #include "ui_unitpizong.h"
@@ -207,10 +209,18 @@ void Tfmunitpizong::ToolButton8Click() {
       return;
     }
   }
-  const QString tare = ui->suiEdit2->text().trimmed();
-  if (tare.isEmpty()) {
+  if (ui->suiEdit2->text().trimmed().isEmpty()) {
     Warn(QStringLiteral("皮重不能為空，請輸入!"));
     ui->suiEdit2->setFocus();
+    return;
+  }
+  // The register's tares are the weighing screen's: the same check (存皮's), so a text the
+  // screen would refuse ("12,3", "-5", "1e3") is never stored here.
+  const QString tare = WeighingRecalc::StoredTareText(ui->suiEdit2->text());
+  if (tare.isEmpty()) {
+    Warn(NumberRules::Message(NumberRules::Kind::Weight, QStringLiteral("皮重")) + QStringLiteral("，皮重没有保存！"));
+    ui->suiEdit2->setFocus();
+    ui->suiEdit2->selectAll();
     return;
   }
   const QString date = QuotedStr(FormatDateTime(QStringLiteral("yyyy-mm-dd"), ui->dtpDateFr->date()));

@@ -22,6 +22,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include "platform/db/SqliteCaseFold.h"
 #include "platform/shell/Clock.h"
 
 QString ExceptionMessage(const std::exception& e) {
@@ -181,8 +182,11 @@ int RegisterSqliteFunctions(sqlite3* h) {
   const int rc = sqlite3_create_function_v2(h, "left", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SqlLeft,
                                             nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return rc;
-  return sqlite3_create_function_v2(h, "right", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SqlRight, nullptr,
-                                    nullptr, nullptr);
+  const int rc2 = sqlite3_create_function_v2(h, "right", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SqlRight,
+                                             nullptr, nullptr, nullptr);
+  if (rc2 != SQLITE_OK) return rc2;
+  // LIKE folds the case of every letter, as the server's citext does.
+  return RegisterSqliteCaseFold(h);
 }
 
 QString SqliteError(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }

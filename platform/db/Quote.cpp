@@ -16,16 +16,20 @@ QString QuotedStr(const QString& text) {
   return out;
 }
 
-QString ContainsCondition(const QString& column, const QString& text) {
+QString LikeCondition(const QString& column, const QString& text, LikeMatch match) {
   QString pattern;
   pattern.reserve(text.size() + 8);
-  pattern += QLatin1Char('%');
+  if (match == LikeMatch::Anywhere || match == LikeMatch::End) pattern += QLatin1Char('%');
   for (QChar c : text) {
     if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) pattern += QLatin1Char('\\');
     pattern += c;
   }
-  pattern += QLatin1Char('%');
+  if (match == LikeMatch::Anywhere || match == LikeMatch::Start) pattern += QLatin1Char('%');
   return column + QStringLiteral(" like ") + QuotedStr(pattern) + QStringLiteral(" escape '\\'");
+}
+
+QString ContainsCondition(const QString& column, const QString& text) {
+  return LikeCondition(column, text, LikeMatch::Anywhere);
 }
 
 QString SqlFloat(double value) {

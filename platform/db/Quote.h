@@ -5,11 +5,17 @@
 
 // 'text' with every single quote doubled, so a typed value can never end the literal.
 QString QuotedStr(const QString& text);
-// The condition that column holds text anywhere, every character of text standing for itself:
-//   column like '%<text>%' escape '\'
+// Where a LIKE condition lets the text stand in the value.
+enum class LikeMatch { Anywhere, Start, End, Whole };
+// The condition that column holds text where match says, every character of text standing for
+// itself:
+//   column like '%<text>%' escape '\'      (Anywhere; Start 'text%', End '%text', Whole 'text')
 // with %, _ and \ in text escaped by \ and the pattern quoted through QuotedStr. The escape is
 // always said: PostgreSQL takes \ as LIKE's escape unless told otherwise, SQLite has none, so
-// without it a value with a \ finds different rows on the two engines.
+// without it a value with a \ finds different rows on the two engines. Letters match without
+// regard to case, every alphabet alike on both engines (PostgreSQL's citext; on SQLite the
+// connection's own like(), see SqliteCaseFold.h).
+QString LikeCondition(const QString& column, const QString& text, LikeMatch match);
 QString ContainsCondition(const QString& column, const QString& text);
 // A number as SQL literal text, formatted from the number itself ("12.5", "-3", "0").
 QString SqlFloat(double value);

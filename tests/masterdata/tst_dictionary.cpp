@@ -103,11 +103,11 @@ const Member kMembers[] = {
      "1,2,3,4", false, "suiEdit4", false},
     {"Tfmunitywlx", "Dict_HWName", "bm", "125", "suiEdit1=bm,suiEdit2=pm,suiEdit4=zjf,suiEdit6=djzl,suiEdit5=bz",
      "suiEdit1=编码不能为空，请输入!,suiEdit2=品名不能为空，请输入!,suiEdit4=助记符不能为空，请输入!,"
-     "suiEdit6#单件重量必须是数字，请输入!,D",
+     "suiEdit6#单件重量必须是不小于 0 的数，最多 14 位整数、4 位小数,D",
      "编码", "suiEdit1|记录吗？", "1,2,3,4", "1,2,3,4,5", false, "suiEdit5", false},
     {"Tfmunithwxx", "Dict_CWName", "bm", "131", "suiEdit1=bm,suiEdit2=hw,suiEdit6=je,suiEdit4=zjf,suiEdit5=bz",
      "suiEdit1=卡号不能为空，请输入!,suiEdit2=姓名不能为空，请输入!,suiEdit4=助记符不能为空，请输入!,D,"
-     "suiEdit6#金额必须是数字，请输入!",
+     "suiEdit6#金额必须是不小于 0 的数，最多 14 位整数、4 位小数",
      "编码", "suiEdit1|记录吗？", "1,2,3,4,5,6", "1,2,3,4,5,6", false, "suiEdit5", false},
     {"Tfmyyhc", "Dict_yysz", "lsh", "", "suiEdit1=yysysxh,suiEdit2=syd,Memo1=yywb",
      "suiEdit1=语音使用顺序号 不能为空，请输入!,D,suiEdit2=使用点不能为空，请输入!,Memo1=语音文本不能为空，请输入!",
@@ -532,16 +532,27 @@ void TstDictionary::numbers_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("stored");  // empty: refused with the message
   QTest::addColumn<QString>("message");
-  const QString djzl = QStringLiteral("单件重量必须是数字，请输入!"), je = QStringLiteral("金额必须是数字，请输入!");
+  // The goods' unit weight by the weights' rule, the location's amount by the prices' rule:
+  // stored as typed, or refused with the rule, alike on both engines.
+  const QString djzl = QStringLiteral("单件重量必须是不小于 0 的数，最多 14 位整数、4 位小数"), je = QStringLiteral("金额必须是不小于 0 的数，最多 14 位整数、4 位小数");
   QTest::newRow("goods empty") << "Tfmunitywlx" << "" << "0" << "";
   QTest::newRow("goods 12.5") << "Tfmunitywlx" << " 12.5 " << "12.5" << "";
   QTest::newRow("goods abc") << "Tfmunitywlx" << "abc" << "" << djzl;
+  QTest::newRow("goods -5") << "Tfmunitywlx" << "-5" << "" << djzl;
+  QTest::newRow("goods -0") << "Tfmunitywlx" << "-0" << "" << djzl;
+  QTest::newRow("goods 1e3") << "Tfmunitywlx" << "1e3" << "" << djzl;
+  QTest::newRow("goods 30 digits") << "Tfmunitywlx" << "123456789012345678901234567890.5" << "" << djzl;
+  QTest::newRow("goods 5 decimals") << "Tfmunitywlx" << "0.12345" << "" << djzl;
+  QTest::newRow("goods 4 decimals") << "Tfmunitywlx" << "2.9999" << "2.9999" << "";
+  QTest::newRow("goods 14 digits") << "Tfmunitywlx" << "12345678901234" << "12345678901234" << "";
   QTest::newRow("location empty") << "Tfmunithwxx" << "" << "" << je;
   QTest::newRow("location 12.5") << "Tfmunithwxx" << "12.5" << "12.5" << "";
   QTest::newRow("location abc") << "Tfmunithwxx" << "abc" << "" << je;
   QTest::newRow("location 1e400") << "Tfmunithwxx" << "1e400" << "" << je;
   QTest::newRow("location DBL_MAX") << "Tfmunithwxx" << "-1.7976931348623157e308" << "" << je;
-  QTest::newRow("location 1e308") << "Tfmunithwxx" << "1e308" << "1E308" << "";
+  QTest::newRow("location 1e308") << "Tfmunithwxx" << "1e308" << "" << je;
+  QTest::newRow("location -5") << "Tfmunithwxx" << "-5" << "" << je;
+  QTest::newRow("location 5 decimals") << "Tfmunithwxx" << "1.00005" << "" << je;
 }
 
 void TstDictionary::numbers() {
@@ -672,7 +683,7 @@ void TstDictionary::supplierPrint() {
   fx.Exec(QStringLiteral("update dict_sz set bz='×' where bm='Dict_DWName' and jdywmc='dz'"));
   auto f = Open(kMembers[1]);
   OpenQueryOn(DM->qryOpenDs, Tunit_find::FindStatement(f->List->List().codes, f->List->List().captions, f->List->Table(), QStringLiteral("ghdw"),
-                                                       QStringLiteral("钢"), QString()));
+                                                       QStringLiteral("钢"), QString(), DM->mainConnect->Engine()));
   QCOMPARE(DM->qryOpenDs->RecordCount(), 2);
   QString pdf = fx.Path(QStringLiteral("print.pdf"));
   bool previewed = false;

@@ -336,12 +336,22 @@ class TstUnitjhgl : public QObject {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("stored");  // jhsl/wcsl/jhdj
     QTest::newRow("empty are 0") << "" << " " << "" << "" << "0/0/0";
-    QTest::newRow("numbers") << " 120.5" << "3" << "1E2" << "" << "120.5/3/100";
-    QTest::newRow("planned not a number") << "12吨" << "" << "" << "计划数量必须是数字，请输入!" << "";
-    QTest::newRow("done not a number") << "1" << "1,5" << "" << "完成数量必须是数字，请输入!" << "";
-    QTest::newRow("planned DBL_MAX") << "1.7976931348623157e308" << "" << "" << "计划数量必须是数字，请输入!" << "";
-    QTest::newRow("price not a number") << "1" << "" << "0);drop table dict_jhgl;--" << "计划价格必须是数字，请输入!"
-                                        << "";
+    QTest::newRow("numbers") << " 120.5" << "3" << "100" << "" << "120.5/3/100";
+    QTest::newRow("4 decimals") << "1.0001" << "0.5" << "0.1235" << "" << "1.0001/0.5/0.1235";
+    // The quantities are weights, the price a price: each by its rule, refused with it.
+    const QString planned = QStringLiteral("计划数量必须是不小于 0 的数，最多 14 位整数、4 位小数");
+    const QString done = QStringLiteral("完成数量必须是不小于 0 的数，最多 14 位整数、4 位小数");
+    const QString price = QStringLiteral("计划价格必须是不小于 0 的数，最多 14 位整数、4 位小数");
+    QTest::newRow("planned not a number") << "12吨" << "" << "" << planned << "";
+    QTest::newRow("done not a number") << "1" << "1,5" << "" << done << "";
+    QTest::newRow("planned DBL_MAX") << "1.7976931348623157e308" << "" << "" << planned << "";
+    QTest::newRow("price not a number") << "1" << "" << "0);drop table dict_jhgl;--" << price << "";
+    QTest::newRow("planned -5") << "-5" << "" << "" << planned << "";
+    QTest::newRow("done -0") << "1" << "-0" << "" << done << "";
+    QTest::newRow("price 1e2") << "1" << "" << "1E2" << price << "";
+    QTest::newRow("planned 30 digits") << "123456789012345678901234567890.5" << "" << "" << planned << "";
+    QTest::newRow("planned 5 decimals") << "0.12345" << "" << "" << planned << "";
+    QTest::newRow("price 5 decimals") << "1" << "" << "2.99995" << price << "";
   }
   void numbers() {
     QFETCH(QString, jhsl);

@@ -286,7 +286,12 @@ class TestFileImport : public QObject {
     const QString utf16 = QStringLiteral("K1,张三\r\nK2,李四\r\n");
     QTest::newRow("UTF-16 without its mark")
         << QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2)
-        << QStringList{"第1行含有NUL字节", "第3行含有NUL字节"};
+        << QStringList{"第1行含有NUL字节", "第3行含有NUL字节", "第5行含有NUL字节"};
+    // A NUL after the last line end is told as one inside a line, blank or not.
+    QTest::newRow("NUL after the last line end") << QByteArray("K1,E1\nK2,E2\n\0", 13)
+                                                 << QStringList{"第3行含有NUL字节"};
+    QTest::newRow("NUL in an unended last line") << QByteArray("K1,E1\nK2,E\0" "2", 11)
+                                                 << QStringList{"第2行含有NUL字节"};
   }
   void notGbkRefusedBeforeQuestion() {
     QFETCH(QByteArray, data);
@@ -331,7 +336,7 @@ class TestFileImport : public QObject {
         << "N1,1\r\nN2,1\r\nN1,3\r\n"
         << QStringList{"N1,1", "N2,1", "N1,3", "周转箱编号'N1'重复，请查对!", "共有1条周转箱信息有问题，请查对!"};
     QTest::newRow("weight no number") << "N1,1,5\r\nN2,\r\n"
-                                      << QStringList{"N1,1,5", "周转箱编号:N1重量不是数字，请查对!", "N2,",
+                                      << QStringList{"N1,1,5", "周转箱编号:N1重量必须是不小于 0 的数，最多 14 位整数、4 位小数，请查对!", "N2,",
                                                      "周转箱编号:N2重量没有，数据不完整，请查对!",
                                                      "共有2条周转箱信息有问题，请查对!"};
     QTest::newRow("no comma") << "B001\r\n"
@@ -348,16 +353,24 @@ class TestFileImport : public QObject {
     QCOMPARE(Rows("t_boxreturn_t"), 1);
   }
 
-  // The turnover box's weight column is numeric(18,4): a weight that does not fit is refused
-  // with its line on both engines alike, as the number is sent (15 significant digits).
+  // The turnover box's weight is a weight (numeric(18,4)): a text the weights' rule refuses is
+  // named with its line and nothing is stored, on both engines alike, never rounded by one
+  // and stored as written by the other; a weight it takes is stored as written.
   void turnoverBoxWeightRange_data() {
     QTest::addColumn<QString>("weight");
     QTest::addColumn<bool>("stored");
-    QTest::newRow("largest") << "99999999999999.9" << true;
-    QTest::newRow("largest below zero") << "-99999999999999.9" << true;
+    QTest::newRow("largest") << "99999999999999.9999" << true;
+    QTest::newRow("4 decimals") << "0.1235" << true;
+    QTest::newRow("plus sign, zero") << "+0" << true;
+    QTest::newRow("-5") << "-5" << false;
+    QTest::newRow("-0") << "-0" << false;
+    QTest::newRow("1e3") << "1e3" << false;
+    QTest::newRow("30 digits") << "123456789012345678901234567890.5" << false;
     QTest::newRow("15 digits") << "100000000000000" << false;
-    QTest::newRow("rounds up to 15 digits") << "99999999999999.99" << false;
-    QTest::newRow("far beyond") << "1e300" << false;
+    QTest::newRow("0.12345") << "0.12345" << false;
+    QTest::newRow("1.00005") << "1.00005" << false;
+    QTest::newRow("2.99995") << "2.99995" << false;
+    QTest::newRow("13 digits, 5 decimals") << "1234567890123.45678" << false;
   }
   void turnoverBoxWeightRange() {
     QFETCH(QString, weight);
@@ -369,7 +382,7 @@ class TestFileImport : public QObject {
       QCOMPARE(fx.Boxes().Texts().last(), kSuccess);
       QCOMPARE(fx.Scalar("select 重量 from t_boxreturn_t where 周转箱编号='B2'").toDouble(), weight.toDouble());
     } else {
-      QCOMPARE(MemoLines(f), (QStringList{"B1,1", "B2," + weight, "周转箱编号:B2重量超出范围（整数部分最多14位），请查对!",
+      QCOMPARE(MemoLines(f), (QStringList{"B1,1", "B2," + weight, "周转箱编号:B2重量必须是不小于 0 的数，最多 14 位整数、4 位小数，请查对!",
                                           "共有1条周转箱信息有问题，请查对!"}));
     }
   }
@@ -478,7 +491,7 @@ class TestFileImport : public QObject {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("reason");
     QTest::newRow("box weight no number") << int(ImportFormat::TurnoverBox) << QByteArray("A1,1\r\nA2,2\r\nA3,x\r\n")
-                                          << QStringLiteral("重量不是数字");
+                                          << QStringLiteral("重量必须是不小于 0 的数，最多 14 位整数、4 位小数");
     QTest::newRow("product line not GBK") << int(ImportFormat::Product) << QByteArray("P1,a,b,c\r\nP2,a,b,c\r\n\x81\r\n")
                                           << QStringLiteral("不是GBK编码");
   }

@@ -278,18 +278,21 @@ class TstRecordBrowser : public QObject {
     QTest::addColumn<QString>("hide");  // a dict_sz column hidden
     QTest::addColumn<QString>("net");
     QTest::addColumn<QString>("settlement");
-    QTest::newRow("20.0004 gives 15") << "20.0004" << "" << "15" << "12";
-    QTest::newRow("20.25 gives 15.25") << "20.25" << "" << "15.25" << "12.25";
-    QTest::newRow("gross below tare") << "4" << "" << "20" << "17";  // net and settlement untouched
-    QTest::newRow("packaging hidden") << "30" << "bzwzl" << "25" << "23";
-    QTest::newRow("settlement hidden") << "30" << "jszl" << "25" << "17";
-    QTest::newRow("negative settlement") << "7.5" << "" << "2.5" << "0";
+    QTest::addColumn<QString>("box");  // empty: none
+    QTest::newRow("20.0004 gives 15") << "20.0004" << "" << "15" << "12" << "";
+    QTest::newRow("20.25 gives 15.25") << "20.25" << "" << "15.25" << "12.25" << "";
+    // A net below 0 is refused: nothing of the edit is stored.
+    QTest::newRow("gross below tare") << "4" << "" << "20" << "17" << "皮重不能大于毛重：净重不能小于 0，修改没有保存。";
+    QTest::newRow("packaging hidden") << "30" << "bzwzl" << "25" << "23" << "";
+    QTest::newRow("settlement hidden") << "30" << "jszl" << "25" << "17" << "";
+    QTest::newRow("negative settlement") << "7.5" << "" << "2.5" << "0" << "";
   }
   void recalc() {
     QFETCH(QString, gross);
     QFETCH(QString, hide);
     QFETCH(QString, net);
     QFETCH(QString, settlement);
+    QFETCH(QString, box);
     if (!hide.isEmpty()) fx.Exec(QStringLiteral("update dict_sz set bz='×' where bm='DICT_CZJL' and jdywmc='%1'").arg(hide));
     // The captions stay in the grid: the shown test reads dict_sz, the grid is the caption select.
     fx.Exec(QStringLiteral("update DICT_CZJL set pz=5, sf=10, hy=5, zz=5 where bdh='T2'"));
@@ -307,14 +310,68 @@ class TstRecordBrowser : public QObject {
     f.ModifyClick();
     QVERIFY(Type(grid, row, QStringLiteral("毛重"), gross));
     QTest::keyClick(grid, Qt::Key_Return);
-    QCOMPARE(Field(QStringLiteral("T2"), QStringLiteral("mz")).toDouble(), gross.toDouble());
+    QCOMPARE(Field(QStringLiteral("T2"), QStringLiteral("mz")).toDouble(), box.isEmpty() ? gross.toDouble() : 25.0);
     QCOMPARE(Field(QStringLiteral("T2"), QStringLiteral("jz")).toDouble(), net.toDouble());
     QCOMPARE(Field(QStringLiteral("T2"), QStringLiteral("jszl")).toDouble(), settlement.toDouble());
-    QCOMPARE(fx.Boxes().Texts(), QStringList());
+    QCOMPARE(fx.Boxes().Texts(), box.isEmpty() ? QStringList() : QStringList{box});
     // After 保存 Enter still recalculates, until 删除.
     f.SaveClick();
     QVERIFY(!grid->Editable());
     QCOMPARE(RecordQueries().gridEditing, QStringLiteral("1"));
+  }
+
+  // Every number typed in the browser by the rule of its kind (weights and prices: not negative,
+  // at most 14 digits and 4 decimals; counts: whole); a net below 0 is refused; an accepted
+  // weight recalculates net and settlement, by Enter and by 保存 alike.
+  void numberRules_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("save");     // 保存 rather than Enter
+    QTest::addColumn<QString>("box");   // empty: none
+    QTest::addColumn<QString>("after");  // T1's mz|pz|jz|jszl|js|dj
+    const QString weight = QStringLiteral("必须是不小于 0 的数，最多 14 位整数、4 位小数");
+    const QString negative = QStringLiteral("皮重不能大于毛重：净重不能小于 0，修改没有保存。");
+    const QString before = QStringLiteral("30|10|20|17||");
+    QTest::newRow("tare -5") << "皮重" << "-5" << false << "皮重" + weight << before;
+    QTest::newRow("tare -0") << "皮重" << "-0" << true << "皮重" + weight << before;
+    QTest::newRow("tare 1e3") << "皮重" << "1e3" << false << "皮重" + weight << before;
+    QTest::newRow("gross 30 digits") << "毛重" << "123456789012345678901234567890.5" << true << "毛重" + weight
+                                     << before;
+    QTest::newRow("gross 5 decimals") << "毛重" << "30.12345" << false << "毛重" + weight << before;
+    QTest::newRow("gross 15 digits") << "毛重" << "100000000000000" << false << "毛重" + weight << before;
+    QTest::newRow("net below 0, Enter") << "皮重" << "40" << false << negative << before;
+    QTest::newRow("net below 0, 保存") << "皮重" << "9000" << true << negative << before;
+    QTest::newRow("tare by 保存") << "皮重" << "12.5" << true << "" << "30|12.5|17.5|14.5||";
+    QTest::newRow("gross 4 decimals") << "毛重" << "30.1234" << false << "" << "30.1234|10|20.123|17.123||";
+    QTest::newRow("pieces 2.5") << "件数" << "2.5" << false << "件数必须是不小于 0 的整数，最多 9 位" << before;
+    QTest::newRow("pieces 3") << "件数" << "3" << true << "" << "30|10|20|17|3|";
+    QTest::newRow("price -1") << "单价" << "-1" << true << "单价" + weight << before;
+    QTest::newRow("price 12.25") << "单价" << "12.25" << true << "" << "30|10|20|17||12.25";
+  }
+  void numberRules() {
+    QFETCH(QString, caption);
+    QFETCH(QString, typed);
+    QFETCH(bool, save);
+    QFETCH(QString, box);
+    QFETCH(QString, after);
+    Tfmunitfhdxxbf f;
+    f.RefreshClick();
+    TDBGrid* grid = f.Grid();
+    const int row = RowOf(QStringLiteral("T1"));
+    Select(grid, {row});
+    f.ModifyClick();
+    Type(grid, row, caption, typed);
+    if (save)
+      f.SaveClick();
+    else
+      QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(fx.Boxes().Texts(), box.isEmpty() ? QStringList() : QStringList{box});
+    QStringList stored;
+    for (const char* column : {"mz", "pz", "jz", "jszl", "js", "dj"}) {
+      const QString v = Field(QStringLiteral("T1"), QLatin1String(column));
+      stored << (v.isEmpty() ? v : QString::number(v.toDouble()));
+    }
+    QCOMPARE(stored.join(QLatin1Char('|')), after);
   }
 
   // The completed-record browser finds the weights under their current dict_sz captions.
@@ -342,7 +399,7 @@ class TstRecordBrowser : public QObject {
     Select(grid, {row});
     f.ModifyClick();
     QVERIFY(!Type(grid, row, QStringLiteral("毛重"), QStringLiteral("abc")));
-    QCOMPARE(fx.Boxes().Texts(), QStringList{QStringLiteral("毛重“abc”不是有效的数字！")});
+    QCOMPARE(fx.Boxes().Texts(), QStringList{QStringLiteral("毛重必须是不小于 0 的数，最多 14 位整数、4 位小数")});
     QTest::keyClick(grid, Qt::Key_Return);
     f.SaveClick();
     QCOMPARE(Field(QStringLiteral("T1"), QStringLiteral("mz")).toDouble(), 30.0);
@@ -388,7 +445,7 @@ class TstRecordBrowser : public QObject {
     editor = openEditor(QStringLiteral("12,5"));
     QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_Return);
-    QCOMPARE(fx.Boxes().Texts(), QStringList{QStringLiteral("毛重“12,5”不是有效的数字！")});
+    QCOMPARE(fx.Boxes().Texts(), QStringList{QStringLiteral("毛重必须是不小于 0 的数，最多 14 位整数、4 位小数")});
     QTest::keyClick(grid, Qt::Key_Escape);
     QVERIFY(f.isVisible());
     QVERIFY(openEditor(QStringLiteral("7")));

@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Quote.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
@@ -26,7 +28,8 @@ class TstFind : public QObject {
   // Searching only reads: every row shares one database.
   void initTestCase() {
     fx.ReadOnlyFunctions(
-        {"listsFollowTheCaptions", "entriesAreRequired", "matchModes", "quoteIsDoubledInTheStatement"});
+        {"listsFollowTheCaptions", "entriesAreRequired", "matchModes", "quoteIsDoubledInTheStatement",
+         "containsMatchesTheHandCount"});
   }
   void init() {
     listQuery = ListQuery();
@@ -35,8 +38,12 @@ class TstFind : public QObject {
       const QString text =
           TestFixture::IsPostgres() ? QStringLiteral("citext") : QStringLiteral("text collate nocase");
       fx.Exec(QStringLiteral("create table FindSupplier (bm %1 primary key, ghdw %1, zjf %1)").arg(text));
-      const char* rows[][3] = {{"001", "东方01", "df"}, {"010", "01西部", "xb"},  {"101", "南01方", "nf"},
-                               {"200", "北方", "bf"},   {"300", "O''Neil", "on"}, {"400", "百分之5%", "bfz"}};
+      const char* rows[][3] = {{"001", "东方01", "df"},   {"010", "01西部", "xb"},  {"101", "南01方", "nf"},
+                               {"200", "北方", "bf"},     {"300", "O''Neil", "on"}, {"400", "百分之5%", "bfz"},
+                               {"600", "A_B", "ab"},      {"610", "AxB", "axb"},    {"700", "C:\\temp", "ct"},
+                               {"710", "C:temp", "ct2"}, {"800", "Äpfel", "ap"},   {"801", "äpfel", "ap2"},
+                               {"810", "ＢＯＸ", "bx"},    {"811", "ｂｏｘ", "bx2"},  {"820", "Éclair", "ec"},
+                               {"821", "éclair", "ec2"}};
       for (const auto& r : rows)
         fx.Exec(QStringLiteral("insert into FindSupplier (bm, ghdw, zjf) values ('%1', '%2', '%3')")
                     .arg(QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2])));
@@ -59,6 +66,8 @@ class TstFind : public QObject {
   void matchModes_data();
   void matchModes();
   void quoteIsDoubledInTheStatement();
+  void containsMatchesTheHandCount_data();
+  void containsMatchesTheHandCount();
 
  private:
   // The codes of the rows the shared list query holds, sorted.
@@ -116,7 +125,7 @@ void TstFind::entriesAreRequired() {
   QCOMPARE(fx.Boxes().Records().first().buttons, MsgButtons::Yes);
   QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Warning);
   // The list keeps what it showed.
-  QCOMPARE(ListedCodes().size(), 6);
+  QCOMPARE(ListedCodes().size(), 16);
 }
 
 void TstFind::matchModes_data() {
@@ -140,20 +149,45 @@ void TstFind::matchModes_data() {
   // Named "from the end", it finds the values that begin with the text.
   QTest::newRow("从尾部开始匹配 finds the beginnings")
       << name << QStringLiteral("01") << QStringLiteral("从尾部开始匹配") << QStringList{"010"};
-  QTest::newRow("a typed mode lists every row") << name << QStringLiteral("zz") << QStringLiteral("随便")
-                                                << QStringList{"001", "010", "101", "200", "300", "400"};
+  QTest::newRow("a typed mode lists every row")
+      << name << QStringLiteral("zz") << QStringLiteral("随便")
+      << QStringList{"001", "010", "101", "200", "300", "400", "600", "610",
+                     "700", "710", "800", "801", "810", "811", "820", "821"};
   QTest::newRow("quote, any part") << name << QStringLiteral("O'N") << QStringLiteral("与项目内任何部分匹配")
                                    << QStringList{"300"};
   QTest::newRow("quote, whole value, any case")
       << name << QStringLiteral("o'neil") << QStringLiteral("匹配整个项目") << QStringList{"300"};
   QTest::newRow("quote, beginning") << name << QStringLiteral("O'") << QStringLiteral("从尾部开始匹配")
                                     << QStringList{"300"};
-  QTest::newRow("typed % stays a wildcard")
-      << name << QStringLiteral("东%1") << QStringLiteral("与项目内任何部分匹配") << QStringList{"001"};
+  // Every typed character stands for itself, as in 包含; letters of every alphabet match
+  // without regard to case, on both engines alike (hand counts).
+  QTest::newRow("typed % is a percent sign")
+      << name << QStringLiteral("东%1") << QStringLiteral("与项目内任何部分匹配") << QStringList{};
+  QTest::newRow("%, any part") << name << QStringLiteral("%") << QStringLiteral("与项目内任何部分匹配")
+                               << QStringList{"400"};
+  QTest::newRow("%, end") << name << QStringLiteral("5%") << QStringLiteral("从项目开始匹配") << QStringList{"400"};
+  QTest::newRow("_, any part") << name << QStringLiteral("_") << QStringLiteral("与项目内任何部分匹配")
+                               << QStringList{"600"};
+  QTest::newRow("_, whole value") << name << QStringLiteral("a_b") << QStringLiteral("匹配整个项目")
+                                  << QStringList{"600"};
+  QTest::newRow("backslash, any part") << name << QStringLiteral("\\") << QStringLiteral("与项目内任何部分匹配")
+                                       << QStringList{"700"};
+  QTest::newRow("backslash, beginning") << name << QStringLiteral("C:\\t") << QStringLiteral("从尾部开始匹配")
+                                        << QStringList{"700"};
+  QTest::newRow("Ä any part") << name << QStringLiteral("Ä") << QStringLiteral("与项目内任何部分匹配")
+                              << QStringList{"800", "801"};
+  QTest::newRow("ä whole value") << name << QStringLiteral("ÄPFEL") << QStringLiteral("匹配整个项目")
+                                 << QStringList{"800", "801"};
+  QTest::newRow("Ｂ any part") << name << QStringLiteral("ｂｏ") << QStringLiteral("与项目内任何部分匹配")
+                              << QStringList{"810", "811"};
+  QTest::newRow("É beginning") << name << QStringLiteral("É") << QStringLiteral("从尾部开始匹配")
+                              << QStringList{"820", "821"};
+  QTest::newRow("é end") << name << QStringLiteral("ÉCLAIR") << QStringLiteral("从项目开始匹配")
+                         << QStringList{"820", "821"};
   QTest::newRow("text and mode trimmed")
       << name << QStringLiteral(" 北方 ") << QStringLiteral(" 匹配整个项目 ") << QStringList{"200"};
   QTest::newRow("code column") << QStringLiteral("编码") << QStringLiteral("1")
-                               << QStringLiteral("从项目开始匹配") << QStringList{"001", "101"};
+                               << QStringLiteral("从项目开始匹配") << QStringList{"001", "101", "801", "811", "821"};
   QTest::newRow("nothing found") << name << QStringLiteral("没有") << QStringLiteral("与项目内任何部分匹配")
                                  << QStringList{};
 }
@@ -184,8 +218,32 @@ void TstFind::matchModes() {
 
 void TstFind::quoteIsDoubledInTheStatement() {
   QCOMPARE(Tunit_find::FindStatement({"bm", "ghdw"}, {"编码", "供货单位"}, kTable, "ghdw", "O'N",
-                                     QStringLiteral("从项目开始匹配")),
-           QStringLiteral("select bm as 编码,ghdw as 供货单位 from FindSupplier  where ghdw like '%O''N'"));
+                                     QStringLiteral("从项目开始匹配"), DbEngine::Postgres),
+           QStringLiteral("select bm as 编码,ghdw as 供货单位 from FindSupplier  where ghdw like '%O''N' escape '\\'"));
+}
+
+// 包含 (the combined-query dialog's condition) finds what 查找 finds: the same hand counts for
+// %, _, \ and the letters of other alphabets, on both engines.
+void TstFind::containsMatchesTheHandCount_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QStringList>("codes");
+  QTest::newRow("%") << QStringLiteral("%") << QStringList{"400"};
+  QTest::newRow("_") << QStringLiteral("_") << QStringList{"600"};
+  QTest::newRow("backslash") << QStringLiteral("\\") << QStringList{"700"};
+  QTest::newRow("backslash t") << QStringLiteral(":\\t") << QStringList{"700"};
+  QTest::newRow("Ä") << QStringLiteral("Ä") << QStringList{"800", "801"};
+  QTest::newRow("ä") << QStringLiteral("äP") << QStringList{"800", "801"};
+  QTest::newRow("Ｂ") << QStringLiteral("Ｂ") << QStringList{"810", "811"};
+  QTest::newRow("ｂ") << QStringLiteral("ｏｘ") << QStringList{"810", "811"};
+  QTest::newRow("É") << QStringLiteral("É") << QStringList{"820", "821"};
+  QTest::newRow("ASCII, any case") << QStringLiteral("o'n") << QStringList{"300"};
+}
+
+void TstFind::containsMatchesTheHandCount() {
+  QFETCH(QString, text);
+  QFETCH(QStringList, codes);
+  OpenQueryOn(DM->qryOpenDs, QStringLiteral("select bm as 编码 from FindSupplier where ") + ContainsCondition("ghdw", text));
+  QCOMPARE(ListedCodes(), codes);
 }
 
 QTEST_MAIN(TstFind)

@@ -367,9 +367,14 @@ void TstUnitpizong::storeTare_data() {
   QTest::newRow("no tare") << "102,103" << "沪D4004" << " " << "皮重重量不能为空，请输入!" << "";
   // A tare that is no number is refused before anything is looked up; a number is stored
   // from its value, with the decimals it was typed with.
-  QTest::newRow("comma") << "102,103" << "沪D4004" << "12,3" << "空车重量“12,3”不是有效的数字，皮重没有保存！" << "";
-  QTest::newRow("unit") << "102,103" << "苏A1001" << "12.3吨" << "空车重量“12.3吨”不是有效的数字，皮重没有保存！"
-                        << "苏A1001=12.5@2026-01-05";
+  const QString refused = QStringLiteral("空车重量必须是不小于 0 的数，最多 14 位整数、4 位小数，皮重没有保存！");
+  QTest::newRow("comma") << "102,103" << "沪D4004" << "12,3" << refused << "";
+  QTest::newRow("unit") << "102,103" << "苏A1001" << "12.3吨" << refused << "苏A1001=12.5@2026-01-05";
+  QTest::newRow("-5") << "102,103" << "沪D4004" << "-5" << refused << "";
+  QTest::newRow("-0") << "102,103" << "沪D4004" << "-0" << refused << "";
+  QTest::newRow("1e3") << "102,103" << "沪D4004" << "1e3" << refused << "";
+  QTest::newRow("30 digits") << "102,103" << "沪D4004" << "123456789012345678901234567890.5" << refused << "";
+  QTest::newRow("5 decimals") << "102,103" << "沪D4004" << "12.34567" << refused << "";
   QTest::newRow("sign and blanks") << "102" << "沪D4004" << " +010.250 " << "" << "沪D4004=10.250" + at;
 }
 
