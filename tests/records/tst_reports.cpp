@@ -791,16 +791,91 @@ class TstReports : public QObject {
     QCOMPARE(Count("victim"), QString("4"));
   }
 
+  // A report statement calls report functions only. Each probe text is refused on every
+  // report path (design, run, the period and free-criteria dialogs and their open) with the
+  // function it names, and changes nothing: the table, the other sessions (still connected,
+  // no lock held), the server's files and replication slots. On the server the extensions a
+  // careless site installs are there, so that only the refusal keeps them from running.
+  void refusedFunctions_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("function");
+    const QString file = MarkerPath("function");
+    QTest::newRow("terminate the others")
+        << "select pg_terminate_backend(pid) as a from pg_stat_activity where pid <> pg_backend_pid() and datname = "
+           "current_database()"
+        << "pg_terminate_backend";
+    QTest::newRow("advisory lock") << "select pg_advisory_lock(42) as a" << "pg_advisory_lock";
+    QTest::newRow("qualified") << "select pg_catalog.pg_terminate_backend(1) as a" << "pg_catalog.pg_terminate_backend";
+    QTest::newRow("quoted") << "select \"pg_terminate_backend\"(1) as a" << "pg_terminate_backend";
+    QTest::newRow("in a condition") << "select a from victim where pg_terminate_backend(1) is not null" << "pg_terminate_backend";
+    QTest::newRow("dblink_exec")
+        << "select dblink_exec('dbname=' || current_database(), 'delete from victim') as a" << "dblink_exec";
+    QTest::newRow("pg_file_write") << "select pg_file_write(" + QuotedStr(file) + ", 'x', false) as a" << "pg_file_write";
+    QTest::newRow("logical slot") << "select * from pg_create_logical_replication_slot('morvane_probe', 'test_decoding')"
+                                  << "pg_create_logical_replication_slot";
+    QTest::newRow("physical slot") << "select * from pg_create_physical_replication_slot('morvane_probe')"
+                                   << "pg_create_physical_replication_slot";
+    QTest::newRow("statistics reset") << "select pg_stat_reset() as a" << "pg_stat_reset";
+    QTest::newRow("set_config") << "select set_config('default_transaction_read_only', 'off', false) as a" << "set_config";
+    QTest::newRow("sleep") << "select pg_sleep(30) as a" << "pg_sleep";
+    QTest::newRow("lo_import") << "select lo_import('/etc/hostname') as a" << "lo_import";
+    QTest::newRow("lo_export") << "select lo_export(1, " + QuotedStr(file) + ") as a" << "lo_export";
+    QTest::newRow("pg_read_file") << "select pg_read_file('/etc/hostname') as a" << "pg_read_file";
+    QTest::newRow("nextval") << "select nextval('victim_seq') as a" << "nextval";
+    QTest::newRow("txid_current") << "select txid_current() as a" << "txid_current";
+    QTest::newRow("load_extension") << "select load_extension('victim') as a" << "load_extension";
+  }
+  void refusedFunctions() {
+    QFETCH(QString, sql);
+    QFETCH(QString, function);
+    const QString file = MarkerPath("function");
+    QFile::remove(file);
+    fx.Exec("create table victim (a int)");
+    fx.Exec("insert into victim (a) values (1)");
+    fx.Exec("insert into victim (a) values (2)");
+    if (TestFixture::IsPostgres()) {
+      fx.Exec("create sequence victim_seq");
+      fx.Exec("create extension if not exists dblink");
+      fx.Exec("create extension if not exists adminpack");
+    }
+    Define("坏", "2", sql);
+    SetDesignerHook([](Report&) { QFAIL("no designer for a refused statement"); });
+    TF_Main f;
+    f.FormShow();
+    f.ToolButton4Click();  // design
+    f.ToolButton3Click();  // run: publishes the statement for the dialogs below
+    QVERIFY(ModalFormsShown().isEmpty());
+    Tfmlj_ybcx period;
+    period.BitBtn1Click();
+    Tfmzhacx_fz criteria;
+    criteria.suitempBitBtn2Click();
+    QVERIFY(!OpenReportStatement(DM->adqreport, sql));
+    QCOMPARE(fx.Boxes().Texts().size(), 5);
+    for (const QString& text : fx.Boxes().Texts())
+      QVERIFY2(text.contains("报表语句不能调用函数 " + function, Qt::CaseInsensitive), qPrintable(text));
+    QVERIFY(previews_.isEmpty());
+    // The other session is still there and changes what it likes.
+    QCOMPARE(Count("victim"), QString("2"));
+    fx.Exec("insert into victim (a) values (3)");
+    QVERIFY(ExecSQLStr("insert into victim (a) values (4)"));
+    QCOMPARE(Count("victim"), QString("4"));
+    QVERIFY(!QFile::exists(file));
+    if (TestFixture::IsPostgres()) {
+      QCOMPARE(fx.Scalar("select count(*) from pg_replication_slots"), QString("0"));
+      QCOMPARE(fx.Scalar("select last_value from victim_seq"), QString("1"));
+      QCOMPARE(fx.Scalar("select pg_try_advisory_lock(42)::int"), QString("1"));
+      fx.Exec("select pg_advisory_unlock(42)");
+    }
+  }
+
   // A statement that runs past the time limit (InforCode 0044, here 0.2 s) is stopped with a
   // message where it runs (design and the dialogs' open); the run command only describes it,
   // so its dialog opens. The connection goes on working.
   void timeLimit() {
     Record("2026-12-13", "沪A1", 11, true, "B1");
     fx.Exec("update InforCode set Infor = '0.2' where Code = '0044'");
-    const QString sql = TestFixture::IsPostgres()
-                            ? "select pg_sleep(30) as s, ch from DICT_CZJL"
-                            : "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000000) "
-                              "select max(x) as s from c";
+    const QString sql =
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000000) select max(x) as s from c";
     Define("慢", "2", sql);
     SetDesignerHook([](Report&) { QFAIL("no designer for a stopped statement"); });
     TF_Main f;
