@@ -26,6 +26,7 @@
 #include "records/Main.h"
 #include "records/Records.h"
 #include "records/ReportRun.h"
+#include "records/ReportSql.h"
 #include "records/lj_bbcx_nb.h"
 #include "records/lj_bbcx_ybcx.h"
 #include "records/lj_ybcx.h"
@@ -461,6 +462,50 @@ class TstReports : public QObject {
     QCOMPARE(Count("jl_bbgl_px"), QString("0"));
   }
 
+  // A definition is tried on the site's engine before it is saved: the record count sorted by
+  // ticket number groups by vehicle only, which the server refuses (SQLite takes it). Refused,
+  // a new definition and a stored one stay as they were, and the editor says why in Chinese
+  // with the engine's reason.
+  void okRefusedByTheEngine() {
+    Define("旧", "2", kMonthSql);
+    TF_Main f;
+    f.FormShow();
+    f.ui->TreeView1->setCurrentItem(Node(f, "月报表"));
+    const bool refused = TestFixture::IsPostgres();
+    SetModalHook("TF_BBSJ", [&](QDialog* d) {
+      auto* e = static_cast<TF_BBSJ*>(d);
+      e->ui->DBEdit1->SetFieldText("按磅单号");
+      for (const char* c : {"ch", "cs"}) e->FieldBox(c)->setChecked(true);
+      e->ui->cb_px1->setCurrentIndex(e->ui->cb_px11->findText("bdh"));
+      QVERIFY(e->ui->cb_px1->currentIndex() >= 0);
+      e->BitBtn1Click();
+      QCOMPARE(fx.Boxes().Texts().size(), 1);
+      const MessageBoxRecord box = fx.Boxes().Records().first();
+      if (refused) {
+        QCOMPARE(box.icon, MsgIcon::Error);
+        QVERIFY2(box.text.startsWith("报表定义没有保存：数据库不能执行按这些设置生成的报表语句。\n数据库的原因："),
+                 qPrintable(box.text));
+        QVERIFY2(box.text.contains("dict_czjl.bdh") && box.text.contains("GROUP BY"), qPrintable(box.text));
+      } else {
+        QCOMPARE(box.text, QString("请设置报表信息成功!"));
+      }
+      fx.Boxes().Reset();
+      e->BitBtn2Click();
+    });
+    f.ToolButton5Click();
+    QVERIFY(Pick("旧"));
+    f.ToolButton6Click();
+    const QString sql = "select  ch as 车号,count (ch) as 记录数  from dict_czjl  group by ch order by bdh";
+    QCOMPARE(Count("JL_BBGL"), refused ? QString("1") : QString("2"));
+    QCOMPARE(fx.Scalar("select count(*) from JL_BBGL where bbsql = " + QuotedStr(sql)), refused ? QString("0") : QString("2"));
+    if (refused) {
+      QCOMPARE(fx.Scalar("select bbsql from JL_BBGL where bbmc = '旧'"), kMonthSql);
+      QCOMPARE(Count("jl_bbgl_zd"), QString("0"));
+      QCOMPARE(Count("jl_bbgl_px"), QString("0"));
+      QVERIFY(ErrorLog().contains("order by bdh"));
+    }
+  }
+
   // OK whose statements the database refuses: the row, its field rows and its sort rows stay as
   // they were, the editor says so, and the list holds the definition as before OK, so that OK
   // saves it once the database takes it.
@@ -865,6 +910,46 @@ class TstReports : public QObject {
       QCOMPARE(fx.Scalar("select last_value from victim_seq"), QString("1"));
       QCOMPARE(fx.Scalar("select pg_try_advisory_lock(42)::int"), QString("1"));
       fx.Exec("select pg_advisory_unlock(42)");
+    }
+  }
+
+  // What the editor generates, and what the run dialogs make of it, calls report functions
+  // only: every field in detail and in summary mode, stored and with each dialog's conditions,
+  // opens on both engines.
+  void generatedStatementsRun_data() {
+    QTest::addColumn<bool>("summary");
+    QTest::addColumn<bool>("count");
+    QTest::newRow("detail") << false << false;
+    QTest::newRow("summary") << true << false;
+    QTest::newRow("record count") << false << true;
+  }
+  void generatedStatementsRun() {
+    QFETCH(bool, summary);
+    QFETCH(bool, count);
+    Record("2026-12-03", "沪A2", 40, true, "B1");
+    ReportSqlInputs in;
+    for (const ReportField& f : ReportFields())
+      if (f.kind != ReportFieldKind::Count || count) in.ticked.insert(f.code);
+    in.summary = summary;
+    in.sort1Caption = "车号";
+    in.sort1Code = "ch";
+    in.sort2Caption = "日期";
+    in.sort2Code = "czrq";
+    const ReportSqlResult r = GenerateReportSql(in);
+    QCOMPARE(r.error, ReportSqlError::None);
+    const QString stored = r.sql.toUpper();  // as the run publishes it (the captions have no case)
+    const SplicedReport spliced = SpliceReportWhere(stored);
+    ConditionInputs criteria;
+    criteria.from1 = {QDate(2026, 12, 1), QTime(0, 0)};
+    criteria.to1 = {QDate(2026, 12, 31), QTime(23, 59, 59)};
+    QStringList statements{r.sql, ReportRunStatement(stored, criteria)};
+    for (const ReportPeriod p : {ReportPeriod::Month, ReportPeriod::Quarter, ReportPeriod::Year}) {
+      statements << PeriodStatement(spliced, PeriodCondition(p, spliced.hasWhere, 2026, p == ReportPeriod::Month ? 12 : 4));
+      statements << PeriodStatement(spliced, PeriodSpanCondition(p, spliced.hasWhere, criteria.from1, criteria.to1));
+    }
+    for (const QString& sql : statements) {
+      QVERIFY2(OpenReportStatement(DM->adqreport, sql), qPrintable(sql + "\n" + fx.Boxes().Texts().join("\n")));
+      QVERIFY2(DM->adqreport->RecordCount() == 1, qPrintable(sql));
     }
   }
 
