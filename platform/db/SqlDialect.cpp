@@ -497,9 +497,9 @@ QString QuotedName(const QString& text, QChar escape) {
       const bool plus = i + 1 < inner.size() && inner[i + 1] == QLatin1Char('+');
       const int digits = plus ? 6 : 4;
       bool ok = false;
-      const uint code = inner.mid(i + (plus ? 2 : 1), digits).toUInt(&ok, 16);
+      const char32_t code = inner.mid(i + (plus ? 2 : 1), digits).toUInt(&ok, 16);
       if (!ok) return inner;  // the server refuses such a name itself
-      out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+      out += QString::fromUcs4(&code, 1);
       i += digits + (plus ? 1 : 0);
     }
     return out;
