@@ -241,6 +241,14 @@ void TF_BBSJ::BitBtn1Click() {
       Warn(checked.ErrorText());
       return;
     }
+    // A statement the site's engine refuses (a sort field that a summary does not group by,
+    // say) is not saved: it is tried first, with no row wanted.
+    const QString refusal = ReportStatementRefusal(checked.sql);
+    if (!refusal.isEmpty()) {
+      MessageDlg(QStringLiteral("报表定义没有保存：数据库不能执行按这些设置生成的报表语句。\n数据库的原因：") + refusal,
+                 MsgDlgType::Error, MsgButtons::Ok);
+      return;
+    }
     // The row, its field rows and its sort rows are saved together or not at all.
     Transaction save(DM->mainConnect, Transaction::Write);
     if (!GenerateReportSql()) return;

@@ -65,6 +65,18 @@ const ReportDefinition& RunningReport() {
 bool OpenReportStatement(Query* query, const QString& sql) { return RunChecked(query, sql, true); }
 bool CheckReportStatement(Query* query, const QString& sql) { return RunChecked(query, sql, false); }
 
+QString ReportStatementRefusal(const QString& sql) {
+  try {
+    Query q(DM->mainConnect);
+    q.SetSQL(sql);
+    q.DescribeReadOnly(ReportTimeLimitMs());
+    return QString();
+  } catch (const std::exception& e) {
+    mdPublic::WriteErrorLog(&e, QStringLiteral("BBSJ=>报表语句"), QStringLiteral("生成的报表语句被数据库拒绝：") + sql);
+    return ExceptionMessage(e);
+  }
+}
+
 bool RunReportTemplate(QDialog* dialog, Query* query, const ReportRunOptions& options) {
   if (!F_Main) return false;
   Report* report = F_Main->RMReport1;

@@ -25,6 +25,11 @@ int ReportTimeLimitMs();
 bool OpenReportStatement(Query* query, const QString& sql);
 // The same check without fetching rows (Query::DescribeReadOnly).
 bool CheckReportStatement(Query* query, const QString& sql);
+// The definition editor's try of the statement it generated, before anything is saved: the
+// same check on a query of its own, no row fetched, no box shown. Empty when the engine takes
+// the statement; else the reason (the engine's own words), written to ErrorLog.txt with the
+// statement.
+QString ReportStatementRefusal(const QString& sql);
 
 // The report definition the manager runs: its number (bbbh), name, layout file and stored
 // statement (upper-cased, for the run dialogs to splice their conditions into).

@@ -10,6 +10,7 @@
 #include "platform/shell/ProgramDir.h"
 #include "platform/text/Convert.h"
 #include "platform/ui/MessageBox.h"
+#include "shell/DatabaseRole.h"
 #include "shell/FormRegistry.h"
 #include "shell/LocPara.h"
 #include "shell/UnitDM.h"
@@ -137,6 +138,8 @@ void TfrmInit::PubInit() {
         MessageDlg(QStringLiteral("本系统参数设置不正确，请稍后设置！"), MsgDlgType::Information, MsgButtons::Yes);
     }
     if (CentralDb.CenterConnected && !ThisStation.ThisSoftNo.isEmpty()) LogUnknownStationNumber();
+    SetStartupRoleWarning(CentralDb.CenterConnected ? DatabaseRoleWarning(DM->mainConnect) : QString());
+    if (!StartupRoleWarning().isEmpty()) WriteErrorLog(nullptr, QStringLiteral("mdPublic->PubInit"), StartupRoleWarning());
     SetProgress(40);
     SetProgress(80);
   } catch (const std::exception& e) {

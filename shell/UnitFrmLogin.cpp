@@ -11,6 +11,7 @@
 #include "platform/db/Quote.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/MessageBox.h"
+#include "shell/DatabaseRole.h"
 #include "shell/LocPara.h"
 #include "shell/Rights.h"
 #include "shell/mdPublic.h"
@@ -107,6 +108,9 @@ TFrmLogin::~TFrmLogin() { delete ui; }
 
 void TFrmLogin::FormCreate() {
   ui->Label1->setText(QStringLiteral("欢迎使用") + ProductTitle());
+  // The status line: what start-up found wrong with the database role, with its remedy.
+  ui->statusLabel->setText(StartupRoleWarning());
+  ui->statusLabel->setVisible(!StartupRoleWarning().isEmpty());
   ui->edtCode->clear();
   ui->edtName->clear();
   try {

@@ -152,7 +152,9 @@ QString Query::PrepareOpen(bool queryOnly) {
   RequireSingleStatement(sql_);
   if (queryOnly) RequireQueryStatement(sql_);
   connection_->EnsureOpen();
-  return AdaptSql(sql_, connection_->Engine());
+  const QString adapted = AdaptSql(sql_, connection_->Engine());
+  if (queryOnly) RequireReportFunctions(adapted, connection_->Engine());
+  return adapted;
 }
 
 void Query::Open() {
@@ -436,6 +438,7 @@ class SqliteReportGuard {
   // The failure of the statement as the user is told it: what was denied, the time limit,
   // or the engine's own message.
   DbError Explain(const DbError& e) const {
+    if (!deniedFunction_.isEmpty()) return DbError(QStringLiteral("报表语句不能调用函数 %1，未执行").arg(deniedFunction_));
     if (!denied_.isEmpty())
       return DbError(QString::fromUtf8(kNotReadOnly) + QStringLiteral("（不允许：%1）").arg(denied_));
     if (timedOut_) return TimeLimitError(limitMs_);
@@ -443,15 +446,22 @@ class SqliteReportGuard {
   }
 
  private:
-  static int Authorize(void* self, int action, const char* arg1, const char*, const char*, const char*) {
+  static int Authorize(void* self, int action, const char* arg1, const char* arg2, const char*, const char*) {
     auto* g = static_cast<SqliteReportGuard*>(self);
     QString denied;
     switch (action) {
       case SQLITE_SELECT:
       case SQLITE_READ:
-      case SQLITE_FUNCTION:
       case SQLITE_RECURSIVE:
         return SQLITE_OK;
+      case SQLITE_FUNCTION: {
+        // The engine's own reading of every call (an operator such as like included), behind
+        // the check of the text (RequireReportFunctions).
+        const QString name = QString::fromUtf8(arg2).toLower();
+        if (IsReportFunction(name, DbEngine::Sqlite)) return SQLITE_OK;
+        if (g->deniedFunction_.isEmpty()) g->deniedFunction_ = name;
+        return SQLITE_DENY;
+      }
       case SQLITE_PRAGMA:
         denied = QStringLiteral("pragma ") + QString::fromUtf8(arg1);
         break;
@@ -478,6 +488,7 @@ class SqliteReportGuard {
   int limitMs_;
   std::chrono::steady_clock::time_point deadline_;
   QString denied_;
+  QString deniedFunction_;
   bool timedOut_ = false;
 };
 
@@ -528,9 +539,11 @@ QStringList Query::DeclareReportCursor(const QString& sql, int timeLimitMs) {
     throw PostgresRefusal(PgError(conn, r), r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString());
   };
   // A cursor is planned for its first rows unless told that all of them are read, as here.
+  // Strings keep backslashes as they are, as RequireReportFunctions read the text.
   check(connection_->RunPostgres(
       conn,
-      QStringLiteral("select set_config('statement_timeout', $1, true), set_config('cursor_tuple_fraction', '1', true)"),
+      QStringLiteral("select set_config('statement_timeout', $1, true), set_config('cursor_tuple_fraction', '1', true), "
+                     "set_config('standard_conforming_strings', 'on', true)"),
       {QByteArray::number(timeLimitMs)}));
   check(connection_->RunPostgres(
       conn, QStringLiteral("declare %1 no scroll cursor for ").arg(QLatin1String(kReportCursor)) + sql));
@@ -545,6 +558,20 @@ QStringList Query::DeclareReportCursor(const QString& sql, int timeLimitMs) {
 }
 
 void Query::RunReadOnly(int timeLimitMs, const std::function<void()>& step) {
+  // A session's advisory lock outlives the transaction. The program takes none of its own, and
+  // a report statement cannot call the functions that take one (RequireReportFunctions); what
+  // the session might still hold is released all the same once the transaction has ended.
+  struct ReleaseAdvisoryLocks {
+    Connection* c;
+    ~ReleaseAdvisoryLocks() {
+      if (c->Engine() != DbEngine::Postgres) return;
+      try {
+        if (PGconn* conn = c->PostgresHandle()) PQclear(c->RunPostgres(conn, QStringLiteral("select pg_advisory_unlock_all()")));
+      } catch (...) {
+        // Only a connection that failed meanwhile gets here, and it holds nothing any more.
+      }
+    }
+  } release{connection_};
   Transaction readOnly(connection_, Transaction::ReadOnly);
   readOnlyOpen_ = true;
   struct Reset {

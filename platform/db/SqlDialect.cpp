@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 
+#include <QSet>
 #include <algorithm>
 #include <vector>
 
@@ -58,8 +59,9 @@ int LiteralEnd(const QString& s, int i, bool backslashEscapes, bool* open) {
 // differ a statement boundary that either engine would see is seen: '...' literals with
 // doubled quotes; the server's E'...' (backslash escapes), U&'...', U&"...", dollar-quoted
 // strings and nested block comments; "names", [names] and `names`; -- comments up to a line
-// feed or carriage return. (Each engine refuses a second statement itself as well.)
-std::vector<Token> Tokenize(const QString& s) {
+// feed or carriage return. (Each engine refuses a second statement itself as well.) With
+// serverOnly, "[" and "`" are punctuation, as the server reads them (a subscript, an operator).
+std::vector<Token> Tokenize(const QString& s, bool serverOnly = false) {
   std::vector<Token> out;
   const int n = s.size();
   int i = 0;
@@ -79,7 +81,7 @@ std::vector<Token> Tokenize(const QString& s) {
       const int close = s.indexOf(QStringView(s).mid(i, tagLength), i + tagLength);
       i = close < 0 ? n : close + tagLength;
       out.push_back({Token::Literal, start, i - start, close < 0});
-    } else if (c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
+    } else if (c == QLatin1Char('"') || (!serverOnly && (c == QLatin1Char('[') || c == QLatin1Char('`')))) {
       const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
       ++i;
       while (i < n && s[i] != close) ++i;
@@ -393,6 +395,188 @@ void RequireQueryStatement(const QString& sql) {
                       .arg(word.left(30).toString()));
   }
   throw DbError(QStringLiteral("报表语句是空的，未执行"));
+}
+
+namespace {
+
+// The functions a report may call. Aggregates and window functions, conditional, text,
+// number and date functions, and type names (a cast's own function, or a type with its
+// modifiers: varchar(20)): none of them signals, locks, writes or configures anything, or
+// runs a text as a statement. Everything else is refused, also what is harmless, because the
+// rest of each engine's catalogue (and what a site installs: dblink, adminpack) holds
+// functions that reach beyond the statement's own result.
+const QSet<QString>& CommonReportFunctions() {
+  static const QSet<QString> names = {
+      // aggregates and window functions
+      "count", "sum", "avg", "min", "max", "row_number", "rank", "dense_rank", "percent_rank", "cume_dist", "ntile",
+      "lag", "lead", "first_value", "last_value", "nth_value",
+      // conditional
+      "coalesce", "nullif",
+      // text
+      "length", "lower", "upper", "substr", "substring", "trim", "ltrim", "rtrim", "replace", "left", "right",
+      // number
+      "abs", "round", "ceil", "ceiling", "floor", "mod", "power", "sqrt", "sign", "trunc",
+      // type names
+      "numeric", "decimal", "varchar", "char", "character", "int", "integer", "bigint", "smallint", "real", "float",
+      "double", "text", "date", "time", "timestamp"};
+  return names;
+}
+
+const QSet<QString>& PostgresReportFunctions() {
+  static const QSet<QString> names = [] {
+    QSet<QString> n = CommonReportFunctions();
+    n.unite({// aggregates
+             "string_agg", "array_agg", "bool_and", "bool_or", "every", "stddev", "stddev_pop", "stddev_samp",
+             "variance", "var_pop", "var_samp", "grouping", "rollup", "cube", "percentile_cont", "percentile_disc",
+             "mode",
+             // conditional
+             "greatest", "least",
+             // text
+             "char_length", "character_length", "octet_length", "initcap", "btrim", "lpad", "rpad", "position",
+             "strpos", "concat", "concat_ws", "format", "split_part", "reverse", "translate", "overlay",
+             "regexp_replace", "to_char", "to_number",
+             // number
+             "div", "exp", "ln", "log", "pi",
+             // date
+             "now", "current_time", "current_timestamp", "localtime", "localtimestamp", "date_part", "date_trunc",
+             "extract", "age", "make_date", "make_time", "make_timestamp", "to_date", "to_timestamp",
+             "generate_series",
+             // type names
+             "int2", "int4", "int8", "float4", "float8", "interval", "bit", "citext"});
+    return n;
+  }();
+  return names;
+}
+
+const QSet<QString>& SqliteReportFunctions() {
+  static const QSet<QString> names = [] {
+    QSet<QString> n = CommonReportFunctions();
+    // like and glob also stand for the operators of those names; left and right are the program's own.
+    n.unite({"total", "group_concat", "ifnull", "iif", "instr", "printf", "format", "julianday", "datetime",
+             "strftime", "unixepoch", "like", "glob", "exp", "ln", "log", "pi"});
+    return n;
+  }();
+  return names;
+}
+
+// Words that stand before an opening parenthesis without calling anything (in (...),
+// exists (...), over (...), a type's "character varying(20)", ...). None of them names a
+// function of either engine, and they count only written bare: a quoted name is always a name.
+bool IsKeywordBeforeParenthesis(const QString& lower) {
+  static const QSet<QString> words = {
+      "select", "from", "where", "and", "or", "not", "in", "exists", "cast", "any", "all", "some", "values", "over",
+      "filter", "within", "group", "by", "on", "using", "join", "lateral", "as", "with", "when", "then", "else",
+      "case", "is", "distinct", "between", "like", "ilike", "limit", "offset", "having", "union", "except",
+      "intersect", "array", "row", "sets", "varying", "to", "for", "escape", "zone", "symmetric", "asymmetric",
+      "only", "first", "next", "materialized", "recursive", "partition", "window", "order", "precision"};
+  return words.contains(lower);
+}
+
+QString AsciiLower(QString s) {
+  for (QChar& c : s)
+    if (c.unicode() < 128) c = c.toLower();
+  return s;
+}
+
+// The name of a quoted identifier token: "a""b", [a], `a`, and U&"..." with its escapes
+// (\XXXX, \+XXXXXX, or those of the escape character given).
+QString QuotedName(const QString& text, QChar escape) {
+  if (text.startsWith(QLatin1String("U&"), Qt::CaseInsensitive)) {
+    const QString inner = text.mid(3, text.size() - 4);
+    QString out;
+    for (int i = 0; i < inner.size(); ++i) {
+      if (inner[i] != escape) {
+        out += inner[i];
+        continue;
+      }
+      if (i + 1 < inner.size() && inner[i + 1] == escape) {
+        out += escape;
+        ++i;
+        continue;
+      }
+      const bool plus = i + 1 < inner.size() && inner[i + 1] == QLatin1Char('+');
+      const int digits = plus ? 6 : 4;
+      bool ok = false;
+      const char32_t code = inner.mid(i + (plus ? 2 : 1), digits).toUInt(&ok, 16);
+      if (!ok) return inner;  // the server refuses such a name itself
+      out += QString::fromUcs4(&code, 1);
+      i += digits + (plus ? 1 : 0);
+    }
+    return out;
+  }
+  return text.mid(1, text.size() - 2);
+}
+
+}  // namespace
+
+bool IsReportFunction(const QString& name, DbEngine engine) {
+  return (engine == DbEngine::Postgres ? PostgresReportFunctions() : SqliteReportFunctions()).contains(name);
+}
+
+void RequireReportFunctions(const QString& sql, DbEngine engine) {
+  const bool server = engine == DbEngine::Postgres;
+  std::vector<Token> toks;
+  for (const Token& t : Tokenize(sql, server))
+    if (IsSolid(t)) toks.push_back(t);
+  auto text = [&](int i) { return sql.mid(toks[i].start, toks[i].length); };
+  auto isPunct = [&](int i, char c) {
+    return i >= 0 && i < int(toks.size()) && toks[i].kind == Token::Punct && sql[toks[i].start] == QLatin1Char(c);
+  };
+  auto isWord = [&](int i, const char* w) {
+    return i >= 0 && i < int(toks.size()) && toks[i].kind == Token::Word &&
+           text(i).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+  };
+  auto refuse = [](const QString& name) {
+    throw DbError(QStringLiteral("报表语句不能调用函数 %1，未执行").arg(name.left(60)));
+  };
+  for (int i = 1; i < int(toks.size()); ++i) {
+    if (!isPunct(i, '(')) continue;
+    int j = i - 1;
+    // A number is never called; one that runs into a name ("0pg_sleep") is refused by its text.
+    if (toks[j].kind == Token::Number) refuse(text(j));
+    // U&"name" UESCAPE 'c' (: the name before the escape clause.
+    QChar escape = QLatin1Char('\\');
+    if (toks[j].kind == Token::Literal && isWord(j - 1, "uescape") && j >= 2 && toks[j - 2].kind == Token::Quoted) {
+      const QString lit = text(j);
+      if (lit.size() == 3) escape = lit[1];
+      j -= 2;
+    }
+    if (toks[j].kind != Token::Word && toks[j].kind != Token::Quoted) continue;
+    if (j > 0 && toks[j - 1].kind == Token::Number && toks[j - 1].start + toks[j - 1].length == toks[j].start)
+      refuse(text(j - 1) + text(j));
+    if (toks[j].kind == Token::Word && IsKeywordBeforeParenthesis(AsciiLower(text(j)))) continue;
+    // The whole name: schema.name, catalog.schema.name.
+    QStringList parts;
+    int first = j;
+    for (;;) {
+      const bool quoted = toks[first].kind == Token::Quoted;
+      parts.prepend(quoted ? QuotedName(text(first), escape) : AsciiLower(text(first)));
+      if (!isPunct(first - 1, '.') || first < 2 ||
+          (toks[first - 2].kind != Token::Word && toks[first - 2].kind != Token::Quoted))
+        break;
+      first -= 2;
+    }
+    // A type with its modifiers after "::" or "as" (cast(x as numeric(18,4))), and an alias with
+    // its column names (from t as x(a, b)): no call.
+    if ((isPunct(first - 1, ':') && isPunct(first - 2, ':')) || isWord(first - 1, "as")) continue;
+    // A with query's name and column names: name (a, b) as [not] [materialized] (.
+    int depth = 0, close = i;
+    for (; close < int(toks.size()); ++close) {
+      if (isPunct(close, '(')) ++depth;
+      else if (isPunct(close, ')') && --depth == 0) break;
+    }
+    int k = close + 1;
+    if (isWord(k, "as")) {
+      ++k;
+      if (isWord(k, "not")) ++k;
+      if (isWord(k, "materialized")) ++k;
+      if (isPunct(k, '(')) continue;
+    }
+    const QString name = parts.last();
+    const QString lookup = server ? name : name.toLower();
+    const bool qualifiedOk = parts.size() == 1 || (server && parts.size() == 2 && parts.first() == QLatin1String("pg_catalog"));
+    if (!qualifiedOk || !IsReportFunction(lookup, engine)) refuse(parts.join(QLatin1Char('.')));
+  }
 }
 
 std::optional<SelectShape> ParseSingleTableSelect(const QString& sql) {

@@ -30,6 +30,18 @@ void RequireSingleStatement(const QString& sql);
 // itself as well; this check names the reason in the program's words.
 void RequireQueryStatement(const QString& sql);
 
+// Whether a report statement may call the function of this name (lower case on SQLite; on
+// PostgreSQL as the server resolves it): aggregates and window functions, conditional, text,
+// number and date functions, type names, and the program's own left and right on SQLite.
+bool IsReportFunction(const QString& name, DbEngine engine);
+// A report statement calls nothing else. Every name before an opening parenthesis (after
+// blanks and comments) is taken as a call, bare, quoted or schema-qualified (only pg_catalog,
+// on PostgreSQL), unless it is a keyword that opens a parenthesis without calling (in, exists,
+// over, filter, values...), a type or alias after "as" or "::", or a with query's name and
+// column list. Throws DbError "报表语句不能调用函数 <name>" for the first other call. The
+// text is read as the engine reads it ("[" and "`" are punctuation on PostgreSQL).
+void RequireReportFunctions(const QString& sql, DbEngine engine);
+
 #include <optional>
 #include <vector>
 

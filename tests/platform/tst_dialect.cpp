@@ -177,6 +177,61 @@ class TestDialect : public QObject {
     else QVERIFY_THROWS_EXCEPTION(DbError, RequireQueryStatement(sql));
   }
 
+  // A report statement calls only report functions: each text with the function refused
+  // ("" when it runs), on the server and on SQLite. Keyword forms that open a parenthesis
+  // without calling, types after "as" and "::", and a with query's column list are no calls.
+  void reportFunctions_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("server");  // the refused name on PostgreSQL, "" when accepted
+    QTest::addColumn<QString>("file");    // on SQLite
+    QTest::newRow("editor's summary") << "select  ch as 车号,count (ch) as 记录数,sum(mz) as  毛重  from dict_czjl  group by ch order by ch" << "" << "";
+    QTest::newRow("period condition") << "SELECT CH FROM DICT_CZJL WHERE SFWC='是' AND LEFT(CZRQ,7)='2026-05' ORDER BY CH" << "" << "";
+    QTest::newRow("left quoted for SQLite") << "select \"left\"(czrq,7) from dict_czjl" << "" << "";
+    QTest::newRow("count(*), cast, coalesce, case") << "select count(*), cast(mz as numeric(18,4)), coalesce(ch,''), case when (mz>0) then 1 else 0 end from t" << "" << "";
+    QTest::newRow("extract, substring, trim, position") << "select extract(year from d), substring(x from 1 for 2), trim(both 'x' from y), position('a' in b) from t" << "" << "extract";
+    QTest::newRow(":: with modifiers") << "select x::numeric(10,2), y :: pg_catalog.varchar(4) from t" << "" << "";
+    QTest::newRow("exists, in, any, values") << "select 1 where exists(select 1) and a in (1,2) and b = any(c) and (d) in (values (1))" << "" << "";
+    QTest::newRow("over, filter, within group") << "select row_number() over (partition by (a) order by b), count(*) filter (where (a>1)) from t" << "" << "";
+    QTest::newRow("with query's column list") << "with recursive c(x) as (select 1 union all select x + 1 from c where x < 3) select x from c" << "" << "";
+    QTest::newRow("alias with column list after as") << "select * from (select 1) as s(a)" << "" << "";
+    QTest::newRow("character varying") << "select cast(a as character varying(10)) from t" << "" << "";
+    QTest::newRow("pg_catalog qualified report function") << "select pg_catalog.lower(ch) from t" << "" << "pg_catalog.lower";
+    QTest::newRow("name in a literal or comment") << "select 'pg_sleep(1)' /* pg_sleep(1) */ -- pg_sleep(1)\n from t" << "" << "";
+    QTest::newRow("terminate") << "select pg_terminate_backend(pid) as a from pg_stat_activity where pid <> pg_backend_pid()" << "pg_terminate_backend" << "pg_terminate_backend";
+    QTest::newRow("upper case") << "SELECT PG_TERMINATE_BACKEND(1)" << "pg_terminate_backend" << "pg_terminate_backend";
+    QTest::newRow("qualified") << "select pg_catalog.pg_terminate_backend(1)" << "pg_catalog.pg_terminate_backend" << "pg_catalog.pg_terminate_backend";
+    QTest::newRow("qualified, blanks and comments") << "select pg_catalog . /* x */ pg_terminate_backend\n (1)" << "pg_catalog.pg_terminate_backend" << "pg_catalog.pg_terminate_backend";
+    QTest::newRow("quoted") << "select \"pg_terminate_backend\"(1)" << "pg_terminate_backend" << "pg_terminate_backend";
+    QTest::newRow("quoted, qualified") << "select \"pg_catalog\".\"pg_terminate_backend\"(1)" << "pg_catalog.pg_terminate_backend" << "pg_catalog.pg_terminate_backend";
+    QTest::newRow("unicode escapes") << "select U&\"pg\\005fsleep\"(1)" << "pg_sleep" << "pg_sleep";
+    QTest::newRow("unicode escapes, own escape") << "select U&\"pg!005fsleep\" UESCAPE '!' (1)" << "pg_sleep" << "pg_sleep";
+    QTest::newRow("public schema's lower") << "select public.lower(ch) from t" << "public.lower" << "public.lower";
+    QTest::newRow("inside a subscript") << "select (array[1])[pg_advisory_lock(42)]" << "pg_advisory_lock" << "";
+    QTest::newRow("after distinct on") << "select distinct on (a) pg_sleep(1) from t" << "pg_sleep" << "pg_sleep";
+    QTest::newRow("after at time zone") << "select now() at time zone pg_sleep(1)::text" << "pg_sleep" << "now";
+    QTest::newRow("in a with query") << "with a as (select nextval('s') as n) select n from a" << "nextval" << "nextval";
+    QTest::newRow("in from") << "select * from pg_read_file('/etc/passwd')" << "pg_read_file" << "pg_read_file";
+    QTest::newRow("runs a text") << "select query_to_xml('select 1', true, true, '')" << "query_to_xml" << "query_to_xml";
+    QTest::newRow("number before a name") << "select 0pg_sleep(1)" << "0pg_sleep" << "0pg_sleep";
+    QTest::newRow("set_config") << "select set_config('work_mem', '1GB', false)" << "set_config" << "set_config";
+    QTest::newRow("load_extension") << "select load_extension('x')" << "load_extension" << "load_extension";
+    QTest::newRow("alias column list without as") << "select * from (select 1) s(a)" << "s" << "s";
+  }
+  void reportFunctions() {
+    QFETCH(QString, sql);
+    QFETCH(QString, server);
+    QFETCH(QString, file);
+    for (const DbEngine engine : {DbEngine::Postgres, DbEngine::Sqlite}) {
+      const QString refused = engine == DbEngine::Postgres ? server : file;
+      try {
+        RequireReportFunctions(sql, engine);
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
+      } catch (const DbError& e) {
+        QCOMPARE(e.Message(), QString("报表语句不能调用函数 %1，未执行").arg(refused));
+      }
+    }
+  }
+
   void shape_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("table");

@@ -27,6 +27,7 @@
 #include "records/Main.h"
 #include "records/Records.h"
 #include "records/ReportRun.h"
+#include "records/ReportSql.h"
 #include "records/lj_bbcx_nb.h"
 #include "records/lj_bbcx_ybcx.h"
 #include "records/lj_ybcx.h"
@@ -465,6 +466,50 @@ class TstReports : public QObject {
     QCOMPARE(Count("jl_bbgl_px"), QString("0"));
   }
 
+  // A definition is tried on the site's engine before it is saved: the record count sorted by
+  // ticket number groups by vehicle only, which the server refuses (SQLite takes it). Refused,
+  // a new definition and a stored one stay as they were, and the editor says why in Chinese
+  // with the engine's reason.
+  void okRefusedByTheEngine() {
+    Define("旧", "2", kMonthSql);
+    TF_Main f;
+    f.FormShow();
+    f.ui->TreeView1->setCurrentItem(Node(f, "月报表"));
+    const bool refused = TestFixture::IsPostgres();
+    SetModalHook("TF_BBSJ", [&](QDialog* d) {
+      auto* e = static_cast<TF_BBSJ*>(d);
+      e->ui->DBEdit1->SetFieldText("按磅单号");
+      for (const char* c : {"ch", "cs"}) e->FieldBox(c)->setChecked(true);
+      e->ui->cb_px1->setCurrentIndex(e->ui->cb_px11->findText("bdh"));
+      QVERIFY(e->ui->cb_px1->currentIndex() >= 0);
+      e->BitBtn1Click();
+      QCOMPARE(fx.Boxes().Texts().size(), 1);
+      const MessageBoxRecord box = fx.Boxes().Records().first();
+      if (refused) {
+        QCOMPARE(box.icon, MsgIcon::Error);
+        QVERIFY2(box.text.startsWith("报表定义没有保存：数据库不能执行按这些设置生成的报表语句。\n数据库的原因："),
+                 qPrintable(box.text));
+        QVERIFY2(box.text.contains("dict_czjl.bdh") && box.text.contains("GROUP BY"), qPrintable(box.text));
+      } else {
+        QCOMPARE(box.text, QString("请设置报表信息成功!"));
+      }
+      fx.Boxes().Reset();
+      e->BitBtn2Click();
+    });
+    f.ToolButton5Click();
+    QVERIFY(Pick("旧"));
+    f.ToolButton6Click();
+    const QString sql = "select  ch as 车号,count (ch) as 记录数  from dict_czjl  group by ch order by bdh";
+    QCOMPARE(Count("JL_BBGL"), refused ? QString("1") : QString("2"));
+    QCOMPARE(fx.Scalar("select count(*) from JL_BBGL where bbsql = " + QuotedStr(sql)), refused ? QString("0") : QString("2"));
+    if (refused) {
+      QCOMPARE(fx.Scalar("select bbsql from JL_BBGL where bbmc = '旧'"), kMonthSql);
+      QCOMPARE(Count("jl_bbgl_zd"), QString("0"));
+      QCOMPARE(Count("jl_bbgl_px"), QString("0"));
+      QVERIFY(ErrorLog().contains("order by bdh"));
+    }
+  }
+
   // OK whose statements the database refuses: the row, its field rows and its sort rows stay as
   // they were, the editor says so, and the list holds the definition as before OK, so that OK
   // saves it once the database takes it.
@@ -821,16 +866,131 @@ class TstReports : public QObject {
     QCOMPARE(Count("victim"), QString("4"));
   }
 
+  // A report statement calls report functions only. Each probe text is refused on every
+  // report path (design, run, the period and free-criteria dialogs and their open) with the
+  // function it names, and changes nothing: the table, the other sessions (still connected,
+  // no lock held), the server's files and replication slots. On the server the extensions a
+  // careless site installs are there, so that only the refusal keeps them from running.
+  void refusedFunctions_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("function");
+    const QString file = MarkerPath("function");
+    QTest::newRow("terminate the others")
+        << "select pg_terminate_backend(pid) as a from pg_stat_activity where pid <> pg_backend_pid() and datname = "
+           "current_database()"
+        << "pg_terminate_backend";
+    QTest::newRow("advisory lock") << "select pg_advisory_lock(42) as a" << "pg_advisory_lock";
+    QTest::newRow("qualified") << "select pg_catalog.pg_terminate_backend(1) as a" << "pg_catalog.pg_terminate_backend";
+    QTest::newRow("quoted") << "select \"pg_terminate_backend\"(1) as a" << "pg_terminate_backend";
+    QTest::newRow("in a condition") << "select a from victim where pg_terminate_backend(1) is not null" << "pg_terminate_backend";
+    QTest::newRow("dblink_exec")
+        << "select dblink_exec('dbname=' || current_database(), 'delete from victim') as a" << "dblink_exec";
+    QTest::newRow("pg_file_write") << "select pg_file_write(" + QuotedStr(file) + ", 'x', false) as a" << "pg_file_write";
+    QTest::newRow("logical slot") << "select * from pg_create_logical_replication_slot('morvane_probe', 'test_decoding')"
+                                  << "pg_create_logical_replication_slot";
+    QTest::newRow("physical slot") << "select * from pg_create_physical_replication_slot('morvane_probe')"
+                                   << "pg_create_physical_replication_slot";
+    QTest::newRow("statistics reset") << "select pg_stat_reset() as a" << "pg_stat_reset";
+    QTest::newRow("set_config") << "select set_config('default_transaction_read_only', 'off', false) as a" << "set_config";
+    QTest::newRow("sleep") << "select pg_sleep(30) as a" << "pg_sleep";
+    QTest::newRow("lo_import") << "select lo_import('/etc/hostname') as a" << "lo_import";
+    QTest::newRow("lo_export") << "select lo_export(1, " + QuotedStr(file) + ") as a" << "lo_export";
+    QTest::newRow("pg_read_file") << "select pg_read_file('/etc/hostname') as a" << "pg_read_file";
+    QTest::newRow("nextval") << "select nextval('victim_seq') as a" << "nextval";
+    QTest::newRow("txid_current") << "select txid_current() as a" << "txid_current";
+    QTest::newRow("load_extension") << "select load_extension('victim') as a" << "load_extension";
+  }
+  void refusedFunctions() {
+    QFETCH(QString, sql);
+    QFETCH(QString, function);
+    const QString file = MarkerPath("function");
+    QFile::remove(file);
+    fx.Exec("create table victim (a int)");
+    fx.Exec("insert into victim (a) values (1)");
+    fx.Exec("insert into victim (a) values (2)");
+    if (TestFixture::IsPostgres()) {
+      fx.Exec("create sequence victim_seq");
+      fx.Exec("create extension if not exists dblink");
+      fx.Exec("create extension if not exists adminpack");
+    }
+    Define("坏", "2", sql);
+    SetDesignerHook([](Report&) { QFAIL("no designer for a refused statement"); });
+    TF_Main f;
+    f.FormShow();
+    f.ToolButton4Click();  // design
+    f.ToolButton3Click();  // run: publishes the statement for the dialogs below
+    QVERIFY(ModalFormsShown().isEmpty());
+    Tfmlj_ybcx period;
+    period.BitBtn1Click();
+    Tfmzhacx_fz criteria;
+    criteria.suitempBitBtn2Click();
+    QVERIFY(!OpenReportStatement(DM->adqreport, sql));
+    QCOMPARE(fx.Boxes().Texts().size(), 5);
+    for (const QString& text : fx.Boxes().Texts())
+      QVERIFY2(text.contains("报表语句不能调用函数 " + function, Qt::CaseInsensitive), qPrintable(text));
+    QVERIFY(previews_.isEmpty());
+    // The other session is still there and changes what it likes.
+    QCOMPARE(Count("victim"), QString("2"));
+    fx.Exec("insert into victim (a) values (3)");
+    QVERIFY(ExecSQLStr("insert into victim (a) values (4)"));
+    QCOMPARE(Count("victim"), QString("4"));
+    QVERIFY(!QFile::exists(file));
+    if (TestFixture::IsPostgres()) {
+      QCOMPARE(fx.Scalar("select count(*) from pg_replication_slots"), QString("0"));
+      QCOMPARE(fx.Scalar("select last_value from victim_seq"), QString("1"));
+      QCOMPARE(fx.Scalar("select pg_try_advisory_lock(42)::int"), QString("1"));
+      fx.Exec("select pg_advisory_unlock(42)");
+    }
+  }
+
+  // What the editor generates, and what the run dialogs make of it, calls report functions
+  // only: every field in detail and in summary mode, stored and with each dialog's conditions,
+  // opens on both engines.
+  void generatedStatementsRun_data() {
+    QTest::addColumn<bool>("summary");
+    QTest::addColumn<bool>("count");
+    QTest::newRow("detail") << false << false;
+    QTest::newRow("summary") << true << false;
+    QTest::newRow("record count") << false << true;
+  }
+  void generatedStatementsRun() {
+    QFETCH(bool, summary);
+    QFETCH(bool, count);
+    Record("2026-12-03", "沪A2", 40, true, "B1");
+    ReportSqlInputs in;
+    for (const ReportField& f : ReportFields())
+      if (f.kind != ReportFieldKind::Count || count) in.ticked.insert(f.code);
+    in.summary = summary;
+    in.sort1Caption = "车号";
+    in.sort1Code = "ch";
+    in.sort2Caption = "日期";
+    in.sort2Code = "czrq";
+    const ReportSqlResult r = GenerateReportSql(in);
+    QCOMPARE(r.error, ReportSqlError::None);
+    const QString stored = r.sql.toUpper();  // as the run publishes it (the captions have no case)
+    const SplicedReport spliced = SpliceReportWhere(stored);
+    ConditionInputs criteria;
+    criteria.from1 = {QDate(2026, 12, 1), QTime(0, 0)};
+    criteria.to1 = {QDate(2026, 12, 31), QTime(23, 59, 59)};
+    QStringList statements{r.sql, ReportRunStatement(stored, criteria)};
+    for (const ReportPeriod p : {ReportPeriod::Month, ReportPeriod::Quarter, ReportPeriod::Year}) {
+      statements << PeriodStatement(spliced, PeriodCondition(p, spliced.hasWhere, 2026, p == ReportPeriod::Month ? 12 : 4));
+      statements << PeriodStatement(spliced, PeriodSpanCondition(p, spliced.hasWhere, criteria.from1, criteria.to1));
+    }
+    for (const QString& sql : statements) {
+      QVERIFY2(OpenReportStatement(DM->adqreport, sql), qPrintable(sql + "\n" + fx.Boxes().Texts().join("\n")));
+      QVERIFY2(DM->adqreport->RecordCount() == 1, qPrintable(sql));
+    }
+  }
+
   // A statement that runs past the time limit (InforCode 0044, here 0.2 s) is stopped with a
   // message where it runs (design and the dialogs' open); the run command only describes it,
   // so its dialog opens. The connection goes on working.
   void timeLimit() {
     Record("2026-12-13", "沪A1", 11, true, "B1");
     fx.Exec("update InforCode set Infor = '0.2' where Code = '0044'");
-    const QString sql = TestFixture::IsPostgres()
-                            ? "select pg_sleep(30) as s, ch from DICT_CZJL"
-                            : "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000000) "
-                              "select max(x) as s from c";
+    const QString sql =
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000000) select max(x) as s from c";
     Define("慢", "2", sql);
     SetDesignerHook([](Report&) { QFAIL("no designer for a stopped statement"); });
     TF_Main f;

@@ -25,6 +25,7 @@
 #include "shell/UnitDM.h"
 #include "shell/UnitFrmInit.h"
 #include "shell/mdPublic.h"
+#include "tests/support/ErrorLogEntries.h"
 #include "tests/support/TestFixture.h"
 
 namespace {
@@ -210,7 +211,7 @@ void TstSite::twoStationsShareOneDatabase() {
   const QString stored1 = DbValue(dir1, QStringLiteral("Password"));
   QVERIFY(!stored1.isEmpty());
   QVERIFY(!ReadGbkFile(dir1 + QStringLiteral("/LocPara.ini")).contains(password_));
-  QCOMPARE(ReadGbkFile(dir1 + QStringLiteral("/ErrorLog.txt")), QString());
+  QCOMPARE(WithoutRoleWarning(ReadGbkFile(dir1 + QStringLiteral("/ErrorLog.txt"))), QString());
   Stop();
 
   // Step 5: the site key goes to the second station before its first start.
@@ -225,7 +226,7 @@ void TstSite::twoStationsShareOneDatabase() {
   QCOMPARE(FileBytes(key2), FileBytes(key1));  // the site's key, not a new one
   // Under the one site key the same password has the same stored form on every station.
   QCOMPARE(DbValue(dir2, QStringLiteral("Password")), stored1);
-  QCOMPARE(ReadGbkFile(dir2 + QStringLiteral("/ErrorLog.txt")), QString());
+  QCOMPARE(WithoutRoleWarning(ReadGbkFile(dir2 + QStringLiteral("/ErrorLog.txt"))), QString());
   Stop();
 
   // Started again, each station reaches the server with what it stored, without a dialog,
@@ -240,7 +241,7 @@ void TstSite::twoStationsShareOneDatabase() {
     QCOMPARE(r.softNo, softNo);
     QCOMPARE(mdPublic::CentralDb.DbPassword, password_);
     QVERIFY(WriteLogRow(QStringLiteral("站点%1启动").arg(softNo)));
-    QCOMPARE(ReadGbkFile(dir + QStringLiteral("/ErrorLog.txt")), QString());  // the SoftNo names a SoftSystem row
+    QCOMPARE(WithoutRoleWarning(ReadGbkFile(dir + QStringLiteral("/ErrorLog.txt"))), QString());  // the SoftNo names a SoftSystem row
     Stop();
   }
 

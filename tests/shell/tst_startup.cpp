@@ -8,10 +8,14 @@
 #include "platform/ini/IniFile.h"
 #include "platform/shell/RegularFile.h"
 #include "platform/ui/ModalHost.h"
+#include "shell/DatabaseRole.h"
 #include "shell/LocPara.h"
+#include "shell/UnitFrmLogin.h"
+#include "ui_UnitFrmLogin.h"
 #include "shell/UnitDM.h"
 #include "shell/UnitFrmInit.h"
 #include "shell/mdPublic.h"
+#include "tests/support/ErrorLogEntries.h"
 #include "tests/support/TestFixture.h"
 
 class TestStartup : public QObject {
@@ -33,7 +37,8 @@ class TestStartup : public QObject {
     DM->mainConnect->SetConnectionString(QString());
   }
   IniFile LocPara() { return IniFile(LocParaPath()); }
-  QString ErrorLog() { return ReadGbkFile(fx.Path("ErrorLog.txt")); }
+  // The error log less the entry on the database role (roleWarning tests that entry).
+  QString ErrorLog() { return WithoutRoleWarning(ReadGbkFile(fx.Path("ErrorLog.txt"))); }
 
  private slots:
   void init() {
@@ -164,6 +169,66 @@ class TestStartup : public QObject {
     } else {
       QCOMPARE(log.count("[出错时间]"), 1);
       QVERIFY2(log.contains("[出错函数]\r\nmdPublic->PubInit\r\n[错误分析]\r\n" + logged), qPrintable(log));
+    }
+  }
+
+  // A station whose database role is a superuser, or may write the server's files and run its
+  // programs, says so at start-up: once in the error log and on the login window, with the
+  // remedy. An ordinary role, and the file engine, start without a word.
+  void roleWarning_data() {
+    QTest::addColumn<QString>("role");  // "": the test's own role (a superuser on the test server)
+    QTest::addColumn<QString>("grant");
+    QTest::addColumn<QString>("warning");  // a part of it; "" for none
+    QTest::newRow("test's own role") << "" << "" << "本站以数据库超级用户“%1”连接数据库，出错的语句可能改动整个数据库服务器。补救（见 README）：";
+    QTest::newRow("superuser") << "super" << "" << "超级用户“%1”连接数据库，出错的语句可能改动整个数据库服务器。补救（见 README）：sudo -u postgres psql -c 'ALTER ROLE %1 NOSUPERUSER'";
+    QTest::newRow("ordinary role") << "plain" << "" << "";
+    QTest::newRow("writes server files") << "files" << "pg_write_server_files" << "角色“%1”能写服务器上的文件、运行服务器上的程序。补救（见 README）：sudo -u postgres psql -c 'REVOKE pg_write_server_files, pg_execute_server_program FROM %1'";
+    QTest::newRow("runs server programs") << "programs" << "pg_execute_server_program" << "REVOKE pg_write_server_files, pg_execute_server_program FROM %1";
+  }
+  void roleWarning() {
+    QFETCH(QString, role);
+    QFETCH(QString, grant);
+    QFETCH(QString, warning);
+    IniFile ini = LocPara();
+    FillServerKeysForFileEngine(ini);
+    QString name = ini.ReadString("DB", "UserName", "");
+    struct DropRole {
+      TestFixture& fx;
+      QString role;
+      ~DropRole() {
+        if (role.isEmpty()) return;
+        DM->mainConnect->Close();
+        fx.Exec("drop owned by " + role);
+        fx.Exec("drop role " + role);
+      }
+    } drop{fx, QString()};
+    if (!role.isEmpty()) {
+      if (!TestFixture::IsPostgres()) QSKIP("a role of the server");
+      name = QString("morvane_%1_%2").arg(role).arg(QCoreApplication::applicationPid());
+      fx.Exec("create role " + name + (role == "super" ? " login superuser" : " login nosuperuser"));
+      drop.role = name;
+      fx.Exec("grant select on all tables in schema public to " + name);
+      if (!grant.isEmpty()) fx.Exec("grant " + grant + " to " + name);
+      ini.WriteString("DB", "UserName", name);
+    }
+    TfrmInit w;
+    w.ShowAndInit();
+    QVERIFY(!w.EndRequested());
+    QVERIFY(mdPublic::CentralDb.CenterConnected);
+    QCOMPARE(fx.Boxes().Records().size(), 0);
+    const QString expected = TestFixture::IsPostgres() ? warning.arg(name) : QString();
+    const QString log = ReadGbkFile(fx.Path("ErrorLog.txt"));
+    TFrmLogin login;
+    if (expected.isEmpty()) {
+      QCOMPARE(StartupRoleWarning(), QString());
+      QCOMPARE(log, QString());
+      QVERIFY(login.ui->statusLabel->isHidden());
+    } else {
+      QVERIFY2(StartupRoleWarning().contains(expected), qPrintable(StartupRoleWarning()));
+      QCOMPARE(log.count("[出错时间]"), 1);
+      QVERIFY(log.contains("[出错函数]\r\nmdPublic->PubInit\r\n[错误分析]\r\n" + StartupRoleWarning()));
+      QVERIFY(!login.ui->statusLabel->isHidden());
+      QCOMPARE(login.ui->statusLabel->text(), StartupRoleWarning());
     }
   }
 

@@ -1,0 +1,16 @@
+#pragma once
+// The database role a station connects with. A role that is a superuser, or may write the
+// server's files or run its programs (pg_write_server_files, pg_execute_server_program), can
+// reach beyond the database from any statement the station runs; start-up says so once, in
+// the error log and on the login window, with the remedy README gives.
+#include <QString>
+
+class Connection;
+
+// The warning for the role of this connection, with its one-line remedy; empty for an
+// ordinary role, on SQLite, and when the role cannot be read (nothing is claimed then).
+QString DatabaseRoleWarning(Connection* connection);
+
+// What start-up found (PubInit sets it; the login window shows it); empty when nothing.
+const QString& StartupRoleWarning();
+void SetStartupRoleWarning(const QString& warning);
