@@ -4,7 +4,6 @@
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
 #include "shell/Rights.h"
-#include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 
@@ -14,17 +13,6 @@ QString Today() { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), Now()); }
 
 // Today's records: the filter of the grid.
 QString TodayWhere() { return QStringLiteral(" where  czrq=") + QuotedStr(Today()); }
-
-bool ReadInforRow(const QString& code, QString* value, ErrorLogLines* log, bool selectStar) {
-  try {
-    return ReadInforCodeOrThrow(code, value, selectStar);
-  } catch (const std::exception&) {
-    // Counts as a missing row, so the screen still opens.
-    log->append(ErrorLogLine{std::current_exception(), QStringLiteral("Tfwczyw=>InforCode ") + code,
-                             InforCodeSql(code, selectStar)});
-    return false;
-  }
-}
 
 bool Allowed(const QString& code) {
   try {
