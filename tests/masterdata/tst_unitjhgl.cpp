@@ -557,7 +557,7 @@ class TstUnitjhgl : public QObject {
     Tfmunitjhgl f;
     Fill(f, "JH1", "JH1-01");
     QVERIFY(!f.ToolButton8Click());
-    QCOMPARE(fx.Boxes().Texts().value(fx.Boxes().Texts().size() - 1), QString("保存失败"));
+    QVERIFY(fx.Boxes().Texts().value(fx.Boxes().Texts().size() - 1).startsWith(Tfmunitjhgl::SaveFailedText()));
     QVERIFY(f.ui->suiEdit3->text().isEmpty());
     QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt")).contains("Tfmunitjhgl=>ToolButton8Click"));
   }

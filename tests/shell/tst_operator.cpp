@@ -422,8 +422,12 @@ class TstOperator : public QObject {
       sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
       sqlite3_close(reader);
     }
-    QCOMPARE(fx.Boxes().Texts(),
-             (QStringList{"您确定删除 张三 用户吗？", "删除失败，用户没有删除（原因见错误日志）。"}));
+    QCOMPARE(fx.Boxes().Texts().size(), 2);
+    QCOMPARE(fx.Boxes().Texts().first(), QStringLiteral("您确定删除 张三 用户吗？"));
+    const QString told = fx.Boxes().Texts().last();
+    QVERIFY2(told.startsWith(QStringLiteral("删除失败，用户没有删除")), qPrintable(told));
+    // The lock is named on the screen.
+    if (reader) QVERIFY2(told.contains(QStringLiteral("锁定")), qPrintable(told));
     QVERIFY(!DM->mainConnect->InTransaction());
     QVERIFY(!DM->mainConnect->TransactionOpen());
     fx.Exec("update Operator set OpName='李四' where OpNo='0003'");  // another station writes
