@@ -17,6 +17,7 @@
 #include "shell/LocPara.h"
 #include "shell/UnitDM.h"
 #include "shell/UnitFrmOperator.h"
+#include "shell/WriteFailure.h"
 #include "shell/mdPublic.h"
 #include "tests/support/FaultyDisk.h"
 #include "tests/support/RefusedWrites.h"
@@ -397,6 +398,43 @@ class TstOperator : public QObject {
              QStringLiteral("0000|编号|编号：0003；姓名：张三"));
     QCOMPARE(f.ui->treeUser->topLevelItemCount(), 1);
     QVERIFY(f.ui->edtNo->text().isEmpty() && f.ui->edtName->text().isEmpty());
+  }
+
+  // A rights row the database will not delete takes the operator's deletion back with it, said
+  // with its cause; an operator deleted meanwhile at another station is said gone, and the tree
+  // shows him gone. Neither writes a log entry.
+  void deleteFails_data() {
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("rights row refused") << true;
+    QTest::newRow("operator gone") << false;
+  }
+  void deleteFails() {
+    QFETCH(bool, refused);
+    AddZhang();
+    TFrmOperator f;
+    Select(f, QStringLiteral("0003"));
+    fx.Boxes().Answer(IDYES);
+    const QString failed = QStringLiteral("删除失败，用户没有删除");
+    {
+      std::optional<RefusedWrites> refusal;
+      if (refused) refusal.emplace(fx, QStringLiteral("t_meun_gn_t"), QStringLiteral("delete"));
+      else fx.Exec("delete from Operator where OpNo='0003'");
+      f.suiButton1Click();
+    }
+    QCOMPARE(fx.Boxes().Texts().size(), 2);
+    const QString told = fx.Boxes().Texts().last();
+    if (refused) {
+      QVERIFY2(told.startsWith(failed), qPrintable(told));
+      QCOMPARE(Scalar("select count(*) from Operator where OpNo='0003'"), QStringLiteral("1"));
+      QCOMPARE(Rows("t_meun_t", QStringLiteral("0003")), QStringLiteral("2"));
+      QCOMPARE(f.ui->edtNo->text(), QStringLiteral("0003"));
+    } else {
+      QCOMPARE(told, RowGoneText(failed));
+      QCOMPARE(f.ui->treeUser->topLevelItemCount(), 1);
+      QVERIFY(f.ui->edtNo->text().isEmpty());
+    }
+    QVERIFY(!DM->mainConnect->InTransaction());
+    QCOMPARE(Scalar("select count(*) from OperateLog"), QStringLiteral("0"));
   }
 
   // The commit of 删除 is refused (SQLite: another station's read holds the file past the
