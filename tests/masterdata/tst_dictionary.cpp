@@ -671,7 +671,7 @@ void TstDictionary::failedWrites() {
     Store(kMembers[0]);
   }
   auto f = Open(grade ? kMembers[10] : kMembers[0]);
-  auto* goods = static_cast<Tfmunitywlx*>(f.get());
+  auto* goods = grade ? static_cast<Tfmunitywlx*>(f.get()) : nullptr;
   auto edit = [&](const char* name) { return f->findChild<QLineEdit*>(QLatin1String(name)); };
   // What the panel holds before the write: a new row typed, or the stored row picked.
   if (grade) {
