@@ -20,6 +20,7 @@
 #include "shell/DictionaryList.h"
 #include "shell/Rights.h"
 #include "shell/UnitDM.h"
+#include "shell/WriteFailure.h"
 #include "shell/mdPublic.h"
 #include "ui_DictionaryForm.h"
 
@@ -302,8 +303,9 @@ void DictionaryForm::ToolButton8Click() {
             return;
           }
         } catch (const std::exception& e) {
-          // Nothing is written without the test; the reason is in the error log.
-          WriteErrorLog(&e, metaObject()->className() + QStringLiteral("=>ToolButton8Click"), QString());
+          // Nothing is written without the test.
+          ShowDatabaseReadError(metaObject()->className() + QStringLiteral("=>ToolButton8Click"), &e,
+                                QStringLiteral("编码是否重复没有查到，记录没有保存。"));
           return;
         }
         break;
@@ -342,13 +344,12 @@ void DictionaryForm::ToolButton8Click() {
     sql = QStringLiteral("update ") + d_.table + QStringLiteral(" set ") + sets.join(QLatin1Char(',')) +
           QStringLiteral(" where ") + d_.key + QLatin1Char('=') + key;
   }
-  const int rows = ExecSQLRows(sql);
-  bool saved = rows >= 0;
-  if (saved && !isNew && rows == 0) {
-    // Another station deleted the row since it was picked: nothing was saved.
-    saved = false;
-    Inform(NoRowToUpdateText());
-  }
+  const QString failed = QStringLiteral("保存失败，记录没有保存");
+  const int rows = ExecSQLRowsTold(sql, metaObject()->className() + QStringLiteral("=>ToolButton8Click"), failed);
+  bool saved = rows > 0;
+  if (rows == 0 && isNew) ShowNoRowInserted(failed);
+  // Another station deleted the row since it was picked: nothing was saved.
+  else if (rows == 0) Inform(NoRowToUpdateText());
   if (saved && d_.operationLog) AddOperateLog(isNew ? QStringLiteral("0409") : QStringLiteral("0410"), QString(), QString());
   if (saved) ShowMessage(QStringLiteral("保存成功!"));
   List->Refresh();
@@ -365,9 +366,14 @@ void DictionaryForm::ToolButton6Click() {
     return;
   const QString key = KeyLiteral(loaded);
   if (key.isEmpty()) return;
-  if (ExecSQLRows(QStringLiteral("delete from ") + d_.table + QStringLiteral(" where ") + d_.key + QLatin1Char('=') +
-                  key) < 0)
-    return;
+  const QString failed = QStringLiteral("删除失败，记录没有删除");
+  const int rows = ExecSQLRowsTold(QStringLiteral("delete from ") + d_.table + QStringLiteral(" where ") + d_.key +
+                                       QLatin1Char('=') + key,
+                                   metaObject()->className() + QStringLiteral("=>ToolButton6Click"), failed);
+  if (rows < 0) return;  // said, with its cause; the list and the edits stay
+  // A row deleted meanwhile by another station is gone all the same: said, and the list
+  // shows it gone.
+  if (rows == 0) ShowRowGone(failed);
   List->Refresh();
   ClearEdits(d_.deleteClears);
   if (d_.deleteFocusesCode) Focus(QStringLiteral("suiEdit1"));

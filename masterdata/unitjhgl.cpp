@@ -25,6 +25,7 @@
 #include "shell/PlanLedger.h"
 #include "shell/Rights.h"
 #include "shell/UnitDM.h"
+#include "shell/WriteFailure.h"
 #include "shell/mdPublic.h"
 #include "shell/unitcx.h"
 #include "ui_unitjhgl.h"
@@ -138,6 +139,8 @@ Tfmunitjhgl::Tfmunitjhgl(QWidget* parent) : QDialog(parent), ui(new Ui::Tfmunitj
 Tfmunitjhgl::~Tfmunitjhgl() { delete ui; }
 
 QString Tfmunitjhgl::UpdatedMeanwhileText() { return QStringLiteral("对不起，此计划单已被更新，请重新选择后再保存！"); }
+
+QString Tfmunitjhgl::SaveFailedText() { return QStringLiteral("保存失败，计划单没有保存"); }
 
 void Tfmunitjhgl::FormCreate() {
   list->SetTable(QStringLiteral("dict_jhgl"), QStringLiteral("lsh"));
@@ -315,8 +318,13 @@ bool Tfmunitjhgl::ToolButton8Click() {
       q->Open();
       const QString lsh = q->Eof() ? QString() : q->Fields(0).AsString();
       q->Close();
-      SetLoaded(lsh, wcsl, sfwc);
-      written = true;
+      if (lsh.isEmpty()) {
+        // The database took the statement without storing a sheet: the panel stays new.
+        ShowNoRowInserted(SaveFailedText());
+      } else {
+        SetLoaded(lsh, wcsl, sfwc);
+        written = true;
+      }
     } else {
       qint64 lsh = 0;
       if (!TryStrToInt64(list->LoadedKey().trimmed(), lsh))
@@ -359,8 +367,7 @@ bool Tfmunitjhgl::ToolButton8Click() {
       }
     }
   } catch (const std::exception& e) {
-    WriteErrorLog(&e, QStringLiteral("Tfmunitjhgl=>ToolButton8Click"), QStringLiteral("计划单保存失败：") + sql);
-    MessageDlg(QStringLiteral("保存失败"), MsgDlgType::Error, MsgButtons::Ok);
+    ShowWriteFailure(QStringLiteral("Tfmunitjhgl=>ToolButton8Click"), SaveFailedText(), e, sql);
   }
   list->Refresh();
   return written;
@@ -377,7 +384,13 @@ void Tfmunitjhgl::ToolButton6Click() {
   if (!Granted(QStringLiteral("114"))) return;
   qint64 lsh = 0;
   if (!TryStrToInt64(list->LoadedKey().trimmed(), lsh)) return;
-  if (!ExecSQLStr(QStringLiteral("delete from dict_jhgl where lsh=") + SqlInt(lsh))) return;
+  const QString failed = QStringLiteral("删除失败，计划单没有删除");
+  const int rows = ExecSQLRowsTold(QStringLiteral("delete from dict_jhgl where lsh=") + SqlInt(lsh),
+                                   QStringLiteral("Tfmunitjhgl=>ToolButton6Click"), failed);
+  if (rows < 0) return;  // said, with its cause; the list and the panel stay
+  // A sheet deleted meanwhile by another station is gone all the same: said, and the list
+  // shows it gone.
+  if (rows == 0) ShowRowGone(failed);
   list->Refresh();
   ToolButton4Click();
 }

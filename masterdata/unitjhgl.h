@@ -87,6 +87,8 @@ class Tfmunitjhgl : public QDialog {
   bool FieldKeyDown(QWidget* field, int key);
 
   static QString UpdatedMeanwhileText();
+  // The start of the message of a save that stored nothing; the cause follows it.
+  static QString SaveFailedText();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

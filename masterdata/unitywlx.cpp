@@ -15,6 +15,7 @@
 #include "platform/ui/MessageBox.h"
 #include "shell/DictionaryList.h"
 #include "shell/UnitDM.h"
+#include "shell/WriteFailure.h"
 #include "shell/mdPublic.h"
 #include "ui_DictionaryForm.h"
 
@@ -192,14 +193,20 @@ void Tfmunitywlx::suiButton3Click() {
     sql = QStringLiteral("update dict_gg set  gg=") + QuotedStr(Trim(spec->text())) + QStringLiteral("  where xh=") +
           number + QStringLiteral(" and  pm=") + QuotedStr(name);
   }
-  const int rows = ExecSQLRows(sql);
+  const QString failed = QStringLiteral("保存失败，规格没有保存");
+  const int rows = ExecSQLRowsTold(sql, QStringLiteral("Tfmunitywlx=>suiButton3Click"), failed);
   OpenSpecList(name);
-  spec->clear();
-  specNo->clear();
-  if (rows > 0 || (rows == 0 && isNew)) ShowMessage(QStringLiteral("保存成功!"));
-  else if (rows == 0)
+  // Only a stored grade empties the panel: what was not stored stays to be saved again.
+  if (rows > 0) {
+    spec->clear();
+    specNo->clear();
+    ShowMessage(QStringLiteral("保存成功!"));
+  } else if (rows == 0 && isNew) {
+    ShowNoRowInserted(failed);
+  } else if (rows == 0) {
     // The grade was deleted meanwhile, or the goods name was edited after the pick.
     MessageDlg(NoRowToUpdateText(), MsgDlgType::Information, MsgButtons::Yes);
+  }
 }
 
 void Tfmunitywlx::suiButton2Click() {
@@ -213,7 +220,12 @@ void Tfmunitywlx::suiButton2Click() {
     return;
   const QString number = SpecNumber(specNo->text());
   if (number.isEmpty()) return;
-  if (ExecSQLRows(QStringLiteral("delete from dict_gg  where  xh=") + number) < 0) return;
+  const QString failed = QStringLiteral("删除失败，规格没有删除");
+  const int rows = ExecSQLRowsTold(QStringLiteral("delete from dict_gg  where  xh=") + number,
+                                   QStringLiteral("Tfmunitywlx=>suiButton2Click"), failed);
+  if (rows < 0) return;  // said, with its cause; the list and the edits stay
+  // A grade deleted meanwhile is gone all the same: said, and the list shows it gone.
+  if (rows == 0) ShowRowGone(failed);
   OpenSpecList(Trim(Text(kName)));
   findChild<QLineEdit*>(kSpec)->clear();
   specNo->clear();

@@ -11,6 +11,9 @@ class QCheckBox;
 // unchecked and "暂停"; without a row the box keeps its state. A failed read is shown
 // (ShowDatabaseReadError) and leaves the box as it was.
 void ShowSwitch(const QString& code, QCheckBox* box);
-// The user's click: captions the box and writes "1" (checked) or "2"; an update of a missing
-// row changes nothing. A refused write is said ("保存失败！") and gives false.
+// The user's click: captions the box and writes "1" (checked) or "2". True only when the row
+// was updated; a refused write (with its cause) and a missing row are said, and the box goes
+// back to what it showed before the click.
 bool WriteSwitch(const QString& code, QCheckBox* box);
+// The start of the messages of a switch that was not stored; the cause follows it.
+QString SwitchNotSavedText(const QString& code);

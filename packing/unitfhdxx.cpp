@@ -104,8 +104,15 @@ bool Tfmfhdxx::Save() {
   QString orderNo, boxNo;
   SplitTypedOrder(suiEdit1->text(), &orderNo, &boxNo);
   const QString model = suiEdit5->text().trimmed();
-  OpenQueryOn(DM->adqRead, QStringLiteral("select 重量 from t_standard_set_t  where 空箱型号=") + QuotedStr(model));
-  if (!DM->adqRead->Active() || DM->adqRead->IsEmpty()) {
+  try {
+    // A box model that could not be looked up is no missing model: the read failure is said.
+    if (!OpenQueryOn(DM->adqRead, QStringLiteral("select 重量 from t_standard_set_t  where 空箱型号=") + QuotedStr(model)))
+      return false;
+  } catch (const std::exception& e) {
+    ShowDatabaseReadError(QStringLiteral("Tfmfhdxx=>ToolButton8Click"), &e, BoxModelNotReadText());
+    return false;
+  }
+  if (DM->adqRead->IsEmpty()) {
     Warn(QStringLiteral("没有这种") + model + QStringLiteral("箱子型号,请查核!"), suiEdit5);
     return false;
   }

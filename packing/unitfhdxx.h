@@ -26,6 +26,8 @@ class Tfmfhdxx : public SettingsTableForm {
   QLineEdit* suiEdit8;          // the loaded line's stored 产品编号
 
   static QString QuantityRefusedText() { return QStringLiteral("产品数量必须是大于零的整数，请输入!"); }
+  // The consequence a failed read of the box models states.
+  static QString BoxModelNotReadText() { return QStringLiteral("箱子型号没有查到，出货信息没有保存。"); }
 
  protected:
   void OnRowClick() override;

@@ -286,7 +286,8 @@ void TFrmMain::CreateAfterLogin() {
   if (DM->adqRead->IsEmpty()) {
     MessageBox(QStringLiteral("用户名称尚未录入！"), QString(), MsgButtons::Ok, MsgIcon::Error);
     CurOp.OrgName = QStringLiteral("Morvane");
-    ExecQueryOn(DM->adqedit, QStringLiteral("insert into InforCode(Code,Infor) values('0302','Morvane')"));
+    // A row that could not be created is said; the window opens with the name all the same.
+    CreateOrgNameRow(CurOp.OrgName, QStringLiteral("TFrmMain=>FormCreate"));
   } else {
     CurOp.OrgName = DM->adqRead->FieldByName(QStringLiteral("Infor")).AsString();
   }

@@ -20,6 +20,7 @@
 #include "shell/LocPara.h"
 #include "shell/UnitDM.h"
 #include "shell/UnitWorkFlow.h"
+#include "shell/WriteFailure.h"
 #include "shell/mdPublic.h"
 #include "ui_UnitFrmOperator.h"
 
@@ -508,27 +509,31 @@ void TFrmOperator::suiButton1Click() {
   if (MessageDlg(QStringLiteral("您确定删除 ") + name + QStringLiteral(" 用户吗？"), MsgDlgType::Confirmation,
                  MsgButtons::YesNo) != IDYES)
     return;
+  const QString failed = QStringLiteral("删除失败，用户没有删除");
+  int removed = 0;
   try {
     // The operator goes with his rights rows or not at all: rows left behind would be taken
     // over by the next operator given his number.
     Transaction removal(DM->mainConnect);
-    const bool ok =
-        ExecSQLStr(QStringLiteral("delete from Operator where OpNo = ") + QuotedStr(number)) &&
-        ExecSQLStr(QStringLiteral("delete from t_meun_t  where 操作员代码=") + QuotedStr(number)) &&
-        ExecSQLStr(QStringLiteral("delete from t_meun_gn_t  where 操作员代码=") + QuotedStr(number));
-    // A failed statement is in the error log already; the transaction is rolled back.
-    if (!ok) return;
-    removal.Commit();
+    removed = DM->mainConnect->Execute(QStringLiteral("delete from Operator where OpNo = ") + QuotedStr(number));
+    if (removed > 0) {
+      Run(QStringLiteral("delete from t_meun_t  where 操作员代码=") + QuotedStr(number));
+      Run(QStringLiteral("delete from t_meun_gn_t  where 操作员代码=") + QuotedStr(number));
+      removal.Commit();
+    }
   } catch (const std::exception& e) {
     // The transaction is rolled back (also after a refused commit), so no lock stays held.
-    WriteErrorLog(&e, QStringLiteral("TFrmOperator=>suiButton1Click"),
-                  QStringLiteral("删除用户 %1 未能完成，没有删除").arg(number));
-    MessageDlg(QStringLiteral("删除失败，用户没有删除（原因见错误日志）。"), MsgDlgType::Error, MsgButtons::Ok);
+    ShowWriteFailure(QStringLiteral("TFrmOperator=>suiButton1Click"), failed, e,
+                     QStringLiteral("删除用户 %1 未能完成").arg(number));
     return;
   }
+  // Deleted meanwhile at another station: nothing was deleted here (no log entry), and the
+  // tree shows him gone.
+  if (removed == 0) ShowRowGone(failed);
   LoadOperatorTree();
-  AddOperateLog(QStringLiteral("0411"), QStringLiteral("编号：") + number + QStringLiteral("；姓名：") + name,
-                QString());
+  if (removed > 0)
+    AddOperateLog(QStringLiteral("0411"), QStringLiteral("编号：") + number + QStringLiteral("；姓名：") + name,
+                  QString());
   ui->edtNo->clear();
   ui->edtName->clear();
   ui->edtPassword->clear();

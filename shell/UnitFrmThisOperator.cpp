@@ -4,6 +4,7 @@
 #include "platform/ini/IniFile.h"
 #include "shell/LocPara.h"
 #include "shell/UnitFrmLogin.h"
+#include "shell/WriteFailure.h"
 
 #include <QKeyEvent>
 
@@ -79,7 +80,12 @@ void TfrmThisOperator::Button1Click() {
     }
     const QString stored = HashPassword(pwd);
     // No hash (no random salt to be had) must never replace a working password.
-    if (stored.isEmpty()) return;
+    if (stored.isEmpty()) {
+      WriteErrorLog(nullptr, QStringLiteral("TfrmThisOperator=>Button1Click"),
+                    QStringLiteral("口令无法加密（没有可用的随机数），口令没有修改"));
+      Warn(NotChangedText() + QStringLiteral("：口令无法加密（系统没有可用的随机数）。"));
+      return;
+    }
     if (ui->edtNo->text() == UnitFrmLogin::kAdminName) {
       // The built-in account has no Operator row: its password lives in the
       // station's setting, so the change is stored there (an update of the table
@@ -92,10 +98,12 @@ void TfrmThisOperator::Button1Click() {
         return;
       }
     } else {
-      const int changed = ExecSQLRows(QStringLiteral("update Operator set OpName =") + QuotedStr(ui->edtName->text()) +
-                                      QStringLiteral(",OpPwd = ") + QuotedStr(stored) + QStringLiteral(" where OpNo=") +
-                                      QuotedStr(ui->edtNo->text()));
-      if (changed < 0) return;  // logged
+      const int changed = ExecSQLRowsTold(QStringLiteral("update Operator set OpName =") +
+                                              QuotedStr(ui->edtName->text()) + QStringLiteral(",OpPwd = ") +
+                                              QuotedStr(stored) + QStringLiteral(" where OpNo=") +
+                                              QuotedStr(ui->edtNo->text()),
+                                          QStringLiteral("TfrmThisOperator=>Button1Click"), NotChangedText());
+      if (changed < 0) return;  // said, with its cause
       if (changed == 0) {
         // The operator was deleted (or renumbered) since logging in: nothing was changed.
         WriteErrorLog(nullptr, QStringLiteral("TfrmThisOperator=>Button1Click"),
@@ -108,7 +116,10 @@ void TfrmThisOperator::Button1Click() {
     AddOperateLog(QStringLiteral("0414"), QString(), QString());
     ShowMessage(QStringLiteral("用户口令修改成功!"));
     accept();
-  } catch (...) {
-    // Any other failure ends the command silently.
+  } catch (const std::exception& e) {
+    // Nothing after the update can throw: whatever failed, the password in force is the old one.
+    ShowWriteFailure(QStringLiteral("TfrmThisOperator=>Button1Click"), NotChangedText(), e, QString());
   }
 }
+
+QString TfrmThisOperator::NotChangedText() { return QStringLiteral("用户口令没有修改"); }

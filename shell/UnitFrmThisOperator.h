@@ -18,6 +18,8 @@ class TfrmThisOperator : public QDialog {
   // 确认: checks the old password and the new entries, stores the new name and password
   // hash, logs the change and closes.
   void Button1Click();
+  // The start of every message of a change that did not happen; the cause follows it.
+  static QString NotChangedText();
 
   Ui::TfrmThisOperator* ui;
 

@@ -18,6 +18,7 @@
 #include "shell/LocPara.h"
 #include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
+#include "shell/WriteFailure.h"
 #include "shell/UnitWorkFlow.h"
 #include "shell/mdPublic.h"
 #include "ui_UnitSystemSet.h"
@@ -315,8 +316,16 @@ void TfmSystemSet::LoadOrgName() {
   }
   MessageBox(QStringLiteral("用户名称尚未录入！"), QString(), MsgButtons::Ok, MsgIcon::Error);
   ui->edtUser->clear();
-  mdPublic::ExecQueryOn(DM->adqedit, QStringLiteral("insert into InforCode(Code,Infor) values('0302',") +
-                                         QuotedStr(kSystemSetDefaultOrgName) + QLatin1Char(')'));
+  // A row that could not be created is said; the other parameters are read all the same.
+  CreateOrgNameRow(kSystemSetDefaultOrgName, QStringLiteral("TfmSystemSet=>FormShow"));
+}
+
+bool CreateOrgNameRow(const QString& name, const QString& label) {
+  const int rows = mdPublic::ExecSQLRowsTold(
+      QStringLiteral("insert into InforCode(Code,Infor) values('0302',") + QuotedStr(name) + QLatin1Char(')'), label,
+      OrgNameNotCreatedText(), DM->adqedit);
+  if (rows == 0) mdPublic::ShowNoRowInserted(OrgNameNotCreatedText());
+  return rows > 0;
 }
 
 void TfmSystemSet::LoadSetting(const QString& code) {

@@ -115,7 +115,10 @@ class Tfwczyw : public QDialog {
   void ToolButton15Click();
   void ToolButton19Click();
   void db_biahaoKeyDown(int key);
+  // A click in today's list: the record of the row (a record gone meanwhile is said) and its
+  // pictures.
   void suiDBGrid2CellClick();
+  static QString RecordGoneText(const QString& ticket);
   void Comm3ReceiveData(const QByteArray& chunk);
   void Comm4ReceiveData(const QByteArray& chunk);
   void Comm5ReceiveData(const QByteArray& chunk);

@@ -141,10 +141,21 @@ void Tfwczyw::suiDBGrid2CellClick() {
                              ? list->FieldByName(QStringLiteral("磅单号")).AsString()
                              : QString();
   try {
-    session_->ViewRecord(ticket);
+    // A row of the list whose record is gone (deleted at another station since the list was
+    // read) loads nothing: the screen keeps what it showed, and that is said.
+    if (!session_->ViewRecord(ticket) && !Trim(ticket).isEmpty())
+      MessageDlg(RecordGoneText(ticket), MsgDlgType::Warning, MsgButtons::Ok);
   } catch (const DataSetError& e) {
     ShowMessage(e.Message());
     return;
+  } catch (const std::exception& e) {
+    ShowDatabaseReadError(QStringLiteral("Tfwczyw=>suiDBGrid2CellClick"), &e,
+                          QStringLiteral("磅单号%1的称重记录没有读出。").arg(ticket));
+    return;
   }
   pictures_->ShowRecord(ticket);
+}
+
+QString Tfwczyw::RecordGoneText(const QString& ticket) {
+  return QStringLiteral("磅单号%1的称重记录已不存在（可能已被其他站点或用户删除），没有读出。").arg(ticket);
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+#include <optional>
 
 #include "masterdata/DictionaryForm.h"
 #include "masterdata/MasterData.h"
@@ -31,10 +32,12 @@
 #include "shell/DictionaryList.h"
 #include "shell/FormRegistry.h"
 #include "shell/UnitDM.h"
+#include "shell/WriteFailure.h"
 #include "shell/mdPublic.h"
 #include "shell/ssjc_print.h"
 #include "shell/unitbrush.h"
 #include "shell/unitfind.h"
+#include "tests/support/RefusedWrites.h"
 #include "tests/support/TestFixture.h"
 #include "ui_DictionaryForm.h"
 
@@ -213,6 +216,8 @@ class TstDictionary : public QObject {
   void numbers_data();
   void numbers();
   void grades();
+  void failedWrites_data();
+  void failedWrites();
   void exportNames_data();
   void exportNames();
   void supplierPrint();
@@ -252,6 +257,21 @@ class TstDictionary : public QObject {
     const QString caption = QString::fromLatin1(m.cls) == QLatin1String("Tfmyyhc") ? QStringLiteral("语音使用顺序号")
                                                                                     : QString::fromUtf8(m.pick);
     return DM->qryOpenDs->Locate(caption, {code});
+  }
+  // The box that tells a write did not happen: what failed, and why.
+  void VerifyTold(const QString& fault, const QString& failed) {
+    QVERIFY(!fx.Boxes().Records().isEmpty());
+    const MessageBoxRecord told = fx.Boxes().Records().last();
+    if (fault == QLatin1String("refused")) {
+      // The cause follows (or the error log holds it when the data layer names none).
+      QVERIFY2(told.text.startsWith(failed + QStringLiteral("：")) ||
+                   told.text == failed + QStringLiteral("（原因见错误日志）。"),
+               qPrintable(told.text));
+      QCOMPARE(told.icon, MsgIcon::Error);
+    } else {
+      QCOMPARE(told.text, fault == QLatin1String("skipped") ? NoRowInsertedText(failed) : RowGoneText(failed));
+    }
+    QVERIFY(!fx.Boxes().Texts().contains(QStringLiteral("保存成功!")));
   }
   QString LastBox() { return fx.Boxes().Texts().value(fx.Boxes().Texts().size() - 1); }
   QString Focused(DictionaryForm& f) { return f.focusWidget() ? f.focusWidget()->objectName() : QString(); }
@@ -629,6 +649,73 @@ void TstDictionary::grades() {
   f->suiButton2Click();
   QCOMPARE(fx.Scalar(QStringLiteral("select count(*) from dict_gg")), QStringLiteral("0"));
   QCOMPARE(f->ADOQuery1->RecordCount(), 0);
+}
+
+// A save or delete the database refuses, a save it takes without storing a row and a delete
+// whose row is gone meanwhile: each said, with nothing claimed as done. The panel keeps what
+// was not stored; only a row that is gone leaves it.
+void TstDictionary::failedWrites_data() {
+  QTest::addColumn<bool>("grade");     // the goods' grade panel, else the carrier dictionary
+  QTest::addColumn<QString>("action");  // save, delete
+  QTest::addColumn<QString>("fault");   // refused, skipped (no row stored), gone
+  for (bool grade : {false, true}) {
+    const char* form = grade ? "grade" : "dictionary";
+    QTest::addRow("%s save refused", form) << grade << "save" << "refused";
+    QTest::addRow("%s save stores no row", form) << grade << "save" << "skipped";
+    QTest::addRow("%s delete refused", form) << grade << "delete" << "refused";
+    QTest::addRow("%s delete of a row gone", form) << grade << "delete" << "gone";
+  }
+}
+
+void TstDictionary::failedWrites() {
+  QFETCH(bool, grade);
+  QFETCH(QString, action);
+  QFETCH(QString, fault);
+  const bool save = action == QLatin1String("save");
+  const QString table = grade ? QStringLiteral("dict_gg") : QStringLiteral("Dict_WHName");
+  const QString failed = grade ? (save ? QStringLiteral("保存失败，规格没有保存") : QStringLiteral("删除失败，规格没有删除"))
+                               : (save ? QStringLiteral("保存失败，记录没有保存") : QStringLiteral("删除失败，记录没有删除"));
+  if (grade) {
+    fx.Exec(QStringLiteral("insert into Dict_HWName (bm, pm, zjf, djzl, bz) values ('G1', '钢材', 'GC', 1, '')"));
+    if (!save) fx.Exec(QStringLiteral("insert into dict_gg (pm, gg) values ('钢材', 'Φ12')"));
+  } else if (!save) {
+    Store(kMembers[0]);
+  }
+  auto f = Open(grade ? kMembers[10] : kMembers[0]);
+  auto* goods = grade ? static_cast<Tfmunitywlx*>(f.get()) : nullptr;
+  auto edit = [&](const char* name) { return f->findChild<QLineEdit*>(QLatin1String(name)); };
+  // What the panel holds before the write: a new row typed, or the stored row picked.
+  if (grade) {
+    f->suiDBGrid1CellClick();
+    goods->Button1Click();
+    if (save) edit("suiEdit7")->setText(QStringLiteral("Φ14"));
+    else goods->DBGrid1CellClick();
+  } else if (save) {
+    Fill(*f, kMembers[0]);
+  } else {
+    f->suiDBGrid1CellClick();
+  }
+  const QString key = grade ? edit("suiEdit8")->text() : f->Text(QStringLiteral("suiEdit3"));
+  const QString typed = grade ? edit("suiEdit7")->text() : f->Text(QStringLiteral("suiEdit2"));
+  const int before = fx.Scalar(QStringLiteral("select count(*) from ") + table).toInt();
+  fx.Boxes().Reset();
+  if (!save) fx.Boxes().Answer(IDYES);
+  {
+    std::optional<RefusedWrites> refused;
+    if (fault == QLatin1String("gone")) fx.Exec(QStringLiteral("delete from ") + table);
+    else refused.emplace(fx, table, save ? QStringLiteral("insert") : QStringLiteral("delete"),
+                         fault == QLatin1String("refused") ? RefusedWrites::Raise : RefusedWrites::Skip);
+    if (grade) save ? goods->suiButton3Click() : goods->suiButton2Click();
+    else save ? f->ToolButton8Click() : f->ToolButton6Click();
+  }
+  VerifyTold(fault, failed);
+  QCOMPARE(fx.Boxes().Records().size(), save ? 1 : 2);
+  const bool gone = fault == QLatin1String("gone");
+  QCOMPARE(fx.Scalar(QStringLiteral("select count(*) from ") + table).toInt(), gone ? 0 : before);
+  const QString keyNow = grade ? edit("suiEdit8")->text() : f->Text(QStringLiteral("suiEdit3"));
+  const QString typedNow = grade ? edit("suiEdit7")->text() : f->Text(QStringLiteral("suiEdit2"));
+  QCOMPARE(keyNow, gone ? QString() : key);
+  QCOMPARE(typedNow, gone ? QString() : typed);
 }
 
 void TstDictionary::exportNames_data() {

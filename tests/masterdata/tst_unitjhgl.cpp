@@ -21,10 +21,12 @@
 #include "shell/DictionaryList.h"
 #include "shell/FormRegistry.h"
 #include "shell/UnitDM.h"
+#include "shell/WriteFailure.h"
 #include "shell/mdPublic.h"
 #include "shell/unitcx.h"
 #include "station/TicketNo.h"
 #include "station/czyw.h"
+#include "tests/support/RefusedWrites.h"
 #include "tests/support/TestFixture.h"
 #include "ui_czyw.h"
 #include "ui_unitjhgl.h"
@@ -567,7 +569,7 @@ class TstUnitjhgl : public QObject {
     Tfmunitjhgl f;
     Fill(f, "JH1", "JH1-01");
     QVERIFY(!f.ToolButton8Click());
-    QCOMPARE(fx.Boxes().Texts().value(fx.Boxes().Texts().size() - 1), QString("保存失败"));
+    QVERIFY(fx.Boxes().Texts().value(fx.Boxes().Texts().size() - 1).startsWith(Tfmunitjhgl::SaveFailedText()));
     QVERIFY(f.ui->suiEdit3->text().isEmpty());
     QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt")).contains("Tfmunitjhgl=>ToolButton8Click"));
   }
@@ -643,6 +645,57 @@ class TstUnitjhgl : public QObject {
     QCOMPARE(DM->qryOpenDs->RecordCount(), answer == IDYES ? 0 : 1);
     QCOMPARE(f.ui->suiEdit1->text(), QString("JH20261213001"));
     QCOMPARE(f.ui->suiEdit3->text().isEmpty(), answer == IDYES);
+  }
+
+  // A delete the database refuses keeps the sheet and the panel; a sheet deleted meanwhile by
+  // another station is said gone, and the form starts a new sheet as after a delete.
+  void failedDelete_data() {
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("refused") << true;
+    QTest::newRow("gone") << false;
+  }
+  void failedDelete() {
+    QFETCH(bool, refused);
+    Rights("112,114");
+    fx.Exec(kR1);
+    Tfmunitjhgl f;
+    Load(f, FirstLsh());
+    const QString failed = QStringLiteral("删除失败，计划单没有删除");
+    fx.Boxes().Answer(IDYES);
+    {
+      std::unique_ptr<RefusedWrites> refusal;
+      if (refused) refusal = std::make_unique<RefusedWrites>(fx, QStringLiteral("dict_jhgl"), QStringLiteral("delete"));
+      else fx.Exec("delete from dict_jhgl");
+      f.ToolButton6Click();
+    }
+    QCOMPARE(fx.Boxes().Texts().size(), 2);
+    const QString told = fx.Boxes().Texts().last();
+    if (refused) {
+      QVERIFY2(told.startsWith(failed), qPrintable(told));
+      QCOMPARE(Count(), QString("1"));
+      QCOMPARE(f.ui->suiEdit1->text(), QString("JH20261213001"));
+      QVERIFY(!f.ui->suiEdit3->text().isEmpty());
+    } else {
+      QCOMPARE(told, RowGoneText(failed));
+      QCOMPARE(DM->qryOpenDs->RecordCount(), 0);
+      QVERIFY(f.ui->suiEdit3->text().isEmpty());
+    }
+  }
+
+  // A save the database takes without storing a sheet is no sheet: said, and the panel stays
+  // new, so that the next save inserts.
+  void saveStoresNoRow() {
+    Rights("113");
+    Tfmunitjhgl f;
+    Fill(f, "JH1", "JH1-01");
+    {
+      RefusedWrites skipped(fx, QStringLiteral("dict_jhgl"), QStringLiteral("insert"), RefusedWrites::Skip);
+      QVERIFY(!f.ToolButton8Click());
+    }
+    QCOMPARE(fx.Boxes().Texts(), QStringList{NoRowInsertedText(Tfmunitjhgl::SaveFailedText())});
+    QVERIFY(f.ui->suiEdit3->text().isEmpty());
+    QVERIFY(f.ToolButton8Click());
+    QCOMPARE(Count(), QString("1"));
   }
 };
 

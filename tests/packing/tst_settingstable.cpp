@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "packing/Packing.h"
+#include "packing/PackingSwitch.h"
 #include "packing/bhgyy.h"
 #include "packing/bhrysz.h"
 #include "packing/bzszlsz.h"
@@ -26,6 +27,7 @@
 #include "shell/mdPublic.h"
 #include "shell/unitbrush.h"
 #include "shell/unitfind.h"
+#include "tests/support/RefusedWrites.h"
 #include "tests/support/TestFixture.h"
 #include "ui_unitfind.h"
 
@@ -247,6 +249,32 @@ class TestSettingsTable : public QObject {
     f.CheckBox1->click();
     QCOMPARE(f.CheckBox1->text(), QStringLiteral("暂停"));
     QCOMPARE(fx.Scalar("select Infor from InforCode where Code='5001'"), QStringLiteral("2"));
+  }
+
+  // A switch the database does not store (the update refused, or no row to update) is said
+  // and shows what it showed before the click.
+  void unsavedSwitchIsSaid_data() {
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("update refused") << true;
+    QTest::newRow("row missing") << false;
+  }
+  void unsavedSwitchIsSaid() {
+    QFETCH(bool, refused);
+    Tfmtscpwcsz f;
+    f.FormShow();  // the seed holds "2"
+    {
+      std::unique_ptr<RefusedWrites> refusal;
+      if (refused) refusal = std::make_unique<RefusedWrites>(fx, "InforCode", "update");
+      else fx.Exec("delete from InforCode where Code='5001'");
+      f.CheckBox1->click();
+    }
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    const QString told = fx.Boxes().Texts().first();
+    QVERIFY2(told.startsWith(SwitchNotSavedText("5001") + (refused ? QString() : QStringLiteral("：设置表"))), qPrintable(told));
+    QVERIFY(!f.CheckBox1->isChecked());
+    QCOMPARE(f.CheckBox1->text(), QStringLiteral("暂停"));
+    QCOMPARE(fx.Scalar("select coalesce(max(Infor), '-') from InforCode where Code='5001'"),
+             QString::fromLatin1(refused ? "2" : "-"));
   }
 
   // --- the special-product tolerances ------------------------------------------------------

@@ -380,6 +380,18 @@ class TestShipments : public QObject {
     QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
   }
 
+  // Box models that cannot be read are not a missing box model: the read failure is said,
+  // nothing is stored and the list is not listed again.
+  void unreadableBoxModelsAreSaid() {
+    fx.Exec("drop table t_standard_set_t");
+    Tfmfhdxx f;
+    Fill(f, "K1-1", "P1", "3", "12.5");
+    f.ToolButton8Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{DatabaseReadErrorText(Tfmfhdxx::BoxModelNotReadText())});
+    QCOMPARE(Rows("t_pd_packing_check_t"), 0);
+    QCOMPARE(f.suiEdit5->text(), QStringLiteral("B1"));
+  }
+
   void quantityEditTakesDigitsOnly() {
     Tfmfhdxx f;
     QTest::keyClicks(f.suiEdit3, "1a2");

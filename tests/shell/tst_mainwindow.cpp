@@ -22,8 +22,10 @@
 #include "shell/UnitFrmMain.h"
 #include "shell/UnitSystemSet.h"
 #include "shell/UnitWorkFlow.h"
+#include "shell/WriteFailure.h"
 #include "shell/frmenu.h"
 #include "shell/mdPublic.h"
+#include "tests/support/RefusedWrites.h"
 #include "tests/support/TestFixture.h"
 #include "ui_UnitFrmLogin.h"
 #include "ui_UnitSystemSet.h"
@@ -227,6 +229,32 @@ class TestMainWindow : public QObject {
       QCOMPARE(fx.Boxes().Records()[0].icon, MsgIcon::Error);
     }
     QCOMPARE(fx.Scalar("select count(*) from InforCode where Code='0302'"), rows);
+  }
+
+  // A missing organisation row that cannot be created is said after the first message; the
+  // window opens with the default name all the same.
+  void organisationRowNotCreated_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("insert refused") << int(RefusedWrites::Raise);
+    QTest::newRow("insert stores no row") << int(RefusedWrites::Skip);
+  }
+  void organisationRowNotCreated() {
+    QFETCH(int, how);
+    fx.Exec("delete from InforCode where Code='0302'");
+    SetModalHook("TFrmLogin", LoginAs("系统管理员", "0000"));
+    TFrmMain w;
+    {
+      RefusedWrites refused(fx, "InforCode", "insert", RefusedWrites::How(how));
+      QVERIFY(w.FormCreate());
+    }
+    const QStringList texts = fx.Boxes().Texts();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.first(), QStringLiteral("用户名称尚未录入！"));
+    if (how == RefusedWrites::Skip) QCOMPARE(texts.last(), mdPublic::NoRowInsertedText(OrgNameNotCreatedText()));
+    else QVERIFY2(texts.last().startsWith(OrgNameNotCreatedText()), qPrintable(texts.last()));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Morvane"));
+    QCOMPARE(w.PanelText(1), QStringLiteral("操作人员：系统管理员"));
+    QCOMPARE(fx.Scalar("select count(*) from InforCode where Code='0302'"), QStringLiteral("0"));
   }
 
   void rightsOfAnOperatorAllowedOnlyC2() {

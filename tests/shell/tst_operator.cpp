@@ -17,6 +17,7 @@
 #include "shell/LocPara.h"
 #include "shell/UnitDM.h"
 #include "shell/UnitFrmOperator.h"
+#include "shell/WriteFailure.h"
 #include "shell/mdPublic.h"
 #include "tests/support/FaultyDisk.h"
 #include "tests/support/RefusedWrites.h"
@@ -399,6 +400,43 @@ class TstOperator : public QObject {
     QVERIFY(f.ui->edtNo->text().isEmpty() && f.ui->edtName->text().isEmpty());
   }
 
+  // A rights row the database will not delete takes the operator's deletion back with it, said
+  // with its cause; an operator deleted meanwhile at another station is said gone, and the tree
+  // shows him gone. Neither writes a log entry.
+  void deleteFails_data() {
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("rights row refused") << true;
+    QTest::newRow("operator gone") << false;
+  }
+  void deleteFails() {
+    QFETCH(bool, refused);
+    AddZhang();
+    TFrmOperator f;
+    Select(f, QStringLiteral("0003"));
+    fx.Boxes().Answer(IDYES);
+    const QString failed = QStringLiteral("删除失败，用户没有删除");
+    {
+      std::optional<RefusedWrites> refusal;
+      if (refused) refusal.emplace(fx, QStringLiteral("t_meun_gn_t"), QStringLiteral("delete"));
+      else fx.Exec("delete from Operator where OpNo='0003'");
+      f.suiButton1Click();
+    }
+    QCOMPARE(fx.Boxes().Texts().size(), 2);
+    const QString told = fx.Boxes().Texts().last();
+    if (refused) {
+      QVERIFY2(told.startsWith(failed), qPrintable(told));
+      QCOMPARE(Scalar("select count(*) from Operator where OpNo='0003'"), QStringLiteral("1"));
+      QCOMPARE(Rows("t_meun_t", QStringLiteral("0003")), QStringLiteral("2"));
+      QCOMPARE(f.ui->edtNo->text(), QStringLiteral("0003"));
+    } else {
+      QCOMPARE(told, RowGoneText(failed));
+      QCOMPARE(f.ui->treeUser->topLevelItemCount(), 1);
+      QVERIFY(f.ui->edtNo->text().isEmpty());
+    }
+    QVERIFY(!DM->mainConnect->InTransaction());
+    QCOMPARE(Scalar("select count(*) from OperateLog"), QStringLiteral("0"));
+  }
+
   // The commit of 删除 is refused (SQLite: another station's read holds the file past the
   // busy wait; PostgreSQL: a check deferred to the commit fails): the operator stays, the
   // user is told, and no transaction stays open, so other stations can write at once.
@@ -422,8 +460,12 @@ class TstOperator : public QObject {
       sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
       sqlite3_close(reader);
     }
-    QCOMPARE(fx.Boxes().Texts(),
-             (QStringList{"您确定删除 张三 用户吗？", "删除失败，用户没有删除（原因见错误日志）。"}));
+    QCOMPARE(fx.Boxes().Texts().size(), 2);
+    QCOMPARE(fx.Boxes().Texts().first(), QStringLiteral("您确定删除 张三 用户吗？"));
+    const QString told = fx.Boxes().Texts().last();
+    QVERIFY2(told.startsWith(QStringLiteral("删除失败，用户没有删除")), qPrintable(told));
+    // The lock is named on the screen.
+    if (reader) QVERIFY2(told.contains(QStringLiteral("锁定")), qPrintable(told));
     QVERIFY(!DM->mainConnect->InTransaction());
     QVERIFY(!DM->mainConnect->TransactionOpen());
     fx.Exec("update Operator set OpName='李四' where OpNo='0003'");  // another station writes

@@ -12,6 +12,7 @@
 #include "shell/UnitFrmLogin.h"
 #include "shell/UnitFrmThisOperator.h"
 #include "shell/mdPublic.h"
+#include "tests/support/RefusedWrites.h"
 #include "tests/support/TestFixture.h"
 
 using namespace mdPublic;
@@ -70,6 +71,7 @@ class TstOwnPassword : public QObject {
   void builtInAccountChangesItsSetting();
   void builtInAccountChangeFailsOpenly();
   void deletedOperatorChangesNothing();
+  void refusedChangeIsSaid();
 
  private:
   QString Stored(const QString& column) {
@@ -283,6 +285,29 @@ void TstOwnPassword::deletedOperatorChangesNothing() {
   QCOMPARE(f.result(), int(QDialog::Rejected));
   QCOMPARE(CurOp.CurOpPwd, storedBefore);
   QCOMPARE(fx.Scalar(QStringLiteral("select count(*) from Operator where OpNo='0003'")).toInt(), 0);
+  QCOMPARE(fx.Scalar(QStringLiteral("select count(*) from OperateLog")).toInt(), 0);
+}
+
+// A change the database refuses is said with its cause, as an error; nothing else changes and
+// the form stays open for another try.
+void TstOwnPassword::refusedChangeIsSaid() {
+  TfrmThisOperator f;
+  const OwnUi ui(&f);
+  ui.edtOldPwd->setText(QStringLiteral("old1"));
+  ui.edtPwd->setText(QStringLiteral("new1"));
+  ui.edtPwdAgain->setText(QStringLiteral("new1"));
+  {
+    RefusedWrites refused(fx, QStringLiteral("Operator"), QStringLiteral("update"));
+    f.Button1Click();
+  }
+  QCOMPARE(fx.Boxes().Records().size(), 1);
+  const MessageBoxRecord box = fx.Boxes().Records().first();
+  QVERIFY2(box.text.startsWith(TfrmThisOperator::NotChangedText()), qPrintable(box.text));
+  QCOMPARE(box.icon, MsgIcon::Error);
+  QCOMPARE(f.result(), int(QDialog::Rejected));
+  QCOMPARE(ui.edtPwd->text(), QStringLiteral("new1"));
+  QCOMPARE(CurOp.CurOpPwd, storedBefore);
+  QCOMPARE(Stored(QStringLiteral("OpPwd")), storedBefore);
   QCOMPARE(fx.Scalar(QStringLiteral("select count(*) from OperateLog")).toInt(), 0);
 }
 

@@ -13,8 +13,10 @@
 #include "shell/StationSettings.h"
 #include "shell/UnitFrmMain.h"
 #include "shell/UnitSystemSet.h"
+#include "shell/WriteFailure.h"
 #include "shell/mdPublic.h"
 #include "tests/support/Outage.h"
+#include "tests/support/RefusedWrites.h"
 #include "tests/support/TestFixture.h"
 #include "ui_UnitSystemSet.h"
 
@@ -311,6 +313,31 @@ class TestSystemSet : public QObject {
     QCOMPARE(mdPublic::CurOp.OrgName, name);
     QCOMPARE(main.windowTitle(), name);
     QCOMPARE(main.PanelText(0), name);
+  }
+
+  // A missing organisation row that cannot be created is said after the first message; the
+  // other parameters are loaded all the same.
+  void orgNameRowNotCreated_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("insert refused") << int(RefusedWrites::Raise);
+    QTest::newRow("insert stores no row") << int(RefusedWrites::Skip);
+  }
+  void orgNameRowNotCreated() {
+    QFETCH(int, how);
+    fx.Exec("delete from InforCode where Code='0302'");
+    SetInfor("0401", "过称单(横条式)");
+    TfmSystemSet form;
+    {
+      RefusedWrites refused(fx, "InforCode", "insert", RefusedWrites::How(how));
+      form.FormShow();
+    }
+    const QStringList texts = fx.Boxes().Texts();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.first(), QStringLiteral("用户名称尚未录入！"));
+    if (how == RefusedWrites::Skip) QCOMPARE(texts.last(), mdPublic::NoRowInsertedText(OrgNameNotCreatedText()));
+    else QVERIFY2(texts.last().startsWith(OrgNameNotCreatedText()), qPrintable(texts.last()));
+    QCOMPARE(form.ui->ed_bdlj->currentText(), QStringLiteral("过称单(横条式)"));
+    QCOMPARE(fx.Scalar("select count(*) from InforCode where Code='0302'"), QStringLiteral("0"));
   }
 
   // A stored value outside a group's values shows no option and is left as it is.

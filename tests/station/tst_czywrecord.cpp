@@ -50,6 +50,7 @@ class TstCzywRecord : public QObject {
   void filters_data();
   void filters();
   void recordView();
+  void recordGoneMeanwhile();
   void loadedWeights_data();
   void loadedWeights();
 
@@ -463,6 +464,34 @@ void TstCzywRecord::recordView() {
     f.suiDBGrid2CellClick();
     QCOMPARE(f.Session().LastTicketNo(), QString());
     QCOMPARE(f.ui->Edit42->text(), QStringLiteral("T2"));
+  });
+}
+
+// A row of today's list whose record was deleted meanwhile at another station loads nothing
+// and says so; the record on the screen stays. A click on an empty list says nothing.
+void TstCzywRecord::recordGoneMeanwhile() {
+  GridColumns();
+  Record(QStringLiteral("T1"), QStringLiteral("京A1"), QStringLiteral("否"), "30", "10");
+  Record(QStringLiteral("T2"), QStringLiteral("京A2"), QStringLiteral("否"), "40", "");
+  Open([&](Tfwczyw& f) {
+    TDBGrid* grid = f.ui->suiDBGrid2;
+    grid->setFocus();
+    auto clickRow = [&](int row) {
+      grid->show();
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
+    };
+    clickRow(1);
+    QCOMPARE(f.ui->Edit42->text(), QStringLiteral("T1"));
+    fx.Exec(QStringLiteral("delete from DICT_CZJL where bdh='T2'"));
+    fx.Boxes().Reset();
+    clickRow(0);
+    QCOMPARE(fx.Boxes().Texts(), QStringList{Tfwczyw::RecordGoneText(QStringLiteral("T2"))});
+    QCOMPARE(f.ui->Edit42->text(), QStringLiteral("T1"));
+    QCOMPARE(f.ui->db_biahao->currentText(), QStringLiteral("京A1"));
+    fx.Boxes().Reset();
+    f.ui->rb_two2->click();
+    f.suiDBGrid2CellClick();
+    QCOMPARE(fx.Boxes().Texts(), QStringList{});
   });
 }
 

@@ -1,0 +1,47 @@
+#include "shell/WriteFailure.h"
+
+#include "platform/db/Query.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/UnitDM.h"
+#include "shell/mdPublic.h"
+
+namespace mdPublic {
+
+QString WriteFailureText(const QString& failed, const std::exception& e, bool logged) {
+  const QString cause = FailureCauseText(e, logged);
+  return cause.isEmpty() ? failed + QStringLiteral("（原因见错误日志）。") : failed + QStringLiteral("：") + cause;
+}
+
+void ShowWriteFailure(const QString& label, const QString& failed, const std::exception& e, const QString& statement) {
+  // The box says the cause itself where the error log cannot (a full disk keeps the log empty).
+  const bool logged = WriteErrorLog(&e, label, statement.isEmpty() ? failed : failed + QStringLiteral("：") + statement);
+  MessageDlg(WriteFailureText(failed, e, logged), MsgDlgType::Error, MsgButtons::Ok);
+}
+
+int ExecSQLRowsTold(const QString& sql, const QString& label, const QString& failed, Query* query) {
+  Query* q = query ? query : DM->qryExec;
+  try {
+    q->Close();
+    q->SetSQL(sql);
+    return q->ExecSQL();
+  } catch (const std::exception& e) {
+    ShowWriteFailure(label, failed, e, sql);
+    return -1;
+  }
+}
+
+QString RowGoneText(const QString& failed) {
+  return failed + QStringLiteral("：这条记录已不存在（可能已被其他站点或用户删除）。");
+}
+
+QString NoRowInsertedText(const QString& failed) {
+  return failed + QStringLiteral("：数据库没有写入这条记录。");
+}
+
+void ShowRowGone(const QString& failed) { MessageDlg(RowGoneText(failed), MsgDlgType::Warning, MsgButtons::Ok); }
+
+void ShowNoRowInserted(const QString& failed) {
+  MessageDlg(NoRowInsertedText(failed), MsgDlgType::Warning, MsgButtons::Ok);
+}
+
+}  // namespace mdPublic
