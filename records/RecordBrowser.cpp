@@ -251,7 +251,7 @@ void RecordBrowser::ModifyClick() {
   try {
     if (q->Active() && !q->IsEmpty()) q->Edit();
   } catch (const std::exception& e) {
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
   }
   RecordQueries().gridEditing = QStringLiteral("1");
   for (const QString& caption : ReadOnlyCaptions()) controls_.grid->SetColumnReadOnly(caption, true);
@@ -373,7 +373,7 @@ bool RecordBrowser::PostCurrent(bool recalculate) {
   } catch (const std::exception& e) {
     recalculate_ = false;
     if (q->State() == DataSetState::Edit) q->Cancel();
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
   }
   return false;
 }
@@ -393,7 +393,7 @@ void RecordBrowser::RecalcEditedWeights() {
     shown_ = {ColumnShown(QStringLiteral("bzwzl")), ColumnShown(QStringLiteral("nkl")),
               ColumnShown(QStringLiteral("jszl"))};
   } catch (const std::exception& e) {
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
     return;
   }
   PostCurrent(true);
@@ -515,7 +515,7 @@ void RecordBrowser::N5Click() {
   try {
     if (!TryStrToInt64(q->FieldByName(QStringLiteral("流水号")).AsString().trimmed(), lsh)) return;
   } catch (const std::exception& e) {
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
     return;
   }
   const QString configured = StationSettings::ReloadTicketTemplatePath();

@@ -269,7 +269,7 @@ void TFrmOperator::treeUserClick() {
   try {
     ShowRights(no);
   } catch (const std::exception& e) {
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
   }
 }
 
@@ -350,7 +350,7 @@ void TFrmOperator::ToggleAllowed(Query* rights) {
     rights->Post();
   } catch (const std::exception& e) {
     rights->Cancel();
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
   }
 }
 
@@ -571,7 +571,7 @@ void TFrmOperator::btnActSaveClick() {
     ShowActs();
   } catch (const std::exception& e) {
     ADOQuery3->Cancel();
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
   }
 }
 
@@ -587,7 +587,7 @@ void TFrmOperator::btnActDeleteClick() {
     AddOperateLog(QStringLiteral("0413"), QString(), QString());
     ShowActs();
   } catch (const std::exception& e) {
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
   }
 }
 
