@@ -618,10 +618,10 @@ DbFailure PostgresFailureKind(QStringView state) {
 
 DbError Connection::PostgresFailure(const QString& text, const QString& sqlState) {
   DbFailure failure = PostgresFailureKind(sqlState);
-  // A connection the server closed (a restart, a terminated session, the network) answers
-  // with libpq's own text and no SQLSTATE; it is not used again.
-  PGconn* conn = PostgresHandle();
-  if (failure == DbFailure::Disconnected || (conn && PQstatus(conn) == CONNECTION_BAD)) {
+  // A connection the server closed (a restart, a terminated session, the network) often
+  // answers with libpq's own text and no SQLSTATE; the driver then counts it as closed (its
+  // libpq status is bad), and it is not used again.
+  if (failure == DbFailure::Disconnected || !Connected()) {
     failure = DbFailure::Disconnected;
     DropLostConnection();
   }
@@ -632,11 +632,20 @@ DbError Connection::PostgresFailure(const QString& text, const QString& sqlState
 }
 
 void Connection::DropLostConnection() {
-  if (!Connected()) return;
+  if (!QSqlDatabase::contains(name_)) return;
   // What the lost session had begun is gone on the server: the transaction's statements
   // that follow must not run on a new session outside it.
   if (inTransaction_) transactionLost_ = true;
-  Close();
+  // Closed also when the driver counts it closed already (Close() would leave it be).
+  {
+    QSqlDatabase db = Database();
+    db.close();
+  }
+  inTransaction_ = false;
+  readOnlyTrans_ = false;
+  reopenWhenIdle_ = false;
+  tableInfo_.clear();
+  emit closed();
 }
 
 bool Connection::SqliteFileWritable() const {
