@@ -43,7 +43,7 @@ QString DbFailureCause(DbFailure failure) {
     case DbFailure::NoPrivilege:
       return QStringLiteral("数据库用户没有这项操作的权限：请数据库管理员授权后再试");
     case DbFailure::Disconnected:
-      return QStringLiteral("无法连接数据库或连接已断开：请检查数据库服务器和网络后再试");
+      return QStringLiteral("无法连接数据库或连接已断开：请检查数据库服务器、网络和连接设置后再试");
     case DbFailure::Constraint:
       return QStringLiteral("数据不符合数据表的规则（编号重复或缺少必填的内容），没有写入");
     case DbFailure::Resources:
@@ -486,7 +486,7 @@ void Connection::Open() {
     // A missing file is an error: SQLite would quietly create an empty one, and the station
     // would run on a database without its tables.
     if (path.isEmpty() || !QFileInfo(path).isFile())
-      throw DbError(QStringLiteral("找不到数据库文件“%1”").arg(path));
+      throw DbError(QStringLiteral("找不到数据库文件“%1”").arg(path), DbFailure::Disconnected);
     db.setDatabaseName(path);
   } else {
     const ServerAddress address = ServerAddress::Parse(p.Value(QStringLiteral("Data Source")));
@@ -504,8 +504,7 @@ void Connection::Open() {
     throw DbError::FromEngine(err, DbFailure::Disconnected,
                               engine == DbEngine::Sqlite
                                   ? QStringLiteral("无法打开数据库文件“%1”").arg(db.databaseName())
-                                  : QStringLiteral("无法连接数据库：请检查数据库服务器、网络和连接设置"
-                                                   "（服务器、数据库名、用户名、密码）"));
+                                  : DbFailureCause(DbFailure::Disconnected));
   }
   engine_ = engine;
   tableInfo_.clear();
