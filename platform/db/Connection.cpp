@@ -408,6 +408,8 @@ QByteArray PgParameterText(const QVariant& v) {
 }  // namespace
 
 DbFailure SqliteFailureKind(int rc) {
+  // A trigger's raise() is the trigger's own refusal, as a raised exception is on the server.
+  if (rc == SQLITE_CONSTRAINT_TRIGGER) return DbFailure::Other;
   switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -586,7 +588,7 @@ void Connection::CheckSqliteFile(const QString& path) {
 DbError Connection::SqliteFailure() const {
   sqlite3* h = SqliteHandle();
   if (!h) return DbError(QStringLiteral("数据库未连接"));
-  const DbFailure failure = SqliteFailureKind(sqlite3_errcode(h));
+  const DbFailure failure = SqliteFailureKind(sqlite3_extended_errcode(h));
   const QString detail = SqliteError(h);
   if (failure == DbFailure::ReadOnly) return DbError::FromEngine(detail, failure, SqliteReadOnlyCause(sqlitePath_));
   if (failure == DbFailure::DiskFull) return DbError::FromEngine(detail, failure, SqliteDiskFullCause(sqlitePath_));

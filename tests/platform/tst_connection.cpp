@@ -535,6 +535,7 @@ class TestConnection : public QObject {
     pg("server: not null violation", "23502", DbFailure::Constraint);
     pg("server: read-only transaction", "25006", DbFailure::ReadOnly);
     pg("server: syntax error", "42601", DbFailure::Other);
+    pg("server: raised by a trigger", "P0001", DbFailure::Other);
     pg("server: no SQLSTATE", "", DbFailure::Other);
     lite("file: busy", SQLITE_BUSY, DbFailure::Locked);
     lite("file: busy snapshot", SQLITE_BUSY_SNAPSHOT, DbFailure::Locked);
@@ -546,6 +547,7 @@ class TestConnection : public QObject {
     lite("file: unique", SQLITE_CONSTRAINT_UNIQUE, DbFailure::Constraint);
     lite("file: not null", SQLITE_CONSTRAINT_NOTNULL, DbFailure::Constraint);
     lite("file: out of memory", SQLITE_NOMEM, DbFailure::Resources);
+    lite("file: trigger's raise", SQLITE_CONSTRAINT_TRIGGER, DbFailure::Other);
     lite("file: error", SQLITE_ERROR, DbFailure::Other);
   }
   void failureCauses() {
