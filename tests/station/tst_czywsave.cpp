@@ -15,6 +15,7 @@
 
 #include "platform/capture/RecordingCaptureCard.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/db/Quote.h"
 #include "platform/db/Transaction.h"
 #include "platform/registry/Registry.h"
@@ -793,6 +794,28 @@ class TstCzywSave : public QObject {
     QCOMPARE(Count("DICT_CZJL"), QString("1"));
     QCOMPARE(Row("pz", "T1"), QString("12"));
     QCOMPARE(Row("sfwc", "T1"), QString("是"));
+  }
+
+  // The server ends the station's session between two lookups (a restart, an administrator's
+  // pg_terminate_backend): the second lookup finds the open record without a word.
+  void lookupAfterLostConnection() {
+    if (!TestFixture::IsPostgres()) QSKIP("a server's connection");
+    fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc, mz, pz, jz, czrq) values ('T1', '沪A1', '否', 30, 0, 30, " +
+            QuotedStr(czyw::Today()) + ")");
+    EditSettings([](StationSettings& s) { s.weighingsPerRecord = StationSettings::WeighingsPerRecord::Two; });
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    form.ui->db_biahao->setEditText("沪B9");
+    form.db_biahaoKeyDown(Qt::Key_Return);  // the first lookup: a vehicle without a record
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+    Query pid(DM->mainConnect);
+    pid.SetSQL("select pg_backend_pid()");
+    pid.Open();
+    QCOMPARE(fx.Scalar("select pg_terminate_backend(" + pid.Fields(0).AsString() + ", 10000)"), QString("1"));
+    form.ui->db_biahao->setEditText("沪A1");
+    form.db_biahaoKeyDown(Qt::Key_Return);
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+    QCOMPARE(form.ui->Edit42->text(), QString("T1"));
   }
 
   // Another program holds the record (a row lock on the server, the file's lock on SQLite):
