@@ -56,7 +56,7 @@ class HeadingModel : public QIdentityProxyModel {
       emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(columnCount() - 1));
       return true;
     } catch (const std::exception& e) {
-      ShowErrorMessage(QString::fromUtf8(e.what()));
+      ShowErrorMessage(ErrorBoxText(e));
       return false;
     }
   }
