@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "platform/db/Query.h"
 #include "platform/db/Quote.h"
 #include "platform/db/Transaction.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 QString ReadResource(const QString& path) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("schema file missing: %1").arg(path));
+  if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("缺少建库脚本：%1").arg(path));
   return QString::fromUtf8(f.readAll());
 }
 
@@ -75,7 +76,8 @@ void ApplyStatements(Connection& connection, const QStringList& statements) {
 bool HasSchema(Connection& connection) { return connection.GetTableInfo(QStringLiteral("InforCode")).exists; }
 
 void CreateSqliteDatabase(const QString& path) {
-  if (QFileInfo::exists(path)) throw DbError(QStringLiteral("数据库文件已存在：%1").arg(path));
+  if (QFileInfo::exists(path))
+    throw DbError(QStringLiteral("数据库文件 %1 已经存在，没有改动。要重建，请先移走或删除该文件。").arg(path));
   Connection::CreateSqliteFile(path);
   try {
     Connection c;
@@ -104,9 +106,25 @@ void CreatePostgresDatabase(const QString& connectionString, const QString& temp
   Connection c;
   c.SetConnectionString(admin);
   c.Open();
+  const auto exists = [&name] {
+    return DbError(QStringLiteral("数据库 %1 已经存在，没有改动。要在其中建表，去掉 --create-database 再运行；"
+                                  "要重建，请先删除该数据库。")
+                       .arg(name));
+  };
+  Query found(&c);
+  found.SetSQL(QStringLiteral("select 1 from pg_database where datname = ") + QuotedStr(name));
+  found.Open();
+  if (!found.IsEmpty()) throw exists();
+  found.Close();
   QString sql = QStringLiteral("create database ") + QuotedIdentifier(name) + QStringLiteral(" encoding 'UTF8'");
   if (!templateName.isEmpty()) sql += QStringLiteral(" template ") + QuotedIdentifier(templateName);
-  c.Execute(sql);
+  try {
+    c.Execute(sql);
+  } catch (const DbError& e) {
+    // 42P04 duplicate_database: another run created it since the look.
+    if (e.Detail().contains(QLatin1String("(42P04)"))) throw exists();
+    throw;
+  }
   c.Close();
 }
 
@@ -128,7 +146,9 @@ void BuildPostgresDatabase(const QString& connectionString, bool createDatabase,
     Connection c;
     c.SetConnectionString(connectionString);
     c.Open();
-    if (HasSchema(c)) throw DbError(QStringLiteral("the database already holds the tables; nothing done"));
+    if (HasSchema(c))
+      throw DbError(QStringLiteral("数据库 %1 中已经有本系统的表，没有改动。")
+                        .arg(ConnectionParams::Parse(connectionString).Value(QStringLiteral("Initial Catalog"))));
     if (statements.isEmpty())
       ApplySchema(c);
     else

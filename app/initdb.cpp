@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   try {
     if (args.size() == 2 && args[0] == QLatin1String("--sqlite")) {
       CreateSqliteDatabase(args[1]);
-      out << "created " << args[1] << "\n";
+      out << QStringLiteral("已建立数据库文件 %1（表和默认数据）").arg(args[1]) << "\n";
       return 0;
     }
     if (args.size() == 2 && args[0] == QLatin1String("--empty-sqlite")) {
@@ -50,10 +50,11 @@ int main(int argc, char** argv) {
     if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("--connection")) {
       if (args.size() == 3 && args[2] != QLatin1String("--create-database")) return Usage();
       BuildPostgresDatabase(args[1], args.size() == 3);
-      out << "tables and default rows created\n";
+      out << QStringLiteral("已建立表和默认数据") << "\n";
       return 0;
     }
   } catch (const std::exception& e) {
+    // A tool run by hand has no error log: the engine's own text stays beside its cause.
     QTextStream(stderr) << "morvane-initdb: " << ExceptionMessage(e) << "\n";
     return 1;
   }

@@ -714,7 +714,7 @@ ImportResult FileImportEngine::Import(const ImportSnapshot& file, const MemoSink
     }
   } catch (const std::exception& e) {
     // The transaction could not begin or end (the connection, say): nothing is stored.
-    result.reason = ExceptionMessage(e);
+    result.reason = CauseText(e);
     mdPublic::WriteErrorLog(&e, QStringLiteral("FileImportEngine=>Import"), QStringLiteral("导入失败：") + file.Path());
   }
   return result;

@@ -269,7 +269,7 @@ TallyResult Run(Connection* c, const QString& label, const QString& table, const
     r.ok = true;
     r.rows = static_cast<int>(rows.size());
   } catch (const std::exception& e) {
-    r.error = ExceptionMessage(e);
+    r.error = CauseText(e);  // the database's own text goes to the log below
     mdPublic::WriteErrorLog(&e, QStringLiteral("TallyRuns=>") + label, QStringLiteral("统计失败，结果表保持原样"));
   }
   return r;

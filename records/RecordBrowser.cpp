@@ -259,7 +259,7 @@ void RecordBrowser::ModifyClick() {
   try {
     if (q->Active() && !q->IsEmpty()) q->Edit();
   } catch (const std::exception& e) {
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
   }
   RecordQueries().gridEditing = QStringLiteral("1");
   for (const QString& caption : ReadOnlyCaptions()) controls_.grid->SetColumnReadOnly(caption, true);
@@ -411,7 +411,7 @@ bool RecordBrowser::PostCurrent(bool recalculate) {
   } catch (const std::exception& e) {
     recalculate_ = false;
     if (q->State() == DataSetState::Edit) q->Cancel();
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
   }
   return false;
 }
@@ -429,7 +429,7 @@ bool RecordBrowser::ReadRecalcSettings() {
               ColumnShown(QStringLiteral("jszl"))};
     return true;
   } catch (const std::exception& e) {
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
     return false;
   }
 }
@@ -557,7 +557,7 @@ void RecordBrowser::N5Click() {
   try {
     if (!TryStrToInt64(q->FieldByName(QStringLiteral("流水号")).AsString().trimmed(), lsh)) return;
   } catch (const std::exception& e) {
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
     return;
   }
   const QString configured = StationSettings::ReloadTicketTemplatePath();

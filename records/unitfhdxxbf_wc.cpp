@@ -149,7 +149,7 @@ void Tfmunitfhdxxbf_wc::ToolButton3Click() {
                  QStringLiteral(")"));
     t.Commit();
   } catch (const std::exception& e) {
-    failure = ExceptionMessage(e);
+    failure = CauseText(e);
     WriteErrorLog(&e, QStringLiteral("Tfmunitfhdxxbf_wc=>ExtractCompletedRecords"), QStringLiteral("提取已完成的记录"));
   }
   // The move's 200 ms pause, after its transaction and without a nested event loop: a pause

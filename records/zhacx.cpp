@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <exception>
 
+#include "platform/db/DbError.h"
 #include "platform/shell/Clock.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/EnterAsTab.h"
@@ -283,7 +284,7 @@ void Tfmzhacx::BitBtn2Click() {
     OpenQueryOn(DM->qryOpenDs, sql);
   } catch (const std::exception& e) {
     // The database refused the select: say why and let the operator correct the conditions.
-    ShowErrorMessage(QString::fromUtf8(e.what()));
+    ShowErrorMessage(ErrorBoxText(e));
     return;
   }
   RecordQueries().sql = sql;

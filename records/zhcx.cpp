@@ -215,7 +215,7 @@ bool Tfmzhcx::SaveCriteria(const CaptionMap& captions) {
     return true;
   } catch (const std::exception& e) {
     WriteErrorLog(&e, QStringLiteral("Tfmzhcx=>保存条件"), QStringLiteral("t_zhcx_t"));
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
     return false;
   }
 }
@@ -242,7 +242,7 @@ void Tfmzhcx::ToolButton5Click() {
   try {
     OpenQueryOn(DM->qryOpenDs, result.sql);
   } catch (const std::exception& e) {
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
     return;
   }
   RecordQueries().sql = result.sql;

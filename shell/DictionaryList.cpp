@@ -133,15 +133,6 @@ void MoveListRow(ListMove move) {
   }
 }
 
-int ExecSQLRows(const QString& sql) {
-  try {
-    DM->qryExec->Close();
-    DM->qryExec->SetSQL(sql);
-    return DM->qryExec->ExecSQL();
-  } catch (const std::exception& e) {
-    WriteErrorLog(&e, QStringLiteral("mdPublic=>ExecSQLStr"), QStringLiteral("公用执行非SELECT类SQL语句函数执行异常") + sql);
-    return -1;
-  }
-}
+int ExecSQLRows(const QString& sql) { return mdPublic::RunNonSelect(sql); }
 
 QString NoRowToUpdateText() { return QStringLiteral("对不起，没有找到要修改的记录，未保存！"); }

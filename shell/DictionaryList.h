@@ -91,8 +91,8 @@ class DictionaryList : public QObject {
 enum class ListMove { First, Prior, Next, Last };
 void MoveListRow(ListMove move);
 
-// Runs a statement on DM->qryExec as ExecSQLStr does (a failure is written to the error log
-// and nobody is told) and returns the number of rows it changed, or -1 when it failed.
+// mdPublic::RunNonSelect: the number of rows the statement changed, or -1 when it failed (a
+// failure is written to the error log and nobody is told).
 int ExecSQLRows(const QString& sql);
 
 // The message of an update that found no row to change (deleted meanwhile by another station).

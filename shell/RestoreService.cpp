@@ -128,7 +128,7 @@ class PgRestore : public RestoreService {
     try {
       EnsureDatabase(server, user, password, database);
     } catch (const std::exception& e) {
-      return fail(ExceptionMessage(e));
+      return fail(ErrorBoxText(e));  // the database's own text goes to the error log
     }
 
     QStringList args{QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner")};

@@ -61,7 +61,8 @@ bool StationApplication::notify(QObject* receiver, QEvent* event) {
 void HandleException(const std::exception& e, const QString& label) {
   try {
     mdPublic::WriteErrorLog(&e, label, kAnalysis);
-    ShowErrorMessage(mdPublic::MaskSecrets(ExceptionMessage(e)));
+    // A database's own text is in the log now; the box gives its Chinese cause.
+    ShowErrorMessage(mdPublic::MaskSecrets(CauseText(e)));
   } catch (...) {
     // Reporting must not fail in turn: a box that cannot be shown leaves the log entry,
     // and the program goes on either way.

@@ -1,5 +1,7 @@
 #include "shell/UnitDM.h"
 
+#include "shell/mdPublic.h"
+
 TDM* DM = nullptr;
 
 TDM::TDM(QObject* parent) : QObject(parent) {
@@ -33,6 +35,11 @@ TDM::TDM(QObject* parent) : QObject(parent) {
   ADODataSet_BBGL->SetSQL(QStringLiteral("SELECT * FROM JL_BBGL"));
   ADODataSet_pub = make("ADODataSet_pub");
   adqtemp = make("adqtemp");
+  // A message box gives a database refusal's Chinese cause (ErrorBoxText); the database's own
+  // text goes to the error log.
+  SetDbErrorLogSink([](const DbError& e) {
+    mdPublic::WriteErrorLog(&e, QStringLiteral("ErrorBoxText"), QStringLiteral("数据库拒绝执行，提示框只显示原因：") + e.Cause());
+  });
 }
 
 TDM::~TDM() {

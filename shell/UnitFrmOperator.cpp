@@ -270,7 +270,7 @@ void TFrmOperator::treeUserClick() {
   try {
     ShowRights(no);
   } catch (const std::exception& e) {
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
   }
 }
 
@@ -351,7 +351,7 @@ void TFrmOperator::ToggleAllowed(Query* rights) {
     rights->Post();
   } catch (const std::exception& e) {
     rights->Cancel();
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
   }
 }
 
@@ -576,7 +576,7 @@ void TFrmOperator::btnActSaveClick() {
     ShowActs();
   } catch (const std::exception& e) {
     ADOQuery3->Cancel();
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
   }
 }
 
@@ -592,7 +592,7 @@ void TFrmOperator::btnActDeleteClick() {
     AddOperateLog(QStringLiteral("0413"), QString(), QString());
     ShowActs();
   } catch (const std::exception& e) {
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
   }
 }
 

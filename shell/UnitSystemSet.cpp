@@ -450,7 +450,7 @@ void TfmSystemSet::suitempBitBtn2Click() {
     }
   } catch (const std::exception& e) {
     // What was written before the failing step stays; there is no closing message.
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
     return;
   }
   if (!notSaved.isEmpty()) {

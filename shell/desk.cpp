@@ -81,7 +81,7 @@ void Tfmdesk::suitempButton1Click() {
     mdPublic::ExecQueryOn(DM->adqedit, QStringLiteral("update inforCode set infor=") + QuotedStr(name) +
                                            QStringLiteral(" where code='5111'"));
   } catch (const std::exception& e) {
-    ShowErrorMessage(ExceptionMessage(e));
+    ShowErrorMessage(ErrorBoxText(e));
   }
 }
 

@@ -27,7 +27,7 @@ const QString kWeighingRecord = QStringLiteral("DICT_CZJL");
 
 // An error that ends a command is shown with its message in a plain box: the user learns
 // what the database refused, and the form stays open to try again.
-void ShowError(const std::exception& e) { ShowMessage(ExceptionMessage(e)); }
+void ShowError(const std::exception& e) { ShowMessage(ErrorBoxText(e)); }
 
 QString Trimmed(Query* q, const QString& field) { return q->FieldByName(field).AsString().trimmed(); }
 

@@ -197,7 +197,7 @@ void ShowDatabaseReadError(const QString& label, const std::exception* e, const 
 
 QString FailureCauseText(const std::exception& e, bool logged) {
   const auto* db = dynamic_cast<const DbError*>(&e);
-  if (db && db->Failure() != DbFailure::Other) return db->Message();
+  if (db && db->Failure() != DbFailure::Other) return db->Cause();
   return logged ? QString() : MaskSecrets(ExceptionMessage(e));
 }
 
@@ -214,17 +214,21 @@ bool ConnectDB(const QString& connectionString) {
   }
 }
 
-bool ExecSQLStr(const QString& sql) {
+int RunNonSelect(const QString& sql, const ErrorLogHandoff& handoff) {
   try {
     DM->qryExec->Close();
     DM->qryExec->SetSQL(sql);
-    DM->qryExec->ExecSQL();
-    return true;
+    return DM->qryExec->ExecSQL();
   } catch (const std::exception& e) {
-    WriteErrorLog(&e, QStringLiteral("mdPublic=>ExecSQLStr"), QStringLiteral("公用执行非SELECT类SQL语句函数执行异常") + sql);
-    return false;
+    const QString label = QStringLiteral("mdPublic=>ExecSQLStr");
+    const QString analysis = QStringLiteral("公用执行非SELECT类SQL语句函数执行异常") + sql;
+    if (handoff) handoff(std::current_exception(), label, analysis);
+    else WriteErrorLog(&e, label, analysis);
+    return -1;
   }
 }
+
+bool ExecSQLStr(const QString& sql) { return RunNonSelect(sql) >= 0; }
 
 namespace {
 bool OpenLogged(Query* q, const QString& sql, const QString& label) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <functional>
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -98,17 +99,25 @@ void ShowDatabaseReadError(const QString& label, const std::exception* e, const 
 QString DatabaseReadErrorText(const QString& consequence = QString());
 
 // What the operator reads on screen about the cause of a failed database write (the error
-// log may lie on the same full disk and stay empty): the data layer's own text when the
-// database is locked, read-only or its disk is full (naming the file of a file database);
-// for any other error its message when the error log could not be written (logged false).
-// Empty when the error log holds the cause.
+// log may lie on the same full disk and stay empty): the Chinese cause of a refusal the data
+// layer recognises (locked, read-only, disk full naming the file of a file database, no
+// privilege, connection lost, a table's rule broken), alike on both engines, without the
+// database's own text (the error log has it); for any other error its message when the
+// error log could not be written (logged false). Empty when the error log holds the cause.
 QString FailureCauseText(const std::exception& e, bool logged);
 
 // Opens the central connection with the string unless it is open already.
 // A failure is logged ("mdPublic=>ConnectDB") and gives false.
 [[nodiscard]] bool ConnectDB(const QString& connectionString);
 
-// Runs a statement on DM->qryExec. A failure is logged and gives false; the user sees nothing.
+// The one way to run a statement that returns no rows and log its failure: runs it on
+// DM->qryExec and returns the rows it changed, or -1 when it failed. The failure's error-log
+// entry (label "mdPublic=>ExecSQLStr", analysis "公用执行非SELECT类SQL语句函数执行异常" followed
+// by the statement) is written, or handed to handoff when one is given (a routine without a
+// view hands its lines to the caller that shows the outcome). The user sees nothing.
+using ErrorLogHandoff = std::function<void(std::exception_ptr error, const QString& label, const QString& analysis)>;
+int RunNonSelect(const QString& sql, const ErrorLogHandoff& handoff = {});
+// RunNonSelect: true on success.
 [[nodiscard]] bool ExecSQLStr(const QString& sql);
 // Opens a select on DM->qryOpen; nullptr (logged) on failure.
 [[nodiscard]] Query* SelectInfo(const QString& sql);

@@ -28,7 +28,7 @@ QString ListSql(const QString& table) {
 
 // An error that ends a command is shown with its message in a plain box: the user learns
 // what the database refused, and the form stays open to try again.
-void ShowError(const std::exception& e) { ShowMessage(ExceptionMessage(e)); }
+void ShowError(const std::exception& e) { ShowMessage(ErrorBoxText(e)); }
 
 }  // namespace
 

@@ -50,7 +50,7 @@ bool SameTable(const QString& a, const char16_t* b) {
 }
 
 // A plain message box with an error's text (a row the database refused).
-void ShowError(const std::exception& e) { ShowMessage(ExceptionMessage(e)); }
+void ShowError(const std::exception& e) { ShowMessage(ErrorBoxText(e)); }
 
 }  // namespace
 

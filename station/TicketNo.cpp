@@ -143,7 +143,7 @@ TicketReservation ReserveTicket(const QString& viewkey) {
     // The database's reason, where it is one the operator can mend; it lies with the
     // database, not with the program folder.
     const auto* db = dynamic_cast<const DbError*>(&e);
-    if (db && db->Failure() != DbFailure::Other) return fail(QStringLiteral("无法取得新磅单号：") + db->Message());
+    if (db && db->Failure() != DbFailure::Other) return fail(QStringLiteral("无法取得新磅单号：") + db->Cause());
     return fail(QStringLiteral("无法取得新磅单号：数据库无法写入，原因见错误日志。"));
   }
   // A number that cannot be kept is still unique: it only cannot be handed out again

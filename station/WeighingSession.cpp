@@ -882,16 +882,11 @@ WeighingSession::TareResult WeighingSession::StoreTare(const std::function<bool(
                                    now + QStringLiteral("  where bh=") + QuotedStr(vehicle)
                              : QStringLiteral("insert into  dict_pz(bh,pz,jlsj)  values(") + QuotedStr(vehicle) +
                                    QLatin1Char(',') + QuotedStr(tare) + QLatin1Char(',') + now + QLatin1Char(')');
-  try {
-    Query* exec = DM->qryExec;
-    exec->Close();
-    exec->SetSQL(sql);
-    exec->ExecSQL();
-  } catch (const std::exception&) {
-    result.status = TareResult::NotStored;
-    result.log << ErrorLogLine{std::current_exception(), QStringLiteral("mdPublic=>ExecSQLStr"),
-                               QStringLiteral("公用执行非SELECT类SQL语句函数执行异常") + sql};
-  }
+  const int stored = mdPublic::RunNonSelect(sql, [&result](std::exception_ptr error, const QString& label,
+                                                           const QString& analysis) {
+    result.log << ErrorLogLine{std::move(error), label, analysis};
+  });
+  if (stored < 0) result.status = TareResult::NotStored;
   return result;
 }
 

@@ -431,7 +431,7 @@ void Tfmweight_check_des::DBGrid1DblClick() {
   try {
     if (DM->qryOpenDs->Active() && !DM->qryOpenDs->IsEmpty()) DM->qryOpenDs->Edit();
   } catch (const std::exception& e) {
-    ShowErrorMessage(QString::fromUtf8(e.what()));
+    ShowErrorMessage(ErrorBoxText(e));
   }
 }
 
@@ -446,7 +446,7 @@ void Tfmweight_check_des::DBGrid1KeyDown(int key) {
   } catch (const std::exception& e) {
     // The row stays in edit for correction; the surface keeps what it shows.
     mdPublic::WriteErrorLog(&e, QStringLiteral("Tfmweight_check_des.DBGrid1KeyDown"), QStringLiteral("界面布局写入失败"));
-    ShowErrorMessage(QString::fromUtf8(e.what()));
+    ShowErrorMessage(ErrorBoxText(e));
     return;
   }
   ApplyControlFromTable();

@@ -31,6 +31,59 @@ QString ExceptionMessage(const std::exception& e) {
   return QString::fromLocal8Bit(e.what());
 }
 
+QString DbFailureCause(DbFailure failure) {
+  switch (failure) {
+    case DbFailure::Locked:
+      return QStringLiteral("数据库被其他程序锁定，请稍后再试");
+    case DbFailure::ReadOnly:
+      return QStringLiteral("数据库只读，无法写入：请检查数据库服务器的设置");
+    case DbFailure::DiskFull:
+      return QStringLiteral("数据库服务器磁盘空间已满，无法写入：请清理磁盘后再试");
+    case DbFailure::TimedOut:
+      return QStringLiteral("语句执行时间超过限制，已停止");
+    case DbFailure::NoPrivilege:
+      return QStringLiteral("数据库用户没有这项操作的权限：请数据库管理员授权后再试");
+    case DbFailure::Disconnected:
+      return QStringLiteral("无法连接数据库或连接已断开：请检查数据库服务器、网络和连接设置后再试");
+    case DbFailure::Constraint:
+      return QStringLiteral("数据不符合数据表的规则（编号重复或缺少必填的内容），没有写入");
+    case DbFailure::Resources:
+      return QStringLiteral("数据库服务器资源不足（内存或连接数已满），请稍后再试");
+    case DbFailure::Other:
+      break;
+  }
+  return QString();
+}
+
+DbError DbError::FromEngine(const QString& detail, DbFailure failure, const QString& cause) {
+  QString shown = cause.isEmpty() ? DbFailureCause(failure) : cause;
+  if (shown.isEmpty()) shown = QStringLiteral("数据库拒绝执行（原因见错误日志）");
+  DbError e(detail.isEmpty() ? shown : shown + QStringLiteral("（%1）").arg(detail), failure);
+  e.cause_ = shown;
+  e.detail_ = detail;
+  return e;
+}
+
+namespace {
+std::function<void(const DbError&)>& DbErrorLogSink() {
+  static std::function<void(const DbError&)> sink;
+  return sink;
+}
+}  // namespace
+
+void SetDbErrorLogSink(std::function<void(const DbError&)> sink) { DbErrorLogSink() = std::move(sink); }
+
+QString CauseText(const std::exception& e) {
+  if (auto* d = dynamic_cast<const DbError*>(&e)) return d->Cause();
+  return ExceptionMessage(e);
+}
+
+QString ErrorBoxText(const std::exception& e) {
+  if (auto* d = dynamic_cast<const DbError*>(&e))
+    if (!d->Detail().isEmpty() && DbErrorLogSink()) DbErrorLogSink()(*d);
+  return CauseText(e);
+}
+
 // ---------------------------------------------------------------------------
 ConnectionParams ConnectionParams::Parse(const QString& connectionString) {
   // key=value pairs cut at semicolons. A value may stand in double or single
@@ -208,16 +261,13 @@ void WaitMs(int ms) {
   else sqlite3_sleep(ms);
 }
 
-QString LockedText(const QString& detail) {
-  return QStringLiteral("数据库文件被其他程序锁定，请稍后再试（%1）").arg(detail);
+// The causes of a file database that name its file.
+QString SqliteReadOnlyCause(const QString& path) {
+  return QStringLiteral("数据库文件“%1”是只读的，无法写入：请检查该文件及其所在文件夹的写入权限").arg(path);
 }
 
-QString SqliteReadOnlyText(const QString& path, const QString& detail) {
-  return QStringLiteral("数据库文件“%1”是只读的，无法写入：请检查该文件及其所在文件夹的写入权限（%2）").arg(path, detail);
-}
-
-QString SqliteDiskFullText(const QString& path, const QString& detail) {
-  return QStringLiteral("磁盘空间已满，数据库文件“%1”无法写入：请清理磁盘后再试（%2）").arg(path, detail);
+QString SqliteDiskFullCause(const QString& path) {
+  return QStringLiteral("磁盘空间已满，数据库文件“%1”无法写入：请清理磁盘后再试").arg(path);
 }
 
 // Binds the values; the texts' UTF-8 bytes go to utf8, which must outlive the statement's step
@@ -259,7 +309,7 @@ void BindSqlite(sqlite3* h, sqlite3_stmt* st, const QVariantList& values, std::v
                                    SQLITE_STATIC, SQLITE_UTF8);
       }
     }
-    if (rc != SQLITE_OK) throw DbError(SqliteError(h));
+    if (rc != SQLITE_OK) throw DbError::FromEngine(SqliteError(h), SqliteFailureKind(rc));
   }
 }
 
@@ -361,6 +411,33 @@ QByteArray PgParameterText(const QVariant& v) {
 
 }  // namespace
 
+DbFailure SqliteFailureKind(int rc) {
+  // A trigger's raise() is the trigger's own refusal, as a raised exception is on the server.
+  if (rc == SQLITE_CONSTRAINT_TRIGGER) return DbFailure::Other;
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return DbFailure::Locked;
+    case SQLITE_READONLY:
+      return DbFailure::ReadOnly;
+    case SQLITE_FULL:
+      return DbFailure::DiskFull;
+    case SQLITE_INTERRUPT:
+      return DbFailure::TimedOut;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return DbFailure::NoPrivilege;
+    case SQLITE_CANTOPEN:
+      return DbFailure::Disconnected;
+    case SQLITE_CONSTRAINT:
+      return DbFailure::Constraint;
+    case SQLITE_NOMEM:
+      return DbFailure::Resources;
+    default:
+      return DbFailure::Other;
+  }
+}
+
 // ---------------------------------------------------------------------------
 Connection::Connection(QObject* parent)
     : QObject(parent), name_(QStringLiteral("morvane_conn_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1))) {}
@@ -415,7 +492,7 @@ void Connection::Open() {
     // A missing file is an error: SQLite would quietly create an empty one, and the station
     // would run on a database without its tables.
     if (path.isEmpty() || !QFileInfo(path).isFile())
-      throw DbError(QStringLiteral("找不到数据库文件“%1”").arg(path));
+      throw DbError(QStringLiteral("找不到数据库文件“%1”").arg(path), DbFailure::Disconnected);
     db.setDatabaseName(path);
   } else {
     const ServerAddress address = ServerAddress::Parse(p.Value(QStringLiteral("Data Source")));
@@ -430,7 +507,10 @@ void Connection::Open() {
     const QString err = db.lastError().text();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
-    throw DbError(err.isEmpty() ? QStringLiteral("无法连接数据库") : err);
+    throw DbError::FromEngine(err, DbFailure::Disconnected,
+                              engine == DbEngine::Sqlite
+                                  ? QStringLiteral("无法打开数据库文件“%1”").arg(db.databaseName())
+                                  : DbFailureCause(DbFailure::Disconnected));
   }
   engine_ = engine;
   tableInfo_.clear();
@@ -488,8 +568,11 @@ void Connection::CheckSqliteFile(const QString& path) {
   };
   auto fail = [&](int rc) {
     const QString detail = SqliteError(h);
-    if (IsBusy(rc)) return DbError(QStringLiteral("数据库文件“%1”无法连接：").arg(path) + LockedText(detail));
-    return DbError(QStringLiteral("数据库文件“%1”已损坏或不是数据库文件：%2").arg(path, detail));
+    if (IsBusy(rc))
+      return DbError::FromEngine(detail, DbFailure::Locked,
+                                 QStringLiteral("数据库文件“%1”无法连接：").arg(path) + DbFailureCause(DbFailure::Locked));
+    return DbError::FromEngine(detail, DbFailure::Other,
+                               QStringLiteral("数据库文件“%1”已损坏或不是数据库文件").arg(path));
   };
   int rc = run("select count(*) from sqlite_master", QByteArray(), nullptr);
   if (rc != SQLITE_OK) throw fail(rc);
@@ -509,29 +592,65 @@ void Connection::CheckSqliteFile(const QString& path) {
 DbError Connection::SqliteFailure() const {
   sqlite3* h = SqliteHandle();
   if (!h) return DbError(QStringLiteral("数据库未连接"));
-  const int rc = sqlite3_errcode(h) & 0xff;
+  const DbFailure failure = SqliteFailureKind(sqlite3_extended_errcode(h));
   const QString detail = SqliteError(h);
-  if (rc == SQLITE_BUSY) return DbError(LockedText(detail), DbFailure::Locked);
-  if (rc == SQLITE_READONLY) return DbError(SqliteReadOnlyText(sqlitePath_, detail), DbFailure::ReadOnly);
-  if (rc == SQLITE_FULL) return DbError(SqliteDiskFullText(sqlitePath_, detail), DbFailure::DiskFull);
-  return DbError(detail);
+  if (failure == DbFailure::ReadOnly) return DbError::FromEngine(detail, failure, SqliteReadOnlyCause(sqlitePath_));
+  if (failure == DbFailure::DiskFull) return DbError::FromEngine(detail, failure, SqliteDiskFullCause(sqlitePath_));
+  return DbError::FromEngine(detail, failure);
+}
+
+DbFailure PostgresFailureKind(QStringView state) {
+  const QStringView cls = state.left(2);
+  // 25006: read_only_sql_transaction.
+  if (state == u"25006") return DbFailure::ReadOnly;
+  // 57014: query_canceled, which the program itself causes only by a time limit
+  // (statement_timeout); a cancel after another error is never reported.
+  if (state == u"57014") return DbFailure::TimedOut;
+  // 55P03: lock_not_available (lock_timeout ran out); 40P01 deadlock_detected, 40001
+  // serialization_failure: another session holds what the statement needs.
+  if (state == u"55P03" || state == u"40P01" || state == u"40001") return DbFailure::Locked;
+  // 42501: insufficient_privilege.
+  if (state == u"42501") return DbFailure::NoPrivilege;
+  // Class 08: connection exception; 57P01..57P03: the server shut down or restarts.
+  if (cls == u"08" || state == u"57P01" || state == u"57P02" || state == u"57P03") return DbFailure::Disconnected;
+  // Class 23: integrity constraint violation.
+  if (cls == u"23") return DbFailure::Constraint;
+  // Class 53: insufficient resources; 53100 disk_full.
+  if (state == u"53100") return DbFailure::DiskFull;
+  if (cls == u"53") return DbFailure::Resources;
+  return DbFailure::Other;
 }
 
 DbError Connection::PostgresFailure(const QString& text, const QString& sqlState) {
-  // 25006: read_only_sql_transaction; class 53: insufficient resources, 53100 disk_full.
-  if (sqlState == QLatin1String("25006")) {
-    // The session took the server's read-only setting when it began; a new one takes the
-    // setting of its time.
-    reopenWhenIdle_ = true;
-    return DbError(QStringLiteral("数据库只读，无法写入：请检查数据库服务器的设置（%1）").arg(text), DbFailure::ReadOnly);
+  DbFailure failure = PostgresFailureKind(sqlState);
+  // A connection the server closed (a restart, a terminated session, the network) often
+  // answers with libpq's own text and no SQLSTATE; the driver then counts it as closed (its
+  // libpq status is bad), and it is not used again.
+  if (failure == DbFailure::Disconnected || !Connected()) {
+    failure = DbFailure::Disconnected;
+    DropLostConnection();
   }
-  if (sqlState == QLatin1String("53100"))
-    return DbError(QStringLiteral("数据库服务器磁盘空间已满，无法写入（%1）").arg(text), DbFailure::DiskFull);
-  // 57014: query_canceled, which the program itself causes only by a time limit
-  // (statement_timeout); a cancel after another error is never reported.
-  if (sqlState == QLatin1String("57014"))
-    return DbError(QStringLiteral("语句执行时间超过限制，已停止（%1）").arg(text), DbFailure::TimedOut);
-  return DbError(text);
+  // The session took the server's read-only setting when it began; a new one takes the
+  // setting of its time.
+  if (failure == DbFailure::ReadOnly) reopenWhenIdle_ = true;
+  return DbError::FromEngine(text, failure);
+}
+
+void Connection::DropLostConnection() {
+  if (!QSqlDatabase::contains(name_)) return;
+  // What the lost session had begun is gone on the server: the transaction's statements
+  // that follow must not run on a new session outside it.
+  if (inTransaction_) transactionLost_ = true;
+  // Closed also when the driver counts it closed already (Close() would leave it be).
+  {
+    QSqlDatabase db = Database();
+    db.close();
+  }
+  inTransaction_ = false;
+  readOnlyTrans_ = false;
+  reopenWhenIdle_ = false;
+  tableInfo_.clear();
+  emit closed();
 }
 
 bool Connection::SqliteFileWritable() const {
@@ -643,13 +762,24 @@ void Connection::ApplySessionSettings() {
   if (!conn) throw refuse(QStringLiteral("standard_conforming_strings"), QStringLiteral("数据库未连接"));
   // Quotes are the only escape in a literal: QuotedStr relies on it, so a session that keeps
   // backslashes as escapes is not used at all.
-  for (const char* setting : {"standard_conforming_strings = on", "client_min_messages = warning"}) {
-    const QString name = QString::fromLatin1(setting).section(QLatin1Char(' '), 0, 0);
-    const PgResult r(RunPostgres(conn, QStringLiteral("set ") + QLatin1String(setting)));
+  // A statement waits for another session's lock at most as long as the file engine waits
+  // for another program's (kLockTimeoutMs), then fails as Locked (55P03).
+  const QString lockTimeout = QStringLiteral("lock_timeout = %1").arg(kLockTimeoutMs);
+  for (const QString& setting : {QStringLiteral("standard_conforming_strings = on"),
+                                 QStringLiteral("client_min_messages = warning"), lockTimeout}) {
+    const QString name = setting.section(QLatin1Char(' '), 0, 0);
+    const PgResult r(RunPostgres(conn, QStringLiteral("set ") + setting));
     if (!PgSucceeded(r.get())) throw refuse(name, PgFailureText(conn, r.get(), kPgCreateQuery).trimmed());
   }
   if (qstrcmp(PQparameterStatus(conn, "standard_conforming_strings"), "on") != 0)
     throw refuse(QStringLiteral("standard_conforming_strings"), QStringLiteral("服务器仍报告为 off"));
+  // lock_timeout is not reported by the server: read back in milliseconds.
+  const PgResult shown(RunPostgres(
+      conn, QStringLiteral("select setting from pg_settings where name = 'lock_timeout'")));
+  const QByteArray value = PgSucceeded(shown.get()) && PQntuples(shown.get()) == 1 ? QByteArray(PQgetvalue(shown.get(), 0, 0))
+                                                                                    : QByteArray();
+  if (value != QByteArray::number(kLockTimeoutMs))
+    throw refuse(QStringLiteral("lock_timeout"), QStringLiteral("服务器报告为“%1”").arg(QString::fromUtf8(value)));
 }
 
 PGresult* Connection::RunPostgres(PGconn* conn, const QString& sql, const QList<QByteArray>& params) {
@@ -687,6 +817,9 @@ void Connection::Close() {
 }
 
 void Connection::EnsureOpen() {
+  if (transactionLost_)
+    throw DbError(DbFailureCause(DbFailure::Disconnected) + QStringLiteral("（连接在事务中断开，该事务没有完成）"),
+                  DbFailure::Disconnected);
   if (Connected() && (sqliteReadOnly_ || reopenWhenIdle_) && !TransactionOpen() &&
       (reopenWhenIdle_ || SqliteFileWritable()))
     Close();
@@ -760,10 +893,11 @@ StatementResult Connection::ExecuteBound(const QString& sql, const QVariantList&
   // Prepared first (the server infers each parameter's type from the statement), then run
   // with the values in text form. Both steps wait as every statement does.
   if (!PQsendPrepare(conn, "", PgNumberedParameters(text).constData(), 0, nullptr))
-    throw DbError(PgFailureText(conn, nullptr, kPgPrepare));
+    throw PostgresFailure(PgFailureText(conn, nullptr, kPgPrepare), QString());
   {
     const PgResult prepared(LastPostgresResult(conn));
-    if (!PgSucceeded(prepared.get())) throw DbError(PgFailureText(conn, prepared.get(), kPgPrepare));
+    if (!PgSucceeded(prepared.get()))
+      throw PostgresFailure(PgFailureText(conn, prepared.get(), kPgPrepare), PgSqlState(prepared.get()));
   }
   std::vector<QByteArray> texts(values.size());
   std::vector<const char*> params(values.size(), nullptr);
@@ -861,6 +995,12 @@ void Connection::CommitTrans() {
 
 void Connection::RollbackTrans() {
   inTransaction_ = false;
+  // The server ended the lost session's transaction with it: nothing is left to roll back.
+  if (transactionLost_) {
+    transactionLost_ = false;
+    readOnlyTrans_ = false;
+    return;
+  }
   // A connection that is gone has no transaction left; reopening it only to roll back
   // would wait for a server that cannot be reached.
   if (!Connected()) {
@@ -900,7 +1040,7 @@ TableInfo Connection::GetTableInfo(const QString& table) {
     sqlite3* h = SqliteHandle();
     sqlite3_stmt* st = nullptr;
     const char* sql = "select name, type, pk from pragma_table_info(?1) order by cid";
-    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) throw DbError(SqliteError(h));
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) throw SqliteFailure();
     const QByteArray t = table.toUtf8();
     sqlite3_bind_text(st, 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
     QList<QPair<int, QString>> pk;
@@ -971,7 +1111,8 @@ void Connection::CreateSqliteFile(const QString& path) {
   const int rc = sqlite3_open_v2(p.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   const QString err = h ? SqliteError(h) : QStringLiteral("out of memory");
   if (h) sqlite3_close(h);
-  if (rc != SQLITE_OK) throw DbError(err);
+  if (rc != SQLITE_OK)
+    throw DbError::FromEngine(err, SqliteFailureKind(rc), QStringLiteral("无法建立数据库文件“%1”").arg(path));
 }
 
 // ---------------------------------------------------------------------------
@@ -982,7 +1123,7 @@ CopyIn::CopyIn(Connection* connection, const QString& table, const QStringList& 
   const QString sql =
       QStringLiteral("copy ") + table + QLatin1Char('(') + columns.join(QLatin1Char(',')) + QStringLiteral(") from stdin");
   if (!PQsendQueryParams(conn_, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
-    throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
+    throw connection_->PostgresFailure(PgFailureText(conn_, nullptr, kPgCreateQuery), QString());
   PGresult* r = connection_->NextPostgresResult(conn_);
   if (r && PQresultStatus(r) == PGRES_COPY_IN) {
     PQclear(r);
@@ -1052,16 +1193,16 @@ void CopyIn::Send(bool all) {
   if (!open_) throw DbError(QStringLiteral("数据库未连接"));
   int rc;
   while ((rc = PQputCopyData(conn_, buffer_.constData(), int(buffer_.size()))) == 0) Wait();
-  if (rc < 0) throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
+  if (rc < 0) throw DbError::FromEngine(PgFailureText(conn_, nullptr, kPgCreateQuery), DbFailure::Disconnected);
   buffer_.resize(0);  // keeps its room for the next rows
   // What libpq could not send at once goes with the next rows; at the end, all of it.
   while (all && (rc = PQflush(conn_)) == 1) Wait();
-  if (rc < 0) throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
+  if (rc < 0) throw DbError::FromEngine(PgFailureText(conn_, nullptr, kPgCreateQuery), DbFailure::Disconnected);
 }
 
 void CopyIn::Wait() {
   const int fd = PQsocket(conn_);
-  if (fd < 0) throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
+  if (fd < 0) throw DbError::FromEngine(PgFailureText(conn_, nullptr, kPgCreateQuery), DbFailure::Disconnected);
   pollfd p{fd, POLLIN | POLLOUT, 0};
   const int rc = ::poll(&p, 1, kLockWaitHookMs);
   if (rc == 0) {
@@ -1070,7 +1211,7 @@ void CopyIn::Wait() {
   }
   // The server may answer before the end (it refused the rows): read it, so it is not stuck.
   if (rc > 0 && (p.revents & POLLIN) && !PQconsumeInput(conn_))
-    throw DbError(PgFailureText(conn_, nullptr, kPgCreateQuery));
+    throw DbError::FromEngine(PgFailureText(conn_, nullptr, kPgCreateQuery), DbFailure::Disconnected);
 }
 
 void CopyIn::Finish() {

@@ -63,12 +63,18 @@ struct StatementResult {
   QVariant insertedId;
 };
 
+// What a refusal means to the user: the file engine's result code, the server's SQLSTATE.
+DbFailure SqliteFailureKind(int resultCode);
+DbFailure PostgresFailureKind(QStringView sqlState);
+
 // The file engine waits for a lock held by another program at most kSqliteBusyTimeoutMs.
 // When a wait runs out, the connection counts the file as locked for kSqliteLockedRetryMs:
 // a statement that meets the lock in that time fails at once instead of waiting again, so
 // a locked file costs one wait, not one per statement. Statements that need no lock the
 // other program holds run as usual. Waits and the retry time follow the settable clock.
-constexpr int kSqliteBusyTimeoutMs = 5000;
+// The server engine waits for another session's lock just as long (lock_timeout).
+constexpr int kLockTimeoutMs = 5000;
+constexpr int kSqliteBusyTimeoutMs = kLockTimeoutMs;
 constexpr int kSqliteLockedRetryMs = 30000;
 
 // A statement that waits for a lock calls the connection's lock-wait hook at most this often
@@ -195,9 +201,14 @@ class Connection : public QObject {
   // The last SQLite failure as a DbError; in Chinese when the file is locked, read-only or
   // its disk is full.
   DbError SqliteFailure() const;
-  // A server failure with its SQLSTATE; in Chinese when the database is read-only or its
-  // disk is full. A read-only refusal makes the session open again once it is idle.
+  // A server failure with its SQLSTATE, its cause in Chinese (PostgresFailureKind). A
+  // read-only refusal makes the session open again once it is idle; a connection the server
+  // closed is closed here (DropLostConnection).
   DbError PostgresFailure(const QString& text, const QString& sqlState);
+  // Closes a server connection that is gone, so that the next statement opens a new one;
+  // inside a transaction every statement is refused until the transaction ends, since the
+  // server ended it with the session.
+  void DropLostConnection();
   // The file of an SQLite connection may be written now (the file and its folder, for the
   // journal), as SQLite's own file layer sees it.
   bool SqliteFileWritable() const;
@@ -237,6 +248,7 @@ class Connection : public QObject {
   QString sqlitePath_;
   bool sqliteReadOnly_ = false;
   bool reopenWhenIdle_ = false;  // a server session refused a write as read-only
+  bool transactionLost_ = false;  // the server session was lost inside a Transaction
 };
 
 // Rows written into one table through PostgreSQL's COPY ... FROM STDIN, for generated bulk

@@ -159,7 +159,17 @@ QString Query::PrepareOpen(bool queryOnly) {
 
 void Query::Open() {
   if (Active()) return;
-  Fetch(PrepareOpen());
+  const QString sql = PrepareOpen();
+  // A read outside a transaction that meets a connection the server closed (a restart, a
+  // terminated session, the network) runs once more on a new one: nothing of it was done.
+  // Inside a transaction the failure goes to the caller, whose transaction is gone.
+  const bool mayRunAgain = !connection_->InTransaction();
+  try {
+    Fetch(sql);
+  } catch (const DbError& e) {
+    if (!mayRunAgain || e.Failure() != DbFailure::Disconnected || connection_->Connected()) throw;
+    Fetch(PrepareOpen());
+  }
 }
 
 void Query::Fetch(const QString& sql) {
@@ -314,7 +324,7 @@ void Query::FetchPostgres(const QString& sql) {
   PGconn* conn = connection_->PostgresHandle();
   if (!conn) throw DbError(QStringLiteral("数据库未连接"));
   if (!PQsendQueryParams(conn, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
-    throw DbError(PgError(conn, nullptr));
+    throw PostgresRefusal(PgError(conn, nullptr), QString());
   PgQueryEnd end{conn};
   PQsetSingleRowMode(conn);  // when refused, the rows come in one result: slower, still right
 
@@ -547,10 +557,11 @@ QStringList Query::DeclareReportCursor(const QString& sql, int timeLimitMs) {
       {QByteArray::number(timeLimitMs)}));
   check(connection_->RunPostgres(
       conn, QStringLiteral("declare %1 no scroll cursor for ").arg(QLatin1String(kReportCursor)) + sql));
-  if (!PQsendDescribePortal(conn, kReportCursor)) throw DbError(PgError(conn, nullptr));
+  if (!PQsendDescribePortal(conn, kReportCursor)) throw PostgresRefusal(PgError(conn, nullptr), QString());
   PGresult* r = connection_->LastPostgresResult(conn);
   PgResultClear clear{r};
-  if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) throw DbError(PgError(conn, r));
+  if (!r || PQresultStatus(r) != PGRES_COMMAND_OK)
+    throw PostgresRefusal(PgError(conn, r), r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString());
   if (PQnfields(r) == 0) throw DbError(QString::fromUtf8(kNotReadOnly));
   QStringList names;
   for (int c = 0; c < PQnfields(r); ++c) names << QString::fromUtf8(PQfname(r, c));

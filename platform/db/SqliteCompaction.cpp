@@ -123,7 +123,7 @@ bool CompactSqliteFile(const QString& file, QString* error) {
     hold.reset();
     lock.Close();
     removeCopy();
-    return fail(ExceptionMessage(e));
+    return fail(ErrorBoxText(e));  // the database's own text goes to the error log
   }
   // Nothing was written through the lock; it ends on the replaced file.
   hold.reset();

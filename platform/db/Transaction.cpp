@@ -10,18 +10,29 @@ const QString kSavepoint = QStringLiteral("morvane_nested");
 
 Transaction::Transaction(Connection* connection, Kind kind) : connection_(connection) {
   connection_->EnsureOpen();
-  if (kind == ReadOnly) {
+  if (kind == ReadOnly && connection_->TransactionOpen())
     // A savepoint cannot be read-only: inside the caller's transaction the statement could write.
-    if (connection_->TransactionOpen())
-      throw DbError(QStringLiteral("只读事务不能在未结束的事务中开始：请先结束当前事务，未执行"));
-    connection_->BeginReadOnlyTrans();
-  } else if (connection_->TransactionOpen()) {
+    throw DbError(QStringLiteral("只读事务不能在未结束的事务中开始：请先结束当前事务，未执行"));
+  if (connection_->TransactionOpen()) {
     connection_->Execute(QStringLiteral("savepoint ") + kSavepoint);
     savepoint_ = kSavepoint;
-  } else if (kind == Write) {
-    connection_->BeginWriteTrans();
-  } else {
-    connection_->BeginTrans();
+    active_ = true;
+    return;
+  }
+  const auto begin = [this, kind] {
+    if (kind == ReadOnly) connection_->BeginReadOnlyTrans();
+    else if (kind == Write) connection_->BeginWriteTrans();
+    else connection_->BeginTrans();
+  };
+  // The begin is the first statement a transaction sends, so it is the one that finds a
+  // connection the server closed while the station was idle: nothing has been done yet, and
+  // it is sent once more on a new connection.
+  try {
+    begin();
+  } catch (const DbError& e) {
+    if (e.Failure() != DbFailure::Disconnected || connection_->Connected()) throw;
+    connection_->EnsureOpen();
+    begin();
   }
   active_ = true;
 }
@@ -47,7 +58,8 @@ void Transaction::Rollback() {
   active_ = false;
   // A connection that is gone has nothing open, and must not be reopened to roll back.
   if (!connection_->Connected()) {
-    connection_->RollbackTrans();
+    // A savepoint went with its transaction, which the outermost Transaction ends.
+    if (!Nested()) connection_->RollbackTrans();
     return;
   }
   try {

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "platform/db/DbError.h"
 #include "platform/report/GridExport.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRender.h"
@@ -170,7 +171,7 @@ bool ReportPreview::ApplyPageSetup(const PageSettings& page) {
   try {
     report_.PrepareReport();
   } catch (const std::exception& e) {
-    MessageBox(QString::fromStdString(e.what()), QStringLiteral("页面设置"), MsgButtons::Ok, MsgIcon::Error);
+    MessageBox(ErrorBoxText(e), QStringLiteral("页面设置"), MsgButtons::Ok, MsgIcon::Error);
     return false;
   }
   ShowPage(0);

@@ -56,7 +56,7 @@ class HeadingModel : public QIdentityProxyModel {
       emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(columnCount() - 1));
       return true;
     } catch (const std::exception& e) {
-      ShowErrorMessage(QString::fromUtf8(e.what()));
+      ShowErrorMessage(ErrorBoxText(e));
       return false;
     }
   }
@@ -281,7 +281,7 @@ void TDBGrid::ViewRowChanged(const QModelIndex& current) {
   try {
     DataModel()->SetCurrentRow(current.row());
   } catch (const std::exception& e) {
-    ShowMessage(ExceptionMessage(e));
+    ShowMessage(ErrorBoxText(e));
   }
   if (dataSet_->Active() && dataSet_->CurrentRow() != current.row())
     QMetaObject::invokeMethod(
@@ -323,7 +323,7 @@ void TDBGrid::SortByColumn(int column, bool ascending) {
   try {
     dataSet_->SortBy(column, ascending);
   } catch (const std::exception& e) {
-    ShowMessage(ExceptionMessage(e));
+    ShowMessage(ErrorBoxText(e));
     return;
   }
   sortSection_ = column;

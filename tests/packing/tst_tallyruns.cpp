@@ -463,7 +463,9 @@ class TestTallyRuns : public QObject {
       }
       const TallyResult r = info.run(c, all);
       QVERIFY(!r.ok);
-      QVERIFY2(r.error.contains(QStringLiteral("no rows here")), qPrintable(r.error));
+      // Said in Chinese; the database's own words are in the error log.
+      QCOMPARE(r.error, DbError::FromEngine(QStringLiteral("no rows here"), DbFailure::Other).Cause());
+      QVERIFY(ReadGbkFile(fx.Path(QStringLiteral("ErrorLog.txt"))).contains(QStringLiteral("no rows here")));
       QCOMPARE(TableRows(c, info), before);
       fx.Exec(TestFixture::IsPostgres() ? QStringLiteral("drop trigger refuse on %1").arg(info.table)
                                         : QStringLiteral("drop trigger refuse"));

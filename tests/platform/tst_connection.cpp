@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
 #include <memory>
@@ -37,6 +38,8 @@ qint64 ClockMs() { return Now().toMSecsSinceEpoch(); }
 
 }  // namespace
 
+Q_DECLARE_METATYPE(DbFailure)
+
 class TestConnection : public QObject {
   Q_OBJECT
   TestFixture fx;
@@ -44,7 +47,9 @@ class TestConnection : public QObject {
   QString File() const { return fx.Path(QStringLiteral("LocDB/LocDB.db")); }
 
  private slots:
-  void initTestCase() { fx.FunctionsWithoutDatabase({"newDatabaseFilesAreOwnerOnly", "serverAddress"}); }
+  void initTestCase() {
+    fx.FunctionsWithoutDatabase({"newDatabaseFilesAreOwnerOnly", "serverAddress", "failureCauses"});
+  }
   void init() {
     static const QSet<QString> fileEngineOnly{"damagedFileIsNotConnected", "plainConnectionChecksTheFileOnly",
                                               "lockedFileCostsOneWait",    "lockedFileStillReadsWhatItCan",
@@ -284,11 +289,9 @@ class TestConnection : public QObject {
     QFETCH(int, releaseAt);
     QFETCH(bool, throwing);
     const bool pg = TestFixture::IsPostgres();
-    if (pg && releaseAt == 0) QSKIP("the server waits for a row lock for as long as it is held");
     if (!pg && statement == QLatin1String("copy")) QSKIP("a copy is the server's");
     Connection* c = DM->mainConnect;
-    // A hook that is never called would leave the statement waiting: fail instead of hanging.
-    if (pg) c->Execute(QStringLiteral("set lock_timeout = '10s'"));
+    // On the server a statement gives up after the session's lock_timeout, as on the file.
     const QString select = QStringLiteral("select Code, Infor from InforCode where Code = '0404'");
     Query row(c);
     if (statement == QLatin1String("post")) {
@@ -341,10 +344,13 @@ class TestConnection : public QObject {
     } catch (const DbError& e) {
       QVERIFY2(releaseAt == 0, qPrintable(e.Message()));
       QCOMPARE(e.Failure(), DbFailure::Locked);
-      QCOMPARE(ClockMs() - start, qint64(kSqliteBusyTimeoutMs));  // the usual wait (on the test clock)
+      QCOMPARE(e.Cause(), DbFailureCause(DbFailure::Locked));
+      // The usual wait, on the test clock (the server's wait is real time, not measured here).
+      if (!pg) QCOMPARE(ClockMs() - start, qint64(kSqliteBusyTimeoutMs));
     }
-    // Kept, the hook came once per kLockWaitHookMs of the whole wait.
-    QVERIFY2(releaseAt ? calls >= releaseAt : calls >= kSqliteBusyTimeoutMs / kLockWaitHookMs,
+    // Kept, the hook came once per kLockWaitHookMs of the whole wait (on the server at least
+    // now and then: its wait is real time).
+    QVERIFY2(releaseAt ? calls >= releaseAt : calls >= (pg ? 1 : kSqliteBusyTimeoutMs / kLockWaitHookMs),
              qPrintable(QString::number(calls)));
     file.reset();
     const bool updates = statement == QLatin1String("update") || statement == QLatin1String("post");
@@ -421,6 +427,143 @@ class TestConnection : public QObject {
       outer.Commit();
     }
     QCOMPARE(fx.Scalar(QStringLiteral("select Infor from InforCode where Code = '0404'")), QStringLiteral("2xx"));
+  }
+
+  // A connection the server closed (a restart, pg_terminate_backend, the network): a read or
+  // a transaction's begin runs once more on a new session and succeeds; a write outside a
+  // transaction is reported, never repeated; inside a transaction every statement after the
+  // loss is refused until the transaction ends (none runs outside it on the new session).
+  void lostConnection_data() {
+    QTest::addColumn<QString>("after");
+    QTest::newRow("two lookups") << "lookup";
+    QTest::newRow("lookup through SelectInfo") << "SelectInfo";
+    QTest::newRow("save in a transaction") << "transaction";
+    QTest::newRow("write outside a transaction") << "write";
+    QTest::newRow("inside a transaction") << "inside";
+  }
+  void lostConnection() {
+    QFETCH(QString, after);
+    if (!TestFixture::IsPostgres()) QSKIP("a server's connection");
+    Connection* c = DM->mainConnect;
+    const QString lookup = QStringLiteral("select Infor from InforCode where Code = '0404'");
+    const QString update = QStringLiteral("update InforCode set Infor = Infor || 'x' where Code = '0404'");
+    const auto pid = [c] {
+      Query q(c);
+      q.SetSQL(QStringLiteral("select pg_backend_pid()"));
+      q.Open();
+      return q.Fields(0).AsString();
+    };
+    // The server ends the station's session; the call returns once it has gone.
+    const auto terminate = [&](const QString& backend) {
+      QCOMPARE(fx.Scalar(QStringLiteral("select pg_terminate_backend(%1, 10000)").arg(backend)), QStringLiteral("1"));
+    };
+    const QString first = pid();  // the first lookup
+    std::unique_ptr<Transaction> open;
+    if (after == QLatin1String("inside")) {
+      open = std::make_unique<Transaction>(c);
+      QCOMPARE(c->Execute(update), 1);
+    }
+    terminate(first);
+    if (after == QLatin1String("lookup")) {
+      Query q(c);
+      q.SetSQL(lookup);
+      q.Open();
+      QCOMPARE(q.Fields(0).AsString(), QStringLiteral("2"));
+      QVERIFY(pid() != first);
+    } else if (after == QLatin1String("SelectInfo")) {
+      Query* q = mdPublic::SelectInfo(lookup);
+      QVERIFY(q);
+      QCOMPARE(q->Fields(0).AsString(), QStringLiteral("2"));
+      QVERIFY(!ReadGbkFile(ProgramPath(QStringLiteral("ErrorLog.txt"))).contains(QStringLiteral("SelectInfo")));
+    } else if (after == QLatin1String("transaction")) {
+      Transaction save(c, Transaction::Write);
+      QCOMPARE(c->Execute(update), 1);
+      save.Commit();
+      QCOMPARE(fx.Scalar(lookup), QStringLiteral("2x"));
+    } else if (after == QLatin1String("write")) {
+      try {
+        c->Execute(update);
+        QFAIL("a write on a lost connection succeeded");
+      } catch (const DbError& e) {
+        QCOMPARE(e.Failure(), DbFailure::Disconnected);
+        QCOMPARE(e.Cause(), DbFailureCause(DbFailure::Disconnected));
+      }
+      QCOMPARE(fx.Scalar(lookup), QStringLiteral("2"));  // not run again
+      QCOMPARE(c->Execute(update), 1);                   // the next statement opens a new session
+      QCOMPARE(fx.Scalar(lookup), QStringLiteral("2x"));
+    } else {
+      Query q(c);
+      q.SetSQL(lookup);
+      QVERIFY_THROWS_EXCEPTION(DbError, q.Open());  // a read inside the transaction: not run again
+      try {
+        c->Execute(update);
+        QFAIL("a statement of a lost transaction ran on a new session");
+      } catch (const DbError& e) {
+        QCOMPARE(e.Failure(), DbFailure::Disconnected);
+      }
+      QVERIFY_THROWS_EXCEPTION(DbError, open->Commit());
+      open.reset();
+      QCOMPARE(fx.Scalar(lookup), QStringLiteral("2"));  // nothing of the transaction stored
+      QCOMPARE(c->Execute(update), 1);
+      QCOMPARE(fx.Scalar(lookup), QStringLiteral("2x"));
+    }
+  }
+
+  // One cause for one kind of refusal on both engines, in Chinese; the engine's own text stays
+  // for the error log (Message), never in what a box shows (Cause).
+  void failureCauses_data() {
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("sqlState");  // the server's
+    QTest::addColumn<int>("resultCode");    // the file engine's
+    QTest::addColumn<DbFailure>("failure");
+    const auto pg = [](const char* name, const char* state, DbFailure f) {
+      QTest::newRow(name) << true << QString::fromLatin1(state) << 0 << f;
+    };
+    const auto lite = [](const char* name, int rc, DbFailure f) { QTest::newRow(name) << false << QString() << rc << f; };
+    pg("server: insufficient privilege", "42501", DbFailure::NoPrivilege);
+    pg("server: lock timeout", "55P03", DbFailure::Locked);
+    pg("server: deadlock", "40P01", DbFailure::Locked);
+    pg("server: serialization failure", "40001", DbFailure::Locked);
+    pg("server: statement timeout", "57014", DbFailure::TimedOut);
+    pg("server: disk full", "53100", DbFailure::DiskFull);
+    pg("server: out of memory", "53200", DbFailure::Resources);
+    pg("server: too many connections", "53300", DbFailure::Resources);
+    pg("server: connection failure", "08006", DbFailure::Disconnected);
+    pg("server: cannot connect now", "57P03", DbFailure::Disconnected);
+    pg("server: terminated by administrator", "57P01", DbFailure::Disconnected);
+    pg("server: unique violation", "23505", DbFailure::Constraint);
+    pg("server: not null violation", "23502", DbFailure::Constraint);
+    pg("server: read-only transaction", "25006", DbFailure::ReadOnly);
+    pg("server: syntax error", "42601", DbFailure::Other);
+    pg("server: raised by a trigger", "P0001", DbFailure::Other);
+    pg("server: no SQLSTATE", "", DbFailure::Other);
+    lite("file: busy", SQLITE_BUSY, DbFailure::Locked);
+    lite("file: busy snapshot", SQLITE_BUSY_SNAPSHOT, DbFailure::Locked);
+    lite("file: read-only", SQLITE_READONLY, DbFailure::ReadOnly);
+    lite("file: full", SQLITE_FULL, DbFailure::DiskFull);
+    lite("file: interrupted", SQLITE_INTERRUPT, DbFailure::TimedOut);
+    lite("file: denied", SQLITE_AUTH, DbFailure::NoPrivilege);
+    lite("file: cannot open", SQLITE_CANTOPEN, DbFailure::Disconnected);
+    lite("file: unique", SQLITE_CONSTRAINT_UNIQUE, DbFailure::Constraint);
+    lite("file: not null", SQLITE_CONSTRAINT_NOTNULL, DbFailure::Constraint);
+    lite("file: out of memory", SQLITE_NOMEM, DbFailure::Resources);
+    lite("file: trigger's raise", SQLITE_CONSTRAINT_TRIGGER, DbFailure::Other);
+    lite("file: error", SQLITE_ERROR, DbFailure::Other);
+  }
+  void failureCauses() {
+    QFETCH(bool, server);
+    QFETCH(QString, sqlState);
+    QFETCH(int, resultCode);
+    QFETCH(DbFailure, failure);
+    QCOMPARE(server ? PostgresFailureKind(sqlState) : SqliteFailureKind(resultCode), failure);
+    const QString detail = QStringLiteral("ERROR:  the engine's own words (%1)").arg(sqlState);
+    const DbError e = DbError::FromEngine(detail, failure);
+    QCOMPARE(e.Failure(), failure);
+    QVERIFY(e.Message().contains(detail));
+    QCOMPARE(e.Detail(), detail);
+    if (failure != DbFailure::Other) QCOMPARE(e.Cause(), DbFailureCause(failure));
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    QVERIFY2(!e.Cause().isEmpty() && !e.Cause().contains(latin), qPrintable(e.Cause()));
   }
 
   void newDatabaseFilesAreOwnerOnly() {

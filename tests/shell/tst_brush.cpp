@@ -247,7 +247,9 @@ class TstBrush : public QObject {
     QCOMPARE(Positions(3), (QList<int>{1, 2, 3}));
     QCOMPARE(fx.Scalar("select count(*) from dict_sz where xh like '%u' or xh like '%d'").toInt(), 0);
     QCOMPARE(fx.Boxes().Records().size(), 1);
-    QVERIFY(fx.Boxes().Records().first().text.contains("refused"));
+    // The trigger's own (English) words go to the error log; the box gives the Chinese cause.
+    QCOMPARE(fx.Boxes().Records().first().text, DbError::FromEngine("refused", DbFailure::Other).Cause());
+    QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt")).contains("refused"));
     QCOMPARE(form->ADOQuery1->FieldByName("jdywmc").AsString(), QStringLiteral("f3"));
     QVERIFY(!DM->mainConnect->InTransaction());
   }

@@ -1,6 +1,7 @@
 // The shared database as a new site receives it: the default rows the shell relies
 // on, and the behaviour of the tables that both engines must share.
 #include <QCoreApplication>
+#include <QFile>
 #include <QtTest>
 
 #include "app/DatabaseSetup.h"
@@ -60,6 +61,7 @@ class TstSchema : public QObject {
   void lookupsUseAnIndex();
   void siteDatabaseKeepsItsName();
   void failedBuildRemovesItsDatabase();
+  void secondSqliteBuildIsRefused();
 
  private:
   int Count(const QString& sql) { return fixture_.Scalar(sql).toInt(); }
@@ -402,10 +404,40 @@ void TstSchema::siteDatabaseKeepsItsName() {
     c.Open();
     QVERIFY(HasSchema(c));
   }
-  // A second run fails on the existing database and never drops what it did not create.
-  QVERIFY_THROWS_EXCEPTION(DbError, BuildPostgresDatabase(conn, true));
-  QVERIFY_THROWS_EXCEPTION(DbError, BuildPostgresDatabase(conn, false));
+  // A second run fails on the existing database, says so in Chinese and never drops what it
+  // did not create.
+  const auto refusal = [&](bool create) {
+    try {
+      BuildPostgresDatabase(conn, create);
+    } catch (const DbError& e) {
+      return e.Message();
+    }
+    return QStringLiteral("built again");
+  };
+  QCOMPARE(refusal(true), QStringLiteral("数据库 %1 已经存在，没有改动。要在其中建表，去掉 --create-database 再运行；"
+                                         "要重建，请先删除该数据库。")
+                              .arg(name));
+  QCOMPARE(refusal(false), QStringLiteral("数据库 %1 中已经有本系统的表，没有改动。").arg(name));
   QCOMPARE(Databases(name), 1);
+}
+
+void TstSchema::secondSqliteBuildIsRefused() {
+  if (TestFixture::IsPostgres()) QSKIP("a database file");
+  const QString path = fixture_.Path(QStringLiteral("site.db"));
+  CreateSqliteDatabase(path);
+  const QByteArray built = [&] {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  try {
+    CreateSqliteDatabase(path);
+    QFAIL("built over an existing file");
+  } catch (const DbError& e) {
+    QCOMPARE(e.Message(), QStringLiteral("数据库文件 %1 已经存在，没有改动。要重建，请先移走或删除该文件。").arg(path));
+  }
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), built);
 }
 
 void TstSchema::failedBuildRemovesItsDatabase() {

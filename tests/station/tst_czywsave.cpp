@@ -15,7 +15,9 @@
 
 #include "platform/capture/RecordingCaptureCard.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/db/Quote.h"
+#include "platform/db/Transaction.h"
 #include "platform/registry/Registry.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportTemplate.h"
@@ -413,20 +415,51 @@ class TstCzywSave : public QObject {
   // after the failed save finds no record to print.
   void failedSaveKeepsWeighing_data() {
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<QString>("cause");  // what the box says after its first line ("%1" the file)
+    QTest::addColumn<QString>("cause");  // what the box says after its first line ("%1" the file, "%2" one gone)
     const QString log = QStringLiteral("请检查数据库后再次保存（原因见错误日志）。");
-    QTest::newRow("database gone") << "gone" << log;
+    QTest::newRow("database gone") << "gone"
+                                   << (TestFixture::IsPostgres() ? DbFailureCause(DbFailure::Disconnected)
+                                                                 : QStringLiteral("找不到数据库文件“%2”"));
     QTest::newRow("second statement refused") << "refused" << log;  // the picture table is gone
     QTest::newRow("read-only") << "read-only"
                                << (TestFixture::IsPostgres() ? QStringLiteral("数据库只读，无法写入")
                                                              : QStringLiteral("数据库文件“%1”是只读的"));
     QTest::newRow("disk full") << "full" << QStringLiteral("磁盘空间已满，数据库文件“%1”无法写入");
+    // The station's database user was refused the insert (a right revoked).
+    QTest::newRow("no privilege") << "privilege" << DbFailureCause(DbFailure::NoPrivilege);
   }
   void failedSaveKeepsWeighing() {
     QFETCH(QString, fault);
     QFETCH(QString, cause);
     const bool pg = TestFixture::IsPostgres();
     if (pg && fault == QLatin1String("full")) QSKIP("no full disk for the server here");
+    if (!pg && fault == QLatin1String("privilege")) QSKIP("a file has no database users");
+    // A database user of the station's own, not the test's superuser, whose rights can be revoked.
+    const QString clerk = QStringLiteral("morvane_clerk_%1").arg(QCoreApplication::applicationPid());
+    struct DropRole {
+      TestFixture& fx;
+      QString role;
+      ~DropRole() {
+        if (role.isEmpty()) return;
+        DM->mainConnect->Close();
+        try {
+          fx.Exec("drop owned by " + role);
+          fx.Exec("drop role " + role);
+        } catch (...) {
+          // The test's database goes with its role's rights; a role left over is renamed by pid.
+        }
+      }
+    } dropRole{fx, fault == QLatin1String("privilege") ? clerk : QString()};
+    if (fault == QLatin1String("privilege")) {
+      fx.Exec("do $$ begin if not exists (select from pg_roles where rolname = '" + clerk + "') then create role " +
+              clerk + " login; end if; end $$");
+      fx.Exec("grant all on all tables in schema public to " + clerk);
+      fx.Exec("grant all on all sequences in schema public to " + clerk);
+      ConnectionParams p = ConnectionParams::Parse(fx.ConnectionString());
+      DM->mainConnect->Close();
+      DM->mainConnect->SetConnectionString(QString(fx.ConnectionString())
+                                               .replace("User ID=" + p.Value("User ID"), "User ID=" + clerk));
+    }
     if (!pg) FaultyDisk::Install();
     RecordingCaptureCard card;
     Tfwczyw form;
@@ -453,6 +486,8 @@ class TstCzywSave : public QObject {
           gone = std::make_unique<CentralOutage>(fx);
         else
           gone->Restore();
+      } else if (fault == QLatin1String("privilege")) {
+        fx.Exec((on ? "revoke insert on DICT_CZJL from " : "grant insert on DICT_CZJL to ") + clerk);
       } else if (fault == QLatin1String("refused")) {
         fx.Exec(on ? "alter table dict_czjl_tp rename to dict_czjl_tp_away" : "alter table dict_czjl_tp_away rename to dict_czjl_tp");
       } else if (pg) {
@@ -475,9 +510,14 @@ class TstCzywSave : public QObject {
     const QString said = fx.Boxes().Texts().first();
     const QString first = QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；");
     QVERIFY2(said.startsWith(first + (cause.startsWith(QStringLiteral("请检查")) ? QString() : QStringLiteral("请排除以下原因后再次保存：\n")) +
-                             QString(cause).replace("%1", fx.Path("LocDB/LocDB.db"))),
+                             QString(cause).replace("%1", fx.Path("LocDB/LocDB.db")).replace("%2", fx.Path("LocDB/gone.db"))),
              qPrintable(said));
     QVERIFY(ErrorLog().contains("Tfwczyw=>ToolButton8Click"));
+    // The database's own (English) text is in the log, not in the box.
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]{3,}"));
+    static const QRegularExpression fileName(QStringLiteral("“[^”]*”"));
+    QVERIFY2(!QString(said).remove(fileName).contains(latin), qPrintable(said));
+    if (fault == QLatin1String("privilege")) QVERIFY(ErrorLog().contains("permission denied"));
     QCOMPARE(form.ui->db_biahao->currentText(), QString("沪A12345"));
     QCOMPARE(form.ui->db_pizhong->text(), QString("12.3"));
     QCOMPARE(form.Session().CurTicketNo(), ticket);
@@ -759,6 +799,75 @@ class TstCzywSave : public QObject {
     QCOMPARE(form.ui->Edit42->text(), QString("T1"));
     form.TakeWeight(Tfwczyw::TakeKind::Tare, "1");
     form.ToolButton8Click();
+    QVERIFY2(form.LastSaveStored, qPrintable(fx.Boxes().Texts().join('|')));
+    QCOMPARE(Count("DICT_CZJL"), QString("1"));
+    QCOMPARE(Row("pz", "T1"), QString("12"));
+    QCOMPARE(Row("sfwc", "T1"), QString("是"));
+  }
+
+  // The server ends the station's session between two lookups (a restart, an administrator's
+  // pg_terminate_backend): the second lookup finds the open record without a word.
+  void lookupAfterLostConnection() {
+    if (!TestFixture::IsPostgres()) QSKIP("a server's connection");
+    fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc, mz, pz, jz, czrq) values ('T1', '沪A1', '否', 30, 0, 30, " +
+            QuotedStr(czyw::Today()) + ")");
+    EditSettings([](StationSettings& s) { s.weighingsPerRecord = StationSettings::WeighingsPerRecord::Two; });
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    form.ui->db_biahao->setEditText("沪B9");
+    form.db_biahaoKeyDown(Qt::Key_Return);  // the first lookup: a vehicle without a record
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+    Query pid(DM->mainConnect);
+    pid.SetSQL("select pg_backend_pid()");
+    pid.Open();
+    QCOMPARE(fx.Scalar("select pg_terminate_backend(" + pid.Fields(0).AsString() + ", 10000)"), QString("1"));
+    form.ui->db_biahao->setEditText("沪A1");
+    form.db_biahaoKeyDown(Qt::Key_Return);
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+    QCOMPARE(form.ui->Edit42->text(), QString("T1"));
+  }
+
+  // Another program holds the record (a row lock on the server, the file's lock on SQLite):
+  // the save waits at most 5 s, then fails saying so in Chinese, the weighing kept on the
+  // screen; saved again once the lock is gone it completes the one record.
+  void lockedRecordSavedOnceFreed() {
+    const bool pg = TestFixture::IsPostgres();
+    fx.Exec("insert into DICT_CZJL (bdh, ch, sfwc, mz, pz, jz, czrq) values ('T1', '沪A1', '否', 30, 0, 30, " +
+            QuotedStr(czyw::Today()) + ")");
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    LoadRecord(form, "T1");
+    Fill(form, {{"db_biahao", "沪A1"}, {"db_maozhong", "30"}, {"db_pizhong", "12"}});
+    std::unique_ptr<Transaction> rowLock;
+    std::unique_ptr<ExclusiveHolder> fileLock;
+    if (pg) {
+      // Held for as long as the save would wait and longer: the session's lock_timeout ends the wait.
+      rowLock = std::make_unique<Transaction>(&fx.Side());
+      fx.Exec("select * from DICT_CZJL where bdh='T1' for update");
+    } else {
+      fileLock = std::make_unique<ExclusiveHolder>(fx.Path("LocDB/LocDB.db"));
+      QVERIFY(fileLock->Holding());
+    }
+    form.ToolButton8Click();
+    Settle();
+    QVERIFY(!form.LastSaveStored);
+    QCOMPARE(fx.Boxes().Texts(),
+             QStringList{QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请排除以下原因后再次保存：\n") +
+                         DbFailureCause(DbFailure::Locked)});
+    QVERIFY(ErrorLog().contains(pg ? "lock timeout" : "database is locked"));
+    QCOMPARE(form.ui->Edit42->text(), QString("T1"));
+    QCOMPARE(form.ui->db_pizhong->text(), QString("12"));
+
+    if (pg) {
+      rowLock.reset();  // the other program lets go (rolled back)
+    } else {
+      fileLock->Release();
+      TestClock::Advance(kSqliteLockedRetryMs);  // past the time the file counts as locked
+    }
+    QCOMPARE(Row("sfwc", "T1"), QString("否"));
+    fx.Boxes().Reset();
+    form.ToolButton8Click();
+    Settle();
     QVERIFY2(form.LastSaveStored, qPrintable(fx.Boxes().Texts().join('|')));
     QCOMPARE(Count("DICT_CZJL"), QString("1"));
     QCOMPARE(Row("pz", "T1"), QString("12"));
