@@ -32,7 +32,7 @@ bool WriteSwitch(const QString& code, QCheckBox* box) {
   const int rows = ExecSQLRowsTold(QStringLiteral("update inforCode set infor=") +
                                        QuotedStr(on ? QStringLiteral("1") : QStringLiteral("2")) +
                                        QStringLiteral(" where code=") + QuotedStr(code),
-                                   QStringLiteral("WriteSwitch ") + code, failed, DM->adqedit);
+                                   QStringLiteral("WriteSwitch ") + code, failed);
   if (rows == 0) {
     WriteErrorLog(nullptr, QStringLiteral("WriteSwitch ") + code, QStringLiteral("设置表中没有这一行，开关没有保存"));
     MessageDlg(failed + QStringLiteral("：设置表（InforCode）中没有%1这一行。").arg(code), MsgDlgType::Warning,

@@ -19,6 +19,7 @@
 #include "shell/DictionaryList.h"
 #include "shell/FormRegistry.h"
 #include "shell/UnitDM.h"
+#include "shell/WriteFailure.h"
 #include "shell/mdPublic.h"
 #include "shell/ssjc_print.h"
 
@@ -181,10 +182,14 @@ void SettingsTableForm::ToolButton6Click() {
   }
   if (MessageDlg(DeleteQuestion(), MsgDlgType::Confirmation, MsgButtons::YesNo) != IDYES) return;
   const QString sql = DeleteSql();
-  if (sql.isEmpty() || !ExecSQLStr(sql)) {
+  if (sql.isEmpty()) {
     MessageDlg(DeleteFailedText(), MsgDlgType::Warning, MsgButtons::Yes);
     return;
   }
+  const int rows = ExecSQLRowsTold(sql, QStringLiteral("SettingsTableForm=>ToolButton6Click ") + table_, DeleteFailedText());
+  if (rows < 0) return;
+  // Another station or user deleted it meanwhile: said, and the list shows it gone.
+  if (rows == 0) ShowRowGone(DeleteFailedText());
   ListTable();
   ClearAfterDelete();
 }
@@ -196,8 +201,7 @@ void SettingsTableForm::ToolButton8Click() {
   } catch (const std::exception& e) {
     // The shared routines have said or logged theirs; the list is listed again as after any
     // statement that ran.
-    WriteErrorLog(&e, QStringLiteral("SettingsTableForm=>ToolButton8Click ") + table_, QStringLiteral("保存出错"));
-    MessageDlg(SaveFailedText(), MsgDlgType::Warning, MsgButtons::Yes);
+    ShowWriteFailure(QStringLiteral("SettingsTableForm=>ToolButton8Click ") + table_, SaveFailedText(), e, QString());
   }
   if (list) ListTable();
 }
@@ -217,8 +221,14 @@ void SettingsTableForm::Warn(const QString& text, QWidget* focus) {
 }
 
 bool SettingsTableForm::RunInsert(const QString& sql) {
-  if (sql.isEmpty() || !ExecSQLStr(sql)) {
+  if (sql.isEmpty()) {
     MessageDlg(SaveFailedText(), MsgDlgType::Warning, MsgButtons::Yes);
+    return false;
+  }
+  const int rows = ExecSQLRowsTold(sql, QStringLiteral("SettingsTableForm=>RunInsert"), SaveFailedText());
+  if (rows < 0) return false;
+  if (rows == 0) {
+    ShowNoRowInserted(SaveFailedText());
     return false;
   }
   AddOperateLog(QStringLiteral("0409"), QString(), QString());
@@ -226,11 +236,12 @@ bool SettingsTableForm::RunInsert(const QString& sql) {
 }
 
 bool SettingsTableForm::RunUpdate(const QString& sql) {
-  const int rows = sql.isEmpty() ? -1 : ExecSQLRows(sql);
-  if (rows < 0) {
+  if (sql.isEmpty()) {
     MessageDlg(SaveFailedText(), MsgDlgType::Warning, MsgButtons::Yes);
     return false;
   }
+  const int rows = ExecSQLRowsTold(sql, QStringLiteral("SettingsTableForm=>RunUpdate"), SaveFailedText());
+  if (rows < 0) return false;
   if (rows == 0) {
     MessageDlg(NoRowToUpdateText(), MsgDlgType::Warning, MsgButtons::Yes);
     return false;

@@ -323,7 +323,7 @@ void TfmSystemSet::LoadOrgName() {
 bool CreateOrgNameRow(const QString& name, const QString& label) {
   const int rows = mdPublic::ExecSQLRowsTold(
       QStringLiteral("insert into InforCode(Code,Infor) values('0302',") + QuotedStr(name) + QLatin1Char(')'), label,
-      OrgNameNotCreatedText(), DM->adqedit);
+      OrgNameNotCreatedText());
   if (rows == 0) mdPublic::ShowNoRowInserted(OrgNameNotCreatedText());
   return rows > 0;
 }

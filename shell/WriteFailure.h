@@ -6,19 +6,19 @@
 #include <QString>
 #include <exception>
 
-class Query;
 
 namespace mdPublic {
 
 // failed + "：" + the cause, or failed + "（原因见错误日志）。" when FailureCauseText gives none.
-// failed says what was not done, e.g. "删除失败，规格没有删除".
+// failed says what was not done, e.g. "删除失败，规格没有删除"; a failed that ends its sentence
+// ("保存失败！") is followed by the cause without the colon.
 QString WriteFailureText(const QString& failed, const std::exception& e, bool logged);
 // Writes the failure to the error log under label (failed and the statement) and shows
 // WriteFailureText in an error box.
 void ShowWriteFailure(const QString& label, const QString& failed, const std::exception& e, const QString& statement);
-// Runs a write on the query (DM->qryExec when null) and returns the number of rows it changed;
-// a refusal is shown with ShowWriteFailure and gives -1.
-int ExecSQLRowsTold(const QString& sql, const QString& label, const QString& failed, Query* query = nullptr);
+// Runs a write through RunNonSelect and returns the number of rows it changed; a refusal is
+// shown with ShowWriteFailure and gives -1.
+int ExecSQLRowsTold(const QString& sql, const QString& label, const QString& failed);
 
 // The texts of a write that changed no row: an update or delete whose row is gone (deleted
 // meanwhile by another station or user), an insert the database took without storing a row.

@@ -22,6 +22,7 @@
 #include "shell/Rights.h"
 #include "shell/UnitDM.h"
 #include "shell/WeighingRecalc.h"
+#include "shell/WriteFailure.h"
 #include "shell/mdPublic.h"
 #include "shell/unitbrush.h"
 #include "ui_unitpizong.h"
@@ -232,9 +233,13 @@ void Tfmunitpizong::ToolButton8Click() {
                   QuotedStr(tare) + QLatin1Char(',') + date + QLatin1Char(')')
             : QStringLiteral("update dict_pz set  pz=") + QuotedStr(tare) + QStringLiteral(",jlsj=") + date +
                   QStringLiteral(" where bh=") + QuotedStr(picked);
-  if (!ExecSQLStr(sql)) {
-    // The reason is in the error log; the entries stay for another try.
-    MessageDlg(QStringLiteral("保存失败！"), MsgDlgType::Error, MsgButtons::Ok);
+  // A refusal is told with its cause; the entries stay for another try.
+  const int rows = ExecSQLRowsTold(sql, QStringLiteral("Tfmunitpizong=>ToolButton8Click"), QStringLiteral("保存失败！"));
+  if (rows < 0) return;
+  if (rows == 0) {
+    // The picked row was deleted meanwhile (an insert stores its row or fails).
+    ShowRowGone(QStringLiteral("保存失败！"));
+    OpenList();
     return;
   }
   OpenList();
@@ -254,10 +259,10 @@ void Tfmunitpizong::ToolButton6Click() {
   if (MessageDlg(QStringLiteral("您確定要刪除\"") + picked + QStringLiteral("\"記錄嗎？"), MsgDlgType::Confirmation,
                  MsgButtons::YesNo) != IDYES)
     return;
-  if (!ExecSQLStr(QStringLiteral("delete from dict_pz  where  bh=") + QuotedStr(picked))) {
-    MessageDlg(QStringLiteral("删除失败！"), MsgDlgType::Error, MsgButtons::Ok);
-    return;
-  }
+  const int rows = ExecSQLRowsTold(QStringLiteral("delete from dict_pz  where  bh=") + QuotedStr(picked),
+                                   QStringLiteral("Tfmunitpizong=>ToolButton6Click"), QStringLiteral("删除失败！"));
+  if (rows < 0) return;
+  if (rows == 0) ShowRowGone(QStringLiteral("删除失败！"));
   OpenList();
   for (QLineEdit* e : {ui->suiEdit1, ui->suiEdit2, ui->suiEdit3, ui->suiEdit4}) e->clear();
 }

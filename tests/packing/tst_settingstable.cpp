@@ -24,6 +24,7 @@
 #include "shell/DictionaryList.h"
 #include "shell/FormRegistry.h"
 #include "shell/UnitDM.h"
+#include "shell/WriteFailure.h"
 #include "shell/mdPublic.h"
 #include "shell/unitbrush.h"
 #include "shell/unitfind.h"
@@ -139,6 +140,16 @@ class TestSettingsTable : public QObject {
     QCOMPARE(ListColumn("编码"), QStringList());
     QVERIFY(f.suiEdit1->text().isEmpty() && f.suiEdit2->text().isEmpty() && f.suiEdit3->text().isEmpty());
     QCOMPARE(LogRows(), logs);
+    // A row another station deleted meanwhile: said, and the panel empties as after a delete.
+    fx.Exec("insert into t_bhgyy_t values ('X2', '划伤')");
+    f.ToolButton13Click();
+    ClickRow(f, "编码", "X2");
+    fx.Exec("delete from t_bhgyy_t");
+    fx.Boxes().Reset();
+    fx.Boxes().Answer(IDYES);
+    f.ToolButton6Click();
+    QCOMPARE(fx.Boxes().Texts().last(), RowGoneText(SettingsTableForm::DeleteFailedText()));
+    QVERIFY(f.suiEdit1->text().isEmpty());
   }
 
   // A statement the database refuses is said; the panel stays.
@@ -148,14 +159,16 @@ class TestSettingsTable : public QObject {
     fx.Exec("drop table t_hgyy_t");
     const int logs = LogRows();
     f.ToolButton8Click();
-    QCOMPARE(fx.Boxes().Texts(), QStringList{SettingsTableForm::SaveFailedText()});
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY2(fx.Boxes().Texts()[0].startsWith(SettingsTableForm::SaveFailedText()), qPrintable(fx.Boxes().Texts()[0]));
+    QVERIFY(fx.Boxes().Texts()[0].size() > SettingsTableForm::SaveFailedText().size());  // and why
     fx.Boxes().Reset();
     fx.Boxes().Answer(IDYES);
     f.ToolButton6Click();
-    QCOMPARE(fx.Boxes().Texts().last(), SettingsTableForm::DeleteFailedText());
+    QVERIFY(fx.Boxes().Texts().last().startsWith(SettingsTableForm::DeleteFailedText()));
     QCOMPARE(f.suiEdit3->text(), QStringLiteral("A1"));
     QCOMPARE(LogRows(), logs);
-    QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt")).contains("公用执行非SELECT类SQL语句函数执行异常"));
+    QVERIFY(ReadGbkFile(fx.Path("ErrorLog.txt")).contains("SettingsTableForm=>ToolButton6Click"));
   }
 
   void movesLeaveThePanel() {
@@ -303,7 +316,8 @@ class TestSettingsTable : public QObject {
     QCOMPARE(ListColumn("特殊产品名称"), QStringList{"苹果"});
     // A second insert of the number is refused by the key and said.
     f.ToolButton8Click();
-    QCOMPARE(fx.Boxes().Texts(), QStringList{SettingsTableForm::SaveFailedText()});
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY(fx.Boxes().Texts()[0].startsWith(SettingsTableForm::SaveFailedText()));
     QCOMPARE(Rows("t_dict_tscpwc_t"), 1);
   }
 
@@ -524,7 +538,8 @@ class TestSettingsTable : public QObject {
     QVERIFY(f.suiEdit2->text().isEmpty() && f.suiEdit3->text().isEmpty());
     f.suiEdit2->setText("梨");
     f.ToolButton8Click();  // the key refuses the number again
-    QCOMPARE(fx.Boxes().Texts(), QStringList{SettingsTableForm::SaveFailedText()});
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY(fx.Boxes().Texts()[0].startsWith(SettingsTableForm::SaveFailedText()));
     // 导入 opens the product import; 查找 the combined query, after which the list is still
     // the form's.
     f.ToolButton3Click();

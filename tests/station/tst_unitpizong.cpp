@@ -337,7 +337,8 @@ void TstUnitpizong::failedWritesSaySo() {
   f.ui->suiEdit1->setText(QStringLiteral("沪D4004"));
   f.ui->suiEdit2->setText(QStringLiteral("99"));
   f.ToolButton8Click();  // a new row
-  QCOMPARE(fx.Boxes().Texts(), (QStringList{"保存失败！", "保存失败！"}));
+  QCOMPARE(fx.Boxes().Texts().size(), 2);
+  for (const QString& box : fx.Boxes().Texts()) QVERIFY2(box.startsWith("保存失败！") && box.size() > 5, qPrintable(box));
   QCOMPARE(f.ui->suiEdit1->text(), QStringLiteral("沪D4004"));
   QCOMPARE(f.ui->suiEdit2->text(), QStringLiteral("99"));
   QCOMPARE(Rows(), (QStringList{"苏A1001=12.5@2026-01-05"}));
@@ -347,7 +348,7 @@ void TstUnitpizong::failedWritesSaySo() {
   fx.Boxes().Reset();
   fx.Boxes().Answer(IDYES);
   f.ToolButton6Click();
-  QCOMPARE(LastBox(), QStringLiteral("删除失败！"));
+  QVERIFY2(LastBox().startsWith(QStringLiteral("删除失败！")), qPrintable(LastBox()));
   QCOMPARE(f.ui->suiEdit3->text(), QStringLiteral("苏A1001"));
 }
 
