@@ -66,6 +66,18 @@ class TComm : public QObject {
   // waiting for the next bytes. Takes effect at StartComm.
   bool Stream = false;
   static constexpr int kStreamBatchMs = 20;
+  // A streaming port that tells every gap of GapMs() on the line: it reads the bytes as
+  // they come instead of in batches, and once the line has been quiet for GapMs() after
+  // bytes (the device's queue found empty then) it delivers an empty chunk with PauseMs()
+  // the quiet; the next bytes carry that quiet as their PauseMs(). Only a quiet the port
+  // has seen is told: a PauseMs() is never longer than the line was quiet. For frames that
+  // only the quiet between them tells apart; it costs a wake-up for every burst of bytes.
+  // Takes effect at StartComm.
+  bool WatchGaps = false;
+  // The gap a port that watches for gaps tells: three characters' time at the line's
+  // settings (start bit, data bits, parity, stop bits), at least kMinGapMs.
+  int GapMs() const;
+  static constexpr int kMinGapMs = 2;
 
   // Opens the device with the fields above (an open port is closed and opened again).
   // False when it cannot be opened or a setting is refused; ErrorString() says which

@@ -214,6 +214,64 @@ class TestComm : public QObject {
     QCOMPARE(chunks.count(QByteArray()), 1);
   }
 
+  // A gap is three characters' time at the line's settings, at least 2 ms.
+  void gapMs_data() {
+    QTest::addColumn<int>("baudRate");
+    QTest::addColumn<int>("byteSize");
+    QTest::addColumn<TParity>("parity");
+    QTest::addColumn<TStopBits>("stopBits");
+    QTest::addColumn<int>("gapMs");
+    QTest::newRow("9600 8N1") << 9600 << 8 << TParity::None << TStopBits::One << 4;
+    QTest::newRow("4800 8N2") << 4800 << 8 << TParity::None << TStopBits::Two << 7;
+    QTest::newRow("1200 7E1") << 1200 << 7 << TParity::Even << TStopBits::One << 25;
+    QTest::newRow("115200 8N1") << 115200 << 8 << TParity::None << TStopBits::One << 2;
+    QTest::newRow("no baud rate") << -1 << 8 << TParity::None << TStopBits::One << 2;
+  }
+  void gapMs() {
+    QFETCH(int, baudRate);
+    QFETCH(int, byteSize);
+    QFETCH(TParity, parity);
+    QFETCH(TStopBits, stopBits);
+    QFETCH(int, gapMs);
+    TComm comm;
+    comm.BaudRate = baudRate;
+    comm.ByteSize = byteSize;
+    comm.Parity = parity;
+    comm.StopBits = stopBits;
+    QCOMPARE(comm.GapMs(), gapMs);
+  }
+
+  // A port that watches for gaps tells the quiet after the opening and after each burst
+  // once it has seen it, and the bytes after it carry it; bytes of one write follow none.
+  void streamTellsGaps() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    TComm comm;
+    comm.Stream = true;
+    comm.WatchGaps = true;
+    QList<QByteArray> chunks;
+    QList<int> pauses;
+    connect(&comm, &TComm::ReceiveData, this, [&](const QByteArray& chunk) {
+      chunks << chunk;
+      pauses << comm.PauseMs();
+    });
+    QVERIFY2(Open(comm, pty, kNeverQuiet), qPrintable(comm.ErrorString()));
+    const int gap = comm.GapMs();
+    QTRY_COMPARE_WITH_TIMEOUT(chunks, QList<QByteArray>{QByteArray()}, kWaitMs);  // quiet since the opening
+    QVERIFY(pauses.last() >= gap);
+    for (const QByteArray& burst : {QByteArray("\x02\x02\x12"), QByteArray("\x02\x02\x12\x00").repeated(3)}) {
+      chunks.clear();
+      pauses.clear();
+      QVERIFY(pty.Write(burst));
+      QTRY_VERIFY_WITH_TIMEOUT(!chunks.isEmpty() && chunks.last().isEmpty(), kWaitMs);
+      QCOMPARE(chunks.join(), burst);
+      QVERIFY2(pauses.first() >= gap, qPrintable(QString::number(pauses.first())));
+      for (qsizetype i = 1; i + 1 < chunks.size(); ++i) QCOMPARE(pauses.at(i), 0);
+      QVERIFY(pauses.last() >= gap);
+      QCOMPARE(chunks.count(QByteArray()), 1);
+    }
+  }
+
   // A caller that blocks the owner's thread takes the chunks already read at once: the one
   // queued first, then what the device holds; the queued deliveries find them delivered,
   // and nothing else runs meanwhile.
