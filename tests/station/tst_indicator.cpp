@@ -537,42 +537,60 @@ class TestIndicator : public QObject {
     QTest::addColumn<QList<QByteArray>>("segments");
     QTest::addColumn<Format>("format");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("watchGaps");  // the port reads every burst and tells its gaps
     const QByteArray bcd = BcdFrame(1202);
+    // Watching gaps, as the screen reads a packed-BCD indicator: frames with a quiet after
+    // each are read on their boundary, from the opening on; back to back they cannot be told
+    // apart (12.02 or 200.12), so none is a reading.
+    QTest::newRow("BCD 12.02, a quiet after each, gaps watched")
+        << QList<QByteArray>(5, bcd) << Bcd() << QStringList(4, "   12.02") << true;
+    QList<QByteArray> midQuiet{bcd.mid(1)};
+    midQuiet += QList<QByteArray>(4, bcd);
+    QTest::newRow("BCD 12.02, opened in the middle of a frame, gaps watched")
+        << midQuiet << Bcd() << QStringList(3, "   12.02") << true;
+    QTest::newRow("BCD 12.02 back to back, gaps watched")
+        << QList<QByteArray>{BcdFrame(0).repeated(2) + bcd.repeated(6)} << Bcd() << QStringList{"    0.00"} << true;
+    QTest::newRow("BCD 12.02 opened in the middle, back to back, gaps watched")
+        << QList<QByteArray>{bcd.mid(1) + bcd.repeated(6)} << Bcd() << QStringList() << true;
     QList<QByteArray> lost{Without(bcd, 2)};
     lost += QList<QByteArray>(6, bcd);
-    QTest::newRow("BCD, a byte lost") << lost << Bcd() << QStringList(5, "   12.02");
+    QTest::newRow("BCD, a byte lost") << lost << Bcd() << QStringList(5, "   12.02") << false;
     QList<QByteArray> midFrame{bcd.mid(1)};
     midFrame += QList<QByteArray>(4, bcd);
-    QTest::newRow("BCD, opened in the middle of a frame") << midFrame << Bcd() << QStringList(3, "   12.02");
+    QTest::newRow("BCD, opened in the middle of a frame") << midFrame << Bcd() << QStringList(3, "   12.02") << false;
     const QByteArray f3550 = BcdFrame(3550);
     QTest::newRow("BCD, bytes before a pause") << QList<QByteArray>{f3550, f3550, f3550.left(2), f3550, f3550}
-                                               << Bcd() << QStringList(3, "   35.50");
+                                               << Bcd() << QStringList(3, "   35.50") << false;
     const QByteArray ascii = StxFrame("+001234");
     QTest::newRow("ASCII back to back, a byte lost")
         << QList<QByteArray>{ascii.repeated(2) + Without(ascii, 6) + ascii.repeated(2)} << Format()
-        << QStringList(3, "   12.34");
+        << QStringList(3, "   12.34") << false;
     QTest::newRow("ASCII, opened in the middle of a frame")
-        << QList<QByteArray>{ascii.mid(4) + ascii.repeated(3)} << Format() << QStringList(2, "   12.34");
+        << QList<QByteArray>{ascii.mid(4) + ascii.repeated(3)} << Format() << QStringList(2, "   12.34") << false;
   }
   void throughThePort() {
     QFETCH(QList<QByteArray>, segments);
     QFETCH(Format, format);
     QFETCH(QStringList, expected);
+    QFETCH(bool, watchGaps);
     const TPortBlock block = Block(format);
     PseudoTerminal pty;
     QVERIFY(pty.IsValid());
     TComm comm;
     comm.CommName = pty.SlavePath();
     comm.Stream = true;
+    comm.WatchGaps = watchGaps;
     comm.ReadIntervalTimeout = StrToIntDef(block.TimeOut, 0);
     czyw::IndicatorFrameReader reader;
     QStringList readings;
     int quiet = 0;
     connect(&comm, &TComm::ReceiveData, this, [&](const QByteArray& chunk) {
-      readings += reader.Add(chunk.constData(), chunk.size(), block, 2, comm.PauseMs());
+      readings += reader.Add(chunk.constData(), chunk.size(), block, 2, comm.PauseMs(), watchGaps ? comm.GapMs() : -1);
       if (chunk.isEmpty()) ++quiet;
     });
     QVERIFY2(comm.StartComm(), qPrintable(comm.ErrorString()));
+    // A port that watches for gaps tells the quiet after its opening first.
+    if (watchGaps) QTRY_VERIFY_WITH_TIMEOUT(quiet > 0, kWaitMs);
     for (const QByteArray& segment : segments) {
       const int before = quiet;
       QVERIFY(pty.Write(segment));
