@@ -148,6 +148,7 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
     if (!alone && MarkerMayBeData(block) &&
         std::memchr(pending_.constData() + start + 1, block.StartTag, size_t(HeadLength(block) - 1))) {
       previous_ = -1;
+      ambiguous_ = true;
       return Verdict::Learning;
     }
     if (tail != previous_) {

@@ -20,6 +20,8 @@ QDateTime ZeroDateTime();
 
 // Without a reading for this long an indicator has no weight on the screen.
 constexpr int kIndicatorSilenceMs = 2000;
+// Bytes that keep coming this long without a whole frame: no weight either.
+constexpr int kGarbledMs = 300;
 
 // One indicator's frames, read from its byte stream. Bytes are appended as they arrive,
 // in any split. A frame is the start marker (StartTag), SpaceNumber skipped bytes,
@@ -74,7 +76,8 @@ class IndicatorFrameReader {
   int TailLength() const { return learned_; }
   // Frames that failed since the last reading.
   int FailuresInRow() const { return failures_; }
-  // The last frame that failed stood where more than one boundary fits the bytes.
+  // The last frame that failed, or that could not teach the length, stood where more than
+  // one boundary may fit the bytes.
   bool LastFailureAmbiguous() const { return ambiguous_; }
   // True once per run of failed frames, when its second failure came; reading it resets it
   // (the caller logs the run).
@@ -118,6 +121,13 @@ struct LiveWeightState {
   bool noReading = false;
   // The silence (or the failed port) is in the error log; its end goes there too.
   bool logged = false;
+  // The spell without a reading is one of damaged frames, or of frames that cannot be told
+  // apart, while bytes come (told and logged).
+  bool garbled = false;
+  // The last bytes from the port (never, before the first).
+  QDateTime bytes = ZeroDateTime();
+  // The first bytes since the last reading (or the opening); null while none came.
+  QDateTime unread;
 };
 // What a display shows while its indicator gives no reading: no number, so whatever reads
 // the display as the live weight finds none (never a weight of 0).

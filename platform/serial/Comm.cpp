@@ -48,26 +48,43 @@ QString ParityName(TParity p) {
   return QString();
 }
 
+// Why the port failed, in Chinese: Qt's own error texts are English and are not shown.
 QString Why(const QSerialPort& port) {
-  QString why;
   switch (port.error()) {
-    case QSerialPort::DeviceNotFoundError: why = QStringLiteral("设备不存在"); break;
-    case QSerialPort::PermissionError: why = QStringLiteral("没有权限，或已被其他程序占用"); break;
-    case QSerialPort::OpenError: why = QStringLiteral("已经打开"); break;
-    case QSerialPort::UnsupportedOperationError: why = QStringLiteral("设备不支持这个设置"); break;
-    case QSerialPort::ResourceError: why = QStringLiteral("设备已不可用"); break;
-    case QSerialPort::TimeoutError: why = QStringLiteral("超时"); break;
-    default: why = QStringLiteral("出错"); break;
+    case QSerialPort::DeviceNotFoundError: return QStringLiteral("设备不存在");
+    case QSerialPort::PermissionError: {
+      // Qt says the same for a device the user may not open and for one another program
+      // holds (its lock file, or opened exclusively).
+      const QByteArray path = port.portName().startsWith(QLatin1Char('/'))
+                                  ? port.portName().toLocal8Bit()
+                                  : QByteArray("/dev/") + port.portName().toLocal8Bit();
+      if (::access(path.constData(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM))
+        return QStringLiteral("没有权限（用户不能读写这个设备）");
+      return QStringLiteral("已被其他程序占用");
+    }
+    case QSerialPort::OpenError: return QStringLiteral("已经打开");
+    case QSerialPort::UnsupportedOperationError: return QStringLiteral("设备不支持这个设置");
+    case QSerialPort::ResourceError: return QStringLiteral("设备已不可用");
+    case QSerialPort::TimeoutError: return QStringLiteral("超时");
+    case QSerialPort::ReadError: return QStringLiteral("读取出错");
+    case QSerialPort::WriteError: return QStringLiteral("写入出错");
+    default: return QStringLiteral("出错");
   }
-  const QString detail = port.errorString();
-  return detail.isEmpty() ? why : why + QStringLiteral("（") + detail + QStringLiteral("）");
 }
 
 // The reason for a failed system call on the device, in the words of Why().
 QString WhyErrno(int error) {
-  const QString why = error == EIO || error == ENXIO || error == ENODEV ? QStringLiteral("设备已不可用")
-                                                                        : QStringLiteral("出错");
-  return why + QStringLiteral("（") + QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("）");
+  switch (error) {
+    case ENOENT: return QStringLiteral("设备不存在");
+    case EACCES:
+    case EPERM: return QStringLiteral("没有权限（用户不能读写这个设备）");
+    case EBUSY: return QStringLiteral("已被其他程序占用");
+    case EIO:
+    case ENXIO:
+    case ENODEV: return QStringLiteral("设备已不可用");
+    case ETIMEDOUT: return QStringLiteral("超时");
+    default: return QStringLiteral("出错（错误号 %1）").arg(error);
+  }
 }
 
 // Writes all the bytes on the device and waits until they are on the line (tcdrain), so a
@@ -104,9 +121,7 @@ bool WriteAll(int fd, const QByteArray& data, QString* error) {
   return true;
 }
 
-QString DeviceText(const LineSettings& s) {
-  return s.name == s.path ? s.path : s.name + QStringLiteral("（") + s.path + QStringLiteral("）");
-}
+QString DeviceText(const LineSettings& s) { return SerialPortName(s.name); }
 
 // Opens the device with the line settings, no flow control, DTR and RTS raised. False with
 // the reason in *error when it cannot be opened or a setting is refused (the port closed
@@ -170,6 +185,13 @@ QString SerialDevicePath(const QString& commName) {
   const QRegularExpressionMatch m = com.match(name);
   if (m.hasMatch()) return QStringLiteral("/dev/ttyS%1").arg(m.captured(1).toInt() - 1);
   return name;
+}
+
+QString SerialPortName(const QString& commName) {
+  static const QString prefix = QStringLiteral("\\\\.\\");
+  const QString name = commName.startsWith(prefix) ? commName.mid(prefix.size()) : commName;
+  const QString path = SerialDevicePath(commName);
+  return name == path ? path : QStringLiteral("%1 (%2)").arg(name, path);
 }
 
 namespace comm_detail {
@@ -634,7 +656,7 @@ bool TComm::WriteCommData(const char* data, quint16 size) {
   else
     QMetaObject::invokeMethod(
         reader_, [&] { ok = reader_->Write(bytes, &error); }, Qt::BlockingQueuedConnection);
-  if (!ok && !error.isEmpty()) error_ = QStringLiteral("串口 %1 写入失败：%2").arg(CommName, error);
+  if (!ok && !error.isEmpty()) error_ = QStringLiteral("串口 %1 写入失败：%2").arg(SerialPortName(CommName), error);
   return ok;
 }
 
@@ -688,6 +710,6 @@ void TComm::DeliverPendingNow() {
 
 void TComm::DeliverFailure(const QString& why, quint64 opening) {
   if (!IsOpen() || opening != opening_) return;  // the port was closed or opened again since
-  error_ = QStringLiteral("串口 %1 不能再读：%2").arg(CommName, why);
+  error_ = QStringLiteral("串口 %1 不能再读：%2").arg(SerialPortName(CommName), why);
   emit Failed();
 }

@@ -42,6 +42,9 @@ struct Inbox;
 // n-th serial port, /dev/ttyS<n-1>; any other name is used as it is, after the "\\.\"
 // prefix ("\\.\/dev/ttyUSB0" and "/dev/ttyUSB0" are the same device).
 QString SerialDevicePath(const QString& commName);
+// A port as the station names it to people: the configured name and the device it opens,
+// "COM1 (/dev/ttyS0)"; a name that is the device path itself once ("/dev/ttyUSB0").
+QString SerialPortName(const QString& commName);
 
 class TComm : public QObject {
   Q_OBJECT

@@ -56,6 +56,13 @@ class TestComm : public QObject {
   Q_OBJECT
 
  private:
+  // Qt's and the C library's own reasons are English: the port's texts give Chinese ones.
+  static bool SaysQtsEnglish(const QString& text) {
+    for (const char* english : {"rror", "ermission", "No such", "ocking", "denied", "busy"})
+      if (text.contains(QLatin1String(english))) return true;
+    return false;
+  }
+
   // A port on the slave side of pty, with a short read interval unless given.
   static bool Open(TComm& comm, const PseudoTerminal& pty, int interval = 20) {
     comm.CommName = pty.SlavePath();
@@ -74,24 +81,29 @@ class TestComm : public QObject {
   static bool StreamCase() { return qstrcmp(QTest::currentDataTag(), "stream") == 0; }
 
  private slots:
+  // The device a name opens, and the port as people are told of it: the name as set and
+  // the device, or the device path once.
   void portNames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("device");
-    QTest::newRow("COM1") << "COM1" << "/dev/ttyS0";
-    QTest::newRow("device prefix") << "\\\\.\\COM3" << "/dev/ttyS2";
-    QTest::newRow("two digits, lower case") << "com12" << "/dev/ttyS11";
-    QTest::newRow("prefixed lower case") << "\\\\.\\Com14" << "/dev/ttyS13";
-    QTest::newRow("device path") << "/dev/ttyUSB0" << "/dev/ttyUSB0";
-    QTest::newRow("prefixed device path") << "\\\\.\\/dev/ttyUSB1" << "/dev/ttyUSB1";
-    QTest::newRow("COM0 is no port number") << "COM0" << "COM0";
-    QTest::newRow("COM without number") << "COMX" << "COMX";
-    QTest::newRow("blank inside") << "COM 1" << "COM 1";
-    QTest::newRow("not set") << "####" << "####";
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("COM1") << "COM1" << "/dev/ttyS0" << "COM1 (/dev/ttyS0)";
+    QTest::newRow("device prefix") << "\\\\.\\COM3" << "/dev/ttyS2" << "COM3 (/dev/ttyS2)";
+    QTest::newRow("two digits, lower case") << "com12" << "/dev/ttyS11" << "com12 (/dev/ttyS11)";
+    QTest::newRow("prefixed lower case") << "\\\\.\\Com14" << "/dev/ttyS13" << "Com14 (/dev/ttyS13)";
+    QTest::newRow("device path") << "/dev/ttyUSB0" << "/dev/ttyUSB0" << "/dev/ttyUSB0";
+    QTest::newRow("prefixed device path") << "\\\\.\\/dev/ttyUSB1" << "/dev/ttyUSB1" << "/dev/ttyUSB1";
+    QTest::newRow("COM0 is no port number") << "COM0" << "COM0" << "COM0";
+    QTest::newRow("COM without number") << "COMX" << "COMX" << "COMX";
+    QTest::newRow("blank inside") << "COM 1" << "COM 1" << "COM 1";
+    QTest::newRow("not set") << "####" << "####" << "####";
   }
   void portNames() {
     QFETCH(QString, name);
     QFETCH(QString, device);
+    QFETCH(QString, shown);
     QCOMPARE(SerialDevicePath(name), device);
+    QCOMPARE(SerialPortName(name), shown);
   }
 
   // A quiet line ends the chunk: bytes sent after a chunk was handed over are a chunk of
@@ -547,7 +559,7 @@ class TestComm : public QObject {
     for (bool stream : {false, true}) {
       const QByteArray kind = stream ? "stream, " : "";
       QTest::newRow((kind + "missing device").constData()) << "/dev/morvane-no-such-port" << 9600 << QStringLiteral("设备不存在") << stream;
-      QTest::newRow((kind + "missing COM port").constData()) << "\\\\.\\COM99999" << 9600 << QStringLiteral("/dev/ttyS99998") << stream;
+      QTest::newRow((kind + "missing COM port").constData()) << "\\\\.\\COM99999" << 9600 << QStringLiteral("串口 COM99999 (/dev/ttyS99998) 打不开：设备不存在") << stream;
       QTest::newRow((kind + "baud rate not a number").constData()) << "pty" << -1 << QStringLiteral("波特率 -1") << stream;
       QTest::newRow((kind + "no name").constData()) << "" << 9600 << QStringLiteral("设备名") << stream;
     }
@@ -566,6 +578,7 @@ class TestComm : public QObject {
     QVERIFY(!comm.StartComm());
     QVERIFY(!comm.IsOpen());
     QVERIFY2(comm.ErrorString().contains(why), qPrintable(comm.ErrorString()));
+    QVERIFY2(!SaysQtsEnglish(comm.ErrorString()), qPrintable(comm.ErrorString()));
     // Everything else stays harmless on a closed port.
     QVERIFY(!comm.WriteCommData("R", 1));
     comm.PurgeIn();
@@ -593,6 +606,8 @@ class TestComm : public QObject {
     QVERIFY2(Open(first, pty), qPrintable(first.ErrorString()));
     QVERIFY(!Open(second, pty));
     QVERIFY2(second.ErrorString().contains(pty.SlavePath()), qPrintable(second.ErrorString()));
+    QVERIFY2(second.ErrorString().contains(QStringLiteral("已被其他程序占用")), qPrintable(second.ErrorString()));
+    QVERIFY2(!SaysQtsEnglish(second.ErrorString()), qPrintable(second.ErrorString()));
     first.StopComm();
     QVERIFY2(Open(second, pty), qPrintable(second.ErrorString()));
     // The port that opened reads.
