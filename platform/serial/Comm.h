@@ -4,8 +4,9 @@
 //
 // A chunk is what one read of the port gives: the bytes received until the line has
 // been quiet for longer than ReadIntervalTimeout, at most 4096 bytes; a streaming port
-// (Stream) hands over what has arrived at most every 20 ms instead, however the line
-// pauses, for a device that sends without end (a weighing indicator). A chunked port is
+// (Stream) hands over what has arrived at most every kStreamBatchMs (40 ms) instead,
+// however the line pauses, for a device that sends without end (a weighing indicator), or,
+// watching for gaps (WatchGaps), every burst as it comes. A chunked port is
 // read on a thread of its own; a streaming port on the owner's thread (the user-interface
 // thread), woken by the device only for the first bytes after a pause. Either way every
 // chunk reaches the owner's thread as a queued ReceiveData signal, so a chunk is still
@@ -68,7 +69,7 @@ class TComm : public QObject {
   // quiet so far: a handler holding part of a frame learns that the line paused without
   // waiting for the next bytes. Takes effect at StartComm.
   bool Stream = false;
-  static constexpr int kStreamBatchMs = 20;
+  static constexpr int kStreamBatchMs = 40;
   // A streaming port that tells every gap of GapMs() on the line: it reads the bytes as
   // they come instead of in batches, and once the line has been quiet for GapMs() after
   // bytes (the device's queue found empty then) it delivers an empty chunk with PauseMs()
