@@ -2,7 +2,7 @@
 // every 13 ms (12 bytes at 9600 baud take 12.5 ms on the line) for a while, written by one
 // device thread on two pseudo-terminals at once:
 //  - the program: the port the screen opens (read on the user-interface thread in batches
-//    at most every 20 ms), the frame reader, the stability test of every reading and the
+//    at most every 40 ms), the frame reader, the stability test of every reading and the
 //    newest weight of each batch in Edit14;
 //  - a bare reader thread on the other: poll, read, find the frame, parse, nothing else.
 // Both read frames with the same checks: a frame counts once the next one has begun (or the
@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
   const double bareStart = ThreadCpu(bareReader);
   QElapsedTimer guard;
   guard.start();
-  // Sleeps until an event comes (a batch every 20 ms, the screen's 200 ms watch), as the
+  // Sleeps until an event comes (a batch every 40 ms, the screen's 200 ms watch), as the
   // program does; then what is still on its way (a batch, the bare reader's last read).
   const QString lastWeight = QString::number(Hundredths(frames - 1) / 100.0, 'f', 2);
   while (!deviceDone || (form.ui->Edit14->text() != lastWeight && guard.elapsed() < (seconds + 5) * 1000))

@@ -54,7 +54,8 @@ QStringList Read(const std::vector<QByteArray>& segments, const TPortBlock& bloc
   int learned = -1;
   auto check = [&] {
     const qsizetype tail = reader.TailLength() >= 0 ? reader.TailLength() : czyw::IndicatorFrameReader::kMaxTail;
-    FUZZ_CHECK(reader.Pending() <= head + tail, QStringLiteral("holds %1 bytes").arg(reader.Pending()));
+    // A frame held, or one whose boundary waits for the next frame's bytes with those.
+    FUZZ_CHECK(reader.Pending() <= 2 * (head + tail) + 1, QStringLiteral("holds %1 bytes").arg(reader.Pending()));
     if (learned >= 0) FUZZ_CHECK(reader.TailLength() == learned, QStringLiteral("learned another length"));
     learned = reader.TailLength();
   };

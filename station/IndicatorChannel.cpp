@@ -4,8 +4,9 @@
 
 namespace czyw {
 
-QStringList IndicatorChannel::Receive(const QByteArray& chunk, const TPortBlock& block, int decimals, int pauseMs) {
-  return reader_.Add(chunk.constData(), chunk.size(), block, decimals, pauseMs);
+QStringList IndicatorChannel::Receive(const QByteArray& chunk, const TPortBlock& block, int decimals, int pauseMs,
+                                      int quietMs) {
+  return reader_.Add(chunk.constData(), chunk.size(), block, decimals, pauseMs, quietMs);
 }
 
 void IndicatorChannel::Opened(const QDateTime& now) {
@@ -21,6 +22,8 @@ bool IndicatorChannel::Reading(const QDateTime& now, bool* wasLogged) {
   if (wasLogged) *wasLogged = LiveWeight.logged;
   LiveWeight.noReading = false;
   LiveWeight.logged = false;
+  LiveWeight.garbled = false;
+  LiveWeight.unread = QDateTime();
   return resumed;
 }
 
@@ -30,11 +33,30 @@ void IndicatorChannel::NoReading() {
 }
 
 bool IndicatorChannel::FallsSilent(const QDateTime& now) {
-  if (LiveWeight.logged || qAbs(LiveWeight.since.msecsTo(now)) < kIndicatorSilenceMs) return false;
+  if (LiveWeight.logged && !LiveWeight.garbled) return false;
+  if (qAbs(LiveWeight.since.msecsTo(now)) < kIndicatorSilenceMs) return false;
+  if (qAbs(LiveWeight.bytes.msecsTo(now)) < kIndicatorSilenceMs) return false;
   LiveWeight.logged = true;
+  LiveWeight.garbled = false;
+  LiveWeight.unread = QDateTime();
   reader_.Clear();
   NoReading();
   return true;
+}
+
+IndicatorChannel::Garbled IndicatorChannel::ChunkTaken(const QDateTime& now, bool bytes, bool gaveReading) {
+  if (bytes) LiveWeight.bytes = now;
+  if (gaveReading)
+    LiveWeight.unread = QDateTime();
+  else if (bytes && LiveWeight.unread.isNull())
+    LiveWeight.unread = now;
+  if (LiveWeight.garbled) return Garbled::No;
+  const bool longUnread = !LiveWeight.unread.isNull() && qAbs(LiveWeight.unread.msecsTo(now)) >= kGarbledMs;
+  if (reader_.FailuresInRow() < 2 && !longUnread) return Garbled::No;
+  LiveWeight.logged = true;
+  LiveWeight.garbled = true;
+  NoReading();
+  return reader_.LastFailureAmbiguous() ? Garbled::Ambiguous : Garbled::Damaged;
 }
 
 void IndicatorChannel::AddWeight(const QString& text, double weight, double tolerance, double startWeight) {

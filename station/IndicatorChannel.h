@@ -19,9 +19,8 @@ class IndicatorChannel {
   // The weight texts of the frames these bytes complete, in order. `pauseMs`: how long the
   // line had been quiet before them; no bytes at all say it has gone quiet
   // (IndicatorFrameReader::Add).
-  QStringList Receive(const QByteArray& chunk, const TPortBlock& block, int decimals, int pauseMs);
-  // True once per run of damaged frames (the caller logs the run).
-  bool TakeFailureRun() { return reader_.TakeFailureRun(); }
+  // `quietMs`: the port's gap where it watches for gaps, else -1.
+  QStringList Receive(const QByteArray& chunk, const TPortBlock& block, int decimals, int pauseMs, int quietMs = -1);
   const IndicatorFrameReader& Reader() const { return reader_; }
   // The reader forgets the bytes it holds and the frame length it learned.
   void ClearReader() { reader_.Clear(); }
@@ -36,11 +35,20 @@ class IndicatorChannel {
   // No weight to show (none read yet, a silence, a port that failed): the run of steady
   // readings starts again with the next reading.
   void NoReading();
-  // The silence test at `now`: true once, when no reading came for kIndicatorSilenceMs (a
-  // clock set back counts as time gone by) and no silence is told yet. Then there is no
+  // The silence test at `now`: true once, when neither a reading nor bytes came for
+  // kIndicatorSilenceMs (a clock set back counts as time gone by) and no silence is told
+  // yet (a spell of damaged frames whose bytes stopped becomes one). Then there is no
   // reading, the bytes held belong to no frame after it and are dropped, and the silence
   // counts as told.
   bool FallsSilent(const QDateTime& now);
+  // A chunk was taken at `now` (after Receive; `bytes`: it had bytes, not only the word that
+  // the line went quiet; `gaveReading`: a reading came of it): whether the indicator is left
+  // without
+  // a reading while it sends, told once per spell: the frames since the last reading failed
+  // twice in a row, or bytes kept coming for kGarbledMs without a whole frame. Then
+  // there is no reading, and the spell counts as told and logged.
+  enum class Garbled { No, Damaged, Ambiguous };
+  Garbled ChunkTaken(const QDateTime& now, bool bytes, bool gaveReading);
 
   // --- the run of steady readings ---
   // A reading's weight (`text` as read, `weight` its number): the run goes on while its

@@ -54,7 +54,7 @@ StationPorts::StationPorts(StationDevices& devices, UnattendedCycle& cycle, Scre
     connect(comm, &TComm::Failed, this, [this, n, comm] {
       if (n <= 2) {
         Indicator(n).LiveWeight.logged = true;
-        NoReading(n, QStringLiteral("%1号仪表串口 %2 已不可用").arg(n).arg(comm->CommName) + kRetrying);
+        NoReading(n, QStringLiteral("%1号仪表串口 %2 已不可用").arg(n).arg(SerialPortName(comm->CommName)) + kRetrying);
       }
       WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm%1").arg(n), DeviceName(n) + QStringLiteral("：") + comm->ErrorString());
       RetryPort(comm);
@@ -95,6 +95,9 @@ void StationPorts::OpenDevicePorts() {
     const TPortBlock& block = PortSettings.Block(n);
     if (indicator) {
       if (comm->IsOpen()) comm->StopComm();
+      // Frames whose marker may stand among their digits are told apart by the quiet
+      // between them: the port reads every burst and tells each gap.
+      comm->WatchGaps = IndicatorFrameReader::MarkerMayBeData(block);
       // No weight until the first reading; its silence is watched from now on.
       Indicator(n).Opened(Now());
       NoReading(n, QString());
@@ -139,7 +142,7 @@ void StationPorts::OpenDevicePorts() {
     // tries it again.
     if (!comm->StartComm()) {
       WriteDeviceLog(name + QStringLiteral("：") + comm->ErrorString());
-      noIndicator(QStringLiteral("%1串口 %2 打不开").arg(name, block.Port) + kRetrying);
+      noIndicator(QStringLiteral("%1串口 %2 打不开").arg(name, SerialPortName(block.Port)) + kRetrying);
       RetryPort(comm);
     } else if (!comm->OpenNote().isEmpty()) {
       WriteDeviceLog(name + QStringLiteral("：") + comm->OpenNote());
@@ -167,7 +170,7 @@ void StationPorts::ReopenFailedPorts() {
     failedPorts_.removeAll(comm);
     const int n = int(comms_.indexOf(comm)) + 1;
     WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>ReopenFailedPorts"),
-                  DeviceName(n) + QStringLiteral("：串口 %1 已重新打开").arg(comm->CommName));
+                  DeviceName(n) + QStringLiteral("：串口 %1 已重新打开").arg(SerialPortName(comm->CommName)));
     if (n <= 2) {
       // As at the opening: no weight until the first reading, its silence watched.
       Indicator(n).Opened(Now());
@@ -184,10 +187,9 @@ void StationPorts::Receive(int n, const QByteArray& chunk) {
   // the display's text is about a third of the screen's cost of a reading). Both
   // indicators read with indicator 1's decimals.
   IndicatorChannel& indicator = Indicator(n);
-  const QStringList texts = indicator.Receive(chunk, PortSettings.Block(n), PortSettings.Block(1).Decimal, Comm(n)->PauseMs());
-  if (indicator.TakeFailureRun())
-    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm%1ReceiveData").arg(n),
-                  QStringLiteral("%1号仪表连续收到不完整的数据帧，未作为读数").arg(n));
+  TComm* comm = Comm(n);
+  const QStringList texts = indicator.Receive(chunk, PortSettings.Block(n), PortSettings.Block(1).Decimal,
+                                              comm->PauseMs(), comm->WatchGaps ? comm->GapMs() : -1);
   for (qsizetype i = 0; i < texts.size(); ++i) {
     Reading(n);
     if (Trim(indicator.LastWeightText).isEmpty()) continue;
@@ -199,13 +201,26 @@ void StationPorts::Receive(int n, const QByteArray& chunk) {
       cycle_.AutoWeighCycle(StrToFloatDef(texts[i], 0));
     }
   }
+  // Bytes that keep failing as frames are no reading at once, not a silence 2 s later.
+  const IndicatorChannel::Garbled garbled = indicator.ChunkTaken(Now(), !chunk.isEmpty(), !texts.isEmpty());
+  if (garbled == IndicatorChannel::Garbled::No) return;
+  const bool ambiguous = garbled == IndicatorChannel::Garbled::Ambiguous;
+  const QString note = ambiguous ? QStringLiteral("%1号仪表的数据帧无法分辨（数字中有起始标记，帧间没有停顿），请检查仪表设置！")
+                                 : QStringLiteral("%1号仪表的数据帧不完整或有误，请检查仪表和串口！");
+  const QString log = ambiguous ? QStringLiteral("%1号仪表的数据帧无法分辨（数字中有起始标记，帧间没有停顿），不作为读数")
+                                : QStringLiteral("%1号仪表连续收到不完整或有误的数据帧，不作为读数");
+  screen_.showNoReading(n, note.arg(n));
+  WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm%1ReceiveData").arg(n), log.arg(n));
 }
 
 void StationPorts::Reading(int n) {
   bool logged = false;
+  const bool garbled = Indicator(n).LiveWeight.garbled;
   if (!Indicator(n).Reading(Now(), &logged)) return;
   screen_.readingResumed(n);
-  if (logged) WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>WatchIndicators"), QStringLiteral("%1号仪表又有数据了").arg(n));
+  if (logged)
+    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>WatchIndicators"),
+                  garbled ? QStringLiteral("%1号仪表又收到完整的数据帧").arg(n) : QStringLiteral("%1号仪表又有数据了").arg(n));
 }
 
 void StationPorts::NoReading(int n, const QString& note) {

@@ -68,86 +68,170 @@ bool MayBeInWeight(char c) { return c == 0 || std::strchr("0123456789 +-.", c) !
 // The marker, skipped and weight bytes of a frame.
 qsizetype HeadLength(const TPortBlock& block) { return 1 + qsizetype(block.SpaceNumber) + block.ValidNumber; }
 
-// Where, from a frame's marker, the marker that ends it may stand: anywhere after it in
-// ASCII, only after the weight bytes where the head's bytes may hold the marker's value
-// (packed-BCD digits, a marker that is a character of a weight).
-qsizetype EndSearchFrom(const TPortBlock& block) {
-  const bool markerIsData = block.StoreFormat != 0 || MayBeInWeight(char(block.StartTag));
-  return markerIsData ? HeadLength(block) : 1;
+// The weight of the frame whose marker is at `frame`.
+std::optional<QString> FrameWeight(const char* frame, const TPortBlock& block, int decimals) {
+  return ParseIndicatorFrame(reinterpret_cast<const unsigned char*>(frame) + 1 + block.SpaceNumber, block.ValidNumber,
+                             block, decimals);
 }
 }  // namespace
 
+bool IndicatorFrameReader::MarkerMayBeData(const TPortBlock& block) {
+  return block.StoreFormat != 0 || MayBeInWeight(char(block.StartTag));
+}
+
 void IndicatorFrameReader::Clear() { *this = IndicatorFrameReader(); }
 
-void IndicatorFrameReader::Fail() {
+void IndicatorFrameReader::Fail(bool ambiguous) {
   previous_ = -1;  // a length is learned from frames in a row
+  ambiguous_ = ambiguous;
   if (++failures_ == 2) failureRun_ = true;
 }
 
-void IndicatorFrameReader::Judge(const char* frame, qsizetype size, const TPortBlock& block, int decimals,
-                                 QStringList& out) {
+IndicatorFrameReader::Others IndicatorFrameReader::OtherBoundary(qsizetype start, const TPortBlock& block,
+                                                                 int decimals, bool atQuiet, bool nextToo) const {
+  const char marker = char(block.StartTag);
   const qsizetype head = HeadLength(block);
-  if (size < head) return Fail();  // cut short by the next marker or a pause
+  const qsizetype length = head + learned_;
+  const qsizetype size = pending_.size();
+  const char* bytes = pending_.constData();
+  // Whether a frame of the learned length at `at` fits the bytes there: its marker, a
+  // number, no marker in its tail and the next marker in its place; Wait for bytes not there.
+  auto fits = [&](qsizetype at) {
+    if (at >= size) return Others::Wait;
+    if (bytes[at] != marker) return Others::None;
+    const qsizetype tailEnd = std::min(at + length, size);
+    if (at + head < tailEnd && std::memchr(bytes + at + head, marker, size_t(tailEnd - at - head)))
+      return Others::None;
+    if (at + length < size && bytes[at + length] != marker) return Others::None;
+    if (at + head <= size && !FrameWeight(bytes + at, block, decimals)) return Others::None;
+    return at + length >= size ? Others::Wait : Others::Fit;
+  };
+  const void* first = std::memchr(bytes + start + 1, marker, size_t(head - 1));
+  if (!first) return Others::None;
+  Others result = Others::None;
+  for (qsizetype other = static_cast<const char*>(first) - bytes; other < start + head; ++other) {
+    if (bytes[other] != marker) continue;
+    const Others f = fits(other);
+    if (f == Others::Fit || (f == Others::Wait && atQuiet)) return Others::Fit;
+    if (f == Others::Wait) result = Others::Wait;  // a later marker may fit with the bytes already there
+  }
+  if (result != Others::None || !nextToo) return result;
+  // Its marker may be data, so the frame after it must be whole too (two damaged frames
+  // side by side may leave a whole-looking frame between them); one that ends at the quiet
+  // is.
+  switch (fits(start + length)) {
+    case Others::Fit: return Others::None;
+    case Others::None: return Others::Fit;
+    case Others::Wait: break;
+  }
+  if (!atQuiet) return Others::Wait;
+  // At the quiet: nothing after it, or a next frame that ends at the quiet.
+  return start + length >= size || start + 2 * length == size ? Others::None : Others::Fit;
+}
+
+IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsizetype end, const TPortBlock& block,
+                                                          int decimals, bool alone, bool atQuiet,
+                                                          QStringList& out) {
+  const qsizetype head = HeadLength(block);
+  const qsizetype size = end - start;
+  if (size < head) return Fail(), Verdict::Failed;  // cut short by the next marker or a quiet
   const qsizetype tail = size - head;
-  if (learned_ >= 0 ? tail != learned_ : tail > kMaxTail) return Fail();
-  const std::optional<QString> text =
-      ParseIndicatorFrame(reinterpret_cast<const unsigned char*>(frame) + 1 + block.SpaceNumber, block.ValidNumber,
-                          block, decimals);
-  if (!text) return Fail();
+  if (learned_ >= 0 ? tail != learned_ : tail > kMaxTail) return Fail(), Verdict::Failed;
+  const std::optional<QString> text = FrameWeight(pending_.constData() + start, block, decimals);
+  if (!text) return Fail(), Verdict::Failed;
   if (learned_ < 0) {
-    // Learning: a frame proves the length only with the one before it.
+    // Learning: a frame proves the length only with the one before it, and, where the
+    // marker may be data, only where its boundary is sure: alone between quiets, or no
+    // marker among its skipped and weight bytes. A frame read from the wrong boundary holds
+    // the true marker there, or ends at it with a shorter tail, and the frame after it is
+    // on the true boundary: two such frames with one tail never come in a row.
+    if (!alone && MarkerMayBeData(block) &&
+        std::memchr(pending_.constData() + start + 1, block.StartTag, size_t(HeadLength(block) - 1))) {
+      previous_ = -1;
+      ambiguous_ = true;
+      return Verdict::Learning;
+    }
     if (tail != previous_) {
       previous_ = int(tail);
-      return;
+      return Verdict::Learning;
     }
     learned_ = int(tail);
   }
+  // Where the marker may be data, a frame alone between quiets is on its boundary; any
+  // other is a reading only when no other boundary fits.
+  if (!alone && MarkerMayBeData(block)) {
+    switch (OtherBoundary(start, block, decimals, atQuiet, true)) {
+      case Others::Wait: return Verdict::Wait;
+      case Others::Fit: return Fail(true), Verdict::Failed;
+      case Others::None: break;
+    }
+  }
   failures_ = 0;
   out << *text;
+  return Verdict::Reading;
+}
+
+void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool atQuiet, QStringList& out) {
+  const char marker = char(block.StartTag);
+  const qsizetype head = HeadLength(block);
+  const qsizetype endFrom = MarkerMayBeData(block) ? head : 1;
+  qsizetype start = 0;  // the marker of the frame being judged
+  while (start < pending_.size()) {
+    qsizetype end = pending_.indexOf(marker, std::max(searched_, start + endFrom));
+    if (end < 0) {
+      searched_ = pending_.size();
+      if (atQuiet) {
+        end = pending_.size();  // the quiet ends the frame
+      } else {
+        // A tail already longer than a whole frame's: the frame fails without waiting for
+        // its end, and nothing of it is kept.
+        const qsizetype limit = learned_ >= 0 ? learned_ : kMaxTail;
+        if (pending_.size() - start - head > limit) {
+          Fail();
+          start = pending_.size();
+        }
+        break;
+      }
+    }
+    const bool alone = start == 0 && afterQuiet_ && atQuiet && end == pending_.size();
+    if (Judge(start, end, block, decimals, alone, atQuiet, out) == Verdict::Wait) {
+      searched_ = end;  // its end is known; the bytes after it decide
+      break;
+    }
+    start = end;
+    searched_ = start;
+  }
+  if (start > 0) afterQuiet_ = false;
+  pending_.remove(0, start);
+  searched_ = std::max<qsizetype>(0, searched_ - start);
 }
 
 QStringList IndicatorFrameReader::Add(const char* data, qsizetype size, const TPortBlock& block, int decimals,
-                                      int pauseMs) {
+                                      int pauseMs, int quietMs) {
   QStringList out;
-  // A pause ends the frame held, whole or not.
-  if (size <= 0 || (pauseMs >= kMinPauseMs && pauseMs >= StrToIntDef(block.TimeOut, 0))) {
-    if (!pending_.isEmpty()) Judge(pending_.constData(), pending_.size(), block, decimals, out);
+  const int quiet = std::max(1, quietMs >= 0 ? quietMs : std::max(kMinPauseMs, StrToIntDef(block.TimeOut, 0)));
+  // A quiet ends the frame held, whole or not.
+  if (size <= 0 || pauseMs >= quiet) {
+    if (!pending_.isEmpty()) Process(block, decimals, true, out);
     pending_.clear();
     searched_ = 0;
+    afterQuiet_ = false;
+    quietSeen_ = true;
   }
   if (size <= 0) return out;
 
-  const char marker = char(block.StartTag);
   if (pending_.isEmpty()) {
     // Bytes before a marker belong to no frame.
     const void* first = std::memchr(data, block.StartTag, size_t(size));
+    afterQuiet_ = quietSeen_ && first == data;
+    quietSeen_ = false;
     if (!first) return out;
     size -= static_cast<const char*>(first) - data;
     data = static_cast<const char*>(first);
   }
+  quietSeen_ = false;
   pending_.append(data, size);
-
-  const qsizetype head = HeadLength(block);
-  const qsizetype endFrom = EndSearchFrom(block);
-  qsizetype start = 0;  // the marker of the frame being gathered
-  for (;;) {
-    const qsizetype end = pending_.indexOf(marker, std::max(searched_, start + endFrom));
-    if (end < 0) {
-      searched_ = pending_.size();
-      // A tail already longer than a whole frame's: the frame fails without waiting for its
-      // end, and nothing of it is kept.
-      const qsizetype limit = learned_ >= 0 ? learned_ : kMaxTail;
-      if (pending_.size() - start - head > limit) {
-        Fail();
-        start = pending_.size();
-      }
-      break;
-    }
-    Judge(pending_.constData() + start, end - start, block, decimals, out);
-    start = end;
-  }
-  pending_.remove(0, start);
-  searched_ = std::max<qsizetype>(0, searched_ - start);
+  Process(block, decimals, false, out);
   return out;
 }
 

@@ -20,11 +20,13 @@ QDateTime ZeroDateTime();
 
 // Without a reading for this long an indicator has no weight on the screen.
 constexpr int kIndicatorSilenceMs = 2000;
+// Bytes that keep coming this long without a whole frame: no weight either.
+constexpr int kGarbledMs = 300;
 
 // One indicator's frames, read from its byte stream. Bytes are appended as they arrive,
 // in any split. A frame is the start marker (StartTag), SpaceNumber skipped bytes,
 // ValidNumber weight bytes and a tail: the bytes after the weight bytes up to the next
-// marker, or up to a pause on the line. A frame is whole only when its tail has the length
+// marker, or up to a quiet on the line. A frame is whole only when its tail has the length
 // of the indicator's other frames: a byte lost or added on the line changes it. The length
 // is learned from the stream: until two frames in a row have the same tail, no frame is a
 // reading. Bytes before a marker are dropped.
@@ -32,25 +34,40 @@ constexpr int kIndicatorSilenceMs = 2000;
 // A marker inside the skipped and weight bytes: of an ASCII frame (unless the marker is a
 // character a weight is written with) it cuts the frame short and begins the next one; in
 // packed-BCD digits it is data, so the tail is looked for only after the weight bytes.
-// A frame that fails (cut short, too short before a pause, no number, a tail of another
+// A frame that fails (cut short, too short before a quiet, no number, a tail of another
 // length) is no reading; the next frame begins at the marker that ended it.
 //
-// A pause of at least max(TimeOut, kMinPauseMs) ms ends the frame held (a frame never spans
-// a pause): the first marker after a pause begins a frame, which puts packed-BCD frames
-// whose digits hold the marker's value back on their boundary. Back-to-back BCD frames
-// without a pause and with the marker's value among their digits cannot be told apart.
+// A quiet on the line (a pause of at least the quiet time) ends the frame held: a frame
+// never spans a quiet. Where the marker's value may be data (packed BCD), a whole frame can
+// still stand on the wrong boundary (12.02 = 02 02 12 00 read from its second byte is
+// 02 12 00 02 = 200.12), so such a frame is a reading only when its boundary is known:
+// either it stands alone between two quiets (its marker the first byte after one, its last
+// byte the last before the next: an indicator's frame arrives in one piece at the line
+// rate), or no other boundary fits the bytes, that is no marker among its skipped and
+// weight bytes begins a frame of the same length whose weight is a number and whose next
+// marker follows in its place. That is judged on the bytes alone, as if there were no
+// quiets (a buffered line may seem to pause inside a frame), so it may wait for the next
+// frame's bytes; at a quiet, a boundary the bytes cannot rule out counts as fitting. A frame
+// with more than one boundary is no reading and fails as ambiguous.
 class IndicatorFrameReader {
  public:
-  // The shortest pause on the line that ends a frame, whatever the port's TimeOut.
+  // The shortest pause on the line that ends a frame, when the caller gives no quiet time.
   static constexpr int kMinPauseMs = 20;
   // The longest tail while its length is still being learned.
   static constexpr int kMaxTail = 256;
 
+  // True where the marker's value may stand among a frame's skipped or weight bytes (packed
+  // BCD, or a marker that is a character a weight is written with): such frames need the
+  // quiet between them to be told apart when their digits hold the marker's value.
+  static bool MarkerMayBeData(const TPortBlock& block);
+
   // The weight texts of the frames these bytes prove whole, in order (ParseIndicatorFrame).
-  // `pauseMs`: how long the line had been quiet before them (the port's PauseMs()); a pause
-  // of max(block's TimeOut, kMinPauseMs) or more ends the frame held before they are added.
-  // No bytes at all says the line has gone quiet: the frame held is ended.
-  QStringList Add(const char* data, qsizetype size, const TPortBlock& block, int decimals, int pauseMs = 0);
+  // `pauseMs`: how long the line had been quiet before them (the port's PauseMs());
+  // `quietMs`: the pause that counts as a quiet between frames (the port's GapMs() where it
+  // watches for gaps); -1: max(block's TimeOut, kMinPauseMs). A quiet ends the frame held
+  // before the bytes are added. No bytes at all says the line has gone quiet.
+  QStringList Add(const char* data, qsizetype size, const TPortBlock& block, int decimals, int pauseMs = 0,
+                  int quietMs = -1);
   // Forgets the bytes held and the learned length: the next frames are learned anew.
   void Clear();
   // Bytes held for a frame not yet ended.
@@ -59,6 +76,9 @@ class IndicatorFrameReader {
   int TailLength() const { return learned_; }
   // Frames that failed since the last reading.
   int FailuresInRow() const { return failures_; }
+  // The last frame that failed, or that could not teach the length, stood where more than
+  // one boundary may fit the bytes.
+  bool LastFailureAmbiguous() const { return ambiguous_; }
   // True once per run of failed frames, when its second failure came; reading it resets it
   // (the caller logs the run).
   bool TakeFailureRun() {
@@ -68,14 +88,27 @@ class IndicatorFrameReader {
   }
 
  private:
-  void Judge(const char* frame, qsizetype size, const TPortBlock& block, int decimals, QStringList& out);
-  void Fail();
+  enum class Verdict { Reading, Learning, Failed, Wait };
+  // Judges the frames held, in order, while their ends (and where needed the bytes that
+  // decide their boundary) are there; `atQuiet`: no more bytes come before a quiet.
+  void Process(const TPortBlock& block, int decimals, bool atQuiet, QStringList& out);
+  Verdict Judge(qsizetype start, qsizetype end, const TPortBlock& block, int decimals, bool alone, bool atQuiet,
+                QStringList& out);
+  // Whether a frame of the learned length other than the one at `start` fits the bytes
+  // from a marker among its skipped and weight bytes (Fit), or, with `nextToo`, the frame
+  // after it is not whole; Wait while the bytes cannot tell yet.
+  enum class Others { None, Fit, Wait };
+  Others OtherBoundary(qsizetype start, const TPortBlock& block, int decimals, bool atQuiet, bool nextToo) const;
+  void Fail(bool ambiguous = false);
 
   QByteArray pending_;      // from the marker of the frame being gathered, when any
   qsizetype searched_ = 0;  // bytes of pending_ already searched for the marker that ends it
+  bool quietSeen_ = false;  // a quiet came and no bytes since
+  bool afterQuiet_ = false;  // pending_'s first byte, a marker, was the first after a quiet
   int learned_ = -1;        // the tail length of a whole frame
   int previous_ = -1;       // while learning: the tail of the frame before
   int failures_ = 0;
+  bool ambiguous_ = false;
   bool failureRun_ = false;
 };
 
@@ -88,6 +121,13 @@ struct LiveWeightState {
   bool noReading = false;
   // The silence (or the failed port) is in the error log; its end goes there too.
   bool logged = false;
+  // The spell without a reading is one of damaged frames, or of frames that cannot be told
+  // apart, while bytes come (told and logged).
+  bool garbled = false;
+  // The last bytes from the port (never, before the first).
+  QDateTime bytes = ZeroDateTime();
+  // The first bytes since the last reading (or the opening); null while none came.
+  QDateTime unread;
 };
 // What a display shows while its indicator gives no reading: no number, so whatever reads
 // the display as the live weight finds none (never a weight of 0).

@@ -34,6 +34,7 @@ struct LineSettings {
   TStopBits stopBits = TStopBits::One;
   int interval = 100;
   bool stream = false;
+  int gapMs = 0;  // a streaming port that watches for gaps of this many ms; 0: batches
 };
 
 QString ParityName(TParity p) {
@@ -47,26 +48,43 @@ QString ParityName(TParity p) {
   return QString();
 }
 
+// Why the port failed, in Chinese: Qt's own error texts are English and are not shown.
 QString Why(const QSerialPort& port) {
-  QString why;
   switch (port.error()) {
-    case QSerialPort::DeviceNotFoundError: why = QStringLiteral("设备不存在"); break;
-    case QSerialPort::PermissionError: why = QStringLiteral("没有权限，或已被其他程序占用"); break;
-    case QSerialPort::OpenError: why = QStringLiteral("已经打开"); break;
-    case QSerialPort::UnsupportedOperationError: why = QStringLiteral("设备不支持这个设置"); break;
-    case QSerialPort::ResourceError: why = QStringLiteral("设备已不可用"); break;
-    case QSerialPort::TimeoutError: why = QStringLiteral("超时"); break;
-    default: why = QStringLiteral("出错"); break;
+    case QSerialPort::DeviceNotFoundError: return QStringLiteral("设备不存在");
+    case QSerialPort::PermissionError: {
+      // Qt says the same for a device the user may not open and for one another program
+      // holds (its lock file, or opened exclusively).
+      const QByteArray path = port.portName().startsWith(QLatin1Char('/'))
+                                  ? port.portName().toLocal8Bit()
+                                  : QByteArray("/dev/") + port.portName().toLocal8Bit();
+      if (::access(path.constData(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM))
+        return QStringLiteral("没有权限（用户不能读写这个设备）");
+      return QStringLiteral("已被其他程序占用");
+    }
+    case QSerialPort::OpenError: return QStringLiteral("已经打开");
+    case QSerialPort::UnsupportedOperationError: return QStringLiteral("设备不支持这个设置");
+    case QSerialPort::ResourceError: return QStringLiteral("设备已不可用");
+    case QSerialPort::TimeoutError: return QStringLiteral("超时");
+    case QSerialPort::ReadError: return QStringLiteral("读取出错");
+    case QSerialPort::WriteError: return QStringLiteral("写入出错");
+    default: return QStringLiteral("出错");
   }
-  const QString detail = port.errorString();
-  return detail.isEmpty() ? why : why + QStringLiteral("（") + detail + QStringLiteral("）");
 }
 
 // The reason for a failed system call on the device, in the words of Why().
 QString WhyErrno(int error) {
-  const QString why = error == EIO || error == ENXIO || error == ENODEV ? QStringLiteral("设备已不可用")
-                                                                        : QStringLiteral("出错");
-  return why + QStringLiteral("（") + QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("）");
+  switch (error) {
+    case ENOENT: return QStringLiteral("设备不存在");
+    case EACCES:
+    case EPERM: return QStringLiteral("没有权限（用户不能读写这个设备）");
+    case EBUSY: return QStringLiteral("已被其他程序占用");
+    case EIO:
+    case ENXIO:
+    case ENODEV: return QStringLiteral("设备已不可用");
+    case ETIMEDOUT: return QStringLiteral("超时");
+    default: return QStringLiteral("出错（错误号 %1）").arg(error);
+  }
 }
 
 // Writes all the bytes on the device and waits until they are on the line (tcdrain), so a
@@ -103,9 +121,7 @@ bool WriteAll(int fd, const QByteArray& data, QString* error) {
   return true;
 }
 
-QString DeviceText(const LineSettings& s) {
-  return s.name == s.path ? s.path : s.name + QStringLiteral("（") + s.path + QStringLiteral("）");
-}
+QString DeviceText(const LineSettings& s) { return SerialPortName(s.name); }
 
 // Opens the device with the line settings, no flow control, DTR and RTS raised. False with
 // the reason in *error when it cannot be opened or a setting is refused (the port closed
@@ -169,6 +185,13 @@ QString SerialDevicePath(const QString& commName) {
   const QRegularExpressionMatch m = com.match(name);
   if (m.hasMatch()) return QStringLiteral("/dev/ttyS%1").arg(m.captured(1).toInt() - 1);
   return name;
+}
+
+QString SerialPortName(const QString& commName) {
+  static const QString prefix = QStringLiteral("\\\\.\\");
+  const QString name = commName.startsWith(prefix) ? commName.mid(prefix.size()) : commName;
+  const QString path = SerialDevicePath(commName);
+  return name == path ? path : QStringLiteral("%1 (%2)").arg(name, path);
 }
 
 namespace comm_detail {
@@ -338,6 +361,7 @@ class StreamPort : public QObject {
 
   bool Open(const LineSettings& s, QString* error, QString* note) {
     pauseMs_ = std::max(s.interval, TComm::kStreamBatchMs);
+    gapMs_ = s.gapMs;
     fd_ = ::open(s.path.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     const int openError = errno;
     port_ = new QSerialPort(this);
@@ -357,16 +381,23 @@ class StreamPort : public QObject {
       ::tcsetattr(fd_, TCSANOW, &t);
     }
     notifier_ = new QSocketNotifier(qintptr(fd_), QSocketNotifier::Read, this);
-    QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] { ReadAfterQuiet(); });
     rest_ = new QTimer(this);
     rest_->setSingleShot(true);
     rest_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(rest_, &QTimer::timeout, this, [this] { ReadAndRest(false); });
     quiet_ = new QTimer(this);
     quiet_->setSingleShot(true);
     quiet_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(quiet_, &QTimer::timeout, this, [this] { ReadAfterQuiet(); });
     lastBytes_.start();
+    if (gapMs_ > 0) {
+      // Every burst is read when it comes; the quiet after it is looked for once.
+      QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] { ReadGap(false); });
+      QObject::connect(quiet_, &QTimer::timeout, this, [this] { ReadGap(true); });
+      quiet_->start(gapMs_);  // the line may be quiet from the opening on
+    } else {
+      QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] { ReadAfterQuiet(); });
+      QObject::connect(rest_, &QTimer::timeout, this, [this] { ReadAndRest(false); });
+      QObject::connect(quiet_, &QTimer::timeout, this, [this] { ReadAfterQuiet(); });
+    }
     return true;
   }
 
@@ -396,6 +427,7 @@ class StreamPort : public QObject {
   // Reads what the device holds now, as the next batch would (DeliverPendingNow).
   void ReadNow() {
     if (failed_ || !notifier_) return;
+    if (gapMs_ > 0) return ReadGap(false);
     if (notifier_->isEnabled()) return ReadAfterQuiet();
     rest_->stop();
     ReadAndRest(false);
@@ -410,14 +442,11 @@ class StreamPort : public QObject {
 
   int QuietMs() const { return int(std::min<qint64>(lastBytes_.elapsed(), INT_MAX)); }
 
-  // Reads what the device holds and hands it over; then rests for a batch period when
-  // bytes came, or watches the device again when none did (a batch period after the last
-  // bytes at the earliest, so only a line quiet that long counts as a pause).
-  void ReadAndRest(bool afterQuiet) {
-    quiet_->stop();
-    const int pause = afterQuiet ? QuietMs() : 0;
+  // Reads all the device holds and hands it over, the first chunk with `pause`; false when
+  // it held nothing or the device failed (failed_).
+  bool ReadQueued(int pause) {
     bool any = false;
-    // At most this many full reads at once; what is left is read after the rest.
+    // At most this many full reads at once; what is left is read on the next turn.
     for (int reads = 0; reads < 16;) {
       char buf[kMaxChunk];
       const ssize_t n = ::read(fd_, buf, sizeof buf);
@@ -436,10 +465,39 @@ class StreamPort : public QObject {
         pollfd p{fd_, POLLIN, 0};
         ::poll(&p, 1, 0);
         if (!(p.revents & (POLLHUP | POLLERR | POLLNVAL))) break;
-        return Fail(QStringLiteral("设备已不可用"));
+        Fail(QStringLiteral("设备已不可用"));
+        return false;
       }
-      return Fail(WhyErrno(errno));
+      Fail(WhyErrno(errno));
+      return false;
     }
+    return any;
+  }
+
+  // A port that watches for gaps: `look` is the look for the quiet, gapMs_ after the last
+  // bytes. Bytes found carry the quiet told before them (none when it was not seen); no
+  // bytes at the look is a quiet seen: told once, with its length.
+  void ReadGap(bool look) {
+    if (failed_) return;
+    const int pause = toldQuiet_;
+    if (ReadQueued(pause)) {
+      toldQuiet_ = 0;
+      lastBytes_.start();
+      quiet_->start(gapMs_);
+      return;
+    }
+    if (failed_ || !look) return;
+    toldQuiet_ = QuietMs();
+    Post(QByteArray(), toldQuiet_);
+  }
+
+  // Reads what the device holds and hands it over; then rests for a batch period when
+  // bytes came, or watches the device again when none did (a batch period after the last
+  // bytes at the earliest, so only a line quiet that long counts as a pause).
+  void ReadAndRest(bool afterQuiet) {
+    quiet_->stop();
+    const bool any = ReadQueued(afterQuiet ? QuietMs() : 0);
+    if (failed_) return;
     if (any) {
       lastBytes_.start();
       quietToTell_ = true;
@@ -490,6 +548,8 @@ class StreamPort : public QObject {
   QTimer* quiet_ = nullptr;  // tells a quiet line once the pause time has passed
   QElapsedTimer lastBytes_;  // since the last read that found bytes (or the opening)
   int pauseMs_ = TComm::kStreamBatchMs;  // a quiet this long is told with an empty chunk
+  int gapMs_ = 0;      // watching for gaps of this many ms (0: batches)
+  int toldQuiet_ = 0;  // the quiet told last, for the bytes after it (0: none since bytes)
   bool quietToTell_ = false;  // bytes came since the last quiet was told
   bool failed_ = false;
 };
@@ -512,6 +572,7 @@ bool TComm::StartComm() {
   s.stopBits = StopBits;
   s.interval = ReadIntervalTimeout;
   s.stream = Stream;
+  s.gapMs = Stream && WatchGaps ? GapMs() : 0;
   if (s.path.isEmpty()) {
     SetClosedWithError(QStringLiteral("串口没有设置设备名"));
     return false;
@@ -575,6 +636,12 @@ void TComm::SetClosedWithError(const QString& error) {
 
 bool TComm::IsOpen() const { return reader_ || stream_; }
 
+int TComm::GapMs() const {
+  const int bits = 1 + ByteSize + (Parity == TParity::None ? 0 : 1) + (StopBits == TStopBits::One ? 1 : 2);
+  if (BaudRate <= 0) return kMinGapMs;
+  return std::max(kMinGapMs, int((3LL * bits * 1000 + BaudRate - 1) / BaudRate));
+}
+
 QString TComm::ErrorString() const { return error_; }
 
 QString TComm::OpenNote() const { return note_; }
@@ -589,7 +656,7 @@ bool TComm::WriteCommData(const char* data, quint16 size) {
   else
     QMetaObject::invokeMethod(
         reader_, [&] { ok = reader_->Write(bytes, &error); }, Qt::BlockingQueuedConnection);
-  if (!ok && !error.isEmpty()) error_ = QStringLiteral("串口 %1 写入失败：%2").arg(CommName, error);
+  if (!ok && !error.isEmpty()) error_ = QStringLiteral("串口 %1 写入失败：%2").arg(SerialPortName(CommName), error);
   return ok;
 }
 
@@ -643,6 +710,6 @@ void TComm::DeliverPendingNow() {
 
 void TComm::DeliverFailure(const QString& why, quint64 opening) {
   if (!IsOpen() || opening != opening_) return;  // the port was closed or opened again since
-  error_ = QStringLiteral("串口 %1 不能再读：%2").arg(CommName, why);
+  error_ = QStringLiteral("串口 %1 不能再读：%2").arg(SerialPortName(CommName), why);
   emit Failed();
 }

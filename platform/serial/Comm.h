@@ -4,8 +4,9 @@
 //
 // A chunk is what one read of the port gives: the bytes received until the line has
 // been quiet for longer than ReadIntervalTimeout, at most 4096 bytes; a streaming port
-// (Stream) hands over what has arrived at most every 20 ms instead, however the line
-// pauses, for a device that sends without end (a weighing indicator). A chunked port is
+// (Stream) hands over what has arrived at most every kStreamBatchMs (40 ms) instead,
+// however the line pauses, for a device that sends without end (a weighing indicator), or,
+// watching for gaps (WatchGaps), every burst as it comes. A chunked port is
 // read on a thread of its own; a streaming port on the owner's thread (the user-interface
 // thread), woken by the device only for the first bytes after a pause. Either way every
 // chunk reaches the owner's thread as a queued ReceiveData signal, so a chunk is still
@@ -42,6 +43,9 @@ struct Inbox;
 // n-th serial port, /dev/ttyS<n-1>; any other name is used as it is, after the "\\.\"
 // prefix ("\\.\/dev/ttyUSB0" and "/dev/ttyUSB0" are the same device).
 QString SerialDevicePath(const QString& commName);
+// A port as the station names it to people: the configured name and the device it opens,
+// "COM1 (/dev/ttyS0)"; a name that is the device path itself once ("/dev/ttyUSB0").
+QString SerialPortName(const QString& commName);
 
 class TComm : public QObject {
   Q_OBJECT
@@ -65,7 +69,19 @@ class TComm : public QObject {
   // quiet so far: a handler holding part of a frame learns that the line paused without
   // waiting for the next bytes. Takes effect at StartComm.
   bool Stream = false;
-  static constexpr int kStreamBatchMs = 20;
+  static constexpr int kStreamBatchMs = 40;
+  // A streaming port that tells every gap of GapMs() on the line: it reads the bytes as
+  // they come instead of in batches, and once the line has been quiet for GapMs() after
+  // bytes (the device's queue found empty then) it delivers an empty chunk with PauseMs()
+  // the quiet; the next bytes carry that quiet as their PauseMs(). Only a quiet the port
+  // has seen is told: a PauseMs() is never longer than the line was quiet. For frames that
+  // only the quiet between them tells apart; it costs a wake-up for every burst of bytes.
+  // Takes effect at StartComm.
+  bool WatchGaps = false;
+  // The gap a port that watches for gaps tells: three characters' time at the line's
+  // settings (start bit, data bits, parity, stop bits), at least kMinGapMs.
+  int GapMs() const;
+  static constexpr int kMinGapMs = 2;
 
   // Opens the device with the fields above (an open port is closed and opened again).
   // False when it cannot be opened or a setting is refused; ErrorString() says which

@@ -56,6 +56,13 @@ class TestComm : public QObject {
   Q_OBJECT
 
  private:
+  // Qt's and the C library's own reasons are English: the port's texts give Chinese ones.
+  static bool SaysQtsEnglish(const QString& text) {
+    for (const char* english : {"rror", "ermission", "No such", "ocking", "denied", "busy"})
+      if (text.contains(QLatin1String(english))) return true;
+    return false;
+  }
+
   // A port on the slave side of pty, with a short read interval unless given.
   static bool Open(TComm& comm, const PseudoTerminal& pty, int interval = 20) {
     comm.CommName = pty.SlavePath();
@@ -74,24 +81,29 @@ class TestComm : public QObject {
   static bool StreamCase() { return qstrcmp(QTest::currentDataTag(), "stream") == 0; }
 
  private slots:
+  // The device a name opens, and the port as people are told of it: the name as set and
+  // the device, or the device path once.
   void portNames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("device");
-    QTest::newRow("COM1") << "COM1" << "/dev/ttyS0";
-    QTest::newRow("device prefix") << "\\\\.\\COM3" << "/dev/ttyS2";
-    QTest::newRow("two digits, lower case") << "com12" << "/dev/ttyS11";
-    QTest::newRow("prefixed lower case") << "\\\\.\\Com14" << "/dev/ttyS13";
-    QTest::newRow("device path") << "/dev/ttyUSB0" << "/dev/ttyUSB0";
-    QTest::newRow("prefixed device path") << "\\\\.\\/dev/ttyUSB1" << "/dev/ttyUSB1";
-    QTest::newRow("COM0 is no port number") << "COM0" << "COM0";
-    QTest::newRow("COM without number") << "COMX" << "COMX";
-    QTest::newRow("blank inside") << "COM 1" << "COM 1";
-    QTest::newRow("not set") << "####" << "####";
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("COM1") << "COM1" << "/dev/ttyS0" << "COM1 (/dev/ttyS0)";
+    QTest::newRow("device prefix") << "\\\\.\\COM3" << "/dev/ttyS2" << "COM3 (/dev/ttyS2)";
+    QTest::newRow("two digits, lower case") << "com12" << "/dev/ttyS11" << "com12 (/dev/ttyS11)";
+    QTest::newRow("prefixed lower case") << "\\\\.\\Com14" << "/dev/ttyS13" << "Com14 (/dev/ttyS13)";
+    QTest::newRow("device path") << "/dev/ttyUSB0" << "/dev/ttyUSB0" << "/dev/ttyUSB0";
+    QTest::newRow("prefixed device path") << "\\\\.\\/dev/ttyUSB1" << "/dev/ttyUSB1" << "/dev/ttyUSB1";
+    QTest::newRow("COM0 is no port number") << "COM0" << "COM0" << "COM0";
+    QTest::newRow("COM without number") << "COMX" << "COMX" << "COMX";
+    QTest::newRow("blank inside") << "COM 1" << "COM 1" << "COM 1";
+    QTest::newRow("not set") << "####" << "####" << "####";
   }
   void portNames() {
     QFETCH(QString, name);
     QFETCH(QString, device);
+    QFETCH(QString, shown);
     QCOMPARE(SerialDevicePath(name), device);
+    QCOMPARE(SerialPortName(name), shown);
   }
 
   // A quiet line ends the chunk: bytes sent after a chunk was handed over are a chunk of
@@ -212,6 +224,64 @@ class TestComm : public QObject {
       if (!chunks.at(i).isEmpty()) QVERIFY2(pauses.at(i) < kPause, qPrintable(QString::number(pauses.at(i))));
     QTRY_VERIFY_WITH_TIMEOUT(chunks.last().isEmpty(), kWaitMs);
     QCOMPARE(chunks.count(QByteArray()), 1);
+  }
+
+  // A gap is three characters' time at the line's settings, at least 2 ms.
+  void gapMs_data() {
+    QTest::addColumn<int>("baudRate");
+    QTest::addColumn<int>("byteSize");
+    QTest::addColumn<TParity>("parity");
+    QTest::addColumn<TStopBits>("stopBits");
+    QTest::addColumn<int>("gapMs");
+    QTest::newRow("9600 8N1") << 9600 << 8 << TParity::None << TStopBits::One << 4;
+    QTest::newRow("4800 8N2") << 4800 << 8 << TParity::None << TStopBits::Two << 7;
+    QTest::newRow("1200 7E1") << 1200 << 7 << TParity::Even << TStopBits::One << 25;
+    QTest::newRow("115200 8N1") << 115200 << 8 << TParity::None << TStopBits::One << 2;
+    QTest::newRow("no baud rate") << -1 << 8 << TParity::None << TStopBits::One << 2;
+  }
+  void gapMs() {
+    QFETCH(int, baudRate);
+    QFETCH(int, byteSize);
+    QFETCH(TParity, parity);
+    QFETCH(TStopBits, stopBits);
+    QFETCH(int, gapMs);
+    TComm comm;
+    comm.BaudRate = baudRate;
+    comm.ByteSize = byteSize;
+    comm.Parity = parity;
+    comm.StopBits = stopBits;
+    QCOMPARE(comm.GapMs(), gapMs);
+  }
+
+  // A port that watches for gaps tells the quiet after the opening and after each burst
+  // once it has seen it, and the bytes after it carry it; bytes of one write follow none.
+  void streamTellsGaps() {
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    TComm comm;
+    comm.Stream = true;
+    comm.WatchGaps = true;
+    QList<QByteArray> chunks;
+    QList<int> pauses;
+    connect(&comm, &TComm::ReceiveData, this, [&](const QByteArray& chunk) {
+      chunks << chunk;
+      pauses << comm.PauseMs();
+    });
+    QVERIFY2(Open(comm, pty, kNeverQuiet), qPrintable(comm.ErrorString()));
+    const int gap = comm.GapMs();
+    QTRY_COMPARE_WITH_TIMEOUT(chunks, QList<QByteArray>{QByteArray()}, kWaitMs);  // quiet since the opening
+    QVERIFY(pauses.last() >= gap);
+    for (const QByteArray& burst : {QByteArray("\x02\x02\x12"), QByteArray("\x02\x02\x12\x00").repeated(3)}) {
+      chunks.clear();
+      pauses.clear();
+      QVERIFY(pty.Write(burst));
+      QTRY_VERIFY_WITH_TIMEOUT(!chunks.isEmpty() && chunks.last().isEmpty(), kWaitMs);
+      QCOMPARE(chunks.join(), burst);
+      QVERIFY2(pauses.first() >= gap, qPrintable(QString::number(pauses.first())));
+      for (qsizetype i = 1; i + 1 < chunks.size(); ++i) QCOMPARE(pauses.at(i), 0);
+      QVERIFY(pauses.last() >= gap);
+      QCOMPARE(chunks.count(QByteArray()), 1);
+    }
   }
 
   // A caller that blocks the owner's thread takes the chunks already read at once: the one
@@ -489,7 +559,7 @@ class TestComm : public QObject {
     for (bool stream : {false, true}) {
       const QByteArray kind = stream ? "stream, " : "";
       QTest::newRow((kind + "missing device").constData()) << "/dev/morvane-no-such-port" << 9600 << QStringLiteral("设备不存在") << stream;
-      QTest::newRow((kind + "missing COM port").constData()) << "\\\\.\\COM99999" << 9600 << QStringLiteral("/dev/ttyS99998") << stream;
+      QTest::newRow((kind + "missing COM port").constData()) << "\\\\.\\COM99999" << 9600 << QStringLiteral("串口 COM99999 (/dev/ttyS99998) 打不开：设备不存在") << stream;
       QTest::newRow((kind + "baud rate not a number").constData()) << "pty" << -1 << QStringLiteral("波特率 -1") << stream;
       QTest::newRow((kind + "no name").constData()) << "" << 9600 << QStringLiteral("设备名") << stream;
     }
@@ -508,6 +578,7 @@ class TestComm : public QObject {
     QVERIFY(!comm.StartComm());
     QVERIFY(!comm.IsOpen());
     QVERIFY2(comm.ErrorString().contains(why), qPrintable(comm.ErrorString()));
+    QVERIFY2(!SaysQtsEnglish(comm.ErrorString()), qPrintable(comm.ErrorString()));
     // Everything else stays harmless on a closed port.
     QVERIFY(!comm.WriteCommData("R", 1));
     comm.PurgeIn();
@@ -535,6 +606,8 @@ class TestComm : public QObject {
     QVERIFY2(Open(first, pty), qPrintable(first.ErrorString()));
     QVERIFY(!Open(second, pty));
     QVERIFY2(second.ErrorString().contains(pty.SlavePath()), qPrintable(second.ErrorString()));
+    QVERIFY2(second.ErrorString().contains(QStringLiteral("已被其他程序占用")), qPrintable(second.ErrorString()));
+    QVERIFY2(!SaysQtsEnglish(second.ErrorString()), qPrintable(second.ErrorString()));
     first.StopComm();
     QVERIFY2(Open(second, pty), qPrintable(second.ErrorString()));
     // The port that opened reads.

@@ -309,8 +309,8 @@ class TestCzywDevices : public QObject {
     QVERIFY(clicks.isEmpty());
   }
 
-  // Damaged frames are no reading; the second in a row goes to the error log, once for
-  // each run of them.
+  // Damaged frames are no reading; the second in a row takes the weight off the screen and
+  // goes to the error log, once for each run of them; the next whole frame brings it back.
   void damagedFramesLogged_data() {
     QTest::addColumn<int>("indicator");
     QTest::newRow("indicator 1") << 1;
@@ -320,19 +320,100 @@ class TestCzywDevices : public QObject {
     QFETCH(int, indicator);
     EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
     const QString logBefore = ErrorLog();
-    const QString logged = QStringLiteral("%1号仪表连续收到不完整的数据帧").arg(indicator);
+    const QString logged = QStringLiteral("%1号仪表连续收到不完整或有误的数据帧").arg(indicator);
+    const QString back = QStringLiteral("%1号仪表又收到完整的数据帧").arg(indicator);
     const QByteArray damaged = Frame("+00125");
     Feed(indicator, Frame("+001560"));
     Feed(indicator, damaged);
+    QCOMPARE(Display(indicator)->text(), QStringLiteral("15.60"));
     QCOMPARE(Logged(logBefore, logged), 0);
     Feed(indicator, damaged);
+    QCOMPARE(Display(indicator)->text(), kNoReadingText);
+    QCOMPARE(form->IndicatorNote(indicator), QStringLiteral("%1号仪表的数据帧不完整或有误，请检查仪表和串口！").arg(indicator));
+    QCOMPARE(Run(indicator), 0);
     Feed(indicator, damaged);
-    QCOMPARE(Display(indicator)->text(), QStringLiteral("15.60"));
     QCOMPARE(Logged(logBefore, logged), 1);
     Feed(indicator, Frame("+001560"));
+    QCOMPARE(Display(indicator)->text(), QStringLiteral("15.60"));
+    QVERIFY(form->IndicatorNote(indicator).isEmpty());
+    QCOMPARE(Logged(logBefore, back), 1);
     Feed(indicator, damaged);
     Feed(indicator, damaged);
     QCOMPARE(Logged(logBefore, logged), 2);
+  }
+
+  // Frames that keep failing take the weight off at once, whatever the line does: the
+  // second failed frame in a row, or bytes for 300 ms (by the test clock) without a whole
+  // frame; the note and the error log say why, and no silence is logged while bytes come.
+  // Chunks in turn, each after the clock moved on by its time (an empty chunk is the port's
+  // word that the line went quiet); the display after each.
+  void failingFrames_data() {
+    QTest::addColumn<int>("indicator");
+    QTest::addColumn<bool>("bcd");
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<QList<int>>("afterMs");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("why");  // the note's and the log line's words
+    const QByteArray good = Frame("+001560");
+    const QString w = QStringLiteral("15.60"), none = kNoReadingText;
+    const QString damaged = QStringLiteral("不完整或有误");
+    // Noise of another length after every frame, frames every 13 ms.
+    QTest::newRow("noise after every frame")
+        << 1 << false << QList<QByteArray>{good, good + "\xff", good + "\xff\xff\xff", good + "\xff", good}
+        << QList<int>{13, 13, 13, 13, 13} << QStringList{"0", w, none, none, none} << damaged;
+    QTest::newRow("noise after every frame, indicator 2")
+        << 2 << false << QList<QByteArray>{good, good + "\xff", good + "\xff\xff\xff", good + "\xff", good}
+        << QList<int>{13, 13, 13, 13, 13} << QStringList{"0", w, none, none, none} << damaged;
+    // Bytes without a marker: no frame fails, but 300 ms of them is no reading.
+    QTest::newRow("bytes without a frame for 300 ms")
+        << 1 << false << QList<QByteArray>{good, "", "\xff\xff", "\xff", "\xff", "\xff"}
+        << QList<int>{0, 0, 50, 150, 149, 1} << QStringList{"0", w, w, w, w, none} << damaged;
+    // A frame whose bytes come slowly is not noise while they take less than 300 ms.
+    QTest::newRow("a frame in pieces 140 ms apart")
+        << 1 << false << QList<QByteArray>{"\x02+00", "15", "70", ""} << QList<int>{0, 140, 140, 0}
+        << QStringList{"0", "0", "0", "15.70"} << damaged;
+    // Packed BCD whose digits hold the marker (12.02 = 02 02 12 00), back to back: 12.02 or
+    // 200.12 cannot be told apart.
+    const QByteArray zero = QByteArray::fromHex("02000000"), f1202 = QByteArray::fromHex("02021200");
+    QTest::newRow("BCD that cannot be told apart")
+        << 1 << true << QList<QByteArray>{zero.repeated(3), f1202.repeated(2), f1202.repeated(2), f1202}
+        << QList<int>{13, 26, 26, 13} << QStringList{"0.00", "0.00", none, none}
+        << QStringLiteral("无法分辨");
+  }
+  void failingFrames() {
+    QFETCH(int, indicator);
+    QFETCH(bool, bcd);
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(QList<int>, afterMs);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, why);
+    if (bcd) {
+      TPortBlock& b = PortSettings.Block(indicator);
+      b.StoreFormat = 1;
+      b.ValidNumber = 3;
+      Feed(indicator, QByteArray::fromHex("02000000"));  // the readers start afresh
+      Indicator(indicator).ClearReader();
+    }
+    const QString logBefore = ErrorLog();
+    QStringList seen;
+    for (qsizetype i = 0; i < chunks.size(); ++i) {
+      TestClock::Advance(afterMs[i]);
+      form->Ports().Receive(indicator, chunks[i]);
+      seen << Display(indicator)->text();
+    }
+    QCOMPARE(seen, shown);
+    const bool noReading = shown.last() == kNoReadingText;
+    QCOMPARE(form->IndicatorNote(indicator).contains(why), noReading);
+    QCOMPARE(Logged(logBefore, QStringLiteral("Comm%1ReceiveData").arg(indicator)), noReading ? 1 : 0);
+    QCOMPARE(Logged(logBefore, why), noReading ? 1 : 0);
+    if (noReading) QCOMPARE(Run(indicator), 0);
+    // Bytes keep coming: no silence, however long.
+    for (int i = 0; i < 15; ++i) {
+      TestClock::Advance(200);
+      form->Ports().Receive(indicator, "\xff");
+      form->Ports().WatchIndicators();
+    }
+    QCOMPARE(Logged(logBefore, QStringLiteral("秒没有数据")), 0);
   }
 
   // Several frames in one read: each is a reading of the run, and the display is laid out

@@ -91,16 +91,21 @@ QByteArray BcdFrame(int hundredths) {
   return f;
 }
 
+// The weights of a line of packed-BCD frames, most with the marker's value among their
+// digits.
+QList<int> BcdLine() { return {1202, 20202, 1202, 21202, 1202, 202, 1202, 1234, 1202, 1202}; }
+
 QByteArray Without(const QByteArray& frame, int at) { return frame.left(at) + frame.mid(at + 1); }
 
 // How a pause reaches the reader: as the port's empty chunk, or with the bytes after it.
 enum class PauseBy { Notice, NextBytes };
 
 // The weights a reader gives for a line: the segments in turn, each in pieces of `piece`
-// bytes (0: whole), a pause between two segments and after the last.
+// bytes (0: whole), a pause between two segments and after the last. The line has been
+// quiet before the first (the port tells the quiet after its opening).
 QStringList ReadLine(czyw::IndicatorFrameReader& reader, const QList<QByteArray>& segments, const TPortBlock& block,
                      int decimals, int piece = 0, PauseBy by = PauseBy::Notice) {
-  QStringList out;
+  QStringList out = reader.Add(nullptr, 0, block, decimals, kPauseMs);
   for (qsizetype s = 0; s < segments.size(); ++s) {
     const QByteArray& bytes = segments[s];
     bool paused = s > 0;
@@ -231,12 +236,19 @@ class TestIndicator : public QObject {
     QTest::newRow("frames without a tail") << QList<QByteArray>{"\x02+001560", "\x02+001570" "\x02+027300"}
                                            << ascii << QStringList{"   15.70", "  273.00"};
     // Packed-BCD digits may hold the marker's value: the frame ends at a marker after its
-    // weight bytes, so they are read as digits.
+    // weight bytes, so they are read as digits where no other boundary fits. The length is
+    // learned from frames without the marker among their digits; the last frame before the
+    // pause could also begin at one of its digits (the bytes after the pause would tell).
     QTest::newRow("BCD, the marker among the digits")
-        << QList<QByteArray>{BcdFrame(1234) + BcdFrame(21202) + BcdFrame(1234) + BcdFrame(20202)} << Bcd()
-        << QStringList{"  212.02", "   12.34", "  202.02"};
-    QTest::newRow("BCD with a tail") << QList<QByteArray>{(BcdFrame(1202) + "\x0d").repeated(3)} << Bcd()
-                                     << QStringList{"   12.02", "   12.02"};
+        << QList<QByteArray>{BcdFrame(1234).repeated(2) + BcdFrame(21202) + BcdFrame(1234) + BcdFrame(20202) +
+                             BcdFrame(1234) + BcdFrame(20202)}
+        << Bcd() << QStringList{"   12.34", "  212.02", "   12.34", "  202.02", "   12.34"};
+    QTest::newRow("BCD with a tail") << QList<QByteArray>{(BcdFrame(0) + "\x0d").repeated(2) +
+                                                          (BcdFrame(1202) + "\x0d").repeated(3)}
+                                     << Bcd() << QStringList{"    0.00", "   12.02", "   12.02", "   12.02"};
+    // Where every boundary fits (02 02 12 00 02 02 12 00 …: 12.02 or 200.12), no reading.
+    QTest::newRow("BCD, 12.02 back to back") << QList<QByteArray>{BcdFrame(0).repeated(2) + BcdFrame(1202).repeated(6)}
+                                             << Bcd() << QStringList{"    0.00"};
   }
 
   void readFrames() {
@@ -307,6 +319,84 @@ class TestIndicator : public QObject {
     line += QList<QByteArray>(200, BcdFrame(1202));
     const QString wrong = CheckLine(line, Block(Bcd()), 2, QStringList(199, QStringLiteral("   12.02")));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+  }
+
+  // Packed-BCD frames whose digits hold the marker's value (12.02 = 02 02 12 00), back to
+  // back or with a quiet after each, the port opened at every byte of the first frame or a
+  // byte lost at every place of the line: every reading is a weight that was sent, in the
+  // order sent; with a quiet after each frame every whole frame is read once the length is
+  // learned (from two whole frames in a row).
+  void bcdBoundary_data() {
+    QTest::addColumn<bool>("quiet");
+    QTest::addColumn<int>("opened");  // bytes of the first frame that were missed
+    QTest::addColumn<int>("lost");    // the byte lost, counted over the whole line; -1: none
+    const int bytes = int(BcdLine().size()) * 4;
+    for (bool quiet : {false, true}) {
+      const char* how = quiet ? "quiet after each" : "back to back";
+      for (int opened = 0; opened < 4; ++opened)
+        QTest::newRow(qPrintable(QStringLiteral("%1, opened after %2 bytes").arg(how).arg(opened)))
+            << quiet << opened << -1;
+      for (int lost = 0; lost < bytes; ++lost)
+        QTest::newRow(qPrintable(QStringLiteral("%1, byte %2 lost").arg(how).arg(lost))) << quiet << 0 << lost;
+    }
+  }
+  void bcdBoundary() {
+    QFETCH(bool, quiet);
+    QFETCH(int, opened);
+    QFETCH(int, lost);
+    const TPortBlock block = Block(Bcd());
+    QList<QByteArray> frames;
+    QStringList sent, expected;
+    for (int weight : BcdLine()) frames << BcdFrame(weight);
+    frames[0] = frames[0].mid(opened);
+    for (qsizetype k = 0, at = lost; k < frames.size() && at >= 0; at -= 4, ++k)
+      if (at < 4) frames[k] = Without(frames[k], int(at));
+    // The readings where the frames are told apart by the quiet: once two whole frames
+    // came in a row, every whole one.
+    int inRow = 0;
+    for (qsizetype k = 0; k < frames.size(); ++k) {
+      const QString weight = *czyw::ParseIndicatorFrame(
+          reinterpret_cast<const unsigned char*>(BcdFrame(BcdLine()[k]).constData()) + 1, 3, block, 2);
+      sent << weight;
+      if (frames[k].size() != 4) {
+        inRow = inRow >= 2 ? inRow : 0;
+      } else if (++inRow >= 2) {
+        expected << weight;
+      }
+    }
+    const QList<QByteArray> line = quiet ? frames : QList<QByteArray>{frames.join()};
+    for (PauseBy by : {PauseBy::Notice, PauseBy::NextBytes}) {
+      for (int piece : {0, 1, 3, 5}) {
+        czyw::IndicatorFrameReader reader;
+        const QStringList got = ReadLine(reader, line, block, 2, piece, by);
+        // In the order sent: each reading a later frame's than the one before.
+        qsizetype next = 0;
+        for (const QString& weight : got) {
+          next = sent.indexOf(weight, next);
+          QVERIFY2(next >= 0, qPrintable(QStringLiteral("%1 was not sent after the readings before it (pieces of %2): %3")
+                                             .arg(weight)
+                                             .arg(piece)
+                                             .arg(got.join('|'))));
+          ++next;
+        }
+        if (quiet) QCOMPARE(got, expected);
+      }
+    }
+  }
+
+  // Frames that cannot be told apart fail as such; damaged ones fail as damaged.
+  void ambiguousFailures() {
+    const TPortBlock block = Block(Bcd());
+    czyw::IndicatorFrameReader reader;
+    const QByteArray empty = BcdFrame(0).repeated(3), steady = BcdFrame(1202).repeated(4);
+    QCOMPARE(reader.Add(empty.constData(), empty.size(), block, 2), QStringList{"    0.00"});
+    QCOMPARE(reader.Add(steady.constData(), steady.size(), block, 2), QStringList{"    0.00"});
+    QVERIFY(reader.FailuresInRow() >= 2);
+    QVERIFY(reader.LastFailureAmbiguous());
+    QVERIFY(reader.TakeFailureRun());
+    const QByteArray damaged = Without(BcdFrame(3550), 2).repeated(3);
+    reader.Add(damaged.constData(), damaged.size(), block, 2);
+    QVERIFY(!reader.LastFailureAmbiguous());
   }
 
   // Bytes held from before a silence never join the frame after it (02 50 | 02 50 35 =
@@ -394,18 +484,23 @@ class TestIndicator : public QObject {
   }
 
   // A pause ends a frame when it lasts the port's TimeOut, and at least 20 ms.
+  // With the port's quiet time (a port that watches for gaps), that time whatever TimeOut.
   void pauseLength_data() {
     QTest::addColumn<QString>("timeOut");
+    QTest::addColumn<int>("quietMs");  // -1: none given
     QTest::addColumn<int>("pauseMs");
     QTest::addColumn<bool>("ends");
-    QTest::newRow("TimeOut 50, 49 ms") << "50" << 49 << false;
-    QTest::newRow("TimeOut 50, 50 ms") << "50" << 50 << true;
-    QTest::newRow("TimeOut 1, 19 ms") << "1" << 19 << false;
-    QTest::newRow("TimeOut 1, 20 ms") << "1" << 20 << true;
-    QTest::newRow("TimeOut not a number, 20 ms") << "####" << 20 << true;
+    QTest::newRow("TimeOut 50, 49 ms") << "50" << -1 << 49 << false;
+    QTest::newRow("TimeOut 50, 50 ms") << "50" << -1 << 50 << true;
+    QTest::newRow("TimeOut 1, 19 ms") << "1" << -1 << 19 << false;
+    QTest::newRow("TimeOut 1, 20 ms") << "1" << -1 << 20 << true;
+    QTest::newRow("TimeOut not a number, 20 ms") << "####" << -1 << 20 << true;
+    QTest::newRow("quiet 4 ms, 3 ms") << "50" << 4 << 3 << false;
+    QTest::newRow("quiet 4 ms, 4 ms") << "50" << 4 << 4 << true;
   }
   void pauseLength() {
     QFETCH(QString, timeOut);
+    QFETCH(int, quietMs);
     QFETCH(int, pauseMs);
     QFETCH(bool, ends);
     TPortBlock block = Block(Format());
@@ -414,8 +509,8 @@ class TestIndicator : public QObject {
     czyw::IndicatorFrameReader reader;
     QCOMPARE(reader.Add((good + good).constData(), good.size() * 2, block, 2), QStringList());
     QCOMPARE(reader.Add(next.constData(), 5, block, 2), QStringList{"   15.60"});
-    QStringList readings = reader.Add(next.constData() + 5, next.size() - 5, block, 2, pauseMs);
-    readings += reader.Add(good.constData(), good.size(), block, 2);
+    QStringList readings = reader.Add(next.constData() + 5, next.size() - 5, block, 2, pauseMs, quietMs);
+    readings += reader.Add(good.constData(), good.size(), block, 2, 0, quietMs);
     QCOMPARE(readings, ends ? QStringList() : QStringList{"   15.70"});
   }
 
@@ -442,42 +537,60 @@ class TestIndicator : public QObject {
     QTest::addColumn<QList<QByteArray>>("segments");
     QTest::addColumn<Format>("format");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("watchGaps");  // the port reads every burst and tells its gaps
     const QByteArray bcd = BcdFrame(1202);
+    // Watching gaps, as the screen reads a packed-BCD indicator: frames with a quiet after
+    // each are read on their boundary, from the opening on; back to back they cannot be told
+    // apart (12.02 or 200.12), so none is a reading.
+    QTest::newRow("BCD 12.02, a quiet after each, gaps watched")
+        << QList<QByteArray>(5, bcd) << Bcd() << QStringList(4, "   12.02") << true;
+    QList<QByteArray> midQuiet{bcd.mid(1)};
+    midQuiet += QList<QByteArray>(4, bcd);
+    QTest::newRow("BCD 12.02, opened in the middle of a frame, gaps watched")
+        << midQuiet << Bcd() << QStringList(3, "   12.02") << true;
+    QTest::newRow("BCD 12.02 back to back, gaps watched")
+        << QList<QByteArray>{BcdFrame(0).repeated(2) + bcd.repeated(6)} << Bcd() << QStringList{"    0.00"} << true;
+    QTest::newRow("BCD 12.02 opened in the middle, back to back, gaps watched")
+        << QList<QByteArray>{bcd.mid(1) + bcd.repeated(6)} << Bcd() << QStringList() << true;
     QList<QByteArray> lost{Without(bcd, 2)};
     lost += QList<QByteArray>(6, bcd);
-    QTest::newRow("BCD, a byte lost") << lost << Bcd() << QStringList(5, "   12.02");
+    QTest::newRow("BCD, a byte lost") << lost << Bcd() << QStringList(5, "   12.02") << false;
     QList<QByteArray> midFrame{bcd.mid(1)};
     midFrame += QList<QByteArray>(4, bcd);
-    QTest::newRow("BCD, opened in the middle of a frame") << midFrame << Bcd() << QStringList(3, "   12.02");
+    QTest::newRow("BCD, opened in the middle of a frame") << midFrame << Bcd() << QStringList(3, "   12.02") << false;
     const QByteArray f3550 = BcdFrame(3550);
     QTest::newRow("BCD, bytes before a pause") << QList<QByteArray>{f3550, f3550, f3550.left(2), f3550, f3550}
-                                               << Bcd() << QStringList(3, "   35.50");
+                                               << Bcd() << QStringList(3, "   35.50") << false;
     const QByteArray ascii = StxFrame("+001234");
     QTest::newRow("ASCII back to back, a byte lost")
         << QList<QByteArray>{ascii.repeated(2) + Without(ascii, 6) + ascii.repeated(2)} << Format()
-        << QStringList(3, "   12.34");
+        << QStringList(3, "   12.34") << false;
     QTest::newRow("ASCII, opened in the middle of a frame")
-        << QList<QByteArray>{ascii.mid(4) + ascii.repeated(3)} << Format() << QStringList(2, "   12.34");
+        << QList<QByteArray>{ascii.mid(4) + ascii.repeated(3)} << Format() << QStringList(2, "   12.34") << false;
   }
   void throughThePort() {
     QFETCH(QList<QByteArray>, segments);
     QFETCH(Format, format);
     QFETCH(QStringList, expected);
+    QFETCH(bool, watchGaps);
     const TPortBlock block = Block(format);
     PseudoTerminal pty;
     QVERIFY(pty.IsValid());
     TComm comm;
     comm.CommName = pty.SlavePath();
     comm.Stream = true;
+    comm.WatchGaps = watchGaps;
     comm.ReadIntervalTimeout = StrToIntDef(block.TimeOut, 0);
     czyw::IndicatorFrameReader reader;
     QStringList readings;
     int quiet = 0;
     connect(&comm, &TComm::ReceiveData, this, [&](const QByteArray& chunk) {
-      readings += reader.Add(chunk.constData(), chunk.size(), block, 2, comm.PauseMs());
+      readings += reader.Add(chunk.constData(), chunk.size(), block, 2, comm.PauseMs(), watchGaps ? comm.GapMs() : -1);
       if (chunk.isEmpty()) ++quiet;
     });
     QVERIFY2(comm.StartComm(), qPrintable(comm.ErrorString()));
+    // A port that watches for gaps tells the quiet after its opening first.
+    if (watchGaps) QTRY_VERIFY_WITH_TIMEOUT(quiet > 0, kWaitMs);
     for (const QByteArray& segment : segments) {
       const int before = quiet;
       QVERIFY(pty.Write(segment));

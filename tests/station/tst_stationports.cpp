@@ -9,6 +9,7 @@
 
 #include "platform/serial/Comm.h"
 #include "platform/shell/Clock.h"
+#include "platform/shell/ProgramDir.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
 #include "station/BoxSequencer.h"
@@ -85,6 +86,27 @@ class TstStationPorts : public QObject {
     box.reset();
     session.reset();
     fx.Cleanup();
+  }
+
+  // A port that cannot be opened is named as it was set and by the device the station
+  // tried, beside the display and in the error log, with the cause in Chinese.
+  void portNamedAsOpened_data() {
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("COM name") << "COM200" << "COM200 (/dev/ttyS199)";
+    QTest::newRow("Windows device name") << "\\\\.\\COM200" << "COM200 (/dev/ttyS199)";
+    QTest::newRow("device path") << "/dev/morvane-no-such-scale" << "/dev/morvane-no-such-scale";
+  }
+  void portNamedAsOpened() {
+    QFETCH(QString, port);
+    QFETCH(QString, shown);
+    PortSettings.Block(1).Port = port;
+    const QString logBefore = ReadGbkFile(ProgramPath(QStringLiteral("ErrorLog.txt")));
+    ports->OpenDevicePorts();
+    QCOMPARE(events.last(), QStringLiteral("none 1 1号仪表串口 %1 打不开，正在重试").arg(shown));
+    const QString log = ReadGbkFile(ProgramPath(QStringLiteral("ErrorLog.txt"))).mid(logBefore.size());
+    QVERIFY2(log.contains(QStringLiteral("1号仪表：串口 %1 打不开：设备不存在").arg(shown)), qPrintable(log));
+    ports->StopPorts();
   }
 
   // Steps: open, stop, reopen (a tick of the retry timer), device (the device appears under
