@@ -84,7 +84,7 @@ void IndicatorFrameReader::Clear() { *this = IndicatorFrameReader(); }
 void IndicatorFrameReader::Fail(bool ambiguous) {
   previous_ = -1;  // a length is learned from frames in a row
   ambiguous_ = ambiguous;
-  if (++failures_ == 2) failureRun_ = true;
+  ++failures_;
 }
 
 IndicatorFrameReader::Others IndicatorFrameReader::OtherBoundary(qsizetype start, const TPortBlock& block,

@@ -79,13 +79,6 @@ class IndicatorFrameReader {
   // The last frame that failed, or that could not teach the length, stood where more than
   // one boundary may fit the bytes.
   bool LastFailureAmbiguous() const { return ambiguous_; }
-  // True once per run of failed frames, when its second failure came; reading it resets it
-  // (the caller logs the run).
-  bool TakeFailureRun() {
-    const bool run = failureRun_;
-    failureRun_ = false;
-    return run;
-  }
 
  private:
   enum class Verdict { Reading, Learning, Failed, Wait };
@@ -109,7 +102,6 @@ class IndicatorFrameReader {
   int previous_ = -1;       // while learning: the tail of the frame before
   int failures_ = 0;
   bool ambiguous_ = false;
-  bool failureRun_ = false;
 };
 
 // The live weight of an indicator between readings.

@@ -11,6 +11,8 @@
 class QScrollArea;
 
 class ScrollSurface : public QWidget {
+  Q_OBJECT
+
  public:
   explicit ScrollSurface(QWidget* parent = nullptr);
   // The right and bottom edge of the shown controls on the surface (its own coordinates).

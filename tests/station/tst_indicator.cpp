@@ -393,7 +393,6 @@ class TestIndicator : public QObject {
     QCOMPARE(reader.Add(steady.constData(), steady.size(), block, 2), QStringList{"    0.00"});
     QVERIFY(reader.FailuresInRow() >= 2);
     QVERIFY(reader.LastFailureAmbiguous());
-    QVERIFY(reader.TakeFailureRun());
     const QByteArray damaged = Without(BcdFrame(3550), 2).repeated(3);
     reader.Add(damaged.constData(), damaged.size(), block, 2);
     QVERIFY(!reader.LastFailureAmbiguous());
@@ -466,21 +465,17 @@ class TestIndicator : public QObject {
     QCOMPARE(frame(good), reading);
     QCOMPARE(frame(damaged), none);
     QCOMPARE(reader.FailuresInRow(), 1);
-    QVERIFY(!reader.TakeFailureRun());  // one failure alone is not told
     QCOMPARE(frame(good), reading);
     QCOMPARE(reader.FailuresInRow(), 0);
     QCOMPARE(frame(damaged), none);
     QCOMPARE(frame(damaged), none);
     QCOMPARE(reader.FailuresInRow(), 2);
-    QVERIFY(reader.TakeFailureRun());
-    QVERIFY(!reader.TakeFailureRun());
     QCOMPARE(frame(damaged), none);
     QCOMPARE(reader.FailuresInRow(), 3);
-    QVERIFY(!reader.TakeFailureRun());  // the same run
     QCOMPARE(frame(good), reading);
+    QCOMPARE(reader.FailuresInRow(), 0);  // a reading ends the run
     QCOMPARE(frame(damaged), none);
-    QCOMPARE(frame(damaged), none);
-    QVERIFY(reader.TakeFailureRun());  // a new run
+    QCOMPARE(reader.FailuresInRow(), 1);
   }
 
   // A pause ends a frame when it lasts the port's TimeOut, and at least 20 ms.
