@@ -6,6 +6,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Quote.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 #include "shell/NumberRules.h"
@@ -137,7 +138,7 @@ QString WorkOutShipmentLine(const QStringList& f, const ShipmentReference& ref, 
 namespace {
 bool SwitchOn(Connection* connection, const QString& code) {
   Query q(connection);
-  q.SetSQL(QStringLiteral("select Infor from InforCode where code='") + code + QLatin1Char('\''));
+  q.SetSQL(QStringLiteral("select Infor from InforCode where code=") + QuotedStr(code));
   q.Open();
   const bool on = !q.Eof() && q.Fields(0).AsString().trimmed() == QLatin1String("1");
   q.Close();
