@@ -15,6 +15,7 @@
 #include "shell/UnitDM.h"
 #include "shell/UnitFrmInit.h"
 #include "shell/mdPublic.h"
+#include "tests/support/DroppedRole.h"
 #include "tests/support/ErrorLogEntries.h"
 #include "tests/support/TestFixture.h"
 
@@ -192,16 +193,7 @@ class TestStartup : public QObject {
     IniFile ini = LocPara();
     FillServerKeysForFileEngine(ini);
     QString name = ini.ReadString("DB", "UserName", "");
-    struct DropRole {
-      TestFixture& fx;
-      QString role;
-      ~DropRole() {
-        if (role.isEmpty()) return;
-        DM->mainConnect->Close();
-        fx.Exec("drop owned by " + role);
-        fx.Exec("drop role " + role);
-      }
-    } drop{fx, QString()};
+    DroppedRole drop{fx, QString()};
     if (!role.isEmpty()) {
       if (!TestFixture::IsPostgres()) QSKIP("a role of the server");
       name = QString("morvane_%1_%2").arg(role).arg(QCoreApplication::applicationPid());

@@ -31,6 +31,7 @@
 #include "station/TicketNo.h"
 #include "station/WeighingSave.h"
 #include "station/czyw.h"
+#include "tests/support/DroppedRole.h"
 #include "tests/support/FaultyDisk.h"
 #include "tests/support/FileLock.h"
 #include "tests/support/Outage.h"
@@ -436,20 +437,7 @@ class TstCzywSave : public QObject {
     if (!pg && fault == QLatin1String("privilege")) QSKIP("a file has no database users");
     // A database user of the station's own, not the test's superuser, whose rights can be revoked.
     const QString clerk = QStringLiteral("morvane_clerk_%1").arg(QCoreApplication::applicationPid());
-    struct DropRole {
-      TestFixture& fx;
-      QString role;
-      ~DropRole() {
-        if (role.isEmpty()) return;
-        DM->mainConnect->Close();
-        try {
-          fx.Exec("drop owned by " + role);
-          fx.Exec("drop role " + role);
-        } catch (...) {
-          // The test's database goes with its role's rights; a role left over is renamed by pid.
-        }
-      }
-    } dropRole{fx, fault == QLatin1String("privilege") ? clerk : QString()};
+    DroppedRole dropRole{fx, fault == QLatin1String("privilege") ? clerk : QString()};
     if (fault == QLatin1String("privilege")) {
       fx.Exec("do $$ begin if not exists (select from pg_roles where rolname = '" + clerk + "') then create role " +
               clerk + " login; end if; end $$");
