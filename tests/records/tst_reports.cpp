@@ -92,6 +92,25 @@ class TstReports : public QObject {
   }
   QString ErrorLog() { return ReadGbkFile(fx.Path("ErrorLog.txt")); }
 
+  // Defines a report of sql and sends it through every report path: design, run, the period
+  // and free-criteria dialogs, and the dialogs' open with the stored text itself; each is
+  // refused with a box and no designer opens.
+  void ThroughEveryReportPath(const QString& sql) {
+    Define("坏", "2", sql);
+    SetDesignerHook([](Report&) { QFAIL("no designer for a refused statement"); });
+    TF_Main f;
+    f.FormShow();
+    f.ToolButton4Click();  // design
+    f.ToolButton3Click();  // run: publishes the statement for the dialogs below
+    QVERIFY(ModalFormsShown().isEmpty());
+    Tfmlj_ybcx period;
+    period.BitBtn1Click();
+    Tfmzhacx_fz criteria;
+    criteria.suitempBitBtn2Click();
+    QVERIFY(!OpenReportStatement(DM->adqreport, sql));
+    QCOMPARE(fx.Boxes().Texts().size(), 5);
+  }
+
  private slots:
   void initTestCase() { RegisterRecordForms(); }
   void init() {
@@ -837,19 +856,8 @@ class TstReports : public QObject {
     fx.Exec("insert into victim (a) values (2)");
     // On the server the procedure exists, so that only the refusal keeps it from running.
     if (TestFixture::IsPostgres()) fx.Exec("create procedure victim_cleanup() language sql as $$ delete from victim $$");
-    Define("坏", "2", sql);
-    SetDesignerHook([](Report&) { QFAIL("no designer for a refused statement"); });
-    TF_Main f;
-    f.FormShow();
-    f.ToolButton4Click();  // design
-    f.ToolButton3Click();  // run: publishes the statement for the dialogs below
-    QVERIFY(ModalFormsShown().isEmpty());
-    Tfmlj_ybcx period;
-    period.BitBtn1Click();
-    Tfmzhacx_fz criteria;
-    criteria.suitempBitBtn2Click();
-    QVERIFY(!OpenReportStatement(DM->adqreport, sql));  // the dialogs' open with the stored text itself
-    QCOMPARE(fx.Boxes().Texts().size(), 5);
+    ThroughEveryReportPath(sql);
+    if (QTest::currentTestFailed()) return;
     for (const MessageBoxRecord& r : fx.Boxes().Records()) {
       QCOMPARE(r.icon, MsgIcon::Error);
       QVERIFY2(r.text.contains(reason), qPrintable(r.text));
@@ -913,19 +921,8 @@ class TstReports : public QObject {
       fx.Exec("create extension if not exists dblink");
       fx.Exec("create extension if not exists adminpack");
     }
-    Define("坏", "2", sql);
-    SetDesignerHook([](Report&) { QFAIL("no designer for a refused statement"); });
-    TF_Main f;
-    f.FormShow();
-    f.ToolButton4Click();  // design
-    f.ToolButton3Click();  // run: publishes the statement for the dialogs below
-    QVERIFY(ModalFormsShown().isEmpty());
-    Tfmlj_ybcx period;
-    period.BitBtn1Click();
-    Tfmzhacx_fz criteria;
-    criteria.suitempBitBtn2Click();
-    QVERIFY(!OpenReportStatement(DM->adqreport, sql));
-    QCOMPARE(fx.Boxes().Texts().size(), 5);
+    ThroughEveryReportPath(sql);
+    if (QTest::currentTestFailed()) return;
     for (const QString& text : fx.Boxes().Texts())
       QVERIFY2(text.contains("报表语句不能调用函数 " + function, Qt::CaseInsensitive), qPrintable(text));
     QVERIFY(previews_.isEmpty());
