@@ -366,14 +366,13 @@ void DictionaryForm::ToolButton6Click() {
     return;
   const QString key = KeyLiteral(loaded);
   if (key.isEmpty()) return;
-  const QString failed = QStringLiteral("删除失败，记录没有删除");
-  const int rows = ExecSQLRowsTold(QStringLiteral("delete from ") + d_.table + QStringLiteral(" where ") + d_.key +
-                                       QLatin1Char('=') + key,
-                                   metaObject()->className() + QStringLiteral("=>ToolButton6Click"), failed);
-  if (rows < 0) return;  // said, with its cause; the list and the edits stay
-  // A row deleted meanwhile by another station is gone all the same: said, and the list
-  // shows it gone.
-  if (rows == 0) ShowRowGone(failed);
+  // A refusal is said, with its cause, and the list and the edits stay; a row deleted
+  // meanwhile by another station is said, and the list shows it gone.
+  if (!DeleteRowTold(QStringLiteral("delete from ") + d_.table + QStringLiteral(" where ") + d_.key + QLatin1Char('=') +
+                         key,
+                     metaObject()->className() + QStringLiteral("=>ToolButton6Click"),
+                     QStringLiteral("删除失败，记录没有删除")))
+    return;
   List->Refresh();
   ClearEdits(d_.deleteClears);
   if (d_.deleteFocusesCode) Focus(QStringLiteral("suiEdit1"));

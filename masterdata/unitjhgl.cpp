@@ -384,13 +384,11 @@ void Tfmunitjhgl::ToolButton6Click() {
   if (!Granted(QStringLiteral("114"))) return;
   qint64 lsh = 0;
   if (!TryStrToInt64(list->LoadedKey().trimmed(), lsh)) return;
-  const QString failed = QStringLiteral("删除失败，计划单没有删除");
-  const int rows = ExecSQLRowsTold(QStringLiteral("delete from dict_jhgl where lsh=") + SqlInt(lsh),
-                                   QStringLiteral("Tfmunitjhgl=>ToolButton6Click"), failed);
-  if (rows < 0) return;  // said, with its cause; the list and the panel stay
-  // A sheet deleted meanwhile by another station is gone all the same: said, and the list
-  // shows it gone.
-  if (rows == 0) ShowRowGone(failed);
+  // A refusal is said, with its cause, and the list and the panel stay; a sheet deleted
+  // meanwhile by another station is said, and the list shows it gone.
+  if (!DeleteRowTold(QStringLiteral("delete from dict_jhgl where lsh=") + SqlInt(lsh),
+                     QStringLiteral("Tfmunitjhgl=>ToolButton6Click"), QStringLiteral("删除失败，计划单没有删除")))
+    return;
   list->Refresh();
   ToolButton4Click();
 }

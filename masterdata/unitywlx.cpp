@@ -220,12 +220,11 @@ void Tfmunitywlx::suiButton2Click() {
     return;
   const QString number = SpecNumber(specNo->text());
   if (number.isEmpty()) return;
-  const QString failed = QStringLiteral("删除失败，规格没有删除");
-  const int rows = ExecSQLRowsTold(QStringLiteral("delete from dict_gg  where  xh=") + number,
-                                   QStringLiteral("Tfmunitywlx=>suiButton2Click"), failed);
-  if (rows < 0) return;  // said, with its cause; the list and the edits stay
-  // A grade deleted meanwhile is gone all the same: said, and the list shows it gone.
-  if (rows == 0) ShowRowGone(failed);
+  // A refusal is said, with its cause, and the list and the edits stay; a grade deleted
+  // meanwhile is said, and the list shows it gone.
+  if (!DeleteRowTold(QStringLiteral("delete from dict_gg  where  xh=") + number,
+                     QStringLiteral("Tfmunitywlx=>suiButton2Click"), QStringLiteral("删除失败，规格没有删除")))
+    return;
   OpenSpecList(Trim(Text(kName)));
   findChild<QLineEdit*>(kSpec)->clear();
   specNo->clear();

@@ -186,10 +186,8 @@ void SettingsTableForm::ToolButton6Click() {
     MessageDlg(DeleteFailedText(), MsgDlgType::Warning, MsgButtons::Yes);
     return;
   }
-  const int rows = ExecSQLRowsTold(sql, QStringLiteral("SettingsTableForm=>ToolButton6Click ") + table_, DeleteFailedText());
-  if (rows < 0) return;
-  // Another station or user deleted it meanwhile: said, and the list shows it gone.
-  if (rows == 0) ShowRowGone(DeleteFailedText());
+  // A row another station or user deleted meanwhile is said, and the list shows it gone.
+  if (!DeleteRowTold(sql, QStringLiteral("SettingsTableForm=>ToolButton6Click ") + table_, DeleteFailedText())) return;
   ListTable();
   ClearAfterDelete();
 }

@@ -10,6 +10,7 @@
 #include "records/ReportRun.h"
 #include "records/ReportSql.h"
 #include "shell/UnitDM.h"
+#include "shell/WriteFailure.h"
 #include "shell/mdPublic.h"
 #include <QShowEvent>
 
@@ -259,10 +260,8 @@ void TF_BBSJ::BitBtn1Click() {
     const bool logged = mdPublic::WriteErrorLog(&e, QStringLiteral("BBSJ=>BitBtn1Click"),
                                                 QStringLiteral("报表定义“%1”没有保存").arg(ui->DBEdit1->text()));
     pending.Restore();
-    const QString cause = mdPublic::FailureCauseText(e, logged);
-    MessageDlg(cause.isEmpty() ? QStringLiteral("报表信息保存失败，没有保存（原因见错误日志）。")
-                               : QStringLiteral("报表信息保存失败，没有保存：") + cause,
-               MsgDlgType::Error, MsgButtons::Ok);
+    MessageDlg(mdPublic::WriteFailureText(QStringLiteral("报表信息保存失败，没有保存"), e, logged), MsgDlgType::Error,
+               MsgButtons::Ok);
     return;
   }
   list->Edit();

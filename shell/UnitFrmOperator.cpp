@@ -407,10 +407,7 @@ void TFrmOperator::suiButton4Click() {
     // Nothing was saved (the statements run in one transaction); the operator is told why.
     const bool logged =
         WriteErrorLog(&e, QStringLiteral("TFrmOperator=>suiButton4Click"), QStringLiteral("保存用户未能完成，没有保存"));
-    const QString cause = FailureCauseText(e, logged);
-    MessageDlg(cause.isEmpty() ? QStringLiteral("保存失败，用户没有保存（原因见错误日志）。")
-                               : QStringLiteral("保存失败，用户没有保存：") + cause,
-               MsgDlgType::Error, MsgButtons::Ok);
+    MessageDlg(WriteFailureText(QStringLiteral("保存失败，用户没有保存"), e, logged), MsgDlgType::Error, MsgButtons::Ok);
   }
 }
 

@@ -49,4 +49,10 @@ void ShowNoRowInserted(const QString& failed) {
   MessageDlg(NoRowInsertedText(failed), MsgDlgType::Warning, MsgButtons::Ok);
 }
 
+bool DeleteRowTold(const QString& sql, const QString& label, const QString& failed) {
+  const int rows = ExecSQLRowsTold(sql, label, failed);
+  if (rows == 0) ShowRowGone(failed);
+  return rows >= 0;
+}
+
 }  // namespace mdPublic

@@ -27,5 +27,9 @@ QString NoRowInsertedText(const QString& failed);
 // Shows RowGoneText or NoRowInsertedText in a warning box.
 void ShowRowGone(const QString& failed);
 void ShowNoRowInserted(const QString& failed);
+// Runs a delete through ExecSQLRowsTold; a row gone already is said with ShowRowGone. False
+// only when the delete was refused (said, with its cause): a row gone meanwhile is gone all
+// the same, and the caller shows it gone.
+bool DeleteRowTold(const QString& sql, const QString& label, const QString& failed);
 
 }  // namespace mdPublic

@@ -773,13 +773,6 @@ void Connection::ApplySessionSettings() {
   }
   if (qstrcmp(PQparameterStatus(conn, "standard_conforming_strings"), "on") != 0)
     throw refuse(QStringLiteral("standard_conforming_strings"), QStringLiteral("服务器仍报告为 off"));
-  // lock_timeout is not reported by the server: read back in milliseconds.
-  const PgResult shown(RunPostgres(
-      conn, QStringLiteral("select setting from pg_settings where name = 'lock_timeout'")));
-  const QByteArray value = PgSucceeded(shown.get()) && PQntuples(shown.get()) == 1 ? QByteArray(PQgetvalue(shown.get(), 0, 0))
-                                                                                    : QByteArray();
-  if (value != QByteArray::number(kLockTimeoutMs))
-    throw refuse(QStringLiteral("lock_timeout"), QStringLiteral("服务器报告为“%1”").arg(QString::fromUtf8(value)));
 }
 
 PGresult* Connection::RunPostgres(PGconn* conn, const QString& sql, const QList<QByteArray>& params) {

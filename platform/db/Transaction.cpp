@@ -31,8 +31,7 @@ Transaction::Transaction(Connection* connection, Kind kind) : connection_(connec
     begin();
   } catch (const DbError& e) {
     if (e.Failure() != DbFailure::Disconnected || connection_->Connected()) throw;
-    connection_->EnsureOpen();
-    begin();
+    begin();  // every begin opens a closed connection first
   }
   active_ = true;
 }
