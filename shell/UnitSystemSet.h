@@ -60,8 +60,8 @@ inline const QString kSystemSetDefaultOrgName = QStringLiteral("Morvane");
 // The start of the message when the missing organisation-name row (InforCode 0302) could not be
 // created, here or by the main window at start-up; the cause follows it.
 inline QString OrgNameNotCreatedText() { return QStringLiteral("单位名称没有写入数据库"); }
-// Creates the missing row 0302 with the name on DM->adqedit. A refusal (with its cause) and an
-// insert that stored no row are said; false then. label names the caller in the error log.
+// Creates the missing row 0302 with the name (ExecSQLRowsTold). A refusal (with its cause)
+// and an insert that stored no row are said; false then. label names the caller in the error log.
 bool CreateOrgNameRow(const QString& name, const QString& label);
 
 class TfmSystemSet : public QDialog {
