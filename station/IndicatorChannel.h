@@ -43,9 +43,8 @@ class IndicatorChannel {
   bool FallsSilent(const QDateTime& now);
   // A chunk was taken at `now` (after Receive; `bytes`: it had bytes, not only the word that
   // the line went quiet; `gaveReading`: a reading came of it): whether the indicator is left
-  // without
-  // a reading while it sends, told once per spell: the frames since the last reading failed
-  // twice in a row, or bytes kept coming for kGarbledMs without a whole frame. Then
+  // without a reading while it sends, told once per spell: the frames since the last reading
+  // failed twice in a row, or bytes kept coming for kGarbledMs without a whole frame. Then
   // there is no reading, and the spell counts as told and logged.
   enum class Garbled { No, Damaged, Ambiguous };
   Garbled ChunkTaken(const QDateTime& now, bool bytes, bool gaveReading);

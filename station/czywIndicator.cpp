@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
@@ -68,6 +69,12 @@ bool MayBeInWeight(char c) { return c == 0 || std::strchr("0123456789 +-.", c) !
 // The marker, skipped and weight bytes of a frame.
 qsizetype HeadLength(const TPortBlock& block) { return 1 + qsizetype(block.SpaceNumber) + block.ValidNumber; }
 
+// The first marker among the skipped and weight bytes of the frame whose marker is at
+// `frame`, or null.
+const char* MarkerInHead(const char* frame, const TPortBlock& block) {
+  return static_cast<const char*>(std::memchr(frame + 1, block.StartTag, size_t(HeadLength(block) - 1)));
+}
+
 // The weight of the frame whose marker is at `frame`.
 std::optional<QString> FrameWeight(const char* frame, const TPortBlock& block, int decimals) {
   return ParseIndicatorFrame(reinterpret_cast<const unsigned char*>(frame) + 1 + block.SpaceNumber, block.ValidNumber,
@@ -106,10 +113,10 @@ IndicatorFrameReader::Others IndicatorFrameReader::OtherBoundary(qsizetype start
     if (at + head <= size && !FrameWeight(bytes + at, block, decimals)) return Others::None;
     return at + length >= size ? Others::Wait : Others::Fit;
   };
-  const void* first = std::memchr(bytes + start + 1, marker, size_t(head - 1));
+  const char* first = MarkerInHead(bytes + start, block);
   if (!first) return Others::None;
   Others result = Others::None;
-  for (qsizetype other = static_cast<const char*>(first) - bytes; other < start + head; ++other) {
+  for (qsizetype other = first - bytes; other < start + head; ++other) {
     if (bytes[other] != marker) continue;
     const Others f = fits(other);
     if (f == Others::Fit || (f == Others::Wait && atQuiet)) return Others::Fit;
@@ -145,8 +152,7 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
     // marker among its skipped and weight bytes. A frame read from the wrong boundary holds
     // the true marker there, or ends at it with a shorter tail, and the frame after it is
     // on the true boundary: two such frames with one tail never come in a row.
-    if (!alone && MarkerMayBeData(block) &&
-        std::memchr(pending_.constData() + start + 1, block.StartTag, size_t(HeadLength(block) - 1))) {
+    if (!alone && MarkerMayBeData(block) && MarkerInHead(pending_.constData() + start, block)) {
       previous_ = -1;
       ambiguous_ = true;
       return Verdict::Learning;
@@ -209,9 +215,12 @@ void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool a
 QStringList IndicatorFrameReader::Add(const char* data, qsizetype size, const TPortBlock& block, int decimals,
                                       int pauseMs, int quietMs) {
   QStringList out;
-  const int quiet = std::max(1, quietMs >= 0 ? quietMs : std::max(kMinPauseMs, StrToIntDef(block.TimeOut, 0)));
-  // A quiet ends the frame held, whole or not.
-  if (size <= 0 || pauseMs >= quiet) {
+  // A quiet ends the frame held, whole or not. Most chunks follow no pause: the quiet time
+  // (at least 1 ms) is worked out only after one.
+  const auto quietTime = [&] {
+    return std::max(1, quietMs >= 0 ? quietMs : std::max(kMinPauseMs, StrToIntDef(block.TimeOut, 0)));
+  };
+  if (size <= 0 || (pauseMs > 0 && pauseMs >= quietTime())) {
     if (!pending_.isEmpty()) Process(block, decimals, true, out);
     pending_.clear();
     searched_ = 0;
@@ -220,16 +229,15 @@ QStringList IndicatorFrameReader::Add(const char* data, qsizetype size, const TP
   }
   if (size <= 0) return out;
 
+  const bool quietBefore = std::exchange(quietSeen_, false);
   if (pending_.isEmpty()) {
     // Bytes before a marker belong to no frame.
     const void* first = std::memchr(data, block.StartTag, size_t(size));
-    afterQuiet_ = quietSeen_ && first == data;
-    quietSeen_ = false;
+    afterQuiet_ = quietBefore && first == data;
     if (!first) return out;
     size -= static_cast<const char*>(first) - data;
     data = static_cast<const char*>(first);
   }
-  quietSeen_ = false;
   pending_.append(data, size);
   Process(block, decimals, false, out);
   return out;

@@ -175,12 +175,16 @@ qsizetype QueuedInput(int fd) {
   int queued = 0;
   return ::ioctl(fd, TIOCINQ, &queued) == 0 ? queued : 0;
 }
+
+// The name without the "\\.\" prefix.
+QString WithoutDevicePrefix(const QString& commName) {
+  static const QString prefix = QStringLiteral("\\\\.\\");
+  return commName.startsWith(prefix) ? commName.mid(prefix.size()) : commName;
+}
 }  // namespace
 
 QString SerialDevicePath(const QString& commName) {
-  static const QString prefix = QStringLiteral("\\\\.\\");
-  QString name = commName;
-  if (name.startsWith(prefix)) name = name.mid(prefix.size());
+  const QString name = WithoutDevicePrefix(commName);
   static const QRegularExpression com(QStringLiteral("^[Cc][Oo][Mm]([1-9][0-9]{0,5})$"));
   const QRegularExpressionMatch m = com.match(name);
   if (m.hasMatch()) return QStringLiteral("/dev/ttyS%1").arg(m.captured(1).toInt() - 1);
@@ -188,8 +192,7 @@ QString SerialDevicePath(const QString& commName) {
 }
 
 QString SerialPortName(const QString& commName) {
-  static const QString prefix = QStringLiteral("\\\\.\\");
-  const QString name = commName.startsWith(prefix) ? commName.mid(prefix.size()) : commName;
+  const QString name = WithoutDevicePrefix(commName);
   const QString path = SerialDevicePath(commName);
   return name == path ? path : QStringLiteral("%1 (%2)").arg(name, path);
 }
