@@ -1,7 +1,6 @@
 #include "packing/FileImportEngine.h"
 
 #include <algorithm>
-#include <cmath>
 #include <ctime>
 #include <optional>
 #include <vector>

@@ -12,7 +12,6 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/ModalHost.h"
 #include "platform/ui/PropertyAdapter.h"
 #include "records/QueryMemory.h"
 #include "shell/UnitDM.h"
@@ -267,12 +266,7 @@ void Tfmzhacx::LookupClick(const QString& field) {
   request.nameField = QString::fromLatin1(spec->name);
   request.mnemonicField = QString::fromLatin1(spec->mnemonic);
   request.table = QString::fromLatin1(spec->table);
-  LookupCaptions(&request);
-  auto* lookup = new Tfmunitcx(request, this);
-  ShowModal(lookup);
-  QString result = lookup->Result();
-  delete lookup;
-  result = result.trimmed();
+  QString result = Tfmunitcx::Choose(request, this).trimmed();
   if (spec->cut && result.contains(QLatin1Char('/'))) result = result.section(QLatin1Char('/'), 0, 0).trimmed();
   SetInputText(RowInput(field), result);
 }

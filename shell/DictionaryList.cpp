@@ -133,6 +133,4 @@ void MoveListRow(ListMove move) {
   }
 }
 
-int ExecSQLRows(const QString& sql) { return mdPublic::RunNonSelect(sql); }
-
 QString NoRowToUpdateText() { return QStringLiteral("对不起，没有找到要修改的记录，未保存！"); }

@@ -91,9 +91,5 @@ class DictionaryList : public QObject {
 enum class ListMove { First, Prior, Next, Last };
 void MoveListRow(ListMove move);
 
-// mdPublic::RunNonSelect: the number of rows the statement changed, or -1 when it failed (a
-// failure is written to the error log and nobody is told).
-int ExecSQLRows(const QString& sql);
-
 // The message of an update that found no row to change (deleted meanwhile by another station).
 QString NoRowToUpdateText();

@@ -928,15 +928,16 @@ namespace {
 
 // The plan's columns and the fields they fill: a card's plan fills a new record (Card), the
 // plan picker the weighing's parties and goods (Pick). The picker leaves the vehicle, the
-// driver and what the weighing's own entries hold.
+// driver and what the weighing's own entries hold; for a card, ShowWeighing sets the task
+// number and the plan number itself.
 const struct PlanColumn {
   const char* column;
   const char* field;
   int uses;
 } kPlanColumns[] = {
-    {"jhdh", "db_jhdh", int(WeighingSession::PlanUse::Card) | int(WeighingSession::PlanUse::Pick)},
-    {"rwh", "db_ranwuhao", int(WeighingSession::PlanUse::Card) | int(WeighingSession::PlanUse::Pick)},
-    {"rwh", "ed_rwh", int(WeighingSession::PlanUse::Card) | int(WeighingSession::PlanUse::Pick)},
+    {"jhdh", "db_jhdh", int(WeighingSession::PlanUse::Pick)},
+    {"rwh", "db_ranwuhao", int(WeighingSession::PlanUse::Pick)},
+    {"rwh", "ed_rwh", int(WeighingSession::PlanUse::Pick)},
     {"ch", "db_biahao", int(WeighingSession::PlanUse::Card)},
     {"jsy", "db_jiashiyuan", int(WeighingSession::PlanUse::Card)},
     {"ywlb", "db_yiewulaibi", int(WeighingSession::PlanUse::Card) | int(WeighingSession::PlanUse::Pick)},
