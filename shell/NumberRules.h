@@ -37,8 +37,6 @@ struct Checked {
 // decides beforehand what an empty entry means).
 Checked Check(Kind kind, const QString& text, const QString& what);
 inline Checked Weight(const QString& text, const QString& what) { return Check(Kind::Weight, text, what); }
-inline Checked Price(const QString& text, const QString& what) { return Check(Kind::Price, text, what); }
-inline Checked Count(const QString& text, const QString& what) { return Check(Kind::Count, text, what); }
 
 // The rule as said after a field's name ("必须是不小于 0 的数，最多 14 位整数、4 位小数").
 QString RuleText(Kind kind);

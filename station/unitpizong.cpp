@@ -259,10 +259,9 @@ void Tfmunitpizong::ToolButton6Click() {
   if (MessageDlg(QStringLiteral("您確定要刪除\"") + picked + QStringLiteral("\"記錄嗎？"), MsgDlgType::Confirmation,
                  MsgButtons::YesNo) != IDYES)
     return;
-  const int rows = ExecSQLRowsTold(QStringLiteral("delete from dict_pz  where  bh=") + QuotedStr(picked),
-                                   QStringLiteral("Tfmunitpizong=>ToolButton6Click"), QStringLiteral("删除失败！"));
-  if (rows < 0) return;
-  if (rows == 0) ShowRowGone(QStringLiteral("删除失败！"));
+  if (!DeleteRowTold(QStringLiteral("delete from dict_pz  where  bh=") + QuotedStr(picked),
+                     QStringLiteral("Tfmunitpizong=>ToolButton6Click"), QStringLiteral("删除失败！")))
+    return;
   OpenList();
   for (QLineEdit* e : {ui->suiEdit1, ui->suiEdit2, ui->suiEdit3, ui->suiEdit4}) e->clear();
 }
