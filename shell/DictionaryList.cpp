@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
+#include "platform/report/ExportProgress.h"
 #include "platform/report/GridExport.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/FileDialog.h"
@@ -98,8 +99,13 @@ void DictionaryList::Export(const QString& filter) {
     MessageDlg(NoExportFormatText(), MsgDlgType::Warning, MsgButtons::Ok);
     return;
   }
+  const QString path = ExportFileName(chosen, *format);
+  // A long export shows how far it is and can be cancelled; a cancel leaves no file.
+  ExportProgress progress(form_, path);
+  ExportOptions options;
+  options.progress = &progress;
   QString error;
-  if (!ExportGridToFile(grid_, *format, ExportFileName(chosen, *format), &error))
+  if (!ExportGridToFile(grid_, *format, path, &error, options) && !progress.Cancelled())
     MessageDlg(error, MsgDlgType::Error, MsgButtons::Ok);
 }
 

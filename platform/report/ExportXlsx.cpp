@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+#include "platform/report/ExportProgress.h"
 #include "platform/report/ExportTable.h"
 
 namespace {
@@ -28,7 +29,8 @@ QString LibraryError(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
 
 }  // namespace
 
-bool WriteXlsxWorkbook(const ExportTable& table, const QString& sheetName, QByteArray* bytes, QString* error) {
+bool WriteXlsxWorkbook(const ExportTable& table, const QString& sheetName, ExportProgress* progress, QByteArray* bytes,
+                       QString* error) {
   const QList<ExportColumn> columns = table.Columns();
   const int rows = table.RowCount();
   const int first = table.TitleRow() ? 1 : 0;  // the sheet row of the table's first row
@@ -77,6 +79,11 @@ bool WriteXlsxWorkbook(const ExportTable& table, const QString& sheetName, QByte
         failed = worksheet_write_number(sheet, lxw_row_t(r + first), lxw_col_t(c), cell.number, nullptr);
       else if (!cell.text.isEmpty())
         failed = worksheet_write_string(sheet, lxw_row_t(r + first), lxw_col_t(c), cell.text.toUtf8().constData(), nullptr);
+    }
+    if (!failed && !ExportGoesOn(progress, r + 1, error)) {
+      // Cancelled: the workbook is dropped unwritten (closing it would first write every row).
+      lxw_workbook_free(book);
+      return false;
     }
   }
   const lxw_error closed = workbook_close(book);  // also frees the workbook

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/report/ExportProgress.h"
 #include "platform/report/ExportXlsx.h"
 #include "platform/shell/DesktopServices.h"
 #include "platform/shell/SafeSave.h"
@@ -97,7 +98,7 @@ QString TextField(QString s) {
   return s;
 }
 
-bool WriteDelimited(const ExportTable& table, const QString& path, bool csv, QString* error) {
+bool WriteDelimited(const ExportTable& table, const QString& path, bool csv, ExportProgress* progress, QString* error) {
   ExportFile out(path);
   if (!out.Open(error)) return false;
   out.Write(QByteArray(kBom));
@@ -120,6 +121,7 @@ bool WriteDelimited(const ExportTable& table, const QString& path, bool csv, QSt
       line += field(table.Cell(r, c).text);
     }
     out.Write(line + QLatin1String("\r\n"));
+    if (!ExportGoesOn(progress, r + 1, error)) return false;
   }
   return out.Commit(error);
 }
@@ -151,7 +153,7 @@ QList<int> HtmlPageStarts(const ExportTable& table, int rows, const ExportOption
 // picture once however often it is shown, written before the page that shows it.
 class HtmlPictures {
  public:
-  explicit HtmlPictures(const QString& path) : info_(path) {}
+  HtmlPictures(const QString& path, ExportedFiles& written) : info_(path), files_(written) {}
   // The file name to link, or empty with *error when the picture cannot be written.
   QString Write(const QImage& image, QString* error) {
     const auto known = written_.constFind(image.cacheKey());
@@ -166,12 +168,14 @@ class HtmlPictures {
     }
     out.Write(jpeg);
     if (!out.Commit(error)) return QString();
+    files_.Add(info_.dir().filePath(name));
     written_.insert(image.cacheKey(), name);
     return name;
   }
 
  private:
   QFileInfo info_;
+  ExportedFiles& files_;
   QHash<qint64, QString> written_;
 };
 
@@ -187,12 +191,12 @@ bool WriteHtml(const ExportTable& table, const QString& path, const ExportOption
     for (const ExportColumn& c : columns) heading += QStringLiteral("<th>") + HtmlText(c.title) + QStringLiteral("</th>");
     heading += QStringLiteral("</tr>\n");
   }
-  HtmlPictures pictures(path);
-
   // The first page, the file asked for, is renamed into place last, once every other page
   // and picture is written: a failed export leaves it as it was. The other pages are
   // renamed as they are done, so a report of thousands of pages never holds a file open
-  // for each.
+  // for each; a failed or cancelled export removes them again.
+  ExportedFiles written;
+  HtmlPictures pictures(path, written);
   std::unique_ptr<ExportFile> first;
   for (int p = 0; p < pages; ++p) {
     auto out = std::make_unique<ExportFile>(files.at(p));
@@ -224,14 +228,19 @@ bool WriteHtml(const ExportTable& table, const QString& path, const ExportOption
         line += QStringLiteral("</td>");
       }
       out->Write(line + QStringLiteral("</tr>\n"));
+      if (!ExportGoesOn(options.progress, r + 1, error)) return false;
     }
     out->Write(QStringLiteral("</table>\n</body>\n</html>\n"));
-    if (p == 0)
+    if (p == 0) {
       first = std::move(out);
-    else if (!out->Commit(error))
-      return false;
+    } else {
+      if (!out->Commit(error)) return false;
+      written.Add(files.at(p));
+    }
   }
-  return first->Commit(error);
+  if (!first->Commit(error)) return false;
+  written.Keep();
+  return true;
 }
 
 // ---- RTF -------------------------------------------------------------------
@@ -272,7 +281,7 @@ QByteArray RtfPicture(const QImage& image, const QSize& size) {
   return out + '}';
 }
 
-bool WriteRtf(const ExportTable& table, const QString& path, QString* error) {
+bool WriteRtf(const ExportTable& table, const QString& path, ExportProgress* progress, QString* error) {
   ExportFile out(path);
   if (!out.Open(error)) return false;
   const QList<ExportColumn> columns = table.Columns();
@@ -306,6 +315,7 @@ bool WriteRtf(const ExportTable& table, const QString& path, QString* error) {
       line += "\\cell\n";
     }
     out.Write(line + "\\row\n");
+    if (!ExportGoesOn(progress, r + 1, error)) return false;
   }
   out.Write(QByteArray("\\pard\n}\n"));
   return out.Commit(error);
@@ -322,14 +332,15 @@ bool ExportTableToFile(const ExportTable& table, ExportFormat format, const QStr
     *error = QStringLiteral("没有给出导出文件名。");
     return false;
   }
+  if (options.progress) options.progress->SetSteps(table.RowCount());
   bool ok = false;
   switch (format) {
     case ExportFormat::Xlsx: {
       ExportFile out(path);
       if (!out.Open(error)) return false;
       QByteArray bytes;
-      if (!WriteXlsxWorkbook(table, options.title, &bytes, error)) {
-        *error = WriteError(path, *error);
+      if (!WriteXlsxWorkbook(table, options.title, options.progress, &bytes, error)) {
+        if (!options.progress || !options.progress->Cancelled()) *error = WriteError(path, *error);
         return false;
       }
       out.Write(bytes);
@@ -337,16 +348,16 @@ bool ExportTableToFile(const ExportTable& table, ExportFormat format, const QStr
       break;
     }
     case ExportFormat::Text:
-      ok = WriteDelimited(table, path, false, error);
+      ok = WriteDelimited(table, path, false, options.progress, error);
       break;
     case ExportFormat::Csv:
-      ok = WriteDelimited(table, path, true, error);
+      ok = WriteDelimited(table, path, true, options.progress, error);
       break;
     case ExportFormat::Html:
       ok = WriteHtml(table, path, options, error);
       break;
     case ExportFormat::Rtf:
-      ok = WriteRtf(table, path, error);
+      ok = WriteRtf(table, path, options.progress, error);
       break;
   }
   // The file is written; a desktop without a handler for it is no failure of the export.

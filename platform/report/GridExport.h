@@ -11,6 +11,7 @@
 
 #include "platform/report/ExportTable.h"
 
+class ExportProgress;
 class TDBGrid;
 
 enum class ExportFormat {
@@ -33,6 +34,9 @@ struct ExportOptions {
   // (OpenDocument: no shell, so the file name is never read as a command). A handler
   // that cannot be started does not make the export fail.
   bool openAfterwards = false;
+  // The progress of a long export (ExportProgress.h): a dialog that can cancel it. A cancelled
+  // export returns false, with ExportProgress::CancelledText(), and leaves no new file.
+  ExportProgress* progress = nullptr;
 };
 
 // Writes the table to path. False when it cannot, with *error (Chinese, naming the file)

@@ -1,11 +1,17 @@
 #include "platform/report/PageExport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QBuffer>
 #include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <algorithm>
+#include <memory>
 
+#include "platform/report/ExportProgress.h"
 #include "platform/report/ReportRender.h"
 #include "platform/shell/DesktopServices.h"
 #include "platform/shell/SafeSave.h"
@@ -92,6 +98,48 @@ bool WriteImage(const QImage& image, const QString& path, const char* imageForma
   return true;
 }
 
+QPageLayout LayoutOf(const PreparedPage& page) {
+  const QSizeF size(page.width, page.height);
+  const QPageLayout::Orientation orientation =
+      size.width() > size.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+  const QSizeF upright = orientation == QPageLayout::Landscape ? size.transposed() : size;
+  return QPageLayout(QPageSize(upright, QPageSize::Millimeter), orientation, QMarginsF(0, 0, 0, 0),
+                     QPageLayout::Millimeter);
+}
+
+// The pages to a PDF as ExportPagesToPdf writes them (300 dpi, each page in its own size,
+// drawn by RenderPage and handed to the file before the next), telling the progress after
+// every page: a cancel stops the export before the file is put in place.
+bool WritePdf(const PreparedPages& pages, const QString& path, ExportProgress* progress, QString* error) {
+  if (!progress) return ExportPagesToPdf(pages, path, error);
+  SafeSaveFile file(path);
+  auto failed = [&] {
+    *error = WriteError(path, file.ErrorString());
+    return false;
+  };
+  if (!file.Open()) return failed();
+  auto pdf = std::make_unique<QPdfWriter>(file.Device());
+  pdf->setResolution(300);
+  pdf->setCreator(QStringLiteral("Morvane"));
+  const double k = pdf->resolution() / 25.4;
+  QPainter painter;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    pdf->setPageLayout(LayoutOf(pages[i]));
+    if (i == 0) {
+      if (!painter.begin(pdf.get())) return failed();
+    } else {
+      pdf->newPage();
+    }
+    RenderPage(painter, pages[i], k);
+    if (file.Failed()) return failed();  // a full disk stops a long export at once
+    if (!ExportGoesOn(progress, int(i) + 1, error)) return false;
+  }
+  if (pages.empty()) painter.begin(pdf.get());  // an empty document still has its one page
+  painter.end();
+  pdf.reset();
+  return file.Commit() || failed();
+}
+
 }  // namespace
 
 PageExportTable::PageExportTable(const PreparedPages& pages) {
@@ -155,16 +203,23 @@ PageExportTable::PageExportTable(const PreparedPages& pages) {
 QStringList PageImageFileNames(const QString& path, int pageCount) { return HtmlPageFileNames(path, pageCount); }
 
 bool ExportPagesToImages(const PreparedPages& pages, const QString& path, const char* imageFormat, QString* error,
-                         double dpi) {
+                         double dpi, ExportProgress* progress) {
   QString ignored;
   if (!error) error = &ignored;
   if (pages.empty()) return WriteImage(RenderPageImage(PreparedPage(), dpi), path, imageFormat, error);
   const QStringList files = PageImageFileNames(path, int(pages.size()));
-  // The file asked for is written last, so a failure leaves it as it was. One page at a
-  // time: its pixels are gone before the next is drawn.
-  for (size_t i = 1; i < pages.size(); ++i)
+  // The file asked for is written last, so a failure leaves it as it was, and the pages
+  // before it are removed again. One page at a time: its pixels are gone before the next is
+  // drawn.
+  ExportedFiles written;
+  for (size_t i = 1; i < pages.size(); ++i) {
     if (!WriteImage(RenderPageImage(pages[i], dpi), files.at(int(i)), imageFormat, error)) return false;
-  return WriteImage(RenderPageImage(pages.front(), dpi), path, imageFormat, error);
+    written.Add(files.at(int(i)));
+    if (!ExportGoesOn(progress, int(i), error)) return false;
+  }
+  if (!WriteImage(RenderPageImage(pages.front(), dpi), path, imageFormat, error)) return false;
+  written.Keep();
+  return true;
 }
 
 bool ExportPages(const PreparedPages& pages, PageExportFormat format, const QString& path, QString* error,
@@ -177,18 +232,19 @@ bool ExportPages(const PreparedPages& pages, PageExportFormat format, const QStr
     return false;
   }
   bool ok = false;
+  if (options.progress) options.progress->SetSteps(int(pages.size()));
   switch (format) {
     case PageExportFormat::Pdf:
-      ok = ExportPagesToPdf(pages, path, error);
+      ok = WritePdf(pages, path, options.progress, error);
       break;
     case PageExportFormat::Bmp:
-      ok = ExportPagesToImages(pages, path, "BMP", error);
+      ok = ExportPagesToImages(pages, path, "BMP", error, kPageImageDpi, options.progress);
       break;
     case PageExportFormat::Png:
-      ok = ExportPagesToImages(pages, path, "PNG", error);
+      ok = ExportPagesToImages(pages, path, "PNG", error, kPageImageDpi, options.progress);
       break;
     case PageExportFormat::Jpeg:
-      ok = ExportPagesToImages(pages, path, "JPG", error);
+      ok = ExportPagesToImages(pages, path, "JPG", error, kPageImageDpi, options.progress);
       break;
     case PageExportFormat::Xlsx:
     case PageExportFormat::Csv:

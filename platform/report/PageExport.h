@@ -48,13 +48,16 @@ class PageExportTable : public ExportTable {
 // it (PageImageFileNames), each page drawn and written on its own, so the pages are never
 // all held as pixels. False with *error (Chinese, naming the file) when a file cannot be
 // written; the file at path is then as it was. options: as for the grid export (the
-// sheet's and the HTML page's title, opening the file afterwards).
+// sheet's and the HTML page's title, opening the file afterwards, the progress: told every
+// page of a PDF or the pictures, every row of a table format; a cancelled export leaves no
+// new file).
 bool ExportPages(const PreparedPages& pages, PageExportFormat format, const QString& path, QString* error,
                  const ExportOptions& options = {});
 
-// The page pictures alone; imageFormat "BMP", "PNG" or "JPG".
+// The page pictures alone; imageFormat "BMP", "PNG" or "JPG". progress (may be null) is told
+// every page; a cancel there stops the export and removes the pages it wrote.
 bool ExportPagesToImages(const PreparedPages& pages, const QString& path, const char* imageFormat, QString* error,
-                         double dpi = kPageImageDpi);
+                         double dpi = kPageImageDpi, ExportProgress* progress = nullptr);
 QStringList PageImageFileNames(const QString& path, int pageCount);
 
 // The preview's save dialog: one filter a format, in the order of PageExportFormat.

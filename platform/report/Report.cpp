@@ -13,6 +13,7 @@
 #include "platform/shell/RegularFile.h"
 #include "platform/shell/SafeSave.h"
 #include "platform/text/Convert.h"
+#include "platform/text/DecimalSum.h"
 #include "platform/text/Format.h"
 
 namespace {
@@ -29,8 +30,11 @@ PreviewHook& PreviewHookSlot() {
   return hook;
 }
 
+// Sums are exact: the decimal digits of the values as the dataset shows them are added, so a
+// total is the sum of the numbers printed above it, to the last digit (a sum of doubles over
+// 100,000 weights printed ...61.57999 for ...61.58).
 struct Totals {
-  QHash<QString, double> sums;  // lower-case field name
+  QHash<QString, DecimalSum> sums;  // lower-case field name
   int count = 0;
   void Reset() {
     sums.clear();
@@ -255,9 +259,9 @@ class ReportPreparer {
     for (Totals* t : {&report_, &group_, &page_}) ++t->count;
     for (const QString& f : sumFields_) {
       auto it = fields_.constFind(f);
-      double v = 0;
-      if (it != fields_.cend() && !TryStrToFloat(q_->CellText(row_, *it), v)) v = 0;
-      for (Totals* t : {&report_, &group_, &page_}) t->sums[f] += v;
+      // A text that is no number adds nothing, as an empty cell.
+      const QString text = it != fields_.cend() ? q_->CellText(row_, *it) : QString();
+      for (Totals* t : {&report_, &group_, &page_}) t->sums[f].Add(text);
     }
   }
 
@@ -361,10 +365,13 @@ class ReportPreparer {
     return report_;
   }
 
-  QString Evaluate(const QString& expression, bool* number, double* value) {
+  // The bracket's text; *number when it is a number, its value in *value, and the exact value
+  // in *exact for a sum.
+  QString Evaluate(const QString& expression, bool* number, double* value, std::optional<decimal_digits::Decimal>* exact) {
     const QString e = expression.trimmed();
     const QString upper = e.toUpper();
     *number = false;
+    exact->reset();
     if (upper == QLatin1String("PAGE#")) return QString::number(pageNo_);
     if (upper == QLatin1String("TOTALPAGES")) return kTotalPagesMark;
     if (upper == QLatin1String("DATE")) return FormatDateTime(QStringLiteral("yyyy-mm-dd"), Today());
@@ -376,10 +383,15 @@ class ReportPreparer {
     }
     if (upper.startsWith(QLatin1String("SUM(")) && upper.endsWith(QLatin1Char(')'))) {
       const QString field = BareName(e.mid(4, e.size() - 5)).toLower();
+      static const DecimalSum kNothing;
+      const auto it = CurrentTotals().sums.constFind(field);
+      const DecimalSum& sum = it == CurrentTotals().sums.cend() ? kNothing : *it;
       *number = true;
-      *value = CurrentTotals().sums.value(field);
+      *value = sum.ToDouble();
+      *exact = sum.Value();
+      // Printed with the decimals of the numbers summed, or in the field's pattern.
       const QString format = FieldFormat(fields_.value(field, -1));
-      return format.isEmpty() ? FloatToStr(RoundHalfAway(*value, 10)) : FormatFloat(format, *value);
+      return format.isEmpty() ? sum.Text() : FormatFloat(format, **exact);
     }
     const QString name = BareName(e);
     if (q_) {
@@ -408,6 +420,7 @@ class ReportPreparer {
     int brackets = 0;
     bool lastNumber = false;
     double lastValue = 0;
+    std::optional<decimal_digits::Decimal> lastExact;
     for (int i = 0; i < s.size(); ++i) {
       if (s[i] != QLatin1Char('[')) {
         out += s[i];
@@ -422,14 +435,14 @@ class ReportPreparer {
         out += s.mid(i);
         break;
       }
-      out += Evaluate(s.mid(i + 1, j - i - 1), &lastNumber, &lastValue);
+      out += Evaluate(s.mid(i + 1, j - i - 1), &lastNumber, &lastValue, &lastExact);
       ++brackets;
       i = j;
     }
     // A memo that is one number and has a pattern shows the number in it.
     if (!o.format.isEmpty() && brackets == 1 && lastNumber && s.trimmed().startsWith(QLatin1Char('[')) &&
         s.trimmed().endsWith(QLatin1Char(']')))
-      return FormatFloat(o.format, lastValue);
+      return lastExact ? FormatFloat(o.format, *lastExact) : FormatFloat(o.format, lastValue);
     return out;
   }
 
@@ -545,14 +558,13 @@ std::vector<GridColumn> GridColumnsOf(Query& query) {
       // Wide enough for its widest number and for the column's total: the digits of a number
       // are all of one width, so the longest text is the widest.
       QString widest;
-      double sum = 0;
+      DecimalSum sum;  // as the report sums it
       for (int r = 0; r < rows; ++r) {
         const QString text = query.CellText(r, i);
-        double v = 0;
-        if (TryStrToFloat(text, v)) sum += v;
+        sum.Add(text);
         if (text.size() > widest.size()) widest = text;
       }
-      const QString total = FloatToStr(RoundHalfAway(sum, 10));
+      const QString total = sum.Text();
       if (total.size() > widest.size()) widest = total;
       const double needed = std::max(TextWidthMm(widest, QString(), kGridCellPointSize),
                                      TextWidthMm(c.title, QString(), kGridCellPointSize, true)) +

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "platform/db/DbError.h"
+#include "platform/report/ExportProgress.h"
 #include "platform/report/GridExport.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRender.h"
@@ -109,9 +110,13 @@ bool ReportPreview::ExportTo(const QString& path, PageExportFormat format) {
   ExportOptions options;
   options.title = QFileInfo(report_.FileName()).completeBaseName();
   options.openAfterwards = format == PageExportFormat::Xlsx && report_.OpenExcelAfterExport();
+  // A long export shows how far it is and can be cancelled; a cancel leaves no file and says
+  // nothing more.
+  ExportProgress progress(this, path);
+  options.progress = &progress;
   QString error;
   if (ExportPages(report_.Pages(), format, path, &error, options)) return true;
-  MessageBox(error, QStringLiteral("导出"), MsgButtons::Ok, MsgIcon::Error);
+  if (!progress.Cancelled()) MessageBox(error, QStringLiteral("导出"), MsgButtons::Ok, MsgIcon::Error);
   return false;
 }
 

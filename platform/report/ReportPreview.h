@@ -29,7 +29,8 @@ class ReportPreview : public QDialog {
   // text, HTML, RTF, BMP, PNG, JPEG); the file's extension, or else the chosen filter,
   // decides the format. A failure is shown in a message box.
   void Export();
-  // The pages to path in format; false, with a message box, when it fails.
+  // The pages to path in format, with a progress dialog that can cancel a long export; false,
+  // with a message box, when it fails, and without one when it was cancelled.
   bool ExportTo(const QString& path, PageExportFormat format);
   // Goes to the next page (after the one shown, round to the first) holding the text;
   // false when no page holds it.

@@ -1,6 +1,7 @@
 #include "platform/text/Format.h"
 
 #include <QMetaType>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -450,9 +451,23 @@ QString ApplyPattern(const FloatPattern& p, const Decimal& d, bool sign) {
 QString FormatFloat(const QString& pattern, double v) {
   if (pattern.isEmpty()) return FloatToStr(v);
   if (!std::isfinite(v)) return SpecialValue(v);
+  return FormatFloat(pattern, Displayed(v));
+}
+
+QString FormatFloat(const QString& pattern, const Decimal& value) {
   const QStringList sections = SplitSections(pattern);
   const FloatPattern first = ParsePattern(sections.at(0));
-  Decimal d = Displayed(v);
+  if (pattern.isEmpty()) {
+    // Every digit of the value, in fixed notation.
+    QString integer = IntegerDigits(value);
+    if (integer.isEmpty()) integer = QStringLiteral("0");
+    const int decimals = std::max(0, int(value.digits.size()) - value.exponent);
+    QString s = value.negative && !value.digits.empty() ? QStringLiteral("-") : QString();
+    s += integer;
+    if (decimals > 0) s += QLatin1Char('.') + FractionDigits(value, decimals);
+    return s;
+  }
+  Decimal d = value;
   RoundToDecimals(d, first.max_decimals);
   if (d.digits.empty()) {
     if (sections.size() >= 3 && !sections.at(2).isEmpty()) {
@@ -463,7 +478,7 @@ QString FormatFloat(const QString& pattern, double v) {
   if (d.negative && sections.size() >= 2 && !sections.at(1).isEmpty()) {
     // The negative section carries its own signs; it rounds by its own decimals.
     const FloatPattern negative = ParsePattern(sections.at(1));
-    Decimal dn = Displayed(v);
+    Decimal dn = value;
     RoundToDecimals(dn, negative.max_decimals);
     return ApplyPattern(negative, dn, false);
   }

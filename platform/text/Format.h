@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include "platform/text/DecimalDigits.h"
+
 // Delphi's general form: up to 15 significant digits, no trailing zeros, '.' as decimal
 // separator; scientific ("1E15", "1.5E-7") when more than 15 digits stand before the
 // point or the value is below 1E-5.
@@ -32,6 +34,9 @@ QString Format(const QString& fmt, const QVariantList& args);
 // literals between digit placeholders are not supported (literals there are written
 // after the digits).
 QString FormatFloat(const QString& pattern, double v);
+// The same on an exact decimal value (a report's total), rounded on its own digits rather than
+// on 15 significant ones; an empty pattern writes every digit in fixed notation.
+QString FormatFloat(const QString& pattern, const decimal_digits::Decimal& value);
 
 // Delphi's FormatDateTime: yy/yyyy, m/mm (month; minutes right after an h/hh token),
 // mmm/mmmm, d/dd, ddd/dddd (day names), ddddd (short date), h/hh, n/nn, s/ss, z/zzz,

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QFile>
 #include <QHeaderView>
@@ -22,6 +23,7 @@
 #include <sys/resource.h>
 
 #include "platform/db/Query.h"
+#include "platform/report/ExportProgress.h"
 #include "platform/report/GridExport.h"
 #include "platform/report/PageExport.h"
 #include "platform/report/Report.h"
@@ -271,7 +273,8 @@ class TestExport : public QObject {
 
  private slots:
   void initTestCase() {
-    fx.ReadOnlyFunctions({"readsBack", "rtfEscapes", "everyRow", "htmlPages", "gridReportPages"});
+    fx.ReadOnlyFunctions(
+        {"readsBack", "rtfEscapes", "everyRow", "htmlPages", "gridReportPages", "cancelledExport", "cancelledPageExport"});
     fx.FunctionsWithoutDatabase(
         {"fileNames", "failedWriteKeepsTarget", "pagesReadBack", "pageImages", "pageFileNames", "previewExport",
          "htmlManyPages"});
@@ -307,6 +310,7 @@ class TestExport : public QObject {
     q = nullptr;
     SetDocumentOpenerForTests(nullptr);
     SetFileDialogHandler(nullptr);
+    SetExportProgressHook(nullptr);
     ResetModalHost();
     fx.Cleanup();
   }
@@ -813,6 +817,107 @@ class TestExport : public QObject {
       QCOMPARE(QImageReader(path).format(), QByteArray("png"));
     }
     QVERIFY2(error.isEmpty(), qPrintable(error));
+  }
+
+  // A long export cancelled in its progress dialog stops at that row and leaves no new file:
+  // a file that was there stays as it was, and no page of an HTML export remains beside it.
+  // The list forms say nothing of a cancel.
+  void cancelledExport_data() {
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<bool>("existing");  // the target is there before
+    QTest::addColumn<bool>("listForm");  // through the list forms' 导出
+    QTest::newRow("xlsx") << ExportFormat::Xlsx << false << false;
+    QTest::newRow("xlsx over a file") << ExportFormat::Xlsx << true << false;
+    QTest::newRow("csv over a file") << ExportFormat::Csv << true << false;
+    QTest::newRow("html pages") << ExportFormat::Html << false << false;
+    QTest::newRow("rtf") << ExportFormat::Rtf << false << false;
+    QTest::newRow("list form xlsx") << ExportFormat::Xlsx << false << true;
+  }
+  void cancelledExport() {
+    QFETCH(ExportFormat, format);
+    QFETCH(bool, existing);
+    QFETCH(bool, listForm);
+    Query big(DM->mainConnect);
+    big.SetSQL("select id as 序号, name as 名称 from tbig order by id");
+    big.Open();
+    TDBGrid bigGrid;
+    bigGrid.SetDataSet(&big);
+    const QString path = fx.Dir() + "大表." + ExportExtension(format);
+    if (existing) {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("before");
+    }
+    const QStringList before = QDir(fx.Dir()).entryList(QDir::Files | QDir::Hidden);
+    int last = 0, steps = 0;
+    QString label;
+    SetExportProgressHook([&](QProgressDialog* dialog, int done) {
+      last = done;
+      steps = dialog->maximum();
+      label = dialog->labelText();
+      if (done == 1000) dialog->cancel();
+    });
+    if (listForm) {
+      SetFileDialogHandler([&](const FileDialogRequest& request) {
+        if (request.filterIndex) *request.filterIndex = 1;
+        return fx.Dir() + "大表";
+      });
+      QWidget form;
+      DictionaryList list(&form, &bigGrid, nullptr);
+      list.Export();
+      QCOMPARE(fx.Boxes().Texts(), QStringList());
+    } else {
+      ExportProgress progress(nullptr, path);
+      ExportOptions options;
+      options.rowsPerPage = 100;
+      options.progress = &progress;
+      QString error;
+      QVERIFY(!ExportGridToFile(&bigGrid, format, path, &error, options));
+      QCOMPARE(error, ExportProgress::CancelledText());
+      QVERIFY(progress.Cancelled());
+    }
+    QCOMPARE(last, 1000);
+    QCOMPARE(steps, 3000);
+    QVERIFY2(label.contains(QDir::toNativeSeparators(path)), qPrintable(label));
+    QCOMPARE(QDir(fx.Dir()).entryList(QDir::Files | QDir::Hidden), before);
+    if (existing) QCOMPARE(ReadAll(path), QByteArray("before"));
+  }
+
+  // The preview's export of a long report cancelled: PDF, page pictures and tables alike leave
+  // no file and no message.
+  void cancelledPageExport_data() {
+    QTest::addColumn<PageExportFormat>("format");
+    QTest::newRow("pdf") << PageExportFormat::Pdf;
+    QTest::newRow("png pages") << PageExportFormat::Png;
+    QTest::newRow("xlsx") << PageExportFormat::Xlsx;
+    QTest::newRow("html pages") << PageExportFormat::Html;
+  }
+  void cancelledPageExport() {
+    QFETCH(PageExportFormat, format);
+    Query big(DM->mainConnect);
+    big.SetSQL("select id as 序号, name as 名称 from tbig order by id");
+    big.Open();
+    Report r;
+    r.Template() = MakeGridTemplate("大表", QString(), GridColumnsOf(big));
+    r.SetDataSet(&big);
+    r.PrepareReport();
+    QVERIFY(r.Pages().size() > 10);
+    const QStringList before = QDir(fx.Dir()).entryList(QDir::Files | QDir::Hidden);
+    int last = 0;
+    SetExportProgressHook([&](QProgressDialog* dialog, int done) {
+      last = done;
+      if (done == 3) dialog->cancel();
+    });
+    bool exported = true;
+    SetModalTestMode(true);
+    SetModalHook("ReportPreview", [&](QDialog* d) {
+      exported = static_cast<ReportPreview*>(d)->ExportTo(fx.Dir() + "大表." + PageExportExtension(format), format);
+    });
+    r.ShowReport();
+    QVERIFY(!exported);
+    QCOMPARE(last, 3);
+    QCOMPARE(fx.Boxes().Texts(), QStringList());
+    QCOMPARE(QDir(fx.Dir()).entryList(QDir::Files | QDir::Hidden), before);
   }
 
   // A dialog that gives a name but no type it knows: said, nothing written.

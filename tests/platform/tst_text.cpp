@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/text/Convert.h"
+#include "platform/text/DecimalSum.h"
 #include "platform/text/Format.h"
 #include "platform/text/Gbk.h"
 
@@ -37,6 +38,8 @@ class TstText : public QObject {
   void formatFloat();
   void roundHalfAway_data();
   void roundHalfAway();
+  void decimalSum_data();
+  void decimalSum();
 
   void formatDateTime_data();
   void formatDateTime();
@@ -507,6 +510,42 @@ void TstText::strToDateTime() {
       QCOMPARE(e.Message(), QStringLiteral("'%1' is not a valid date").arg(text));
     }
   }
+}
+
+// Sums of decimal texts are exact, keep the decimals written, and print in a pattern by the
+// exact digits (beyond the 15 a double shows).
+void TstText::decimalSum_data() {
+  QTest::addColumn<QStringList>("values");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("pattern");
+  QTest::addColumn<QString>("formatted");
+  QTest::newRow("binary noise") << QStringList{"0.1", "0.2"} << "0.3" << "0.00" << "0.30";
+  QTest::newRow("decimals of the widest") << QStringList{"35.5", "12.25", "30"} << "77.75" << "0.0" << "77.8";
+  QTest::newRow("trailing zero kept") << QStringList{"35.25", "12.25"} << "47.50" << "" << "47.5";
+  QTest::newRow("negative") << QStringList{"1.5", "-2.25"} << "-0.75" << "0.0" << "-0.8";
+  QTest::newRow("to zero") << QStringList{"-0.5", " 0.5 ", "+0"} << "0.0" << "0.00" << "0.00";
+  QTest::newRow("exponent") << QStringList{"1.5E-3", "1", "2e2"} << "201.0015" << "0.000" << "201.002";
+  QTest::newRow("beyond 15 digits") << QStringList{"9999999999999999.99", "0.01"} << "10000000000000000.00"
+                                    << "#,##0.0" << "10,000,000,000,000,000.0";
+  QTest::newRow("no numbers") << QStringList{"", "abc", "1.2.3", "1e", "-"} << "0" << "0.00" << "0.00";
+  QTest::newRow("nothing") << QStringList{} << "0" << "" << "0";
+}
+
+void TstText::decimalSum() {
+  QFETCH(QStringList, values);
+  QFETCH(QString, text);
+  QFETCH(QString, pattern);
+  QFETCH(QString, formatted);
+  DecimalSum sum;
+  for (const QString& v : values) {
+    double ignored = 0;
+    QCOMPARE(sum.Add(v), TryStrToFloat(v, ignored));  // the same numbers as the program reads
+  }
+  QCOMPARE(sum.Text(), text);
+  QCOMPARE(FormatFloat(pattern, sum.Value()), formatted);
+  QCOMPARE(sum.ToDouble(), text.toDouble());
+  sum.Clear();
+  QCOMPARE(sum.Text(), QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TstText)

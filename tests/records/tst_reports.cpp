@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <optional>
 
+#include "platform/db/Query.h"
 #include "platform/db/Quote.h"
 #include "platform/ini/IniFile.h"
 #include "platform/report/Report.h"
@@ -20,6 +21,7 @@
 #include "platform/report/ReportRender.h"
 #include "platform/shell/Clock.h"
 #include "platform/shell/DesktopServices.h"
+#include "platform/text/Format.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
@@ -685,6 +687,71 @@ class TstReports : public QObject {
       for (const PageText& t : page.texts)
         if (numbers.contains(t.text))
           QVERIFY2(TextWidthMm(t.text, t.fontFamily, t.fontSize) + 1 <= t.rect.width(), qPrintable(t.text));
+  }
+
+  // 100,000 weights of two decimals: every total is the database's sum to the cent, in the
+  // preview and in the PDF, without a pattern (the decimals of the values) and with one; the
+  // page and group sums too. A sum of doubles printed ...61.57999 for ...61.58 here.
+  void hundredThousandTotals() {
+    // Whole cents, so the sums below are exact; one statement, one transaction.
+    fx.Exec("insert into DICT_CZJL (bdh, ch, mz, pz, jz, jszl) with recursive n(i) as (select 1 union all "
+            "select i + 1 from n where i < 100000) select 'T' || i, case when i <= 50000 then '甲' else '乙' end, "
+            "(2000000 + (i * 7919) % 5000000) / 100.0, (1000000 + (i * 104729) % 1000000) / 100.0, "
+            "(1000000 + (i * 7919) % 5000000 - (i * 104729) % 1000000) / 100.0, (i * 7) % 100001 / 100.0 from n");
+    qint64 cents[4] = {0, 0, 0, 0};
+    qint64 jia = 0;  // 毛重 of the group 甲
+    for (qint64 i = 1; i <= 100000; ++i) {
+      const qint64 mz = 2000000 + (i * 7919) % 5000000, pz = 1000000 + (i * 104729) % 1000000;
+      cents[0] += mz;
+      cents[1] += pz;
+      cents[2] += mz - pz;
+      cents[3] += (i * 7) % 100001;
+      if (i <= 50000) jia += mz;
+    }
+    auto money = [](qint64 c) { return QString("%1.%2").arg(c / 100).arg(c % 100, 2, 10, QChar('0')); };
+    const QStringList expected = {money(cents[0]), money(cents[1]), money(cents[2]), money(cents[3])};
+    // The database's own sums, rounded to the cent, say the same.
+    Query sums(DM->mainConnect);
+    sums.SetSQL("select sum(mz), sum(pz), sum(jz), sum(jszl) from DICT_CZJL");
+    sums.Open();
+    for (int c = 0; c < 4; ++c) QCOMPARE(FormatFloat("0.00", sums.Fields(c).AsFloat()), expected.at(c));
+
+    Query q(DM->mainConnect);
+    q.SetSQL("select ch as 车号, mz as 毛重, pz as 皮重, jz as 净重, jszl as 结算重量 from DICT_CZJL order by ch, bdh");
+    q.Open();
+    QCOMPARE(q.RecordCount(), 100000);
+    Report r;
+    ReportTemplate& t = r.Template();
+    ReportBand group{BandType::GroupHeader, "Band1", 0, "车号", {}};
+    ReportBand groupFooter{BandType::GroupFooter, "Band2", 7, {}, {}};
+    ReportBand summary{BandType::Summary, "Band3", 7, {}, {}};
+    const QStringList fields = {"毛重", "皮重", "净重", "结算重量"};
+    for (int c = 0; c < 4; ++c) {
+      ReportObject memo;
+      memo.name = QString("Memo%1").arg(c + 1);
+      memo.left = 45.0 * c;
+      memo.width = 44;
+      memo.height = 6;
+      memo.fontSize = 9;
+      memo.align = TextAlign::Right;
+      memo.text = "[SUM(" + fields.at(c) + ")]";
+      summary.objects.push_back(memo);
+    }
+    ReportObject grouped = summary.objects.front();
+    grouped.name = "Memo5";
+    grouped.format = "#,##0.0";  // a pattern of its own, rounded on the exact sum
+    groupFooter.objects.push_back(grouped);
+    t.bands = {group, groupFooter, summary};
+    r.SetDataSet(&q);
+    r.PrepareReport();
+    QCOMPARE(int(r.Pages().size()), 1);
+    const QStringList texts = r.Pages().front().Texts();
+    for (const QString& total : expected) QVERIFY2(texts.contains(total), qPrintable(texts.join('|')));
+    const qint64 tenths = (jia + 5) / 10;  // half a tenth up
+    const QString jiaText = QLocale(QLocale::English).toString(tenths / 10) + "." + QString::number(tenths % 10);
+    QVERIFY2(texts.contains(jiaText), qPrintable(jiaText + " in " + texts.join('|')));
+    const QString wrong = CheckPrintedWhole(r.Pages(), expected, fx.Path("totals.pdf"));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
   }
 
   // Cancel at the missing layout keeps the dialog open and shows nothing.

@@ -1,0 +1,70 @@
+#pragma once
+// How far a long export is. A progress dialog with 取消 shows once the work has taken a
+// second; from then on every step lets the application handle its events, so the windows
+// keep painting. The dialog is application-modal: while it is up no window takes input, so
+// no other command (another export among them) starts in the middle of this one. A cancelled
+// export stops at its next step and leaves no new file (the writers write to a temporary
+// file and remove what they wrote).
+//
+//   ExportProgress progress(this, path);
+//   options.progress = &progress;
+//   if (!ExportTableToFile(table, format, path, &error, options) && !progress.Cancelled())
+//     MessageBox(error, ...);
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+class ExportProgress {
+ public:
+  // path: the file being written, named in the dialog.
+  explicit ExportProgress(QWidget* parent, const QString& path);
+  ~ExportProgress();
+  ExportProgress(const ExportProgress&) = delete;
+  ExportProgress& operator=(const ExportProgress&) = delete;
+
+  // The number of steps (rows, pages) the export will take.
+  void SetSteps(int steps);
+  // Steps 1 to done are finished. False once the user has cancelled: the writer stops and
+  // returns false, keeping nothing it wrote.
+  bool Step(int done);
+  bool Cancelled() const { return cancelled_; }
+
+  // What a writer stopped by a cancel says (callers that check Cancelled() show nothing).
+  static QString CancelledText();
+
+ private:
+  std::unique_ptr<QProgressDialog> dialog_;
+  QElapsedTimer started_, sinceUpdate_;
+  bool cancelled_ = false;
+};
+
+// For a writer: whether to go on once `done` steps are finished. True without a progress;
+// false, with CancelledText() in *error, once the export was cancelled.
+bool ExportGoesOn(ExportProgress* progress, int done, QString* error);
+
+// The files an export has put in place before its last one (the later pages of an HTML
+// export, their pictures, the later page pictures): removed again unless the export completes
+// (Keep), so a cancelled or failed export leaves no part of itself.
+class ExportedFiles {
+ public:
+  ExportedFiles() = default;
+  ~ExportedFiles();
+  ExportedFiles(const ExportedFiles&) = delete;
+  ExportedFiles& operator=(const ExportedFiles&) = delete;
+  void Add(const QString& path) { files_ << path; }
+  void Keep() { files_.clear(); }
+
+ private:
+  QStringList files_;
+};
+
+// Test seam: while set, every step calls the hook with the dialog (shown or not yet) and the
+// steps done, before the dialog is asked whether it was cancelled: a test cancels at step N
+// with dialog->cancel(), headless and without waiting for the dialog to show.
+using ExportProgressHook = std::function<void(QProgressDialog* dialog, int done)>;
+void SetExportProgressHook(ExportProgressHook hook);
