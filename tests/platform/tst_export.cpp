@@ -862,8 +862,12 @@ class TestExport : public QObject {
         if (request.filterIndex) *request.filterIndex = 1;
         return fx.Dir() + "大表";
       });
+      // The list forms show their list dataset.
       QWidget form;
       DictionaryList list(&form, &bigGrid, nullptr);
+      DM->qryOpenDs->Close();
+      DM->qryOpenDs->SetSQL(big.SQL());
+      DM->qryOpenDs->Open();
       list.Export();
       QCOMPARE(fx.Boxes().Texts(), QStringList());
     } else {

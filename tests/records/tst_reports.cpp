@@ -696,16 +696,16 @@ class TstReports : public QObject {
     // Whole cents, so the sums below are exact; one statement, one transaction.
     fx.Exec("insert into DICT_CZJL (bdh, ch, mz, pz, jz, jszl) with recursive n(i) as (select 1 union all "
             "select i + 1 from n where i < 100000) select 'T' || i, case when i <= 50000 then '甲' else '乙' end, "
-            "(2000000 + (i * 7919) % 5000000) / 100.0, (1000000 + (i * 104729) % 1000000) / 100.0, "
-            "(1000000 + (i * 7919) % 5000000 - (i * 104729) % 1000000) / 100.0, (i * 7) % 100001 / 100.0 from n");
+            "(2000000 + (i * 16807) % 7000003) / 100.0, (1000000 + (i * 12347) % 999983) / 100.0, "
+            "(1000000 + (i * 16807) % 7000003 - (i * 12347) % 999983) / 100.0, (i * 37) % 99991 / 100.0 from n");
     qint64 cents[4] = {0, 0, 0, 0};
     qint64 jia = 0;  // 毛重 of the group 甲
     for (qint64 i = 1; i <= 100000; ++i) {
-      const qint64 mz = 2000000 + (i * 7919) % 5000000, pz = 1000000 + (i * 104729) % 1000000;
+      const qint64 mz = 2000000 + (i * 16807) % 7000003, pz = 1000000 + (i * 12347) % 999983;
       cents[0] += mz;
       cents[1] += pz;
       cents[2] += mz - pz;
-      cents[3] += (i * 7) % 100001;
+      cents[3] += (i * 37) % 99991;
       if (i <= 50000) jia += mz;
     }
     auto money = [](qint64 c) { return QString("%1.%2").arg(c / 100).arg(c % 100, 2, 10, QChar('0')); };
