@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
+#include <cstdio>
 
 #include "platform/report/ExportProgress.h"
 #include "platform/report/ExportTable.h"
@@ -82,6 +83,13 @@ bool WriteXlsxWorkbook(const ExportTable& table, const QString& sheetName, Expor
     }
     if (!failed && !ExportGoesOn(progress, r + 1, error)) {
       // Cancelled: the workbook is dropped unwritten (closing it would first write every row).
+      // The library frees a workbook without closing the temporary file of a sheet written
+      // row by row (its rows so far): closed here, or it would hold a descriptor and its disk
+      // space until the program ends.
+      if (sheet->optimize_tmpfile) {
+        fclose(sheet->optimize_tmpfile);
+        sheet->optimize_tmpfile = nullptr;
+      }
       lxw_workbook_free(book);
       return false;
     }

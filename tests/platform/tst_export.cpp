@@ -277,7 +277,7 @@ class TestExport : public QObject {
         {"readsBack", "rtfEscapes", "everyRow", "htmlPages", "gridReportPages", "cancelledExport", "cancelledPageExport"});
     fx.FunctionsWithoutDatabase(
         {"fileNames", "failedWriteKeepsTarget", "pagesReadBack", "pageImages", "pageFileNames", "previewExport",
-         "htmlManyPages"});
+         "htmlManyPages", "cancelledWorkbookRowByRow"});
   }
   void init() {
     if (!fx.Init()) return;
@@ -885,6 +885,24 @@ class TestExport : public QObject {
     QVERIFY2(label.contains(QDir::toNativeSeparators(path)), qPrintable(label));
     QCOMPARE(QDir(fx.Dir()).entryList(QDir::Files | QDir::Hidden), before);
     if (existing) QCOMPARE(ReadAll(path), QByteArray("before"));
+  }
+
+  // A workbook too large to hold (written row by row through a temporary file of the
+  // library's) cancelled: nothing written, and the temporary file closed, not held open.
+  void cancelledWorkbookRowByRow() {
+    const auto openFiles = [] { return QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size(); };
+    const int before = openFiles();
+    SetExportProgressHook([](QProgressDialog* dialog, int done) {
+      if (done == 1000) dialog->cancel();
+    });
+    ExportProgress progress(nullptr, fx.Dir() + "大.xlsx");
+    ExportOptions options;
+    options.progress = &progress;
+    QString error;
+    QVERIFY(!ExportTableToFile(HugeTable(1040000), ExportFormat::Xlsx, fx.Dir() + "大.xlsx", &error, options));
+    QCOMPARE(error, ExportProgress::CancelledText());
+    QCOMPARE(QDir(fx.Dir()).entryList({"大*"}, QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(openFiles(), before);
   }
 
   // The preview's export of a long report cancelled: PDF, page pictures and tables alike leave
