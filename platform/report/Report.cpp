@@ -12,7 +12,6 @@
 #include "platform/shell/Clock.h"
 #include "platform/shell/RegularFile.h"
 #include "platform/shell/SafeSave.h"
-#include "platform/text/Convert.h"
 #include "platform/text/DecimalSum.h"
 #include "platform/text/Format.h"
 
