@@ -6,6 +6,8 @@
 #include <QProgressDialog>
 #include <climits>
 
+#include "platform/shell/Clock.h"
+
 namespace {
 
 // The dialog shows once the export has taken this long: a short one flashes nothing.
@@ -13,6 +15,11 @@ constexpr qint64 kShowAfterMs = 1000;
 // Between two updates of the dialog (and rounds of the application's events): often enough to
 // keep the windows painting and 取消 answering, seldom enough to cost the export nothing.
 constexpr qint64 kUpdateEveryMs = 50;
+// The clock is read every this many steps: a step is often one row, and reading the time
+// costs more than writing a row.
+constexpr int kStepsPerLook = 16;
+
+qint64 ClockMs() { return Now().toMSecsSinceEpoch(); }
 
 ExportProgressHook& HookSlot() {
   static ExportProgressHook hook;
@@ -34,8 +41,7 @@ ExportProgress::ExportProgress(QWidget* parent, const QString& path)
   dialog_->setAutoClose(false);
   dialog_->setMinimumDuration(INT_MAX);
   dialog_->hide();
-  started_.start();
-  sinceUpdate_.start();
+  started_ = lastUpdate_ = ClockMs();
 }
 
 ExportProgress::~ExportProgress() { dialog_->hide(); }
@@ -48,11 +54,14 @@ void ExportProgress::SetSteps(int steps) {
 bool ExportProgress::Step(int done) {
   if (cancelled_) return false;
   if (HookSlot()) HookSlot()(dialog_.get(), done);
-  if (!dialog_->wasCanceled() && sinceUpdate_.elapsed() >= kUpdateEveryMs) {
-    sinceUpdate_.restart();
-    dialog_->setValue(qBound(dialog_->minimum(), done, dialog_->maximum()));
-    if (!dialog_->isVisible() && started_.elapsed() >= kShowAfterMs) dialog_->show();
-    if (dialog_->isVisible()) QCoreApplication::processEvents();
+  if (!dialog_->wasCanceled() && done % kStepsPerLook == 0) {
+    const qint64 now = ClockMs();
+    if (now - lastUpdate_ >= kUpdateEveryMs) {
+      lastUpdate_ = now;
+      dialog_->setValue(qBound(dialog_->minimum(), done, dialog_->maximum()));
+      if (!dialog_->isVisible() && now - started_ >= kShowAfterMs) dialog_->show();
+      if (dialog_->isVisible()) QCoreApplication::processEvents();
+    }
   }
   cancelled_ = dialog_->wasCanceled();
   return !cancelled_;

@@ -1,7 +1,8 @@
 #pragma once
 // How far a long export is. A progress dialog with 取消 shows once the work has taken a
-// second; from then on every step lets the application handle its events, so the windows
-// keep painting. The dialog is application-modal: while it is up no window takes input, so
+// second (by the platform clock, which tests fix and advance); from then on the dialog is
+// updated and the application handles its events every 50 ms or so, so the windows keep
+// painting. The dialog is application-modal: while it is up no window takes input, so
 // no other command (another export among them) starts in the middle of this one. A cancelled
 // export stops at its next step and leaves no new file (the writers write to a temporary
 // file and remove what they wrote).
@@ -10,7 +11,6 @@
 //   options.progress = &progress;
 //   if (!ExportTableToFile(table, format, path, &error, options) && !progress.Cancelled())
 //     MessageBox(error, ...);
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -39,7 +39,7 @@ class ExportProgress {
 
  private:
   std::unique_ptr<QProgressDialog> dialog_;
-  QElapsedTimer started_, sinceUpdate_;
+  qint64 started_ = 0, lastUpdate_ = 0;  // ms, the platform clock
   bool cancelled_ = false;
 };
 

@@ -28,6 +28,7 @@
 #include "platform/report/PageExport.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/shell/Clock.h"
 #include "platform/shell/DesktopServices.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/FileDialog.h"
@@ -277,7 +278,7 @@ class TestExport : public QObject {
         {"readsBack", "rtfEscapes", "everyRow", "htmlPages", "gridReportPages", "cancelledExport", "cancelledPageExport"});
     fx.FunctionsWithoutDatabase(
         {"fileNames", "failedWriteKeepsTarget", "pagesReadBack", "pageImages", "pageFileNames", "previewExport",
-         "htmlManyPages", "cancelledWorkbookRowByRow"});
+         "htmlManyPages", "cancelledWorkbookRowByRow", "progressShowsAndPaints"});
   }
   void init() {
     if (!fx.Init()) return;
@@ -311,6 +312,7 @@ class TestExport : public QObject {
     SetDocumentOpenerForTests(nullptr);
     SetFileDialogHandler(nullptr);
     SetExportProgressHook(nullptr);
+    TestClock::Reset();
     ResetModalHost();
     fx.Cleanup();
   }
@@ -885,6 +887,35 @@ class TestExport : public QObject {
     QVERIFY2(label.contains(QDir::toNativeSeparators(path)), qPrintable(label));
     QCOMPARE(QDir(fx.Dir()).entryList(QDir::Files | QDir::Hidden), before);
     if (existing) QCOMPARE(ReadAll(path), QByteArray("before"));
+  }
+
+  // A long export shows its dialog once it has taken a second, not before; from then on the
+  // application's events are handled (a queued call runs, the windows paint) while it runs.
+  void progressShowsAndPaints() {
+    TestClock::Set(QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
+    bool queuedRan = false;
+    QObject context;  // the call is dropped with it, should the export never let it run
+    QTimer::singleShot(0, &context, [&] { queuedRan = true; });
+    int shownAt = 0, ranAt = 0, value = 0;
+    SetExportProgressHook([&](QProgressDialog* dialog, int done) {
+      TestClock::Advance(20);  // each row takes 20 ms
+      if (!shownAt && dialog->isVisible()) shownAt = done;
+      if (!ranAt && queuedRan) ranAt = done;
+      value = dialog->value();
+    });
+    const QString path = fx.Dir() + "长.csv";
+    {
+      ExportProgress progress(nullptr, path);
+      ExportOptions options;
+      options.progress = &progress;
+      QString error;
+      QVERIFY2(ExportTableToFile(HugeTable(200), ExportFormat::Csv, path, &error, options), qPrintable(error));
+    }
+    // Shown at the first look at the clock past a second (row 64: 1280 ms), seen from the next row.
+    QCOMPARE(shownAt, 65);
+    QCOMPARE(ranAt, 65);
+    QVERIFY2(value >= 192, qPrintable(QString::number(value)));
+    QCOMPARE(QString::fromUtf8(ReadAll(path).mid(3)).count("\r\n"), 201);
   }
 
   // A workbook too large to hold (written row by row through a temporary file of the
