@@ -535,19 +535,20 @@ bool IsReportFunction(const QString& name, DbEngine engine) {
 bool IsReachingFunction(const QString& name) {
   static const QSet<QString> names = {
       // run a text as a statement
-      "crosstab", "crosstab2", "crosstab3", "crosstab4", "connectby", "query_to_xml", "query_to_xmlschema",
-      "query_to_xml_and_xmlschema", "cursor_to_xml", "cursor_to_xmlschema", "table_to_xml", "table_to_xmlschema",
-      "table_to_xml_and_xmlschema", "schema_to_xml", "database_to_xml", "load_extension",
-      // large objects to and from the server's files
-      "lo_import", "lo_export", "lo_from_bytea", "lo_put", "lo_get", "lo_create", "lo_creat", "lo_unlink",
-      "lo_open", "lo_write", "lowrite", "loread", "lo_truncate", "lo_truncate64",
-      // the server's files
-      "pg_read_file", "pg_read_binary_file", "pg_ls_dir", "pg_stat_file", "pg_ls_logdir", "pg_ls_waldir",
-      "pg_ls_tmpdir", "pg_ls_archive_statusdir", "pg_file_write", "pg_file_rename", "pg_file_unlink",
-      "pg_file_sync", "pg_logdir_ls", "pg_file_read", "pg_file_length"};
-  // the dblink family and postgres_fdw's connections: another server
-  return names.contains(name) || name.startsWith(QLatin1String("dblink")) ||
-         name.startsWith(QLatin1String("postgres_fdw_")) || name.startsWith(QLatin1String("crosstab"));
+      "connectby", "query_to_xml", "query_to_xmlschema", "query_to_xml_and_xmlschema", "cursor_to_xml",
+      "cursor_to_xmlschema", "table_to_xml", "table_to_xmlschema", "table_to_xml_and_xmlschema", "schema_to_xml",
+      "database_to_xml", "load_extension",
+      // large objects to and from the server's files (beside the lo_ family)
+      "lowrite", "loread",
+      // the server's files (beside the pg_ls_ and pg_file_ families)
+      "pg_read_file", "pg_read_binary_file", "pg_stat_file", "pg_logdir_ls"};
+  // crosstab, crosstab2..4 (a text run as a statement), dblink* and postgres_fdw_* (another
+  // server), lo_import, lo_export and kin, pg_ls_dir and kin, adminpack's pg_file_write and kin.
+  static const char* const families[] = {"crosstab", "dblink", "postgres_fdw_", "lo_", "pg_ls_", "pg_file_"};
+  if (names.contains(name)) return true;
+  for (const char* family : families)
+    if (name.startsWith(QLatin1String(family))) return true;
+  return false;
 }
 
 namespace {
@@ -802,27 +803,27 @@ void RequireReportFunctions(const QString& sql, DbEngine engine) {
 
   // A text built inside another grows with it: repeat and format put the inner text into theirs
   // (lpad and rpad cut or pad theirs to their width), and the engines put together the texts of
-  // the whole statement. Each call, and all of them together, stay within the bound.
-  std::vector<double> total(built.size(), 0);
+  // the whole statement. Each call, and all of them together, stay within the bound. The calls
+  // are in text order, so the one a call stands in is the nearest open one before it.
+  std::vector<int> parent(built.size(), -1);
+  {
+    std::vector<int> open;
+    for (size_t b = 0; b < built.size(); ++b) {
+      while (!open.empty() && built[size_t(open.back())].close < built[b].open) open.pop_back();
+      if (!open.empty()) parent[b] = open.back();
+      open.push_back(int(b));
+    }
+  }
+  std::vector<double> inner(built.size(), 0);
   double statement = 0;
   for (size_t b = built.size(); b-- > 0;) {
-    // Calls are in text order: the ones inside call b follow it.
-    double inner = 0;
-    for (size_t c = b + 1; c < built.size() && built[c].open < built[b].close; ++c) {
-      bool direct = true;
-      for (size_t d = b + 1; d < c; ++d)
-        if (built[d].open < built[c].open && built[c].close <= built[d].close) direct = false;
-      if (direct) inner += total[c];
-    }
     const QString& name = built[b].name;
-    if (name == QLatin1String("repeat")) total[b] = built[b].length * std::max(1.0, inner);
-    else if (name == QLatin1String("lpad") || name == QLatin1String("rpad")) total[b] = built[b].length;
-    else total[b] = built[b].length + inner;
-    bool outermost = true;
-    for (size_t d = 0; d < b; ++d)
-      if (built[d].open < built[b].open && built[b].close <= built[d].close) outermost = false;
-    if (outermost) statement += total[b];
-    if (total[b] > kMaxBuiltText || statement > kMaxBuiltText)
+    double total = built[b].length + inner[b];
+    if (name == QLatin1String("repeat")) total = built[b].length * std::max(1.0, inner[b]);
+    else if (name == QLatin1String("lpad") || name == QLatin1String("rpad")) total = built[b].length;
+    if (parent[b] >= 0) inner[size_t(parent[b])] += total;
+    else statement += total;
+    if (total > kMaxBuiltText || statement > kMaxBuiltText)
       throw DbError(QStringLiteral("报表语句中的 %1 会生成过长的文字（超过 %2 个字符），未执行")
                         .arg(name)
                         .arg(qlonglong(kMaxBuiltText)));
