@@ -3,7 +3,7 @@
 // gives the statements that adapting each of its statements gives. It refuses (DbError)
 // only a text with a top and a union, intersect or except, and then one of its
 // statements is refused too. The statement
-// splitter and the select-shape reader take any text.
+// splitter, the select-shape reader and the report check take any text.
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -215,6 +215,28 @@ void CheckSplit(const QString& sql) {
   FUZZ_CHECK(literals == Scan(sql).literals, QStringLiteral("a literal was cut: ") + Shown(sql));
 }
 
+// The report check refuses with a DbError or passes, on any text; upper-casing the words keeps
+// every literal, quoted name and comment; each clause found is its keyword.
+void CheckReportText(const QString& sql) {
+  for (const DbEngine engine : {DbEngine::Sqlite, DbEngine::Postgres}) {
+    try {
+      RequireReportFunctions(sql, engine);
+    } catch (const DbError&) {
+      // refused: what the check is for
+    }
+  }
+  const QString upper = UpperSqlWords(sql);
+  FUZZ_CHECK(upper.size() == sql.size(), Shown(sql));
+  const Protected before = Scan(sql), after = Scan(upper);
+  FUZZ_CHECK(after.literals == before.literals && after.names == before.names && after.comments == before.comments,
+             QStringLiteral("upper-casing changed a literal, name or comment: ") + Shown(sql));
+  const StatementClauses c = FindStatementClauses(sql);
+  const auto at = [&](int pos, const char* word) {
+    return pos < 0 || QStringView(sql).mid(pos, int(qstrlen(word))).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+  };
+  FUZZ_CHECK(at(c.where, "where") && at(c.group, "group") && at(c.order, "order"), Shown(sql));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -222,6 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckEngine(sql, DbEngine::Sqlite);
   CheckEngine(sql, DbEngine::Postgres);
   CheckSplit(sql);
+  CheckReportText(sql);
   if (const auto shape = ParseSingleTableSelect(sql)) {
     FUZZ_CHECK(!shape->items.empty(), Shown(sql));
   }

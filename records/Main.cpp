@@ -8,6 +8,7 @@
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Quote.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/report/Report.h"
 #include "platform/shell/DesktopServices.h"
 #include "platform/shell/ProgramDir.h"
@@ -27,14 +28,6 @@ TF_Main* F_Main = nullptr;
 
 namespace {
 const char* const kRoot = "请选择报表类型";
-
-// Single-byte letters a to z in capitals; every other character as it is.
-QString UpperAsciiLetters(const QString& text) {
-  QString out = text;
-  for (QChar& c : out)
-    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
-  return out;
-}
 
 QString CurrentText(const char* field) {
   return DM->ADODataSet_BBGL->FieldByName(QString::fromLatin1(field)).AsString();
@@ -270,7 +263,7 @@ void TF_Main::ToolButton3Click() {
     return;
   }
   const QString sql = CurrentText("bbsql").trimmed();
-  running_ = ReportDefinition{CurrentText("bbbh").trimmed(), name, path, UpperAsciiLetters(sql)};
+  running_ = ReportDefinition{CurrentText("bbbh").trimmed(), name, path, UpperSqlWords(sql)};
   const QString dialog = ReportRunDialogClass(CurrentText("bblxbh").trimmed());
   // Opening the whole statement here would read every record before the dialog adds its
   // conditions: it is only checked.

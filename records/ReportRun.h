@@ -32,7 +32,8 @@ bool CheckReportStatement(Query* query, const QString& sql);
 QString ReportStatementRefusal(const QString& sql);
 
 // The report definition the manager runs: its number (bbbh), name, layout file and stored
-// statement (upper-cased, for the run dialogs to splice their conditions into).
+// statement (its words upper-cased, literals and quoted names as written; the run dialogs
+// splice their conditions into it).
 struct ReportDefinition {
   QString number;
   QString name;

@@ -1,6 +1,7 @@
 #include "records/ReportSql.h"
 
 #include "platform/db/Quote.h"
+#include "platform/db/SqlDialect.h"
 
 const QVector<ReportField>& ReportFields() {
   using K = ReportFieldKind;
@@ -134,19 +135,34 @@ ReportSqlResult GenerateReportSql(const ReportSqlInputs& in) {
 SplicedReport SpliceReportWhere(const QString& statement) {
   SplicedReport s;
   QString stmt = statement;
-  const int order = stmt.indexOf(QLatin1String("ORDER"));
+  // The statement's own clauses, found by their tokens: a WHERE in a literal, a comment or a
+  // sub-select is no place for the conditions.
+  const int order = FindStatementClauses(stmt).order;
   if (order >= 0) {
     s.order = stmt.mid(order);
     stmt = stmt.left(order).trimmed();
   }
-  s.hasWhere = stmt.contains(QLatin1String("WHERE"));
-  const int group = stmt.indexOf(QLatin1String("GROUP"));
-  if (group >= 0) {
-    s.group = stmt.mid(group).trimmed();
-    s.head = stmt.left(group).trimmed();
+  const StatementClauses c = FindStatementClauses(stmt);
+  s.hasWhere = c.where >= 0;
+  if (c.group >= 0) {
+    s.group = stmt.mid(c.group).trimmed();
+    s.head = stmt.left(c.group).trimmed();
   } else {
     s.head = stmt;
   }
+  // What follows a piece must not end up in its closing -- comment.
+  const auto closeLine = [](QString piece) {
+    if (EndsInLineComment(piece)) piece += QLatin1Char('\n');
+    return piece;
+  };
+  // The stored condition in parentheses, so that the conditions joined with and hold for all
+  // of it (an or in it would otherwise take them for one branch only).
+  if (s.hasWhere && c.where < s.head.size()) {
+    const int after = c.where + 5;
+    s.head = s.head.left(after) + QStringLiteral(" (") + closeLine(s.head.mid(after).trimmed()) + QLatin1Char(')');
+  }
+  s.head = closeLine(s.head);
+  s.group = closeLine(s.group);
   return s;
 }
 

@@ -56,8 +56,11 @@ struct ReportSqlResult {
 // valid alias, a sort code that is no plain identifier.
 ReportSqlResult GenerateReportSql(const ReportSqlInputs& inputs);
 
-// A stored statement (trimmed, upper-cased) split so that conditions go between its FROM part
-// and its GROUP BY and ORDER BY parts. The keywords are found as plain substrings.
+// A stored statement (trimmed, its words upper-cased) split so that conditions go between its
+// FROM part and its GROUP BY and ORDER BY parts: the statement's own WHERE, GROUP BY and ORDER BY,
+// found by the SQL tokenizer (never in a literal, a comment or a sub-select). A stored
+// condition stands in parentheses in head ("... WHERE (a or b)"), so that the conditions joined
+// after it with and hold for all of it.
 struct SplicedReport {
   QString head;   // the statement before GROUP (trimmed)
   QString group;  // from GROUP up to ORDER (trimmed), or empty

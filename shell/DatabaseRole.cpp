@@ -17,8 +17,8 @@ QString RoleInSql(const QString& name) {
 }
 }  // namespace
 
-QString DatabaseRoleWarning(Connection* connection) {
-  if (!connection || connection->Engine() != DbEngine::Postgres) return QString();
+namespace {
+QString RoleWarning(Connection* connection) {
   QString name;
   bool super = false, bootstrap = false, files = false;
   try {
@@ -52,6 +52,39 @@ QString DatabaseRoleWarning(Connection* connection) {
                           "sudo -u postgres psql -c 'REVOKE pg_write_server_files, pg_execute_server_program FROM %2'")
         .arg(name, role);
   return QString();
+}
+
+// The installed extensions whose functions reach another server or the server's files.
+QString ExtensionWarning(Connection* connection) {
+  QStringList names;
+  QString database;
+  try {
+    Query q(connection);
+    q.SetSQL(QStringLiteral("select extname, current_database() as db from pg_extension "
+                            "where extname in ('dblink', 'postgres_fdw', 'file_fdw', 'adminpack') order by extname"));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+      names << q.FieldByName(QStringLiteral("extname")).AsString();
+      database = q.FieldByName(QStringLiteral("db")).AsString();
+    }
+  } catch (const std::exception&) {
+    return QString();  // as for the role: nothing is claimed that could not be read
+  }
+  if (names.isEmpty()) return QString();
+  QStringList drops;
+  for (const QString& n : names) drops << QStringLiteral("DROP EXTENSION %1;").arg(n);
+  return QStringLiteral("本站的数据库装有能连到其他服务器或读写服务器文件的扩展：%1。补救（见 README）："
+                        "sudo -u postgres psql -d %2 -c '%3'")
+      .arg(names.join(QStringLiteral("、")), RoleInSql(database), drops.join(QLatin1Char(' ')));
+}
+}  // namespace
+
+QString DatabaseRoleWarning(Connection* connection) {
+  if (!connection || connection->Engine() != DbEngine::Postgres) return QString();
+  QStringList parts;
+  for (const QString& part : {RoleWarning(connection), ExtensionWarning(connection)})
+    if (!part.isEmpty()) parts << part;
+  return parts.join(QLatin1Char('\n'));
 }
 
 const QString& StartupRoleWarning() { return startupWarning; }

@@ -7,8 +7,10 @@
 
 class Connection;
 
-// The warning for the role of this connection, with its one-line remedy; empty for an
-// ordinary role, on SQLite, and when the role cannot be read (nothing is claimed then).
+// The warning for the role of this connection, with its one-line remedy, and (on a line of its
+// own) for the installed extensions whose functions reach beyond the database (dblink,
+// postgres_fdw, file_fdw, adminpack) with theirs; empty for an ordinary role in a database
+// without them, on SQLite, and when they cannot be read (nothing is claimed then).
 QString DatabaseRoleWarning(Connection* connection);
 
 // What start-up found (PubInit sets it; the login window shows it); empty when nothing.

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/db/QueryModel.h"
+#include "platform/db/SqliteCaseFold.h"
 #include "platform/db/Transaction.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
@@ -437,8 +438,10 @@ class SqliteReportGuard {
       : h_(h), limitMs_(timeLimitMs), deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs)) {
     sqlite3_set_authorizer(h_, &Authorize, this);
     sqlite3_progress_handler(h_, 1000, &Progress, this);
+    SetSqliteCallDeadline(h_, deadline_);
   }
   ~SqliteReportGuard() {
+    SetSqliteCallDeadline(h_, std::nullopt);
     sqlite3_progress_handler(h_, 0, nullptr, nullptr);
     sqlite3_set_authorizer(h_, nullptr, nullptr);
   }
@@ -451,7 +454,9 @@ class SqliteReportGuard {
     if (!deniedFunction_.isEmpty()) return DbError(QStringLiteral("报表语句不能调用函数 %1，未执行").arg(deniedFunction_));
     if (!denied_.isEmpty())
       return DbError(QString::fromUtf8(kNotReadOnly) + QStringLiteral("（不允许：%1）").arg(denied_));
-    if (timedOut_) return TimeLimitError(limitMs_);
+    // The progress handler stopped it, or one of the program's own functions did (SQLite
+    // reports an interrupted call as its own error).
+    if (timedOut_ || std::chrono::steady_clock::now() >= deadline_) return TimeLimitError(limitMs_);
     return e;
   }
 

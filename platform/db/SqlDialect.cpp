@@ -4,6 +4,8 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -433,8 +435,20 @@ const QSet<QString>& PostgresReportFunctions() {
              "greatest", "least",
              // text
              "char_length", "character_length", "octet_length", "initcap", "btrim", "lpad", "rpad", "position",
-             "strpos", "concat", "concat_ws", "format", "split_part", "reverse", "translate", "overlay",
-             "regexp_replace", "to_char", "to_number",
+             "strpos", "concat", "concat_ws", "format", "split_part", "reverse", "translate", "overlay", "repeat",
+             "regexp_replace", "to_char", "to_number", "ascii", "chr", "to_hex",
+             // splitting texts, arrays and JSON built from values
+             "string_to_array", "string_to_table", "regexp_split_to_array", "regexp_split_to_table",
+             "array_to_string", "unnest", "array_length", "array_lower", "array_upper", "cardinality",
+             "array_position", "array_positions", "array_append", "array_prepend", "array_cat", "array_remove",
+             "json_agg", "jsonb_agg", "json_object_agg", "jsonb_object_agg", "json_build_object",
+             "jsonb_build_object", "json_build_array", "jsonb_build_array", "json_object", "jsonb_object", "to_json",
+             "to_jsonb", "row_to_json", "array_to_json", "json_array_length", "jsonb_array_length", "json_typeof",
+             "jsonb_typeof", "json_extract_path_text", "jsonb_extract_path_text", "json_array_elements",
+             "jsonb_array_elements", "json_array_elements_text", "jsonb_array_elements_text", "json_each",
+             "jsonb_each", "json_each_text", "jsonb_each_text", "jsonb_pretty",
+             // hashes and their hexadecimal text
+             "md5", "sha224", "sha256", "sha384", "sha512", "encode", "decode",
              // number
              "div", "exp", "ln", "log", "pi",
              // date
@@ -442,7 +456,8 @@ const QSet<QString>& PostgresReportFunctions() {
              "extract", "age", "make_date", "make_time", "make_timestamp", "to_date", "to_timestamp",
              "generate_series",
              // type names
-             "int2", "int4", "int8", "float4", "float8", "interval", "bit", "citext"});
+             "int2", "int4", "int8", "float4", "float8", "interval", "bit", "citext", "bool", "boolean", "bytea",
+             "json", "jsonb"});
     return n;
   }();
   return names;
@@ -453,7 +468,10 @@ const QSet<QString>& SqliteReportFunctions() {
     QSet<QString> n = CommonReportFunctions();
     // like and glob also stand for the operators of those names; left and right are the program's own.
     n.unite({"total", "group_concat", "ifnull", "iif", "instr", "printf", "format", "julianday", "datetime",
-             "strftime", "unixepoch", "like", "glob", "exp", "ln", "log", "pi"});
+             "strftime", "unixepoch", "like", "glob", "exp", "ln", "log", "pi",
+             // the type and character codes of a value, JSON built from values
+             "typeof", "unicode", "hex", "json_object", "json_array", "json_group_array", "json_group_object",
+             "json_array_length", "json_extract", "json_type"});
     return n;
   }();
   return names;
@@ -510,27 +528,243 @@ QString QuotedName(const QString& text, QChar escape) {
 }  // namespace
 
 bool IsReportFunction(const QString& name, DbEngine engine) {
-  return (engine == DbEngine::Postgres ? PostgresReportFunctions() : SqliteReportFunctions()).contains(name);
+  return !IsReachingFunction(name) &&
+         (engine == DbEngine::Postgres ? PostgresReportFunctions() : SqliteReportFunctions()).contains(name);
 }
+
+bool IsReachingFunction(const QString& name) {
+  static const QSet<QString> names = {
+      // run a text as a statement
+      "connectby", "query_to_xml", "query_to_xmlschema", "query_to_xml_and_xmlschema", "cursor_to_xml",
+      "cursor_to_xmlschema", "table_to_xml", "table_to_xmlschema", "table_to_xml_and_xmlschema", "schema_to_xml",
+      "database_to_xml", "load_extension",
+      // large objects to and from the server's files (beside the lo_ family)
+      "lowrite", "loread",
+      // the server's files (beside the pg_ls_ and pg_file_ families)
+      "pg_read_file", "pg_read_binary_file", "pg_stat_file", "pg_logdir_ls"};
+  // crosstab, crosstab2..4 (a text run as a statement), dblink* and postgres_fdw_* (another
+  // server), lo_import, lo_export and kin, pg_ls_dir and kin, adminpack's pg_file_write and kin.
+  static const char* const families[] = {"crosstab", "dblink", "postgres_fdw_", "lo_", "pg_ls_", "pg_file_"};
+  if (names.contains(name)) return true;
+  for (const char* family : families)
+    if (name.startsWith(QLatin1String(family))) return true;
+  return false;
+}
+
+namespace {
+
+// The characters a text built by one call may reach before the report refuses it: far beyond
+// what a report's cell prints, so nothing honest is refused, and small enough that no
+// function of either engine spends more than a moment on such a text (some trim, translate or
+// match the whole text against each character, and the server folds constant calls while it
+// plans the statement, where it cannot be cancelled).
+constexpr double kMaxBuiltText = 100000;
+
+// The value of a number written in the text: 123, 1.5, 1e8 (the tokenizer cuts "1e+8" at its
+// sign, so a sign and a number after a token ending in e are taken with it), and '123' (the
+// server takes a quoted number where a count goes). Nothing when the token is no number.
+std::optional<double> NumberAt(const QString& sql, const std::vector<Token>& toks, int i, int* last) {
+  *last = i;
+  const Token& t = toks[i];
+  QString text = sql.mid(t.start, t.length);
+  if (t.kind == Token::Literal) {
+    if (t.open) return std::nullopt;
+    // 'n', E'n', U&'n', $$n$$, $tag$n$tag$
+    const int quote = text.indexOf(QLatin1Char('\''));
+    if (quote >= 0 && quote <= 2 && !text.startsWith(QLatin1Char('$'))) {
+      text = text.mid(quote + 1, text.size() - quote - 2);
+    } else {
+      const int tag = text.indexOf(QLatin1Char('$'), 1) + 1;
+      text = text.mid(tag, text.size() - 2 * tag);
+    }
+    text = text.trimmed();
+  } else if (t.kind != Token::Number) {
+    return std::nullopt;
+  }
+  if (t.kind == Token::Number && text.endsWith(QLatin1Char('e'), Qt::CaseInsensitive) && i + 2 < int(toks.size()) &&
+      toks[i + 1].kind == Token::Punct && (sql[toks[i + 1].start] == QLatin1Char('+') || sql[toks[i + 1].start] == QLatin1Char('-')) &&
+      toks[i + 2].kind == Token::Number) {
+    text += sql[toks[i + 1].start] + sql.mid(toks[i + 2].start, toks[i + 2].length);
+    *last = i + 2;
+  }
+  bool ok = false;
+  const double v = text.toDouble(&ok);
+  if (ok) return std::abs(v);
+  // 0x10, 0o17, 0b11 (newer servers), 1_000_000.
+  const qlonglong n = QString(text).remove(QLatin1Char('_')).toLongLong(&ok, 0);
+  if (ok) return std::abs(double(n));
+  return std::nullopt;
+}
+
+}  // namespace
 
 void RequireReportFunctions(const QString& sql, DbEngine engine) {
   const bool server = engine == DbEngine::Postgres;
   std::vector<Token> toks;
   for (const Token& t : Tokenize(sql, server))
     if (IsSolid(t)) toks.push_back(t);
+  const int count = int(toks.size());
   auto text = [&](int i) { return sql.mid(toks[i].start, toks[i].length); };
   auto isPunct = [&](int i, char c) {
-    return i >= 0 && i < int(toks.size()) && toks[i].kind == Token::Punct && sql[toks[i].start] == QLatin1Char(c);
+    return i >= 0 && i < count && toks[i].kind == Token::Punct && sql[toks[i].start] == QLatin1Char(c);
   };
   auto isWord = [&](int i, const char* w) {
-    return i >= 0 && i < int(toks.size()) && toks[i].kind == Token::Word &&
+    return i >= 0 && i < count && toks[i].kind == Token::Word &&
            text(i).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
   };
+  auto isName = [&](int i) { return i >= 0 && i < count && (toks[i].kind == Token::Word || toks[i].kind == Token::Quoted); };
   auto refuse = [](const QString& name) {
     throw DbError(QStringLiteral("报表语句不能调用函数 %1，未执行").arg(name.left(60)));
   };
-  for (int i = 1; i < int(toks.size()); ++i) {
+  // The closing parenthesis of the one opened at i (count when it is never closed).
+  std::vector<int> closing(size_t(count), count);
+  {
+    std::vector<int> open;
+    for (int i = 0; i < count; ++i) {
+      if (isPunct(i, '(')) {
+        open.push_back(i);
+      } else if (isPunct(i, ')') && !open.empty()) {
+        closing[size_t(open.back())] = i;
+        open.pop_back();
+      }
+    }
+  }
+
+  // The column lists of with queries: "with [recursive] name (a, b) as [not] [materialized] (
+  // ... ), name (c) as (...)". Only there does a name before a parenthesis call nothing; the same
+  // shape elsewhere (a record-returning call with its column definitions, "f(...) as (a text)")
+  // is a call.
+  std::vector<bool> withColumns(size_t(count), false);
+  for (int i = 0; i < count; ++i) {
+    if (!isWord(i, "with")) continue;
+    int k = i + 1;
+    if (isWord(k, "recursive")) ++k;
+    for (;;) {
+      if (!isName(k)) break;
+      int columns = -1;
+      int m = k + 1;
+      if (isPunct(m, '(')) {
+        columns = m;
+        m = closing[size_t(m)] + 1;
+      }
+      if (!isWord(m, "as")) break;
+      ++m;
+      if (isWord(m, "not")) ++m;
+      if (isWord(m, "materialized")) ++m;
+      if (!isPunct(m, '(')) break;
+      if (columns >= 0) withColumns[size_t(columns)] = true;
+      const int body = closing[size_t(m)];
+      if (!isPunct(body + 1, ',')) break;
+      k = body + 2;
+    }
+  }
+
+  // Calls that build a text (pad, repeat, format): how long a text each may build, when the
+  // text says so. A width that is a number written in the text bounds it; one that is computed
+  // from the rows is the data's own.
+  struct Built {
+    int open, close;
+    double length;
+    QString name;
+  };
+  std::vector<Built> built;
+  // The largest number written in tokens [from, to), and whether the range is a constant (only
+  // numbers, quoted numbers, arithmetic and casts), whose value then is at most the product of
+  // its numbers. A constant with an operator that grows faster (^, <<) cannot be bounded so.
+  auto widthOf = [&](int from, int to) {
+    double largest = 0, product = 1;
+    bool constant = from < to, fast = false;
+    for (int k = from; k < to; ++k) {
+      int last = k;
+      if (const std::optional<double> v = NumberAt(sql, toks, k, &last)) {
+        largest = std::max(largest, *v);
+        product *= std::max(2.0, *v);
+        k = last;
+        continue;
+      }
+      if (toks[k].kind == Token::Punct) {
+        const QChar c = sql[toks[k].start];
+        if (QStringLiteral("+-*/%():").contains(c)) continue;
+        fast = true;
+        continue;
+      }
+      // A type after "::" or "as" is part of a cast.
+      if (toks[k].kind == Token::Word && ((isPunct(k - 1, ':') && isPunct(k - 2, ':')) || isWord(k - 1, "as") ||
+                                          isWord(k, "as") || isWord(k, "cast")))
+        continue;
+      constant = false;
+    }
+    if (constant && fast) return std::numeric_limits<double>::infinity();
+    return constant ? std::max(largest, product) : largest;
+  };
+  // The arguments of the call opened at i, as token ranges.
+  auto argumentsOf = [&](int i) {
+    std::vector<std::pair<int, int>> args;
+    const int close = closing[size_t(i)];
+    int from = i + 1, depth = 0;
+    for (int k = i + 1; k < close; ++k) {
+      if (isPunct(k, '(')) ++depth;
+      else if (isPunct(k, ')')) --depth;
+      else if (depth == 0 && isPunct(k, ',')) {
+        args.push_back({from, k});
+        from = k + 1;
+      }
+    }
+    if (from < close || !args.empty()) args.push_back({from, close});
+    return args;
+  };
+  // The widths in a format text ('%100s', '%-100s', '%.100f', '%*s', '%1$100s'): the largest
+  // number in a conversion, and whether a width is taken from the arguments (*).
+  auto formatWidths = [](const QString& format, bool* star) {
+    double largest = 0;
+    for (int k = 0; k < format.size(); ++k) {
+      if (format[k] != QLatin1Char('%')) continue;
+      ++k;
+      if (k < format.size() && format[k] == QLatin1Char('%')) continue;
+      QString digits;
+      for (; k < format.size() && !format[k].isLetter(); ++k) {
+        if (format[k].unicode() < 128 && format[k].isDigit()) {
+          digits += format[k];
+          continue;
+        }
+        if (format[k] == QLatin1Char('*')) *star = true;
+        if (!digits.isEmpty()) largest = std::max(largest, digits.toDouble());
+        digits.clear();
+      }
+      if (!digits.isEmpty()) largest = std::max(largest, digits.toDouble());
+    }
+    return largest;
+  };
+  auto measure = [&](const QString& lookup, int i) -> double {
+    const std::vector<std::pair<int, int>> args = argumentsOf(i);
+    if (args.empty()) return 0;
+    if (lookup == QLatin1String("lpad") || lookup == QLatin1String("rpad") || lookup == QLatin1String("repeat")) {
+      return args.size() > 1 ? widthOf(args[1].first, args[1].second) : 0;
+    }
+    // printf, format: the format's widths, and with * the numbers among the arguments.
+    const auto& f = args.front();
+    bool star = false;
+    double width = 0;
+    const bool oneLiteral = f.second == f.first + 1 && toks[f.first].kind == Token::Literal;
+    if (oneLiteral) {
+      width = formatWidths(text(f.first), &star);
+    } else {
+      // A format put together from pieces: every number in it may be a width.
+      star = true;
+      for (int k = f.first; k < f.second; ++k) {
+        int last = k;
+        if (toks[k].kind == Token::Literal) width = std::max(width, formatWidths(QStringLiteral("%") + text(k), &star));
+        if (const std::optional<double> v = NumberAt(sql, toks, k, &last)) width = std::max(width, *v);
+      }
+    }
+    if (star)
+      for (size_t a = 1; a < args.size(); ++a) width = std::max(width, widthOf(args[a].first, args[a].second));
+    return width;
+  };
+
+  for (int i = 1; i < count; ++i) {
     if (!isPunct(i, '(')) continue;
+    if (withColumns[size_t(i)]) continue;
     int j = i - 1;
     // A number is never called; one that runs into a name ("0pg_sleep") is refused by its text.
     if (toks[j].kind == Token::Number) refuse(text(j));
@@ -559,24 +793,84 @@ void RequireReportFunctions(const QString& sql, DbEngine engine) {
     // A type with its modifiers after "::" or "as" (cast(x as numeric(18,4))), and an alias with
     // its column names (from t as x(a, b)): no call.
     if ((isPunct(first - 1, ':') && isPunct(first - 2, ':')) || isWord(first - 1, "as")) continue;
-    // A with query's name and column names: name (a, b) as [not] [materialized] (.
-    int depth = 0, close = i;
-    for (; close < int(toks.size()); ++close) {
-      if (isPunct(close, '(')) ++depth;
-      else if (isPunct(close, ')') && --depth == 0) break;
-    }
-    int k = close + 1;
-    if (isWord(k, "as")) {
-      ++k;
-      if (isWord(k, "not")) ++k;
-      if (isWord(k, "materialized")) ++k;
-      if (isPunct(k, '(')) continue;
-    }
     const QString name = parts.last();
     const QString lookup = server ? name : name.toLower();
     const bool qualifiedOk = parts.size() == 1 || (server && parts.size() == 2 && parts.first() == QLatin1String("pg_catalog"));
     if (!qualifiedOk || !IsReportFunction(lookup, engine)) refuse(parts.join(QLatin1Char('.')));
+    for (const char* builder : {"lpad", "rpad", "repeat", "printf", "format"})
+      if (lookup == QLatin1String(builder)) built.push_back({i, closing[size_t(i)], measure(lookup, i), lookup});
   }
+
+  // A text built inside another grows with it: repeat and format put the inner text into theirs
+  // (lpad and rpad cut or pad theirs to their width), and the engines put together the texts of
+  // the whole statement. Each call, and all of them together, stay within the bound. The calls
+  // are in text order, so the one a call stands in is the nearest open one before it.
+  std::vector<int> parent(built.size(), -1);
+  {
+    std::vector<int> open;
+    for (size_t b = 0; b < built.size(); ++b) {
+      while (!open.empty() && built[size_t(open.back())].close < built[b].open) open.pop_back();
+      if (!open.empty()) parent[b] = open.back();
+      open.push_back(int(b));
+    }
+  }
+  std::vector<double> inner(built.size(), 0);
+  double statement = 0;
+  for (size_t b = built.size(); b-- > 0;) {
+    const QString& name = built[b].name;
+    double total = built[b].length + inner[b];
+    if (name == QLatin1String("repeat")) total = built[b].length * std::max(1.0, inner[b]);
+    else if (name == QLatin1String("lpad") || name == QLatin1String("rpad")) total = built[b].length;
+    if (parent[b] >= 0) inner[size_t(parent[b])] += total;
+    else statement += total;
+    if (total > kMaxBuiltText || statement > kMaxBuiltText)
+      throw DbError(QStringLiteral("报表语句中的 %1 会生成过长的文字（超过 %2 个字符），未执行")
+                        .arg(name)
+                        .arg(qlonglong(kMaxBuiltText)));
+  }
+}
+
+StatementClauses FindStatementClauses(const QString& sql) {
+  std::vector<Token> toks;
+  for (const Token& t : Tokenize(sql))
+    if (IsSolid(t)) toks.push_back(t);
+  auto isWord = [&](size_t i, const char* w) {
+    return i < toks.size() && toks[i].kind == Token::Word &&
+           QStringView(sql).mid(toks[i].start, toks[i].length).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+  };
+  StatementClauses c;
+  int depth = 0;
+  for (size_t i = 0; i < toks.size(); ++i) {
+    if (toks[i].kind == Token::Punct) {
+      if (sql[toks[i].start] == QLatin1Char('(')) ++depth;
+      else if (sql[toks[i].start] == QLatin1Char(')')) --depth;
+      continue;
+    }
+    if (depth != 0) continue;
+    if (c.where < 0 && isWord(i, "where")) c.where = toks[i].start;
+    else if (c.group < 0 && isWord(i, "group") && isWord(i + 1, "by")) c.group = toks[i].start;
+    else if (c.order < 0 && isWord(i, "order") && isWord(i + 1, "by")) c.order = toks[i].start;
+  }
+  return c;
+}
+
+bool EndsInLineComment(const QString& sql) {
+  const std::vector<Token> toks = Tokenize(sql);
+  for (auto t = toks.rbegin(); t != toks.rend(); ++t) {
+    if (t->kind == Token::Space) continue;
+    return t->kind == Token::Comment && sql[t->start] == QLatin1Char('-') && t->start + t->length == sql.size();
+  }
+  return false;
+}
+
+QString UpperSqlWords(const QString& sql) {
+  QString out = sql;
+  for (const Token& t : Tokenize(sql)) {
+    if (t.kind != Token::Word) continue;
+    for (int i = t.start; i < t.start + t.length; ++i)
+      if (out[i] >= QLatin1Char('a') && out[i] <= QLatin1Char('z')) out[i] = QChar(out[i].unicode() - 'a' + 'A');
+  }
+  return out;
 }
 
 std::optional<SelectShape> ParseSingleTableSelect(const QString& sql) {

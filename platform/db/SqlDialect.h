@@ -32,15 +32,44 @@ void RequireQueryStatement(const QString& sql);
 
 // Whether a report statement may call the function of this name (lower case on SQLite; on
 // PostgreSQL as the server resolves it): aggregates and window functions, conditional, text,
-// number and date functions, type names, and the program's own left and right on SQLite.
+// number and date functions, type names, and the program's own left and right on SQLite; on
+// PostgreSQL also array and JSON builders, text splitting, character codes and hashes, on
+// SQLite typeof, unicode, hex and the JSON builders. Never one of IsReachingFunction.
 bool IsReportFunction(const QString& name, DbEngine engine);
+// The functions that run a text as a statement or reach beyond the database (another server,
+// a program or a file): crosstab and connectby, the dblink family, query_to_xml and kin,
+// postgres_fdw's connections, large-object import and export, the server-file functions
+// (adminpack's too), SQLite's load_extension. Refused by name on every role.
+bool IsReachingFunction(const QString& name);
 // A report statement calls nothing else. Every name before an opening parenthesis (after
 // blanks and comments) is taken as a call, bare, quoted or schema-qualified (only pg_catalog,
 // on PostgreSQL), unless it is a keyword that opens a parenthesis without calling (in, exists,
-// over, filter, values...), a type or alias after "as" or "::", or a with query's name and
-// column list. Throws DbError "报表语句不能调用函数 <name>" for the first other call. The
+// over, filter, values...), a type or alias after "as" or "::", or a with query's name with its
+// column list in a with list. A record-returning call with its column definitions
+// ("f(...) as (a text)"), a call in "rows from (...)" and a lateral call are calls like any
+// other. Throws DbError "报表语句不能调用函数 <name>" for the first other call. The
 // text is read as the engine reads it ("[" and "`" are punctuation on PostgreSQL).
+// A call that would build a text beyond 100,000 characters, by a width written in the text
+// (lpad, rpad, repeat, printf, format; nested ones multiply, all of a statement add up), is
+// refused with a DbError too, before it runs: such a text only stalls the engine.
 void RequireReportFunctions(const QString& sql, DbEngine engine);
+
+// Where the clauses of a statement itself begin: the first WHERE, GROUP BY and ORDER BY outside
+// literals, quoted names, comments and parentheses (so not in a sub-select or a with query);
+// the position of the keyword, or -1.
+struct StatementClauses {
+  int where = -1;
+  int group = -1;
+  int order = -1;
+};
+StatementClauses FindStatementClauses(const QString& sql);
+
+// Whether the text ends in a -- comment, which would swallow what is put after it on its line.
+bool EndsInLineComment(const QString& sql);
+
+// The words of a statement with their letters a to z in capitals; literals, quoted names and
+// comments as written.
+QString UpperSqlWords(const QString& sql);
 
 #include <optional>
 #include <vector>

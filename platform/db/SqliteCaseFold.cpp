@@ -5,6 +5,8 @@
 #include <QChar>
 #include <QList>
 #include <QString>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -16,12 +18,32 @@ std::vector<char32_t> Folded(QStringView text) {
   return out;
 }
 
+std::mutex deadlineMutex;
+std::unordered_map<sqlite3*, std::chrono::steady_clock::time_point>& Deadlines() {
+  static std::unordered_map<sqlite3*, std::chrono::steady_clock::time_point> deadlines;
+  return deadlines;
+}
+
+std::optional<std::chrono::steady_clock::time_point> DeadlineOf(sqlite3* handle) {
+  const std::lock_guard<std::mutex> lock(deadlineMutex);
+  const auto it = Deadlines().find(handle);
+  if (it == Deadlines().end()) return std::nullopt;
+  return it->second;
+}
+
+enum class MatchResult { Match, NoMatch, Stopped };
+
 // The classic wildcard walk: on a mismatch go back to the last % and let it take one more
-// character. Linear in practice, at worst value length times pattern length.
-bool Match(const std::vector<char32_t>& v, const std::vector<char32_t>& p, std::optional<char32_t> esc) {
+// character. Linear in practice, at worst value length times pattern length, so the walk looks
+// at the clock every 64K steps and stops at the deadline.
+MatchResult Match(const std::vector<char32_t>& v, const std::vector<char32_t>& p, std::optional<char32_t> esc,
+                  std::optional<std::chrono::steady_clock::time_point> deadline) {
   const size_t nv = v.size(), np = p.size(), none = size_t(-1);
   size_t vi = 0, pi = 0, starP = none, starV = 0;
+  unsigned steps = 0;
   while (vi < nv) {
+    if (deadline && (++steps & 0xFFFFu) == 0 && std::chrono::steady_clock::now() >= *deadline)
+      return MatchResult::Stopped;
     if (pi < np) {
       const char32_t c = p[pi];
       if (esc && c == *esc) {
@@ -40,12 +62,12 @@ bool Match(const std::vector<char32_t>& v, const std::vector<char32_t>& p, std::
         continue;
       }
     }
-    if (starP == none) return false;
+    if (starP == none) return MatchResult::NoMatch;
     pi = starP + 1;
     vi = ++starV;
   }
   while (pi < np && !(esc && p[pi] == *esc) && p[pi] == U'%') ++pi;
-  return pi == np;
+  return pi == np ? MatchResult::Match : MatchResult::NoMatch;
 }
 
 QString Text(sqlite3_value* v) {
@@ -70,14 +92,25 @@ void SqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     escape = char32_t(e.front());
   }
-  sqlite3_result_int(ctx, CaseBlindLike(value, pattern, escape) ? 1 : 0);
+  if (escape) escape = QChar::toLower(*escape);
+  switch (Match(Folded(value), Folded(pattern), escape, DeadlineOf(sqlite3_context_db_handle(ctx)))) {
+    case MatchResult::Match: sqlite3_result_int(ctx, 1); break;
+    case MatchResult::NoMatch: sqlite3_result_int(ctx, 0); break;
+    case MatchResult::Stopped: sqlite3_result_error_code(ctx, SQLITE_INTERRUPT); break;
+  }
 }
 
 }  // namespace
 
 bool CaseBlindLike(QStringView value, QStringView pattern, std::optional<char32_t> escape) {
   if (escape) escape = QChar::toLower(*escape);
-  return Match(Folded(value), Folded(pattern), escape);
+  return Match(Folded(value), Folded(pattern), escape, std::nullopt) == MatchResult::Match;
+}
+
+void SetSqliteCallDeadline(sqlite3* handle, std::optional<std::chrono::steady_clock::time_point> deadline) {
+  const std::lock_guard<std::mutex> lock(deadlineMutex);
+  if (deadline) Deadlines()[handle] = *deadline;
+  else Deadlines().erase(handle);
 }
 
 int RegisterSqliteCaseFold(sqlite3* h) {

@@ -216,6 +216,25 @@ class TestDialect : public QObject {
     QTest::newRow("set_config") << "select set_config('work_mem', '1GB', false)" << "set_config" << "set_config";
     QTest::newRow("load_extension") << "select load_extension('x')" << "load_extension" << "load_extension";
     QTest::newRow("alias column list without as") << "select * from (select 1) s(a)" << "s" << "s";
+    // A with query's name is one only in a with list; the same shape elsewhere is a call.
+    QTest::newRow("with queries with column names") << "with a(x, y) as (select 1, 2), b (z) as materialized (select 3) select x, y, z from a, b" << "" << "";
+    QTest::newRow("with query after a sub-select's with") << "select * from (with t(a) as (select 1) select a from t) s" << "" << "";
+    QTest::newRow("record-returning call with its columns") << "select * from crosstab('select 1, 2, pg_terminate_backend(1)::text') as (a text, b text)" << "crosstab" << "crosstab";
+    QTest::newRow("quoted, with its columns") << "select * from \"dblink\"('x', 'delete from t') as (a int)" << "dblink" << "dblink";
+    QTest::newRow("rows from") << "select * from rows from (dblink('x', 'select 1') as (a int), generate_series(1, 2))" << "dblink" << "dblink";
+    QTest::newRow("lateral") << "select v.a from t, lateral dblink_exec('x', 'delete from t') as v(a)" << "dblink_exec" << "dblink_exec";
+    QTest::newRow("lateral, joined") << "select * from t join lateral connectby('t', 'a', 'b', '1', 0) as (a int) on true" << "connectby" << "connectby";
+    QTest::newRow("with list then a call") << "with a as (select 1) select * from a, pg_ls_dir('.') as (f text)" << "pg_ls_dir" << "pg_ls_dir";
+    QTest::newRow("large object import") << "select lo_import('/etc/hostname')" << "lo_import" << "lo_import";
+    QTest::newRow("server file, adminpack") << "select pg_file_write('/tmp/x', 'x', false)" << "pg_file_write" << "pg_file_write";
+    QTest::newRow("server file, binary") << "select pg_read_binary_file('/etc/hostname')" << "pg_read_binary_file" << "pg_read_binary_file";
+    QTest::newRow("pg_catalog qualified reach") << "select pg_catalog.pg_stat_file('x')" << "pg_catalog.pg_stat_file" << "pg_catalog.pg_stat_file";
+    // Honest reports: arrays, JSON, splitting, character codes and hashes on the server,
+    // the type of a value on SQLite.
+    QTest::newRow("array_to_string of array_agg") << "select ch, array_to_string(array_agg(bdh), ',') from t group by ch" << "" << "array_to_string";
+    QTest::newRow("unnest of string_to_array") << "select unnest(string_to_array(bz, ',')) as part from t" << "" << "unnest";
+    QTest::newRow("chr, md5, json_build_object") << "select chr(65), md5(ch), json_build_object('ch', ch, 'mz', mz) from t" << "" << "chr";
+    QTest::newRow("typeof") << "select typeof(mz), unicode(ch) from t" << "typeof" << "";
   }
   void reportFunctions() {
     QFETCH(QString, sql);
@@ -230,6 +249,55 @@ class TestDialect : public QObject {
         QCOMPARE(e.Message(), QString("报表语句不能调用函数 %1，未执行").arg(refused));
       }
     }
+  }
+
+  // A text built by a width written in the statement stays within 100,000 characters: the
+  // trial's padded texts are refused before they run, honest widths pass.
+  void builtText_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("postgres");  // the engine whose functions the text calls
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("trim of lpad") << "select trim(lpad('', 100000000, ' ') || 'x')" << true << true;
+    QTest::newRow("btrim of rpad, exponent") << "select btrim(rpad('x', 1e+8::int, ' ') || 'x')" << true << true;
+    QTest::newRow("translate of repeat, quoted count") << "select translate(repeat(' ', '100000000'), ' ', 'x')" << true << true;
+    QTest::newRow("nested repeats multiply") << "select btrim(repeat(repeat(' ', 10000), 10000) || 'x')" << true << true;
+    QTest::newRow("constant product") << "select lpad('', 10000 * 10000, ' ')" << true << true;
+    QTest::newRow("power") << "select lpad('', 10 ^ 8, ' ')" << true << true;
+    QTest::newRow("texts of a statement add up") << "select lpad('', 60000, ' ') || rpad('', 60000, ' ')" << true << true;
+    QTest::newRow("format width") << "select format('%100000000s', 'x')" << true << true;
+    QTest::newRow("format width from an argument") << "select format('%*s', 100000000, 'x')" << true << true;
+    QTest::newRow("honest pads") << "select lpad(ch, 20, '0'), rpad(ch, 12, '123456789'), repeat('-', 40), format('%s-%10s', ch, pm) from t" << true << false;
+    QTest::newRow("width from the rows") << "select lpad(ch, length(pm) + 2, ' ') from t" << true << false;
+    QTest::newRow("at the bound") << "select lpad('', 100000, ' ')" << true << false;
+    QTest::newRow("printf width") << "select trim(printf('%100000000s', '') || 'x')" << false << true;
+    QTest::newRow("printf precision") << "select printf('%.200000f', 1.0)" << false << true;
+    QTest::newRow("printf format of pieces") << "select printf('%' || 100000000 || 's', '')" << false << true;
+    QTest::newRow("honest printf") << "select printf('%08.2f', mz), format('%d', 123456789) from t" << false << false;
+  }
+  void builtText() {
+    QFETCH(QString, sql);
+    QFETCH(bool, postgres);
+    QFETCH(bool, refused);
+    try {
+      RequireReportFunctions(sql, postgres ? DbEngine::Postgres : DbEngine::Sqlite);
+      QVERIFY(!refused);
+    } catch (const DbError& e) {
+      QVERIFY2(refused && e.Message().contains("会生成过长的文字（超过 100000 个字符）"), qPrintable(e.Message()));
+    }
+  }
+
+  // The clauses of the statement itself; literals, quoted names, comments and sub-selects
+  // hold none. Upper-casing touches the words only.
+  void statementClauses() {
+    const QString sql = "select 'where' as w, \"order by\" /* where */, (select 1 from u where x group by y order by z) "
+                        "from t where a = 1 group by b order by c";
+    const StatementClauses c = FindStatementClauses(sql);
+    QCOMPARE(c.where, sql.indexOf("where a"));
+    QCOMPARE(c.group, sql.indexOf("group by b"));
+    QCOMPARE(c.order, sql.indexOf("order by c"));
+    QCOMPARE(FindStatementClauses("select percentile_cont(0.5) within group (order by a) from t").order, -1);
+    QCOMPARE(UpperSqlWords("select 'where' as 说明, \"ch\", E'a' from t -- where"),
+             QString("SELECT 'where' AS 说明, \"ch\", E'a' FROM T -- where"));
   }
 
   void shape_data() {

@@ -974,6 +974,19 @@ class TstReports : public QObject {
     QTest::newRow("nextval") << "select nextval('victim_seq') as a" << "nextval";
     QTest::newRow("txid_current") << "select txid_current() as a" << "txid_current";
     QTest::newRow("load_extension") << "select load_extension('victim') as a" << "load_extension";
+    // A record-returning call with its column definitions, in rows from and in a lateral join.
+    QTest::newRow("crosstab with its columns")
+        << "select * from crosstab('select 1::text, 2::text, pg_terminate_backend(pid)::text from pg_stat_activity "
+           "where pid <> pg_backend_pid()') as (a text, b text)"
+        << "crosstab";
+    QTest::newRow("connectby with its columns") << "select * from connectby('victim', 'a', 'a', '1', 0) as (a int, b int, c int)"
+                                                << "connectby";
+    QTest::newRow("dblink in rows from")
+        << "select * from rows from (dblink('dbname=' || current_database(), 'delete from victim returning a') as (a int))"
+        << "dblink";
+    QTest::newRow("lateral dblink_exec")
+        << "select v.a from victim, lateral dblink_exec('dbname=' || current_database(), 'delete from victim') as v(a)"
+        << "dblink_exec";
   }
   void refusedFunctions() {
     QFETCH(QString, sql);
@@ -987,6 +1000,7 @@ class TstReports : public QObject {
       fx.Exec("create sequence victim_seq");
       fx.Exec("create extension if not exists dblink");
       fx.Exec("create extension if not exists adminpack");
+      fx.Exec("create extension if not exists tablefunc");
     }
     ThroughEveryReportPath(sql);
     if (QTest::currentTestFailed()) return;
@@ -1045,6 +1059,130 @@ class TstReports : public QObject {
       QVERIFY2(OpenReportStatement(DM->adqreport, sql), qPrintable(sql + "\n" + fx.Boxes().Texts().join("\n")));
       QVERIFY2(DM->adqreport->RecordCount() == 1, qPrintable(sql));
     }
+  }
+
+  // Honest reports run: arrays, JSON, splitting, character codes and hashes on the server, the
+  // type of a value on SQLite, and a with query with column names on both.
+  void honestReports_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("server");  // runs on the server only (else on SQLite only, or "both")
+    QTest::addColumn<bool>("both");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("first");  // the field's value in the first row
+    QTest::addColumn<int>("rows");
+    QTest::newRow("array_to_string of array_agg")
+        << "select ch as 车号, array_to_string(array_agg(bdh order by bdh), ',') as 磅单 from dict_czjl group by ch order by ch"
+        << true << false << "磅单" << "B1,B2" << 2;
+    QTest::newRow("unnest of string_to_array") << "select unnest(string_to_array(ch || ',' || bdh, ',')) as 部分 from dict_czjl order by 1"
+                                               << true << false << "部分" << "B1" << 6;
+    QTest::newRow("chr") << "select chr(65) || ascii('B') as a" << true << false << "a" << "A66" << 1;
+    QTest::newRow("md5") << "select md5('abc') as a" << true << false << "a" << "900150983cd24fb0d6963f7d28e17f72" << 1;
+    QTest::newRow("json_build_object")
+        << "select json_build_object('ch', ch, 'n', count(*))::text as a from dict_czjl group by ch order by ch" << true
+        << false << "a" << "{\"ch\" : \"沪A1\", \"n\" : 2}" << 2;
+    QTest::newRow("typeof") << "select typeof(ch) as a from dict_czjl" << false << false << "a" << "text" << 3;
+    QTest::newRow("with query with column names")
+        << "with t(a, b) as (select ch, bdh from dict_czjl) select a as 车号, count(b) as 次数 from t group by a order by a"
+        << false << true << "次数" << "2" << 2;
+  }
+  void honestReports() {
+    QFETCH(QString, sql);
+    QFETCH(bool, server);
+    QFETCH(bool, both);
+    QFETCH(QString, field);
+    QFETCH(QString, first);
+    QFETCH(int, rows);
+    if (!both && server != TestFixture::IsPostgres()) QSKIP("the other engine's functions");
+    Record("2026-12-13", "沪A1", 30, true, "B1");
+    Record("2026-12-13", "沪A1", 35, true, "B2");
+    Record("2026-12-13", "沪A2", 40, true, "B3");
+    QVERIFY2(OpenReportStatement(DM->adqreport, sql), qPrintable(fx.Boxes().Texts().join("\n")));
+    QCOMPARE(DM->adqreport->RecordCount(), rows);
+    DM->adqreport->First();
+    QCOMPARE(DM->adqreport->FieldByName(field).AsString(), first);
+  }
+
+  // The trial's padded texts end within the limit or do not start: a width written in the
+  // statement is refused before it runs, and a match over long texts (the program's own like
+  // on SQLite) stops at the limit.
+  void paddedTexts_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<bool>("both");
+    QTest::newRow("trim of lpad") << "select trim(lpad('', 100000000, ' ') || 'x') as a" << true << false;
+    QTest::newRow("btrim of nested repeat") << "select btrim(repeat(repeat(' ', 10000), 10000) || 'x') as a" << true << false;
+    QTest::newRow("translate of rpad") << "select translate(rpad('', 100000000, ' '), ' ', 'x') as a" << true << false;
+    QTest::newRow("trim of printf") << "select trim(printf('%100000000s', '') || 'x') as a" << false << false;
+    QTest::newRow("like over long texts") << "select count(*) as a from long_text where v like p" << false << true;
+  }
+  void paddedTexts() {
+    QFETCH(QString, sql);
+    QFETCH(bool, server);
+    QFETCH(bool, both);
+    if (!both && server != TestFixture::IsPostgres()) QSKIP("the other engine's functions");
+    fx.Exec("update InforCode set Infor = '0.2' where Code = '0044'");
+    fx.Exec("create table long_text (v text, p text)");
+    fx.Exec("insert into long_text (v, p) values (" + QuotedStr(QString(200000, ' ')) + ", " +
+            QuotedStr("%" + QString(100000, ' ') + "x%") + ")");
+    QVERIFY(!OpenReportStatement(DM->adqreport, sql));
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    const QString text = fx.Boxes().Texts().first();
+    QVERIFY2(text.contains("会生成过长的文字") || text.contains("超过 0.2 秒"), qPrintable(text));
+    // The connection works on.
+    QVERIFY(OpenReportStatement(DM->adqreport, "select count(*) as a from long_text"));
+  }
+
+  // The run dialogs put their conditions where the statement's own WHERE is: a where in a
+  // literal, a sub-select or a comment is passed over, a stored condition holds whole (its or
+  // included), and a literal keeps its letters.
+  void conditionsWhereTheStatementsAre_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("first");
+    const QStringList sqls = {
+        "select ch as 车号, 'where' as 说明, sum(jz) as 净重 from dict_czjl group by ch",
+        "select ch as 车号, (select count(*) from dict_czjl b where b.ch = a.ch) as 次数 from dict_czjl a group by ch order by ch",
+        "select ch as 车号, sum(jz) as 净重 from dict_czjl -- where\ngroup by ch order by ch",
+        "select ch as 车号, sum(jz) as 净重 from dict_czjl where ch = '沪A3' or ch = '沪A1' group by ch order by ch"};
+    const QStringList fields = {"说明", "次数", "净重", "净重"};
+    const QStringList firsts = {"where", "2", "45", "45"};
+    const QList<int> rows = {2, 2, 2, 1};
+    for (const char* dialog : {"Tfmlj_ybcx", "Tfmzhacx_fz"})
+      for (int i = 0; i < sqls.size(); ++i)
+        QTest::addRow("%s %s", dialog, qPrintable(fields[i] + QString::number(i))) << sqls[i] << dialog << rows[i] << fields[i] << firsts[i];
+  }
+  void conditionsWhereTheStatementsAre() {
+    QFETCH(QString, sql);
+    QFETCH(QString, dialog);
+    QFETCH(int, rows);
+    QFETCH(QString, field);
+    QFETCH(QString, first);
+    // Today is 2026-12-13: both dialogs take this month's (today's) complete records.
+    Record("2026-12-13", "沪A1", 30, true, "B1");
+    Record("2026-12-13", "沪A1", 35, true, "B2");
+    Record("2026-12-13", "沪A2", 40, true, "B3");
+    Record("2026-11-02", "沪A3", 50, true, "B4");
+    Record("2026-12-13", "沪A3", 50, false, "B5");
+    Define("条件", dialog == "Tfmlj_ybcx" ? "2" : "1", sql);
+    QDir().mkpath(fx.Path("Report"));
+    Report layout;
+    layout.Template().kind = TemplateKind::Grid;
+    QVERIFY(layout.SaveToFile(fx.Path("Report/条件.rls")));
+    Query* q = dialog == "Tfmlj_ybcx" ? DM->adqreport : DM->ADOQuery_cx;
+    SetModalHook(dialog, [&](QDialog* d) {
+      if (dialog == "Tfmlj_ybcx") static_cast<Tfmlj_ybcx*>(d)->BitBtn1Click();
+      else static_cast<Tfmzhacx_fz*>(d)->ui->BitBtn2->click();
+    });
+    TF_Main f;
+    f.FormShow();
+    QVERIFY(Pick("条件"));
+    f.ToolButton3Click();
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join("\n")));
+    QCOMPARE(previewRows_, rows);
+    QVERIFY(q->Locate("车号", {QString("沪A1")}));
+    QCOMPARE(q->FieldByName(field).AsString(), first);
   }
 
   // A statement that runs past the time limit (InforCode 0044, here 0.2 s) is stopped with a

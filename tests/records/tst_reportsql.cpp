@@ -144,7 +144,20 @@ class TstReportSql : public QObject {
                                      << "SELECT  CH AS 车号,SUM(MZ) AS  毛重  FROM DICT_CZJL" << "GROUP BY CH"
                                      << "ORDER BY CH , CZRQ" << false;
     QTest::newRow("where") << "SELECT CH FROM DICT_CZJL WHERE PM='煤' GROUP BY CH ORDER BY CH"
-                           << "SELECT CH FROM DICT_CZJL WHERE PM='煤'" << "GROUP BY CH" << "ORDER BY CH" << true;
+                           << "SELECT CH FROM DICT_CZJL WHERE (PM='煤')" << "GROUP BY CH" << "ORDER BY CH" << true;
+    // The statement's own clauses only: a literal, a quoted name, a comment or a sub-select
+    // holding the words is passed over.
+    QTest::newRow("where in a literal") << "SELECT CH AS 车号, 'where' AS 说明, SUM(JZ) AS 净重 FROM DICT_CZJL GROUP BY CH"
+                                        << "SELECT CH AS 车号, 'where' AS 说明, SUM(JZ) AS 净重 FROM DICT_CZJL"
+                                        << "GROUP BY CH" << "" << false;
+    QTest::newRow("clauses in a sub-select")
+        << "SELECT CH, (SELECT COUNT(*) FROM DICT_CZJL B WHERE B.CH = A.CH GROUP BY B.CH ORDER BY 1) AS N FROM DICT_CZJL A ORDER BY CH"
+        << "SELECT CH, (SELECT COUNT(*) FROM DICT_CZJL B WHERE B.CH = A.CH GROUP BY B.CH ORDER BY 1) AS N FROM DICT_CZJL A"
+        << "" << "ORDER BY CH" << false;
+    QTest::newRow("quoted name and comment") << "SELECT \"ORDER\" /* WHERE */ FROM T -- GROUP BY\nORDER BY 1"
+                                             << "SELECT \"ORDER\" /* WHERE */ FROM T -- GROUP BY\n" << "" << "ORDER BY 1" << false;
+    QTest::newRow("where with or") << "SELECT CH FROM DICT_CZJL WHERE PM='煤' OR PM='沙' ORDER BY CH"
+                                   << "SELECT CH FROM DICT_CZJL WHERE (PM='煤' OR PM='沙')" << "" << "ORDER BY CH" << true;
   }
   void splice() {
     QFETCH(QString, stmt);
@@ -167,7 +180,7 @@ class TstReportSql : public QObject {
     QCOMPARE(ReportRunStatement("SELECT CH FROM DICT_CZJL", in), " SELECT CH FROM DICT_CZJL where " + range1 + complete + "  ");
     // A stored WHERE is joined with and: one where only.
     const QString joined = ReportRunStatement("SELECT CH FROM DICT_CZJL WHERE PM='煤' ORDER BY CH", in);
-    QCOMPARE(joined, " SELECT CH FROM DICT_CZJL WHERE PM='煤' and " + range1 + complete + "  ORDER BY CH");
+    QCOMPARE(joined, " SELECT CH FROM DICT_CZJL WHERE (PM='煤') and " + range1 + complete + "  ORDER BY CH");
     QCOMPARE(joined.count("where", Qt::CaseInsensitive), 1);
 
     QCOMPARE(ReportRunHeading(in), QString("称重时间从:2026-05-14 00:00:00到:2026-05-14 23:59:59"));

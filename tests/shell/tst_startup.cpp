@@ -180,16 +180,26 @@ class TestStartup : public QObject {
     QTest::addColumn<QString>("role");  // "": the test's own role (a superuser on the test server)
     QTest::addColumn<QString>("grant");
     QTest::addColumn<QString>("warning");  // a part of it; "" for none
-    QTest::newRow("test's own role") << "" << "" << "本站以数据库超级用户“%1”连接数据库，出错的语句可能改动整个数据库服务器。补救（见 README）：";
-    QTest::newRow("superuser") << "super" << "" << "超级用户“%1”连接数据库，出错的语句可能改动整个数据库服务器。补救（见 README）：sudo -u postgres psql -c 'ALTER ROLE %1 NOSUPERUSER'";
-    QTest::newRow("ordinary role") << "plain" << "" << "";
-    QTest::newRow("writes server files") << "files" << "pg_write_server_files" << "角色“%1”能写服务器上的文件、运行服务器上的程序。补救（见 README）：sudo -u postgres psql -c 'REVOKE pg_write_server_files, pg_execute_server_program FROM %1'";
-    QTest::newRow("runs server programs") << "programs" << "pg_execute_server_program" << "REVOKE pg_write_server_files, pg_execute_server_program FROM %1";
+    QTest::addColumn<QStringList>("extensions");  // installed in the station's database
+    QTest::newRow("test's own role") << "" << "" << "本站以数据库超级用户“%1”连接数据库，出错的语句可能改动整个数据库服务器。补救（见 README）：" << QStringList();
+    QTest::newRow("superuser") << "super" << "" << "超级用户“%1”连接数据库，出错的语句可能改动整个数据库服务器。补救（见 README）：sudo -u postgres psql -c 'ALTER ROLE %1 NOSUPERUSER'" << QStringList();
+    QTest::newRow("ordinary role") << "plain" << "" << "" << QStringList();
+    QTest::newRow("writes server files") << "files" << "pg_write_server_files" << "角色“%1”能写服务器上的文件、运行服务器上的程序。补救（见 README）：sudo -u postgres psql -c 'REVOKE pg_write_server_files, pg_execute_server_program FROM %1'" << QStringList();
+    QTest::newRow("runs server programs") << "programs" << "pg_execute_server_program" << "REVOKE pg_write_server_files, pg_execute_server_program FROM %1" << QStringList();
+    // Extensions whose functions reach another server or the server's files, whatever the role.
+    QTest::newRow("ordinary role, extensions that reach out")
+        << "plain" << ""
+        << "本站的数据库装有能连到其他服务器或读写服务器文件的扩展：adminpack、dblink、file_fdw、postgres_fdw。补救（见 README）："
+           "sudo -u postgres psql -d "
+        << QStringList{"dblink", "postgres_fdw", "file_fdw", "adminpack", "tablefunc"};
+    QTest::newRow("ordinary role, harmless extension") << "plain" << "" << "" << QStringList{"tablefunc"};
+    QTest::newRow("superuser and dblink") << "super" << "" << "NOSUPERUSER'\n本站的数据库装有能连到其他服务器或读写服务器文件的扩展：dblink。" << QStringList{"dblink"};
   }
   void roleWarning() {
     QFETCH(QString, role);
     QFETCH(QString, grant);
     QFETCH(QString, warning);
+    QFETCH(QStringList, extensions);
     IniFile ini = LocPara();
     FillServerKeysForFileEngine(ini);
     QString name = ini.ReadString("DB", "UserName", "");
@@ -203,6 +213,7 @@ class TestStartup : public QObject {
       if (!grant.isEmpty()) fx.Exec("grant " + grant + " to " + name);
       ini.WriteString("DB", "UserName", name);
     }
+    for (const QString& extension : extensions) fx.Exec("create extension if not exists " + extension);
     TfrmInit w;
     w.ShowAndInit();
     QVERIFY(!w.EndRequested());
