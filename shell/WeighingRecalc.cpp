@@ -22,13 +22,19 @@ double EntryNumber(const QString& text, const QString& what) {
   return v;
 }
 
-// A decimals setting: a whole number from 0; empty counts as 0 decimals, as "%8.f" has none.
+// A decimals setting of the price or the amount: a whole number from 0; empty counts as 0
+// decimals, as "%8.f" has none.
 int DecimalsSetting(const QString& text, const QString& what) {
   const QString t = Trim(text);
   if (t.isEmpty()) return 0;
   int v = 0;
   if (!TryStrToInt(t, v) || v < 0) throw NotANumber{what, text};
   return v;
+}
+
+int WeightDecimals(const QString& setting) {
+  int v = 0;
+  return TryStrToInt(Trim(setting), v) && v >= 0 && v <= kMaxWeightDecimals ? v : kDefaultWeightDecimals;
 }
 
 namespace {
@@ -56,8 +62,6 @@ const QString kPricePerTon = QStringLiteral("每吨单价（系统参数6001）"
 const QString kMinCharge = QStringLiteral("收费最小金额（系统参数6002）");
 
 }  // namespace
-
-const QString kWeightDecimals = QStringLiteral("重量小数位数（系统参数0404）");
 
 double Plus(double a, double b) { return Exact(a + b, DecimalPlaces(a), DecimalPlaces(b), false); }
 double Minus(double a, double b) { return Exact(a - b, DecimalPlaces(a), DecimalPlaces(b), false); }
@@ -96,10 +100,10 @@ QString FixedForm(double value, int decimals) {
 
 QString ShortForm(double value) { return FloatToStr(value == 0 ? 0.0 : value); }
 
-QString StoredTareText(const QString& typed) {
+QString StoredTareText(const QString& typed, int decimals) {
   // A weight by the weights' rule, written with as many decimals as the field showed ("12.30"
   // stays "12.30"), so the screen shows the stored tare as it showed the weighed one.
-  const NumberRules::Checked tare = NumberRules::Weight(typed, QString());
+  const NumberRules::Checked tare = NumberRules::Weight(typed, QString(), decimals);
   return tare.ok ? tare.text : QString();
 }
 
@@ -152,7 +156,7 @@ RecalcOutcome RecalcTexts(RecordTexts& r, const RecalcSettings& s) {
   RecalcOutcome out;
   enum Stage { Net, Settlement, Rest } stage = Net;
   try {
-    const int wd = DecimalsSetting(s.weightDecimals, kWeightDecimals);
+    const int wd = WeightDecimals(s.weightDecimals);
     const double g = EntryNumber(r.gross, QStringLiteral("重车"));
     const double t = EntryNumber(r.tare, QStringLiteral("空车"));
     const double n = WeighingRecalc::Net(g, t, wd);

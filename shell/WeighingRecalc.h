@@ -16,10 +16,16 @@ struct NotANumber {
 // An entry read as a number: blanks around it are ignored, an empty entry is 0; throws
 // NotANumber otherwise.
 double EntryNumber(const QString& text, const QString& what);
-// A decimals setting: a whole number from 0, empty counts as 0; throws NotANumber otherwise.
+// A decimals setting of the price or the amount: a whole number from 0, empty counts as 0;
+// throws NotANumber otherwise.
 int DecimalsSetting(const QString& text, const QString& what);
-// What the weight decimals setting is called in a message.
-extern const QString kWeightDecimals;
+// The weight decimals setting (InforCode 0404) as the station reads it everywhere: the take,
+// the recalculation, a loaded record, the save's check and statements and the ticket. A
+// whole number from 0 to 5 (what the system-parameter form offers); empty, no row read yet or
+// anything else is the setting's default, 2.
+int WeightDecimals(const QString& setting);
+inline constexpr int kDefaultWeightDecimals = 2;
+inline constexpr int kMaxWeightDecimals = 5;
 
 // Sum, difference and product rounded to the decimals their operands can produce, so
 // 12.3 - 12.2 is 0.1, not 0.10000000000000142.
@@ -46,8 +52,10 @@ QString FixedForm(double value, int decimals);
 // The short form: up to 15 significant digits, no trailing zeros.
 QString ShortForm(double value);
 // The text 存皮 and the stored-tare register store for a typed tare: a weight by the weights'
-// rule (NumberRules), with the decimals it was typed with; empty when the rule refuses it.
-QString StoredTareText(const QString& typed);
+// rule (NumberRules) with at most `decimals` decimals (the weight decimals: the screen takes
+// the stored tare as the record's tare), with the decimals it was typed with; empty when the
+// rule refuses it.
+QString StoredTareText(const QString& typed, int decimals);
 // The pricing formula computes the amount (2 to 6); 1 clears it, others leave it.
 bool ComputedAmount(const QString& formula);
 
