@@ -131,12 +131,12 @@ QString StationSettings::WeightUnitText() const {
   return QString();
 }
 
-int StationSettings::WeightDecimalPlaces() const { return WeighingRecalc::WeightDecimals(weightDecimals.text); }
+int StationSettings::WeightDecimalPlaces() const { return WeighingRecalc::WeightDecimalsOrDefault(weightDecimals.text); }
 
 int StationSettings::ReadWeightDecimalPlaces() {
   QString v;
   ReadInforCode(QStringLiteral("0404"), &v);
-  return WeighingRecalc::WeightDecimals(v);
+  return WeighingRecalc::WeightDecimalsOrDefault(v);
 }
 
 const StationSettings& StationSettings::Current() { return Instance(); }

@@ -100,8 +100,9 @@ class StationSettings {
 
   // The text of the weight unit shown beside the weights: "kg", "吨", or empty (NotRead).
   QString WeightUnitText() const;
-  // The weight decimals (0404) by the station's one reading (WeighingRecalc::WeightDecimals):
-  // what a take, the recalculation, a loaded record, the save and the ticket all use.
+  // The weight decimals (0404) by the station's one reading (WeighingRecalc::WeightDecimals),
+  // a setting that is none counted as the default: what a loaded record, the save and the
+  // ticket use (the take and the recalculation refuse such a setting).
   int WeightDecimalPlaces() const;
   // The same reading of the 0404 row as it stands in the database now, for the forms that
   // work without the weighing screen (the stored-tare register, the record browsers): no row,

@@ -32,10 +32,23 @@ int DecimalsSetting(const QString& text, const QString& what) {
   return v;
 }
 
-int WeightDecimals(const QString& setting) {
+const QString kWeightDecimals = QStringLiteral("重量小数位数（系统参数0404）");
+
+std::optional<int> WeightDecimals(const QString& setting) {
+  const QString t = Trim(setting);
+  if (t.isEmpty()) return kDefaultWeightDecimals;
   int v = 0;
-  return TryStrToInt(Trim(setting), v) && v >= 0 && v <= kMaxWeightDecimals ? v : kDefaultWeightDecimals;
+  if (!TryStrToInt(t, v) || v < 0 || v > kMaxWeightDecimals) return std::nullopt;
+  return v;
 }
+
+int WeightDecimalsOrThrow(const QString& setting) {
+  const std::optional<int> d = WeightDecimals(setting);
+  if (!d) throw NotANumber{kWeightDecimals, setting};
+  return *d;
+}
+
+int WeightDecimalsOrDefault(const QString& setting) { return WeightDecimals(setting).value_or(kDefaultWeightDecimals); }
 
 namespace {
 
@@ -156,7 +169,7 @@ RecalcOutcome RecalcTexts(RecordTexts& r, const RecalcSettings& s) {
   RecalcOutcome out;
   enum Stage { Net, Settlement, Rest } stage = Net;
   try {
-    const int wd = WeightDecimals(s.weightDecimals);
+    const int wd = WeightDecimalsOrThrow(s.weightDecimals);
     const double g = EntryNumber(r.gross, QStringLiteral("重车"));
     const double t = EntryNumber(r.tare, QStringLiteral("空车"));
     const double n = WeighingRecalc::Net(g, t, wd);

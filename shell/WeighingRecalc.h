@@ -20,12 +20,19 @@ double EntryNumber(const QString& text, const QString& what);
 // throws NotANumber otherwise.
 int DecimalsSetting(const QString& text, const QString& what);
 // The weight decimals setting (InforCode 0404) as the station reads it everywhere: the take,
-// the recalculation, a loaded record, the save's check and statements and the ticket. A
-// whole number from 0 to 5 (what the system-parameter form offers); empty, no row read yet or
-// anything else is the setting's default, 2.
-int WeightDecimals(const QString& setting);
+// the recalculation, a loaded record, the save's check and statements and the ticket. Empty
+// (no row read yet, or blanks) is the setting's default, 2, and a whole number from 0 to 15 is
+// itself; anything else is none.
+std::optional<int> WeightDecimals(const QString& setting);
+// The take and the recalculation refuse a setting that is none: NotANumber naming it.
+int WeightDecimalsOrThrow(const QString& setting);
+// What cannot refuse (a loaded record, the save's statements, the ticket, the office forms)
+// counts such a setting as the default.
+int WeightDecimalsOrDefault(const QString& setting);
+// What the weight decimals setting is called in a message.
+extern const QString kWeightDecimals;
 inline constexpr int kDefaultWeightDecimals = 2;
-inline constexpr int kMaxWeightDecimals = 5;
+inline constexpr int kMaxWeightDecimals = 15;
 
 // Sum, difference and product rounded to the decimals their operands can produce, so
 // 12.3 - 12.2 is 0.1, not 0.10000000000000142.

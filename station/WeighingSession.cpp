@@ -460,7 +460,7 @@ WeighingSession::TakeResult WeighingSession::Take(TakeKind kind, Side scale, con
   };
   try {
     // Nothing is written while the live weight or the decimals cannot be read.
-    const int decimals = StationSettings::Current().WeightDecimalPlaces();
+    const int decimals = WeightDecimalsOrThrow(StationSettings::Current().weightDecimals.text);
     const QString scaleText = scale == Side::Two ? QStringLiteral("2") : QStringLiteral("1");
     const QString w = FixedForm(EntryNumber(liveText, scaleText + QStringLiteral("#称重数据")), decimals);
     if (kind == TakeKind::Auto) {

@@ -279,9 +279,7 @@ class TstRecordBrowser : public QObject {
     QTest::addColumn<QString>("net");
     QTest::addColumn<QString>("settlement");
     QTest::addColumn<QString>("box");  // empty: none
-    QTest::newRow("20.0004 refused") << "20.0004" << "" << "20" << "17"
-                                     << "毛重必须是不小于 0 的数，最多 14 位整数、3 位小数、15 位有效数字";
-    QTest::newRow("20.125 gives 15.125") << "20.125" << "" << "15.125" << "12.125" << "";
+    QTest::newRow("20.004 gives 15.004") << "20.004" << "" << "15.004" << "12.004" << "";
     QTest::newRow("20.25 gives 15.25") << "20.25" << "" << "15.25" << "12.25" << "";
     // A net below 0 is refused: nothing of the edit is stored.
     QTest::newRow("gross below tare") << "4" << "" << "20" << "17" << "皮重不能大于毛重：净重不能小于 0，修改没有保存。";

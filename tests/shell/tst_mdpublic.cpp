@@ -736,8 +736,9 @@ void TstMdPublic::numberRules() {
   if (n.ok) QCOMPARE(n.value, checked.toDouble());
 }
 
-// The forms without the weighing screen read the 0404 row as the screen does: empty, missing
-// or no whole number from 0 to 5 is the default, 2.
+// The forms without the weighing screen read the 0404 row as the screen does: empty or missing
+// is the default, 2, and so is a setting that is no whole number from 0 to 15 (where the
+// screen's take would refuse it, a form has nothing to refuse).
 void TstMdPublic::weightDecimalsRow_data() {
   QTest::addColumn<QString>("row");  // "(none)": no row
   QTest::addColumn<int>("decimals");
@@ -746,7 +747,9 @@ void TstMdPublic::weightDecimalsRow_data() {
   QTest::newRow("0") << "0" << 0;
   QTest::newRow("empty") << "" << 2;
   QTest::newRow("no row") << "(none)" << 2;
-  QTest::newRow("9") << "9" << 2;
+  QTest::newRow("5") << "5" << 5;
+  QTest::newRow("16") << "16" << 2;
+  QTest::newRow("no number") << "x" << 2;
 }
 
 void TstMdPublic::weightDecimalsRow() {

@@ -339,7 +339,7 @@ class TstCzywSave : public QObject {
     const QString ticket = form.Session().CurTicketNo();
     QCOMPARE(ticket, QString("20261213000001"));
     QCOMPARE(Reserved(), ticket);
-    Fill(form, {{"db_biahao", "沪A12345"}, {"db_pinming", "钢材"}, {"db_maozhong", "35.456"}, {"db_jieshu", "3"}});
+    Fill(form, {{"db_biahao", "沪A12345"}, {"db_pinming", "钢材"}, {"db_maozhong", "35.46"}, {"db_jieshu", "3"}});
     form.Session().SetLastWeight(WeighingSession::LastTake::Gross);
     form.ToolButton8Click();
     Settle();

@@ -404,6 +404,8 @@ class TstCzywWeigh : public QObject {
     QTest::newRow("packaging") << "packaging" << "包装物“1.2.”不是有效的数字！"
                                << QStringList{"settlement", "capitals", "amount"};
     QTest::newRow("price") << "price" << "单价“1.2.”不是有效的数字！" << QStringList{"amount"};
+    QTest::newRow("weight decimals") << "weightDecimals" << "重量小数位数（系统参数0404）“1.2.”不是有效的数字！"
+                                     << QStringList{"net", "settlement", "capitals", "amount"};
     QTest::newRow("minimum charge") << "minCharge" << "收费最小金额（系统参数6002）“1.2.”不是有效的数字！"
                                     << QStringList{"amount"};
   }
