@@ -423,6 +423,8 @@ bool Tfwczyw::DigitKeyPress(QChar ch) {
 }
 
 bool Tfwczyw::DigitPaste(const QString& pasted) {
+  // Control characters (a line break, a tab) belong to no number either; the refusal is the
+  // typing filter's one box.
   for (QChar c : pasted)
     if (c.unicode() < 32 || !EntryLists::DigitEntryChar(c)) return DigitKeyPress(QChar(0));
   return true;
