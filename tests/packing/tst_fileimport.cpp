@@ -353,13 +353,15 @@ class TestFileImport : public QObject {
     QCOMPARE(Rows("t_boxreturn_t"), 1);
   }
 
-  // The turnover box's weight is a weight (numeric(18,4)): a text the weights' rule refuses is
-  // named with its line and nothing is stored, on both engines alike, never rounded by one
-  // and stored as written by the other; a weight it takes is stored as written.
+  // The turnover box's weight is a weight (numeric(18,4), at most 15 significant digits): a text
+  // the weights' rule refuses is named with its line and nothing is stored, on both engines
+  // alike, never rounded by one and stored as written by the other; a weight it takes is
+  // stored as written.
   void turnoverBoxWeightRange_data() {
     QTest::addColumn<QString>("weight");
     QTest::addColumn<bool>("stored");
-    QTest::newRow("largest") << "99999999999999.9999" << true;
+    QTest::newRow("largest") << "99999999999999.9" << true;  // 15 significant digits
+    QTest::newRow("18 significant digits") << "99999999999999.9999" << false;
     QTest::newRow("4 decimals") << "0.1235" << true;
     QTest::newRow("plus sign, zero") << "+0" << true;
     QTest::newRow("-5") << "-5" << false;
