@@ -214,7 +214,8 @@ class Tfwczyw : public QDialog {
   void PaintTakeLamps(bool second);
   // The boxes of a recalculation: the plan reached, a text that is no number. A text that is
   // no number is said once: the recalculations that follow (each key released in a weighing
-  // field) find it again and say nothing until it is mended or another one is found.
+  // field) find it again and say nothing until it is mended, another one is found or a new
+  // record starts.
   void ShowRecalc(const WeighingRecalc::RecalcOutcome& outcome);
   QString recalcProblemSaid_;
 

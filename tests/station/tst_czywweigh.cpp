@@ -717,7 +717,8 @@ class TstCzywWeigh : public QObject {
   }
 
   // A field that holds no number (loaded, picked or typed with two points) is said once: the
-  // recalculations of the keys released in other fields say nothing more until it is mended.
+  // recalculations of the keys released in other fields say nothing more until it is mended
+  // or a new record starts.
   void notANumberSaidOnce() {
     OpenScreen();
     ui()->db_pizhong->setText("12.3");
@@ -735,6 +736,12 @@ class TstCzywWeigh : public QObject {
     ui()->db_maozhong->setText("12,3");
     Release(ui()->db_lingkou);
     QCOMPARE(Boxes(), (QStringList{said, said}));
+    // The next record holding it again: said again.
+    form->ToolButton5Click();
+    ui()->db_pizhong->setText("12.3");
+    ui()->db_maozhong->setText("12,3");
+    Release(ui()->db_pizhong);
+    QCOMPARE(Boxes(), (QStringList{said, said, said}));
   }
 
   // The live weights go into gross and tare: without right 101 they cannot be typed either.
