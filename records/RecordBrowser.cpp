@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -239,9 +240,12 @@ bool RecordBrowser::CheckCell(int column, const QString& text) {
   for (const auto& number : numberColumns_) {
     if (number.first.compare(caption, Qt::CaseInsensitive) != 0) continue;
     if (text.trimmed().isEmpty()) return true;
-    // Each number by the rule of its kind: a weight, a price or a count that fits its column.
+    // Each number by the rule of its kind: a weight, a price or a count that fits its column;
+    // the weighing's weights with no more decimals than the station stores and prints them.
+    const int decimals = NumberRules::IsRecordWeightColumn(number.second) ? StationSettings::ReadWeightDecimalPlaces()
+                                                                           : NumberRules::kDecimals;
     const NumberRules::Checked n = NumberRules::Check(
-        NumberRules::RecordColumnKind(number.second).value_or(NumberRules::Kind::Weight), text, caption);
+        NumberRules::RecordColumnKind(number.second).value_or(NumberRules::Kind::Weight), text, caption, decimals);
     if (n.ok) return true;
     MessageBox(n.message, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning, 0, this);
     return false;
@@ -342,7 +346,7 @@ void RecordBrowser::BeforeRecordUpdate() {
     if (const std::optional<Field> shown = q->FindField(caps.value(i))) {
       const QString t = shown->AsString().trimmed();
       if (t.isEmpty()) return 0.0;
-      const NumberRules::Checked n = NumberRules::Weight(t, caps.value(i));
+      const NumberRules::Checked n = NumberRules::Weight(t, caps.value(i), weightDecimals_);
       if (!n.ok) throw EditRefused(n.message);
       return n.value;
     }
@@ -357,11 +361,12 @@ void RecordBrowser::BeforeRecordUpdate() {
       update_.unshown << QPair<QString, double>(columns[i], value);
   };
   // The weighing's own arithmetic, with the browser's rules: gross and tare at three
-  // decimals whatever the weight decimals, packaging and deduction as they stand (and only
-  // where the list shows them), no percentages, and the settlement not rounded.
+  // decimals (more when the weight decimals allow more, so that no typed weight is rounded),
+  // packaging and deduction as they stand (and only where the list shows them), no
+  // percentages, and the settlement not rounded.
   const double gross = weight(0);
   const double tare = weight(1);
-  const double net = WeighingRecalc::Net(gross, tare, 3);
+  const double net = WeighingRecalc::Net(gross, tare, std::max(3, weightDecimals_));
   // A tare above the gross is refused: nothing of the edit is stored (a stored net is never
   // anything but gross - tare). A settlement below 0 is stored as 0.
   if (net < 0) throw EditRefused(NumberRules::NegativeNetText());
@@ -425,6 +430,7 @@ bool RecordBrowser::ReadRecalcSettings() {
   // The captions and settings are read before the row is locked.
   try {
     recalcCaptions_ = WeightCaptions();
+    weightDecimals_ = StationSettings::ReadWeightDecimalPlaces();
     shown_ = {ColumnShown(QStringLiteral("bzwzl")), ColumnShown(QStringLiteral("nkl")),
               ColumnShown(QStringLiteral("jszl"))};
     return true;

@@ -153,6 +153,8 @@ class RecordBrowser : public QDialog {
   // the list does not show, written after the row.
   bool recalculate_ = false;
   QStringList recalcCaptions_;
+  // The weight decimals (0404) a typed weight may have, read with the captions.
+  int weightDecimals_ = 2;
   struct Shown {
     bool packaging = false, deduction = false, settlement = false;
   } shown_;

@@ -10,6 +10,7 @@
 #include "shell/LocPara.h"
 #include "shell/TicketTemplate.h"
 #include "shell/UnitDM.h"
+#include "shell/WeighingRecalc.h"
 #include "shell/mdPublic.h"
 
 namespace {
@@ -128,6 +129,14 @@ QString StationSettings::WeightUnitText() const {
     case WeightUnit::NotRead: break;
   }
   return QString();
+}
+
+int StationSettings::WeightDecimalPlaces() const { return WeighingRecalc::WeightDecimalsOrDefault(weightDecimals.text); }
+
+int StationSettings::ReadWeightDecimalPlaces() {
+  QString v;
+  ReadInforCode(QStringLiteral("0404"), &v);
+  return WeighingRecalc::WeightDecimalsOrDefault(v);
 }
 
 const StationSettings& StationSettings::Current() { return Instance(); }

@@ -44,10 +44,10 @@ class StationSettings {
   // 5105: "1" normal, "2" automatic weighing; any other text ("3" the command mode) neither.
   enum class WeighMode { Other, Normal, Automatic };
 
-  // A decimals setting (0404, 0411, 0413), trimmed as read. The save and the recalculation
-  // read it by different rules (empty is 2 places for one and 0 for the other; a text that
-  // is no whole number stops the recalculation with a message quoting it), so the text
-  // stays beside the whole number it holds (none when empty or no whole number).
+  // A decimals setting (0404, 0411, 0413), trimmed as read, beside the whole number it holds
+  // (none when empty or no whole number). The weights' is read by one rule everywhere
+  // (WeightDecimalPlaces); the save and the recalculation read the price's and the amount's
+  // by their own (empty is 2 places for one and 0 for the other).
   struct Decimals {
     QString text;
     std::optional<int> places;
@@ -100,6 +100,14 @@ class StationSettings {
 
   // The text of the weight unit shown beside the weights: "kg", "吨", or empty (NotRead).
   QString WeightUnitText() const;
+  // The weight decimals (0404) by the station's one reading (WeighingRecalc::WeightDecimals),
+  // a setting that is none counted as the default: what a loaded record, the save and the
+  // ticket use (the take and the recalculation refuse such a setting).
+  int WeightDecimalPlaces() const;
+  // The same reading of the 0404 row as it stands in the database now, for the forms that
+  // work without the weighing screen (the stored-tare register, the record browsers): no row,
+  // or a read that fails (written to the error log), gives what an empty setting gives.
+  static int ReadWeightDecimalPlaces();
 
   // --- the station-wide instance and its owner's routines ---
   static const StationSettings& Current();

@@ -22,7 +22,8 @@ double EntryNumber(const QString& text, const QString& what) {
   return v;
 }
 
-// A decimals setting: a whole number from 0; empty counts as 0 decimals, as "%8.f" has none.
+// A decimals setting of the price or the amount: a whole number from 0; empty counts as 0
+// decimals, as "%8.f" has none.
 int DecimalsSetting(const QString& text, const QString& what) {
   const QString t = Trim(text);
   if (t.isEmpty()) return 0;
@@ -30,6 +31,24 @@ int DecimalsSetting(const QString& text, const QString& what) {
   if (!TryStrToInt(t, v) || v < 0) throw NotANumber{what, text};
   return v;
 }
+
+const QString kWeightDecimals = QStringLiteral("重量小数位数（系统参数0404）");
+
+std::optional<int> WeightDecimals(const QString& setting) {
+  const QString t = Trim(setting);
+  if (t.isEmpty()) return kDefaultWeightDecimals;
+  int v = 0;
+  if (!TryStrToInt(t, v) || v < 0 || v > kMaxWeightDecimals) return std::nullopt;
+  return v;
+}
+
+int WeightDecimalsOrThrow(const QString& setting) {
+  const std::optional<int> d = WeightDecimals(setting);
+  if (!d) throw NotANumber{kWeightDecimals, setting};
+  return *d;
+}
+
+int WeightDecimalsOrDefault(const QString& setting) { return WeightDecimals(setting).value_or(kDefaultWeightDecimals); }
 
 namespace {
 
@@ -56,8 +75,6 @@ const QString kPricePerTon = QStringLiteral("每吨单价（系统参数6001）"
 const QString kMinCharge = QStringLiteral("收费最小金额（系统参数6002）");
 
 }  // namespace
-
-const QString kWeightDecimals = QStringLiteral("重量小数位数（系统参数0404）");
 
 double Plus(double a, double b) { return Exact(a + b, DecimalPlaces(a), DecimalPlaces(b), false); }
 double Minus(double a, double b) { return Exact(a - b, DecimalPlaces(a), DecimalPlaces(b), false); }
@@ -96,10 +113,10 @@ QString FixedForm(double value, int decimals) {
 
 QString ShortForm(double value) { return FloatToStr(value == 0 ? 0.0 : value); }
 
-QString StoredTareText(const QString& typed) {
+QString StoredTareText(const QString& typed, int decimals) {
   // A weight by the weights' rule, written with as many decimals as the field showed ("12.30"
   // stays "12.30"), so the screen shows the stored tare as it showed the weighed one.
-  const NumberRules::Checked tare = NumberRules::Weight(typed, QString());
+  const NumberRules::Checked tare = NumberRules::Weight(typed, QString(), decimals);
   return tare.ok ? tare.text : QString();
 }
 
@@ -152,7 +169,7 @@ RecalcOutcome RecalcTexts(RecordTexts& r, const RecalcSettings& s) {
   RecalcOutcome out;
   enum Stage { Net, Settlement, Rest } stage = Net;
   try {
-    const int wd = DecimalsSetting(s.weightDecimals, kWeightDecimals);
+    const int wd = WeightDecimalsOrThrow(s.weightDecimals);
     const double g = EntryNumber(r.gross, QStringLiteral("重车"));
     const double t = EntryNumber(r.tare, QStringLiteral("空车"));
     const double n = WeighingRecalc::Net(g, t, wd);

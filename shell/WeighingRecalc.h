@@ -16,10 +16,23 @@ struct NotANumber {
 // An entry read as a number: blanks around it are ignored, an empty entry is 0; throws
 // NotANumber otherwise.
 double EntryNumber(const QString& text, const QString& what);
-// A decimals setting: a whole number from 0, empty counts as 0; throws NotANumber otherwise.
+// A decimals setting of the price or the amount: a whole number from 0, empty counts as 0;
+// throws NotANumber otherwise.
 int DecimalsSetting(const QString& text, const QString& what);
+// The weight decimals setting (InforCode 0404) as the station reads it everywhere: the take,
+// the recalculation, a loaded record, the save's check and statements and the ticket. Empty
+// (no row read yet, or blanks) is the setting's default, 2, and a whole number from 0 to 15 is
+// itself; anything else is none.
+std::optional<int> WeightDecimals(const QString& setting);
+// The take and the recalculation refuse a setting that is none: NotANumber naming it.
+int WeightDecimalsOrThrow(const QString& setting);
+// What cannot refuse (a loaded record, the save's statements, the ticket, the office forms)
+// counts such a setting as the default.
+int WeightDecimalsOrDefault(const QString& setting);
 // What the weight decimals setting is called in a message.
 extern const QString kWeightDecimals;
+inline constexpr int kDefaultWeightDecimals = 2;
+inline constexpr int kMaxWeightDecimals = 15;
 
 // Sum, difference and product rounded to the decimals their operands can produce, so
 // 12.3 - 12.2 is 0.1, not 0.10000000000000142.
@@ -46,8 +59,10 @@ QString FixedForm(double value, int decimals);
 // The short form: up to 15 significant digits, no trailing zeros.
 QString ShortForm(double value);
 // The text 存皮 and the stored-tare register store for a typed tare: a weight by the weights'
-// rule (NumberRules), with the decimals it was typed with; empty when the rule refuses it.
-QString StoredTareText(const QString& typed);
+// rule (NumberRules) with at most `decimals` decimals (the weight decimals: the screen takes
+// the stored tare as the record's tare), with the decimals it was typed with; empty when the
+// rule refuses it.
+QString StoredTareText(const QString& typed, int decimals);
 // The pricing formula computes the amount (2 to 6); 1 clears it, others leave it.
 bool ComputedAmount(const QString& formula);
 

@@ -25,6 +25,6 @@ QHash<QString, QString> TicketFieldFormats(int weightDecimals, int priceDecimals
 
 QHash<QString, QString> StationTicketFormats() {
   const StationSettings& s = StationSettings::Current();
-  return TicketFieldFormats(DecimalsSetting(s.weightDecimals.text), DecimalsSetting(s.priceDecimals.text),
+  return TicketFieldFormats(s.WeightDecimalPlaces(), DecimalsSetting(s.priceDecimals.text),
                             DecimalsSetting(s.amountPrecision.text));
 }

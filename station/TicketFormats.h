@@ -7,6 +7,6 @@
 #include <QString>
 
 QHash<QString, QString> TicketFieldFormats(int weightDecimals, int priceDecimals, int amountDecimals);
-// The same from the station's settings (weight decimals, price decimals and amount precision,
-// read as the save reads them).
+// The same from the station's settings: the weight decimals by the station's one reading
+// (what a take shows), price decimals and amount precision as the save reads them.
 QHash<QString, QString> StationTicketFormats();

@@ -6,6 +6,7 @@
 #include "platform/db/Quote.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
+#include "shell/NumberRules.h"
 
 namespace {
 
@@ -56,6 +57,38 @@ QString ParseWeighingNumbers(const WeighingEntries& e, WeighingNumbers* n) {
   n->jz = n->mz - n->pz;
   return QString();
 }
+
+QString CheckWeighingNumbers(const WeighingEntries& e, int weightDecimals, WeighingNumbers* n) {
+  using NumberRules::Kind;
+  const struct {
+    const QString& text;
+    Kind kind;
+    int decimals;
+    const char* caption;
+  } entries[] = {
+      {e.mz, Kind::Weight, weightDecimals, "重车"},      {e.pz, Kind::Weight, weightDecimals, "空车"},
+      {e.bzwzl, Kind::Weight, weightDecimals, "包装物"}, {e.nkl, Kind::Weight, weightDecimals, "另扣"},
+      {e.jszl, Kind::Weight, weightDecimals, "结算重量"}, {e.js, Kind::Count, 0, "件数"},
+      {e.dj, Kind::Price, NumberRules::kDecimals, "单价"}, {e.je, Kind::Price, NumberRules::kDecimals, "金额"},
+      {e.sf, Kind::Weight, kPercentDecimals, "水份"},    {e.hy, Kind::Weight, kPercentDecimals, "含油"},
+      {e.zz, Kind::Weight, kPercentDecimals, "杂质"},
+  };
+  for (const auto& entry : entries) {
+    if (entry.text.trimmed().isEmpty()) continue;
+    const NumberRules::Checked checked =
+        NumberRules::Check(entry.kind, entry.text, QString::fromUtf8(entry.caption), entry.decimals);
+    if (!checked.ok) return checked.message;
+  }
+  // The plan figures come with the plan, not from the operator: they need only be numbers.
+  const QString what = ParseWeighingNumbers(e, n);
+  if (!what.isEmpty()) return what + QStringLiteral("必须是数字");
+  // A tare alone (the empty vehicle weighed first) is an open record; with both weights the
+  // gross is the larger.
+  if (n->Complete() && n->jz < 0) return NegativeNetMessage();
+  return QString();
+}
+
+QString NegativeNetMessage() { return QStringLiteral("空车重量不能大于重车重量：净重不能小于 0"); }
 
 int DecimalsSetting(const QString& setting) {
   int n = 0;

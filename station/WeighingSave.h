@@ -64,6 +64,16 @@ struct WeighingNumbers {
 // Reads the number entries (blanks around are ignored; empty is 0). Returns the screen
 // caption of the first entry that holds no number ("件数"), or empty text when all do.
 QString ParseWeighingNumbers(const WeighingEntries& entries, WeighingNumbers* numbers);
+// The save's check: every entry the operator fills by the number rule of its kind
+// (NumberRules; empty is 0): the weights with at most `weightDecimals` decimals, so the
+// statements store them unrounded, the pieces a count, the price and amount as prices, the
+// percentages with four decimals; the plan figures the panel shows read as numbers. A
+// complete weighing (gross and tare above 0) whose tare exceeds its gross is refused too.
+// Returns the message of the first refusal, naming the field and its rule, or empty text,
+// and then the numbers read.
+QString CheckWeighingNumbers(const WeighingEntries& entries, int weightDecimals, WeighingNumbers* numbers);
+// The refusal of a weighing whose tare exceeds its gross.
+QString NegativeNetMessage();
 
 // Decimals of the settings: weights (InforCode 0404), the unit price (0411), the amount
 // (0413), and the weight unit's text (from 0403).
@@ -71,7 +81,8 @@ struct WeighingFormats {
   int weightDecimals = 2, priceDecimals = 2, amountDecimals = 2;
   QString weightUnit;
 };
-// The decimals a setting asks for: a whole number from 0 to 15; anything else gives 2.
+// The decimals the price (0411) or amount (0413) setting asks for: a whole number from 0 to
+// 15; anything else gives 2. The weights' setting is read by WeighingRecalc::WeightDecimals.
 int DecimalsSetting(const QString& setting);
 
 // "%8.<decimals>f": the value rounded half away from zero, right-aligned in 8 characters.

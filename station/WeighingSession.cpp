@@ -150,7 +150,7 @@ WeighingEntries WeighingSession::Entries() const {
 void WeighingSession::LoadColumns(Query* q, int use) {
   // Weights show with the weight decimals, as a weight taken from the indicator shows and
   // the ticket prints them ("35.50", not the stored number's "35.5").
-  const int decimals = DecimalsSetting(StationSettings::Current().weightDecimals.text);
+  const int decimals = StationSettings::Current().WeightDecimalPlaces();
   for (const RecordColumn& c : RecordColumns()) {
     if (!(c.uses & use) || !c.field) continue;
     QString text = Column(q, c.column);
@@ -460,7 +460,7 @@ WeighingSession::TakeResult WeighingSession::Take(TakeKind kind, Side scale, con
   };
   try {
     // Nothing is written while the live weight or the decimals cannot be read.
-    const int decimals = DecimalsSetting(StationSettings::Current().weightDecimals.text, kWeightDecimals);
+    const int decimals = WeightDecimalsOrThrow(StationSettings::Current().weightDecimals.text);
     const QString scaleText = scale == Side::Two ? QStringLiteral("2") : QStringLiteral("1");
     const QString w = FixedForm(EntryNumber(liveText, scaleText + QStringLiteral("#称重数据")), decimals);
     if (kind == TakeKind::Auto) {
@@ -699,7 +699,7 @@ WeighingSession::SaveResult WeighingSession::Save(Connection* connection, const 
   // never one typed into the field or left from another weighing.
   entries.by9 = weighingCard_;
   WeighingNumbers numbers;
-  result.what = ParseWeighingNumbers(entries, &numbers);
+  result.what = CheckWeighingNumbers(entries, StationSettings::Current().WeightDecimalPlaces(), &numbers);
   if (!result.what.isEmpty()) {
     result.status = SaveResult::NotANumber;
     return result;
@@ -726,7 +726,7 @@ WeighingSession::SaveResult WeighingSession::Save(Connection* connection, const 
   const bool loadedOpen = loaded && loadedSfwc_.trimmed() == kOpen;
   WeighingFormats formats;
   const StationSettings& settings = StationSettings::Current();
-  formats.weightDecimals = DecimalsSetting(settings.weightDecimals.text);
+  formats.weightDecimals = settings.WeightDecimalPlaces();
   formats.priceDecimals = DecimalsSetting(settings.priceDecimals.text);
   formats.amountDecimals = DecimalsSetting(settings.amountPrecision.text);
   formats.weightUnit = settings.WeightUnitText();
@@ -865,7 +865,7 @@ WeighingSession::TareResult WeighingSession::StoreTare(const std::function<bool(
   }
   // The stored tare becomes the tare of the vehicle's next weighings: a text that is no
   // number ("12,3", "12.3吨") is refused as the save refuses it.
-  const QString tare = WeighingRecalc::StoredTareText(result.typed);
+  const QString tare = WeighingRecalc::StoredTareText(result.typed, StationSettings::Current().WeightDecimalPlaces());
   if (tare.isEmpty()) {
     result.status = TareResult::NotANumber;
     return result;

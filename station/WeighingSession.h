@@ -248,7 +248,7 @@ class WeighingSession : public QObject {
       Unchanged,           // the record held as stored: nothing was written
       NotInPosition,       // the vehicle is not in position on the current scale: nothing, silently
       LookupFailed,        // the vehicle's lookup failed: nothing is saved for it
-      NotANumber,          // an entry that must be a number is none (what: its caption)
+      NotANumber,          // an entry the number rules refuse (what: the message naming it and its rule)
       NoTicket,            // a new record without a ticket number
       TicketTaken,         // the reserved number is stored already: newTicket is drawn instead
       RecordGone,          // the record is no longer in the table

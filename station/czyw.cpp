@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/ScrollSurface.h"
+#include "platform/ui/WNNumberEdit.h"
 #include "shell/FormRegistry.h"
 #include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
@@ -184,9 +185,12 @@ void Tfwczyw::ConnectHandlers() {
   }
 
   // Key handling of the fields: digit filters, Enter jumps, the vehicle field.
+  // A paste is checked as typing is (installed after the filter, so it sees the paste key first).
   for (QLineEdit* e : {ui->db_maozhong, ui->db_pizhong, ui->db_lingkou, ui->db_danjia, ui->db_suifen,
-                       ui->db_zaze, ui->db_hanyu})
+                       ui->db_zaze, ui->db_hanyu}) {
     e->installEventFilter(this);
+    GuardPastes(e, [this](const QString& pasted) { return DigitPaste(pasted); });
+  }
   ui->db_biahao->installEventFilter(this);
   if (ui->db_biahao->lineEdit()) ui->db_biahao->lineEdit()->installEventFilter(this);
   // The weight panels are dragged with the mouse.
@@ -416,6 +420,14 @@ bool Tfwczyw::DigitKeyPress(QChar ch) {
   if (EntryLists::DigitEntryChar(ch)) return true;
   MessageBox(QStringLiteral("此处只能输入数字"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
   return false;
+}
+
+bool Tfwczyw::DigitPaste(const QString& pasted) {
+  // Control characters (a line break, a tab) belong to no number either; the refusal is the
+  // typing filter's one box.
+  for (QChar c : pasted)
+    if (c.unicode() < 32 || !EntryLists::DigitEntryChar(c)) return DigitKeyPress(QChar(0));
+  return true;
 }
 
 // --- entry fields ---

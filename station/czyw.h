@@ -176,6 +176,9 @@ class Tfwczyw : public QDialog {
   // The digit filter of the weight, price and deduction edits: true when ch may be typed;
   // a refused character is told ("此处只能输入数字").
   bool DigitKeyPress(QChar ch);
+  // The same filter for a text pasted into those edits: every character one that may be
+  // typed, else the one box and nothing pasted.
+  bool DigitPaste(const QString& pasted);
 
   // --- the record: lookup, today's list ---
   // The session's lookup of the weighing of a vehicle, for the vehicle field and the card
@@ -209,8 +212,12 @@ class Tfwczyw : public QDialog {
   void ShowTake(const WeighingSession::TakeResult& r, bool second);
   // The lamp of the scale a weight was taken from red, the other one's in the highlight.
   void PaintTakeLamps(bool second);
-  // The boxes of a recalculation: the plan reached, a text that is no number.
+  // The boxes of a recalculation: the plan reached, a text that is no number. A text that is
+  // no number is said once: the recalculations that follow (each key released in a weighing
+  // field) find it again and say nothing until it is mended, another one is found or a new
+  // record starts.
   void ShowRecalc(const WeighingRecalc::RecalcOutcome& outcome);
+  QString recalcProblemSaid_;
 
   // --- saving and printing (station/czyw_save.cpp, czyw_print.cpp) ---
   // 保存, 打印 and the unattended cycle enter the save here, one at a time: while a save

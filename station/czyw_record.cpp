@@ -123,6 +123,8 @@ void Tfwczyw::ApplyNewRecordRights() {
   } else {
     for (QLineEdit* e : {ui->db_jinzhong, ui->db_jgzl}) e->setReadOnly(true);
   }
+  // A text the last record's recalculation found is said again should the next one hold it.
+  recalcProblemSaid_.clear();
   ui->db_biahao->setFocus();
 }
 

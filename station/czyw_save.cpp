@@ -109,7 +109,7 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
     case Result::LookupFailed:
       return refuse(LookupFailedText(true));
     case Result::NotANumber:
-      return refuse(r.what + QStringLiteral("必须是数字，记录未保存！"));
+      return refuse(r.what + QStringLiteral("，记录未保存！"));
     case Result::NoTicket:
       return refuse(QStringLiteral("没有磅单号，记录未保存！请重新输入车号取号后再保存。"));
     case Result::TicketTaken:

@@ -2,6 +2,7 @@
 
 #include "platform/ui/MessageBox.h"
 #include "shell/NumberRules.h"
+#include "shell/StationSettings.h"
 #include "shell/mdPublic.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"
@@ -35,7 +36,8 @@ void Tfwczyw::ToolButton3Click() {
       ui->db_pizhong->setFocus();
       return;
     case Result::NotANumber:
-      MessageDlg(NumberRules::Message(NumberRules::Kind::Weight, QStringLiteral("空车重量")) +
+      MessageDlg(NumberRules::Message(NumberRules::Kind::Weight, QStringLiteral("空车重量"),
+                                     StationSettings::Current().WeightDecimalPlaces()) +
                      QStringLiteral("，皮重没有保存！"),
                  MsgDlgType::Warning, MsgButtons::Yes);
       ui->db_pizhong->setFocus();

@@ -145,5 +145,7 @@ void Tfwczyw::ShowTake(const WeighingSession::TakeResult& r, bool second) {
 void Tfwczyw::ShowRecalc(const RecalcOutcome& outcome) {
   if (outcome.planWarning)
     MessageBox(QStringLiteral("注意：此单计划任务号即将完成或超额完成！"), kCaption, MsgButtons::Ok, MsgIcon::Information);
+  if (outcome.problem == recalcProblemSaid_) return;
+  recalcProblemSaid_ = outcome.problem;
   if (!outcome.problem.isEmpty()) MessageBox(outcome.problem, kCaption, MsgButtons::Ok, MsgIcon::Warning);
 }

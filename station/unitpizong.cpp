@@ -20,6 +20,7 @@
 #include "platform/ui/ModalHost.h"
 #include "shell/NumberRules.h"
 #include "shell/Rights.h"
+#include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/WeighingRecalc.h"
 #include "shell/WriteFailure.h"
@@ -217,9 +218,11 @@ void Tfmunitpizong::ToolButton8Click() {
   }
   // The register's tares are the weighing screen's: the same check (存皮's), so a text the
   // screen would refuse ("12,3", "-5", "1e3") is never stored here.
-  const QString tare = WeighingRecalc::StoredTareText(ui->suiEdit2->text());
+  const int decimals = StationSettings::ReadWeightDecimalPlaces();
+  const QString tare = WeighingRecalc::StoredTareText(ui->suiEdit2->text(), decimals);
   if (tare.isEmpty()) {
-    Warn(NumberRules::Message(NumberRules::Kind::Weight, QStringLiteral("皮重")) + QStringLiteral("，皮重没有保存！"));
+    Warn(NumberRules::Message(NumberRules::Kind::Weight, QStringLiteral("皮重"), decimals) +
+         QStringLiteral("，皮重没有保存！"));
     ui->suiEdit2->setFocus();
     ui->suiEdit2->selectAll();
     return;

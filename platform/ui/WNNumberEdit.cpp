@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/text/DecimalDigits.h"
 #include "platform/ui/EnterAsTab.h"
@@ -269,20 +270,79 @@ void TWNNumberEdit::PasteFromClipboard() {
   if (AcceptPaste(QGuiApplication::clipboard()->text())) paste();
 }
 
-QMenu* TWNNumberEdit::CreateContextMenu() {
-  QMenu* menu = createStandardContextMenu();
+QMenu* ContextMenuWithPaste(QLineEdit* edit, const std::function<void()>& paste) {
+  QMenu* menu = edit->createStandardContextMenu();
   // The standard entry pastes unchecked; put one that checks in its place.
   const QString pasteLabel = QLineEdit::tr("&Paste");
   for (QAction* standard : menu->actions()) {
     if (standard->text().section(QLatin1Char('\t'), 0, 0) != pasteLabel) continue;
     auto* checked = new QAction(standard->icon(), standard->text(), menu);
     checked->setEnabled(standard->isEnabled());
-    connect(checked, &QAction::triggered, this, &TWNNumberEdit::PasteFromClipboard);
+    QObject::connect(checked, &QAction::triggered, edit, paste);
     menu->insertAction(standard, checked);
     menu->removeAction(standard);
     break;
   }
   return menu;
+}
+
+QMenu* TWNNumberEdit::CreateContextMenu() {
+  return ContextMenuWithPaste(this, [this] { PasteFromClipboard(); });
+}
+
+namespace {
+
+class PasteGuard : public QObject {
+ public:
+  PasteGuard(QLineEdit* edit, std::function<bool(const QString&)> accept)
+      : QObject(edit), edit_(edit), accept_(std::move(accept)) {}
+
+  void Paste(QClipboard::Mode mode) {
+    if (edit_->isReadOnly()) return;
+    const QString pasted = QGuiApplication::clipboard()->text(mode);
+    if (pasted.isEmpty() || !accept_(pasted)) return;
+    if (mode == QClipboard::Clipboard) {
+      edit_->paste();
+    } else {
+      edit_->insert(pasted);
+    }
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != edit_) return false;
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) return false;
+        Paste(QClipboard::Clipboard);
+        return true;
+      case QEvent::ContextMenu: {
+        QMenu* menu = ContextMenuWithPaste(edit_, [this] { Paste(QClipboard::Clipboard); });
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+      }
+      case QEvent::MouseButtonRelease: {
+        // The middle button pastes the selection clipboard where the platform has one.
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection()) return false;
+        Paste(QClipboard::Selection);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QLineEdit* edit_;
+  std::function<bool(const QString&)> accept_;
+};
+
+}  // namespace
+
+void GuardPastes(QLineEdit* edit, std::function<bool(const QString& pasted)> accept) {
+  edit->setAcceptDrops(false);
+  edit->installEventFilter(new PasteGuard(edit, std::move(accept)));
 }
 
 void TWNNumberEdit::contextMenuEvent(QContextMenuEvent* event) {

@@ -26,8 +26,21 @@
 // kNoEnterAsTab: Enter is left to the edit and its dialog.
 #include <QLineEdit>
 #include <QString>
+#include <functional>
 
 class QMenu;
+
+// The standard context menu of a line edit with its Paste entry running `paste` instead of
+// the unchecked one. The caller owns the menu.
+QMenu* ContextMenuWithPaste(QLineEdit* edit, const std::function<void()>& paste);
+
+// Guards every paste into a plain line edit as TWNNumberEdit guards its own: the paste key,
+// the context menu's Paste and the middle button hand the clipboard text to `accept`, and it
+// goes in (replacing the selection) only when `accept` takes it; `accept` says a refusal
+// itself, once. Drops are switched off: they would bypass the check. Read-only edits paste
+// nothing anyway. The guard is a child of the edit and must be the last event filter
+// installed on it, so that it sees the paste key first.
+void GuardPastes(QLineEdit* edit, std::function<bool(const QString& pasted)> accept);
 
 class TWNNumberEdit : public QLineEdit {
   Q_OBJECT

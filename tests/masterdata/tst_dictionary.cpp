@@ -106,11 +106,11 @@ const Member kMembers[] = {
      "1,2,3,4", false, "suiEdit4", false},
     {"Tfmunitywlx", "Dict_HWName", "bm", "125", "suiEdit1=bm,suiEdit2=pm,suiEdit4=zjf,suiEdit6=djzl,suiEdit5=bz",
      "suiEdit1=编码不能为空，请输入!,suiEdit2=品名不能为空，请输入!,suiEdit4=助记符不能为空，请输入!,"
-     "suiEdit6#单件重量必须是不小于 0 的数，最多 14 位整数、4 位小数,D",
+     "suiEdit6#单件重量必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字,D",
      "编码", "suiEdit1|记录吗？", "1,2,3,4", "1,2,3,4,5", false, "suiEdit5", false},
     {"Tfmunithwxx", "Dict_CWName", "bm", "131", "suiEdit1=bm,suiEdit2=hw,suiEdit6=je,suiEdit4=zjf,suiEdit5=bz",
      "suiEdit1=卡号不能为空，请输入!,suiEdit2=姓名不能为空，请输入!,suiEdit4=助记符不能为空，请输入!,D,"
-     "suiEdit6#金额必须是不小于 0 的数，最多 14 位整数、4 位小数",
+     "suiEdit6#金额必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字",
      "编码", "suiEdit1|记录吗？", "1,2,3,4,5,6", "1,2,3,4,5,6", false, "suiEdit5", false},
     {"Tfmyyhc", "Dict_yysz", "lsh", "", "suiEdit1=yysysxh,suiEdit2=syd,Memo1=yywb",
      "suiEdit1=语音使用顺序号 不能为空，请输入!,D,suiEdit2=使用点不能为空，请输入!,Memo1=语音文本不能为空，请输入!",
@@ -554,7 +554,7 @@ void TstDictionary::numbers_data() {
   QTest::addColumn<QString>("message");
   // The goods' unit weight by the weights' rule, the location's amount by the prices' rule:
   // stored as typed, or refused with the rule, alike on both engines.
-  const QString djzl = QStringLiteral("单件重量必须是不小于 0 的数，最多 14 位整数、4 位小数"), je = QStringLiteral("金额必须是不小于 0 的数，最多 14 位整数、4 位小数");
+  const QString djzl = QStringLiteral("单件重量必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字"), je = QStringLiteral("金额必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字");
   QTest::newRow("goods empty") << "Tfmunitywlx" << "" << "0" << "";
   QTest::newRow("goods 12.5") << "Tfmunitywlx" << " 12.5 " << "12.5" << "";
   QTest::newRow("goods abc") << "Tfmunitywlx" << "abc" << "" << djzl;

@@ -341,9 +341,9 @@ class TstUnitjhgl : public QObject {
     QTest::newRow("numbers") << " 120.5" << "3" << "100" << "" << "120.5/3/100";
     QTest::newRow("4 decimals") << "1.0001" << "0.5" << "0.1235" << "" << "1.0001/0.5/0.1235";
     // The quantities are weights, the price a price: each by its rule, refused with it.
-    const QString planned = QStringLiteral("计划数量必须是不小于 0 的数，最多 14 位整数、4 位小数");
-    const QString done = QStringLiteral("完成数量必须是不小于 0 的数，最多 14 位整数、4 位小数");
-    const QString price = QStringLiteral("计划价格必须是不小于 0 的数，最多 14 位整数、4 位小数");
+    const QString planned = QStringLiteral("计划数量必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字");
+    const QString done = QStringLiteral("完成数量必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字");
+    const QString price = QStringLiteral("计划价格必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字");
     QTest::newRow("planned not a number") << "12吨" << "" << "" << planned << "";
     QTest::newRow("done not a number") << "1" << "1,5" << "" << done << "";
     QTest::newRow("planned DBL_MAX") << "1.7976931348623157e308" << "" << "" << planned << "";

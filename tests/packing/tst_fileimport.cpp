@@ -336,7 +336,7 @@ class TestFileImport : public QObject {
         << "N1,1\r\nN2,1\r\nN1,3\r\n"
         << QStringList{"N1,1", "N2,1", "N1,3", "周转箱编号'N1'重复，请查对!", "共有1条周转箱信息有问题，请查对!"};
     QTest::newRow("weight no number") << "N1,1,5\r\nN2,\r\n"
-                                      << QStringList{"N1,1,5", "周转箱编号:N1重量必须是不小于 0 的数，最多 14 位整数、4 位小数，请查对!", "N2,",
+                                      << QStringList{"N1,1,5", "周转箱编号:N1重量必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字，请查对!", "N2,",
                                                      "周转箱编号:N2重量没有，数据不完整，请查对!",
                                                      "共有2条周转箱信息有问题，请查对!"};
     QTest::newRow("no comma") << "B001\r\n"
@@ -353,13 +353,15 @@ class TestFileImport : public QObject {
     QCOMPARE(Rows("t_boxreturn_t"), 1);
   }
 
-  // The turnover box's weight is a weight (numeric(18,4)): a text the weights' rule refuses is
-  // named with its line and nothing is stored, on both engines alike, never rounded by one
-  // and stored as written by the other; a weight it takes is stored as written.
+  // The turnover box's weight is a weight (numeric(18,4), at most 15 significant digits): a text
+  // the weights' rule refuses is named with its line and nothing is stored, on both engines
+  // alike, never rounded by one and stored as written by the other; a weight it takes is
+  // stored as written.
   void turnoverBoxWeightRange_data() {
     QTest::addColumn<QString>("weight");
     QTest::addColumn<bool>("stored");
-    QTest::newRow("largest") << "99999999999999.9999" << true;
+    QTest::newRow("largest") << "99999999999999.9" << true;  // 15 significant digits
+    QTest::newRow("18 significant digits") << "99999999999999.9999" << false;
     QTest::newRow("4 decimals") << "0.1235" << true;
     QTest::newRow("plus sign, zero") << "+0" << true;
     QTest::newRow("-5") << "-5" << false;
@@ -382,7 +384,7 @@ class TestFileImport : public QObject {
       QCOMPARE(fx.Boxes().Texts().last(), kSuccess);
       QCOMPARE(fx.Scalar("select 重量 from t_boxreturn_t where 周转箱编号='B2'").toDouble(), weight.toDouble());
     } else {
-      QCOMPARE(MemoLines(f), (QStringList{"B1,1", "B2," + weight, "周转箱编号:B2重量必须是不小于 0 的数，最多 14 位整数、4 位小数，请查对!",
+      QCOMPARE(MemoLines(f), (QStringList{"B1,1", "B2," + weight, "周转箱编号:B2重量必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字，请查对!",
                                           "共有1条周转箱信息有问题，请查对!"}));
     }
   }
@@ -491,7 +493,7 @@ class TestFileImport : public QObject {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("reason");
     QTest::newRow("box weight no number") << int(ImportFormat::TurnoverBox) << QByteArray("A1,1\r\nA2,2\r\nA3,x\r\n")
-                                          << QStringLiteral("重量必须是不小于 0 的数，最多 14 位整数、4 位小数");
+                                          << QStringLiteral("重量必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字");
     QTest::newRow("product line not GBK") << int(ImportFormat::Product) << QByteArray("P1,a,b,c\r\nP2,a,b,c\r\n\x81\r\n")
                                           << QStringLiteral("不是GBK编码");
   }

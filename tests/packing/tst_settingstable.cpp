@@ -463,7 +463,7 @@ class TestSettingsTable : public QObject {
     QTest::addColumn<QString>("stored");   // select of the stored value
     // Every weight of the forms by the weights' rule: a text it refuses is told and stores
     // nothing, on both engines alike; a weight it takes is stored as typed.
-    const QString weight = QStringLiteral("重量必须是不小于 0 的数，最多 14 位整数、4 位小数");
+    const QString weight = QStringLiteral("重量必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字");
     QTest::newRow("box weight, comma") << "Tfmbzszlsz" << "WNNumberEdit1" << "1,5" << weight << "";
     QTest::newRow("box weight, mixed") << "Tfmbzszlsz" << "WNNumberEdit1" << "abc-1e5,7" << weight << "";
     QTest::newRow("box weight, -5") << "Tfmbzszlsz" << "WNNumberEdit1" << "-5" << weight << "";
@@ -477,13 +477,13 @@ class TestSettingsTable : public QObject {
     QTest::newRow("box weight, 4 decimals") << "Tfmbzszlsz" << "WNNumberEdit1" << "2.9999" << ""
                                             << "select 重量 from t_standard_set_t where 空箱型号='M9'";
     QTest::newRow("increment, comma") << "Tfmbzszlsz" << "WNNumberEdit2" << "0,5"
-                                      << "整箱重量增加必须是不小于 0 的数，最多 14 位整数、4 位小数" << "";
+                                      << "整箱重量增加必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字" << "";
     QTest::newRow("increment, 5 decimals") << "Tfmbzszlsz" << "WNNumberEdit2" << "0.12345"
-                                           << "整箱重量增加必须是不小于 0 的数，最多 14 位整数、4 位小数" << "";
-    QTest::newRow("turnover box") << "Tfmunitboxreturn" << "WNNumberEdit1" << "2,25" << "周转箱重量必须是不小于 0 的数，最多 14 位整数、4 位小数" << "";
-    QTest::newRow("turnover box, -5") << "Tfmunitboxreturn" << "WNNumberEdit1" << "-5" << "周转箱重量必须是不小于 0 的数，最多 14 位整数、4 位小数" << "";
-    QTest::newRow("tolerance") << "Tfmtscpwcsz" << "WNNumberEdit1" << "1,5" << "准许误差必须是不小于 0 的数，最多 14 位整数、4 位小数" << "";
-    QTest::newRow("tolerance, 1e3") << "Tfmtscpwcsz" << "WNNumberEdit1" << "1e3" << "准许误差必须是不小于 0 的数，最多 14 位整数、4 位小数" << "";
+                                           << "整箱重量增加必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字" << "";
+    QTest::newRow("turnover box") << "Tfmunitboxreturn" << "WNNumberEdit1" << "2,25" << "周转箱重量必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字" << "";
+    QTest::newRow("turnover box, -5") << "Tfmunitboxreturn" << "WNNumberEdit1" << "-5" << "周转箱重量必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字" << "";
+    QTest::newRow("tolerance") << "Tfmtscpwcsz" << "WNNumberEdit1" << "1,5" << "准许误差必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字" << "";
+    QTest::newRow("tolerance, 1e3") << "Tfmtscpwcsz" << "WNNumberEdit1" << "1e3" << "准许误差必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字" << "";
   }
   void numberEditsRefuseNotNumbers() {
     QFETCH(QString, form);

@@ -154,14 +154,14 @@ class TestShipments : public QObject {
     QTest::newRow("quantity $1F") << "000" << "K1,X,$1F,L,12.5,,A" << "产品数量不是大于零的整数";
     // The file's total is a weight: the weights' rule, alike on both engines.
     const QString rule = QStringLiteral("合计重量%1");
-    QTest::newRow("weight x") << "000" << "K1,X,3,L,x,,A" << rule.arg("必须是不小于 0 的数，最多 14 位整数、4 位小数");
-    QTest::newRow("weight empty") << "000" << "K1,X,3,L,,,A" << rule.arg("必须是不小于 0 的数，最多 14 位整数、4 位小数");
-    QTest::newRow("weight -5") << "000" << "K1,X,3,L,-5,,A" << rule.arg("必须是不小于 0 的数，最多 14 位整数、4 位小数");
-    QTest::newRow("weight -0") << "000" << "K1,X,3,L,-0,,A" << rule.arg("必须是不小于 0 的数，最多 14 位整数、4 位小数");
-    QTest::newRow("weight 1e3") << "000" << "K1,X,3,L,1e3,,A" << rule.arg("必须是不小于 0 的数，最多 14 位整数、4 位小数");
+    QTest::newRow("weight x") << "000" << "K1,X,3,L,x,,A" << rule.arg("必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字");
+    QTest::newRow("weight empty") << "000" << "K1,X,3,L,,,A" << rule.arg("必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字");
+    QTest::newRow("weight -5") << "000" << "K1,X,3,L,-5,,A" << rule.arg("必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字");
+    QTest::newRow("weight -0") << "000" << "K1,X,3,L,-0,,A" << rule.arg("必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字");
+    QTest::newRow("weight 1e3") << "000" << "K1,X,3,L,1e3,,A" << rule.arg("必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字");
     QTest::newRow("weight 30 digits") << "000" << "K1,X,3,L,123456789012345678901234567890.5,,A"
-                                      << rule.arg("必须是不小于 0 的数，最多 14 位整数、4 位小数");
-    QTest::newRow("weight 5 decimals") << "000" << "K1,X,3,L,0.12345,,A" << rule.arg("必须是不小于 0 的数，最多 14 位整数、4 位小数");
+                                      << rule.arg("必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字");
+    QTest::newRow("weight 5 decimals") << "000" << "K1,X,3,L,0.12345,,A" << rule.arg("必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字");
     QTest::newRow("weight 4 decimals") << "000" << "K1,X,3,L,1.0001,,A" << "1.0001|0.333366666666667|0|0";
   }
   void weightRules() {
@@ -286,7 +286,7 @@ class TestShipments : public QObject {
     QCOMPARE(memo.size(), 8 + 5);
     QCOMPARE(memo[8], QStringLiteral("第2行：产品数量不是大于零的整数"));
     QCOMPARE(memo[9], QStringLiteral("第3行：产品数量不是大于零的整数"));
-    QCOMPARE(memo[10], QStringLiteral("第4行：合计重量必须是不小于 0 的数，最多 14 位整数、4 位小数"));
+    QCOMPARE(memo[10], QStringLiteral("第4行：合计重量必须是不小于 0 的数，最多 14 位整数、4 位小数、15 位有效数字"));
     QVERIFY2(memo[11].startsWith(QStringLiteral("第5行：")) && memo[11].size() > 4, qPrintable(memo[11]));
     QVERIFY2(memo[12].startsWith(QStringLiteral("第7行：")) && memo[12].size() > 4, qPrintable(memo[12]));
     // The refused line's statement is in the error log, as the line-by-line import ran it.

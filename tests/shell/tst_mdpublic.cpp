@@ -12,6 +12,8 @@
 #include "platform/shell/Clock.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Gbk.h"
+#include "shell/NumberRules.h"
+#include "shell/StationSettings.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "tests/support/TestFixture.h"
@@ -51,7 +53,8 @@ class TstMdPublic : public QObject {
   void initTestCase() {
     fixture_.ReadOnlyFunctions({"connectDbKeepsOpenConnection", "connectDbFailureIsLogged",
                                 "selectInfoDsHandsOutSharedSource", "scalarQuery", "keyExists"});
-    fixture_.FunctionsWithoutDatabase({"errorLogEntry", "errorLogAppends", "errorLogUnwritableGivesFalse", "hexToInt"});
+    fixture_.FunctionsWithoutDatabase(
+        {"errorLogEntry", "errorLogAppends", "errorLogUnwritableGivesFalse", "hexToInt", "numberRules"});
   }
   void init() {
     listQuery = ListQuery();
@@ -100,6 +103,11 @@ class TstMdPublic : public QObject {
 
   void dictListPosition_data();
   void dictListPosition();
+
+  void numberRules_data();
+  void numberRules();
+  void weightDecimalsRow_data();
+  void weightDecimalsRow();
 
  private:
   QString LogPath() const { return fixture_.Path(QStringLiteral("ErrorLog.txt")); }
@@ -679,6 +687,81 @@ void TstMdPublic::dictListPosition() {
   QFETCH(QString, xh);
   QFETCH(qint64, position);
   QCOMPARE(DictListPosition(xh), position);
+}
+
+// The number rules by kind: a weight (and a price) has no sign, no exponent, at most 14 integer
+// digits, 15 significant digits (what a double keeps, so both engines store the same number)
+// and the decimals allowed, which are never rounded away; a count is whole.
+void TstMdPublic::numberRules_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<int>("decimals");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("checked");  // empty: refused
+  const int weight = int(NumberRules::Kind::Weight), price = int(NumberRules::Kind::Price),
+            count = int(NumberRules::Kind::Count);
+  QTest::newRow("-5") << weight << 2 << "-5" << "";
+  QTest::newRow("-0") << weight << 2 << "-0" << "";
+  QTest::newRow("1e3") << weight << 2 << "1e3" << "";
+  QTest::newRow("12,3") << weight << 2 << "12,3" << "";
+  QTest::newRow("17 nines") << weight << 2 << "99999999999999999" << "";
+  QTest::newRow("15 integer digits") << weight << 2 << "123456789012345" << "";
+  QTest::newRow("16 significant digits") << weight << 2 << "12345678901234.56" << "";
+  QTest::newRow("16 significant, 4 decimals") << weight << 4 << "123456789012.3456" << "";
+  QTest::newRow("1.23456 at 2") << weight << 2 << "1.23456" << "";
+  QTest::newRow("1.23456 at 5") << weight << 5 << "1.23456" << "1.23456";
+  QTest::newRow("12.5 at 0") << weight << 0 << "12.5" << "";
+  QTest::newRow("12 at 0") << weight << 0 << "12" << "12";
+  QTest::newRow("15 significant digits") << weight << 2 << "1234567890123.45" << "1234567890123.45";
+  QTest::newRow("14 digits, trailing zeros") << weight << 4 << "12345678901234.5000" << "12345678901234.5000";
+  QTest::newRow("small, leading zeros") << weight << 4 << "000.0001" << "0.0001";
+  QTest::newRow("sign and blanks") << weight << 2 << " +035.50 " << "35.50";
+  QTest::newRow("price 4 decimals") << price << 4 << "20.1234" << "20.1234";
+  QTest::newRow("price 5 decimals") << price << 4 << "20.12345" << "";
+  QTest::newRow("pieces -3") << count << 0 << "-3" << "";
+  QTest::newRow("pieces 2.5") << count << 0 << "2.5" << "";
+  QTest::newRow("pieces 3") << count << 0 << "3" << "3";
+}
+
+void TstMdPublic::numberRules() {
+  QFETCH(int, kind);
+  QFETCH(int, decimals);
+  QFETCH(QString, text);
+  QFETCH(QString, checked);
+  const auto k = NumberRules::Kind(kind);
+  const NumberRules::Checked n = NumberRules::Check(k, text, QStringLiteral("重车"), decimals);
+  QCOMPARE(n.ok, !checked.isEmpty());
+  QCOMPARE(n.text, checked);
+  QCOMPARE(n.message, checked.isEmpty() ? NumberRules::Message(k, QStringLiteral("重车"), decimals) : QString());
+  // What is taken is stored as it was checked: its value has the same 15-digit text.
+  if (n.ok) QCOMPARE(n.value, checked.toDouble());
+}
+
+// The forms without the weighing screen read the 0404 row as the screen does: empty or missing
+// is the default, 2, and so is a setting that is no whole number from 0 to 15 (where the
+// screen's take would refuse it, a form has nothing to refuse).
+void TstMdPublic::weightDecimalsRow_data() {
+  QTest::addColumn<QString>("row");  // "(none)": no row
+  QTest::addColumn<int>("decimals");
+  QTest::newRow("seeded") << "2" << 2;
+  QTest::newRow("3") << "3" << 3;
+  QTest::newRow("0") << "0" << 0;
+  QTest::newRow("empty") << "" << 2;
+  QTest::newRow("no row") << "(none)" << 2;
+  QTest::newRow("5") << "5" << 5;
+  QTest::newRow("16") << "16" << 2;
+  QTest::newRow("no number") << "x" << 2;
+}
+
+void TstMdPublic::weightDecimalsRow() {
+  QFETCH(QString, row);
+  QFETCH(int, decimals);
+  fixture_.Exec(QStringLiteral("delete from InforCode where Code='0404'"));
+  if (row != QLatin1String("(none)"))
+    fixture_.Exec(QStringLiteral("insert into InforCode (Code, Infor) values ('0404', %1)").arg(QuotedStr(row)));
+  QCOMPARE(StationSettings::ReadWeightDecimalPlaces(), decimals);
+  QCOMPARE(NumberRules::RuleText(NumberRules::Kind::Weight, decimals),
+           decimals == 0 ? QStringLiteral("必须是不小于 0 的整数，最多 14 位")
+                         : QStringLiteral("必须是不小于 0 的数，最多 14 位整数、%1 位小数、15 位有效数字").arg(decimals));
 }
 
 QTEST_MAIN(TstMdPublic)

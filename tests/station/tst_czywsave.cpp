@@ -339,7 +339,7 @@ class TstCzywSave : public QObject {
     const QString ticket = form.Session().CurTicketNo();
     QCOMPARE(ticket, QString("20261213000001"));
     QCOMPARE(Reserved(), ticket);
-    Fill(form, {{"db_biahao", "沪A12345"}, {"db_pinming", "钢材"}, {"db_maozhong", "35.456"}, {"db_jieshu", "3"}});
+    Fill(form, {{"db_biahao", "沪A12345"}, {"db_pinming", "钢材"}, {"db_maozhong", "35.46"}, {"db_jieshu", "3"}});
     form.Session().SetLastWeight(WeighingSession::LastTake::Gross);
     form.ToolButton8Click();
     Settle();
@@ -530,12 +530,13 @@ class TstCzywSave : public QObject {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("pieces") << "db_jieshu" << "3件" << "件数必须是数字，记录未保存！";
+    const QString gross = QStringLiteral("重车必须是不小于 0 的数，最多 14 位整数、2 位小数、15 位有效数字，记录未保存！");
+    QTest::newRow("pieces") << "db_jieshu" << "3件" << "件数必须是不小于 0 的整数，最多 9 位，记录未保存！";
     QTest::newRow("planned quantity") << "ed_jhsl" << "1,000" << "计划数量必须是数字，记录未保存！";
     QTest::newRow("done quantity") << "ed_ywc" << "0'||'1" << "已完成必须是数字，记录未保存！";
-    QTest::newRow("gross") << "db_maozhong" << "3O" << "重车必须是数字，记录未保存！";
+    QTest::newRow("gross") << "db_maozhong" << "3O" << gross;
     // The largest double has no 15-digit form: it would be stored as infinity.
-    QTest::newRow("gross DBL_MAX") << "db_maozhong" << "1.7976931348623157e308" << "重车必须是数字，记录未保存！";
+    QTest::newRow("gross DBL_MAX") << "db_maozhong" << "1.7976931348623157e308" << gross;
   }
   void notNumbers() {
     QFETCH(QString, field);
@@ -552,6 +553,80 @@ class TstCzywSave : public QObject {
     QCOMPARE(Count("DICT_CZJL"), QString("0"));
     QCOMPARE(fx.Scalar("select KEYVALUES from ZY_SYSINFO where VIEWKEY='5'"), QString("0"));
     QCOMPARE(form.findChild<QLineEdit*>(field)->text(), text);
+  }
+
+  // The save stores only weights: each entry by the number rule of its kind (no sign, no
+  // exponent, at most 15 significant digits and the weight decimals of 0404, pieces a count), a
+  // tare above the gross refused. Each refusal is one box and stores nothing; what is accepted
+  // is stored as typed, never rounded.
+  void saveStoresOnlyWeights_data() {
+    QTest::addColumn<QString>("decimals");  // InforCode 0404
+    QTest::addColumn<QString>("gross");
+    QTest::addColumn<QString>("tare");
+    QTest::addColumn<QString>("field");  // one more entry, with its text
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");  // empty: stored
+    QTest::addColumn<QString>("stored");   // mz|pz|jz|nkl|js
+    const QString rule = QStringLiteral("必须是不小于 0 的数，最多 14 位整数、%1 位小数、15 位有效数字，记录未保存！");
+    QTest::newRow("gross -5") << "2" << "-5" << "" << "" << "" << "重车" + rule.arg(2) << "";
+    QTest::newRow("gross 1e3") << "2" << "1e3" << "" << "" << "" << "重车" + rule.arg(2) << "";
+    QTest::newRow("gross 17 nines") << "2" << "99999999999999999" << "" << "" << "" << "重车" + rule.arg(2) << "";
+    QTest::newRow("16 significant digits") << "2" << "12345678901234.56" << "" << "" << "" << "重车" + rule.arg(2) << "";
+    QTest::newRow("1.23456, 0404 = 2") << "2" << "1.23456" << "" << "" << "" << "重车" + rule.arg(2) << "";
+    QTest::newRow("tare 12.345, 0404 = 2") << "2" << "30" << "12.345" << "" << "" << "空车" + rule.arg(2) << "";
+    QTest::newRow("tare above gross") << "2" << "1000" << "2000" << "" << ""
+                                      << "空车重量不能大于重车重量：净重不能小于 0，记录未保存！" << "";
+    QTest::newRow("deduction -5") << "2" << "30" << "10" << "db_lingkou" << "-5" << "另扣" + rule.arg(2) << "";
+    QTest::newRow("pieces -3") << "2" << "30" << "10" << "db_jieshu" << "-3"
+                               << "件数必须是不小于 0 的整数，最多 9 位，记录未保存！" << "";
+    QTest::newRow("pieces 2.5") << "2" << "30" << "10" << "db_jieshu" << "2.5"
+                                << "件数必须是不小于 0 的整数，最多 9 位，记录未保存！" << "";
+    QTest::newRow("0404 = 0, 12.5") << "0" << "12.5" << "" << "" << "" << "重车必须是不小于 0 的整数，最多 14 位，记录未保存！"
+                                    << "";
+    // Accepted: stored as typed.
+    QTest::newRow("1.23456, 0404 = 5") << "5" << "1.23456" << "" << "" << "" << "" << "1.23456|0|1.23456|0|0";
+    QTest::newRow("15 significant digits") << "2" << "1234567890123.45" << "" << "" << "" << ""
+                                           << "1234567890123.45|0|1234567890123.45|0|0";
+    QTest::newRow("tare alone") << "2" << "" << "12.3" << "" << "" << "" << "0|12.3|-12.3|0|0";
+    QTest::newRow("complete, pieces") << "2" << "+035.50" << "10.25" << "db_jieshu" << "3" << ""
+                                      << "35.5|10.25|25.25|0|3";
+  }
+  void saveStoresOnlyWeights() {
+    QFETCH(QString, decimals);
+    QFETCH(QString, gross);
+    QFETCH(QString, tare);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    Infor("0404", decimals);
+    Tfwczyw form;
+    fx.Boxes().Reset();  // the creation's port-settings notes
+    NewRecord(form);
+    const QString ticket = form.Session().CurTicketNo();
+    QList<QPair<QString, QString>> entries{{"db_biahao", "沪A12345"}, {"db_maozhong", gross}, {"db_pizhong", tare}};
+    if (!field.isEmpty()) entries.append({field, text});
+    Fill(form, entries);
+    form.ToolButton8Click();
+    Settle();
+    QCOMPARE(fx.Boxes().Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(form.LastSaveStored, message.isEmpty());
+    if (!message.isEmpty()) {
+      QCOMPARE(Count("DICT_CZJL"), QString("0"));
+      QCOMPARE(fx.Scalar("select KEYVALUES from ZY_SYSINFO where VIEWKEY='5'"), QString("0"));
+      // The weighing stays on the screen to be mended.
+      QCOMPARE(form.ui->db_maozhong->text(), gross);
+      // Clicking on into other fields says nothing more.
+      form.ui->db_lingkou->setFocus();
+      form.ui->db_danjia->setFocus();
+      Settle();
+      QCOMPARE(fx.Boxes().Texts().size(), 1);
+      return;
+    }
+    QStringList row;
+    for (const char* column : {"mz", "pz", "jz", "nkl", "js"})
+      row << QString::number(Row(QLatin1String(column), ticket).toDouble(), 'g', 15);
+    QCOMPARE(row.join(QLatin1Char('|')), stored);
   }
 
   // The infrared beam of the side being weighed is blocked: nothing happens at all.

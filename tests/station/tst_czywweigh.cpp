@@ -9,6 +9,9 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QtTest>
 #include <memory>
 
@@ -276,7 +279,8 @@ class TstCzywWeigh : public QObject {
     QTest::newRow("2.675 at 2 decimals") << "2" << "2.675" << "1" << "    2.68" << "    1.00" << "    2.68";
     QTest::newRow("price 20.005") << "2" << "10" << "20.005" << "   10.00" << "   20.01" << "  200.10";
     QTest::newRow("amount half a fen") << "3" << "0.125" << "1" << "   0.125" << "    1.00" << "    0.13";
-    QTest::newRow("empty decimals: none") << "" << "7.5" << "1" << "       8" << "    1.00" << "    8.00";
+    // An empty weight decimals setting is its default, 2, as everywhere.
+    QTest::newRow("empty weight decimals: 2") << "" << "7.5" << "1" << "    7.50" << "    1.00" << "    7.50";
   }
   void halvesAwayFromZero() {
     QFETCH(QString, weightDecimals);
@@ -664,6 +668,80 @@ class TstCzywWeigh : public QObject {
     QCOMPARE(ui()->ed_jwc->text(), QStringLiteral("31.79"));
     QCOMPARE(ui()->ed_sy->text(), QStringLiteral("-6.79"));
     QCOMPARE(form->Session().Plan().reached, QStringLiteral("2"));
+  }
+
+  // A text pasted into the weight, deduction, price and percent fields is checked as typing
+  // is: by the paste key or the context menu's 粘贴, a text with a character that could not be
+  // typed is refused with one box and nothing pasted; digits and points go in.
+  void pasteCheckedAsTyped_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("menu");  // 粘贴 of the context menu, else Ctrl+V
+    QTest::addColumn<QString>("after");
+    QTest::newRow("12,3 by Ctrl+V") << "db_maozhong" << "12,3" << false << "";
+    QTest::newRow("-5 by the menu") << "db_pizhong" << "-5" << true << "";
+    QTest::newRow("1e3 by the menu") << "db_lingkou" << "1e3" << true << "";
+    QTest::newRow("a line break") << "db_zaze" << "12\n3" << false << "";
+    QTest::newRow("12.5 by Ctrl+V") << "db_maozhong" << "12.5" << false << "12.5";
+    QTest::newRow("35.46 by the menu") << "db_suifen" << "35.46" << true << "35.46";
+  }
+  void pasteCheckedAsTyped() {
+    QFETCH(QString, field);
+    QFETCH(QString, pasted);
+    QFETCH(bool, menu);
+    QFETCH(QString, after);
+    OpenScreen();
+    auto* edit = form->findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    QVERIFY(edit->acceptDrops() == false);
+    QGuiApplication::clipboard()->setText(pasted);
+    if (menu) {
+      // The context menu the field opens, its 粘贴 entry triggered.
+      QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+      QApplication::sendEvent(edit, &event);
+      QMenu* popup = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) popup = m;
+      QVERIFY(popup);
+      QAction* paste = nullptr;
+      for (QAction* a : popup->actions())
+        if (a->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste")) paste = a;
+      QVERIFY(paste);
+      paste->trigger();
+      popup->close();
+    } else {
+      QTest::keySequence(edit, QKeySequence::Paste);
+    }
+    QCOMPARE(edit->text(), after);
+    QCOMPARE(Boxes(), after.isEmpty() ? QStringList{QStringLiteral("此处只能输入数字")} : QStringList());
+  }
+
+  // A field that holds no number (loaded, picked or typed with two points) is said once: the
+  // recalculations of the keys released in other fields say nothing more until it is mended
+  // or a new record starts.
+  void notANumberSaidOnce() {
+    OpenScreen();
+    ui()->db_pizhong->setText("12.3");
+    ui()->db_maozhong->setText("12,3");
+    Release(ui()->db_maozhong);
+    for (QLineEdit* other : {ui()->db_lingkou, ui()->db_suifen, ui()->db_danjia, ui()->db_pizhong})
+      Release(other);
+    Release(ui()->db_maozhong);
+    const QString said = QStringLiteral("重车“12,3”不是有效的数字！");
+    QCOMPARE(Boxes(), QStringList{said});
+    // Mended, then broken again: said again.
+    ui()->db_maozhong->setText("35.46");
+    Release(ui()->db_maozhong);
+    QCOMPARE(ui()->db_jinzhong->text(), QStringLiteral("   23.16"));
+    ui()->db_maozhong->setText("12,3");
+    Release(ui()->db_lingkou);
+    QCOMPARE(Boxes(), (QStringList{said, said}));
+    // The next record holding it again: said again.
+    form->ToolButton5Click();
+    ui()->db_pizhong->setText("12.3");
+    ui()->db_maozhong->setText("12,3");
+    Release(ui()->db_pizhong);
+    QCOMPARE(Boxes(), (QStringList{said, said, said}));
   }
 
   // The live weights go into gross and tare: without right 101 they cannot be typed either.

@@ -168,6 +168,8 @@ class TstTickets : public QObject {
     for (const char* file : {"过称单.rmf", "过称单(横条式).rmf", "过称单(横式两栏多行).rmf", "过称单(竖式三联).rmf"}) {
       QTest::addRow("%s, 2 decimals", file) << QString::fromUtf8(file) << "2" << two;
       QTest::addRow("%s, 3 decimals", file) << QString::fromUtf8(file) << "3" << three;
+      // An empty setting prints what a take shows with it: the default 2 decimals.
+      QTest::addRow("%s, empty setting", file) << QString::fromUtf8(file) << "" << two;
     }
   }
   void printedAsIndicated() {

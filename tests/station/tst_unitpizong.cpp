@@ -368,7 +368,8 @@ void TstUnitpizong::storeTare_data() {
   QTest::newRow("no tare") << "102,103" << "沪D4004" << " " << "皮重重量不能为空，请输入!" << "";
   // A tare that is no number is refused before anything is looked up; a number is stored
   // from its value, with the decimals it was typed with.
-  const QString refused = QStringLiteral("空车重量必须是不小于 0 的数，最多 14 位整数、4 位小数，皮重没有保存！");
+  // The screen's weight decimals (0404: 2) bound the decimals.
+  const QString refused = QStringLiteral("空车重量必须是不小于 0 的数，最多 14 位整数、2 位小数、15 位有效数字，皮重没有保存！");
   QTest::newRow("comma") << "102,103" << "沪D4004" << "12,3" << refused << "";
   QTest::newRow("unit") << "102,103" << "苏A1001" << "12.3吨" << refused << "苏A1001=12.5@2026-01-05";
   QTest::newRow("-5") << "102,103" << "沪D4004" << "-5" << refused << "";
@@ -376,7 +377,8 @@ void TstUnitpizong::storeTare_data() {
   QTest::newRow("1e3") << "102,103" << "沪D4004" << "1e3" << refused << "";
   QTest::newRow("30 digits") << "102,103" << "沪D4004" << "123456789012345678901234567890.5" << refused << "";
   QTest::newRow("5 decimals") << "102,103" << "沪D4004" << "12.34567" << refused << "";
-  QTest::newRow("sign and blanks") << "102" << "沪D4004" << " +010.250 " << "" << "沪D4004=10.250" + at;
+  QTest::newRow("3 decimals") << "102,103" << "沪D4004" << "12.345" << refused << "";
+  QTest::newRow("sign and blanks") << "102" << "沪D4004" << " +010.20 " << "" << "沪D4004=10.20" + at;
 }
 
 void TstUnitpizong::storeTare() {

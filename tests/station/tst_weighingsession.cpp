@@ -10,11 +10,13 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
+#include "shell/NumberRules.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "platform/shell/ProgramDir.h"
 #include "station/EntryLists.h"
 #include "station/RecordPictures.h"
+#include "station/TicketFormats.h"
 #include "station/TicketNo.h"
 #include "station/WeighingSession.h"
 #include "station/czyw.h"
@@ -51,7 +53,9 @@ class TstWeighingSession : public QObject {
 
  private slots:
   // The takes need no database.
-  void initTestCase() { fx.FunctionsWithoutDatabase({"take", "chooseScale", "pickedValue"}); }
+  void initTestCase() {
+    fx.FunctionsWithoutDatabase({"take", "chooseScale", "pickedValue", "weightDecimalsReadAlike"});
+  }
   void init() {
     if (!fx.Init()) return;
     ResetGlobals();
@@ -221,6 +225,49 @@ class TstWeighingSession : public QObject {
     if (status == TakeResult::NotANumber) QVERIFY(r.problem.endsWith(QStringLiteral("不是有效的数字！")));
   }
 
+  // One reading of the weight decimals (0404) for the take, the recalculation, the ticket and
+  // the save's rule: empty is the setting's default, 2. A setting that is no whole number from
+  // 0 to 15 refuses the take, naming it; the ticket, having nothing to refuse, prints the
+  // default.
+  void weightDecimalsReadAlike_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("taken");   // the live weight 8 taken into gross
+    QTest::addColumn<QString>("net");     // gross 8, tare 1.5
+    QTest::addColumn<QString>("printed");  // the ticket's pattern of the weights
+    QTest::newRow("empty") << "" << "    8.00" << "    6.50" << "0.00";
+    QTest::newRow("blanks") << " " << "    8.00" << "    6.50" << "0.00";
+    QTest::newRow("0") << "0" << "       8" << "       6" << "0";  // 8 - 2: each weight rounded first
+    QTest::newRow("3, blanks around") << " 3 " << "   8.000" << "   6.500" << "0.000";
+    QTest::newRow("5") << "5" << " 8.00000" << " 6.50000" << "0.00000";
+    QTest::newRow("no number") << "x" << "(refused)" << "" << "0.00";
+    QTest::newRow("16") << "16" << "(refused)" << "" << "0.00";
+  }
+  void weightDecimalsReadAlike() {
+    QFETCH(QString, setting);
+    QFETCH(QString, taken);
+    QFETCH(QString, net);
+    QFETCH(QString, printed);
+    EditSettings([&](StationSettings& st) { st.weightDecimals = {setting.trimmed(), std::nullopt}; });
+    const TakeResult r = s->Take(Take::Gross, WeighingSession::Side::One, QStringLiteral("8"), true);
+    QCOMPARE(StationTicketFormats().value(QStringLiteral("mz")), printed);
+    if (taken == QLatin1String("(refused)")) {
+      QCOMPARE(int(r.status), int(TakeResult::NotANumber));
+      QCOMPARE(r.problem, QStringLiteral("重量小数位数（系统参数0404）“%1”不是有效的数字！").arg(setting.trimmed()));
+      QCOMPARE(s->Text("db_maozhong"), QString());
+      return;
+    }
+    QCOMPARE(int(r.status), int(TakeResult::Taken));
+    QCOMPARE(s->Text("db_maozhong"), taken);
+    s->SetText("db_pizhong", QStringLiteral("1.5"));
+    QCOMPARE(s->Recalc().problem, QString());
+    QCOMPARE(s->Text("db_jinzhong"), net);
+    QCOMPARE(StationTicketFormats().value(QStringLiteral("jz")), printed);
+    // The save's rule takes what the take wrote, and no decimal more.
+    const int decimals = StationSettings::Current().WeightDecimalPlaces();
+    QVERIFY(NumberRules::Weight(taken, QString(), decimals).ok);
+    QVERIFY(!NumberRules::Weight(QStringLiteral("8.") + QString(decimals + 1, QLatin1Char('1')), QString(), decimals).ok);
+  }
+
   // The operator's 1#/2# choice: the scale chosen becomes the current one only with a live
   // weight that can be taken, and takes it only with the vehicle in position on it.
   void chooseScale_data() {
@@ -344,7 +391,7 @@ class TstWeighingSession : public QObject {
       QCOMPARE(s->Entries(), kept);
       QVERIFY(s->Changed());
     }
-    if (status == SaveResult::NotANumber) QCOMPARE(r.what, QStringLiteral("件数"));
+    if (status == SaveResult::NotANumber) QCOMPARE(r.what, QStringLiteral("件数必须是不小于 0 的整数，最多 9 位"));
     if (status == SaveResult::TicketTaken) {
       QVERIFY(!r.newTicket.isEmpty() && r.newTicket != ticket);
       QCOMPARE(s->CurTicketNo(), r.newTicket);
