@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <optional>
 
 #include "app/DefaultTickets.h"
 #include "platform/db/Connection.h"
@@ -35,7 +36,9 @@
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "station/czyw.h"
+#include "tests/support/DroppedRole.h"
 #include "tests/support/PdfWords.h"
+#include "tests/support/RefusedWrites.h"
 #include "tests/support/TestFixture.h"
 #include "ui_czyw.h"
 #include "ui_unitfhdxxbf.h"
@@ -372,6 +375,67 @@ class TstRecordBrowser : public QObject {
       stored << (v.isEmpty() ? v : QString::number(v.toDouble()));
     }
     QCOMPARE(stored.join(QLatin1Char('|')), after);
+  }
+
+  // An edit the database refuses (a rule of the table, or on PostgreSQL a role without the
+  // right to change records) is told in one box, by Enter and by 保存 alike, and nothing of it
+  // is stored.
+  void refusedEdit_data() {
+    QTest::addColumn<bool>("privilege");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("save");
+    for (bool privilege : {false, true})
+      for (const char* caption : {"毛重", "车号"})
+        for (bool save : {false, true})
+          QTest::addRow("%s, %s, %s", privilege ? "no right" : "refused", caption, save ? "保存" : "Enter")
+              << privilege << QString::fromUtf8(caption) << save;
+  }
+  void refusedEdit() {
+    QFETCH(bool, privilege);
+    QFETCH(QString, caption);
+    QFETCH(bool, save);
+    if (privilege && !TestFixture::IsPostgres()) QSKIP("a file has no database users");
+    const QString clerk = QStringLiteral("morvane_clerk_%1").arg(QCoreApplication::applicationPid());
+    DroppedRole dropRole{fx, privilege ? clerk : QString()};
+    std::optional<RefusedWrites> refusal;
+    if (privilege) {
+      fx.Exec("do $$ begin if not exists (select from pg_roles where rolname = '" + clerk + "') then create role " +
+              clerk + " login; end if; end $$");
+      fx.Exec("grant all on all tables in schema public to " + clerk);
+      fx.Exec("grant all on all sequences in schema public to " + clerk);
+      fx.Exec("revoke update on DICT_CZJL from " + clerk);
+      ConnectionParams p = ConnectionParams::Parse(fx.ConnectionString());
+      DM->mainConnect->Close();
+      DM->mainConnect->SetConnectionString(
+          QString(fx.ConnectionString()).replace("User ID=" + p.Value("User ID"), "User ID=" + clerk));
+    } else {
+      refusal.emplace(fx, QStringLiteral("DICT_CZJL"), QStringLiteral("update"));
+    }
+    {
+      Tfmunitfhdxxbf f;
+      f.RefreshClick();
+      TDBGrid* grid = f.Grid();
+      const int row = RowOf(QStringLiteral("T1"));
+      Select(grid, {row});
+      f.ModifyClick();
+      QVERIFY(Type(grid, row, caption, QStringLiteral("35")));
+      if (save)
+        f.SaveClick();
+      else
+        QTest::keyClick(grid, Qt::Key_Return);
+      QCOMPARE(fx.Boxes().Texts().size(), 1);
+      QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Error);
+      QVERIFY(DM->qryOpenDs->State() != DataSetState::Edit);
+      const QString shown = DM->qryOpenDs->CellText(row, Col(caption));
+      if (caption == QLatin1String("毛重"))
+        QCOMPARE(shown.toDouble(), 30.0);
+      else
+        QCOMPARE(shown, QStringLiteral("粤A1"));
+      QVERIFY(!DM->mainConnect->TransactionOpen());
+    }
+    refusal.reset();
+    QCOMPARE(Field(QStringLiteral("T1"), QStringLiteral("mz")).toDouble(), 30.0);
+    QCOMPARE(Field(QStringLiteral("T1"), QStringLiteral("ch")), QStringLiteral("粤A1"));
   }
 
   // The completed-record browser finds the weights under their current dict_sz captions.
