@@ -166,6 +166,8 @@ void TFRMENU::suiButton1Click() {
     ui->Edit3->setFocus();
     return;
   }
+  // No field chosen yet: there is nothing to store the caption for.
+  if (field.isEmpty()) return;
   // The field's caption and, on the weighing record, its dictionary's caption and menu entry
   // carry one name: all of it is stored, or nothing. A row that is gone (deleted meanwhile)
   // stores nothing either.
