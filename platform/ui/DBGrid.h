@@ -83,6 +83,9 @@ class TDBGrid : public QTableView {
   void rowActivated(int row);
   // Enter on a row (emitted just before rowActivated).
   void enterPressed(int row);
+  // Leaving a row failed because its edit could not be posted; the error has been shown and
+  // the edit is still pending on the dataset.
+  void rowLeaveRefused();
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

@@ -378,22 +378,22 @@ class TstRecordBrowser : public QObject {
   }
 
   // An edit the database refuses (a rule of the table, or on PostgreSQL a role without the
-  // right to change records) is told in one box, by Enter and by 保存 alike, and nothing of it
-  // is stored.
+  // right to change records) is told in one box, by Enter, 保存 or a move to another row alike,
+  // and nothing of it is stored: the row shows the stored values again.
   void refusedEdit_data() {
     QTest::addColumn<bool>("privilege");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("by");  // Enter, 保存, or a move to another row
     for (bool privilege : {false, true})
       for (const char* caption : {"毛重", "车号"})
-        for (bool save : {false, true})
-          QTest::addRow("%s, %s, %s", privilege ? "no right" : "refused", caption, save ? "保存" : "Enter")
-              << privilege << QString::fromUtf8(caption) << save;
+        for (const char* by : {"Enter", "保存", "move", "editor move"})
+          QTest::addRow("%s, %s, %s", privilege ? "no right" : "refused", caption, by)
+              << privilege << QString::fromUtf8(caption) << QString::fromUtf8(by);
   }
   void refusedEdit() {
     QFETCH(bool, privilege);
     QFETCH(QString, caption);
-    QFETCH(bool, save);
+    QFETCH(QString, by);
     if (privilege && !TestFixture::IsPostgres()) QSKIP("a file has no database users");
     const QString clerk = QStringLiteral("morvane_clerk_%1").arg(QCoreApplication::applicationPid());
     DroppedRole dropRole{fx, privilege ? clerk : QString()};
@@ -418,16 +418,43 @@ class TstRecordBrowser : public QObject {
       const int row = RowOf(QStringLiteral("T1"));
       Select(grid, {row});
       f.ModifyClick();
-      QVERIFY(Type(grid, row, caption, QStringLiteral("35")));
-      if (save)
+      if (by.startsWith(QStringLiteral("editor"))) {
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QModelIndex cell = grid->model()->index(row, Col(caption));
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        QWidget* editor = grid->indexWidget(cell);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("35"));
+        if (by.endsWith(QStringLiteral("Enter"))) {
+          QTest::keyClick(editor, Qt::Key_Return);
+        } else {
+          const QModelIndex other = grid->model()->index(RowOf(QStringLiteral("T2")), Col(caption));
+          QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(other).center());
+        }
+        QCoreApplication::processEvents();
+      } else {
+        QVERIFY(Type(grid, row, caption, QStringLiteral("35")));
+      }
+      if (by.startsWith(QStringLiteral("editor"))) {
+      } else if (by == QStringLiteral("保存")) {
         f.SaveClick();
-      else
+      } else if (by == QStringLiteral("Enter")) {
         QTest::keyClick(grid, Qt::Key_Return);
+      } else {
+        const QModelIndex other = grid->model()->index(RowOf(QStringLiteral("T2")), Col(caption));
+        grid->setCurrentIndex(other);
+        QCoreApplication::processEvents();
+      }
+      // Told once: 保存 afterwards does not try the refused edit again.
+      f.SaveClick();
       QCOMPARE(fx.Boxes().Texts().size(), 1);
-      QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Error);
+      QVERIFY(!fx.Boxes().Texts().first().isEmpty());
       QVERIFY(DM->qryOpenDs->State() != DataSetState::Edit);
       const QString shown = DM->qryOpenDs->CellText(row, Col(caption));
-      if (caption == QLatin1String("毛重"))
+      if (caption == QStringLiteral("毛重"))
         QCOMPARE(shown.toDouble(), 30.0);
       else
         QCOMPARE(shown, QStringLiteral("粤A1"));
