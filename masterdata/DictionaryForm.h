@@ -108,7 +108,6 @@ class DictionaryForm : public QDialog {
 
   Ui::DictionaryForm* ui;
   DictionaryList* List;
-  const DictionaryDescriptor& Descriptor() const { return d_; }
 
   // The panel's widgets by objectName (null when the form has none of that name).
   QWidget* EditWidget(const QString& name) const;

@@ -14,6 +14,7 @@
 #include "platform/ui/MessageBox.h"
 #include "shell/DictionaryList.h"
 #include "shell/UnitDM.h"
+#include "shell/WriteFailure.h"
 #include "shell/mdPublic.h"
 
 using namespace mdPublic;
@@ -139,10 +140,13 @@ bool Tfmunitsweep::Save() {
       RunInsert(QStringLiteral("insert into t_boxsweep_t(周转箱箱号,标准箱箱号,扫描人员,扫描时间) values(") +
                 QuotedStr(box) + QLatin1Char(',') + QuotedStr(standard) + QLatin1Char(',') + QuotedStr(CurOp.CurOpNo) +
                 QLatin1Char(',') + QuotedStr(TodayText()) + QLatin1Char(')'));
-    } else if (!ExecSQLStr(QStringLiteral("update t_boxsweep_t set ") + set +
-                           QStringLiteral(" where  标志='0' and  周转箱箱号 =") + QuotedStr(box))) {
-      // A re-bind writes no operation-log row.
-      MessageDlg(SaveFailedText(), MsgDlgType::Warning, MsgButtons::Yes);
+    } else {
+      // A re-bind writes no operation-log row. A refusal is said with its cause; a binding
+      // that is gone or no longer current meanwhile is not re-bound.
+      const int rows = ExecSQLRowsTold(QStringLiteral("update t_boxsweep_t set ") + set +
+                                           QStringLiteral(" where  标志='0' and  周转箱箱号 =") + QuotedStr(box),
+                                       QStringLiteral("Tfmunitsweep=>Save"), SaveFailedText());
+      if (rows == 0) MessageDlg(NoRowToUpdateText(), MsgDlgType::Warning, MsgButtons::Yes);
     }
   } else {
     RunUpdate(QStringLiteral("update t_boxsweep_t set 周转箱箱号 =") + QuotedStr(box) + QLatin1Char(',') + set +

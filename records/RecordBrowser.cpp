@@ -95,6 +95,12 @@ void RecordBrowser::Setup(const Controls& c) {
   grid->SetTitleSort(false);  // the browser sorts itself: ascending, descending, ascending
   connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &RecordBrowser::TitleClick);
   connect(grid, &TDBGrid::enterPressed, this, [this] { RecalcEditedWeights(); });
+  // An edit the database refused when its row was left is dropped, as after Enter and 保存:
+  // told once, it is not posted (and told) again by the next move, Enter or 保存.
+  connect(grid, &TDBGrid::rowLeaveRefused, this, [grid] {
+    Query* q = grid->DataSet();
+    if (q && q->State() == DataSetState::Edit) q->Cancel();
+  });
   grid->SetCellCheck([this](int column, const QString& text) { return CheckCell(column, text); });
   InstallUpdateHooks();
   auto bind = [this](QAbstractButton* b, void (RecordBrowser::*handler)()) {
@@ -397,6 +403,9 @@ void RecordBrowser::AfterRecordUpdate() {
 bool RecordBrowser::PostCurrent(bool recalculate) {
   Query* q = DM->qryOpenDs;
   if (!q->Active() || q->IsEmpty()) return false;
+  // Nothing typed and nothing to recalculate: nothing to write, and no row to lock (the lock
+  // needs the right to change the row, which a refused edit may have lacked).
+  if (!recalculate && q->State() != DataSetState::Edit) return true;
   recalculate_ = recalculate;
   try {
     if (q->State() != DataSetState::Edit) q->Edit();

@@ -222,7 +222,9 @@ bool Tfmzhcx::SaveCriteria(const CaptionMap& captions) {
 
 void Tfmzhcx::ToolButton8Click() {
   CaptionMap captions;
-  ReadCaptionMap(&captions);
+  // Saved without their fields' columns, the criteria would lose what they search: the saved
+  // ones stay as they are until the captions can be read.
+  if (!ReadCaptionMap(&captions)) return;
   SaveCriteria(captions);
 }
 

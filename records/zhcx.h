@@ -43,7 +43,9 @@ class Tfmzhcx : public QDialog {
   void ToolButton17Click();  // 末项
   void ToolButton4Click();   // 添加条件
   void ToolButton6Click();   // 删除条件
-  void ToolButton8Click();   // 保存条件 (hidden): the save step alone
+  // 保存条件 (hidden): the save step alone; after a failed read of the fields' columns (told)
+  // the saved criteria stay as they are.
+  void ToolButton8Click();
   void ToolButton7Click();   // 调入条件 (hidden): the saved criteria, run next without saving
   void ToolButton5Click();   // 开始查询
   void BuildCombinedQuery() { ToolButton5Click(); }

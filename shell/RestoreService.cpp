@@ -194,8 +194,6 @@ BackupService& PostgresBackupService() {
 
 BackupService& CurrentBackupService() { return g_testBackup ? *g_testBackup : PostgresBackupService(); }
 
-void SetBackupServiceForTests(BackupService* service) { g_testBackup = service; }
-
 bool RestoreInputComplete(const QString& backupFile, const QString& database) {
   if (backupFile.isEmpty()) {
     MessageBox(QStringLiteral("请输入已经备份的文件名！"), QString(), MsgButtons::Ok, MsgIcon::Error);

@@ -34,8 +34,6 @@ class BackupService {
 
 // The service in use: the real one unless a test has set another.
 BackupService& CurrentBackupService();
-// nullptr returns to the real service. The caller keeps ownership.
-void SetBackupServiceForTests(BackupService* service);
 
 // The real services, for tests that want to call them directly.
 RestoreService& PostgresRestoreService();

@@ -583,10 +583,16 @@ void TFrmOperator::btnActDeleteClick() {
   if (number.isEmpty() || soft < 0 || soft >= ui->Cmb1->count()) return;
   try {
     const int softNo = StrToInt(ui->Cmb1->itemText(soft).section(QLatin1Char(','), 0, 0));
-    if (!ExecSQLStr(QStringLiteral("delete from act where OpNo = ") + QuotedStr(number) +
-                    QStringLiteral(" and SoftNo = ") + SqlInt(softNo)))
-      return;
-    AddOperateLog(QStringLiteral("0413"), QString(), QString());
+    const QString failed = ActNotDeletedText();
+    const int removed = ExecSQLRowsTold(QStringLiteral("delete from act where OpNo = ") + QuotedStr(number) +
+                                            QStringLiteral(" and SoftNo = ") + SqlInt(softNo),
+                                        QStringLiteral("TFrmOperator=>btnActDeleteClick"), failed);
+    if (removed < 0) return;
+    // Nothing deleted (gone meanwhile): said, not logged, and the list shows it gone.
+    if (removed == 0)
+      ShowRowGone(failed);
+    else
+      AddOperateLog(QStringLiteral("0413"), QString(), QString());
     ShowActs();
   } catch (const std::exception& e) {
     ShowErrorMessage(ErrorBoxText(e));

@@ -74,7 +74,11 @@ class TFrmOperator : public QDialog {
   // The role page (kept for the per-station role model; its tab is never shown).
   void cmbRoleChange();
   void btnActSaveClick();
+  // Deletes the operator's role row of the chosen station system and logs 0413; a refusal
+  // (with its cause) and a row gone meanwhile are said with ActNotDeletedText(), and only a
+  // delete that removed the row is logged.
   void btnActDeleteClick();
+  static QString ActNotDeletedText() { return QStringLiteral("删除失败，权限没有删除"); }
 
   // The value 允许 shows for the current row of ADOQuery1 / ADOQuery2, toggles included.
   QString ShownAllowed(Query* rights) const;

@@ -437,16 +437,17 @@ void TfmSystemSet::suitempBitBtn2Click() {
       notSaved << config.ErrorString();
     QString error;
     if (!SaveLocPara(&error)) notSaved << error;
-    SaveOrgName();
+    // A row the database does not have (deleted meanwhile) takes no value: the setting is
+    // named instead of 保存完毕！, and the others are saved all the same.
+    if (!SaveOrgName()) notSaved << mdPublic::RowGoneText(QStringLiteral("单位名称"));
     for (const QString& code : kSaveOrder) {
-      if (code == kCounter) {
-        SaveCounter();
-        continue;
-      }
-      SaveSetting(code);
+      const bool saved = code == kCounter ? SaveCounter() : SaveSetting(code);
+      const QString name = code == kCounter ? QStringLiteral("磅单单号计数器") : QStringLiteral("系统参数 ") + code;
+      if (!saved) notSaved << mdPublic::RowGoneText(name);
       // Without generated ticket numbers there is no base number.
-      if (code == QLatin1String("0416") && !ui->rb_zdcs->isChecked())
-        mdPublic::ExecQueryOn(DM->adqedit, QStringLiteral("update inforCode set infor='' where code='0416'"));
+      if (saved && code == QLatin1String("0416") && !ui->rb_zdcs->isChecked() &&
+          UpdatedRows(QStringLiteral("update inforCode set infor='' where code='0416'")) == 0)
+        notSaved << mdPublic::RowGoneText(name);
     }
   } catch (const std::exception& e) {
     // What was written before the failing step stays; there is no closing message.
@@ -481,30 +482,31 @@ bool TfmSystemSet::SaveLocPara(QString* error) {
   return false;
 }
 
-void TfmSystemSet::SaveOrgName() {
+int TfmSystemSet::UpdatedRows(const QString& sql) { return mdPublic::ExecQueryRowsOn(DM->adqedit, sql); }
+
+bool TfmSystemSet::SaveOrgName() {
   using namespace mdPublic;
   const QString name = ui->edtUser->text();
-  if (name != CurOp.OrgName)
-    ExecQueryOn(DM->adqedit, QStringLiteral("update inforCode set infor=") + QuotedStr(name) +
-                                 QStringLiteral(" where code='0302'"));
+  if (name != CurOp.OrgName &&
+      UpdatedRows(QStringLiteral("update inforCode set infor=") + QuotedStr(name) + QStringLiteral(" where code='0302'")) == 0)
+    return false;
   CurOp.OrgName = name;
   emit organisationNameSaved(CurOp.OrgName);
+  return true;
 }
 
-void TfmSystemSet::SaveSetting(const QString& code) {
+bool TfmSystemSet::SaveSetting(const QString& code) {
   const QString value = settings_.value(code).value();
   // A choice group with no button chosen leaves its row as it is.
-  if (value.isNull()) return;
-  mdPublic::ExecQueryOn(DM->adqedit, QStringLiteral("update inforCode set infor=") + QuotedStr(value) +
-                                         QStringLiteral(" where code=") + QuotedStr(code));
+  if (value.isNull()) return true;
+  return UpdatedRows(QStringLiteral("update inforCode set infor=") + QuotedStr(value) + QStringLiteral(" where code=") +
+                     QuotedStr(code)) != 0;
 }
 
-void TfmSystemSet::SaveCounter() {
-  mdPublic::ExecQueryOn(
-      DM->adqedit, QStringLiteral("UPDATE ZY_SYSINFO   set en=") +
-                       QuotedStr(Trim(ui->edi_end->text())) + QStringLiteral(",beg=") +
-                       QuotedStr(Trim(ui->edi_beg->text())) + QStringLiteral(", KEYVALUES=") +
-                       QuotedStr(Trim(ui->edi_now->text())) + QStringLiteral("  where VIEWKEY='5'"));
+bool TfmSystemSet::SaveCounter() {
+  return UpdatedRows(QStringLiteral("UPDATE ZY_SYSINFO   set en=") + QuotedStr(Trim(ui->edi_end->text())) +
+                     QStringLiteral(",beg=") + QuotedStr(Trim(ui->edi_beg->text())) + QStringLiteral(", KEYVALUES=") +
+                     QuotedStr(Trim(ui->edi_now->text())) + QStringLiteral("  where VIEWKEY='5'")) != 0;
 }
 
 void TfmSystemSet::suitempBitBtn1Click() { close(); }

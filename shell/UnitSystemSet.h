@@ -79,8 +79,9 @@ class TfmSystemSet : public QDialog {
   // 确定: writes every setting back; the form stays open. After a failed read of the database
   // only the station's own settings are written, and a warning says why: the other controls
   // hold their design defaults, which must not replace what the database and ConfigFile.ini
-  // hold. A settings file that could not be written (ConfigFile.ini, LocPara.ini) is reported
-  // by name instead of 保存完毕！; the database settings are still saved.
+  // hold. A settings file that could not be written (ConfigFile.ini, LocPara.ini), and a
+  // setting whose database row is gone, is reported by name instead of 保存完毕！; the other
+  // settings are still saved.
   void suitempBitBtn2Click();
   // 取消: closes without saving.
   void suitempBitBtn1Click();
@@ -125,9 +126,14 @@ class TfmSystemSet : public QDialog {
   // named in a message and gets the focus, and the result is false.
   bool NumbersAreValid();
   bool SaveLocPara(QString* error);
-  void SaveOrgName();
-  void SaveSetting(const QString& code);
-  void SaveCounter();
+  // The database writes of 确定: false when the update found no row to change. A refusal
+  // throws. The organisation name is taken (CurOp.OrgName, organisationNameSaved) only when
+  // its row took it or did not need to.
+  bool SaveOrgName();
+  bool SaveSetting(const QString& code);
+  bool SaveCounter();
+  // Runs an update on adqedit (ExecQueryRowsOn): the rows it changed.
+  static int UpdatedRows(const QString& sql);
   // The number handling's options off: disabled, emptied and unchosen.
   void DisableNumbering();
 

@@ -7,6 +7,7 @@
 #include "platform/ui/MessageBox.h"
 #include "shell/UnitDM.h"
 #include "shell/UnitWorkFlow.h"
+#include "shell/WriteFailure.h"
 #include "shell/mdPublic.h"
 #include "ui_desk.h"
 
@@ -78,8 +79,10 @@ void Tfmdesk::suitempButton1Click() {
   }
   if (!DM) return;
   try {
-    mdPublic::ExecQueryOn(DM->adqedit, QStringLiteral("update inforCode set infor=") + QuotedStr(name) +
-                                           QStringLiteral(" where code='5111'"));
+    // A row gone (deleted meanwhile) keeps nothing: the picture shows for this run only.
+    if (mdPublic::ExecQueryRowsOn(DM->adqedit, QStringLiteral("update inforCode set infor=") + QuotedStr(name) +
+                                                   QStringLiteral(" where code='5111'")) == 0)
+      mdPublic::ShowRowGone(DeskPictureNotSavedText());
   } catch (const std::exception& e) {
     ShowErrorMessage(ErrorBoxText(e));
   }

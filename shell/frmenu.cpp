@@ -5,9 +5,11 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/UnitDM.h"
+#include "shell/WriteFailure.h"
 #include "shell/mdPublic.h"
 #include "ui_frmenu.h"
 
@@ -164,27 +166,43 @@ void TFRMENU::suiButton1Click() {
     ui->Edit3->setFocus();
     return;
   }
+  // No field chosen yet: there is nothing to store the caption for.
+  if (field.isEmpty()) return;
+  // The field's caption and, on the weighing record, its dictionary's caption and menu entry
+  // carry one name: all of it is stored, or nothing. A row that is gone (deleted meanwhile)
+  // stores nothing either.
+  const Coupling* coupling = table == kWeighingRecord ? FindCoupling(field) : nullptr;
+  QStringList updates{QStringLiteral("update dict_sz set bz='√' ,jdzwmc=") + QuotedStr(caption) +
+                      QStringLiteral(",tzm=") + QuotedStr(ui->Edit7->text()) + QStringLiteral(" where jdywmc=") +
+                      QuotedStr(field) + QStringLiteral(" and  bm = ") + QuotedStr(table)};
+  if (coupling) {
+    updates << QStringLiteral("update dict_sz set bz='√' ,jdzwmc=") + QuotedStr(caption) +
+                   QStringLiteral(" where jdywmc=") + QuotedStr(QLatin1String(coupling->column)) +
+                   QStringLiteral(" and  bm = ") + QuotedStr(QLatin1String(coupling->dictionary));
+    // No operator named: the entry takes the caption in the rows of every operator.
+    updates << QStringLiteral("update t_meun_t set 现用名称=") + QuotedStr(caption + QStringLiteral("设置")) +
+                   QStringLiteral(" where 菜单名称=") + QuotedStr(QString::fromUtf16(coupling->menu));
+  }
   try {
-    ExecQueryOn(DM->adqedit, QStringLiteral("update dict_sz set bz='√' ,jdzwmc=") + QuotedStr(caption) +
-                                 QStringLiteral(",tzm=") + QuotedStr(ui->Edit7->text()) +
-                                 QStringLiteral(" where jdywmc=") + QuotedStr(field) +
-                                 QStringLiteral(" and  bm = ") + QuotedStr(table));
+    if (!UpdateAll(updates, CaptionNotSavedText())) return;
     OpenFieldList();
-    if (table != kWeighingRecord) return;
-    if (const Coupling* c = FindCoupling(field)) {
-      ExecQueryOn(DM->adqedit, QStringLiteral("update dict_sz set bz='√' ,jdzwmc=") + QuotedStr(caption) +
-                                   QStringLiteral(" where jdywmc=") + QuotedStr(QLatin1String(c->column)) +
-                                   QStringLiteral(" and  bm = ") + QuotedStr(QLatin1String(c->dictionary)));
-      // No operator named: the entry takes the caption in the rows of every operator.
-      ExecQueryOn(DM->adqedit, QStringLiteral("update t_meun_t set 现用名称=") +
-                                   QuotedStr(caption + QStringLiteral("设置")) +
-                                   QStringLiteral(" where 菜单名称=") +
-                                   QuotedStr(QString::fromUtf16(c->menu)));
-    }
-    MenuChanged();
+    if (table == kWeighingRecord) MenuChanged();
   } catch (const std::exception& e) {
     ShowError(e);
   }
+}
+
+bool TFRMENU::UpdateAll(const QStringList& updates, const QString& failed) {
+  Transaction t(DM->mainConnect);
+  for (const QString& sql : updates) {
+    if (ExecQueryRowsOn(DM->adqedit, sql) == 0) {
+      t.Rollback();
+      ShowRowGone(failed);
+      return false;
+    }
+  }
+  t.Commit();
+  return true;
 }
 
 void TFRMENU::suiDBGrid2CellClick() {
@@ -200,8 +218,10 @@ void TFRMENU::suiDBGrid2CellClick() {
 void TFRMENU::suiButton2Click() {
   try {
     // Every operator's row of the entry takes the caption.
-    ExecQueryOn(DM->adqedit, QStringLiteral("update t_meun_t set 现用名称=") + QuotedStr(ui->Edit6->text()) +
-                                 QStringLiteral(" where 菜单名称=") + QuotedStr(ui->Edit5->text()));
+    if (!UpdateAll({QStringLiteral("update t_meun_t set 现用名称=") + QuotedStr(ui->Edit6->text()) +
+                    QStringLiteral(" where 菜单名称=") + QuotedStr(ui->Edit5->text())},
+                   MenuCaptionNotSavedText()))
+      return;
     MenuChanged();
   } catch (const std::exception& e) {
     ShowError(e);

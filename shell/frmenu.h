@@ -35,12 +35,18 @@ class TFRMENU : public QDialog {
   void suiDBGrid1CellClick();
   // Saves Edit3 and Edit7 for the field of edit4 and marks it shown; on the weighing record
   // also the coupled dictionary caption and menu entry. A caption that cannot stand as a
-  // column alias is refused with a message and nothing is stored.
+  // column alias is refused with a message and nothing is stored. The updates run in one
+  // transaction; one that finds no row (gone meanwhile) stores none of them and is said
+  // (RowGoneText of CaptionNotSavedText()).
   void suiButton1Click();
   // The clicked menu entry into Edit5 (name) and Edit6 (caption in use).
   void suiDBGrid2CellClick();
-  // Saves Edit6 as the caption in use of the entry of Edit5, for every operator.
+  // Saves Edit6 as the caption in use of the entry of Edit5, for every operator; an entry
+  // without rows is said (RowGoneText of MenuCaptionNotSavedText()).
   void suiButton2Click();
+
+  static QString CaptionNotSavedText() { return QStringLiteral("保存失败，字段名称没有保存"); }
+  static QString MenuCaptionNotSavedText() { return QStringLiteral("保存失败，菜单名称没有保存"); }
 
   // The weighing record's fields whose caption is shared with a dictionary and a menu entry.
   struct Coupling {
@@ -63,4 +69,7 @@ class TFRMENU : public QDialog {
   void OpenFieldList();
   void OpenMenuList(const QString& sql);
   void MenuChanged();
+  // Runs the updates in one transaction; the first that changes no row undoes them all and
+  // is said with ShowRowGone(failed): false then. A refusal throws (nothing stored).
+  bool UpdateAll(const QStringList& updates, const QString& failed);
 };

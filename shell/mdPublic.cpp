@@ -276,6 +276,12 @@ bool ExecQueryOn(Query* query, const QString& sql) {
   return RunShowingDataSetErrors(query, sql, [](Query* q) { q->ExecSQL(); });
 }
 
+int ExecQueryRowsOn(Query* query, const QString& sql) {
+  int rows = -1;
+  RunShowingDataSetErrors(query, sql, [&rows](Query* q) { rows = q->ExecSQL(); });
+  return rows;
+}
+
 QString ReadFirstValue(Query* query, const QString& sql, bool* found) {
   query->Close();
   query->SetSQL(sql);

@@ -129,6 +129,9 @@ int RunNonSelect(const QString& sql, const ErrorLogHandoff& handoff = {});
 // (DbError) and all others pass to the caller.
 bool OpenQueryOn(Query* query, const QString& sql);
 bool ExecQueryOn(Query* query, const QString& sql);
+// ExecQueryOn that gives the rows the statement changed (0: an update or delete that found
+// no row), or -1 after a data-access-layer error, shown as ExecQueryOn shows it.
+int ExecQueryRowsOn(Query* query, const QString& sql);
 // The first column of the first row of a select run on the query, which is closed again;
 // found tells whether there was a row. Every error passes to the caller.
 QString ReadFirstValue(Query* query, const QString& sql, bool* found);

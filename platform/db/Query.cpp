@@ -1150,7 +1150,6 @@ QueryModel* Query::Model() {
 }
 
 // --- Field --------------------------------------------------------------------
-QString Field::FieldName() const { return query_->names_[index_]; }
 FieldKind Field::Kind() const { return query_->kinds_[index_]; }
 
 bool Field::IsNull() const { return query_->EditValue(index_).isNull(); }

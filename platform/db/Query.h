@@ -23,7 +23,6 @@ enum class DataSetState { Inactive, Browse, Edit, Insert };
 class Field {
  public:
   Field(Query* query, int index) : query_(query), index_(index) {}
-  QString FieldName() const;
   int Index() const { return index_; }
   FieldKind Kind() const;
 

@@ -20,7 +20,6 @@ class ReportPreview : public QDialog {
 
   int PageIndex() const { return page_; }  // 0-based
   int PageCount() const;
-  double Zoom() const { return zoom_; }
 
   void ShowPage(int index);
   void SetZoom(double zoom);  // 1 = the page's real size on a 96 dpi screen

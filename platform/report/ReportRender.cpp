@@ -241,13 +241,6 @@ bool ExportReportToPdf(Report& report, const QString& path, QString* error) {
   return out.Open(error) && WriteReportPages(report, out, error);
 }
 
-bool PrintPages(const PreparedPages& pages, QPrinter& printer, QString* error) {
-  PrinterPages out(printer);
-  for (const PreparedPage& page : pages)
-    if (!out.Add(page, error)) return false;
-  return out.Finish(error);
-}
-
 bool PrintReportOn(Report& report, QPrinter& printer, QString* error) {
   PrinterPages out(printer);
   return WriteReportPages(report, out, error);

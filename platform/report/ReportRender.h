@@ -35,8 +35,6 @@ QImage RenderPageImage(const PreparedPage& page, double dpi);
 // Writes the pages to a PDF file (each page in its own size). False, with *error, when the
 // file cannot be written.
 bool ExportPagesToPdf(const PreparedPages& pages, const QString& path, QString* error = nullptr);
-// Draws the pages on a printer that is set up (the page size follows each page).
-bool PrintPages(const PreparedPages& pages, QPrinter& printer, QString* error = nullptr);
 // The report to a PDF file or a printer: its prepared pages, or, when nothing is prepared,
 // each page drawn as it is laid out and then dropped (Report::PreparePagesInto), so a long
 // report printed or exported without a preview holds one page at a time.

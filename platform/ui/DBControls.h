@@ -20,7 +20,6 @@ class FieldLink : public QObject {
  public:
   FieldLink(QWidget* control, std::function<QString()> get, std::function<void(const QString&)> set);
   void SetDataSource(DataSource* source);
-  DataSource* GetDataSource() const { return source_; }
   void SetDataField(const QString& field);
   QString DataField() const { return field_; }
   // Reads the field into the control (empty without an open dataset or the field).

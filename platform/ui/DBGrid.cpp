@@ -282,6 +282,7 @@ void TDBGrid::ViewRowChanged(const QModelIndex& current) {
     DataModel()->SetCurrentRow(current.row());
   } catch (const std::exception& e) {
     ShowMessage(ErrorBoxText(e));
+    emit rowLeaveRefused();
   }
   if (dataSet_->Active() && dataSet_->CurrentRow() != current.row())
     QMetaObject::invokeMethod(

@@ -60,7 +60,6 @@ class TDBGrid : public QTableView {
   // Sorting by a click on a heading (on by default). A second click on the same
   // heading reverses the order; reopening the dataset forgets it.
   void SetTitleSort(bool on);
-  bool TitleSort() const { return titleSort_; }
   // Sorts as a click on the heading of the model column would (also when title sort is off).
   void SortByColumn(int column, bool ascending);
   // In place editing (off by default): a typed, double-clicked or F2 cell opens an editor on
@@ -84,6 +83,9 @@ class TDBGrid : public QTableView {
   void rowActivated(int row);
   // Enter on a row (emitted just before rowActivated).
   void enterPressed(int row);
+  // Leaving a row failed because its edit could not be posted; the error has been shown and
+  // the edit is still pending on the dataset.
+  void rowLeaveRefused();
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

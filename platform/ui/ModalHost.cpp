@@ -82,8 +82,6 @@ void SetModalHook(const QString& key, ModalHook hook) {
     g_hooks.remove(key);
 }
 
-void ClearModalHooks() { g_hooks.clear(); }
-
 void SetModalTestMode(bool on) { g_testMode = on; }
 
 QStringList ModalFormsShown() { return g_shown; }

@@ -20,7 +20,6 @@ using ModalHook = std::function<void(QDialog*)>;
 // Hooks and the record of shown forms go by class name; a stand-in form names the
 // class it stands for in the dynamic property "formClassName".
 void SetModalHook(const QString& key, ModalHook hook);
-void ClearModalHooks();
 
 // In test mode a form without a hook is never shown: it is recorded and closed at once with
 // QDialog::Rejected, so a forgotten hook cannot block a test.

@@ -17,7 +17,9 @@
 #include "platform/ui/WNNumberEdit.h"
 #include "shell/LocPara.h"
 #include "shell/UnitDM.h"
+#include "shell/DictionaryList.h"
 #include "shell/mdPublic.h"
+#include "tests/support/RefusedWrites.h"
 #include "tests/support/TestFixture.h"
 
 using namespace mdPublic;
@@ -162,6 +164,41 @@ class TestBoxes : public QObject {
     // 刷新 lists every binding, newest first.
     f.ToolButton13->click();
     QCOMPARE(DM->qryOpenDs->RecordCount(), 2);
+  }
+
+  // A re-bind the database refuses is said with its cause; one that finds no current binding
+  // (changed meanwhile) is said, not counted as saved. The binding stays as it was.
+  void rebindNotStored_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("refused") << int(RefusedWrites::Raise);
+    QTest::newRow("no row changed") << int(RefusedWrites::Skip);
+  }
+  void rebindNotStored() {
+    QFETCH(int, how);
+    SetPrefix(kPrefix);
+    Tfmunitsweep f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    Scan(f.suiEdit1, "Z001");
+    Scan(f.suiEdit2, Label(kPrefix));
+    const int logs = Rows("OperateLog");
+    fx.Boxes().Reset();
+    {
+      RefusedWrites refusal(fx, QStringLiteral("t_boxsweep_t"), QStringLiteral("update"), RefusedWrites::How(how));
+      Scan(f.suiEdit1, "Z001");
+      Scan(f.suiEdit2, Label(kPrefix, "O7654321", "B002"));
+    }
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    const QString told = fx.Boxes().Texts().first();
+    if (how == RefusedWrites::Skip) {
+      QCOMPARE(told, NoRowToUpdateText());
+    } else {
+      QVERIFY2(told.startsWith(SettingsTableForm::SaveFailedText()) && told != SettingsTableForm::SaveFailedText(),
+               qPrintable(told));
+    }
+    QCOMPARE(fx.Scalar("select 标准箱箱号 from t_boxsweep_t"), QStringLiteral("O1234567-B001"));
+    QCOMPARE(Rows("t_boxsweep_t"), 1);
+    QCOMPARE(Rows("OperateLog"), logs);
   }
 
   void wrongPrefixKeepsTheLabel_data() {

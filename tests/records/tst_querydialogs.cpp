@@ -249,6 +249,22 @@ class TstQueryDialogs : public QObject {
     QCOMPARE(DM->qryOpenDs->RecordCount(), 2);
   }
 
+  // 保存条件 after a failed read of the fields' columns: told once, and the saved criteria keep
+  // their fields' columns (nothing is saved).
+  void combinedSaveAfterFailedRead() {
+    Tfmzhcx d;
+    d.ToolButton8Click();
+    const QString saved = QStringLiteral("select count(*) from t_zhcx_t where 检索项目1 <> ''");
+    QCOMPARE(fx.Scalar(saved).toInt(), 3);
+    d.AppendRow({QStringLiteral("并且"), QStringLiteral("毛重"), QStringLiteral(">"), QStringLiteral("5")});
+    fx.Exec("alter table dict_sz rename to dict_sz_away");
+    d.ToolButton8Click();
+    fx.Exec("alter table dict_sz_away rename to dict_sz");
+    QCOMPARE(fx.Boxes().Texts(), QStringList{DatabaseReadErrorText()});
+    QCOMPARE(fx.Scalar("select count(*) from t_zhcx_t").toInt(), 3);
+    QCOMPARE(fx.Scalar(saved).toInt(), 3);
+  }
+
   // 包含 and like find the values that hold the text as typed, on both engines alike: the
   // characters %, _ and \ stand for themselves, letters match in either case.
   void combinedContains_data() {

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <optional>
 
 #include "app/DefaultTickets.h"
 #include "platform/db/Connection.h"
@@ -35,7 +36,9 @@
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "station/czyw.h"
+#include "tests/support/DroppedRole.h"
 #include "tests/support/PdfWords.h"
+#include "tests/support/RefusedWrites.h"
 #include "tests/support/TestFixture.h"
 #include "ui_czyw.h"
 #include "ui_unitfhdxxbf.h"
@@ -375,6 +378,94 @@ class TstRecordBrowser : public QObject {
       stored << (v.isEmpty() ? v : QString::number(v.toDouble()));
     }
     QCOMPARE(stored.join(QLatin1Char('|')), after);
+  }
+
+  // An edit the database refuses (a rule of the table, or on PostgreSQL a role without the
+  // right to change records) is told in one box, by Enter, 保存 or a move to another row alike,
+  // and nothing of it is stored: the row shows the stored values again.
+  void refusedEdit_data() {
+    QTest::addColumn<bool>("privilege");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("by");  // Enter, 保存, or a move to another row
+    for (bool privilege : {false, true})
+      for (const char* caption : {"毛重", "车号"})
+        for (const char* by : {"Enter", "保存", "move", "editor move"})
+          QTest::addRow("%s, %s, %s", privilege ? "no right" : "refused", caption, by)
+              << privilege << QString::fromUtf8(caption) << QString::fromUtf8(by);
+  }
+  void refusedEdit() {
+    QFETCH(bool, privilege);
+    QFETCH(QString, caption);
+    QFETCH(QString, by);
+    if (privilege && !TestFixture::IsPostgres()) QSKIP("a file has no database users");
+    const QString clerk = QStringLiteral("morvane_clerk_%1").arg(QCoreApplication::applicationPid());
+    DroppedRole dropRole{fx, privilege ? clerk : QString()};
+    std::optional<RefusedWrites> refusal;
+    if (privilege) {
+      fx.Exec("do $$ begin if not exists (select from pg_roles where rolname = '" + clerk + "') then create role " +
+              clerk + " login; end if; end $$");
+      fx.Exec("grant all on all tables in schema public to " + clerk);
+      fx.Exec("grant all on all sequences in schema public to " + clerk);
+      fx.Exec("revoke update on DICT_CZJL from " + clerk);
+      ConnectionParams p = ConnectionParams::Parse(fx.ConnectionString());
+      DM->mainConnect->Close();
+      DM->mainConnect->SetConnectionString(
+          QString(fx.ConnectionString()).replace("User ID=" + p.Value("User ID"), "User ID=" + clerk));
+    } else {
+      refusal.emplace(fx, QStringLiteral("DICT_CZJL"), QStringLiteral("update"));
+    }
+    {
+      Tfmunitfhdxxbf f;
+      f.RefreshClick();
+      TDBGrid* grid = f.Grid();
+      const int row = RowOf(QStringLiteral("T1"));
+      Select(grid, {row});
+      f.ModifyClick();
+      if (by.startsWith(QStringLiteral("editor"))) {
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QModelIndex cell = grid->model()->index(row, Col(caption));
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        QWidget* editor = grid->indexWidget(cell);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("35"));
+        if (by.endsWith(QStringLiteral("Enter"))) {
+          QTest::keyClick(editor, Qt::Key_Return);
+        } else {
+          const QModelIndex other = grid->model()->index(RowOf(QStringLiteral("T2")), Col(caption));
+          QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(other).center());
+        }
+        QCoreApplication::processEvents();
+      } else {
+        QVERIFY(Type(grid, row, caption, QStringLiteral("35")));
+      }
+      if (by.startsWith(QStringLiteral("editor"))) {
+      } else if (by == QStringLiteral("保存")) {
+        f.SaveClick();
+      } else if (by == QStringLiteral("Enter")) {
+        QTest::keyClick(grid, Qt::Key_Return);
+      } else {
+        const QModelIndex other = grid->model()->index(RowOf(QStringLiteral("T2")), Col(caption));
+        grid->setCurrentIndex(other);
+        QCoreApplication::processEvents();
+      }
+      // Told once: 保存 afterwards does not try the refused edit again.
+      f.SaveClick();
+      QCOMPARE(fx.Boxes().Texts().size(), 1);
+      QVERIFY(!fx.Boxes().Texts().first().isEmpty());
+      QVERIFY(DM->qryOpenDs->State() != DataSetState::Edit);
+      const QString shown = DM->qryOpenDs->CellText(row, Col(caption));
+      if (caption == QStringLiteral("毛重"))
+        QCOMPARE(shown.toDouble(), 30.0);
+      else
+        QCOMPARE(shown, QStringLiteral("粤A1"));
+      QVERIFY(!DM->mainConnect->TransactionOpen());
+    }
+    refusal.reset();
+    QCOMPARE(Field(QStringLiteral("T1"), QStringLiteral("mz")).toDouble(), 30.0);
+    QCOMPARE(Field(QStringLiteral("T1"), QStringLiteral("ch")), QStringLiteral("粤A1"));
   }
 
   // The completed-record browser finds the weights under their current dict_sz captions.

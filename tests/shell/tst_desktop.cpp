@@ -18,7 +18,9 @@
 #include "shell/UnitWorkFlow.h"
 #include "shell/about.h"
 #include "shell/desk.h"
+#include "shell/WriteFailure.h"
 #include "shell/mdPublic.h"
+#include "tests/support/RefusedWrites.h"
 #include "tests/support/TestFixture.h"
 
 namespace {
@@ -105,6 +107,8 @@ class TstDesktop : public QObject {
   void deskUnreadableEntryKeepsLastChoice();
   void deskRefusesNameWithSeparator();
   void deskStoresWithoutDesktop();
+  void deskStoreNotTaken_data();
+  void deskStoreNotTaken();
   void deskCloses();
 
   void aboutBoxTexts();
@@ -404,6 +408,39 @@ void TstDesktop::deskStoresWithoutDesktop() {
   QTest::mouseClick(Child<QPushButton>(&desk, "Button1"), Qt::LeftButton);
   QVERIFY(fx.Boxes().Records().isEmpty());
   QCOMPARE(Stored5111(), QStringLiteral("a.png"));
+}
+
+// A name the database does not take is told in one box; the picture shows for this run.
+void TstDesktop::deskStoreNotTaken_data() {
+  QTest::addColumn<QString>("fault");
+  QTest::newRow("row gone") << "gone";
+  QTest::newRow("update changes no row") << "skipped";
+  QTest::newRow("update refused") << "refused";
+}
+
+void TstDesktop::deskStoreNotTaken() {
+  QFETCH(QString, fault);
+  std::unique_ptr<TFrmWorkFlow> desktop = GreenDesktop();
+  WritePicture(Glyph(QStringLiteral("a.png")), Qt::red);
+  Tfmdesk desk;
+  Click(desk, QStringLiteral("a.png"));
+  std::unique_ptr<RefusedWrites> refusal;
+  if (fault == QLatin1String("gone"))
+    fx.Exec(QStringLiteral("delete from InforCode where Code='5111'"));
+  else
+    refusal = std::make_unique<RefusedWrites>(fx, QStringLiteral("InforCode"), QStringLiteral("update"),
+                                              fault == QLatin1String("skipped") ? RefusedWrites::Skip
+                                                                                : RefusedWrites::Raise);
+  QTest::mouseClick(Child<QPushButton>(&desk, "Button1"), Qt::LeftButton);
+  QCOMPARE(fx.Boxes().Texts().size(), 1);
+  const QString gone = mdPublic::RowGoneText(DeskPictureNotSavedText());
+  if (fault == QLatin1String("refused"))
+    QVERIFY(fx.Boxes().Texts().first() != gone);
+  else
+    QCOMPARE(fx.Boxes().Texts().first(), gone);
+  QVERIFY(CornerColour(desktop->Picture()) != QColor(Qt::green));
+  refusal.reset();
+  if (fault != QLatin1String("gone")) QCOMPARE(Stored5111(), QStringLiteral("old.png"));
 }
 
 void TstDesktop::deskCloses() {

@@ -15,6 +15,8 @@
 #include "shell/UnitFrmMain.h"
 #include "shell/frmenu.h"
 #include "shell/mdPublic.h"
+#include "shell/WriteFailure.h"
+#include "tests/support/RefusedWrites.h"
 #include "tests/support/TestFixture.h"
 #include "ui_frmenu.h"
 
@@ -128,7 +130,10 @@ class TstFrmenu : public QObject {
   void captionOnDictionaryListNotCoupled();
   void saveThatStoresNothing_data();
   void saveThatStoresNothing();
+  void captionNotStored_data();
+  void captionNotStored();
   void menuRenameForEveryOperator();
+  void menuRenameOfNoRow();
   void validCaption_data();
   void validCaption();
 };
@@ -313,6 +318,43 @@ void TstFrmenu::saveThatStoresNothing() {
   QCOMPARE(Snapshot("t_meun_t", "序号"), menusBefore);
 }
 
+// The field's caption, its dictionary's and its menu entry's are stored together or not at
+// all: a row gone meanwhile, or an update the database refuses, leaves all three as they were
+// and is told in one box.
+void TstFrmenu::captionNotStored_data() {
+  QTest::addColumn<QString>("fault");  // run after the field was clicked
+  QTest::addColumn<bool>("refused");   // the database refuses (the box has the cause) rather than finds no row
+  QTest::newRow("field row gone") << "delete from dict_sz where bm='DICT_CZJL' and jdywmc='ph'" << false;
+  QTest::newRow("dictionary row gone") << "delete from dict_sz where bm='Dict_WHName' and jdywmc='yhdw'" << false;
+  QTest::newRow("menu rows gone") << "delete from t_meun_t where 菜单名称='货运单位设置'" << false;
+  QTest::newRow("menu update refused") << "" << true;
+}
+
+void TstFrmenu::captionNotStored() {
+  QFETCH(QString, fault);
+  QFETCH(bool, refused);
+  Open();
+  ClickField("ph");
+  std::unique_ptr<RefusedWrites> refusal;
+  if (refused)
+    refusal = std::make_unique<RefusedWrites>(fx, QStringLiteral("t_meun_t"), QStringLiteral("update"));
+  else
+    fx.Exec(fault);
+  const QString captionsBefore = Snapshot("dict_sz", "bm, jdywmc");
+  const QString menusBefore = Snapshot("t_meun_t", "序号");
+  form->ui->Edit3->setText(QStringLiteral("新的名称"));
+  QTest::mouseClick(form->ui->suiButton1, Qt::LeftButton);
+  QCOMPARE(fx.Boxes().Texts().size(), 1);
+  if (!refused) {
+    QCOMPARE(fx.Boxes().Texts().first(), mdPublic::RowGoneText(TFRMENU::CaptionNotSavedText()));
+  } else {
+    QVERIFY(!fx.Boxes().Texts().first().isEmpty());
+    QVERIFY(!fx.Boxes().Texts().first().contains(QStringLiteral("这条记录已不存在")));
+  }
+  QCOMPARE(Snapshot("dict_sz", "bm, jdywmc"), captionsBefore);
+  QCOMPARE(Snapshot("t_meun_t", "序号"), menusBefore);
+}
+
 void TstFrmenu::menuRenameForEveryOperator() {
   TFrmMain main;
   Open();
@@ -372,6 +414,18 @@ void TstFrmenu::validCaption() {
   q.Open();
   QCOMPARE(q.FieldNames().size(), 1);
   QCOMPARE(q.FieldNames().first().toLower(), caption.toLower());
+}
+
+// A menu entry whose rows are gone meanwhile is told, not renamed silently.
+void TstFrmenu::menuRenameOfNoRow() {
+  Open();
+  QVERIFY(form->ADOQuery5->Locate(QStringLiteral("菜单名称"), {QStringLiteral("货物名称设置")}));
+  form->suiDBGrid2CellClick();
+  fx.Exec("delete from t_meun_t where 菜单名称='货物名称设置'");
+  form->ui->Edit6->setText(QStringLiteral("商品名称设置"));
+  form->suiButton2Click();
+  QCOMPARE(fx.Boxes().Texts(), QStringList{mdPublic::RowGoneText(TFRMENU::MenuCaptionNotSavedText())});
+  QCOMPARE(fx.Scalar("select count(*) from t_meun_t where 现用名称='商品名称设置'"), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TstFrmenu)

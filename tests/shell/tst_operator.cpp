@@ -437,6 +437,48 @@ class TstOperator : public QObject {
     QCOMPARE(Scalar("select count(*) from OperateLog"), QStringLiteral("0"));
   }
 
+  // The role row of a station system: deleted and logged (0413) only when a row went; a
+  // refusal is said with its cause, a row gone meanwhile is said gone, and neither is logged.
+  void actDelete_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("deleted") << "";
+    QTest::newRow("refused") << "refused";
+    QTest::newRow("gone meanwhile") << "gone";
+  }
+  void actDelete() {
+    QFETCH(QString, fault);
+    AddZhang();
+    fx.Exec("insert into Act (OpNo, SoftNo, RoleNo, Popedom) values ('0003', 1, 1, 'x')");
+    TFrmOperator f;
+    Select(f, QStringLiteral("0003"));
+    f.ui->cmbSoft->setCurrentIndex(0);
+    fx.Boxes().Reset();
+    {
+      std::optional<RefusedWrites> refusal;
+      if (fault == QLatin1String("refused")) refusal.emplace(fx, QStringLiteral("Act"), QStringLiteral("delete"));
+      if (fault == QLatin1String("gone")) fx.Exec("delete from Act");
+      f.btnActDeleteClick();
+    }
+    const QString failed = TFrmOperator::ActNotDeletedText();
+    if (fault.isEmpty()) {
+      QCOMPARE(fx.Boxes().Texts(), QStringList());
+      QCOMPARE(Scalar("select count(*) from OperateLog"), QStringLiteral("1"));
+    } else {
+      QCOMPARE(fx.Boxes().Texts().size(), 1);
+      const QString told = fx.Boxes().Texts().first();
+      if (fault == QLatin1String("gone")) {
+        QCOMPARE(told, RowGoneText(failed));
+      } else {
+        QVERIFY2(told.startsWith(failed) && told != RowGoneText(failed), qPrintable(told));
+        QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Error);
+      }
+      QCOMPARE(Scalar("select count(*) from OperateLog"), QStringLiteral("0"));
+    }
+    QCOMPARE(Scalar("select count(*) from Act"), fault == QLatin1String("refused") ? QStringLiteral("1") : QStringLiteral("0"));
+    // The list shows the row gone.
+    if (fault != QLatin1String("refused")) QCOMPARE(f.ADOQuery4->RecordCount(), 0);
+  }
+
   // The commit of 删除 is refused (SQLite: another station's read holds the file past the
   // busy wait; PostgreSQL: a check deferred to the commit fails): the operator stays, the
   // user is told, and no transaction stays open, so other stations can write at once.

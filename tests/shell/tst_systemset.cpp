@@ -3,6 +3,7 @@
 // station switches of LocPara.ini and the weight decimals of ConfigFile.ini.
 #include <QButtonGroup>
 #include <QLocale>
+#include <memory>
 #include <QtTest>
 
 #include "platform/db/Quote.h"
@@ -801,6 +802,56 @@ class TestSystemSet : public QObject {
     QCOMPARE(Infor("5101"), QStringLiteral("2"));
     QVERIFY(!fx.Boxes().Texts().contains(QStringLiteral("保存完毕！")));
     QCOMPARE(fx.Boxes().Records().last().icon, MsgIcon::Error);
+  }
+
+  // A setting whose row is gone by the time of 确定 (or whose update the database skips) is
+  // named instead of 保存完毕！; the other settings are saved all the same.
+  void rowGoneIsNamed_data() {
+    QTest::addColumn<QString>("gone");       // statement run after the form was shown
+    QTest::addColumn<bool>("skipUpdates");   // every InforCode update changes no row
+    QTest::addColumn<QStringList>("named");  // what the box names
+    QTest::newRow("parameter") << "delete from InforCode where Code='0405'" << false
+                               << QStringList{mdPublic::RowGoneText("系统参数 0405")};
+    QTest::newRow("base number") << "delete from InforCode where Code='0416'" << false
+                                 << QStringList{mdPublic::RowGoneText("系统参数 0416")};
+    QTest::newRow("counter") << "delete from ZY_SYSINFO where VIEWKEY='5'" << false
+                             << QStringList{mdPublic::RowGoneText("磅单单号计数器")};
+    QTest::newRow("organisation name") << "delete from InforCode where Code='0302'" << false
+                                       << QStringList{mdPublic::RowGoneText("单位名称")};
+    QTest::newRow("updates skipped") << "" << true
+                                     << QStringList{mdPublic::RowGoneText("单位名称"),
+                                                    mdPublic::RowGoneText("系统参数 0401")};
+  }
+  void rowGoneIsNamed() {
+    QFETCH(QString, gone);
+    QFETCH(bool, skipUpdates);
+    QFETCH(QStringList, named);
+    TfmSystemSet form;
+    form.FormShow();
+    QString shownName;
+    QObject::connect(&form, &TfmSystemSet::organisationNameSaved, [&](const QString& n) { shownName = n; });
+    form.ui->edtUser->setText("新单位");
+    const QString stored = Infor("6002");
+    form.ui->Edit2->setText(stored + "9");
+    std::unique_ptr<RefusedWrites> skipped;
+    if (skipUpdates)
+      skipped = std::make_unique<RefusedWrites>(fx, "InforCode", "update", RefusedWrites::Skip);
+    else
+      fx.Exec(gone);
+    fx.Boxes().Reset();
+    form.suitempBitBtn2Click();
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    const QString box = fx.Boxes().Texts().first();
+    QVERIFY2(box.startsWith(QStringLiteral("以下设置没有保存：")), qPrintable(box));
+    for (const QString& n : named) QVERIFY2(box.contains(n), qPrintable(box));
+    QCOMPARE(fx.Boxes().Records().first().icon, MsgIcon::Warning);
+    QVERIFY(ReadGbkFile(ProgramPath("ErrorLog.txt")).contains(named.first()));
+    // A name the database did not take is not shown as the organisation's.
+    const bool nameGone = named.first() == mdPublic::RowGoneText("单位名称");
+    QCOMPARE(mdPublic::CurOp.OrgName, nameGone ? QStringLiteral("Morvane") : QStringLiteral("新单位"));
+    QCOMPARE(shownName, nameGone ? QString() : QStringLiteral("新单位"));
+    // The others are saved.
+    QCOMPARE(Infor("6002"), skipUpdates ? stored : stored + "9");
   }
 
   void showingLoads() {
