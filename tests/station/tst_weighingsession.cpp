@@ -483,7 +483,7 @@ class TstWeighingSession : public QObject {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("labels");
     QTest::newRow("ticket number not drawn") << "base" << "TicketNo=>ReserveTicketNo";
-    QTest::newRow("counter not stepped") << "counter" << "TicketNo=>NextSysInfoCounter";
+    QTest::newRow("counter not stepped") << "counter" << "TicketNo=>StepSysInfoCounterIn";
   }
   void logLinesHandedBack() {
     QFETCH(QString, fault);
