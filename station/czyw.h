@@ -225,9 +225,11 @@ class Tfwczyw : public QDialog {
   void ClickUnattended(QAbstractButton* button, std::function<void()> then);
   // The save proper (the statements and the closing steps); stored says whether the record
   // is in the table, ticket which one, complete whether both weighings are in it.
+  // end: how an unattended save ended, for the cycle (retried or not).
   struct SaveOutcome {
     bool stored = false, complete = false, pictures = false;
     QString ticket;
+    czyw::UnattendedCycle::SaveEnd end;
   };
   SaveOutcome SaveRecord();
   void PrintTicket(const SaveOutcome& saved);
@@ -242,6 +244,8 @@ class Tfwczyw : public QDialog {
   bool saveBusy_ = false;
   bool unattended_ = false;
   bool unattendedClick_ = false;
+  // How the last unattended save ended.
+  czyw::UnattendedCycle::SaveEnd unattendedSaveEnd_;
   std::function<void()> unattendedThen_;
   QList<std::function<void()>> saveQueue_;
 
