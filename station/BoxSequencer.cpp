@@ -87,6 +87,10 @@ void BoxSequencer::Then(std::function<void()> step) {
   });
 }
 
+void BoxSequencer::AfterSent(std::function<void()> then) {
+  Then([this, then] { port_.after(0, then); });
+}
+
 void BoxSequencer::ClearLog(int lines) {
   Then([this, lines] { port_.clearLogAbove(lines); });
 }

@@ -64,6 +64,10 @@ class BoxSequencer {
   void Then(std::function<void()> step);
   // The action log is emptied when it holds more than `lines` lines.
   void ClearLog(int lines);
+  // `then` runs from the event loop once the steps decided so far have been sent, outside
+  // any sequence (what it sends is a sequence of its own): work that may wait long (a save)
+  // holds no sequence up.
+  void AfterSent(std::function<void()> then);
   // The byte last sent (or being sent).
   unsigned char BoxCommandByte() const { return commandByte_; }
   // A barrier is up, a light green, as the commands decided so far leave them (a command

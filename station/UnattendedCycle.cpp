@@ -247,7 +247,7 @@ void UnattendedCycle::AutoWeighCycle(double weight) {
   // with its barrier, however long the save then waits for the database. The exit opens once
   // the save (and the print) has stored the weighing; nobody is there to answer a box, so
   // none opens.
-  box_.Then([this, run] { UnattendedSave(1, run, false); });
+  box_.AfterSent([this, run] { UnattendedSave(1, run, false); });
 }
 
 void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
@@ -415,11 +415,13 @@ void UnattendedCycle::SaveRefused(int indicator, bool retry, const QString& why)
     saveRetryTimer_->stop();
     saveRetryIndicator_ = 0;
   }
+  QString reason = why.isEmpty() ? QStringLiteral("保存被拒绝") : why.trimmed();
+  while (reason.endsWith(QChar(0x3002)) || reason.endsWith(QChar(0xFF01))) reason.chop(1);  // 。！
   const Side entry = session_.EntrySide();
   const bool backOff = indicator == 1 && entry != Side::None && screen_.settings().useBox1;
   Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：称重记录（车号 %2）无法保存：%3，不再重试")
                            .arg(indicator)
-                           .arg(vehicle, why.isEmpty() ? QStringLiteral("保存被拒绝") : why) +
+                           .arg(vehicle, reason) +
                        (backOff      ? QStringLiteral("；出口道闸不开，入口道闸打开让车辆倒车离开")
                         : indicator == 1 ? QStringLiteral("；出口道闸不开")
                                          : QString()));
@@ -649,8 +651,10 @@ void UnattendedCycle::CardRead(int side, const QByteArray& block, const TPortBlo
 void UnattendedCycle::ManualCardRead() {
   box_.Run([this] {
     const QString number = screen_.cardField();
-    // A number typed there that no reader could send is not looked up: it is no card.
+    // A number typed there that no reader could send is not looked up: it is no card, and
+    // while the lane is busy the driver on the scale is not told about it.
     if (!cardframe::IsValidCardNumber(number)) {
+      if (!LaneNotReady(1).isEmpty()) return;
       cycle_.CardNo = number;
       SpeakUnknownCard();
       return;

@@ -171,6 +171,9 @@ class UnattendedCycle : public QObject {
   // for good is not tried again: it is logged and told once, and the entry opens for the
   // vehicle to back off (closed behind it by Timer4).
   QTimer* SaveRetryTimer() const { return saveRetryTimer_; }
+  // A weighing the cycle took waits for its save or is being saved (until the save's end is
+  // reported).
+  bool Saving() const { return saving_; }
   void RetryUnattendedSave();
 
   // --- control box 1 ---

@@ -335,7 +335,7 @@ class TstUnattendedCycle : public QObject {
     session->SetLastTicketNo(QStringLiteral("T1"));
     saveResults = {SaveEnd::Failed, storedAgain ? SaveEnd::Stored : SaveEnd::Failed};
     Readings(QStringLiteral("20.00"), 18);
-    QCOMPARE(events, (QStringList{"take 1", "box R", "box 0x11", "save", QStringLiteral("speak 保存失败，请稍候"), "box 0x12"}));
+    QCOMPARE(events, (QStringList{"take 1", "box R", "box 0x11", "save", "box 0x12", QStringLiteral("speak 保存失败，请稍候")}));
     QCOMPARE(logs, QStringList{QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存")});
     QVERIFY(cycle->SaveRetryTimer()->isActive());
     QCOMPARE(cycle->SaveRetryTimer()->interval(), 5000);
