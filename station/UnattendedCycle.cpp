@@ -270,6 +270,7 @@ void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
     const QString broken = SaveRetryBroken();
     if (!broken.isEmpty()) StopSaveRetry(broken);
   }
+  if (show && (waiting_[0] || waiting_[1])) ServeWaitingCards();
 
   if (s.weighMode == WeighMode::Attended && session_.WeightTakenState() == WeighingSession::Taken::Saved)
     screen_.lightSavedLamps();
@@ -718,6 +719,9 @@ QString UnattendedCycle::LaneNotReady(int side) const {
 }
 
 void UnattendedCycle::ServeWaitingCards() {
+  // A statement of the screen is running (its lock wait reads the indicators): the card's
+  // look-up waits for the next reading or tick.
+  if (screen_.insideStatement()) return;
   box_.Run([this] {
     const double timeout = screen_.settings().barrierTimeoutSeconds;
     for (int side = 1; side <= 2; ++side) {

@@ -99,8 +99,9 @@ class Tfwczyw : public QDialog {
   void FormShow();
   void Timer1Timer();
   void ToolButton14Click();
-  // Whether the screen may close; asks when a vehicle is pending. Releases video and ports
-  // only when it closes.
+  // Whether the screen may close; asks when a vehicle is pending. Only when it closes: the
+  // barriers and lights it opened are closed (the cycle's ScreenClosing), then video and
+  // ports are released.
   bool FormCloseQuery();
   void FormClose();
   void bt_jhdhClick();
