@@ -87,15 +87,58 @@ void BoxSequencer::Then(std::function<void()> step) {
   });
 }
 
+void BoxSequencer::AfterSent(std::function<void()> then) {
+  Then([this, then] { port_.after(0, then); });
+}
+
 void BoxSequencer::ClearLog(int lines) {
   Then([this, lines] { port_.clearLogAbove(lines); });
 }
 
 void BoxSequencer::SendBoxCommand(unsigned char command) {
+  switch (command) {
+    case kBarrier1Up:
+    case kBarrier1Down:
+      barrierUp_[0] = command == kBarrier1Up;
+      break;
+    case kBarrier2Up:
+    case kBarrier2Down:
+      barrierUp_[1] = command == kBarrier2Up;
+      break;
+    case kLight1Green:
+    case kLight1Red:
+      lightGreen_[0] = command == kLight1Green;
+      break;
+    case kLight2Green:
+    case kLight2Red:
+      lightGreen_[1] = command == kLight2Green;
+      break;
+    default:
+      break;
+  }
   AddStep([this, command] {
     commandByte_ = command;
     return port_.write(commandByte_) ? 20 : 0;
   });
+}
+
+QList<int> BoxSequencer::CloseLaneNow() {
+  queue_.clear();
+  steps_.clear();
+  busy_ = false;
+  deciding_ = false;
+  QList<int> closed;
+  for (int side = 1; side <= 2; ++side) {
+    if (!BarrierUp(side) && !LightGreen(side)) continue;
+    closed << side;
+    for (unsigned char command : {side == 1 ? kLight1Red : kLight2Red, side == 1 ? kBarrier1Down : kBarrier2Down}) {
+      commandByte_ = command;
+      if (port_.write(command) && port_.hold) port_.hold(20);
+    }
+    port_.log(side == 1 ? QStringLiteral("关闭窗口1#红灯亮 I#拦道器关") : QStringLiteral("关闭窗口2#红灯亮 2#拦道器关"));
+    barrierUp_[side - 1] = lightGreen_[side - 1] = false;
+  }
+  return closed;
 }
 
 void BoxSequencer::SendLogged(unsigned char command, const QString& line) {
@@ -223,6 +266,28 @@ void BoxSequencer::KeepExitOpen(int entrySide) {
   } else {
     SendLogged(kLight1Green, QStringLiteral("I#绿灯亮5 "));
     SendLogged(kBarrier1Up, QStringLiteral("I#拦道器开5 "));
+  }
+}
+
+void BoxSequencer::OpenEntryToBackOff(int entrySide) {
+  ClearLog(15);
+  if (entrySide == 1) {
+    SendLogged(kLight1Green, QStringLiteral("退车I#绿灯亮 "));
+    SendLogged(kBarrier1Up, QStringLiteral("退车I#拦道器开 "));
+  } else {
+    SendLogged(kLight2Green, QStringLiteral("退车2#绿灯亮 "));
+    SendLogged(kBarrier2Up, QStringLiteral("退车2#拦道器开 "));
+  }
+}
+
+void BoxSequencer::CloseEntryAfterBackOff(int entrySide) {
+  ClearLog(115);
+  if (entrySide == 1) {
+    SendLogged(kLight1Red, QStringLiteral("退车后1#红灯亮 "));
+    SendLogged(kBarrier1Down, QStringLiteral("退车后I#拦道器关 "));
+  } else {
+    SendLogged(kLight2Red, QStringLiteral("退车后2#红灯亮 "));
+    SendLogged(kBarrier2Down, QStringLiteral("退车后2#拦道器关 "));
   }
 }
 

@@ -39,6 +39,9 @@ class BoxSequencer {
     std::function<void(int lines)> clearLogAbove;
     // The timer: runs `step` from the event loop once `ms` milliseconds have passed.
     std::function<void(int ms, std::function<void()> step)> after;
+    // Waits `ms` milliseconds without running anything else (the lane's last bytes when the
+    // screen closes, which has no event loop left to wait in); none: no wait.
+    std::function<void(int ms)> hold;
   };
   explicit BoxSequencer(Port port) : port_(std::move(port)) {}
 
@@ -61,8 +64,22 @@ class BoxSequencer {
   void Then(std::function<void()> step);
   // The action log is emptied when it holds more than `lines` lines.
   void ClearLog(int lines);
+  // `then` runs from the event loop once the steps decided so far have been sent, outside
+  // any sequence (what it sends is a sequence of its own): work that may wait long (a save)
+  // holds no sequence up.
+  void AfterSent(std::function<void()> then);
   // The byte last sent (or being sent).
   unsigned char BoxCommandByte() const { return commandByte_; }
+  // A barrier is up, a light green, as the commands decided so far leave them (a command
+  // counts from the moment a sequence decides it: what a sequence decides after it sees it
+  // sent, since its bytes go out first). Down and red until this box is sent otherwise.
+  bool BarrierUp(int side) const { return barrierUp_[side == 2 ? 1 : 0]; }
+  bool LightGreen(int side) const { return lightGreen_[side == 2 ? 1 : 0]; }
+  // The lane is left closed at once (the screen closes): nothing queued or under way is
+  // sent any more; each side whose barrier is up or whose light is green gets its light red
+  // and its barrier down, each byte followed by the port's 20 ms hold. The sides it closed,
+  // in order.
+  QList<int> CloseLaneNow();
 
   // --- the barrier buttons: light and barrier of a side, with each button's pauses ---
   // 抬n号杆: the light green, the barrier up.
@@ -92,6 +109,11 @@ class BoxSequencer {
   // While the weighed vehicle is still on the platform: the exit light green and the exit
   // barrier up (Timer6).
   void KeepExitOpen(int entrySide);
+  // A weighing that can never be stored: the entry light green and the entry barrier up, so
+  // that the vehicle backs off the way it came.
+  void OpenEntryToBackOff(int entrySide);
+  // It has backed off (Timer4): the entry light red and the entry barrier down.
+  void CloseEntryAfterBackOff(int entrySide);
 
   // Red-light commands sent since the last weighing (0 after it); kept for the screen.
   int RedLightSends1 = 0, RedLightSends2 = 0;
@@ -112,6 +134,7 @@ class BoxSequencer {
   bool busy_ = false;
   bool deciding_ = false;
   unsigned char commandByte_ = 0;
+  bool barrierUp_[2] = {false, false}, lightGreen_[2] = {false, false};
 };
 
 }  // namespace czyw

@@ -13,13 +13,12 @@ class CycleState {
  public:
   // What an exit waits for, by the side its vehicle entered from.
   enum class Exit {
-    // Nothing since the screen opened: raising the exit after the weighing does not watch it.
+    // Nothing since the screen opened.
     None,
     // A vehicle that entered at that side is on its way: once the platform is empty, the
     // exit's light turns red and its barrier comes down.
     Pending,
-    // Nothing pending since the exit closed behind a vehicle or a barrier button was used:
-    // raising the exit after the side's next weighing makes it pending again.
+    // Nothing pending since the exit closed behind a vehicle or a barrier button was used.
     Done,
   };
 
@@ -51,6 +50,9 @@ class CycleState {
   bool ManualBarrierFlag = false;
   // The card last read (accepted or not) and its plan's vehicle.
   QString CardNo, CardVehicleNo;
+  // The side whose entry stands open for a vehicle whose weighing can never be stored, to
+  // back off the scale the way it came (0: none); it closes once the scale is empty.
+  int BackOffSide = 0;
 };
 
 }  // namespace czyw

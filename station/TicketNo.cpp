@@ -190,7 +190,7 @@ ErrorLogLines ReleaseTicket() {
   // A release that cannot be written (a full disk) leaves the used number reserved: the
   // next record is offered it, and its save finds it taken. Logged, so the cause is seen.
   if (key.Open(kReservationKey) && !key.WriteString(kReservationValue, QStringLiteral("0")))
-    return {ErrorLogLine{nullptr, QStringLiteral("TicketNo=>ReleaseTicketNo"),
+    return {ErrorLogLine{nullptr, QStringLiteral("TicketNo=>ReleaseTicket"),
                          QStringLiteral("无法清除已用的磅单号：%1").arg(RegistryKey::FilePath(kReservationKey))}};
   return {};
 }
@@ -203,7 +203,7 @@ struct CounterNotANumber : DbError {
 };
 
 ErrorLogLine CounterNotStepped(const QString& viewkey) {
-  return ErrorLogLine{std::current_exception(), QStringLiteral("TicketNo=>NextSysInfoCounter"),
+  return ErrorLogLine{std::current_exception(), QStringLiteral("TicketNo=>StepSysInfoCounterIn"),
                       QStringLiteral("计数器 %1 未能加一").arg(viewkey)};
 }
 

@@ -39,6 +39,18 @@ const QString kSaveFailedVoice = QStringLiteral("保存失败，请稍候");
 // What the driver hears when no weight could be taken: the entry barrier stays up behind
 // the vehicle, which is the way off the scale.
 const QString kTakeFailedVoice = QStringLiteral("称重失败，请倒车离开");
+// What the driver hears when the weighing can never be stored: the entry opens behind the
+// vehicle.
+const QString kSaveRefusedVoice = QStringLiteral("称重记录无法保存，请倒车离开");
+// What the driver hears while the vehicle on the scale is not weighed.
+const QString kUnsettledVoice = QStringLiteral("重量不稳定，请停稳车辆");
+const QString kNotInPositionVoice = QStringLiteral("车辆没有停到位，请停到位");
+const QString kUnsettledWhy = QStringLiteral("重量不稳定");
+const QString kNotInPositionWhy = QStringLiteral("车辆没有停到位（红外线被挡住）");
+
+QString ReaderLabel(int side) {
+  return side == 1 ? QStringLiteral("Tfwczyw=>Comm3ReceiveData") : QStringLiteral("Tfwczyw=>Comm4ReceiveData");
+}
 
 // Why a take of the indicator's weight gave no weighing to save; empty when it did.
 QString TakeRefusal(int indicator, const WeighingSession::TakeResult& r) {
@@ -117,6 +129,26 @@ void UnattendedCycle::ScreenShown() {
   indicator_[0].AutoWeighState = indicator_[1].AutoWeighState = AutoWeigh::Ready;
 }
 
+void UnattendedCycle::ScreenClosing() {
+  if (saveRetryIndicator_ != 0) StopSaveRetry(QStringLiteral("称重窗口已关闭"));
+  for (int side = 1; side <= 2; ++side) {
+    if (!waiting_[side - 1]) continue;
+    Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：称重窗口已关闭").arg(side).arg(waiting_[side - 1]->number));
+    waiting_[side - 1].reset();
+  }
+  // Nothing the screen opened stays open for a vehicle nobody watches any more.
+  cycle_.CardWaiting1 = cycle_.CardWaiting2 = false;
+  cycle_.BackOffSide = 0;
+  if (cycle_.ExitPending1 == Exit::Pending) cycle_.ExitPending1 = Exit::Done;
+  if (cycle_.ExitPending2 == Exit::Pending) cycle_.ExitPending2 = Exit::Done;
+  const QList<int> closed = box_.CloseLaneNow();
+  if (closed.isEmpty()) return;
+  QStringList sides;
+  for (int side : closed) sides << QStringLiteral("%1号").arg(side);
+  Log(QStringLiteral("Tfwczyw=>FormClose"),
+      QStringLiteral("称重窗口关闭：本窗口打开的道闸已落下、信号灯已转红灯（%1）").arg(sides.join(QStringLiteral("、"))));
+}
+
 void UnattendedCycle::BoxTimersSwitched(bool timer4, bool timer5, bool timer6) {
   const Settings s = screen_.settings();
   if (boxTimersTold_ || s.weighMode != WeighMode::Unattended || !s.useBox1) return;
@@ -152,6 +184,12 @@ void UnattendedCycle::CheckWeightStable(const QString& weightText, bool show) {
   if (weight >= s.barrierDownWeight.value_or(0) && indicator.AutoWeighState == AutoWeigh::Weighed)
     indicator.LastOnScaleTime = Now();
   if (weight < startWeight) indicator.AutoWeighState = AutoWeigh::Ready;
+  if (weight > startWeight) {
+    if (!onScaleSince_[0].isValid()) onScaleSince_[0] = Now();
+  } else {
+    onScaleSince_[0] = QDateTime();
+    notWeighedTold_[0] = false;
+  }
   if (saveRetryIndicator_ == 1) {
     const QString broken = SaveRetryBroken();
     if (!broken.isEmpty()) StopSaveRetry(broken);
@@ -160,6 +198,8 @@ void UnattendedCycle::CheckWeightStable(const QString& weightText, bool show) {
   const bool unsteadyUnattended = s.weighMode == WeighMode::Unattended && !stable;
   if (unsteadyUnattended) indicator.LastUnstableTime = Now();
   screen_.showStability(1, stable, unsteadyUnattended);
+  // The display shows this reading: a card waiting for a reading may be taken now.
+  if (show && (waiting_[0] || waiting_[1])) ServeWaitingCards();
 }
 
 void UnattendedCycle::AutoWeighCycle(double weight) {
@@ -169,19 +209,29 @@ void UnattendedCycle::AutoWeighCycle(double weight) {
     return;
   const Settings s = screen_.settings();
   IndicatorChannel& indicator = indicator_[0];
-  if (s.weighMode != WeighMode::Unattended || !indicator.Stable(s.stableCount)) return;
+  if (s.weighMode != WeighMode::Unattended) return;
+  const bool carded = !Trim(screen_.vehicle()).isEmpty() && !Trim(screen_.cardField()).isEmpty();
+  if (!indicator.Stable(s.stableCount)) {
+    if (carded) WatchNotWeighed(1, weight, kUnsettledWhy, kUnsettledVoice);
+    return;
+  }
   if (screen_.insideStatement()) return;
   indicator.LastStableTime = Now();
   screen_.showStability(1, true, true);
-  if (Trim(screen_.vehicle()).isEmpty() || Trim(screen_.cardField()).isEmpty()) return;
-  if (!InPosition(1)) return;
+  if (!carded) return;
+  if (!InPosition(1)) {
+    WatchNotWeighed(1, weight, kNotInPositionWhy, kNotInPositionVoice);
+    return;
+  }
   const double stableFor = double(WholeSecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime));
   if (!(stableFor > s.autoStableSeconds + 2 && weight > s.startWeight.value_or(0) &&
-        indicator.AutoWeighState == AutoWeigh::Ready))
+        indicator.AutoWeighState == AutoWeigh::Ready)) {
+    if (stableFor <= s.autoStableSeconds + 2) WatchNotWeighed(1, weight, kUnsettledWhy, kUnsettledVoice);
     return;
-  // Only a weight the indicator gives now is taken (the cycle has no one to tell).
+  }
+  // Only a weight the indicator gives now is taken.
   if (indicator.LiveWeight.noReading) {
-    Log(kCycleLabel, QStringLiteral("1号") + kNoReadingMessage);
+    TellNotWeighed(1, QStringLiteral("1号") + kNoReadingMessage, kTakeFailedVoice);
     return;
   }
   // Set first: readings that arrive while a step below waits in a message box start no
@@ -191,10 +241,13 @@ void UnattendedCycle::AutoWeighCycle(double weight) {
   // A refused take lowers no barrier (the vehicle can back off the way it came) and saves
   // nothing; the vehicle is weighed again once it has left the scale and come back.
   if (!TakeWeight(1)) return;
+  saving_ = true;
   LowerEntryBarrier();
-  // The exit opens once the save (and the print) has stored the weighing; nobody is there
-  // to answer a box, so none opens.
-  UnattendedSave(1, run, false);
+  // The save starts once the entry's barrier and light have been sent: the light turns red
+  // with its barrier, however long the save then waits for the database. The exit opens once
+  // the save (and the print) has stored the weighing; nobody is there to answer a box, so
+  // none opens.
+  box_.AfterSent([this, run] { UnattendedSave(1, run, false); });
 }
 
 void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
@@ -207,10 +260,17 @@ void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
   indicator.AddWeight(text, weight, s.stableTolerance, startWeight);
   if (show) screen_.showWeight(2);
   if (weight > startWeight) cycle_.ManualBarrierFlag = false;
+  if (weight > startWeight) {
+    if (!onScaleSince_[1].isValid()) onScaleSince_[1] = Now();
+  } else {
+    onScaleSince_[1] = QDateTime();
+    notWeighedTold_[1] = false;
+  }
   if (saveRetryIndicator_ == 2) {
     const QString broken = SaveRetryBroken();
     if (!broken.isEmpty()) StopSaveRetry(broken);
   }
+  if (show && (waiting_[0] || waiting_[1])) ServeWaitingCards();
 
   if (s.weighMode == WeighMode::Attended && session_.WeightTakenState() == WeighingSession::Taken::Saved)
     screen_.lightSavedLamps();
@@ -229,6 +289,7 @@ void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
   if (autoMode && !stable) {
     indicator.LastUnstableTime = Now();
     screen_.showStability(2, false, true);
+    WatchNotWeighed(2, weight, kUnsettledWhy, kUnsettledVoice);
   }
   // After its own weighing indicator 2 starts nothing for the stable time.
   if (autoMode && double(WholeSecondsBetween(indicator.AutoWeighTime, Now())) < s.autoStableSeconds) return;
@@ -239,7 +300,7 @@ void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
     if (double(WholeSecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime)) > s.autoStableSeconds &&
         weight > startWeight && indicator.AutoWeighState == AutoWeigh::Ready) {
       if (indicator.LiveWeight.noReading) {
-        Log(QStringLiteral("Tfwczyw=>Comm2ReceiveData"), QStringLiteral("2号") + kNoReadingMessage);
+        TellNotWeighed(2, QStringLiteral("2号") + kNoReadingMessage, kTakeFailedVoice);
         return;
       }
       indicator.AutoWeighState = AutoWeigh::Weighed;
@@ -247,6 +308,8 @@ void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
       const bool taken = TakeWeight(2);
       indicator.AutoWeighTime = Now();
       if (taken) UnattendedSave(2, run, false);
+    } else {
+      WatchNotWeighed(2, weight, kUnsettledWhy, kUnsettledVoice);
     }
     return;
   }
@@ -277,17 +340,37 @@ bool UnattendedCycle::TakeWeight(int indicator) {
   return true;
 }
 
+void UnattendedCycle::WatchNotWeighed(int indicator, double weight, const QString& why, const QString& voice) {
+  const Settings s = screen_.settings();
+  if (weight <= s.startWeight.value_or(0) || indicator_[indicator - 1].AutoWeighState != AutoWeigh::Ready) return;
+  const QDateTime since = onScaleSince_[indicator - 1];
+  if (!since.isValid() || SecondsSince(since) < kNotWeighedSeconds) return;
+  TellNotWeighed(indicator, why, voice);
+}
+
+void UnattendedCycle::TellNotWeighed(int indicator, const QString& why, const QString& voice) {
+  if (notWeighedTold_[indicator - 1]) return;
+  notWeighedTold_[indicator - 1] = true;
+  Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：没有取到重量：%2。称重记录（车号 %3）没有保存")
+                           .arg(indicator)
+                           .arg(why, Trim(screen_.vehicle())) +
+                       (indicator == 1 ? QStringLiteral("，出口道闸不开") : QString()));
+  screen_.speak(voice);
+}
+
 // --- the save and its retry ---
 
 void UnattendedCycle::UnattendedSave(int indicator, quint64 run, bool retry) {
-  screen_.save(screen_.settings().printAfterWeighing, [this, indicator, run, retry](bool stored) {
-    UnattendedSaveEnded(indicator, run, retry, stored);
+  saving_ = true;
+  screen_.save(screen_.settings().printAfterWeighing, [this, indicator, run, retry](const SaveEnd& end) {
+    saving_ = false;
+    UnattendedSaveEnded(indicator, run, retry, end);
   });
 }
 
-void UnattendedCycle::UnattendedSaveEnded(int indicator, quint64 run, bool retry, bool stored) {
+void UnattendedCycle::UnattendedSaveEnded(int indicator, quint64 run, bool retry, const SaveEnd& end) {
   const QString label = QStringLiteral("%1号仪表无人值守称重：").arg(indicator);
-  if (stored) {
+  if (end.kind == SaveEnd::Stored) {
     if (retry) {
       saveRetryTimer_->stop();
       saveRetryIndicator_ = 0;
@@ -302,6 +385,10 @@ void UnattendedCycle::UnattendedSaveEnded(int indicator, quint64 run, bool retry
   }
   // The retry was given up while this attempt ran.
   if (retry && saveRetryIndicator_ == 0) return;
+  if (end.kind == SaveEnd::Refused) {
+    SaveRefused(indicator, retry, end.why);
+    return;
+  }
   if (!retry) {
     // A weighing that leaves the scale unstored is lost: the vehicle waits for its save.
     Log(kCycleLabel, label + (indicator == 1 ? QStringLiteral("称重记录没有保存，出口道闸不开，每 %1 秒重试保存")
@@ -321,6 +408,33 @@ void UnattendedCycle::UnattendedSaveEnded(int indicator, quint64 run, bool retry
     }
   }
   saveRetryTimer_->start();
+}
+
+void UnattendedCycle::SaveRefused(int indicator, bool retry, const QString& why) {
+  const QString vehicle = retry ? saveRetryVehicle_ : Trim(screen_.vehicle());
+  if (retry) {
+    saveRetryTimer_->stop();
+    saveRetryIndicator_ = 0;
+  }
+  QString reason = why.isEmpty() ? QStringLiteral("保存被拒绝") : why.trimmed();
+  while (reason.endsWith(QChar(0x3002)) || reason.endsWith(QChar(0xFF01))) reason.chop(1);  // 。！
+  const Side entry = session_.EntrySide();
+  const bool backOff = indicator == 1 && entry != Side::None && screen_.settings().useBox1;
+  Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：称重记录（车号 %2）无法保存：%3，不再重试")
+                           .arg(indicator)
+                           .arg(vehicle, reason) +
+                       (backOff      ? QStringLiteral("；出口道闸不开，入口道闸打开让车辆倒车离开")
+                        : indicator == 1 ? QStringLiteral("；出口道闸不开")
+                                         : QString()));
+  screen_.speak(kSaveRefusedVoice);
+  if (indicator != 1) return;
+  // The card's passage ends here: no card waits, no timer keeps its entry open.
+  cycle_.Weighed();
+  if (!retry) KeepExitClosed();
+  if (!backOff) return;
+  const int side = entry == Side::One ? 1 : 2;
+  cycle_.BackOffSide = side;
+  box_.Run([this, side] { box_.OpenEntryToBackOff(side); });
 }
 
 QString UnattendedCycle::SaveRetryBroken() const {
@@ -376,6 +490,8 @@ void UnattendedCycle::LowerBarrierByButton(int side) {
     cycle_.ManualBarrierFlag = true;
     session_.SetCurrentScale(side == 1 ? Side::One : Side::Two);
     (side == 1 ? cycle_.ExitPending1 : cycle_.ExitPending2) = Exit::Done;
+    // The operator closed the entry a vehicle was backing off through.
+    if (cycle_.BackOffSide == side) cycle_.BackOffSide = 0;
     box_.LowerBarrierByButton(side);
   });
 }
@@ -391,8 +507,10 @@ void UnattendedCycle::RaiseExitBarrier() {
   box_.Run([this] {
     if (session_.EntrySide() == Side::One) box_.RaiseExitBarrier(1);
     if (session_.EntrySide() == Side::Two) box_.RaiseExitBarrier(2);
-    if (session_.EntrySide() == Side::One && cycle_.ExitPending1 == Exit::Done) cycle_.ExitPending1 = Exit::Pending;
-    if (session_.EntrySide() == Side::Two && cycle_.ExitPending2 == Exit::Done) cycle_.ExitPending2 = Exit::Pending;
+    // The exit the cycle opened is always closed behind the vehicle (Timer4), whatever the
+    // buttons did before: no card opens an entry while it stands open.
+    if (session_.EntrySide() == Side::One) cycle_.ExitPending1 = Exit::Pending;
+    if (session_.EntrySide() == Side::Two) cycle_.ExitPending2 = Exit::Pending;
   });
 }
 
@@ -414,41 +532,51 @@ bool UnattendedCycle::ReadLiveWeight(const Settings& s, double* value) const {
   return TryStrToFloat(t, *value);
 }
 
+bool UnattendedCycle::BoxTimerGate(const Settings& s, const std::optional<double>& limit, bool beamsClear,
+                                   double* live) const {
+  if (!s.useBox1 || !limit) return false;
+  if (beamsClear && !InPosition(1)) return false;
+  return ReadLiveWeight(s, live);
+}
+
 void UnattendedCycle::Timer4Tick() {
   box_.Run([this] {
     const Settings s = screen_.settings();
-    if (!s.useBox1) return;
     double live = 0;
-    if (!ReadLiveWeight(s, &live) || !s.barrierDownWeight) return;
+    if (!BoxTimerGate(s, s.barrierDownWeight, false, &live)) return;
     const double emptyLimit = *s.barrierDownWeight;
     if (s.useInfrared) box_.AskInfrared();
     // The rest reads the infrared state after the query's pause, as the box may have answered.
     box_.Then([this, live, emptyLimit] {
-      if (cycle_.ManualBarrierFlag) return;
-      const bool blocked = !InPosition(1);
-      if (cycle_.ExitPending1 == Exit::Pending && live <= emptyLimit) {
-        if (blocked) return;
-        cycle_.ExitPending1 = Exit::Done;
-        box_.CloseExitBehind(1);
-      }
-      if (cycle_.ExitPending2 == Exit::Pending && live <= emptyLimit) {
-        // Side 1's beams guard this exit too: box 2 reports its side only to the lamp.
-        if (blocked) return;
-        cycle_.ExitPending2 = Exit::Done;
-        box_.CloseExitBehind(2);
-      }
+      if (!cycle_.ManualBarrierFlag) CloseBehindLeftVehicle(live, emptyLimit);
+      // A card waiting for the exit to close opens its entry only after the bytes above.
+      ServeWaitingCards();
     });
   });
+}
+
+void UnattendedCycle::CloseBehindLeftVehicle(double live, double emptyLimit) {
+  // Side 1's beams guard both exits: box 2 reports its side only to the lamp.
+  if (live > emptyLimit || !InPosition(1)) return;
+  if (cycle_.ExitPending1 == Exit::Pending) {
+    cycle_.ExitPending1 = Exit::Done;
+    box_.CloseExitBehind(1);
+  }
+  if (cycle_.ExitPending2 == Exit::Pending) {
+    cycle_.ExitPending2 = Exit::Done;
+    box_.CloseExitBehind(2);
+  }
+  if (cycle_.BackOffSide != 0) {
+    box_.CloseEntryAfterBackOff(cycle_.BackOffSide);
+    cycle_.BackOffSide = 0;
+  }
 }
 
 void UnattendedCycle::Timer5Tick() {
   box_.Run([this] {
     const Settings s = screen_.settings();
-    if (!s.useBox1) return;
     double live = 0;
-    if (!ReadLiveWeight(s, &live) || !s.barrierDownWeight) return;
-    if (live > *s.barrierDownWeight) return;
-    if (!InPosition(1)) return;
+    if (!BoxTimerGate(s, s.barrierDownWeight, true, &live) || live > *s.barrierDownWeight) return;
     if (!Trim(screen_.vehicle()).isEmpty()) return;
     box_.ClearLog(115);
     const qint64 sinceLeft = SecondsSince(indicator_[0].LastOnScaleTime);
@@ -462,10 +590,8 @@ void UnattendedCycle::Timer5Tick() {
 void UnattendedCycle::Timer6Tick() {
   box_.Run([this] {
     const Settings s = screen_.settings();
-    if (!s.useBox1) return;
-    if (!InPosition(1)) return;
     double live = 0;
-    if (!ReadLiveWeight(s, &live) || !s.startWeight) return;
+    if (!BoxTimerGate(s, s.startWeight, true, &live)) return;
     const double start = *s.startWeight;
     const qint64 s1 = SecondsSince(cycle_.CardTime1), s2 = SecondsSince(cycle_.CardTime2);
     const qint64 c1 = SecondsSince(cycle_.CardReadTime1), c2 = SecondsSince(cycle_.CardReadTime2);
@@ -486,6 +612,8 @@ void UnattendedCycle::Timer6Tick() {
       if (session_.EntrySide() == Side::One) box_.KeepExitOpen(1);
       if (session_.EntrySide() == Side::Two) box_.KeepExitOpen(2);
     }
+    // An entry closed on its time-out may let the other side's waiting card on.
+    ServeWaitingCards();
   });
 }
 
@@ -507,82 +635,155 @@ std::optional<bool> UnattendedCycle::Box2Replied(const QByteArray& chunk) {
 
 // --- cards ---
 
-bool UnattendedCycle::ScaleTakesCard(int indicator) {
-  const Settings s = screen_.settings();
-  double live = 0;
-  if (!ReadLiveWeight(s, &live) || !s.barrierDownWeight) return false;
-  return indicator_[indicator - 1].AutoWeighState != AutoWeigh::Weighed && live <= *s.barrierDownWeight;
-}
-
-void UnattendedCycle::CardAccepted(int side) {
-  cycle_.CardAccepted(side, Now());
-  session_.SetEntrySide(side == 1 ? Side::One : Side::Two);
-}
-
 void UnattendedCycle::CardRead(int side, const QByteArray& block, const TPortBlock& reader) {
   const QString number = cardframe::CardFrame(block, reader);
   // Device input reaches the look-up only as a plain card number; anything else is a bad
   // frame and changes nothing.
   if (!cardframe::IsValidCardNumber(number)) {
     const QByteArray held = block.left(cardframe::kCardBlockSize);
-    Log(side == 1 ? QStringLiteral("Tfwczyw=>Comm3ReceiveData") : QStringLiteral("Tfwczyw=>Comm4ReceiveData"),
-        QStringLiteral("%1号读卡器的数据不是有效卡号（只能是字母和数字），未处理：%2")
-            .arg(side)
-            .arg(QString::fromLatin1(held.toHex(' ').toUpper())));
+    Log(ReaderLabel(side), QStringLiteral("%1号读卡器的数据不是有效卡号（只能是字母和数字），未处理：%2")
+                               .arg(side)
+                               .arg(QString::fromLatin1(held.toHex(' ').toUpper())));
     return;
   }
-  if (!ScaleTakesCard(side)) return;
-  screen_.showCard(number);
-  cycle_.CardNo = number;
-  if (LookUpCardPlan() != CardPlan::Found) return;
-  CardAccepted(side);
-  if (side == 1) {
-    LetOnSide1();
-  } else {
-    if (screen_.settings().useBox1) {
-      session_.SetCurrentScale(Side::Two);
-      RaiseBarrierByButton(2);
-    }
-    // Side 2 opens its barrier first: the fill follows the barrier's commands. A fill that
-    // fails is logged and guards the weighing like any failed lookup.
-    box_.Then([this] { FillFromCardPlan(); });
-  }
-}
-
-void UnattendedCycle::LetOnSide1() {
-  if (!FillFromCardPlan()) {
-    // The station cannot tell which record the vehicle's weighing belongs to: it is not let
-    // on, and no timer opens the barrier for it.
-    cycle_.CardWaiting1 = false;
-    return;
-  }
-  if (screen_.settings().useBox1) {
-    session_.SetCurrentScale(Side::One);
-    RaiseBarrierByButton(1);
-  }
+  OfferCard(side, number);
 }
 
 void UnattendedCycle::ManualCardRead() {
   box_.Run([this] {
-    if (!ScaleTakesCard(1)) return;
-    cycle_.CardNo = screen_.cardField();
-    // A number typed there that no reader could send is not looked up: it is no card.
-    if (!cardframe::IsValidCardNumber(cycle_.CardNo)) {
+    const QString number = screen_.cardField();
+    // A number typed there that no reader could send is not looked up: it is no card, and
+    // while the lane is busy the driver on the scale is not told about it.
+    if (!cardframe::IsValidCardNumber(number)) {
+      if (!LaneNotReady(1).isEmpty()) return;
+      cycle_.CardNo = number;
       SpeakUnknownCard();
       return;
     }
-    if (LookUpCardPlan() != CardPlan::Found) return;
-    CardAccepted(1);
-    LetOnSide1();
+    OfferCard(1, number);
   });
 }
 
-UnattendedCycle::CardPlan UnattendedCycle::LookUpCardPlan() {
+QString UnattendedCycle::WaitingCard(int side) const {
+  return waiting_[side - 1] ? waiting_[side - 1]->number : QString();
+}
+
+void UnattendedCycle::OfferCard(int side, const QString& number) {
+  const Settings s = screen_.settings();
+  const QString label = QStringLiteral("%1号读卡器：卡号 %2 未处理：").arg(side).arg(number);
+  if (!s.barrierDownWeight) {
+    Log(ReaderLabel(side), label + QStringLiteral("落杆点（hwrg）不是数字，无法判断磅台是否已空"));
+    return;
+  }
+  // The card of the vehicle on the scale, read again: its passage is under way.
+  double live = 0;
+  const bool occupied = (ReadLiveWeight(s, &live) && live > *s.barrierDownWeight) || saving_ ||
+                        saveRetryIndicator_ != 0 || indicator_[0].AutoWeighState == AutoWeigh::Weighed;
+  if (number == cardTaken_ && occupied) {
+    if (repeatTold_ != number) {
+      repeatTold_ = number;
+      Log(ReaderLabel(side), label + QStringLiteral("该卡的车辆正在过磅（重复读卡）"));
+    }
+    return;
+  }
+  std::optional<Waiting>& w = waiting_[side - 1];
+  if (w && w->number != number)
+    Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：同一读卡器又读到卡号 %3").arg(side).arg(w->number, number));
+  // A card read again keeps its first read: its time-out counts from there.
+  if (!w || w->number != number) w = Waiting{number, Now()};
+  ServeWaitingCards();
+}
+
+QString UnattendedCycle::LaneNotReady(int side) const {
+  const Settings s = screen_.settings();
+  if (!s.barrierDownWeight) return QStringLiteral("落杆点（hwrg）不是数字");
+  if (saving_ || saveRetryIndicator_ != 0) return QStringLiteral("上一辆车的称重记录正在保存");
+  double live = 0;
+  if (!ReadLiveWeight(s, &live))
+    return ShowsNoReading(Trim(screen_.liveWeight())) ? QStringLiteral("1号仪表暂时没有读数")
+                                                      : QStringLiteral("1号仪表的重量不是数字");
+  if (live > *s.barrierDownWeight)
+    return QStringLiteral("磅台上有车（重量 %1 高于落杆点 %2）").arg(Trim(screen_.liveWeight())).arg(*s.barrierDownWeight);
+  if (indicator_[side - 1].AutoWeighState == AutoWeigh::Weighed)
+    return QStringLiteral("%1号仪表称过的车辆尚未离开磅台").arg(side);
+  if (!InPosition(1) || !InPosition(2)) return QStringLiteral("红外线被挡住");
+  // Without control box 1 the station moves no barrier: nothing stands open.
+  if (!s.useBox1) return QString();
+  const int other = 3 - side;
+  const bool ownEntry = side == 1 ? cycle_.CardWaiting1 : cycle_.CardWaiting2;
+  if (box_.BarrierUp(other) || (box_.BarrierUp(side) && !ownEntry) || cycle_.ExitPending1 == Exit::Pending ||
+      cycle_.ExitPending2 == Exit::Pending)
+    return QStringLiteral("道闸未落下（上一辆车的出口道闸或另一侧的道闸还开着）");
+  if (cycle_.BackOffSide != 0) return QStringLiteral("%1号道闸为倒车的车辆打开，尚未落下").arg(cycle_.BackOffSide);
+  return QString();
+}
+
+void UnattendedCycle::ServeWaitingCards() {
+  // A statement of the screen is running (its lock wait reads the indicators): the card's
+  // look-up waits for the next reading or tick.
+  if (screen_.insideStatement()) return;
+  box_.Run([this] {
+    const double timeout = screen_.settings().barrierTimeoutSeconds;
+    for (int side = 1; side <= 2; ++side) {
+      std::optional<Waiting>& w = waiting_[side - 1];
+      if (!w || double(SecondsSince(w->read)) <= timeout) continue;
+      Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：等待 %3 秒车道仍未准备好（%4）")
+                                 .arg(side)
+                                 .arg(w->number)
+                                 .arg(timeout)
+                                 .arg(LaneNotReady(side)));
+      w.reset();
+    }
+    // The card read first goes first; the other waits for the lane again.
+    int first = waiting_[0] ? 1 : 2;
+    if (waiting_[0] && waiting_[1] && waiting_[1]->read < waiting_[0]->read) first = 2;
+    for (int side : {first, 3 - first}) {
+      if (!waiting_[side - 1] || !LaneNotReady(side).isEmpty()) continue;
+      const Waiting card = *waiting_[side - 1];
+      waiting_[side - 1].reset();
+      TakeCard(side, card.number, card.read);
+      return;
+    }
+  });
+}
+
+void UnattendedCycle::TakeCard(int side, const QString& number, const QDateTime& read) {
+  screen_.showCard(number);
+  cycle_.CardNo = number;
+  if (LookUpCardPlan(side) != CardPlan::Found) return;
+  cardTaken_ = number;
+  repeatTold_.clear();
+  cycle_.CardAccepted(side, read);
+  session_.SetEntrySide(side == 1 ? Side::One : Side::Two);
+  if (side == 1) {
+    if (!FillFromCardPlan()) {
+      // The station cannot tell which record the vehicle's weighing belongs to: it is not let
+      // on, and no timer opens the barrier for it.
+      cycle_.CardWaiting1 = false;
+      return;
+    }
+    OpenEntryForCard(1);
+  } else {
+    // Side 2 opens its barrier first: the fill follows the barrier's commands. A fill that
+    // fails is logged and guards the weighing like any failed lookup.
+    OpenEntryForCard(2);
+    box_.Then([this] { FillFromCardPlan(); });
+  }
+}
+
+void UnattendedCycle::OpenEntryForCard(int side) {
+  if (!screen_.settings().useBox1) return;
+  session_.SetCurrentScale(side == 1 ? Side::One : Side::Two);
+  box_.RaiseBarrierByButton(side);
+}
+
+UnattendedCycle::CardPlan UnattendedCycle::LookUpCardPlan(int side) {
   try {
     Query* q = DM->adqRead;
     if (!mdPublic::OpenQueryOn(q, QStringLiteral("  SELECT *  FROM dict_jhgl  WHERE  kh=") + QuotedStr(Trim(cycle_.CardNo))))
       return CardPlan::NotRead;
     if (q->Eof()) {
+      Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：没有该卡的计划").arg(side).arg(Trim(cycle_.CardNo)));
       SpeakUnknownCard();
       return CardPlan::Unknown;
     }

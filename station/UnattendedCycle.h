@@ -1,9 +1,17 @@
 #pragma once
 // The unattended cycle of the weighbridge, without the screen: it decides which card lets a
-// vehicle on, when a steady weight on the scale is taken and saved, what control box 1 is
-// sent for the barriers and lights (its buttons, its timers, the weighing's steps), whether
-// the exit opens after the save or stays shut while the save is tried again, and what the
-// boxes' replies say of the infrared beams.
+// vehicle on and when, when a steady weight on the scale is taken and saved, what control
+// box 1 is sent for the barriers and lights (its buttons, its timers, the weighing's steps),
+// whether the exit opens after the save, stays shut while the save is tried again, or the
+// entry opens for the vehicle to back off, and what the boxes' replies say of the infrared
+// beams.
+//
+// The lane is interlocked: an entry opens for a card only while the scale is empty and
+// settled (a reading at or below the barrier-down weight, nothing weighed or being saved on
+// it, the beams clear) and no barrier stands up for another vehicle (an exit not yet closed
+// behind the last one, an entry opened for another side's card or for a vehicle backing
+// off). A card read before that waits, its time-out counting from the read, and is taken as
+// soon as the lane is ready; one that cannot be taken is logged with its reason.
 //
 // It works on the weighing (WeighingSession), box 1's sequencer and the station's devices
 // state (the cards, exits and beams of CycleState, each indicator's IndicatorChannel), reads
@@ -65,6 +73,16 @@ class UnattendedCycle : public QObject {
   // The cycle's settings as the station's settings give them.
   static Settings SettingsOf(const StationSettings& station, bool weighsOnIndicator2);
 
+  // How an unattended save ended: stored (or held as stored), failed for a while (a lock, a
+  // lost connection, the vehicle not in position: tried again), or refused for good (the
+  // record changed, gone or completed elsewhere, its number refused, an entry that is no
+  // number: never tried again). why: the reason, for the log.
+  struct SaveEnd {
+    enum Kind { Stored, Failed, Refused };
+    Kind kind = Failed;
+    QString why;
+  };
+
   // What the cycle reads of the screen and hands to it.
   struct Screen {
     std::function<Settings()> settings;
@@ -90,9 +108,8 @@ class UnattendedCycle : public QObject {
     std::function<bool(const QString& vehicle, const QString& card)> fillFromPlan;
     // The card's plan could not be read.
     std::function<void(const QString& card, const std::exception& error)> planLookupFailed;
-    // The record is saved (and printed), nobody asked; `ended` follows with whether it was
-    // stored.
-    std::function<void(bool print, std::function<void(bool stored)> ended)> save;
+    // The record is saved (and printed), nobody asked; `ended` follows with how it ended.
+    std::function<void(bool print, std::function<void(const SaveEnd& end)> ended)> save;
     // A voice prompt for the driver.
     std::function<void(const QString& text)> speak;
     // A line of the error log.
@@ -103,6 +120,9 @@ class UnattendedCycle : public QObject {
 
   // Seconds between two tries of a save that did not store the weighing.
   static constexpr int kSaveRetryMs = 5000;
+  // Seconds a carded vehicle may stand on the scale without being weighed before the log and
+  // the driver are told why (an unsettled weight, the beams blocked).
+  static constexpr int kNotWeighedSeconds = 30;
 
   UnattendedCycle(WeighingSession& session, BoxSequencer& box, StationDevices& devices, Screen screen,
                   QObject* parent = nullptr);
@@ -126,24 +146,34 @@ class UnattendedCycle : public QObject {
   // box 1, a timer left off leaves open barriers and green lights that nobody closes: the
   // memo and the error log say so, once for the screen.
   void BoxTimersSwitched(bool timer4, bool timer5, bool timer6);
+  // The screen closes: the barriers and lights it opened are closed at once (said in the
+  // error log), no card waits and no save is tried again; a screen opened later starts from
+  // a closed lane.
+  void ScreenClosing();
 
   // --- the indicators' readings ---
   // A reading of indicator 1: the stability run, the start and barrier-down weights, the
   // save retry; `show`: the display follows (a batch shows only its newest).
   void CheckWeightStable(const QString& weightText, bool show = true);
   // After that reading: the steady weight of a carded vehicle is taken, the entry barrier
-  // comes down and the record is saved; a take that is refused moves no barrier and saves
-  // nothing.
+  // and its light come down and then the record is saved; a take that is refused moves no
+  // barrier and saves nothing. A vehicle left unweighed for kNotWeighedSeconds is logged
+  // and told why.
   void AutoWeighCycle(double weight);
   // A reading of indicator 2: its stability, the lamps and its own weighing (saved only when
   // its take succeeded).
   void Indicator2Reading(const QString& weightText, bool show = true);
 
   // --- the save and its retry ---
-  // While a weighing the cycle took is not stored, the save is tried again every 5 s as long
-  // as the vehicle stays on the scale with the weight of the run it was taken from and the
-  // same vehicle on the screen; the exit stays shut until it is stored.
+  // While a weighing the cycle took is not stored for a while, the save is tried again every
+  // 5 s as long as the vehicle stays on the scale with the weight of the run it was taken from
+  // and the same vehicle on the screen; the exit stays shut until it is stored. A save refused
+  // for good is not tried again: it is logged and told once, and the entry opens for the
+  // vehicle to back off (closed behind it by Timer4).
   QTimer* SaveRetryTimer() const { return saveRetryTimer_; }
+  // A weighing the cycle took waits for its save or is being saved (until the save's end is
+  // reported).
+  bool Saving() const { return saving_; }
   void RetryUnattendedSave();
 
   // --- control box 1 ---
@@ -155,7 +185,8 @@ class UnattendedCycle : public QObject {
   void LowerEntryBarrier();
   void RaiseExitBarrier();
   void KeepExitClosed();
-  // The box timers: the exit closes behind a vehicle that left (Timer4); the exit closes in
+  // The box timers: the exit closes behind a vehicle that left, the entry behind one that
+  // backed off, and a waiting card is taken once the lane is ready (Timer4); the exit closes in
   // the time after the weighed vehicle left (Timer5); the entry stays open for a carded
   // vehicle until it times out, the exit open while the weighed one is on the scale (Timer6).
   void Timer4Tick();
@@ -167,10 +198,15 @@ class UnattendedCycle : public QObject {
   std::optional<bool> Box2Replied(const QByteArray& chunk);
 
   // --- cards ---
-  // A reader's block at side 1 or 2, framed by that reader's port settings.
+  // A reader's block at side 1 or 2, framed by that reader's port settings: the card waits
+  // for the lane, or is taken at once when it is ready.
   void CardRead(int side, const QByteArray& block, const TPortBlock& reader);
   // 读卡: side 1 with the number typed into the card field.
   void ManualCardRead();
+  // The card waiting at that side (empty: none).
+  QString WaitingCard(int side) const;
+  // Why a card at that side cannot be taken now; empty when the lane is ready for it.
+  QString LaneNotReady(int side) const;
   // The weighing of the accepted card's plan comes onto the screen; false when its lookup
   // failed.
   bool FillFromCardPlan();
@@ -182,17 +218,33 @@ class UnattendedCycle : public QObject {
 
  private:
   enum class CardPlan { Found, Unknown, NotRead };
-  // The accepted card's plan: its vehicle into CardVehicleNo and the vehicle field.
-  CardPlan LookUpCardPlan();
-  // A card is let on only while the scale is empty and its side's vehicle is not weighed.
-  bool ScaleTakesCard(int indicator);
-  void CardAccepted(int side);
-  // A card accepted at entry 1: the record filled from its plan, then the scale chosen and the
-  // barrier raised when control box 1 is used; a fill that fails does not let the vehicle on.
-  void LetOnSide1();
+  // The card's plan: its vehicle into CardVehicleNo and the vehicle field.
+  CardPlan LookUpCardPlan(int side);
+  // A valid card number read at a side: it waits for the lane (a card already waiting there
+  // is replaced, said in the log), or is refused at once when it never could be taken.
+  void OfferCard(int side, const QString& number);
+  // The waiting cards, the one read first first: one whose time-out passed is refused
+  // (logged); one the lane is ready for is taken.
+  void ServeWaitingCards();
+  // A card taken: its plan looked up and filled, its entry opened with the 抬杆 button's
+  // bytes and pauses (nothing of the button's state: the manual flag and the exits stay as
+  // the last vehicle's passage left them). A fill that fails at side 1 does not let the
+  // vehicle on.
+  void TakeCard(int side, const QString& number, const QDateTime& read);
+  void OpenEntryForCard(int side);
   void SpeakUnknownCard();
   // The live weight as the card path and the box timers read it; false when no number.
   bool ReadLiveWeight(const Settings& s, double* value) const;
+  // The box timers act only with control box 1, a live weight that is a number and the
+  // weight they compare it with set (and, where asked, side 1's beams clear).
+  bool BoxTimerGate(const Settings& s, const std::optional<double>& limit, bool beamsClear, double* live) const;
+  // Timer4's closing: once the scale is empty and the beams clear, the exit behind the
+  // vehicle that went through and the entry behind one that backed off.
+  void CloseBehindLeftVehicle(double live, double emptyLimit);
+  // A carded vehicle on the scale that is still not weighed after kNotWeighedSeconds: the log
+  // and the driver are told why, once for the vehicle.
+  void WatchNotWeighed(int indicator, double weight, const QString& why, const QString& voice);
+  void TellNotWeighed(int indicator, const QString& why, const QString& voice);
   void Log(const QString& routine, const QString& analysis) const;
   // The indicator's shown weight into the record (the automatic choice of gross or tare);
   // false when the take was refused: nobody is there to be asked, so it is logged and
@@ -200,7 +252,10 @@ class UnattendedCycle : public QObject {
   bool TakeWeight(int indicator);
 
   void UnattendedSave(int indicator, quint64 run, bool retry);
-  void UnattendedSaveEnded(int indicator, quint64 run, bool retry, bool stored);
+  void UnattendedSaveEnded(int indicator, quint64 run, bool retry, const SaveEnd& end);
+  // A save refused for good: logged and told once; indicator 1's vehicle backs off through
+  // its entry.
+  void SaveRefused(int indicator, bool retry, const QString& why);
   // Why the retry no longer holds (the vehicle left, the weight moved...); empty while it does.
   QString SaveRetryBroken() const;
   void StopSaveRetry(const QString& why);
@@ -216,6 +271,20 @@ class UnattendedCycle : public QObject {
   quint64 saveRetryRun_ = 0;
   QString saveRetryVehicle_;
   bool boxTimersTold_ = false;
+  // An unattended save is under way (its end not yet reported).
+  bool saving_ = false;
+  // A card read at side 1 or 2 that waits for the lane, and when it was read.
+  struct Waiting {
+    QString number;
+    QDateTime read;
+  };
+  std::optional<Waiting> waiting_[2];
+  // The card last taken; a repeat of it while its vehicle is on the scale is refused once.
+  QString cardTaken_, repeatTold_;
+  // Since when each indicator reads a vehicle on the scale, and whether it was told that the
+  // vehicle is not weighed.
+  QDateTime onScaleSince_[2];
+  bool notWeighedTold_[2] = {false, false};
 };
 
 }  // namespace czyw

@@ -30,6 +30,11 @@ QString PricingFormulaText(StationSettings::PricingFormula f) {
   return f == StationSettings::PricingFormula::Other ? QString() : QString::number(int(f));
 }
 
+// What a live weight that is no number is called: the scale's weighing data ("1#称重数据").
+QString ScaleDataCaption(WeighingSession::Side scale) {
+  return (scale == WeighingSession::Side::Two ? QStringLiteral("2") : QStringLiteral("1")) + QStringLiteral("#称重数据");
+}
+
 }  // namespace
 
 WeighingSession::WeighingSession(QObject* parent) : QObject(parent) {}
@@ -461,8 +466,7 @@ WeighingSession::TakeResult WeighingSession::Take(TakeKind kind, Side scale, con
   try {
     // Nothing is written while the live weight or the decimals cannot be read.
     const int decimals = WeightDecimalsOrThrow(StationSettings::Current().weightDecimals.text);
-    const QString scaleText = scale == Side::Two ? QStringLiteral("2") : QStringLiteral("1");
-    const QString w = FixedForm(EntryNumber(liveText, scaleText + QStringLiteral("#称重数据")), decimals);
+    const QString w = FixedForm(EntryNumber(liveText, ScaleDataCaption(scale)), decimals);
     if (kind == TakeKind::Auto) {
       // Gross and tare as they stand must be numbers before either is replaced.
       EntryNumber(Text(gross), QStringLiteral("重车"));
@@ -534,11 +538,7 @@ WeighingSession::TakeResult WeighingSession::ChooseScale(TakeKind kind, Side sca
     double w = 0;
     if (!TryStrToFloat(text, w)) {
       result.status = TakeResult::NotANumber;
-      result.problem =
-          WeighingRecalc::NotANumber{(scale == Side::Two ? QStringLiteral("2") : QStringLiteral("1")) +
-                                         QStringLiteral("#称重数据"),
-                                     liveText}
-              .Message();
+      result.problem = WeighingRecalc::NotANumber{ScaleDataCaption(scale), liveText}.Message();
       return result;
     }
     // The start weight counts as 0 when it is no number, as the indicators read it.
@@ -681,14 +681,23 @@ WeighingSession::SaveResult WeighingSession::Save(Connection* connection, const 
   if (!Changed()) {
     result.ticket = held_.ticket;
     result.held = true;
+    const QString sql = QStringLiteral("select sfwc from DICT_CZJL where bdh=") + QuotedStr(result.ticket);
     Query* q = DM->adqRead;
-    Open(q, QStringLiteral("select sfwc from DICT_CZJL where bdh=") + QuotedStr(result.ticket));
-    if (q->Eof()) {
-      result.status = SaveResult::RecordGone;
+    // Whatever the read meets is an outcome of the save, like a failed write.
+    try {
+      Open(q, sql);
+      if (q->Eof()) {
+        result.status = SaveResult::RecordGone;
+        return result;
+      }
+      result.complete = Column(q, "sfwc").trimmed() == kComplete;
+    } catch (const std::exception&) {
+      result.status = SaveResult::DatabaseFailure;
+      result.error = std::current_exception();
+      result.statement = sql;
       return result;
     }
     result.status = SaveResult::Unchanged;
-    result.complete = Column(q, "sfwc").trimmed() == kComplete;
     SetWeighingNo(result.complete ? Pass::Second : Pass::First);
     SetLastTicketNo(result.ticket);
     return result;

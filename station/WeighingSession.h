@@ -269,9 +269,10 @@ class WeighingSession : public QObject {
   // picture row) or the update of the stored one (its weighing time when a weight was taken
   // for it), the plan credits, all in one write transaction; a record loaded open must still
   // be open and unchanged. Once stored, the session is ready for the next vehicle and holds
-  // the record saved. A failure changes nothing stored and keeps the weighing; the held
-  // record's read lets its errors pass. inPosition, when given, says whether the vehicle
-  // stands in position on a side: the current scale's must.
+  // the record saved. A failure changes nothing stored and keeps the weighing; every failure
+  // (the held record's read included) is told in the result, none passes as an exception.
+  // inPosition, when given, says whether the vehicle stands in position on a side: the
+  // current scale's must.
   SaveResult Save(Connection* connection, const std::function<bool(Side)>& inPosition = {});
   // The record on the screen was deleted: its entries, ticket numbers and plan reach go as
   // after a save, also the vehicle and weights that 0409 would keep.

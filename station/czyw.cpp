@@ -353,6 +353,9 @@ bool Tfwczyw::FormCloseQuery() {
       MessageDlg(QStringLiteral("当前有未保存记录，你确定退出吗？"), MsgDlgType::Confirmation, MsgButtons::YesNo) != IDYES)
     return false;
   if (ReleaseVideo) ReleaseVideo();
+  // Nothing watches the lane once the screen is gone: what it opened closes now, while its
+  // port is still open.
+  unattendedCycle_->ScreenClosing();
   ports_->StopPorts();
   return true;
 }

@@ -99,8 +99,9 @@ class Tfwczyw : public QDialog {
   void FormShow();
   void Timer1Timer();
   void ToolButton14Click();
-  // Whether the screen may close; asks when a vehicle is pending. Releases video and ports
-  // only when it closes.
+  // Whether the screen may close; asks when a vehicle is pending. Only when it closes: the
+  // barriers and lights it opened are closed (the cycle's ScreenClosing), then video and
+  // ports are released.
   bool FormCloseQuery();
   void FormClose();
   void bt_jhdhClick();
@@ -232,9 +233,11 @@ class Tfwczyw : public QDialog {
   void ClickUnattended(QAbstractButton* button, std::function<void()> then);
   // The save proper (the statements and the closing steps); stored says whether the record
   // is in the table, ticket which one, complete whether both weighings are in it.
+  // end: how an unattended save ended, for the cycle (retried or not).
   struct SaveOutcome {
     bool stored = false, complete = false, pictures = false;
     QString ticket;
+    czyw::UnattendedCycle::SaveEnd end;
   };
   SaveOutcome SaveRecord();
   void PrintTicket(const SaveOutcome& saved);
@@ -249,6 +252,8 @@ class Tfwczyw : public QDialog {
   bool saveBusy_ = false;
   bool unattended_ = false;
   bool unattendedClick_ = false;
+  // How the last unattended save ended.
+  czyw::UnattendedCycle::SaveEnd unattendedSaveEnd_;
   std::function<void()> unattendedThen_;
   QList<std::function<void()>> saveQueue_;
 

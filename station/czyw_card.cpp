@@ -5,6 +5,7 @@
 // screen paints the lamps the boxes' replies set.
 #include <QApplication>
 #include <QPalette>
+#include <QThread>
 #include <QTimer>
 #include <optional>
 
@@ -74,6 +75,13 @@ BoxSequencer::Port Tfwczyw::BoxPort() {
   port.log = [this](const QString& line) { ui->me_mx->append(line); };
   port.clearLogAbove = [this](int lines) { ClearLogAbove(ui->me_mx, lines); };
   port.after = [this](int ms, std::function<void()> step) { After(ms, this, std::move(step)); };
+  // The lane's last bytes as the screen closes: no event may run in between.
+  port.hold = [](int ms) {
+    if (TestClock::IsFixed())
+      TestClock::Advance(ms);
+    else
+      QThread::msleep(static_cast<unsigned long>(ms));
+  };
   return port;
 }
 
@@ -135,8 +143,10 @@ UnattendedCycle::Screen Tfwczyw::CycleScreen() {
   screen.planLookupFailed = [this](const QString& card, const std::exception& e) {
     WeighingLookupFailed(QString(), card, LookupSource::CardReader, &e);
   };
-  screen.save = [this](bool print, std::function<void(bool)> ended) {
-    ClickUnattended(print ? ui->ToolButton9 : ui->ToolButton8, [this, ended] { ended(LastSaveStored); });
+  screen.save = [this](bool print, std::function<void(const UnattendedCycle::SaveEnd&)> ended) {
+    // A click that reaches no save ends as refused.
+    unattendedSaveEnd_ = {UnattendedCycle::SaveEnd::Refused, QStringLiteral("保存命令没有执行")};
+    ClickUnattended(print ? ui->ToolButton9 : ui->ToolButton8, [this, ended] { ended(unattendedSaveEnd_); });
   };
   screen.speak = [this](const QString& text) {
     if (!SpVoice1->Speak(text, 1))

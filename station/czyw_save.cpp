@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/db/DbError.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Convert.h"
 #include "platform/ui/MessageBox.h"
@@ -24,6 +25,25 @@ const QString kDeleteLabel = QStringLiteral("Tfwczyw=>ToolButton6Click");
 // A click run from code: the button's handler runs to its end, whatever the button's
 // state on the screen.
 void RunClick(QAbstractButton* button) { emit button->clicked(false); }
+
+using SaveEnd = UnattendedCycle::SaveEnd;
+
+// A save the database refused: tried again only when it may succeed later (a lock held
+// elsewhere, the connection lost, the server short of time or resources).
+SaveEnd SaveEndOf(const std::exception& e, const QString& why) {
+  if (const auto* db = dynamic_cast<const DbError*>(&e)) {
+    switch (db->Failure()) {
+      case DbFailure::Locked:
+      case DbFailure::Disconnected:
+      case DbFailure::TimedOut:
+      case DbFailure::Resources:
+        return {SaveEnd::Failed, why};
+      default:
+        break;
+    }
+  }
+  return {SaveEnd::Refused, why};
+}
 
 }  // namespace
 
@@ -45,13 +65,31 @@ void Tfwczyw::RunSaveCommand(SaveKind kind, bool unattended, std::function<void(
   SaveOutcome saved;
   try {
     saved = SaveRecord();
+  } catch (const std::exception& e) {
+    if (!unattended) {
+      EndSave();
+      throw;
+    }
+    // Nobody is there to see it: the failure is logged, and the cycle hears how the save ended.
+    WriteErrorLog(&e, kSaveLabel, QStringLiteral("无人值守称重：保存失败"));
+    saved.stored = LastSaveStored;
+    saved.end = LastSaveStored ? SaveEnd{SaveEnd::Stored, QString()} : SaveEndOf(e, CauseText(e));
   } catch (...) {
     EndSave();
     throw;
   }
-  auto finish = [this, kind, saved, then] {
+  if (unattended) unattendedSaveEnd_ = saved.end;
+  auto finish = [this, kind, saved, then, unattended] {
     try {
       if (kind == SaveKind::Print && saved.stored) PrintTicket(saved);
+    } catch (const std::exception& e) {
+      if (!unattended) {
+        EndSave();
+        throw;
+      }
+      // The record is stored: the vehicle goes on without its ticket.
+      WriteErrorLog(&e, QStringLiteral("Tfwczyw=>ToolButton9Click"),
+                    QStringLiteral("无人值守称重：磅单%1未打印").arg(saved.ticket));
     } catch (...) {
       EndSave();
       throw;
@@ -93,19 +131,34 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
     r = session_->Save(DM->mainConnect,
                        [this](WeighingSession::Side side) { return unattendedCycle_->InPosition(side); });
   } catch (const DataSetError& e) {
-    ShowMessage(e.Message());
-    return {};
+    // Unattended, nobody is there to read a box: the log says it.
+    if (unattended_)
+      WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("无人值守称重：") + e.Message());
+    else
+      ShowMessage(e.Message());
+    SaveOutcome refused;
+    refused.end = {SaveEnd::Refused, e.Message()};
+    return refused;
   }
   WriteErrorLogLines(r.log);
   const QString& ticket = r.ticket;
-  auto refuse = [this](const QString& text, MsgDlgType type = MsgDlgType::Warning, MsgButtons buttons = MsgButtons::Yes) {
+  // A refusal: the box (unattended, the log line); the cycle tries again only what may
+  // succeed later.
+  auto refuse = [this](const QString& text, MsgDlgType type = MsgDlgType::Warning, MsgButtons buttons = MsgButtons::Yes,
+                       SaveEnd::Kind kind = SaveEnd::Refused) {
     SaveMessageDlg(text, type, buttons);
-    return SaveOutcome{};
+    SaveOutcome refused;
+    refused.end = {kind, text};
+    return refused;
   };
   using Result = WeighingSession::SaveResult;
   switch (r.status) {
-    case Result::NotInPosition:
-      return {};
+    case Result::NotInPosition: {
+      // The vehicle may yet stand in position: said nowhere, tried again.
+      SaveOutcome waiting;
+      waiting.end = {SaveEnd::Failed, QStringLiteral("车辆没有停到位")};
+      return waiting;
+    }
     case Result::LookupFailed:
       return refuse(LookupFailedText(true));
     case Result::NotANumber:
@@ -119,7 +172,9 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
         return refuse(QStringLiteral("磅单号%1已被使用，记录未保存！").arg(ticket) + r.ticketFailure);
       }
       WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 已被其他记录使用，改用 %2").arg(ticket, r.newTicket));
-      return refuse(QStringLiteral("磅单号%1已被使用，已改用新磅单号%2，记录未保存，请再次保存。").arg(ticket, r.newTicket));
+      // With its new number the next save stores the record.
+      return refuse(QStringLiteral("磅单号%1已被使用，已改用新磅单号%2，记录未保存，请再次保存。").arg(ticket, r.newTicket),
+                    MsgDlgType::Warning, MsgButtons::Yes, SaveEnd::Failed);
     case Result::RecordGone:
       if (!r.held) WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 的称重记录已不存在，未保存").arg(ticket));
       return refuse(QStringLiteral("保存失败：磅单号%1的称重记录已不存在（可能已被删除）。").arg(ticket));
@@ -138,23 +193,25 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
             WriteErrorLog(&e, kSaveLabel, QStringLiteral("称重记录（磅单号 %1）保存失败：").arg(ticket) + r.statement);
         // The cause is said here: on a full disk or a read-only file the error log stays empty.
         const QString cause = FailureCauseText(e, logged);
-        return refuse(cause.isEmpty()
-                          ? QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请检查数据库后再次保存（原因见错误日志）。")
-                          : QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请排除以下原因后再次保存：\n") + cause,
-                      MsgDlgType::Error, MsgButtons::Ok);
+        SaveOutcome failed = refuse(
+            cause.isEmpty() ? QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请检查数据库后再次保存（原因见错误日志）。")
+                            : QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请排除以下原因后再次保存：\n") + cause,
+            MsgDlgType::Error, MsgButtons::Ok);
+        failed.end = SaveEndOf(e, cause.isEmpty() ? QStringLiteral("数据库保存失败") : cause);
+        return failed;
       }
       return {};
     case Result::Unchanged:
       LastSaveStored = true;
       OpenTicketReport(&today_.Query(), ticket);
-      return {true, r.complete, false, ticket};
+      return {true, r.complete, false, ticket, {SaveEnd::Stored, QString()}};
     case Result::Stored:
       break;
   }
   LastSaveStored = true;
   SaveOutcome saved{true, r.complete,
                     PicturePanels::Capture(session_->LastTicketNo(), WeighingSession::PassText(session_->WeighingNo())),
-                    ticket};
+                    ticket, {SaveEnd::Stored, QString()}};
 
   // The session is ready for the next vehicle; the screen follows.
   // The saved record is the one a ticket print shows.

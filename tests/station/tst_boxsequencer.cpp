@@ -27,6 +27,7 @@ class TestBoxSequencer : public QObject {
     port.log = [this](const QString& line) { trace << "[" + line + "]"; };
     port.clearLogAbove = [this](int lines) { trace << QStringLiteral("clear %1").arg(lines); };
     port.after = [this](int ms, std::function<void()> step) { timers.append({ms, std::move(step)}); };
+    port.hold = [this](int ms) { trace << QStringLiteral("hold %1").arg(ms); };
     return port;
   }
   // Lets the pauses pass, one after the other, until none is left.
@@ -79,6 +80,12 @@ class TestBoxSequencer : public QObject {
     row("close entry", 2, {"62", "20ms", "[2#拦道器关5 ]", "12", "20ms", "[2#红灯亮5]"});
     row("keep exit open", 1, {"clear 115", "32", "20ms", "[2#绿灯亮5 ]", "61", "20ms", "[2#拦道器开5  ]"});
     row("keep exit open", 2, {"clear 115", "31", "20ms", "[I#绿灯亮5 ]", "51", "20ms", "[I#拦道器开5 ]"});
+    row("open entry to back off", 1, {"clear 15", "31", "20ms", "[退车I#绿灯亮 ]", "51", "20ms", "[退车I#拦道器开 ]"});
+    row("open entry to back off", 2, {"clear 15", "32", "20ms", "[退车2#绿灯亮 ]", "61", "20ms", "[退车2#拦道器开 ]"});
+    row("close entry after back off", 1,
+        {"clear 115", "11", "20ms", "[退车后1#红灯亮 ]", "52", "20ms", "[退车后I#拦道器关 ]"});
+    row("close entry after back off", 2,
+        {"clear 115", "12", "20ms", "[退车后2#红灯亮 ]", "62", "20ms", "[退车后2#拦道器关 ]"});
   }
   void commands() {
     QFETCH(QString, command);
@@ -97,12 +104,43 @@ class TestBoxSequencer : public QObject {
         {"keep entry open", [&] { box.KeepEntryOpen(side); }},
         {"close entry", [&] { box.CloseEntryAfterTimeout(side); }},
         {"keep exit open", [&] { box.KeepExitOpen(side); }},
+        {"open entry to back off", [&] { box.OpenEntryToBackOff(side); }},
+        {"close entry after back off", [&] { box.CloseEntryAfterBackOff(side); }},
     };
     QVERIFY(commands.contains(command));
     box.Run(commands.value(command));
     Settle();
     QCOMPARE(trace, expected);
     QVERIFY(!box.Busy());
+  }
+
+  // The barriers and lights as the commands decided leave them, from the moment a sequence
+  // decides them; closing the lane at once drops what is queued or under way and turns red and
+  // lowers each side left up or green, holding 20 ms after each byte that left.
+  void laneState() {
+    BoxSequencer box(Port());
+    QVERIFY(!box.BarrierUp(1) && !box.BarrierUp(2) && !box.LightGreen(1) && !box.LightGreen(2));
+    box.Run([&] {
+      box.RaiseBarrierByButton(1);
+      // Decided, not yet sent: the rest of the sequence sees it.
+      QVERIFY(box.BarrierUp(1) && box.LightGreen(1));
+    });
+    Settle();
+    box.Run([&] { box.RaiseExitBarrier(1); });
+    box.Run([&] { box.LowerEntryBarrier(1); });  // queued behind the exit's steps
+    QVERIFY(box.BarrierUp(2) && box.LightGreen(2));
+    QVERIFY(box.Busy());
+    trace.clear();
+    QCOMPARE(box.CloseLaneNow(), (QList<int>{1, 2}));
+    QCOMPARE(trace, (QStringList{"11", "hold 20", "52", "hold 20", "[关闭窗口1#红灯亮 I#拦道器关]", "12", "hold 20", "62",
+                                 "hold 20", "[关闭窗口2#红灯亮 2#拦道器关]"}));
+    QVERIFY(!box.Busy());
+    QVERIFY(!box.BarrierUp(1) && !box.BarrierUp(2) && !box.LightGreen(1) && !box.LightGreen(2));
+    // Nothing of what was queued or under way is sent afterwards.
+    trace.clear();
+    Settle();
+    QCOMPARE(trace.filter(QRegularExpression("^[0-9a-f]{2}$")), QStringList());
+    QCOMPARE(box.CloseLaneNow(), QList<int>());
   }
 
   // A command whose write fails (a closed port) is dropped without its pause; its log line

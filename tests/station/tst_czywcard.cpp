@@ -143,6 +143,13 @@ class TestCzywCard : public QObject {
   void SettleBox() {
     for (int i = 0; i < 10000 && form->BoxBusy(); ++i) QCoreApplication::processEvents();
   }
+  // Until the box's steps have run and the cycle's save (its cameras' wait, its print) has
+  // ended.
+  void SettleSave() {
+    for (int i = 0; i < 10000 && (form->BoxBusy() || form->SaveBusy() || form->AutoCycle().Saving()); ++i)
+      QCoreApplication::processEvents();
+    SettleBox();
+  }
   QByteArray BoxBytes() {
     SettleBox();
     return box.ReadAvailable();
@@ -375,9 +382,11 @@ class TestCzywCard : public QObject {
     QCOMPARE(Code(Cycle().CardWaiting1) + Code(Cycle().CardWaiting2) + SideText(session().EntrySide()),
              QStringLiteral("101"));
     QCOMPARE(Cycle().CardTime1, Cycle().CardReadTime1);
+    // The entry opens with the raise button's bytes, none of its state: no exit is marked and
+    // the box timer is not held back.
     QCOMPARE(SideText(session().CurrentScale()) + Code(Cycle().ExitPending1) + Code(Cycle().ExitPending2) +
                  Code(Cycle().ManualBarrierFlag),
-             QStringLiteral("1121"));
+             QStringLiteral("1000"));
     QCOMPARE(BoxBytes(), QByteArray("1Q"));
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#绿灯亮 ", "I#拦道器开 "}));
     QCOMPARE(TestClock::PausedMs() - paused, qint64(340));
@@ -1115,8 +1124,7 @@ class TestCzywCard : public QObject {
         form->AutoCycle().CheckWeightStable(weight);
         form->AutoCycle().AutoWeighCycle(weight.toDouble());
       }
-      Settle();
-      SettleBox();
+      SettleSave();
     };
     readings(QStringLiteral("0.00"), 2);
     form->Comm3ReceiveData(Frame(kCard.toLatin1()));
@@ -1145,6 +1153,89 @@ class TestCzywCard : public QObject {
     TestClock::Advance(31000);
     QVERIFY(QMetaObject::invokeMethod(form->Timer6, "timeout"));
     QCOMPARE(BoxBytes(), QByteArray("R\x11"));
+  }
+
+  // Closing the screen with a carded entry up: the screen lowers what it raised at once (light
+  // red, barrier down), says so in the error log, and a screen opened afterwards opens nothing
+  // for that card.
+  void closedWithBarrierUp() {
+    Plan(kCard, QStringLiteral("沪A12345"), QStringLiteral("R1"));
+    form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+    SettleBox();
+    QCOMPARE(BoxBytes(), QByteArray("1Q"));
+    QVERIFY(Cycle().CardWaiting1);
+    const QString before = ErrorLog();
+    fx.Boxes().Answer(IDYES);  // the record on the screen is not saved: closing anyway
+    static_cast<QDialog*>(form.get())->done(QDialog::Rejected);
+    QCOMPARE(box.Read(2), QByteArray("\x11R"));
+    const QString log = ErrorLog().mid(before.size());
+    QVERIFY2(log.contains(QStringLiteral("称重窗口关闭：本窗口打开的道闸已落下、信号灯已转红灯（1号）")), qPrintable(log));
+    QVERIFY(!Cycle().CardWaiting1);
+
+    form = std::make_unique<Tfwczyw>();
+    form->Comm5->CommName = box.SlavePath();
+    QVERIFY2(form->Comm5->StartComm(), qPrintable(form->Comm5->ErrorString()));
+    ui()->Edit14->setText(QStringLiteral("0.00"));
+    form->AutoCycle().Timer6Tick();
+    form->AutoCycle().Timer4Tick();
+    SettleBox();
+    QCOMPARE(BoxBytes(), QByteArray());
+  }
+
+  // The unattended save of an open record changed at another station meanwhile is refused for
+  // good: tried once, logged and spoken once, the exit stays red and the entry opens for the
+  // vehicle to back off; it closes once the scale is empty.
+  void refusedChangedRecord() {
+    RecordingCaptureCard camera;
+    WeighingStation();
+    EditSettings([](StationSettings& s) {
+      s.weighMode = StationSettings::WeighMode::Automatic;
+      s.autoStableSeconds = 5;
+      s.stableCount = 10;
+    });
+    fx.Exec("insert into DICT_CZJL (bdh, ch, by9, sfwc, mz, pz, jz, rwh, czrq) values ('T1', '沪A12345', " +
+            QuotedStr(kCard) + ", '否', 30, 0, 30, 'R1', " + QuotedStr(czyw::Today()) + ")");
+    form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+    SettleBox();
+    QCOMPARE(BoxBytes(), QByteArray("1Q"));
+    QCOMPARE(session().WeighingNo(), WeighingSession::Pass::Second);
+    // Another station changes the record while the vehicle drives on.
+    fx.Exec("update DICT_CZJL set mz=31, jz=31 where bdh='T1'");
+    int saves = 0;
+    connect(ui()->ToolButton8, &QAbstractButton::clicked, this, [&] { ++saves; });
+    const QString before = ErrorLog();
+
+    Indicator(1).LastWeightText = QStringLiteral("12.00");  // what the display shows
+    ui()->Edit14->setText(QStringLiteral("12.00"));
+    Indicator(1).StableReadings = 11;
+    Indicator(1).LastUnstableTime = Now();
+    TestClock::Advance(8000);
+    form->AutoCycle().AutoWeighCycle(12.0);
+    SettleSave();
+    QCOMPARE(saves, 1);
+    QVERIFY(!form->LastSaveStored);
+    QCOMPARE(Column("mz", "T1"), QStringLiteral("31"));
+    // Entry down behind its red light, the exit kept red, the entry open to back off.
+    QCOMPARE(box.Read(5), QByteArray("R\x11\x12" "1Q"));
+    QCOMPARE(spoken, QStringList{QStringLiteral("称重记录无法保存，请倒车离开|1")});
+    const QString log = ErrorLog().mid(before.size());
+    QCOMPARE(int(log.count(QStringLiteral("无法保存"))), 1);
+    QVERIFY2(log.contains(QStringLiteral("不再重试；出口道闸不开，入口道闸打开让车辆倒车离开")), qPrintable(log));
+    QVERIFY(!form->SaveRetryTimer->isActive());
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+
+    // Standing on: nothing is tried again. Backed off: the entry closes behind it.
+    TestClock::Advance(30000);
+    QMetaObject::invokeMethod(form->SaveRetryTimer, "timeout");
+    form->AutoCycle().Timer4Tick();
+    SettleBox();
+    QCOMPARE(saves, 1);
+    QCOMPARE(BoxBytes(), QByteArray());
+    ui()->Edit14->setText(QStringLiteral("0.00"));
+    form->AutoCycle().Timer4Tick();
+    SettleBox();
+    QCOMPARE(BoxBytes(), QByteArray("\x11R"));
+    QCOMPARE(Cycle().BackOffSide, 0);
   }
 
   // Steps 1 to 5 of a carded vehicle with the reader and the box on pseudo-terminals: card,
@@ -1236,8 +1327,7 @@ class TestCzywCard : public QObject {
     weigh("+002000", 6);
     QCOMPARE(Indicator(1).AutoWeighState, IndicatorChannel::AutoWeigh::Weighed);
     QCOMPARE(box.Read(1), QByteArray("R"));
-    Settle();
-    SettleBox();
+    SettleSave();
     QCOMPARE(box.Read(3), QByteArray("\x11" "2a"));
     QCOMPARE(LogLines(ui()->me_mx).mid(2),
              (QStringList{"I#拦道器关6 ", "1#红灯亮6 ", "下车处理2#绿灯亮 ", "下车处理2#拦道器开 "}));
@@ -1259,8 +1349,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(session().CurTicketNo(), ticket);
     QCOMPARE(box.Read(2), QByteArray("1Q"));
     weigh("+000800", 6);
-    Settle();
-    SettleBox();
+    SettleSave();
     QCOMPARE(box.Read(5), QByteArray("R\x11" "2a"));
     QCOMPARE(fx.Scalar("select sfwc from DICT_CZJL where bdh=" + QuotedStr(ticket)), QStringLiteral("是"));
     QCOMPARE(fx.Scalar("select jz from DICT_CZJL where bdh=" + QuotedStr(ticket)), QStringLiteral("12"));

@@ -92,6 +92,11 @@ class TestCzywDevices : public QObject {
   void SettleBox() {
     for (int i = 0; i < 10000 && form->BoxBusy(); ++i) QCoreApplication::processEvents();
   }
+  // Until the box's steps have run and the cycle's save has ended.
+  void SettleSave() {
+    for (int i = 0; i < 10000 && (form->BoxBusy() || form->SaveBusy() || form->AutoCycle().Saving()); ++i)
+      QCoreApplication::processEvents();
+  }
 
   Ui::Tfwczyw* ui() { return form->ui; }
   IndicatorChannel& Indicator(int n) { return form->Indicator(n); }
@@ -490,15 +495,18 @@ class TestCzywDevices : public QObject {
     const QString logBefore = ErrorLog();
 
     form->AutoCycle().AutoWeighCycle(weight);
+    SettleSave();
     QCOMPARE(clicks, expectedClicks);
     const bool weighed = !expectedClicks.isEmpty();
     QCOMPARE(Indicator(1).AutoWeighState, weighed || change == "weighed" ? AutoWeigh::Weighed : AutoWeigh::Ready);
     if (weighed) {
-      // The screen has no ticket number: the save stores nothing, so the exit stays closed.
+      // The screen has no ticket number: the save can never store it, so it is not tried
+      // again, the exit stays closed and the card's passage ends.
       QVERIFY(!form->LastSaveStored);
-      QVERIFY(Cycle().CardWaiting1);
+      QVERIFY(!Cycle().CardWaiting1);
+      QVERIFY(!form->SaveRetryTimer->isActive());
       QCOMPARE(form->Box().RedLightSends1, 3);
-      QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开")), 1);
+      QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：称重记录（车号 沪A12345）无法保存：没有磅单号")), 1);
     }
     // A stable reading in the unattended mode is stamped and shown, whatever follows.
     const bool stableStep = change != "nocard1" && change != "nocard2" && change != "mode1" && change != "run10";
@@ -527,7 +535,7 @@ class TestCzywDevices : public QObject {
       logAtClick << LogLines(ui()->me_mx).join('|');
     });
     connect(ui()->ToolButton8, &QAbstractButton::clicked, this, [&] {
-      boxBytes += box.Read(1);
+      boxBytes += box.Read(2);
       logAtClick << LogLines(ui()->me_mx).join('|');
       // The save's message box: the indicator goes on sending while it is open.
       QEventLoop messageBox;
@@ -550,15 +558,16 @@ class TestCzywDevices : public QObject {
     QVERIFY(clicks.isEmpty());
     TestClock::Advance(60000);
     Feed1(Frame("+002000"));
+    SettleSave();
 
     QCOMPARE(clicks, (QStringList{"take", "ToolButton8"}));
     QVERIFY(form->LastSaveStored);
-    // Taken before the entry barrier came down; saved after its command is on the line (its
-    // log line follows the command's pause, which runs while the save's box is open).
-    QCOMPARE(logAtClick, (QStringList{"", ""}));
-    QCOMPARE(boxBytes, QByteArray("R"));
+    // Taken before the entry barrier came down; saved once the barrier and its light are on
+    // the line and logged.
+    QCOMPARE(logAtClick, (QStringList{"", "I#拦道器关6 |1#红灯亮6 "}));
+    QCOMPARE(boxBytes, QByteArray("R\x11"));
     SettleBox();
-    QCOMPARE(box.Read(3), QByteArray("\x11" "2a"));
+    QCOMPARE(box.Read(2), QByteArray("2a"));
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#拦道器关6 ", "1#红灯亮6 ", "下车处理2#绿灯亮 ", "下车处理2#拦道器开 "}));
     QCOMPARE(Cycle().ExitPending1, Exit::Pending);
     QVERIFY(!Cycle().CardWaiting1);
@@ -621,7 +630,7 @@ class TestCzywDevices : public QObject {
     for (int i = 0; i < 11; ++i) Feed1(Frame("+002000"));
     TestClock::Advance(60000);
     Feed1(Frame("+002000"));
-    SettleBox();
+    SettleSave();
     QCOMPARE(clicks, (QStringList{"take", "ToolButton8"}));
     QVERIFY(lock ? lock->Holding() : down != nullptr);
     QVERIFY(!form->LastSaveStored);
@@ -755,10 +764,11 @@ class TestCzywDevices : public QObject {
     QCOMPARE(Indicator(2).AutoWeighState, AutoWeigh::Weighed);
     QCOMPARE(Indicator(2).AutoWeighTime, Now());
     QCOMPARE(ui()->lb_wd2->text(), QStringLiteral("稳定..."));
-    // The screen has no ticket number: nothing was stored, and the log says so.
+    // The screen has no ticket number: nothing can be stored, the log says so once and the
+    // save is not tried again.
     QVERIFY(!form->LastSaveStored);
-    QCOMPARE(Logged(logBefore, QStringLiteral("2号仪表无人值守称重：称重记录没有保存，每 5 秒重试保存")), 1);
-    QVERIFY(form->SaveRetryTimer->isActive());
+    QCOMPARE(Logged(logBefore, QStringLiteral("2号仪表无人值守称重：称重记录（车号 沪A12345）无法保存：没有磅单号")), 1);
+    QVERIFY(!form->SaveRetryTimer->isActive());
 
     // For the next 5 seconds: shown, but no stable state and nothing started.
     ui()->lb_wd2->setText(QStringLiteral("未稳定..."));
@@ -768,9 +778,7 @@ class TestCzywDevices : public QObject {
     for (int i = 0; i < 5; ++i) feed("+000000");
     QCOMPARE(Indicator(2).AutoWeighState, AutoWeigh::Ready);
     QCOMPARE(clicks, (QStringList{"take", "ToolButton8"}));
-    // The vehicle has gone: its save is no longer retried.
     QVERIFY(!form->SaveRetryTimer->isActive());
-    QCOMPARE(Logged(logBefore, QStringLiteral("2号仪表无人值守称重：车辆已离开磅台或重量已变化，停止重试保存")), 1);
 
     // Mode 1: after a save both small lamps light.
     EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });

@@ -152,7 +152,7 @@ class TstTicketNo : public QObject {
     SetSaveFault([](const QString&) { return qint64(0); });
     Release();
     QCOMPARE(Reserved(), first);
-    QVERIFY(ErrorLog().contains("TicketNo=>ReleaseTicketNo"));
+    QVERIFY(ErrorLog().contains("TicketNo=>ReleaseTicket"));
     SetSaveFault(nullptr);
     Release();
     SetSaveFault([](const QString&) { return qint64(3); });
@@ -244,7 +244,7 @@ class TstTicketNo : public QObject {
     WriteErrorLogLines(log);
     QCOMPARE(fx.Scalar("select count(*) from ZY_SYSINFO where VIEWKEY='5'"), QString(value == "-" ? "0" : "1"));
     if (after != "-") QCOMPARE(Counter("5"), after);
-    if (result.isEmpty()) QVERIFY(ErrorLog().contains("TicketNo=>NextSysInfoCounter"));
+    if (result.isEmpty()) QVERIFY(ErrorLog().contains("TicketNo=>StepSysInfoCounterIn"));
   }
 };
 

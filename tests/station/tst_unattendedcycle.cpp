@@ -45,7 +45,9 @@ class TstUnattendedCycle : public QObject {
   UnattendedCycle::Settings settings;
   QString live, vehicle, cardField;
   bool insideStatement = false, fillResult = true;
-  QList<bool> saveResults;  // what each save stores; stored once none is left
+  // How each save ends (stored once none is left).
+  using SaveEnd = UnattendedCycle::SaveEnd;
+  QList<SaveEnd::Kind> saveResults;
   QStringList events, logs;
 
   UnattendedCycle::Screen Screen() {
@@ -74,9 +76,10 @@ class TstUnattendedCycle : public QObject {
     s.planLookupFailed = [this](const QString& card, const std::exception&) { events << "plan failed " + card; };
     // The display shows the indicator's newest reading.
     s.display = [this](int indicator) { return devices.indicator[indicator - 1].LastWeightText.trimmed(); };
-    s.save = [this](bool print, std::function<void(bool)> ended) {
+    s.save = [this](bool print, std::function<void(const SaveEnd&)> ended) {
       events << (print ? "print" : "save");
-      ended(saveResults.isEmpty() || saveResults.takeFirst());
+      const SaveEnd::Kind kind = saveResults.isEmpty() ? SaveEnd::Stored : saveResults.takeFirst();
+      ended({kind, kind == SaveEnd::Refused ? QStringLiteral("记录已被修改") : QString()});
     };
     s.speak = [this](const QString& text) { events << "speak " + text; };
     s.log = [this](const QString&, const QString& analysis) { logs << analysis; };
@@ -94,12 +97,21 @@ class TstUnattendedCycle : public QObject {
     port.after = [this](int, std::function<void()> step) { pauses << std::move(step); };
     return port;
   }
+  void ReadCard(int side, const QString& card) {
+    TPortBlock reader;
+    reader.ValidNumber = int(card.size()) + 1;
+    box->Run([&] { cycle->CardRead(side, Frame(card), reader); });
+    Settle();
+  }
+  // The position of an event in the screen's list (-1: not there).
+  int At(const QString& event) const { return int(events.indexOf(event)); }
   // Lets the box's pauses pass until none is left.
   void Settle() {
     for (int i = 0; i < 1000 && !pauses.isEmpty(); ++i) pauses.takeFirst()();
   }
-  // Indicator 1's readings, one a second, as its port hands them on.
+  // Indicator 1's readings, one a second, as its port hands them on (the display shows them).
   void Readings(const QString& weight, int count) {
+    live = weight;
     for (int i = 0; i < count; ++i) {
       TestClock::Advance(1000);
       cycle->CheckWeightStable(weight);
@@ -140,13 +152,16 @@ class TstUnattendedCycle : public QObject {
 
  private slots:
   void initTestCase() {
-    fx.ReadOnlyFunctions({"cardRead"});
-    fx.FunctionsWithoutDatabase({"weighing", "saveResult", "beams", "exitWatch", "takeRefused", "boxTimersOff"});
+    fx.ReadOnlyFunctions({"cardRead", "backToBack", "cardWaits", "screenClosing"});
+    fx.FunctionsWithoutDatabase({"weighing", "saveResult", "saveRefused", "notWeighed", "beams", "exitWatch",
+                                 "takeRefused", "boxTimersOff"});
   }
   void init() {
     if (!fx.Init()) return;
     fx.SetUp([&] {
       fx.Exec(QStringLiteral("insert into dict_jhgl (kh, ch, rwh) values (%1, %2, 'R1')").arg(QuotedStr(kCard), QuotedStr(kVehicle)));
+      for (int n = 1; n <= 3; ++n)
+        fx.Exec(QStringLiteral("insert into dict_jhgl (kh, ch, rwh) values ('C%1', '沪C0000%1', 'R%1')").arg(n));
     });
     devices = czyw::StationDevices();
     pauses.clear();
@@ -184,8 +199,9 @@ class TstUnattendedCycle : public QObject {
 
   // A card is let on while the scale is empty and its side's vehicle is not weighed: its plan
   // fills the screen and its side's barrier opens (side 1 after the fill, side 2 before it).
-  // Anything else is refused: a bad frame, a card no plan holds (told to the driver), a scale
-  // that holds a vehicle or a weight that is no number.
+  // A bad frame and a card no plan holds (told to the driver) are refused and logged; read
+  // while the scale holds a vehicle, shows no reading or a weight that is no number, the
+  // card waits for the lane.
   void cardRead_data() {
     QTest::addColumn<int>("side");
     QTest::addColumn<QString>("card");
@@ -193,25 +209,26 @@ class TstUnattendedCycle : public QObject {
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("waiting");  // CardWaiting1, CardWaiting2, the entry side
     QTest::addColumn<int>("logged");
+    QTest::addColumn<bool>("waits");
     const QStringList card{"card " + kCard, "vehicle " + kVehicle};
     const QString fill = "fill " + kVehicle + " " + kCard;
     QTest::newRow("side 1") << 1 << kCard << QStringList() << (QStringList(card) << fill << "box 1" << "box Q") << "101"
-                            << 0;
+                            << 0 << false;
     QTest::newRow("side 2") << 2 << kCard << QStringList() << (QStringList(card) << "box 2" << "box a" << fill)
-                            << "012" << 0;
+                            << "012" << 0 << false;
     QTest::newRow("at the empty limit") << 1 << kCard << QStringList{"live=1"}
-                                        << (QStringList(card) << fill << "box 1" << "box Q") << "101" << 0;
-    QTest::newRow("without box 1") << 1 << kCard << QStringList{"box1=0"} << (QStringList(card) << fill) << "101" << 0;
+                                        << (QStringList(card) << fill << "box 1" << "box Q") << "101" << 0 << false;
+    QTest::newRow("without box 1") << 1 << kCard << QStringList{"box1=0"} << (QStringList(card) << fill) << "101" << 0 << false;
     QTest::newRow("indicator 1 unused") << 1 << kCard << QStringList{"station2", "live=---"}
-                                        << (QStringList(card) << fill << "box 1" << "box Q") << "101" << 0;
-    QTest::newRow("fill failed") << 1 << kCard << QStringList{"fill"} << (QStringList(card) << fill) << "001" << 0;
+                                        << (QStringList(card) << fill << "box 1" << "box Q") << "101" << 0 << false;
+    QTest::newRow("fill failed") << 1 << kCard << QStringList{"fill"} << (QStringList(card) << fill) << "001" << 0 << false;
     QTest::newRow("no plan") << 1 << "87654321" << QStringList() << QStringList{"card 87654321", "speak 请刷卡"} << "000"
-                             << 0;
-    QTest::newRow("bad frame") << 1 << "1234'567" << QStringList() << QStringList() << "000" << 1;
-    QTest::newRow("above the empty limit") << 1 << kCard << QStringList{"live=1.01"} << QStringList() << "000" << 0;
-    QTest::newRow("no number") << 1 << kCard << QStringList{"live=abc"} << QStringList() << "000" << 0;
-    QTest::newRow("no reading") << 2 << kCard << QStringList{"live=---"} << QStringList() << "000" << 0;
-    QTest::newRow("side weighed") << 1 << kCard << QStringList{"weighed"} << QStringList() << "000" << 0;
+                             << 1 << false;
+    QTest::newRow("bad frame") << 1 << "1234'567" << QStringList() << QStringList() << "000" << 1 << false;
+    QTest::newRow("above the empty limit") << 1 << kCard << QStringList{"live=1.01"} << QStringList() << "000" << 0 << true;
+    QTest::newRow("no number") << 1 << kCard << QStringList{"live=abc"} << QStringList() << "000" << 0 << true;
+    QTest::newRow("no reading") << 2 << kCard << QStringList{"live=---"} << QStringList() << "000" << 0 << true;
+    QTest::newRow("side weighed") << 1 << kCard << QStringList{"weighed"} << QStringList() << "000" << 0 << true;
   }
   void cardRead() {
     QFETCH(int, side);
@@ -220,6 +237,7 @@ class TstUnattendedCycle : public QObject {
     QFETCH(QStringList, expected);
     QFETCH(QString, waiting);
     QFETCH(int, logged);
+    QFETCH(bool, waits);
     Apply(state);
     TPortBlock reader;
     reader.ValidNumber = 9;
@@ -232,6 +250,7 @@ class TstUnattendedCycle : public QObject {
     QCOMPARE(int(logs.size()), logged);
     if (waiting != "000") QCOMPARE(side == 1 ? cycle->State().CardReadTime1 : cycle->State().CardReadTime2, read);
     QCOMPARE(cycle->State().CardNo, expected.isEmpty() ? QString() : card);
+    QCOMPARE(cycle->WaitingCard(side), waits ? card : QString());
   }
 
   // Readings a second apart: a weight above the start weight, steady (a run of more than
@@ -245,12 +264,12 @@ class TstUnattendedCycle : public QObject {
     QTest::addColumn<QStringList>("expected");
     // The entry barrier down and its light red behind the vehicle, the exit light green
     // before the exit barrier opens.
-    const QStringList weighs{"take 1", "box R", "save", "box 0x11", "box 2", "box a"};
+    const QStringList weighs{"take 1", "box R", "box 0x11", "save", "box 2", "box a"};
     const QStringList none;
     QTest::newRow("steady for 8 s") << QStringList() << "20.00" << 18 << weighs;
     QTest::newRow("steady for 7 s") << QStringList() << "20.00" << 17 << none;
     QTest::newRow("prints when asked") << QStringList{"print"} << "20.00" << 18
-                                       << QStringList{"take 1", "box R", "print", "box 0x11", "box 2", "box a"};
+                                       << QStringList{"take 1", "box R", "box 0x11", "print", "box 2", "box a"};
     QTest::newRow("at the start weight") << QStringList() << "5.00" << 30 << none;
     QTest::newRow("no card waiting") << QStringList{"nowaiting1"} << "20.00" << 30 << none;
     QTest::newRow("no entry side") << QStringList{"entry=0"} << "20.00" << 18 << QStringList{"take 1", "save"};
@@ -314,9 +333,9 @@ class TstUnattendedCycle : public QObject {
     QFETCH(QString, logged);
     CardedVehicle();
     session->SetLastTicketNo(QStringLiteral("T1"));
-    saveResults = {false, storedAgain};
+    saveResults = {SaveEnd::Failed, storedAgain ? SaveEnd::Stored : SaveEnd::Failed};
     Readings(QStringLiteral("20.00"), 18);
-    QCOMPARE(events, (QStringList{"take 1", "box R", "save", QStringLiteral("speak 保存失败，请稍候"), "box 0x11", "box 0x12"}));
+    QCOMPARE(events, (QStringList{"take 1", "box R", "box 0x11", "save", "box 0x12", QStringLiteral("speak 保存失败，请稍候")}));
     QCOMPARE(logs, QStringList{QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存")});
     QVERIFY(cycle->SaveRetryTimer()->isActive());
     QCOMPARE(cycle->SaveRetryTimer()->interval(), 5000);
@@ -335,6 +354,215 @@ class TstUnattendedCycle : public QObject {
     QCOMPARE(Code(cycle->State().CardWaiting1), waiting);
     QCOMPARE(cycle->SaveRetryTimer()->isActive(), retrying);
     QCOMPARE(logs.last(), logged);
+  }
+
+  // Vehicles queued back to back, each card read while the weighed vehicle's exit is still up
+  // (the vehicle still on the scale, or just gone with the box timer not yet round): the card
+  // waits, the exit closes behind the vehicle (light red, barrier down) and only then does
+  // the next entry open, every time; the barrier button's hold and the exits of the passage
+  // are never touched by the card.
+  void backToBack_data() {
+    QTest::addColumn<QString>("readWhile");
+    QTest::newRow("vehicle still on the scale") << "on";
+    QTest::newRow("scale just empty") << "empty";
+  }
+  void backToBack() {
+    QFETCH(QString, readWhile);
+    ReadCard(1, QStringLiteral("C1"));
+    QCOMPARE(events.mid(events.size() - 2), (QStringList{"box 1", "box Q"}));
+    for (int n = 1; n <= 3; ++n) {
+      const QString next = QStringLiteral("C%1").arg(n % 3 + 1);
+      events.clear();
+      Readings(QStringLiteral("20.00"), 18);
+      QCOMPARE(events, (QStringList{"take 1", "box R", "box 0x11", "save", "box 2", "box a"}));
+      QCOMPARE(cycle->State().ExitPending1, czyw::CycleState::Exit::Pending);
+      events.clear();
+      if (readWhile == "empty") Readings(QStringLiteral("0.00"), 1);
+      ReadCard(1, next);
+      // Waiting: nothing shown, nothing opened, nothing logged.
+      QCOMPARE(events, QStringList());
+      QCOMPARE(cycle->WaitingCard(1), next);
+      QVERIFY(!cycle->State().ManualBarrierFlag);
+      if (readWhile == "on") {
+        Readings(QStringLiteral("0.00"), 1);
+        QCOMPARE(events, QStringList());
+      }
+      cycle->Timer4Tick();
+      Settle();
+      // What the box is sent: the exit's light and barrier, then the entry's.
+      QCOMPARE(events.filter(QStringLiteral("box ")), (QStringList{"box 0x12", "box b", "box 1", "box Q"}));
+      QVERIFY(events.contains(QStringLiteral("card ") + next));
+      QCOMPARE(cycle->WaitingCard(1), QString());
+      QCOMPARE(cycle->State().CardNo, next);
+      QVERIFY(cycle->State().CardWaiting1);
+      QCOMPARE(logs, QStringList());
+    }
+  }
+
+  // A card read while the lane is not ready waits, its time-out counting from the read, and
+  // is taken as soon as the lane is: the reading back after a moment without one, the
+  // vehicle gone, the other side's entry down on its time-out. Past its time-out it is refused
+  // and logged with the reason.
+  void cardWaits_data() {
+    QTest::addColumn<QString>("lane");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("no reading, then a reading") << "noreading" << true;
+    QTest::newRow("vehicle on the scale, then gone") << "vehicle" << true;
+    QTest::newRow("other side's entry up, then timed out") << "otherentry" << true;
+    QTest::newRow("lane not ready within the time-out") << "timeout" << false;
+  }
+  void cardWaits() {
+    QFETCH(QString, lane);
+    QFETCH(bool, taken);
+    settings.barrierTimeoutSeconds = 60;
+    if (lane == "otherentry") {
+      ReadCard(2, QStringLiteral("C2"));
+      QCOMPARE(events.mid(events.size() - 3, 2), (QStringList{"box 2", "box a"}));
+      TestClock::Advance(30000);
+    }
+    if (lane == "noreading") live = QStringLiteral("---");
+    if (lane == "vehicle" || lane == "timeout") live = QStringLiteral("20.00");
+    events.clear();
+    const QDateTime read = Now();
+    ReadCard(1, QStringLiteral("C1"));
+    QCOMPARE(events, QStringList());
+    QCOMPARE(cycle->WaitingCard(1), QStringLiteral("C1"));
+    TestClock::Advance(lane == "otherentry" ? 31000 : lane == "timeout" ? 59000 : 3000);
+    if (lane == "noreading" || lane == "vehicle") {
+      live = QStringLiteral("0.00");
+      cycle->CheckWeightStable(live);
+      Settle();
+    } else if (lane == "otherentry") {
+      cycle->Timer6Tick();
+      Settle();
+      QVERIFY2(At("box b") >= 0 && At("box Q") > At("box b"), qPrintable(events.join(", ")));
+    } else {
+      cycle->Timer4Tick();
+      Settle();
+      QCOMPARE(events, QStringList());
+      TestClock::Advance(2000);
+      cycle->Timer4Tick();
+      Settle();
+    }
+    QCOMPARE(cycle->WaitingCard(1), QString());
+    if (!taken) {
+      QCOMPARE(events, QStringList());
+      QCOMPARE(logs.size(), 1);
+      QVERIFY2(logs.first().contains(QStringLiteral("卡号 C1 未处理")) && logs.first().contains(QStringLiteral("磅台上有车")),
+               qPrintable(logs.first()));
+      return;
+    }
+    QCOMPARE(events.mid(events.size() - 2), (QStringList{"box 1", "box Q"}));
+    QVERIFY(events.contains(QStringLiteral("card C1")));
+    // The entry's time-out counts from the read.
+    QCOMPARE(cycle->State().CardReadTime1, read);
+    QCOMPARE(logs, QStringList());
+  }
+
+  // A save refused for good (the record changed elsewhere) is tried once: logged and spoken
+  // once, the exit stays shut and red, and the entry opens for the vehicle to back off; once
+  // the scale is empty again the entry closes behind it and the lane takes the next card.
+  void saveRefused() {
+    CardedVehicle();
+    saveResults = {SaveEnd::Refused};
+    Readings(QStringLiteral("20.00"), 18);
+    QCOMPARE(events, (QStringList{"take 1", "box R", "box 0x11", "save", QStringLiteral("speak 称重记录无法保存，请倒车离开"),
+                                  "box 0x12", "box 1", "box Q"}));
+    QCOMPARE(logs.size(), 1);
+    QVERIFY2(logs.first().contains(QStringLiteral("无法保存：记录已被修改，不再重试")) &&
+                 logs.first().contains(QStringLiteral("入口道闸打开让车辆倒车离开")),
+             qPrintable(logs.first()));
+    QVERIFY(!cycle->SaveRetryTimer()->isActive());
+    QVERIFY(!cycle->State().CardWaiting1);
+    QCOMPARE(cycle->State().BackOffSide, 1);
+    events.clear();
+    // It stays a while: nothing is tried again.
+    TestClock::Advance(30000);
+    Readings(QStringLiteral("20.00"), 10);
+    cycle->Timer4Tick();
+    Settle();
+    QCOMPARE(events, QStringList());
+    QVERIFY(!cycle->LaneNotReady(1).isEmpty());
+    // It backs off: the entry closes behind it.
+    Readings(QStringLiteral("0.00"), 1);
+    cycle->Timer4Tick();
+    Settle();
+    QCOMPARE(events, (QStringList{"box 0x11", "box R"}));
+    QCOMPARE(cycle->State().BackOffSide, 0);
+    QCOMPARE(cycle->LaneNotReady(1), QString());
+    QCOMPARE(logs.size(), 1);
+  }
+
+  // A carded vehicle that is not weighed for 30 s on the scale is logged and told why, once:
+  // a weight that never settles, the beams blocked.
+  void notWeighed_data() {
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("voice");
+    QTest::newRow("unsettled") << "unsettled" << QStringLiteral("重量不稳定") << QStringLiteral("重量不稳定，请停稳车辆");
+    QTest::newRow("beams blocked") << "blocked" << QStringLiteral("车辆没有停到位（红外线被挡住）")
+                               << QStringLiteral("车辆没有停到位，请停到位");
+  }
+  void notWeighed() {
+    QFETCH(QString, cause);
+    QFETCH(QString, why);
+    QFETCH(QString, voice);
+    CardedVehicle();
+    if (cause == "blocked") Apply({"infrared", "blocked"});
+    for (int i = 0; i < 60; ++i) {
+      TestClock::Advance(1000);
+      const QString w = cause == "unsettled" && i % 2 ? QStringLiteral("20.50") : QStringLiteral("20.00");
+      cycle->CheckWeightStable(w);
+      cycle->AutoWeighCycle(w.toDouble());
+      if (i == 25) QCOMPARE(logs, QStringList());
+    }
+    Settle();
+    QCOMPARE(events, QStringList{"speak " + voice});
+    QCOMPARE(logs.size(), 1);
+    QVERIFY2(logs.first().contains(QStringLiteral("没有取到重量：") + why) && logs.first().contains(kVehicle),
+             qPrintable(logs.first()));
+    // Gone and back: told again.
+    Readings(QStringLiteral("0.00"), 1);
+    for (int i = 0; i < 35; ++i) {
+      TestClock::Advance(1000);
+      const QString w = cause == "unsettled" && i % 2 ? QStringLiteral("20.50") : QStringLiteral("20.00");
+      cycle->CheckWeightStable(w);
+      cycle->AutoWeighCycle(w.toDouble());
+    }
+    QCOMPARE(logs.size(), 2);
+  }
+
+  // Closing the screen closes at once what it opened (the entry opened for a card, the exit
+  // opened after a weighing): light red, barrier down, said in the log; a card waiting is
+  // dropped with a word, and no card waits for the next screen.
+  void screenClosing_data() {
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QStringList>("closed");
+    QTest::newRow("entry up for a card") << "entry" << QStringList{"box 0x11", "box R"};
+    QTest::newRow("exit up after a weighing") << "exit" << QStringList{"box 0x12", "box b"};
+    QTest::newRow("nothing open") << "none" << QStringList();
+  }
+  void screenClosing() {
+    QFETCH(QString, open);
+    QFETCH(QStringList, closed);
+    if (open != "none") ReadCard(1, QStringLiteral("C1"));
+    if (open == "exit") {
+      Readings(QStringLiteral("20.00"), 18);
+      ReadCard(1, QStringLiteral("C2"));  // waits for the exit
+    }
+    events.clear();
+    logs.clear();
+    cycle->ScreenClosing();
+    QCOMPARE(events, closed);
+    QVERIFY(!cycle->State().CardWaiting1 && !cycle->State().CardWaiting2);
+    QCOMPARE(cycle->WaitingCard(1), QString());
+    if (open == "none") {
+      QCOMPARE(logs, QStringList());
+      return;
+    }
+    QVERIFY2(logs.last().startsWith(QStringLiteral("称重窗口关闭：本窗口打开的道闸已落下")), qPrintable(logs.last()));
+    if (open == "exit") QVERIFY2(logs.first().contains(QStringLiteral("卡号 C2 未处理：称重窗口已关闭")), qPrintable(logs.first()));
+    QVERIFY(!box->BarrierUp(1) && !box->BarrierUp(2) && !box->LightGreen(1) && !box->LightGreen(2));
   }
 
   // A take the session refuses gives nothing to save: nobody is there to answer a box, so the
@@ -445,14 +673,13 @@ class TstUnattendedCycle : public QObject {
     QCOMPARE(!clear ? QString() : *clear ? QStringLiteral("clear") : QStringLiteral("red"), lamp);
   }
 
-  // The exit raised after a weighing is watched (closed behind the vehicle once the scale is
-  // empty) only when that side's exit was closed before or is pending; one untouched since
-  // the screen opened stays so.
+  // The exit raised after a weighing is always watched (closed behind the vehicle once the
+  // scale is empty), whatever the buttons did before; the other side's is left alone.
   void exitWatch_data() {
     using Exit = czyw::CycleState::Exit;
     QTest::addColumn<Exit>("before");
     QTest::addColumn<Exit>("after");
-    QTest::newRow("untouched") << Exit::None << Exit::None;
+    QTest::newRow("untouched") << Exit::None << Exit::Pending;
     QTest::newRow("closed before") << Exit::Done << Exit::Pending;
     QTest::newRow("pending") << Exit::Pending << Exit::Pending;
   }

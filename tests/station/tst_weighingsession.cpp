@@ -310,6 +310,27 @@ class TstWeighingSession : public QObject {
     if (status == TakeResult::NotANumber) QCOMPARE(r.problem, QStringLiteral("1#称重数据“3O”不是有效的数字！"));
   }
 
+  // The record held as stored cannot be read back (the server went away): the save reports
+  // it as a database failure, like a failed write; nothing escapes as an exception.
+  void heldRecordUnreadable() {
+    Infor(QStringLiteral("0415"), QStringLiteral("1"));
+    s->SetCurTicketNo(Reserved());
+    s->SetText("db_biahao", "沪A1");
+    s->SetText("db_maozhong", "30");
+    QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::Stored);
+    CentralOutage outage(fx);
+    SaveResult r;
+    try {
+      r = s->Save(DM->mainConnect);
+    } catch (const std::exception& e) {
+      QFAIL(qPrintable("the save let an exception escape: " + QString::fromUtf8(e.what())));
+    }
+    outage.Restore();
+    QCOMPARE(int(r.status), int(SaveResult::DatabaseFailure));
+    QVERIFY(r.error);
+    QVERIFY2(r.statement.startsWith(QStringLiteral("select sfwc from DICT_CZJL")), qPrintable(r.statement));
+  }
+
   // A save stores a new record or completes the loaded one, or says why it stored nothing:
   // each refusal leaves the table as it was and the weighing on the session.
   void save_data() {
@@ -530,7 +551,7 @@ class TstWeighingSession : public QObject {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("labels");
     QTest::newRow("ticket number not drawn") << "base" << "TicketNo=>ReserveTicketNo";
-    QTest::newRow("counter not stepped") << "counter" << "TicketNo=>NextSysInfoCounter";
+    QTest::newRow("counter not stepped") << "counter" << "TicketNo=>StepSysInfoCounterIn";
   }
   void logLinesHandedBack() {
     QFETCH(QString, fault);
