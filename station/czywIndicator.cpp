@@ -18,6 +18,25 @@ QDateTime ZeroDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 
 qint64 WholeSecondsBetween(const QDateTime& a, const QDateTime& b) { return qAbs(a.msecsTo(b)) / 1000; }
 
+bool RepeatedFailureLog::Begins(const QDateTime& now, int* since) {
+  if (!last_.isNull() && qAbs(last_.msecsTo(now)) < kIntervalMs) {
+    ++unwritten_;
+    return false;
+  }
+  if (since) *since = unwritten_;
+  unwritten_ = 0;
+  last_ = now;
+  return true;
+}
+
+bool RepeatedFailureLog::Due(const QDateTime& now, int* count) {
+  if (unwritten_ == 0 || qAbs(last_.msecsTo(now)) < kIntervalMs) return false;
+  if (count) *count = unwritten_;
+  unwritten_ = 0;
+  last_ = now;
+  return true;
+}
+
 namespace {
 // The text as a number that a 32-bit float holds; false when it is no number or out of
 // the float's range.
@@ -93,14 +112,21 @@ void IndicatorFrameReader::Fail(const TPortBlock& block, qsizetype start, qsizet
   other_ = -1;
   otherInRow_ = 0;
   ambiguous_ = ambiguous;
-  // A frame that begins within two frames' length less one byte of the failure last
-  // counted, with no quiet between, is the same damage: a byte lost spoils its frame, may
-  // take the next one with it, and the reader may read a frame from inside the one after
-  // while it finds its way back.
+  // A byte lost leaves a frame one byte short, or two frames as one less a byte, and the
+  // reader may then read a frame from inside the next one while it finds its way back: a
+  // failure that begins within two frames' length less one byte of such a failure, with no
+  // quiet between, is the same damage.
   const qint64 frame = HeadLength(block) + std::max(learned_, 0);
-  if (failures_ > 0 && !quietSinceFailure_ && offset_ + start - counted_ <= 2 * frame - 1) return;
+  const qint64 begins = offset_ + start;
+  if (failures_ > 0 && begins == counted_) {
+    // Counted already, before its end came (its tail grew beyond the learned length).
+    lostByte_ = end - start == frame - 1 || end - start == 2 * frame - 1;
+    return;
+  }
+  if (failures_ > 0 && !quietSinceFailure_ && lostByte_ && begins - counted_ <= 2 * frame - 1) return;
   ++failures_;
-  counted_ = offset_ + start;
+  counted_ = begins;
+  lostByte_ = end - start == frame - 1 || end - start == 2 * frame - 1;
   quietSinceFailure_ = false;
 }
 
@@ -227,11 +253,15 @@ void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool a
         end = pending_.size();  // the quiet ends the frame
       } else {
         // A tail already longer than any: the frame fails without waiting for its end, and
-        // nothing of it is kept. (One longer than the learned length is kept to its end: it
-        // may teach a new length.)
-        if (pending_.size() - start - head > kMaxTail) {
+        // nothing of it is kept. One longer than the learned length fails too (counted at
+        // once), unless it may still be the next of a run of frames with another tail, but
+        // it is kept to its end: it may teach a new length.
+        const qsizetype tail = pending_.size() - start - head;
+        if (tail > kMaxTail) {
           Fail(block, start, pending_.size());
           start = pending_.size();
+        } else if (learned_ >= 0 && tail > learned_ && tail > other_) {
+          Fail(block, start, pending_.size());
         }
         break;
       }

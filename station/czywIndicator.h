@@ -46,10 +46,10 @@ constexpr int kGarbledMs = 300;
 // place of each frame looks like: those frames all fail, and only kRelearnShorterByOne in a
 // row teach it.
 //
-// Failures are counted in frames: a lost byte spoils its frame and may spoil the next one
-// with it, or leave a frame read from inside the next one while the reader finds its way
-// back; failed frames that begin within two frames' length less one byte of the start of
-// the failure last counted, with no quiet between, count with it as one.
+// Failures are counted in frames, but a lost byte counts once: it leaves its frame a byte
+// short (or two frames as one less a byte), and the reader may then read a frame from inside
+// the next one while it finds its way back; failed frames that begin within two frames'
+// length less one byte of the start of such a failure, with no quiet between, count with it.
 //
 // A quiet on the line (a pause of at least the quiet time) ends the frame held: a frame
 // never spans a quiet. Where the marker's value may be data (packed BCD), a whole frame can
@@ -129,6 +129,7 @@ class IndicatorFrameReader {
   int otherInRow_ = 0;      // frames in a row with that tail and a sure boundary
   int failures_ = 0;
   qint64 counted_ = 0;      // where the failed frame last counted began, in the stream
+  bool lostByte_ = false;   // it had the length a lost byte leaves
   bool quietSinceFailure_ = false;
   bool ambiguous_ = false;
 };
@@ -140,8 +141,10 @@ struct LiveWeightState {
   // No weight is shown: no reading since the port opened, the line silent for
   // kIndicatorSilenceMs, or a port that could not be opened.
   bool noReading = false;
-  // The silence (or the failed port) is in the error log; its end goes there too.
+  // The silence (or the failed port) is told and in the error log; its end goes there too.
   bool logged = false;
+  // Told, but as a repeat within the minute only counted, not written: nor is its end.
+  bool unlogged = false;
   // The spell without a reading is one of damaged frames, or of frames that cannot be told
   // apart, while bytes come (told and logged).
   bool garbled = false;
@@ -150,6 +153,26 @@ struct LiveWeightState {
   // The first bytes since the last reading (or the opening); null while none came.
   QDateTime unread;
 };
+// A failure of the live weight that may come again and again (frames that keep failing, a
+// silence): a flickering line must not fill the error log. A spell is written when none was
+// for a minute; a repeat within the minute is only counted, and the next line says how often
+// it came since the last one (or a line of its own says so once the minute is over).
+class RepeatedFailureLog {
+ public:
+  static constexpr int kIntervalMs = 60000;
+  // A spell begins at `now`: true when it is to be written, `*since` then the spells that
+  // came since the last line without being written. A clock set back counts as time gone by.
+  bool Begins(const QDateTime& now, int* since);
+  // True once a minute has passed since the last line while spells were only counted: a
+  // line is due for them, `*count` their number.
+  bool Due(const QDateTime& now, int* count);
+  int Unwritten() const { return unwritten_; }
+
+ private:
+  QDateTime last_;  // the last line written; null: none
+  int unwritten_ = 0;
+};
+
 // What a display shows while its indicator gives no reading: no number, so whatever reads
 // the display as the live weight finds none (never a weight of 0).
 inline const QString kNoReadingText = QStringLiteral("---");
