@@ -54,7 +54,12 @@ IndicatorChannel::Garbled IndicatorChannel::ChunkTaken(const QDateTime& now, boo
     LiveWeight.unread = now;
   if (LiveWeight.garbled) return Garbled::No;
   const bool longUnread = !LiveWeight.unread.isNull() && qAbs(LiveWeight.unread.msecsTo(now)) >= kGarbledMs;
-  if (reader_.FailuresInRow() < 2 && !longUnread) return Garbled::No;
+  // Frames that cannot be told apart are not damaged: the indicator sends well, and a quiet
+  // seen now and then tells the next ones apart (a packed-BCD weight whose digits hold the
+  // marker, on a line whose short quiets the port sees only at times). They take the weight
+  // off only after kGarbledMs without a reading, as bytes without a frame do.
+  const bool damaged = reader_.FailuresInRow() >= 2 && !reader_.LastFailureAmbiguous();
+  if (!damaged && !longUnread) return Garbled::No;
   LiveWeight.logged = true;
   LiveWeight.unlogged = false;
   LiveWeight.garbled = true;

@@ -45,8 +45,9 @@ class IndicatorChannel {
   // A chunk was taken at `now` (after Receive; `bytes`: it had bytes, not only the word that
   // the line went quiet; `gaveReading`: a reading came of it): whether the indicator is left
   // without a reading while it sends, told once per spell: the frames since the last reading
-  // failed twice in a row, or bytes kept coming for kGarbledMs without a whole frame. Then
-  // there is no reading, and the spell counts as told and logged.
+  // failed twice in a row as damaged, or bytes kept coming for kGarbledMs without a whole
+  // frame (frames that cannot be told apart: only this). Then there is no reading, and the
+  // spell counts as told.
   enum class Garbled { No, Damaged, Ambiguous };
   Garbled ChunkTaken(const QDateTime& now, bool bytes, bool gaveReading);
 

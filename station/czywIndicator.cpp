@@ -112,21 +112,24 @@ void IndicatorFrameReader::Fail(const TPortBlock& block, qsizetype start, qsizet
   other_ = -1;
   otherInRow_ = 0;
   ambiguous_ = ambiguous;
-  // A byte lost leaves a frame one byte short, or two frames as one less a byte, and the
-  // reader may then read a frame from inside the next one while it finds its way back: a
-  // failure that begins within two frames' length less one byte of such a failure, with no
-  // quiet between, is the same damage.
+  // A byte lost leaves a frame one byte short, or two frames as one less a byte, or (where
+  // the marker may be data) a frame that runs from the damaged one's marker over the next
+  // one's to a digit of the marker's value; the reader may then read a frame from inside the
+  // next one while it finds its way back: a failure that begins within two frames' length
+  // less one byte of such a failure, with no quiet between, is the same damage.
   const qint64 frame = HeadLength(block) + std::max(learned_, 0);
+  const qint64 size = end - start;
+  const bool lostByte = size == frame - 1 || size == 2 * frame - 1 ||
+                        (size >= frame && size < 2 * frame - 1 && pending_[start + frame - 1] == char(block.StartTag));
   const qint64 begins = offset_ + start;
   if (failures_ > 0 && begins == counted_) {
-    // Counted already, before its end came (its tail grew beyond the learned length).
-    lostByte_ = end - start == frame - 1 || end - start == 2 * frame - 1;
+    lostByte_ = lostByte;  // counted already, before its end came (its tail outgrew the learned length)
     return;
   }
   if (failures_ > 0 && !quietSinceFailure_ && lostByte_ && begins - counted_ <= 2 * frame - 1) return;
   ++failures_;
   counted_ = begins;
-  lostByte_ = end - start == frame - 1 || end - start == 2 * frame - 1;
+  lostByte_ = lostByte;
   quietSinceFailure_ = false;
 }
 

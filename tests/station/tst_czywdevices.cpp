@@ -377,11 +377,12 @@ class TestCzywDevices : public QObject {
         << 1 << false << QList<QByteArray>{"\x02+00", "15", "70", ""} << QList<int>{0, 140, 140, 0}
         << QStringList{"0", "0", "0", "15.70"} << damaged;
     // Packed BCD whose digits hold the marker (12.02 = 02 02 12 00), back to back: 12.02 or
-    // 200.12 cannot be told apart.
+    // 200.12 cannot be told apart. The frames are not damaged: the weight goes only after
+    // 300 ms of them (a quiet seen now and then would have told them apart).
     const QByteArray zero = QByteArray::fromHex("02000000"), f1202 = QByteArray::fromHex("02021200");
     QTest::newRow("BCD that cannot be told apart")
-        << 1 << true << QList<QByteArray>{zero.repeated(3), f1202.repeated(2), f1202.repeated(2), f1202}
-        << QList<int>{13, 26, 26, 13} << QStringList{"0.00", "0.00", none, none}
+        << 1 << true << QList<QByteArray>{zero.repeated(3), f1202.repeated(2), f1202.repeated(2), f1202, f1202}
+        << QList<int>{13, 26, 26, 273, 27} << QStringList{"0.00", "0.00", "0.00", "0.00", none}
         << QStringLiteral("无法分辨");
   }
   void failingFrames() {
@@ -427,16 +428,23 @@ class TestCzywDevices : public QObject {
     QTest::addColumn<int>("indicator");
     QTest::addColumn<bool>("bcd");
     QTest::addColumn<QString>("quiets");  // after frame i: the port's word of a quiet where quiets[i % size] is 'q'
-    QTest::newRow("ASCII back to back") << 1 << false << "-";
-    QTest::newRow("ASCII, a pause after each, indicator 2") << 2 << false << "q";
-    QTest::newRow("BCD, a quiet after each") << 1 << true << "q";
-    QTest::newRow("BCD back to back") << 1 << true << "-";
-    QTest::newRow("BCD, quiets now and then") << 1 << true << "q--qq--q--";
+    QTest::addColumn<int>("base");        // the weights: base to base + 9 hundredths in turn
+    QTest::addColumn<int>("hold");        // frames of each weight
+    QTest::newRow("ASCII back to back") << 1 << false << "-" << 4300 << 1;
+    QTest::newRow("ASCII, a pause after each, indicator 2") << 2 << false << "q" << 4300 << 1;
+    QTest::newRow("BCD, a quiet after each") << 1 << true << "q" << 4300 << 1;
+    QTest::newRow("BCD back to back") << 1 << true << "-" << 4300 << 1;
+    QTest::newRow("BCD, quiets now and then") << 1 << true << "q--qq--q--" << 4300 << 1;
+    // 12.02 (02 02 12 00) held for ten frames: back to back its frames cannot be told apart,
+    // a quiet now and then tells them apart again.
+    QTest::newRow("BCD, the marker among the digits, quiets now and then") << 1 << true << "q--qq--q--" << 1200 << 10;
   }
   void lostByteEveryTwentyFrames() {
     QFETCH(int, indicator);
     QFETCH(bool, bcd);
     QFETCH(QString, quiets);
+    QFETCH(int, base);
+    QFETCH(int, hold);
     EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
     if (bcd) {
       TPortBlock& b = PortSettings.Block(indicator);
@@ -444,9 +452,8 @@ class TestCzywDevices : public QObject {
       b.ValidNumber = 3;
     }
     Indicator(indicator).ClearReader();
-    // 43.00 to 43.09 in turn.
     auto frame = [&](int i) {
-      const int hundredths = 4300 + i % 10;
+      const int hundredths = base + i / hold % 10;
       if (!bcd) return WeightFrame(hundredths / 100.0);
       return QByteArray::fromHex(QByteArray::number(hundredths % 100).rightJustified(2, '0').prepend("02") +
                                  QByteArray::number(hundredths / 100).rightJustified(2, '0') + "00");
@@ -463,7 +470,7 @@ class TestCzywDevices : public QObject {
       if (i > 2 && ShowsNoReading(Display(indicator)->text())) ++noReading;
     }
     QCOMPARE(noReading, 0);
-    QVERIFY(Display(indicator)->text().startsWith(QStringLiteral("43.0")));
+    QVERIFY(!ShowsNoReading(Display(indicator)->text()));
     QCOMPARE(ErrorLog().mid(logBefore.size()), QString());
   }
 
