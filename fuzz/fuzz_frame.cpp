@@ -4,15 +4,16 @@
 // from the input (single bytes among them), the pauses told with the next bytes or as the
 // port's empty chunk: every way gives the same weights. Each weight is a finite number
 // written with the configured decimals, stated by a whole frame of the line after the frame
-// before it: its marker, skipped and weight bytes within one segment, then a tail of the
-// same length for every weight, ended by a marker or a pause. The reader holds no more than
-// a frame and the longest tail it may still take. The line settings text of a port is read
-// from the same input.
+// before it: its marker, skipped and weight bytes within one segment, then a tail of a length
+// the reader learned (it may learn anew), ended by a marker or a pause. The reader holds no
+// more than two frames with the longest tail. The line settings text of a port is read from
+// the same input.
 #include <QString>
 #include <QStringList>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "FuzzCheck.h"
@@ -44,20 +45,20 @@ void CheckText(const QString& text, int decimals) {
 
 // The weights of the line read a segment at a time, each in pieces of the lengths `next`
 // gives (at least 1); a pause before every segment after the first and after the last.
-// `tail`: the tail length the reader learned.
+// `tails`: the tail lengths the reader learned.
 template <typename NextLength>
 QStringList Read(const std::vector<QByteArray>& segments, const TPortBlock& block, int decimals, bool pauseWithBytes,
-                 NextLength next, int* tail = nullptr) {
+                 NextLength next, std::set<int>* tails = nullptr) {
   czyw::IndicatorFrameReader reader;
   const qsizetype head = 1 + block.SpaceNumber + block.ValidNumber;
   QStringList out;
-  int learned = -1;
   auto check = [&] {
-    const qsizetype tail = reader.TailLength() >= 0 ? reader.TailLength() : czyw::IndicatorFrameReader::kMaxTail;
-    // A frame held, or one whose boundary waits for the next frame's bytes with those.
-    FUZZ_CHECK(reader.Pending() <= 2 * (head + tail) + 1, QStringLiteral("holds %1 bytes").arg(reader.Pending()));
-    if (learned >= 0) FUZZ_CHECK(reader.TailLength() == learned, QStringLiteral("learned another length"));
-    learned = reader.TailLength();
+    // A frame held (a tail beyond the learned length is kept: it may teach a new one), or
+    // one whose boundary waits for the next frame's bytes with those.
+    FUZZ_CHECK(reader.Pending() <= 2 * (head + czyw::IndicatorFrameReader::kMaxTail) + 1,
+               QStringLiteral("holds %1 bytes").arg(reader.Pending()));
+    FUZZ_CHECK(reader.TailLength() <= czyw::IndicatorFrameReader::kMaxTail, QStringLiteral("learned a longer tail"));
+    if (tails && reader.TailLength() >= 0) tails->insert(reader.TailLength());
   };
   for (size_t s = 0; s < segments.size(); ++s) {
     bool paused = s > 0;
@@ -79,7 +80,6 @@ QStringList Read(const std::vector<QByteArray>& segments, const TPortBlock& bloc
   check();
   FUZZ_CHECK(reader.Pending() == 0, QStringLiteral("holds bytes after a pause"));
   FUZZ_CHECK(out.isEmpty() || reader.TailLength() >= 0, QStringLiteral("a reading without a learned length"));
-  if (tail) *tail = reader.TailLength();
   return out;
 }
 
@@ -111,8 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at += length;
   }
 
-  int tail = -1;
-  const QStringList whole = Read(segments, block, decimals, true, [&] { return bytes.size(); }, &tail);
+  const QStringList whole = Read(segments, block, decimals, true, [&] { return bytes.size(); });
+  // The lengths learned, looked at after every byte (a read of many bytes may learn one
+  // length and then another).
+  std::set<int> tails;
+  FUZZ_CHECK(Read(segments, block, decimals, true, [] { return qsizetype(1); }, &tails) == whole,
+             QStringLiteral("byte by byte: other weights"));
   const bool pauseWithBytes = seed & 1;
   const QStringList pieces = Read(segments, block, decimals, pauseWithBytes, [&] {
     seed = seed * 1103515245u + 12345u;
@@ -120,8 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   FUZZ_CHECK(pieces == whole, whole.join('|') + QStringLiteral(" / in pieces: ") + pieces.join('|'));
 
-  // Each weight is stated by a whole frame after the one before, all with the tail length
-  // learned.
+  // Each weight is stated by a whole frame after the one before, each with a tail length
+  // the reader learned.
   const qsizetype head = 1 + block.SpaceNumber + block.ValidNumber;
   const char marker = char(block.StartTag);
   qsizetype from = 0;
@@ -139,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // The tail: up to a marker after the weight bytes, or up to the pause.
       const qsizetype next = bytes.indexOf(marker, at + head);
       const qsizetype frameEnd = next >= 0 && next < end ? next : end;
-      if (frameEnd - at - head != tail) continue;
+      if (!tails.count(int(frameEnd - at - head))) continue;
       from = frameEnd;
       found = true;
       break;

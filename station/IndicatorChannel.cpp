@@ -19,9 +19,10 @@ void IndicatorChannel::Opened(const QDateTime& now) {
 bool IndicatorChannel::Reading(const QDateTime& now, bool* wasLogged) {
   LiveWeight.since = now;
   const bool resumed = LiveWeight.noReading;
-  if (wasLogged) *wasLogged = LiveWeight.logged;
+  if (wasLogged) *wasLogged = LiveWeight.logged && !LiveWeight.unlogged;
   LiveWeight.noReading = false;
   LiveWeight.logged = false;
+  LiveWeight.unlogged = false;
   LiveWeight.garbled = false;
   LiveWeight.unread = QDateTime();
   return resumed;
@@ -37,6 +38,7 @@ bool IndicatorChannel::FallsSilent(const QDateTime& now) {
   if (qAbs(LiveWeight.since.msecsTo(now)) < kIndicatorSilenceMs) return false;
   if (qAbs(LiveWeight.bytes.msecsTo(now)) < kIndicatorSilenceMs) return false;
   LiveWeight.logged = true;
+  LiveWeight.unlogged = false;
   LiveWeight.garbled = false;
   LiveWeight.unread = QDateTime();
   reader_.Clear();
@@ -52,11 +54,23 @@ IndicatorChannel::Garbled IndicatorChannel::ChunkTaken(const QDateTime& now, boo
     LiveWeight.unread = now;
   if (LiveWeight.garbled) return Garbled::No;
   const bool longUnread = !LiveWeight.unread.isNull() && qAbs(LiveWeight.unread.msecsTo(now)) >= kGarbledMs;
-  if (reader_.FailuresInRow() < 2 && !longUnread) return Garbled::No;
+  // Frames that cannot be told apart are not damaged: the indicator sends well, and a quiet
+  // seen now and then tells the next ones apart (a packed-BCD weight whose digits hold the
+  // marker, on a line whose short quiets the port sees only at times). They take the weight
+  // off only after kGarbledMs without a reading, as bytes without a frame do.
+  const bool damaged = reader_.FailuresInRow() >= 2 && !reader_.LastFailureAmbiguous();
+  if (!damaged && !longUnread) return Garbled::No;
   LiveWeight.logged = true;
+  LiveWeight.unlogged = false;
   LiveWeight.garbled = true;
   NoReading();
   return reader_.LastFailureAmbiguous() ? Garbled::Ambiguous : Garbled::Damaged;
+}
+
+bool IndicatorChannel::LogSpell(Failure failure, const QDateTime& now, int* since) {
+  const bool write = FailureLog(failure).Begins(now, since);
+  LiveWeight.unlogged = !write;
+  return write;
 }
 
 void IndicatorChannel::AddWeight(const QString& text, double weight, double tolerance, double startWeight) {

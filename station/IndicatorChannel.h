@@ -30,7 +30,8 @@ class IndicatorChannel {
   // first frame and nothing is in the error log; the silence counts from `now`.
   void Opened(const QDateTime& now);
   // A reading came at `now`. True when it ends a spell without a reading (the display shows
-  // weights again); `wasLogged` then says whether that spell is in the error log.
+  // weights again); `wasLogged` then says whether that spell is in the error log (a repeat
+  // only counted is not).
   bool Reading(const QDateTime& now, bool* wasLogged);
   // No weight to show (none read yet, a silence, a port that failed): the run of steady
   // readings starts again with the next reading.
@@ -44,10 +45,20 @@ class IndicatorChannel {
   // A chunk was taken at `now` (after Receive; `bytes`: it had bytes, not only the word that
   // the line went quiet; `gaveReading`: a reading came of it): whether the indicator is left
   // without a reading while it sends, told once per spell: the frames since the last reading
-  // failed twice in a row, or bytes kept coming for kGarbledMs without a whole frame. Then
-  // there is no reading, and the spell counts as told and logged.
+  // failed twice in a row as damaged, or bytes kept coming for kGarbledMs without a whole
+  // frame (frames that cannot be told apart: only this). Then there is no reading, and the
+  // spell counts as told.
   enum class Garbled { No, Damaged, Ambiguous };
   Garbled ChunkTaken(const QDateTime& now, bool bytes, bool gaveReading);
+
+  // --- the error log ---
+  // The failures a spell without a reading is logged as, each with its own minute.
+  enum class Failure { Damaged, Ambiguous, Silent };
+  // A spell of `failure` (just told: ChunkTaken, FallsSilent) begins at `now`: true when it
+  // is written to the error log, `*since` then how often it came since the last line
+  // unwritten; otherwise it is only counted, and its end is not written either.
+  bool LogSpell(Failure failure, const QDateTime& now, int* since);
+  RepeatedFailureLog& FailureLog(Failure failure) { return failureLogs_[int(failure)]; }
 
   // --- the run of steady readings ---
   // A reading's weight (`text` as read, `weight` its number): the run goes on while its
@@ -83,6 +94,8 @@ class IndicatorChannel {
  private:
   IndicatorFrameReader reader_;
   StableRun run_;
+  // Kept across openings: a port that keeps failing and opening again is one line a minute.
+  RepeatedFailureLog failureLogs_[3];
 };
 
 }  // namespace czyw

@@ -30,6 +30,24 @@ void WriteDeviceLog(const QString& analysis) {
 // Said beside an indicator whose port is being opened again.
 const QString kRetrying = QStringLiteral("，正在重试");
 
+using Failure = IndicatorChannel::Failure;
+
+// A failure of indicator n as the error log names it.
+QString FailureText(int n, Failure failure) {
+  switch (failure) {
+    case Failure::Damaged: return QStringLiteral("%1号仪表连续收到不完整或有误的数据帧").arg(n);
+    case Failure::Ambiguous:
+      return QStringLiteral("%1号仪表的数据帧无法分辨（数字中有起始标记，帧间没有停顿）").arg(n);
+    case Failure::Silent: return QStringLiteral("%1号仪表 %2 秒没有数据").arg(n).arg(kIndicatorSilenceMs / 1000);
+  }
+  return QString();
+}
+
+// Said after a failure's line: how often it came since the last line without being written.
+QString SinceText(int since) {
+  return since > 0 ? QStringLiteral("（上次记录后又发生 %1 次，同一故障一分钟内只记录一次）").arg(since) : QString();
+}
+
 // The six devices in the order of Comm1 to Comm6, as the log and the notes name them.
 QString DeviceName(int n) {
   static const char* const names[] = {"1号仪表", "2号仪表", "1号读卡器", "2号读卡器", "1号控制箱", "2号控制箱"};
@@ -54,6 +72,7 @@ StationPorts::StationPorts(StationDevices& devices, UnattendedCycle& cycle, Scre
     connect(comm, &TComm::Failed, this, [this, n, comm] {
       if (n <= 2) {
         Indicator(n).LiveWeight.logged = true;
+        Indicator(n).LiveWeight.unlogged = false;
         NoReading(n, QStringLiteral("%1号仪表串口 %2 已不可用").arg(n).arg(SerialPortName(comm->CommName)) + kRetrying);
       }
       WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm%1").arg(n), DeviceName(n) + QStringLiteral("：") + comm->ErrorString());
@@ -108,6 +127,7 @@ void StationPorts::OpenDevicePorts() {
     auto noIndicator = [&](const QString& why) {
       if (!indicator) return;
       Indicator(n).LiveWeight.logged = true;
+      Indicator(n).LiveWeight.unlogged = false;
       NoReading(n, why);
     };
     // No port: the device is not configured, and neither are the ones after it.
@@ -207,10 +227,12 @@ void StationPorts::Receive(int n, const QByteArray& chunk) {
   const bool ambiguous = garbled == IndicatorChannel::Garbled::Ambiguous;
   const QString note = ambiguous ? QStringLiteral("%1号仪表的数据帧无法分辨（数字中有起始标记，帧间没有停顿），请检查仪表设置！")
                                  : QStringLiteral("%1号仪表的数据帧不完整或有误，请检查仪表和串口！");
-  const QString log = ambiguous ? QStringLiteral("%1号仪表的数据帧无法分辨（数字中有起始标记，帧间没有停顿），不作为读数")
-                                : QStringLiteral("%1号仪表连续收到不完整或有误的数据帧，不作为读数");
   screen_.showNoReading(n, note.arg(n));
-  WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm%1ReceiveData").arg(n), log.arg(n));
+  const Failure failure = ambiguous ? Failure::Ambiguous : Failure::Damaged;
+  int since = 0;
+  if (indicator.LogSpell(failure, Now(), &since))
+    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm%1ReceiveData").arg(n),
+                  FailureText(n, failure) + QStringLiteral("，不作为读数") + SinceText(since));
 }
 
 void StationPorts::Reading(int n) {
@@ -231,10 +253,20 @@ void StationPorts::NoReading(int n, const QString& note) {
 
 void StationPorts::WatchIndicators() {
   for (int n = 1; n <= 2; ++n) {
-    if (!Comm(n)->IsOpen() || !Indicator(n).FallsSilent(Now())) continue;
+    IndicatorChannel& indicator = Indicator(n);
+    // Spells only counted in the last minute are written once it is over.
+    for (Failure failure : {Failure::Damaged, Failure::Ambiguous, Failure::Silent}) {
+      int count = 0;
+      if (indicator.FailureLog(failure).Due(Now(), &count))
+        WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>WatchIndicators"),
+                      FailureText(n, failure) + QStringLiteral("：上次记录后又发生 %1 次（同一故障一分钟内只记录一次）").arg(count));
+    }
+    if (!Comm(n)->IsOpen() || !indicator.FallsSilent(Now())) continue;
     NoReading(n, QStringLiteral("%1号").arg(n) + kNoReadingMessage);
-    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>WatchIndicators"),
-                  QStringLiteral("%1号仪表 %2 秒没有数据：%3").arg(n).arg(kIndicatorSilenceMs / 1000).arg(kNoReadingMessage));
+    int since = 0;
+    if (indicator.LogSpell(Failure::Silent, Now(), &since))
+      WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>WatchIndicators"),
+                    FailureText(n, Failure::Silent) + QStringLiteral("：") + kNoReadingMessage + SinceText(since));
   }
 }
 

@@ -18,6 +18,25 @@ QDateTime ZeroDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 
 qint64 WholeSecondsBetween(const QDateTime& a, const QDateTime& b) { return qAbs(a.msecsTo(b)) / 1000; }
 
+bool RepeatedFailureLog::Begins(const QDateTime& now, int* since) {
+  if (!last_.isNull() && qAbs(last_.msecsTo(now)) < kIntervalMs) {
+    ++unwritten_;
+    return false;
+  }
+  if (since) *since = unwritten_;
+  unwritten_ = 0;
+  last_ = now;
+  return true;
+}
+
+bool RepeatedFailureLog::Due(const QDateTime& now, int* count) {
+  if (unwritten_ == 0 || qAbs(last_.msecsTo(now)) < kIntervalMs) return false;
+  if (count) *count = unwritten_;
+  unwritten_ = 0;
+  last_ = now;
+  return true;
+}
+
 namespace {
 // The text as a number that a 32-bit float holds; false when it is no number or out of
 // the float's range.
@@ -88,10 +107,50 @@ bool IndicatorFrameReader::MarkerMayBeData(const TPortBlock& block) {
 
 void IndicatorFrameReader::Clear() { *this = IndicatorFrameReader(); }
 
-void IndicatorFrameReader::Fail(bool ambiguous) {
+void IndicatorFrameReader::Fail(const TPortBlock& block, qsizetype start, qsizetype end, bool ambiguous) {
   previous_ = -1;  // a length is learned from frames in a row
+  other_ = -1;
+  otherInRow_ = 0;
   ambiguous_ = ambiguous;
+  // A byte lost leaves a frame one byte short, or two frames as one less a byte, or (where
+  // the marker may be data) a frame that runs from the damaged one's marker over the next
+  // one's to a digit of the marker's value; the reader may then read a frame from inside the
+  // next one while it finds its way back: a failure that begins within two frames' length
+  // less one byte of such a failure, with no quiet between, is the same damage.
+  const qint64 frame = HeadLength(block) + std::max(learned_, 0);
+  const qint64 size = end - start;
+  const bool lostByte = size == frame - 1 || size == 2 * frame - 1 ||
+                        (size >= frame && size < 2 * frame - 1 && pending_[start + frame - 1] == char(block.StartTag));
+  const qint64 begins = offset_ + start;
+  if (failures_ > 0 && begins == counted_) {
+    lostByte_ = lostByte;  // counted already, before its end came (its tail outgrew the learned length)
+    return;
+  }
+  if (failures_ > 0 && !quietSinceFailure_ && lostByte_ && begins - counted_ <= 2 * frame - 1) return;
   ++failures_;
+  counted_ = begins;
+  lostByte_ = lostByte;
+  quietSinceFailure_ = false;
+}
+
+IndicatorFrameReader::Verdict IndicatorFrameReader::Relearn(const TPortBlock& block, qsizetype start, qsizetype end,
+                                                            bool sure) {
+  if (!sure) return Fail(block, start, end), Verdict::Failed;
+  const int tail = int(end - start - HeadLength(block));
+  const int inRow = tail == other_ ? otherInRow_ + 1 : 1;
+  // One byte shorter is also what a byte lost at the same place of frame after frame looks
+  // like (a receiver that overruns at a fixed point), and a byte lost among the weight bytes
+  // pulls a tail byte into the weight: such frames fail until many in a row say the frame
+  // has changed. Otherwise the first may be one damaged frame (a failure), the second with
+  // the same tail is learning and the third teaches the length.
+  const bool lostByteShape = tail == learned_ - 1;
+  const int needed = lostByteShape ? kRelearnShorterByOne : kRelearn;
+  if (inRow == 1 || (lostByteShape && inRow < needed)) Fail(block, start, end);
+  other_ = tail;
+  otherInRow_ = inRow;
+  if (inRow < needed) return inRow == 1 || lostByteShape ? Verdict::Failed : Verdict::Learning;
+  learned_ = tail;
+  return Verdict::Reading;
 }
 
 IndicatorFrameReader::Others IndicatorFrameReader::OtherBoundary(qsizetype start, const TPortBlock& block,
@@ -141,18 +200,20 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
                                                           QStringList& out) {
   const qsizetype head = HeadLength(block);
   const qsizetype size = end - start;
-  if (size < head) return Fail(), Verdict::Failed;  // cut short by the next marker or a quiet
+  // Cut short by the next marker or a quiet, or longer than any tail.
+  if (size < head || size - head > kMaxTail) return Fail(block, start, end), Verdict::Failed;
   const qsizetype tail = size - head;
-  if (learned_ >= 0 ? tail != learned_ : tail > kMaxTail) return Fail(), Verdict::Failed;
   const std::optional<QString> text = FrameWeight(pending_.constData() + start, block, decimals);
-  if (!text) return Fail(), Verdict::Failed;
+  if (!text) return Fail(block, start, end), Verdict::Failed;
+  // A frame teaches a length only where its boundary is sure: where the marker may be data,
+  // alone between quiets or with no marker among its skipped and weight bytes. A frame read
+  // from the wrong boundary holds the true marker there, or ends at it with a shorter tail,
+  // and the frame after it is on the true boundary: two such frames with one tail never
+  // come in a row.
+  const bool sure = alone || !MarkerMayBeData(block) || !MarkerInHead(pending_.constData() + start, block);
   if (learned_ < 0) {
-    // Learning: a frame proves the length only with the one before it, and, where the
-    // marker may be data, only where its boundary is sure: alone between quiets, or no
-    // marker among its skipped and weight bytes. A frame read from the wrong boundary holds
-    // the true marker there, or ends at it with a shorter tail, and the frame after it is
-    // on the true boundary: two such frames with one tail never come in a row.
-    if (!alone && MarkerMayBeData(block) && MarkerInHead(pending_.constData() + start, block)) {
+    // Learning: a frame proves the length only with the one before it.
+    if (!sure) {
       previous_ = -1;
       ambiguous_ = true;
       return Verdict::Learning;
@@ -162,17 +223,22 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
       return Verdict::Learning;
     }
     learned_ = int(tail);
+  } else if (tail != learned_) {
+    const Verdict verdict = Relearn(block, start, end, sure);
+    if (verdict != Verdict::Reading) return verdict;
   }
   // Where the marker may be data, a frame alone between quiets is on its boundary; any
   // other is a reading only when no other boundary fits.
   if (!alone && MarkerMayBeData(block)) {
     switch (OtherBoundary(start, block, decimals, atQuiet, true)) {
       case Others::Wait: return Verdict::Wait;
-      case Others::Fit: return Fail(true), Verdict::Failed;
+      case Others::Fit: return Fail(block, start, end, true), Verdict::Failed;
       case Others::None: break;
     }
   }
   failures_ = 0;
+  other_ = -1;
+  otherInRow_ = 0;
   out << *text;
   return Verdict::Reading;
 }
@@ -189,12 +255,16 @@ void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool a
       if (atQuiet) {
         end = pending_.size();  // the quiet ends the frame
       } else {
-        // A tail already longer than a whole frame's: the frame fails without waiting for
-        // its end, and nothing of it is kept.
-        const qsizetype limit = learned_ >= 0 ? learned_ : kMaxTail;
-        if (pending_.size() - start - head > limit) {
-          Fail();
+        // A tail already longer than any: the frame fails without waiting for its end, and
+        // nothing of it is kept. One longer than the learned length fails too (counted at
+        // once), unless it may still be the next of a run of frames with another tail, but
+        // it is kept to its end: it may teach a new length.
+        const qsizetype tail = pending_.size() - start - head;
+        if (tail > kMaxTail) {
+          Fail(block, start, pending_.size());
           start = pending_.size();
+        } else if (learned_ >= 0 && tail > learned_ && tail > other_) {
+          Fail(block, start, pending_.size());
         }
         break;
       }
@@ -209,6 +279,7 @@ void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool a
   }
   if (start > 0) afterQuiet_ = false;
   pending_.remove(0, start);
+  offset_ += start;
   searched_ = std::max<qsizetype>(0, searched_ - start);
 }
 
@@ -226,16 +297,21 @@ QStringList IndicatorFrameReader::Add(const char* data, qsizetype size, const TP
     searched_ = 0;
     afterQuiet_ = false;
     quietSeen_ = true;
+    quietSinceFailure_ = true;
   }
   if (size <= 0) return out;
 
   const bool quietBefore = std::exchange(quietSeen_, false);
+  const qint64 at = received_;
+  received_ += size;
   if (pending_.isEmpty()) {
     // Bytes before a marker belong to no frame.
     const void* first = std::memchr(data, block.StartTag, size_t(size));
     afterQuiet_ = quietBefore && first == data;
     if (!first) return out;
-    size -= static_cast<const char*>(first) - data;
+    const qsizetype skipped = static_cast<const char*>(first) - data;
+    offset_ = at + skipped;
+    size -= skipped;
     data = static_cast<const char*>(first);
   }
   pending_.append(data, size);

@@ -37,6 +37,20 @@ constexpr int kGarbledMs = 300;
 // A frame that fails (cut short, too short before a quiet, no number, a tail of another
 // length) is no reading; the next frame begins at the marker that ended it.
 //
+// The length learned is not for good: frames that fail only by their tail, all with one
+// other tail, kRelearn in a row and each with its boundary as sure as a learning frame's,
+// teach the new length (the last of them is a reading): a length learned from damaged input
+// (noise after every frame) gives way to the clean frames after it, and an indicator set to
+// another frame is followed. The first of them is a failure, the second is not counted (it
+// is learning). A tail one byte shorter than the learned one is what a byte lost at the same
+// place of each frame looks like: those frames all fail, and only kRelearnShorterByOne in a
+// row teach it.
+//
+// Failures are counted in frames, but a lost byte counts once: it leaves its frame a byte
+// short (or two frames as one less a byte), and the reader may then read a frame from inside
+// the next one while it finds its way back; failed frames that begin within two frames'
+// length less one byte of the start of such a failure, with no quiet between, count with it.
+//
 // A quiet on the line (a pause of at least the quiet time) ends the frame held: a frame
 // never spans a quiet. Where the marker's value may be data (packed BCD), a whole frame can
 // still stand on the wrong boundary (12.02 = 02 02 12 00 read from its second byte is
@@ -53,8 +67,13 @@ class IndicatorFrameReader {
  public:
   // The shortest pause on the line that ends a frame, when the caller gives no quiet time.
   static constexpr int kMinPauseMs = 20;
-  // The longest tail while its length is still being learned.
+  // The longest tail.
   static constexpr int kMaxTail = 256;
+  // Whole frames in a row, all with one tail other than the learned one, that teach it
+  // anew; where that tail is one byte shorter (a byte lost at the same place each time?),
+  // more.
+  static constexpr int kRelearn = 3;
+  static constexpr int kRelearnShorterByOne = 8;
 
   // True where the marker's value may stand among a frame's skipped or weight bytes (packed
   // BCD, or a marker that is a character a weight is written with): such frames need the
@@ -74,7 +93,7 @@ class IndicatorFrameReader {
   qsizetype Pending() const { return pending_.size(); }
   // The tail length learned, -1 while it is not.
   int TailLength() const { return learned_; }
-  // Frames that failed since the last reading.
+  // Frames that failed since the last reading (a lost byte counts once, see above).
   int FailuresInRow() const { return failures_; }
   // The last frame that failed, or that could not teach the length, stood where more than
   // one boundary may fit the bytes.
@@ -92,15 +111,26 @@ class IndicatorFrameReader {
   // after it is not whole; Wait while the bytes cannot tell yet.
   enum class Others { None, Fit, Wait };
   Others OtherBoundary(qsizetype start, const TPortBlock& block, int decimals, bool atQuiet, bool nextToo) const;
-  void Fail(bool ambiguous = false);
+  // The frame from `start` to `end` of pending_ failed.
+  void Fail(const TPortBlock& block, qsizetype start, qsizetype end, bool ambiguous = false);
+  // A whole frame with a tail of another length than the one learned: it fails, teaches
+  // the length (Learning) or has taught it (Reading: it is judged as any frame of that length).
+  Verdict Relearn(const TPortBlock& block, qsizetype start, qsizetype end, bool sure);
 
   QByteArray pending_;      // from the marker of the frame being gathered, when any
+  qint64 offset_ = 0;       // the place of pending_'s first byte in the stream
+  qint64 received_ = 0;     // the bytes of the stream so far
   qsizetype searched_ = 0;  // bytes of pending_ already searched for the marker that ends it
   bool quietSeen_ = false;  // a quiet came and no bytes since
   bool afterQuiet_ = false;  // pending_'s first byte, a marker, was the first after a quiet
   int learned_ = -1;        // the tail length of a whole frame
   int previous_ = -1;       // while learning: the tail of the frame before
+  int other_ = -1;          // another tail than the learned one, of the frames just failed
+  int otherInRow_ = 0;      // frames in a row with that tail and a sure boundary
   int failures_ = 0;
+  qint64 counted_ = 0;      // where the failed frame last counted began, in the stream
+  bool lostByte_ = false;   // it had the length a lost byte leaves
+  bool quietSinceFailure_ = false;
   bool ambiguous_ = false;
 };
 
@@ -111,8 +141,10 @@ struct LiveWeightState {
   // No weight is shown: no reading since the port opened, the line silent for
   // kIndicatorSilenceMs, or a port that could not be opened.
   bool noReading = false;
-  // The silence (or the failed port) is in the error log; its end goes there too.
+  // The silence (or the failed port) is told and in the error log; its end goes there too.
   bool logged = false;
+  // Told, but as a repeat within the minute only counted, not written: nor is its end.
+  bool unlogged = false;
   // The spell without a reading is one of damaged frames, or of frames that cannot be told
   // apart, while bytes come (told and logged).
   bool garbled = false;
@@ -121,6 +153,26 @@ struct LiveWeightState {
   // The first bytes since the last reading (or the opening); null while none came.
   QDateTime unread;
 };
+// A failure of the live weight that may come again and again (frames that keep failing, a
+// silence): a flickering line must not fill the error log. A spell is written when none was
+// for a minute; a repeat within the minute is only counted, and the next line says how often
+// it came since the last one (or a line of its own says so once the minute is over).
+class RepeatedFailureLog {
+ public:
+  static constexpr int kIntervalMs = 60000;
+  // A spell begins at `now`: true when it is to be written, `*since` then the spells that
+  // came since the last line without being written. A clock set back counts as time gone by.
+  bool Begins(const QDateTime& now, int* since);
+  // True once a minute has passed since the last line while spells were only counted: a
+  // line is due for them, `*count` their number.
+  bool Due(const QDateTime& now, int* count);
+  int Unwritten() const { return unwritten_; }
+
+ private:
+  QDateTime last_;  // the last line written; null: none
+  int unwritten_ = 0;
+};
+
 // What a display shows while its indicator gives no reading: no number, so whatever reads
 // the display as the live weight finds none (never a weight of 0).
 inline const QString kNoReadingText = QStringLiteral("---");

@@ -315,7 +315,8 @@ class TestCzywDevices : public QObject {
   }
 
   // Damaged frames are no reading; the second in a row takes the weight off the screen and
-  // goes to the error log, once for each run of them; the next whole frame brings it back.
+  // goes to the error log, once for each run of them (at most one a minute); the next whole
+  // frame brings it back.
   void damagedFramesLogged_data() {
     QTest::addColumn<int>("indicator");
     QTest::newRow("indicator 1") << 1;
@@ -342,6 +343,9 @@ class TestCzywDevices : public QObject {
     QCOMPARE(Display(indicator)->text(), QStringLiteral("15.60"));
     QVERIFY(form->IndicatorNote(indicator).isEmpty());
     QCOMPARE(Logged(logBefore, back), 1);
+    // A minute later the next run of them is written again (within the minute it would only
+    // be counted: failureSpellsLoggedOncePerMinute).
+    TestClock::Advance(RepeatedFailureLog::kIntervalMs);
     Feed(indicator, damaged);
     Feed(indicator, damaged);
     QCOMPARE(Logged(logBefore, logged), 2);
@@ -378,11 +382,12 @@ class TestCzywDevices : public QObject {
         << 1 << false << QList<QByteArray>{"\x02+00", "15", "70", ""} << QList<int>{0, 140, 140, 0}
         << QStringList{"0", "0", "0", "15.70"} << damaged;
     // Packed BCD whose digits hold the marker (12.02 = 02 02 12 00), back to back: 12.02 or
-    // 200.12 cannot be told apart.
+    // 200.12 cannot be told apart. The frames are not damaged: the weight goes only after
+    // 300 ms of them (a quiet seen now and then would have told them apart).
     const QByteArray zero = QByteArray::fromHex("02000000"), f1202 = QByteArray::fromHex("02021200");
     QTest::newRow("BCD that cannot be told apart")
-        << 1 << true << QList<QByteArray>{zero.repeated(3), f1202.repeated(2), f1202.repeated(2), f1202}
-        << QList<int>{13, 26, 26, 13} << QStringList{"0.00", "0.00", none, none}
+        << 1 << true << QList<QByteArray>{zero.repeated(3), f1202.repeated(2), f1202.repeated(2), f1202, f1202}
+        << QList<int>{13, 26, 26, 273, 27} << QStringList{"0.00", "0.00", "0.00", "0.00", none}
         << QStringLiteral("无法分辨");
   }
   void failingFrames() {
@@ -419,6 +424,175 @@ class TestCzywDevices : public QObject {
       form->Ports().WatchIndicators();
     }
     QCOMPARE(Logged(logBefore, QStringLiteral("秒没有数据")), 0);
+  }
+
+  // One byte lost in every 20th frame, for a minute by the test clock (a frame every 13 ms,
+  // the lost byte at every place in turn): the display keeps its weight all the time, never
+  // "---", and nothing goes to the error log.
+  void lostByteEveryTwentyFrames_data() {
+    QTest::addColumn<int>("indicator");
+    QTest::addColumn<bool>("bcd");
+    QTest::addColumn<QString>("quiets");  // after frame i: the port's word of a quiet where quiets[i % size] is 'q'
+    QTest::addColumn<int>("base");        // the weights: base to base + 9 hundredths in turn
+    QTest::addColumn<int>("hold");        // frames of each weight
+    QTest::newRow("ASCII back to back") << 1 << false << "-" << 4300 << 1;
+    QTest::newRow("ASCII, a pause after each, indicator 2") << 2 << false << "q" << 4300 << 1;
+    QTest::newRow("BCD, a quiet after each") << 1 << true << "q" << 4300 << 1;
+    QTest::newRow("BCD back to back") << 1 << true << "-" << 4300 << 1;
+    QTest::newRow("BCD, quiets now and then") << 1 << true << "q--qq--q--" << 4300 << 1;
+    // 12.02 (02 02 12 00) held for ten frames: back to back its frames cannot be told apart,
+    // a quiet now and then tells them apart again.
+    QTest::newRow("BCD, the marker among the digits, quiets now and then") << 1 << true << "q--qq--q--" << 1200 << 10;
+  }
+  void lostByteEveryTwentyFrames() {
+    QFETCH(int, indicator);
+    QFETCH(bool, bcd);
+    QFETCH(QString, quiets);
+    QFETCH(int, base);
+    QFETCH(int, hold);
+    EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
+    if (bcd) {
+      TPortBlock& b = PortSettings.Block(indicator);
+      b.StoreFormat = 1;
+      b.ValidNumber = 3;
+    }
+    Indicator(indicator).ClearReader();
+    auto frame = [&](int i) {
+      const int hundredths = base + i / hold % 10;
+      if (!bcd) return WeightFrame(hundredths / 100.0);
+      return QByteArray::fromHex(QByteArray::number(hundredths % 100).rightJustified(2, '0').prepend("02") +
+                                 QByteArray::number(hundredths / 100).rightJustified(2, '0') + "00");
+    };
+    const QString logBefore = ErrorLog();
+    int noReading = 0, lost = 0;
+    for (int i = 0; i < RepeatedFailureLog::kIntervalMs / 13; ++i) {
+      TestClock::Advance(13);
+      QByteArray bytes = frame(i);
+      if (i % 20 == 19) bytes.remove(lost++ % bytes.size(), 1);
+      form->Ports().Receive(indicator, bytes);
+      if (quiets[i % quiets.size()] == QLatin1Char('q')) form->Ports().Receive(indicator, QByteArray());
+      if (i % 15 == 0) form->Ports().WatchIndicators();
+      if (i > 2 && ShowsNoReading(Display(indicator)->text())) ++noReading;
+    }
+    QCOMPARE(noReading, 0);
+    QVERIFY(!ShowsNoReading(Display(indicator)->text()));
+    QCOMPARE(ErrorLog().mid(logBefore.size()), QString());
+  }
+
+  // Failures that come and go are logged at most once a minute per kind: ten spells of
+  // damaged frames in ten seconds (by the test clock) write two lines, the first spell and
+  // its end, though each takes the weight off the screen; a minute after the first line the
+  // spells since are written as one line with their number; a spell after that is written.
+  // A silence that comes and goes alike.
+  void failureSpellsLoggedOncePerMinute_data() {
+    QTest::addColumn<bool>("silence");  // spells of silence, else of damaged frames
+    QTest::addColumn<int>("spells");
+    QTest::addColumn<QString>("failure");  // the words of the failure's line
+    QTest::addColumn<QString>("back");     // of its end
+    QTest::newRow("damaged frames") << false << 10 << QStringLiteral("1号仪表连续收到不完整或有误的数据帧")
+                                    << QStringLiteral("1号仪表又收到完整的数据帧");
+    QTest::newRow("silence") << true << 5 << QStringLiteral("1号仪表 2 秒没有数据")
+                             << QStringLiteral("1号仪表又有数据了");
+  }
+  void failureSpellsLoggedOncePerMinute() {
+    QFETCH(bool, silence);
+    QFETCH(int, spells);
+    QFETCH(QString, failure);
+    QFETCH(QString, back);
+    EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
+    // The silence is watched only while the port is open.
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    if (silence) QVERIFY(OpenIndicator(1, pty.SlavePath()));
+    const QString logBefore = ErrorLog();
+    auto lines = [&] { return int(ErrorLog().mid(logBefore.size()).count(QStringLiteral("Tfwczyw=>"))); };
+    const QDateTime start = Now();
+    int shownNone = 0;
+    auto spell = [&] {
+      Feed1(Frame("+001560"));
+      Feed1(Frame("+001560"));
+      if (silence) {
+        TestClock::Advance(kIndicatorSilenceMs + 100);
+        form->Ports().WatchIndicators();
+      } else {
+        TestClock::Advance(500);
+        Feed1(Frame("+00125"));
+        Feed1(Frame("+00125"));
+        form->Ports().WatchIndicators();
+      }
+      if (ShowsNoReading(ui()->Edit14->text())) ++shownNone;
+      // After a silence the reader learns the frame anew: two frames bring the weight back.
+      Feed1(Frame("+001560"));
+      Feed1(Frame("+001560"));
+      TestClock::Advance(silence ? 100 : 500);
+    };
+    for (int i = 0; i < spells; ++i) spell();
+    QVERIFY(start.msecsTo(Now()) <= 12000);
+    QCOMPARE(shownNone, spells);
+    QCOMPARE(ui()->Edit14->text(), QStringLiteral("15.60"));
+    QCOMPARE(lines(), 2);
+    QCOMPARE(Logged(logBefore, failure), 1);
+    QCOMPARE(Logged(logBefore, back), 1);
+    // A minute after the first line: the spells since in one line.
+    TestClock::Advance(RepeatedFailureLog::kIntervalMs);
+    Feed1(Frame("+001560"));
+    form->Ports().WatchIndicators();
+    QCOMPARE(lines(), 3);
+    QCOMPARE(Logged(logBefore, QStringLiteral("又发生 %1 次").arg(spells - 1)), 1);
+    form->Ports().WatchIndicators();
+    QCOMPARE(lines(), 3);
+    // The next spell more than a minute after: written, and its end.
+    TestClock::Advance(RepeatedFailureLog::kIntervalMs);
+    spell();
+    QCOMPARE(lines(), 5);
+    QCOMPARE(Logged(logBefore, failure), 3);
+    QCOMPARE(Logged(logBefore, back), 2);
+  }
+
+  // A frame length learned while noise followed every frame (43.29 and then 2b 30 31) gives
+  // way to the clean frames after it: the screen shows the clean weight by the time the
+  // fourth clean frame has begun (the third has ended), never "---" on the way, and nothing
+  // goes to the error log; with a pause after each frame, back to back, packed BCD with a
+  // quiet after each or now and then.
+  void noiseLearnedThenClean_data() {
+    QTest::addColumn<bool>("bcd");
+    QTest::addColumn<QString>("quiets");
+    QTest::newRow("ASCII, a pause after each") << false << "q";
+    QTest::newRow("ASCII back to back") << false << "-";
+    QTest::newRow("BCD, a quiet after each") << true << "q";
+    QTest::newRow("BCD, a quiet now and then") << true << "q--qq--q--";
+  }
+  void noiseLearnedThenClean() {
+    QFETCH(bool, bcd);
+    QFETCH(QString, quiets);
+    EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
+    if (bcd) {
+      TPortBlock& b = PortSettings.Block(1);
+      b.StoreFormat = 1;
+      b.ValidNumber = 3;
+    }
+    const QByteArray noise = QByteArray::fromHex("2b3031");
+    const QByteArray noisy = (bcd ? QByteArray::fromHex("02294300") : Frame("+004329")) + noise;
+    const QByteArray clean = bcd ? QByteArray::fromHex("02334300") : Frame("+004333");
+    // The reader learns anew (as after a silence or the screen's opening) while the noise comes.
+    Indicator(1).ClearReader();
+    const QString logBefore = ErrorLog();
+    int sent = 0;
+    auto send = [&](const QByteArray& frame) {
+      TestClock::Advance(13);
+      form->Ports().Receive(1, frame);
+      if (quiets[sent++ % quiets.size()] == QLatin1Char('q')) form->Ports().Receive(1, QByteArray());
+      return ui()->Edit14->text();
+    };
+    QStringList shown;
+    for (int i = 0; i < 6; ++i) shown << send(noisy);
+    QCOMPARE(shown.last(), QStringLiteral("43.29"));
+    shown.clear();
+    for (int i = 0; i < 10; ++i) shown << send(clean);
+    QVERIFY2(!shown.contains(kNoReadingText), qPrintable(shown.join('|')));
+    QVERIFY2(shown.indexOf(QStringLiteral("43.33")) <= 3, qPrintable(shown.join('|')));
+    QCOMPARE(shown.last(), QStringLiteral("43.33"));
+    QCOMPARE(ErrorLog().mid(logBefore.size()), QString());
   }
 
   // Several frames in one read: each is a reading of the run, and the display is laid out

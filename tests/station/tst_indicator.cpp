@@ -478,6 +478,110 @@ class TestIndicator : public QObject {
     QCOMPARE(reader.FailuresInRow(), 1);
   }
 
+  // A byte lost anywhere in one frame costs one failure, never two in a row (the frame a
+  // byte was lost from, the one it may take with it and a frame read from inside the next
+  // while the reader finds its way back are one damage), however the line pauses and the
+  // bytes are split; the last frames are read again.
+  void lostByteCountsOnce_data() {
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<QString>("quiets");  // after frame i: a quiet where quiets[i % size] is 'q'
+    QTest::newRow("ASCII back to back") << Format() << "-";
+    QTest::newRow("ASCII, a pause after each") << Format() << "q";
+    QTest::newRow("BCD back to back") << Bcd() << "-";
+    QTest::newRow("BCD, a quiet after each") << Bcd() << "q";
+    QTest::newRow("BCD, quiets now and then") << Bcd() << "q--qq--q--";
+  }
+  void lostByteCountsOnce() {
+    QFETCH(Format, format);
+    QFETCH(QString, quiets);
+    const TPortBlock block = Block(format);
+    const bool bcd = format.storeFormat == 1;
+    // 43.00 to 43.04 in turn: 43.02 holds the marker's value among its packed-BCD digits.
+    auto frame = [&](int i) {
+      const int weight = 4300 + i % 5;
+      return bcd ? BcdFrame(weight) : StxFrame("+00" + QByteArray::number(weight));
+    };
+    const int frames = 30, damaged = 15;
+    for (int at = 0; at < frame(damaged).size(); ++at) {
+      for (int piece : {0, 1, 3}) {
+        czyw::IndicatorFrameReader reader;
+        QStringList got = reader.Add(nullptr, 0, block, 2, kPauseMs);
+        int worst = 0;
+        for (int i = 0; i < frames; ++i) {
+          const QByteArray bytes = i == damaged ? Without(frame(i), at) : frame(i);
+          for (qsizetype p = 0; p < bytes.size();) {
+            const qsizetype length = piece > 0 ? std::min<qsizetype>(piece, bytes.size() - p) : bytes.size() - p;
+            got += reader.Add(bytes.constData() + p, length, block, 2);
+            worst = std::max(worst, reader.FailuresInRow());
+            p += length;
+          }
+          if (quiets[i % quiets.size()] == 'q') got += reader.Add(nullptr, 0, block, 2, kPauseMs);
+          worst = std::max(worst, reader.FailuresInRow());
+        }
+        got += reader.Add(nullptr, 0, block, 2, kPauseMs);
+        const QString where = QStringLiteral("byte %1 lost, pieces of %2: %3").arg(at).arg(piece).arg(got.join('|'));
+        QVERIFY2(worst <= 1, qPrintable(where));
+        QStringList last;
+        for (int i = frames - 2; i < frames; ++i)
+          last << *czyw::ParseIndicatorFrame(
+              reinterpret_cast<const unsigned char*>(frame(i).constData()) + 1, block.ValidNumber, block, 2);
+        QVERIFY2(got.mid(got.size() - 2) == last, qPrintable(where));
+      }
+    }
+  }
+
+  // A frame length learned while noise followed every frame (43.29 and then 2b 30 31: the
+  // frames seem to have a longer tail) gives way to the clean frames after it: the clean
+  // weight is read from the third clean frame on at the latest, never two failures in a row
+  // on the way (the display keeps its weight), and every reading is a weight that was sent.
+  void noiseLearnedThenClean_data() {
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<QByteArray>("noisy");  // a frame with the noise after it
+    QTest::addColumn<QByteArray>("clean");
+    QTest::addColumn<int>("quietEvery");    // a quiet after every n-th frame; 0: none
+    const QByteArray noise = QByteArray::fromHex("2b3031");
+    const QByteArray stx = StxFrame("+004329") + noise, bcd = BcdFrame(4329) + noise;
+    QTest::newRow("STX back to back") << Format() << stx << StxFrame("+004333") << 0;
+    QTest::newRow("STX, a pause after each") << Format() << stx << StxFrame("+004333") << 1;
+    QTest::newRow("no tail, a pause after each")
+        << Format() << QByteArray("\x02+004329") + noise << QByteArray("\x02+004333") << 1;
+    QTest::newRow("BCD back to back") << Bcd() << bcd << BcdFrame(1234) << 0;
+    QTest::newRow("BCD, a quiet after each") << Bcd() << bcd << BcdFrame(4333) << 1;
+    QTest::newRow("BCD, a quiet after every third") << Bcd() << bcd << BcdFrame(1234) << 3;
+  }
+  void noiseLearnedThenClean() {
+    QFETCH(Format, format);
+    QFETCH(QByteArray, noisy);
+    QFETCH(QByteArray, clean);
+    QFETCH(int, quietEvery);
+    const TPortBlock block = Block(format);
+    const int head = 1 + format.spaceNumber + format.validNumber;
+    czyw::IndicatorFrameReader reader;
+    int sent = 0, worst = 0;
+    auto send = [&](const QByteArray& frame) {
+      QStringList got = reader.Add(frame.constData(), frame.size(), block, 2);
+      worst = std::max(worst, reader.FailuresInRow());
+      if (quietEvery > 0 && ++sent % quietEvery == 0) got += reader.Add(nullptr, 0, block, 2, kPauseMs);
+      worst = std::max(worst, reader.FailuresInRow());
+      return got;
+    };
+    // The port opened while the noise came: the length is learned from the noisy frames.
+    QStringList noisyReadings = reader.Add(nullptr, 0, block, 2, kPauseMs);
+    for (int i = 0; i < 6; ++i) noisyReadings += send(noisy);
+    QCOMPARE(reader.TailLength(), int(noisy.size()) - head);
+    const QString before = noisyReadings.last(), after = *czyw::ParseIndicatorFrame(
+        reinterpret_cast<const unsigned char*>(clean.constData()) + 1, format.validNumber, block, 2);
+    QStringList readings;
+    for (int i = 0; i < 10; ++i) readings += send(clean);
+    readings += reader.Add(nullptr, 0, block, 2, kPauseMs);
+    // The last noisy frame may be read once its end is known; then the clean frames from
+    // the third on.
+    readings.removeAll(before);
+    QCOMPARE(readings, QStringList(8, after));
+    QCOMPARE(reader.TailLength(), int(clean.size()) - head);
+    QVERIFY(worst < 2);
+  }
+
   // A pause ends a frame when it lasts the port's TimeOut, and at least 20 ms.
   // With the port's quiet time (a port that watches for gaps), that time whatever TimeOut.
   void pauseLength_data() {
