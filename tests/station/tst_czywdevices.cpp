@@ -181,7 +181,8 @@ class TestCzywDevices : public QObject {
     fx.ReadOnlyFunctions({"stability", "receiveFrames", "damagedFramesLogged", "unattendedConditions", "indicator2",
                           "openPorts", "boxCommands", "liveWeightThroughPort", "silence", "frameTiming",
                           "portNotOpened", "unattendedWithoutReading", "deviceGone", "stabilityThroughPort",
-                          "typeTwoStation", "portReopened", "stabilityLabelAttended"});
+                          "typeTwoStation", "portReopened", "stabilityLabelAttended", "lostByteEveryTwentyFrames",
+                          "failureSpellsLoggedOncePerMinute", "noiseLearnedThenClean"});
   }
 
   void init() {
