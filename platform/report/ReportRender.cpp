@@ -132,9 +132,10 @@ TextFitCache::Fitted TextFitCache::FitAny(QFont font, const QString& text, const
   return {font.pointSizeF(), true};
 }
 
-// One line: its width follows the size almost in proportion, so one measure at the full size
-// tells which step down fits. The steps above it are not measured but the one just above (where
-// rounding may still let the text fit), so the font is the one FitTextFont's steps give.
+// One line: its width follows the size almost in proportion (within a few per cent, less than a
+// step), so one measure at the full size tells which step down fits. Of the steps above that one
+// only the next above is measured, where rounding may let the text fit already; so the font is
+// the one FitTextFont's steps give.
 TextFitCache::Fitted TextFitCache::FitLine(QFont font, const QString& text, const QRectF& r,
                                            const QPaintDevice* device) {
   const double room = r.width() + 0.25;  // TextFits' tolerance
