@@ -15,7 +15,8 @@
 //   bench_reports [records, default 1000000] [--postgres "<connection string>"] [--rounds N, default 5]
 // With --postgres (or MORVANE_TEST_ENGINE=postgres and MORVANE_PG_CONN) it works in a database
 // of its own on that server, created and dropped by the run. MORVANE_BENCH_SMALL=1: 1,000
-// records, one round after the warm-up, only what both sides read judged. The SQLite file and the program folder lie in TMPDIR.
+// records, one round after the warm-up, only what both sides read judged. The SQLite file and
+// the program folder lie in TMPDIR.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
