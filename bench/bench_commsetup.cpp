@@ -9,6 +9,7 @@
 // "ratio: N" (median over median) and exits 0 when every frame was right and the ratio is at
 // most 2, 1 when not.
 //   bench_commsetup [frames, default 300]
+// MORVANE_BENCH_SMALL=1: 10 frames, only the boxes' contents judged.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchSmall.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/ui/MessageBox.h"
 #include "station/commsetup.h"
@@ -38,7 +40,7 @@ Times Summary(std::vector<double> ms) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 300;
+  const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : BenchSize(300, 10);
 
   QTemporaryDir dir;
   SetProgramDir(dir.path());
@@ -105,6 +107,7 @@ int main(int argc, char** argv) {
   const Times b = Summary(baseline);
   const double ratio = p.median / b.median;
   QTextStream out(stdout);
+  BenchSayIfSmall(out);
   out << "indicator-2 receive test, " << frames << " frames of three blocks (box: " << box->blockCount()
       << " lines, weight " << form.ui->Edit13->text() << ")\n"
       << "receive to updated box: best " << QString::number(p.best, 'f', 3) << " ms, median "
@@ -115,5 +118,5 @@ int main(int argc, char** argv) {
                            : QStringLiteral("%1 frames WRONG, first %2").arg(wrongFrames).arg(firstWrong))
       << '\n'
       << "ratio: " << QString::number(ratio, 'f', 2) << '\n';
-  return wrongFrames == 0 && ratio <= 2 ? 0 : 1;
+  return BenchExit(wrongFrames == 0, ratio <= 2);
 }

@@ -11,6 +11,8 @@
 // the dataset opened. Exits 0 when both ratios are at most 1.5, the rows memory is within the
 // budget (twice the UTF-8 text plus 8 bytes per cell) and the counts agreed in every round.
 //   bench_grid [rows] [--rounds N, default 7] [--postgres "<connection string>"]
+// MORVANE_TEST_ENGINE=postgres with MORVANE_PG_CONN names the server too. MORVANE_BENCH_SMALL=1:
+// 2,000 rows, one round, only the counts judged.
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -26,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchSmall.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -240,7 +243,7 @@ QString Ms(qint64 ns) { return QString::number(ns / 1e6, 'f', 1) + QStringLitera
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
-  int rows = 100000, rounds = 7;
+  int rows = BenchSize(100000, 2000), rounds = BenchSize(7, 1);
   QString pg;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
@@ -248,6 +251,11 @@ int main(int argc, char** argv) {
     else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size()) rounds = std::max(1, args[++i].toInt());
     else rows = args[i].toInt();
   }
+  if (!BenchTestServer(&pg)) {
+    out << "MORVANE_PG_CONN names no server\n";
+    return 2;
+  }
+  BenchSayIfSmall(out);
   QTemporaryDir dir;
   const QString file = dir.path() + QStringLiteral("/bench.db");
   Connection c;
@@ -340,5 +348,5 @@ int main(int argc, char** argv) {
   else out << "unknown (no /proc/self/clear_refs)\n";
   if (!same) out << "FAILED: the dataset and the plain store did not hold the same rows\n";
   if (!pg.isEmpty()) c.Execute(QStringLiteral("drop table if exists big"));
-  return same && firstRatio <= 1.5 && medianRatio <= 1.5 && memory <= budget ? 0 : 1;
+  return BenchExit(same, firstRatio <= 1.5 && medianRatio <= 1.5 && memory <= budget);
 }

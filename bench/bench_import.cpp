@@ -10,7 +10,9 @@
 // included), whose rows are checked too. Exits 0 when every ratio meets the target and every
 // load stored the same rows, 1 when not, 2 when it could not run.
 //   bench_import [lines] [rounds] [--postgres "<connection string>"]
-// With --postgres it works in a database of its own on that server, created and dropped.
+// With --postgres (or MORVANE_TEST_ENGINE=postgres and MORVANE_PG_CONN) it works in a database
+// of its own on that server, created and dropped. MORVANE_BENCH_SMALL=1: 2,000 lines, one
+// round, only the stored rows judged.
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -23,6 +25,7 @@
 
 #include "app/DatabaseSetup.h"
 #include "bench/BenchDatabase.h"
+#include "bench/BenchSmall.h"
 #include "packing/FileImportEngine.h"
 #include "packing/FileImportForm.h"
 #include "platform/db/Connection.h"
@@ -246,7 +249,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTextStream out(stdout);
-  int lines = 1000000, rounds = 3;
+  int lines = BenchSize(1000000, 2000), rounds = BenchSize(3, 1);
   QString pg;
   const QStringList args = app.arguments();
   for (int i = 1, n = 0; i < args.size(); ++i) {
@@ -254,6 +257,11 @@ int main(int argc, char** argv) {
     else if (n++ == 0) lines = args[i].toInt();
     else rounds = qMax(1, args[i].toInt());
   }
+  if (!BenchTestServer(&pg)) {
+    out << "MORVANE_PG_CONN names no server\n";
+    return 2;
+  }
+  BenchSayIfSmall(out);
   QTemporaryDir dir;
   SetProgramDir(dir.path());
   MessageBoxScript boxes;
@@ -310,7 +318,7 @@ int main(int argc, char** argv) {
           << "\n";
       out << "ratio: " << QString::number(ratio, 'f', 2) << "\n";
       out.flush();
-      if (ratio > 2 || !same) result = 1;
+      if (BenchExit(same, ratio <= 2) != 0) result = 1;
       QFile::remove(path);
     }
   } catch (const std::exception& e) {

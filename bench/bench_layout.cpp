@@ -11,6 +11,7 @@
 // pass / best baseline); exits 0 when the surfaces agreed in every round and the ratio is at
 // most 2.
 //   bench_layout [rounds, default 30]
+// MORVANE_BENCH_SMALL=1: one round after the warm-up, only the surfaces judged.
 #include <iconv.h>
 
 #include <QAbstractButton>
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "bench/BenchSmall.h"
 #include "platform/ui/ModalHost.h"
 #include "shell/mdPublic.h"
 #include "station/LayoutStore.h"
@@ -215,8 +217,9 @@ QString Look(QWidget* w) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 30;
+  const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : BenchSize(30, 1);
   QTextStream out(stdout);
+  BenchSayIfSmall(out);
 
   TestFixture fx;  // a program folder and database, as the designer needs them
   if (!fx.Init()) {
@@ -286,5 +289,5 @@ int main(int argc, char** argv) {
   if (differ) out << "FAILED: components looked different after the pass and the baseline (" << differ << " in all)\n";
   out.flush();
   fx.Cleanup();
-  return differ == 0 && ratio <= 2 ? 0 : 1;
+  return BenchExit(differ == 0, ratio <= 2);
 }

@@ -17,6 +17,7 @@
 // was a newer frame's than the one before and it ends on the last frame's weight; the bare
 // reader parsed every frame but the first and the last, and their weights sum to those written.
 //   bench_receive [seconds, default 60]
+// MORVANE_BENCH_SMALL=1: 2 seconds, only the frames both sides read judged.
 #include <poll.h>
 #include <pthread.h>
 #include <termios.h>
@@ -34,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchSmall.h"
 #include "platform/serial/Comm.h"
 #include "shell/dmpas.h"
 #include "shell/mdPublic.h"
@@ -129,7 +131,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTextStream out(stdout);
-  const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 60;
+  const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : BenchSize(60, 2);
+  BenchSayIfSmall(out);
 
   TestFixture fx;  // a program folder and database, as the screen needs them
   if (!fx.Init()) {
@@ -298,5 +301,6 @@ int main(int argc, char** argv) {
   ::close(stopPipe[0]);
   ::close(stopPipe[1]);
   fx.Cleanup();
-  return ratio <= 1.5 && everyReading && bareEvery && programInOrder && pMedian <= bMedian + 50 && pP99 <= bP99 + 50 ? 0 : 1;
+  return BenchExit(everyReading && bareEvery && programInOrder,
+                   ratio <= 1.5 && pMedian <= bMedian + 50 && pP99 <= bP99 + 50);
 }

@@ -9,7 +9,8 @@
 // resident size, then a heading-click sort and selecting every row as context (neither copies
 // cells). Exits 0 when, at every size, the ratio and the budget are met and the counts agree.
 //   bench_records [records ..., default 50000 200000]
-// MORVANE_TEST_ENGINE=postgres with MORVANE_PG_CONN runs it on PostgreSQL.
+// MORVANE_TEST_ENGINE=postgres with MORVANE_PG_CONN runs it on PostgreSQL. MORVANE_BENCH_SMALL=1:
+// 2,000 records, one round, only the counts judged.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/BenchSmall.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -119,7 +121,8 @@ bool ResetPeakResident() {
 }
 
 // One size: rounds of 刷新 against the plain loop, the counts, the memory and the context;
-// true when the targets are met.
+// true when both sides read the same rows and the targets are met (the targets aside in the
+// small-size check).
 bool MeasureSize(Tfmunitfhdxxbf& form, const QSqlDatabase& plain, qint64 fillMs, QTextStream& out) {
   TDBGrid* grid = form.Grid();
   const QString sql = QStringLiteral("select ") + mdPublic::CaptionSelectList(form.List().codes, form.List().captions) +
@@ -164,7 +167,7 @@ bool MeasureSize(Tfmunitfhdxxbf& form, const QSqlDatabase& plain, qint64 fillMs,
     loop.push_back(t.nsecsElapsed());
     *counts = k;
   };
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0, rounds = BenchSize(5, 1); round < rounds; ++round) {
     Counts a, b;
     if (round % 2 == 0) {
       runBrowser(&a);
@@ -219,7 +222,7 @@ bool MeasureSize(Tfmunitfhdxxbf& form, const QSqlDatabase& plain, qint64 fillMs,
       << "; resident change: " << (rssAfter - rssBeforeSort) << " KiB\n";
   if (!same) out << "FAILED: the browser and the plain loop did not read the same rows\n";
   out.flush();
-  return same && ratio <= 1.5 && memory <= budget;
+  return BenchExit(same, ratio <= 1.5 && memory <= budget) == 0;
 }
 
 }  // namespace
@@ -229,9 +232,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
-  if (sizes.empty()) sizes = {50000, 200000};
+  if (sizes.empty()) sizes = BenchSmall() ? std::vector<int>{2000} : std::vector<int>{50000, 200000};
   std::sort(sizes.begin(), sizes.end());
   QTextStream out(stdout);
+  BenchSayIfSmall(out);
 
   TestFixture fx;  // a program folder and database, as the browser needs them
   if (!fx.Init()) {

@@ -8,10 +8,11 @@
 // a process of its own, the peak memory the report layer adds while it exports and prints
 // 10,000, 50,000 and 100,000 records, which must stay flat in the number of pages: the
 // largest run may add at most 32 bytes a record more than the smallest (keeping every page
-// took about 2.8 KB a record). Exits 0 when the ratio is at most 2, the files agree in every
+// took about 2.8 KB a record). Exits 0 when the ratio is at most 1.3, the files agree in every
 // round and the memory is flat.
 //   bench_report [records, default 100000] [--rounds N, default 3]
 //   bench_report --memory export|print N     (one measurement; the main run starts these)
+// MORVANE_BENCH_SMALL=1: 2,000 records, one round, no memory runs, only the files judged.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "bench/BenchSmall.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -206,7 +208,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() == 4 && args.at(1) == QLatin1String("--memory")) return MeasureMemory(args.at(2), args.at(3).toInt());
-  int records = 100000, rounds = 3;
+  int records = BenchSize(100000, 2000), rounds = BenchSize(3, 1);
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--rounds") && i + 1 < args.size()) rounds = std::max(1, args[++i].toInt());
     else records = args[i].toInt();
@@ -233,6 +235,7 @@ int main(int argc, char** argv) {
   Query q(&c);
   OpenRecords(q, records);
   const qint64 expectedSum = qint64(records) * (records - 1) / 2;  // record numbers 0 .. records-1
+  BenchSayIfSmall(out);
   out << "records: " << records << ", columns: " << kColumns << ", rounds: " << rounds << '\n';
   out.flush();
 
@@ -286,6 +289,7 @@ int main(int argc, char** argv) {
   constexpr qint64 kBytesPerRecord = 32;
   bool flat = true;
   for (const QString& mode : {QStringLiteral("export"), QStringLiteral("print")}) {
+    if (BenchSmall()) break;
     out << "peak added by " << mode << " (MiB):";
     std::vector<std::pair<int, qint64>> peaks;  // records, KiB
     for (const int n : {10000, 50000, 100000}) {
@@ -318,5 +322,5 @@ int main(int argc, char** argv) {
   out << "ratio: " << QString::number(ratio, 'f', 2) << '\n';
   if (!same) out << "FAILED: the two files do not hold the same pages and records\n";
   if (!flat) out << "FAILED: the report layer's memory is not flat in the number of records\n";
-  return ratio <= 2 && same && flat ? 0 : 1;
+  return BenchExit(same, ratio <= 1.3 && flat);
 }

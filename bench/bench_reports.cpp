@@ -13,8 +13,10 @@
 // exits 0 when both sides agreed and every ratio is at most 1.5, 1 when not, 2 when the run
 // could not be prepared.
 //   bench_reports [records, default 1000000] [--postgres "<connection string>"] [--rounds N, default 5]
-// With --postgres it works in a database of its own on that server, created and dropped by the
-// run. The SQLite file and the program folder lie in TMPDIR.
+// With --postgres (or MORVANE_TEST_ENGINE=postgres and MORVANE_PG_CONN) it works in a database
+// of its own on that server, created and dropped by the run. MORVANE_BENCH_SMALL=1: 1,000
+// records, one round after the warm-up, only what both sides read judged. The SQLite file and
+// the program folder lie in TMPDIR.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -32,6 +34,7 @@
 
 #include "app/DatabaseSetup.h"
 #include "bench/BenchDatabase.h"
+#include "bench/BenchSmall.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
 #include "platform/report/Report.h"
@@ -100,15 +103,20 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTextStream out(stdout);
-  int records = 1000000;
+  int records = BenchSize(1000000, 1000);
   QString pg;
   const QStringList args = app.arguments();
-  int rounds = 5;
+  int rounds = BenchSize(5, 1);
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--postgres") && i + 1 < args.size()) pg = args[++i];
     else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size()) rounds = std::max(1, args[++i].toInt());
     else records = std::max(1000, args[i].toInt());
   }
+  if (!BenchTestServer(&pg)) {
+    out << "MORVANE_PG_CONN names no server\n";
+    return 2;
+  }
+  BenchSayIfSmall(out);
 
   QTemporaryDir dir;
   SetProgramDir(dir.path());
@@ -250,7 +258,7 @@ int main(int argc, char** argv) {
 
     out << "engine: " << (pg.isEmpty() ? "SQLite" : "PostgreSQL") << "\n";
     out << "records: " << records << " of 2026 and " << records / 10 << " of 2025 (filled in " << fillMs << " ms)\n";
-    bool ok = true;
+    bool ok = true, targets = true;
     if (!pg.isEmpty()) {
       // The planner reads with the same settings on both sides.
       const QString planner = QStringLiteral(
@@ -303,9 +311,10 @@ int main(int argc, char** argv) {
       out << "  plain read:  " << plainRead.Text() << "\n";
       out << "  " << (agreed ? "the same in every round" : "NOT the same in every round") << "\n";
       out << "ratio: " << QString::number(ratio, 'f', 2) << "\n";
-      ok = ok && agreed && ratio <= 1.5;
+      ok = ok && agreed;
+      targets = targets && ratio <= 1.5;
     }
-    result = ok ? 0 : 1;
+    result = BenchExit(ok, targets);
     QSqlDatabase::removeDatabase(name);
   } catch (const std::exception& e) {
     out << "failed: " << ExceptionMessage(e) << "\n";

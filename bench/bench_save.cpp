@@ -16,8 +16,9 @@
 // same and the ratio is at most 1.5, 1 when not, 2 when the run could not be prepared.
 //   bench_save [records, default 1000000] [vehicles per case, default 30]
 //              [--postgres "<connection string>"]
-// With --postgres it works in two databases of its own on that server, created and dropped by
-// the run. The SQLite files and the program folders lie in TMPDIR; `make bench` puts them in
+// With --postgres (or MORVANE_TEST_ENGINE=postgres and MORVANE_PG_CONN) it works in two
+// databases of its own on that server, created and dropped by the run. MORVANE_BENCH_SMALL=1:
+// 2,000 records, one vehicle per case after one warm-up vehicle, only the stored work judged. The SQLite files and the program folders lie in TMPDIR; `make bench` puts them in
 // memory (/dev/shm), so that the figures are the database's work and not the disk's sync of
 // every commit, which no index changes.
 #include <QApplication>
@@ -33,6 +34,7 @@
 
 #include "app/DatabaseSetup.h"
 #include "bench/BenchDatabase.h"
+#include "bench/BenchSmall.h"
 #include "platform/db/Query.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/ui/MessageBox.h"
@@ -81,7 +83,10 @@ std::pair<double, double> SaveVehicle(Case& c, const QString& prefix, int i) {
   const double a = double(t.nsecsElapsed()) / 1e6;
   if (!form.LastSaveStored) throw DbError(QStringLiteral("first weighing not stored (%1 case)").arg(QLatin1String(c.label)));
 
-  const QString ticket = form.ui->db_by10->text();
+  // The screen is ready for the next vehicle once the record is stored (its ticket field
+  // emptied); the session keeps the ticket of the record saved, which prints and pictures use.
+  const QString ticket = form.Session().LastTicketNo();
+  if (ticket.isEmpty()) throw DbError(QStringLiteral("first weighing left no ticket (%1 case)").arg(QLatin1String(c.label)));
   form.ui->Edit42->setText(ticket);
   form.ui->db_biahao->setEditText(prefix + QString::number(i));
   form.ui->db_ranwuhao->setText(QStringLiteral("R1"));
@@ -144,8 +149,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTextStream out(stdout);
-  int records = 1000000;
-  int vehicles = 30;
+  int records = BenchSize(1000000, 2000);
+  int vehicles = BenchSize(30, 1);
   QString pg;
   const QStringList args = app.arguments();
   for (int i = 1, n = 0; i < args.size(); ++i) {
@@ -156,7 +161,11 @@ int main(int argc, char** argv) {
     else
       vehicles = std::max(1, args[i].toInt());
   }
-  constexpr int kWarmUp = 3;
+  const int warmUp = BenchSize(3, 1);
+  if (!BenchTestServer(&pg)) {
+    out << "MORVANE_PG_CONN names no server\n";
+    return 2;
+  }
 
   QTemporaryDir dir;
   MessageBoxScript boxes;  // the screen's notes on missing port settings are answered
@@ -191,7 +200,7 @@ int main(int argc, char** argv) {
       c->form = std::make_unique<Tfwczyw>();
     }
 
-    for (int i = 0; i < kWarmUp; ++i)
+    for (int i = 0; i < warmUp; ++i)
       for (Case* c : {&large, &empty}) SaveVehicle(*c, QStringLiteral("苏W"), i);
     for (int i = 0; i < vehicles; ++i) {
       Case* order[2] = {&large, &empty};
@@ -215,6 +224,7 @@ int main(int argc, char** argv) {
     }
 
     const double ratio = BenchSummary(large.vehicle).best / BenchSummary(empty.vehicle).best;
+    BenchSayIfSmall(out);
     out << "engine: " << (pg.isEmpty() ? "SQLite" : "PostgreSQL") << "\n";
     out << "records: " << records << " (filled in " << fillMs << " ms), vehicles per case: " << vehicles
         << ", alternating round by round\n";
@@ -222,14 +232,14 @@ int main(int argc, char** argv) {
       out << c->label << " table: first " << BenchSummary(c->first).Text(2) << ", completing "
           << BenchSummary(c->completing).Text(2) << ", vehicle " << BenchSummary(c->vehicle).Text(2) << "\n";
     const QString storedLarge = Stored(*large.side), storedEmpty = Stored(*empty.side);
-    const QString expected = QStringLiteral("%1 records, %1 complete").arg(kWarmUp + 2 * vehicles);
+    const QString expected = QStringLiteral("%1 records, %1 complete").arg(warmUp + 2 * vehicles);
     const bool same = storedLarge == storedEmpty && storedLarge.startsWith(expected + QLatin1Char(','));
     out << "stored, large: " << storedLarge << "\n";
     out << "stored, empty: " << storedEmpty << "\n";
     out << (same ? "stored: the same in both cases\n"
                  : QStringLiteral("stored: NOT the same, or not %1\n").arg(expected));
     out << "ratio: " << QString::number(ratio, 'f', 2) << "\n";
-    result = same && ratio <= 1.5 ? 0 : 1;
+    result = BenchExit(same, ratio <= 1.5);
   } catch (const std::exception& e) {
     out << "failed: " << ExceptionMessage(e) << "\n";
     for (const QString& t : boxes.Texts()) out << "box: " << t << "\n";

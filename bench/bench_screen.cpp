@@ -14,7 +14,8 @@
 // 1 when not, 2 when the run could not be prepared.
 //   bench_screen [records, default 1000000] [rounds, default 20]
 // MORVANE_TEST_ENGINE=postgres with MORVANE_PG_CONN runs it on PostgreSQL: the two databases
-// are made on that server and dropped by the run.
+// are made on that server and dropped by the run. MORVANE_BENCH_SMALL=1: 2,000 records, one
+// round after one warm-up, only the lists judged.
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "bench/BenchDatabase.h"
+#include "bench/BenchSmall.h"
 #include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Format.h"
@@ -154,9 +156,10 @@ double OpenOnce(Case& c, const ListSeen& expected) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const int records = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
-  const int rounds = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 20;
+  const int records = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : BenchSize(1000000, 2000);
+  const int rounds = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : BenchSize(20, 1);
   QTextStream out(stdout);
+  BenchSayIfSmall(out);
 
   TestFixture fx;  // the program folder, its INI files and the clock, as the screen needs them
   if (!fx.Init(false)) {
@@ -198,7 +201,7 @@ int main(int argc, char** argv) {
     }
 
     const ListSeen expected = ExpectedList();
-    for (int r = 0; r < 2; ++r)  // warm-up
+    for (int r = 0, warmUp = BenchSize(2, 1); r < warmUp; ++r)
       for (Case* c : {&large, &empty}) OpenOnce(*c, expected);
     large.wrongLists = empty.wrongLists = 0;
     for (int r = 0; r < rounds; ++r) {
@@ -234,7 +237,7 @@ int main(int argc, char** argv) {
     }
     if (same) out << "today's list: as expected in every opening of both cases\n";
     out << "ratio: " << QString::number(ratio, 'f', 2) << "\n";
-    result = same && ratio <= 1.5 ? 0 : 1;
+    result = BenchExit(same, ratio <= 1.5);
   } catch (const std::exception& e) {
     out << "failed: " << ExceptionMessage(e) << "\n";
     result = 2;

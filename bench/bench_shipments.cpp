@@ -10,6 +10,8 @@
 // against best, target at most 2); exits 0 when the ratio meets it and both sides stored the
 // same rows, 1 when not, 2 when it could not run.
 //   bench_shipments [lines] [rounds] [--postgres "<connection string>"]
+// MORVANE_TEST_ENGINE=postgres with MORVANE_PG_CONN names the server too. MORVANE_BENCH_SMALL=1:
+// 2,000 lines, one round, only the stored rows judged.
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -21,6 +23,7 @@
 
 #include "app/DatabaseSetup.h"
 #include "bench/BenchDatabase.h"
+#include "bench/BenchSmall.h"
 #include "packing/FileImportEngine.h"
 #include "packing/ImportFile.h"
 #include "packing/ShipmentRules.h"
@@ -206,7 +209,7 @@ TableDigest Digest(Connection& c) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
-  int lines = 1000000, rounds = 3;
+  int lines = BenchSize(1000000, 2000), rounds = BenchSize(3, 1);
   QString pg;
   const QStringList args = app.arguments();
   for (int i = 1, n = 0; i < args.size(); ++i) {
@@ -214,6 +217,11 @@ int main(int argc, char** argv) {
     else if (n++ == 0) lines = args[i].toInt();
     else rounds = qMax(1, args[i].toInt());
   }
+  if (!BenchTestServer(&pg)) {
+    out << "MORVANE_PG_CONN names no server\n";
+    return 2;
+  }
+  BenchSayIfSmall(out);
   QTemporaryDir dir;
   SetProgramDir(dir.path());
   BenchDatabase db;
@@ -269,7 +277,7 @@ int main(int argc, char** argv) {
     out << "ShipmentFile: " << (same ? "both sides stored " : "the sides differ; plain stored ") << plainDigest.Text()
         << "\n";
     out << "ratio: " << QString::number(ratio, 'f', 2) << "\n";
-    if (ratio > 2 || !same) result = 1;
+    if (BenchExit(same, ratio <= 2) != 0) result = 1;
   } catch (const std::exception& e) {
     out << "failed: " << ExceptionMessage(e) << "\n";
     result = 2;

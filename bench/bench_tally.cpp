@@ -13,6 +13,8 @@
 // and "ratio: N", the median of the rounds' ratios (target at most 1.5). It exits 1 when the
 // two sides differ or a ratio is over the target, 2 when it has no database or a run fails.
 //   bench_tally [days] [--rounds N] [--postgres "<connection string>"]
+// MORVANE_TEST_ENGINE=postgres with MORVANE_PG_CONN names the server too. MORVANE_BENCH_SMALL=1:
+// 2 days, one round, only the rows of both sides judged.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@
 
 #include "app/DatabaseSetup.h"
 #include "bench/BenchDatabase.h"
+#include "bench/BenchSmall.h"
 #include "packing/TallyRuns.h"
 #include "packing/TallySample.h"
 #include "platform/db/Connection.h"
@@ -289,7 +292,7 @@ double Best(const QList<double>& v) { return v.isEmpty() ? 0 : *std::min_element
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
-  int days = 365, rounds = 3;
+  int days = BenchSize(365, 2), rounds = BenchSize(3, 1);
   QString pg;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
@@ -297,6 +300,11 @@ int main(int argc, char** argv) {
     else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size()) rounds = qMax(1, args[++i].toInt());
     else days = qMax(1, args[i].toInt());
   }
+  if (!BenchTestServer(&pg)) {
+    out << "MORVANE_PG_CONN names no server\n";
+    return 2;
+  }
+  BenchSayIfSmall(out);
   QTemporaryDir dir;
   SetProgramDir(dir.path());
   BenchDatabase db;
@@ -390,7 +398,7 @@ int main(int argc, char** argv) {
         out << b.name << ": run best " << Best(b.runMs) << " ms, median " << Median(b.runMs) << " ms; statement best "
             << Best(b.statementMs) << " ms, median " << Median(b.statementMs) << " ms\n";
         out << "ratio: " << QString::number(ratio, 'f', 2) << "\n";
-        if (ratio > 1.5) result = 1;
+        if (ratio > 1.5 && !BenchSmall()) result = 1;
       }
     } catch (const std::exception& ex) {
       out << "failed: " << ExceptionMessage(ex) << "\n";

@@ -2,13 +2,17 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cmath>
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include "platform/report/Report.h"
 #include "platform/shell/SafeSave.h"
@@ -44,6 +48,9 @@ bool TextFits(const QFontMetricsF& metrics, const QRectF& r, int flags, const QS
   return needed.height() <= r.height() + tolerance || needed.height() < 1.5 * metrics.height();
 }
 
+// Each step down is this much smaller than the one before.
+constexpr double kFitStep = 0.92;
+
 }  // namespace
 
 QString DefaultReportFont() { return QStringLiteral("WenQuanYi Micro Hei"); }
@@ -76,7 +83,81 @@ double TextWidthMm(const QString& text, const QString& family, double pointSize,
   return QFontMetricsF(font, &device).horizontalAdvance(text) * 25.4 / 1200;
 }
 
-void RenderPage(QPainter& painter, const PreparedPage& page, double k) {
+QFont TextFitCache::Fit(const QFont& font, const QString& text, const QRectF& r, int flags, const QPaintDevice* device,
+                        bool* fits) {
+  // The fits of one device's resolution only; another device starts afresh.
+  const int dpiX = device ? device->logicalDpiX() : 0, dpiY = device ? device->logicalDpiY() : 0;
+  if (dpiX != dpiX_ || dpiY != dpiY_) {
+    fits_.clear();
+    metrics_.clear();
+    dpiX_ = dpiX;
+    dpiY_ = dpiY;
+  }
+  // A single line is judged by its width alone, whatever the cell's height.
+  const bool oneLine = !(flags & Qt::TextWordWrap) && !text.contains(QLatin1Char('\n'));
+  const Key key{text, font.family(), font.pointSizeF(), font.bold(), flags, r.width(), oneLine ? 0 : r.height()};
+  const auto known = fits_.constFind(key);
+  Fitted fitted;
+  if (known != fits_.cend()) {
+    fitted = known.value();
+  } else {
+    fitted = oneLine ? FitLine(font, text, r, device) : FitAny(font, text, r, flags, device);
+    if (fits_.size() >= kMaxFits) fits_.clear();
+    fits_.insert(key, fitted);
+  }
+  *fits = fitted.fits;
+  if (fitted.pointSize == font.pointSizeF()) return font;
+  QFont smaller(font);
+  smaller.setPointSizeF(fitted.pointSize);
+  return smaller;
+}
+
+const QFontMetricsF& TextFitCache::Metrics(const QFont& font, const QPaintDevice* device) {
+  const auto key = std::make_tuple(font.family(), font.pointSizeF(), font.bold());
+  auto it = metrics_.find(key);
+  if (it == metrics_.end()) {
+    if (metrics_.size() >= kMaxFonts) metrics_.clear();
+    it = metrics_.emplace(key, QFontMetricsF(font, device)).first;
+  }
+  return it->second;
+}
+
+TextFitCache::Fitted TextFitCache::FitAny(QFont font, const QString& text, const QRectF& r, int flags,
+                                          const QPaintDevice* device) {
+  while (!TextFits(Metrics(font, device), r, flags, text)) {
+    const double size = font.pointSizeF() * kFitStep;
+    if (size < kSmallestPointSize) return {font.pointSizeF(), false};
+    font.setPointSizeF(size);
+  }
+  return {font.pointSizeF(), true};
+}
+
+// One line: its width follows the size almost in proportion (within a few per cent, less than a
+// step), so one measure at the full size tells which step down fits. Of the steps above that one
+// only the next above is measured, where rounding may let the text fit already; so the font is
+// the one FitTextFont's steps give.
+TextFitCache::Fitted TextFitCache::FitLine(QFont font, const QString& text, const QRectF& r,
+                                           const QPaintDevice* device) {
+  const double room = r.width() + 0.25;  // TextFits' tolerance
+  const double width = Metrics(font, device).horizontalAdvance(text);
+  if (width <= room) return {font.pointSizeF(), true};
+  // Under proportion the text first fits `fitting` steps down; the measures start one above.
+  int steps = 1;
+  if (room > 0) {
+    const int fitting = int(std::ceil(std::log(room / width) / std::log(kFitStep)));
+    steps = std::max(1, fitting - 1);
+  }
+  for (int i = 0; i < steps; ++i) {
+    const double size = font.pointSizeF() * kFitStep;
+    if (size < kSmallestPointSize) return {font.pointSizeF(), false};
+    font.setPointSizeF(size);
+  }
+  return FitAny(font, text, r, Qt::AlignLeft, device);
+}
+
+void RenderPage(QPainter& painter, const PreparedPage& page, double k, TextFitCache* cache) {
+  TextFitCache pageOnly;
+  TextFitCache& fitCache = cache ? *cache : pageOnly;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   for (const PageImage& im : page.images) painter.drawImage(Px(im.rect, k), im.image);
@@ -104,7 +185,7 @@ void RenderPage(QPainter& painter, const PreparedPage& page, double k) {
     // A text wider than its cell is drawn smaller, never cut: a total cut at the cell's left
     // edge would read as another number.
     bool fits = true;
-    painter.setFont(FitTextFont(font, t.text, r, flags, painter.device(), &fits));
+    painter.setFont(fitCache.Fit(font, t.text, r, flags, painter.device(), &fits));
     if (!fits) flags |= Qt::TextDontClip;
     painter.drawText(r, flags, t.text);
   }
@@ -149,7 +230,7 @@ class PdfPages {
     } else {
       pdf_->newPage();
     }
-    RenderPage(painter_, page, k_);
+    RenderPage(painter_, page, k_, &fits_);
     ++count_;
     // A disk that fills up stops a long export at once.
     return !file_.Failed() || Fail(error);
@@ -172,6 +253,7 @@ class PdfPages {
   SafeSaveFile file_;
   std::unique_ptr<QPdfWriter> pdf_;
   QPainter painter_;
+  TextFitCache fits_;  // for all pages: they repeat their headings and many of their cells
   double k_ = 1;
   int count_ = 0;
 };
@@ -188,7 +270,7 @@ class PrinterPages {
     } else if (!Begin(error)) {
       return false;
     }
-    RenderPage(painter_, page, k_);
+    RenderPage(painter_, page, k_, &fits_);
     return true;
   }
 
@@ -210,6 +292,7 @@ class PrinterPages {
 
   QPrinter& printer_;
   QPainter painter_;
+  TextFitCache fits_;  // for all pages: they repeat their headings and many of their cells
   double k_ = 1;
   int count_ = 0;
 };

@@ -2,9 +2,13 @@
 // Drawing prepared pages with QPainter: on a PDF, a printer or a preview image, from the
 // one page model. Chinese text uses the font the build installs (WenQuanYi Micro Hei).
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <map>
+#include <tuple>
 
 #include "platform/report/ReportPages.h"
 
@@ -26,9 +30,51 @@ QFont FitTextFont(QFont font, const QString& text, const QRectF& r, int flags, c
 // size in points and weight.
 double TextWidthMm(const QString& text, const QString& family, double pointSize, bool bold = false);
 
+// The fonts FitTextFont gives, worked out once for the pages of one output. Measuring a text
+// costs about as much as drawing it (both shape it), and most cells of a report repeat a text in
+// one font (a product, a date, a weight, the headings of every page): each text is measured once
+// per font, cell and device resolution, and the metrics of a font are made once. A single line
+// is measured at its full size and at the steps down that its width calls for, not at every step.
+// Both stores are bounded, so a report of any length keeps the same memory.
+class TextFitCache {
+ public:
+  QFont Fit(const QFont& font, const QString& text, const QRectF& r, int flags, const QPaintDevice* device, bool* fits);
+
+ private:
+  struct Key {
+    QString text, family;
+    double pointSize;
+    bool bold;
+    int flags;
+    double width, height;
+    bool operator==(const Key& o) const {
+      return pointSize == o.pointSize && bold == o.bold && flags == o.flags && width == o.width && height == o.height &&
+             text == o.text && family == o.family;
+    }
+    friend size_t qHash(const Key& k, size_t seed = 0) {
+      return qHashMulti(seed, k.text, k.family, k.pointSize, k.bold, k.flags, k.width, k.height);
+    }
+  };
+  struct Fitted {
+    double pointSize = 0;
+    bool fits = true;
+  };
+  static constexpr qsizetype kMaxFits = 4096;
+  static constexpr size_t kMaxFonts = 256;
+
+  const QFontMetricsF& Metrics(const QFont& font, const QPaintDevice* device);
+  Fitted FitAny(QFont font, const QString& text, const QRectF& r, int flags, const QPaintDevice* device);
+  Fitted FitLine(QFont font, const QString& text, const QRectF& r, const QPaintDevice* device);
+
+  QHash<Key, Fitted> fits_;
+  std::map<std::tuple<QString, double, bool>, QFontMetricsF> metrics_;
+  int dpiX_ = -1, dpiY_ = -1;
+};
+
 // Draws one page on a painter whose device has pxPerMm pixels to the millimetre; the page's
-// top left corner is the painter's origin.
-void RenderPage(QPainter& painter, const PreparedPage& page, double pxPerMm);
+// top left corner is the painter's origin. A text is fitted to its cell as FitTextFont says,
+// through fits when given (the pages of one output share it), else for this page alone.
+void RenderPage(QPainter& painter, const PreparedPage& page, double pxPerMm, TextFitCache* fits = nullptr);
 // The page as an image at dpi dots per inch (the preview, image exports).
 QImage RenderPageImage(const PreparedPage& page, double dpi);
 

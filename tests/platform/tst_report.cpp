@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -490,6 +491,56 @@ class TestReport : public QObject {
     });
     r.ShowReport();
     QCOMPARE(ModalFormsShown(), (QStringList{"ReportPreview", "ReportPageSetup"}));
+  }
+
+  // The fits kept for an output's pages are the fonts FitTextFont's steps give, on a PDF and
+  // on a preview image, measured the first time and taken from the store after; the same text
+  // in another cell or font is fitted again.
+  void fitsKeptForAnOutput_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("widthMm");
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("fits") << "京A1234" << 15.0 << false;
+    QTest::newRow("one step down") << "2026-12-01" << 15.0 << false;
+    QTest::newRow("many steps down") << "20260000012345" << 14.8 << false;
+    QTest::newRow("a total far too wide") << "123456789012345678901234567890.00" << 12.0 << false;
+    QTest::newRow("nowhere") << QString(200, QChar('8')) << 3.0 << false;
+    QTest::newRow("no room") << "1" << 0.5 << false;
+    QTest::newRow("wrapped") << "供货单位名称很长的一家公司第二行" << 20.0 << true;
+    QTest::newRow("two lines") << "毛重\n35.46" << 10.0 << false;
+  }
+  void fitsKeptForAnOutput() {
+    QFETCH(QString, text);
+    QFETCH(double, widthMm);
+    QFETCH(bool, wrap);
+    QPdfWriter pdf(fx.Path("fits.pdf"));
+    pdf.setResolution(300);
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(96 / 0.0254));
+    image.setDotsPerMeterY(qRound(96 / 0.0254));
+    TextFitCache cache;  // one for both devices: a change of resolution starts afresh
+    for (const QPaintDevice* device : {static_cast<const QPaintDevice*>(&pdf), static_cast<const QPaintDevice*>(&image)}) {
+      const double k = device->logicalDpiX() / 25.4;
+      for (const bool bold : {false, true}) {
+        QFont font(DefaultReportFont());
+        font.setPointSizeF(9);
+        font.setBold(bold);
+        const int flags = Qt::AlignVCenter | Qt::AlignRight | (wrap ? Qt::TextWordWrap : 0);
+        for (const double width : {widthMm, widthMm * 2}) {
+          const QRectF r(0, 0, width * k, 6 * k);
+          bool expectedFits = false;
+          const QFont expected = FitTextFont(font, text, r, flags, device, &expectedFits);
+          for (int time = 0; time < 2; ++time) {
+            bool fits = !expectedFits;
+            const QFont got = cache.Fit(font, text, r, flags, device, &fits);
+            QCOMPARE(got.pointSizeF(), expected.pointSizeF());
+            QCOMPARE(got.bold(), bold);
+            QCOMPARE(got.family(), font.family());
+            QCOMPARE(fits, expectedFits);
+          }
+        }
+      }
+    }
   }
 
   // Without a printer, print says so and offers the PDF, which is written where chosen.
