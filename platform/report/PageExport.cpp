@@ -4,10 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <algorithm>
 #include <memory>
 
@@ -96,48 +92,6 @@ bool WriteImage(const QImage& image, const QString& path, const char* imageForma
     return false;  // the target stays as it was
   }
   return true;
-}
-
-QPageLayout LayoutOf(const PreparedPage& page) {
-  const QSizeF size(page.width, page.height);
-  const QPageLayout::Orientation orientation =
-      size.width() > size.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
-  const QSizeF upright = orientation == QPageLayout::Landscape ? size.transposed() : size;
-  return QPageLayout(QPageSize(upright, QPageSize::Millimeter), orientation, QMarginsF(0, 0, 0, 0),
-                     QPageLayout::Millimeter);
-}
-
-// The pages to a PDF as ExportPagesToPdf writes them (300 dpi, each page in its own size,
-// drawn by RenderPage and handed to the file before the next), telling the progress after
-// every page: a cancel stops the export before the file is put in place.
-bool WritePdf(const PreparedPages& pages, const QString& path, ExportProgress* progress, QString* error) {
-  if (!progress) return ExportPagesToPdf(pages, path, error);
-  SafeSaveFile file(path);
-  auto failed = [&] {
-    *error = WriteError(path, file.ErrorString());
-    return false;
-  };
-  if (!file.Open()) return failed();
-  auto pdf = std::make_unique<QPdfWriter>(file.Device());
-  pdf->setResolution(300);
-  pdf->setCreator(QStringLiteral("Morvane"));
-  const double k = pdf->resolution() / 25.4;
-  QPainter painter;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    pdf->setPageLayout(LayoutOf(pages[i]));
-    if (i == 0) {
-      if (!painter.begin(pdf.get())) return failed();
-    } else {
-      pdf->newPage();
-    }
-    RenderPage(painter, pages[i], k);
-    if (file.Failed()) return failed();  // a full disk stops a long export at once
-    if (!ExportGoesOn(progress, int(i) + 1, error)) return false;
-  }
-  if (pages.empty()) painter.begin(pdf.get());  // an empty document still has its one page
-  painter.end();
-  pdf.reset();
-  return file.Commit() || failed();
 }
 
 }  // namespace
@@ -235,7 +189,7 @@ bool ExportPages(const PreparedPages& pages, PageExportFormat format, const QStr
   if (options.progress) options.progress->SetSteps(int(pages.size()));
   switch (format) {
     case PageExportFormat::Pdf:
-      ok = WritePdf(pages, path, options.progress, error);
+      ok = ExportPagesToPdf(pages, path, error, options.progress);
       break;
     case PageExportFormat::Bmp:
       ok = ExportPagesToImages(pages, path, "BMP", error, kPageImageDpi, options.progress);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <tuple>
 
+#include "platform/report/ExportProgress.h"
 #include "platform/report/Report.h"
 #include "platform/shell/SafeSave.h"
 #include "platform/ui/FileDialog.h"
@@ -311,11 +312,15 @@ bool WriteReportPages(Report& report, Out& out, QString* error) {
 
 }  // namespace
 
-bool ExportPagesToPdf(const PreparedPages& pages, const QString& path, QString* error) {
+bool ExportPagesToPdf(const PreparedPages& pages, const QString& path, QString* error, ExportProgress* progress) {
   PdfPages out(path);
   if (!out.Open(error)) return false;
-  for (const PreparedPage& page : pages)
+  int done = 0;
+  for (const PreparedPage& page : pages) {
     if (!out.Add(page, error)) return false;
+    // A cancel stops before the file is put in place: nothing of it is kept.
+    if (!ExportGoesOn(progress, ++done, error)) return false;
+  }
   return out.Finish(error);
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/report/ReportPages.h"
 
+class ExportProgress;
 class QPaintDevice;
 class QPainter;
 class QPrinter;
@@ -79,8 +80,9 @@ void RenderPage(QPainter& painter, const PreparedPage& page, double pxPerMm, Tex
 QImage RenderPageImage(const PreparedPage& page, double dpi);
 
 // Writes the pages to a PDF file (each page in its own size). False, with *error, when the
-// file cannot be written.
-bool ExportPagesToPdf(const PreparedPages& pages, const QString& path, QString* error = nullptr);
+// file cannot be written or the progress, when given, was cancelled (no file is left then).
+bool ExportPagesToPdf(const PreparedPages& pages, const QString& path, QString* error = nullptr,
+                      ExportProgress* progress = nullptr);
 // The report to a PDF file or a printer: its prepared pages, or, when nothing is prepared,
 // each page drawn as it is laid out and then dropped (Report::PreparePagesInto), so a long
 // report printed or exported without a preview holds one page at a time.
