@@ -130,7 +130,7 @@ void UnattendedCycle::ScreenShown() {
 }
 
 void UnattendedCycle::ScreenClosing() {
-  if (saveRetryIndicator_ != 0) StopSaveRetry(QStringLiteral("称重窗口已关闭"));
+  if (saveRetryIndicator_ != 0) StopSaveRetry(QStringLiteral("称重窗口已关闭"), true);
   for (int side = 1; side <= 2; ++side) {
     if (!waiting_[side - 1]) continue;
     Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：称重窗口已关闭").arg(side).arg(waiting_[side - 1]->number));
@@ -418,8 +418,7 @@ void UnattendedCycle::SaveRefused(int indicator, bool retry, const QString& why)
   }
   QString reason = why.isEmpty() ? QStringLiteral("保存被拒绝") : why.trimmed();
   while (reason.endsWith(QChar(0x3002)) || reason.endsWith(QChar(0xFF01))) reason.chop(1);  // 。！
-  const Side entry = session_.EntrySide();
-  const bool backOff = indicator == 1 && entry != Side::None && screen_.settings().useBox1;
+  const bool backOff = CanBackOff(indicator);
   Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：称重记录（车号 %2）无法保存：%3，不再重试")
                            .arg(indicator)
                            .arg(vehicle, reason) +
@@ -428,11 +427,19 @@ void UnattendedCycle::SaveRefused(int indicator, bool retry, const QString& why)
                                          : QString()));
   screen_.speak(kSaveRefusedVoice);
   if (indicator != 1) return;
+  if (!retry) KeepExitClosed();
+  EndPassageUnweighed(backOff);
+}
+
+bool UnattendedCycle::CanBackOff(int indicator) const {
+  return indicator == 1 && session_.EntrySide() != Side::None && screen_.settings().useBox1;
+}
+
+void UnattendedCycle::EndPassageUnweighed(bool backOff) {
   // The card's passage ends here: no card waits, no timer keeps its entry open.
   cycle_.Weighed();
-  if (!retry) KeepExitClosed();
   if (!backOff) return;
-  const int side = entry == Side::One ? 1 : 2;
+  const int side = session_.EntrySide() == Side::One ? 1 : 2;
   cycle_.BackOffSide = side;
   box_.Run([this, side] { box_.OpenEntryToBackOff(side); });
 }
@@ -447,14 +454,25 @@ QString UnattendedCycle::SaveRetryBroken() const {
   return QString();
 }
 
-void UnattendedCycle::StopSaveRetry(const QString& why) {
+void UnattendedCycle::StopSaveRetry(const QString& why, bool screenClosing) {
   const int n = saveRetryIndicator_;
   saveRetryTimer_->stop();
   saveRetryIndicator_ = 0;
+  // A vehicle still on the scale (or one the silent indicator cannot show gone) would stand
+  // between two closed barriers: it backs off the way it came, as after a refused save.
+  const IndicatorChannel& indicator = indicator_[0];
+  const bool onScale = indicator.LiveWeight.noReading ||
+                       StrToFloatDef(indicator.LastWeightText, 0) > screen_.settings().startWeight.value_or(0);
+  const bool backOff = !screenClosing && onScale && CanBackOff(n);
   Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：%2，停止重试保存，称重记录（车号 %3）没有保存")
                            .arg(n)
                            .arg(why, saveRetryVehicle_) +
-                       (n == 1 ? QStringLiteral("，出口道闸没有打开") : QString()));
+                       (n != 1   ? QString()
+                        : backOff ? QStringLiteral("，出口道闸没有打开，入口道闸打开让车辆倒车离开")
+                                  : QStringLiteral("，出口道闸没有打开")));
+  if (n != 1 || screenClosing) return;
+  if (backOff) screen_.speak(kSaveRefusedVoice);
+  EndPassageUnweighed(backOff);
 }
 
 void UnattendedCycle::RetryUnattendedSave() {

@@ -258,7 +258,16 @@ class UnattendedCycle : public QObject {
   void SaveRefused(int indicator, bool retry, const QString& why);
   // Why the retry no longer holds (the vehicle left, the weight moved...); empty while it does.
   QString SaveRetryBroken() const;
-  void StopSaveRetry(const QString& why);
+  // Gives the retry up. Unless the screen is closing (which lowers everything itself), indicator
+  // 1's passage ends as for a save refused for good: a vehicle still on the scale backs off
+  // through its entry.
+  void StopSaveRetry(const QString& why, bool screenClosing = false);
+  // Whether indicator 1's vehicle can leave the way it came: control box 1 drives the lane and
+  // the record knows its entry.
+  bool CanBackOff(int indicator) const;
+  // Ends indicator 1's passage unweighed: no card waits any more and, when backOff, the entry
+  // opens for the vehicle to leave (Timer4 closes it once the scale is empty).
+  void EndPassageUnweighed(bool backOff);
 
   WeighingSession& session_;
   BoxSequencer& box_;

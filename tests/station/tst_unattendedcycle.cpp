@@ -300,7 +300,8 @@ class TstUnattendedCycle : public QObject {
   // The save did not store the weighing: the exit light turns red, the driver is told, and the
   // save is tried again every 5 s while the vehicle stays with the weight it was taken at and
   // the screen shows it; stored then, the exit opens. A vehicle that leaves, a weight that
-  // moves, another vehicle on the screen or a silent indicator ends the retry, the exit shut.
+  // moves, another vehicle on the screen or a silent indicator ends the retry and the card's
+  // passage, the exit shut; a vehicle still on the scale backs off through its entry.
   void saveResult_data() {
     QTest::addColumn<QString>("then");
     QTest::addColumn<bool>("storedAgain");
@@ -309,20 +310,22 @@ class TstUnattendedCycle : public QObject {
     QTest::addColumn<bool>("retrying");
     QTest::addColumn<QString>("logged");        // the last line of the error log
     const QStringList tried{"save"}, stopped;
+    const QStringList backsOff{QStringLiteral("speak 称重记录无法保存，请倒车离开"), "box 1", "box Q"};
     const QString gone = QStringLiteral("1号仪表无人值守称重：车辆已离开磅台或重量已变化，停止重试保存，称重记录（车号 "
                                         "沪A12345）没有保存，出口道闸没有打开");
+    const QString back = QStringLiteral("，入口道闸打开让车辆倒车离开");
     QTest::newRow("stored on the retry") << "stays" << true << QStringList{"save", "box 2", "box a"} << "0" << false
                                          << QStringLiteral("1号仪表无人值守称重：称重记录（磅单号 T1）已在重试时保存");
     QTest::newRow("refused again") << "stays" << false << tried << "1" << true
                                    << QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存");
-    QTest::newRow("the vehicle leaves") << "leaves" << true << stopped << "1" << false << gone;
-    QTest::newRow("the weight moves") << "moves" << true << stopped << "1" << false << gone;
+    QTest::newRow("the vehicle leaves") << "leaves" << true << stopped << "0" << false << gone;
+    QTest::newRow("the weight moves") << "moves" << true << backsOff << "0" << false << gone + back;
     QTest::newRow("another vehicle on the screen")
-        << "vehicle" << true << stopped << "1" << false
-        << QStringLiteral("1号仪表无人值守称重：屏幕上的车号已改变，停止重试保存，称重记录（车号 沪A12345）没有保存，出口道闸没有打开");
+        << "vehicle" << true << backsOff << "0" << false
+        << QStringLiteral("1号仪表无人值守称重：屏幕上的车号已改变，停止重试保存，称重记录（车号 沪A12345）没有保存，出口道闸没有打开") + back;
     QTest::newRow("the indicator falls silent")
-        << "silent" << true << stopped << "1" << false
-        << QStringLiteral("1号仪表无人值守称重：1号仪表无数据，请检查仪表和串口！，停止重试保存，称重记录（车号 沪A12345）没有保存，出口道闸没有打开");
+        << "silent" << true << backsOff << "0" << false
+        << QStringLiteral("1号仪表无人值守称重：1号仪表无数据，请检查仪表和串口！，停止重试保存，称重记录（车号 沪A12345）没有保存，出口道闸没有打开") + back;
   }
   void saveResult() {
     QFETCH(QString, then);
