@@ -174,7 +174,6 @@ class PgDump : public BackupService {
 };
 
 RestoreService* g_testService = nullptr;
-BackupService* g_testBackup = nullptr;
 
 }  // namespace
 
@@ -192,7 +191,7 @@ BackupService& PostgresBackupService() {
   return service;
 }
 
-BackupService& CurrentBackupService() { return g_testBackup ? *g_testBackup : PostgresBackupService(); }
+BackupService& CurrentBackupService() { return PostgresBackupService(); }
 
 bool RestoreInputComplete(const QString& backupFile, const QString& database) {
   if (backupFile.isEmpty()) {

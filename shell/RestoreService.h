@@ -32,7 +32,7 @@ class BackupService {
                       const QString& database, const QString& backupFile, QString* error) = 0;
 };
 
-// The service in use: the real one unless a test has set another.
+// The backup service in use (the one on the PostgreSQL server).
 BackupService& CurrentBackupService();
 
 // The real services, for tests that want to call them directly.
