@@ -767,7 +767,8 @@ class TestCzywDevices : public QObject {
   // The database refuses the cycle's save (another program holds the file, or the server is
   // down): the exit stays closed with its light red, the driver is told, and the save is
   // tried again every 5 s while the vehicle stands still; stored, the exit opens. A vehicle
-  // let out by hand, or a weight that moves, ends the retry with the exit closed.
+  // let out by hand, or a weight that moves, ends the retry with the exit closed; one still on
+  // the scale is let back through its entry.
   void unattendedSaveRefused_data() {
     QTest::addColumn<QString>("then");
     QTest::newRow("stored once the database is back") << "back";
@@ -864,6 +865,13 @@ class TestCzywDevices : public QObject {
     QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：车辆已离开磅台或重量已变化，停止重试保存，称重记录（车号 "
                                               "沪A12345）没有保存，出口道闸没有打开")),
              1);
+    // A vehicle that moved but stands on the scale backs off through its entry (light green,
+    // barrier up); one that has gone needs nothing opened.
+    SettleBox();
+    const bool stillOnScale = then != "drivesOff";
+    QCOMPARE(box.ReadAvailable(), stillOnScale ? QByteArray("1Q") : QByteArray());
+    if (stillOnScale) QCOMPARE(spoken.last(), QStringLiteral("称重记录无法保存，请倒车离开"));
+    QVERIFY(!Cycle().CardWaiting1);
     databaseBack();
     form->AutoCycle().RetryUnattendedSave();
     SettleBox();
