@@ -184,16 +184,7 @@ void UnattendedCycle::CheckWeightStable(const QString& weightText, bool show) {
   if (weight >= s.barrierDownWeight.value_or(0) && indicator.AutoWeighState == AutoWeigh::Weighed)
     indicator.LastOnScaleTime = Now();
   if (weight < startWeight) indicator.AutoWeighState = AutoWeigh::Ready;
-  if (weight > startWeight) {
-    if (!onScaleSince_[0].isValid()) onScaleSince_[0] = Now();
-  } else {
-    onScaleSince_[0] = QDateTime();
-    notWeighedTold_[0] = false;
-  }
-  if (saveRetryIndicator_ == 1) {
-    const QString broken = SaveRetryBroken();
-    if (!broken.isEmpty()) StopSaveRetry(broken);
-  }
+  FollowOnScale(1, weight > startWeight);
   const bool stable = indicator.Stable(s.stableCount);
   const bool unsteadyUnattended = s.weighMode == WeighMode::Unattended && !stable;
   if (unsteadyUnattended) indicator.LastUnstableTime = Now();
@@ -260,16 +251,7 @@ void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
   indicator.AddWeight(text, weight, s.stableTolerance, startWeight);
   if (show) screen_.showWeight(2);
   if (weight > startWeight) cycle_.ManualBarrierFlag = false;
-  if (weight > startWeight) {
-    if (!onScaleSince_[1].isValid()) onScaleSince_[1] = Now();
-  } else {
-    onScaleSince_[1] = QDateTime();
-    notWeighedTold_[1] = false;
-  }
-  if (saveRetryIndicator_ == 2) {
-    const QString broken = SaveRetryBroken();
-    if (!broken.isEmpty()) StopSaveRetry(broken);
-  }
+  FollowOnScale(2, weight > startWeight);
   if (show && (waiting_[0] || waiting_[1])) ServeWaitingCards();
 
   if (s.weighMode == WeighMode::Attended && session_.WeightTakenState() == WeighingSession::Taken::Saved)
@@ -338,6 +320,20 @@ bool UnattendedCycle::TakeWeight(int indicator) {
   if (r.recalc.planWarning)
     Log(kCycleLabel, label + QStringLiteral("注意：此单计划任务号即将完成或超额完成！（车号 %1）").arg(Trim(screen_.vehicle())));
   return true;
+}
+
+void UnattendedCycle::FollowOnScale(int indicator, bool onScale) {
+  QDateTime& since = onScaleSince_[indicator - 1];
+  if (onScale) {
+    if (!since.isValid()) since = Now();
+  } else {
+    since = QDateTime();
+    notWeighedTold_[indicator - 1] = false;
+  }
+  if (saveRetryIndicator_ == indicator) {
+    const QString broken = SaveRetryBroken();
+    if (!broken.isEmpty()) StopSaveRetry(broken);
+  }
 }
 
 void UnattendedCycle::WatchNotWeighed(int indicator, double weight, const QString& why, const QString& voice) {

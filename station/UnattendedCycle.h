@@ -241,6 +241,9 @@ class UnattendedCycle : public QObject {
   // Timer4's closing: once the scale is empty and the beams clear, the exit behind the
   // vehicle that went through and the entry behind one that backed off.
   void CloseBehindLeftVehicle(double live, double emptyLimit);
+  // After each reading of the indicator: since when a vehicle stands on its scale, and whether
+  // a save retry for it still holds.
+  void FollowOnScale(int indicator, bool onScale);
   // A carded vehicle on the scale that is still not weighed after kNotWeighedSeconds: the log
   // and the driver are told why, once for the vehicle.
   void WatchNotWeighed(int indicator, double weight, const QString& why, const QString& voice);

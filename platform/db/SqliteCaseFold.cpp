@@ -70,6 +70,13 @@ MatchResult Match(const std::vector<char32_t>& v, const std::vector<char32_t>& p
   return pi == np ? MatchResult::Match : MatchResult::NoMatch;
 }
 
+// The value matched against the pattern with both folded, the escape character folded alike.
+MatchResult FoldedMatch(QStringView value, QStringView pattern, std::optional<char32_t> escape,
+                        std::optional<std::chrono::steady_clock::time_point> deadline) {
+  if (escape) escape = QChar::toLower(*escape);
+  return Match(Folded(value), Folded(pattern), escape, deadline);
+}
+
 QString Text(sqlite3_value* v) {
   return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
 }
@@ -92,8 +99,7 @@ void SqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     escape = char32_t(e.front());
   }
-  if (escape) escape = QChar::toLower(*escape);
-  switch (Match(Folded(value), Folded(pattern), escape, DeadlineOf(sqlite3_context_db_handle(ctx)))) {
+  switch (FoldedMatch(value, pattern, escape, DeadlineOf(sqlite3_context_db_handle(ctx)))) {
     case MatchResult::Match: sqlite3_result_int(ctx, 1); break;
     case MatchResult::NoMatch: sqlite3_result_int(ctx, 0); break;
     case MatchResult::Stopped: sqlite3_result_error_code(ctx, SQLITE_INTERRUPT); break;
@@ -103,8 +109,7 @@ void SqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }  // namespace
 
 bool CaseBlindLike(QStringView value, QStringView pattern, std::optional<char32_t> escape) {
-  if (escape) escape = QChar::toLower(*escape);
-  return Match(Folded(value), Folded(pattern), escape, std::nullopt) == MatchResult::Match;
+  return FoldedMatch(value, pattern, escape, std::nullopt) == MatchResult::Match;
 }
 
 void SetSqliteCallDeadline(sqlite3* handle, std::optional<std::chrono::steady_clock::time_point> deadline) {
