@@ -195,9 +195,11 @@ void TFRMENU::suiButton1Click() {
 bool TFRMENU::UpdateAll(const QStringList& updates, const QString& failed) {
   Transaction t(DM->mainConnect);
   for (const QString& sql : updates) {
-    if (ExecQueryRowsOn(DM->adqedit, sql) == 0) {
+    // A row gone stores nothing; a dataset error (told already) stores nothing either.
+    const int rows = ExecQueryRowsOn(DM->adqedit, sql);
+    if (rows <= 0) {
       t.Rollback();
-      ShowRowGone(failed);
+      if (rows == 0) ShowRowGone(failed);
       return false;
     }
   }
