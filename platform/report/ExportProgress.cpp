@@ -31,9 +31,13 @@ ExportProgressHook& HookSlot() {
 void SetExportProgressHook(ExportProgressHook hook) { HookSlot() = std::move(hook); }
 
 ExportProgress::ExportProgress(QWidget* parent, const QString& path)
+    : ExportProgress(parent, QStringLiteral("导出"),
+                     QStringLiteral("正在导出“%1”…").arg(QDir::toNativeSeparators(path))) {}
+
+ExportProgress::ExportProgress(QWidget* parent, const QString& caption, const QString& label)
     : dialog_(std::make_unique<QProgressDialog>(parent)) {
-  dialog_->setWindowTitle(QStringLiteral("导出"));
-  dialog_->setLabelText(QStringLiteral("正在导出“%1”…").arg(QDir::toNativeSeparators(path)));
+  dialog_->setWindowTitle(caption);
+  dialog_->setLabelText(label);
   dialog_->setCancelButtonText(QStringLiteral("取消"));
   dialog_->setWindowModality(Qt::ApplicationModal);
   // Shown and closed here, not by the dialog's own guess at the time left.

@@ -23,6 +23,8 @@ class ExportProgress {
  public:
   // path: the file being written, named in the dialog.
   explicit ExportProgress(QWidget* parent, const QString& path);
+  // Work other than writing a file: the dialog's caption and its text.
+  ExportProgress(QWidget* parent, const QString& caption, const QString& label);
   ~ExportProgress();
   ExportProgress(const ExportProgress&) = delete;
   ExportProgress& operator=(const ExportProgress&) = delete;

@@ -1,11 +1,14 @@
 #include "platform/report/Report.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/db/Query.h"
+#include "platform/report/ExportProgress.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRender.h"
 #include "platform/ui/ModalHost.h"
@@ -181,12 +184,15 @@ class ReportPreparer {
     sink_ = sink;
     total_ = QString::number(totalPages);
   }
+  // Told after every record; a cancel there stops the run.
+  void SetProgress(ExportProgress* progress) { progress_ = progress; }
   int PageCount() const { return pageNo_; }
   bool Stopped() const { return stopped_; }
 
   PreparedPages Run() {
     const int records = q_ ? q_->RecordCount() : 0;
     const int savedRecNo = q_ ? q_->RecNo() : 0;
+    if (progress_) progress_->SetSteps(records);
     NewPage();
     QString group;
     for (row_ = 0; row_ < records && !stopped_; ++row_) {
@@ -207,6 +213,7 @@ class ReportPreparer {
       } else {
         Count();
       }
+      if (progress_ && !progress_->Step(row_ + 1)) stopped_ = true;
     }
     if (stopped_) {
       if (q_ && savedRecNo > 0) q_->SetRecNo(savedRecNo);
@@ -475,6 +482,7 @@ class ReportPreparer {
   int pageNo_ = 0;
   bool countOnly_ = false, stopped_ = false;
   const Report::PageSink* sink_ = nullptr;
+  ExportProgress* progress_ = nullptr;
   QString total_;
   double y_ = 0, bottom_ = 0, pageTop_ = 0;
   int row_ = -1;
@@ -493,13 +501,27 @@ const ReportTemplate& Report::RunTemplate(ReportTemplate* grid) const {
   return *grid;
 }
 
-void Report::PrepareReport() {
+bool Report::PrepareReport() {
+  // Laying out a month of records takes seconds: the user sees how far it is and may stop it.
+  // A program without windows (a tool, a benchmark) has nobody to show it to.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return PrepareReport(nullptr);
+  ExportProgress progress(QApplication::activeWindow(), QStringLiteral("预览"),
+                          QStringLiteral("正在准备报表…"));
+  return PrepareReport(&progress);
+}
+
+bool Report::PrepareReport(ExportProgress* progress) {
   if (beforePrint_) beforePrint_(*this);
   ReportTemplate grid;
   ReportPreparer preparer(*this, RunTemplate(&grid));
   preparer.CollectSums();
-  pages_ = preparer.Run();
+  preparer.SetProgress(progress);
+  PreparedPages pages = preparer.Run();
+  preparationCancelled_ = preparer.Stopped();
+  if (preparationCancelled_) return false;
+  pages_ = std::move(pages);
   prepared_ = true;
+  return true;
 }
 
 bool Report::PreparePagesInto(const PageSink& sink) {
@@ -527,7 +549,12 @@ bool Report::PreparePagesInto(const PageSink& sink) {
 }
 
 void Report::ShowReport(QWidget* parent) {
-  if (!prepared_) PrepareReport();
+  // The user stopped the preparation: no preview was wanted.
+  if (std::exchange(preparationCancelled_, false)) return;
+  if (!prepared_ && !PrepareReport()) {
+    preparationCancelled_ = false;
+    return;
+  }
   if (PreviewHookSlot()) {
     PreviewHookSlot()(*this);
     return;

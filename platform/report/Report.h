@@ -5,7 +5,7 @@
 //   if (!r.LoadFromFile(path)) r.LoadFromFile(fallback);   // throws ReportError when broken
 //   r.SetDataSet(DM->adqreport);
 //   r.SetValueCallback([](const QString& name, QString* value) { ... });
-//   r.PrepareReport();
+//   r.PrepareReport();                 // false: the user cancelled it
 //   r.ShowReport();  or  PrintOrOfferPdf(r, parent);
 //
 // Expressions in a memo's brackets are answered in this order: the page number
@@ -21,6 +21,7 @@
 #include "platform/report/ReportPages.h"
 #include "platform/report/ReportTemplate.h"
 
+class ExportProgress;
 class Query;
 
 class Report {
@@ -64,8 +65,13 @@ class Report {
   void SetFieldFormats(QHash<QString, QString> formats) { fieldFormats_ = std::move(formats); }
 
   // Runs the template over the dataset (from its first record; the current record is
-  // restored afterwards). An empty dataset gives one page without master bands.
-  void PrepareReport();
+  // restored afterwards). An empty dataset gives one page without master bands. In a program
+  // with windows a long run shows its progress (ExportProgress: after a second, with 取消,
+  // the windows painting); false when the user cancelled it: the report is then as it was
+  // (its pages, whether it was prepared) and the next ShowReport shows nothing.
+  bool PrepareReport();
+  // The same with the given progress (nullptr: none).
+  bool PrepareReport(ExportProgress* progress);
   const PreparedPages& Pages() const { return pages_; }
   bool Prepared() const { return prepared_; }
   // Runs the template as PrepareReport does, but hands each page to sink as soon as it is
@@ -80,8 +86,9 @@ class Report {
   bool SavePreparedReport(const QString& path);
   bool LoadPreparedReport(const QString& path);
 
-  // The modal preview of the prepared pages (prepared first when nothing is). In tests a
-  // preview hook receives the pages instead.
+  // The modal preview of the prepared pages (prepared first when nothing is). Nothing is
+  // shown when the preparation just before was cancelled. In tests a preview hook receives
+  // the pages instead.
   void ShowReport(QWidget* parent = nullptr);
   // Whether the preview's Excel export opens the written workbook afterwards with the
   // desktop's handler; off unless the caller asks for it.
@@ -108,6 +115,7 @@ class Report {
   QHash<QString, QString> fieldFormats_;
   PreparedPages pages_;
   bool prepared_ = false;
+  bool preparationCancelled_ = false;  // until the next ShowReport or preparation
   bool openExcelAfterExport_ = false;
 
   friend class ReportPreparer;

@@ -172,10 +172,16 @@ bool ReportPreview::ApplyPageSetup(const PageSettings& page) {
                MsgIcon::Warning);
     return false;
   }
+  // A preparation that fails or is cancelled leaves the report on its old paper and pages.
+  const PageSettings before = report_.Template().page;
   report_.Template().page = page;
   try {
-    report_.PrepareReport();
+    if (!report_.PrepareReport()) {
+      report_.Template().page = before;
+      return false;
+    }
   } catch (const std::exception& e) {
+    report_.Template().page = before;
     MessageBox(ErrorBoxText(e), QStringLiteral("页面设置"), MsgButtons::Ok, MsgIcon::Error);
     return false;
   }

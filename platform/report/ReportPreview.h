@@ -38,7 +38,8 @@ class ReportPreview : public QDialog {
   void SavePages();
   void OpenPages();
   // Page setup: the report is prepared again on the new paper (not for pages opened from a
-  // file, which have no data behind them). False, with a message, when it cannot be.
+  // file, which have no data behind them). False, with a message, when it cannot be; false
+  // without one when the user cancels the preparation. Paper and pages then stay as they were.
   bool ApplyPageSetup(const PageSettings& page);
   void PageSetup();
 

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QSemaphore>
 #include <QThread>
@@ -20,6 +21,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/ExportProgress.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportPages.h"
@@ -141,6 +143,7 @@ class TstRecordBrowser : public QObject {
   }
   void cleanup() {
     SetPreviewHook(nullptr);
+    SetExportProgressHook(nullptr);
     SetDesignerHook(nullptr);
     SetFileDialogHandler(nullptr);
     ResetModalHost();
@@ -892,6 +895,69 @@ class TstRecordBrowser : public QObject {
                                 QStringLiteral("987654322.75")};
     const QString wrong = CheckPrintedWhole(pages, totals, fx.Path(QStringLiteral("detail.pdf")));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+  }
+
+  // N1 over a month of records: preparing the preview shows its progress (after a second,
+  // the window's events handled meanwhile); 取消 there opens no preview, leaves the list on its
+  // record and the window taking input; the next N1 previews every record.
+  void gridReportPreparationCancelled() {
+    QDir().mkpath(fx.Path(QStringLiteral("Report")));
+    for (const DefaultReport& d : DefaultReports())
+      if (d.fileName == QStringLiteral("车号--毛皮净称重记录明细报表.rls")) {
+        Report r;
+        r.Template() = d.layout;
+        QVERIFY(r.SaveToFile(fx.Path(QStringLiteral("Report/") + d.fileName)));
+      }
+    fx.Exec(QStringLiteral("insert into DICT_CZJL (czrq, czsj1, bdh, ch, mz, pz, jz, sfwc) "
+                           "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
+                           "select '%1', '%1 10:00:00', 'M' || i, '粤M' || i, 30, 10, 20, '是' from n")
+                .arg(kToday));
+    Tfmunitfhdxxbf f;
+    f.findChild<QTimer*>(QStringLiteral("Timer1"))->stop();  // no query dialog in between
+    f.RefreshClick();
+    QCOMPARE(DM->qryOpenDs->RecordCount(), 1503);
+    DM->qryOpenDs->SetRecNo(7);
+    int previews = 0, pages = 0;
+    SetPreviewHook([&](const Report& r) {
+      ++previews;
+      pages = int(r.Pages().size());
+    });
+    bool queuedRan = false;
+    QObject context;
+    QTimer::singleShot(0, &context, [&] { queuedRan = true; });
+    int shownAt = 0, ranAt = 0, last = 0, steps = 0;
+    QString caption, label;
+    SetExportProgressHook([&](QProgressDialog* dialog, int done) {
+      TestClock::Advance(10);  // each record takes 10 ms
+      last = done;
+      steps = dialog->maximum();
+      if (!shownAt && dialog->isVisible()) {
+        shownAt = done;
+        caption = dialog->windowTitle();
+        label = dialog->labelText();
+      }
+      if (!ranAt && queuedRan) ranAt = done;
+      if (done == 600) dialog->cancel();
+    });
+    f.N1Click();
+    QCOMPARE(previews, 0);
+    QCOMPARE(last, 600);
+    QCOMPARE(steps, 1503);
+    // Not before a second (record 100), soon after.
+    QVERIFY2(shownAt > 100 && shownAt < 200, qPrintable(QString::number(shownAt)));
+    QCOMPARE(caption, QStringLiteral("预览"));
+    QCOMPARE(label, QStringLiteral("正在准备报表…"));
+    QCOMPARE(ranAt, shownAt);
+    QCOMPARE(fx.Boxes().Texts(), QStringList());
+    QCOMPARE(DM->qryOpenDs->RecNo(), 7);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!(qobject_cast<QProgressDialog*>(w) && w->isVisible()));
+    // The window goes on: another preview, not cancelled, holds every record.
+    SetExportProgressHook(nullptr);
+    f.N1Click();
+    QCOMPARE(previews, 1);
+    QVERIFY2(pages > 20, qPrintable(QString::number(pages)));
+    QCOMPARE(DM->qryOpenDs->RecNo(), 7);
   }
 
   // N5: the current record's ticket; a missing 0401 template falls back to 过称单.rmf; no
