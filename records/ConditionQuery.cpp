@@ -68,9 +68,10 @@ QString BuildConditionWhere(const ConditionInputs& in) {
 }
 
 QString BuildConditionQuery(const QStringList& fieldCodes, const QStringList& fieldCaptions, const QString& table,
-                            const ConditionInputs& inputs) {
+                            const ConditionInputs& inputs, const QString& keyField, const QString& orderDir) {
   return QStringLiteral("select ") + mdPublic::CaptionSelectList(fieldCodes, fieldCaptions) +
-         QStringLiteral(" from ") + table + QStringLiteral(" where ") + BuildConditionWhere(inputs);
+         QStringLiteral(" from ") + table + QStringLiteral(" where ") + BuildConditionWhere(inputs) +
+         QStringLiteral(" order by ") + (keyField.isEmpty() ? QStringLiteral("lsh") : keyField) + orderDir;
 }
 
 namespace {

@@ -57,9 +57,12 @@ const QStringList& ConditionRowFields();
 QString BuildConditionWhere(const ConditionInputs& inputs);
 
 // The whole select: "select " + "code as caption" pairs joined by "," + " from " + table +
-// " where " + BuildConditionWhere(inputs). No ORDER BY.
+// " where " + BuildConditionWhere(inputs) + " order by " + keyField + orderDir: the list's own
+// order (its 刷新's), "lsh" when the list names no key. Without an order each engine lists the
+// rows as it stores them, so a print or an export of one query would differ between them.
+// keyField and orderDir come from the program's list state, never from input.
 QString BuildConditionQuery(const QStringList& fieldCodes, const QStringList& fieldCaptions, const QString& table,
-                            const ConditionInputs& inputs);
+                            const ConditionInputs& inputs, const QString& keyField, const QString& orderDir);
 
 // The dict_sz caption of a DICT_CZJL field (trimmed), the code itself when there is no row or
 // the read fails. Reads on DM->adqRead.

@@ -273,7 +273,7 @@ void Tfmzhacx::LookupClick(const QString& field) {
 
 void Tfmzhacx::BitBtn2Click() {
   const ListQuery list = property(kListQueryProperty).value<ListQuery>();
-  const QString sql = BuildConditionQuery(list.codes, list.captions, list.table, Inputs());
+  const QString sql = BuildConditionQuery(list.codes, list.captions, list.table, Inputs(), list.keyField, list.orderDir);
   try {
     OpenQueryOn(DM->qryOpenDs, sql);
   } catch (const std::exception& e) {

@@ -132,7 +132,11 @@ class TstConditionQuery : public QObject {
     QFETCH(ConditionInputs, inputs);
     QFETCH(QString, where);
     QCOMPARE(BuildConditionWhere(inputs), where);
-    QCOMPARE(BuildConditionQuery(kCodes, kCaptions, QStringLiteral("DICT_CZJL"), inputs), kHead + where);
+    QCOMPARE(BuildConditionQuery(kCodes, kCaptions, QStringLiteral("DICT_CZJL"), inputs, QStringLiteral("lsh"),
+                                 QStringLiteral("  DESC ")),
+             kHead + where + QStringLiteral(" order by lsh  DESC "));
+    QCOMPARE(BuildConditionQuery(kCodes, kCaptions, QStringLiteral("DICT_CZJL"), inputs, QString(), QString()),
+             kHead + where + QStringLiteral(" order by lsh"));
   }
 
   void rowOrder() {

@@ -157,6 +157,36 @@ class TstQueryDialogs : public QObject {
     QCOMPARE(startedWith, (QStringList{QString(), QString()}));
   }
 
+  // 确定 lists in the opening list's order on either engine, whatever order the records were
+  // weighed in: the browsers' largest 流水号 first, else by 流水号.
+  void conditionOrder_data() {
+    QTest::addColumn<QString>("keyField");
+    QTest::addColumn<QString>("orderDir");
+    QTest::addColumn<QStringList>("tickets");
+    QTest::newRow("the browsers' order") << "lsh" << "  DESC " << QStringList{"T5", "T4", "T3", "T2", "T1"};
+    QTest::newRow("no order named") << "" << "" << QStringList{"T1", "T2", "T3", "T4", "T5"};
+  }
+  void conditionOrder() {
+    QFETCH(QString, keyField);
+    QFETCH(QString, orderDir);
+    QFETCH(QStringList, tickets);
+    // Weighed at 08:00, 11:00 and 07:00, after T1 (09:00) and T2 (10:00) were stored.
+    for (const auto& [ticket, time] : {std::pair{"T3", "08:00"}, std::pair{"T4", "11:00"}, std::pair{"T5", "07:00"}})
+      fx.Exec(QStringLiteral("insert into DICT_CZJL (czrq, czsj1, bdh, ch, mz, sfwc) values "
+                             "('2026-12-13', '2026-12-13 %1:00', '%2', '粤C', 1, '是')")
+                  .arg(QString::fromLatin1(time), QString::fromLatin1(ticket)));
+    opener.keyField = keyField;
+    opener.orderDir = orderDir;
+    Tfmzhacx d;
+    d.setProperty(kListQueryProperty, QVariant::fromValue(opener));
+    d.ui->BitBtn2->click();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QStringList listed;
+    Query* q = DM->qryOpenDs;
+    for (q->First(); !q->Eof(); q->Next()) listed << q->FieldByName(QStringLiteral("磅单号")).AsString();
+    QCOMPARE(listed, tickets);
+  }
+
   // 取消 changes nothing; a select the database refuses keeps the dialog open and the globals.
   void conditionCancelAndRefused() {
     RecordQueries().sql = QStringLiteral("before");
