@@ -398,8 +398,10 @@ bool Tfwczyw::eventFilter(QObject* watched, QEvent* event) {
         JumpToNextField(QStringLiteral("单价"));
       return true;
     }
-    const QString text = ke->text();
-    if (text.size() == 1 && !text.at(0).isNull() && !DigitKeyPress(text.at(0))) return true;
+    // Only typed characters are judged: Delete and the editing shortcuts (select all, copy,
+    // cut, undo) do what they do in any line edit; the paste key is the paste guard's.
+    for (const QChar c : TypedText(ke))
+      if (!DigitKeyPress(c)) return true;
     return false;
   }
   if (event->type() == QEvent::InputMethod) {

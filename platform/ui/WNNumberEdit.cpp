@@ -362,6 +362,16 @@ void TWNNumberEdit::mouseReleaseEvent(QMouseEvent* event) {
   QLineEdit::mouseReleaseEvent(event);
 }
 
+QString TypedText(const QKeyEvent* event) {
+  const QString text = event->text();
+  const Qt::KeyboardModifiers chord =
+      event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  if (chord != Qt::NoModifier && chord != (Qt::ControlModifier | Qt::AltModifier)) return QString();
+  for (const QChar c : text)
+    if (c.unicode() < 32 || c.unicode() == 127) return QString();  // Delete sends 127
+  return text;
+}
+
 void TWNNumberEdit::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
     PasteFromClipboard();
@@ -376,13 +386,8 @@ void TWNNumberEdit::keyPressEvent(QKeyEvent* event) {
   }
   // Only keys that would put a printable character into the text are judged; control keys,
   // navigation and shortcuts work as in any line edit.
-  const QString typed = event->text();
-  const Qt::KeyboardModifiers chord =
-      event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-  const bool printable = !typed.isEmpty() && typed.at(0).unicode() >= 32 && typed.at(0).unicode() != 127;
-  const bool insertsText =
-      printable && (chord == Qt::NoModifier || chord == (Qt::ControlModifier | Qt::AltModifier));
-  if (!insertsText || isReadOnly()) {
+  const QString typed = TypedText(event);
+  if (typed.isEmpty() || isReadOnly()) {
     QLineEdit::keyPressEvent(event);
     return;
   }

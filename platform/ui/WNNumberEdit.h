@@ -28,7 +28,14 @@
 #include <QString>
 #include <functional>
 
+class QKeyEvent;
 class QMenu;
+
+// The characters a key press types into a line edit, for filters that judge typing: its text
+// when that is printable and the key is no shortcut (Ctrl, Alt or Meta held; Ctrl+Alt is
+// AltGr on some keyboards and types); empty for Delete, Backspace, Enter, Tab, Esc, the
+// arrows and the editing shortcuts (Ctrl+A/C/X/Z...), which do what they do in any line edit.
+QString TypedText(const QKeyEvent* event);
 
 // The standard context menu of a line edit with its Paste entry running `paste` instead of
 // the unchecked one. The caller owns the menu.

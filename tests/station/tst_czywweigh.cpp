@@ -716,6 +716,76 @@ class TstCzywWeigh : public QObject {
     QCOMPARE(Boxes(), after.isEmpty() ? QStringList{QStringLiteral("此处只能输入数字")} : QStringList());
   }
 
+  // Keys that type no character are no input to judge: Delete, select all, copy, cut and undo
+  // in 重车 and 空车 say nothing and do what they do in a plain line edit (the keys as X11 sends
+  // them: Delete with the text DEL, Ctrl+letter with its control character; and Ctrl+A with
+  // the letter, as other platforms send it).
+  void editingKeysNoBox_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("selectFrom");
+    QTest::addColumn<int>("selectLength");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("Delete") << "db_maozhong" << 0 << 0 << QStringList{"Delete"};
+    QTest::newRow("Delete a selection") << "db_pizhong" << 1 << 3 << QStringList{"Delete"};
+    QTest::newRow("Backspace") << "db_maozhong" << 6 << 0 << QStringList{"Backspace"};
+    QTest::newRow("select all") << "db_maozhong" << 2 << 0 << QStringList{"Ctrl+A"};
+    QTest::newRow("select all, the letter sent") << "db_pizhong" << 2 << 0 << QStringList{"Ctrl+A letter"};
+    QTest::newRow("copy") << "db_maozhong" << 0 << 3 << QStringList{"Ctrl+C"};
+    QTest::newRow("cut") << "db_maozhong" << 1 << 4 << QStringList{"Ctrl+X"};
+    QTest::newRow("undo a Delete") << "db_maozhong" << 0 << 0 << QStringList{"Delete", "Ctrl+Z"};
+    QTest::newRow("undo a digit") << "db_pizhong" << 0 << 0 << QStringList{"5", "Ctrl+Z"};
+    QTest::newRow("select all, cut, undo") << "db_maozhong" << 0 << 0 << QStringList{"Ctrl+A", "Ctrl+X", "Ctrl+Z"};
+  }
+  void editingKeysNoBox() {
+    QFETCH(QString, field);
+    QFETCH(int, selectFrom);
+    QFETCH(int, selectLength);
+    QFETCH(QStringList, keys);
+    OpenScreen();
+    struct Key {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      QString text;
+    };
+    const QHash<QString, Key> sent = {
+        {"Delete", {Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f")}},
+        {"Backspace", {Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b")}},
+        {"Ctrl+A", {Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")}},
+        {"Ctrl+A letter", {Qt::Key_A, Qt::ControlModifier, QStringLiteral("a")}},
+        {"Ctrl+C", {Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03")}},
+        {"Ctrl+X", {Qt::Key_X, Qt::ControlModifier, QStringLiteral("\x18")}},
+        {"Ctrl+Z", {Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a")}},
+        {"5", {Qt::Key_5, Qt::NoModifier, QStringLiteral("5")}},
+    };
+    struct Outcome {
+      QString text, selected, clipboard;
+      int cursor;
+    };
+    const auto press = [&](QLineEdit* edit) {
+      QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+      edit->setText(QStringLiteral("123.45"));
+      edit->setSelection(selectFrom, selectLength);
+      for (const QString& name : keys) {
+        const Key k = sent.value(name);
+        QKeyEvent down(QEvent::KeyPress, k.key, k.modifiers, k.text);
+        QApplication::sendEvent(edit, &down);
+        QKeyEvent up(QEvent::KeyRelease, k.key, k.modifiers, k.text);
+        QApplication::sendEvent(edit, &up);
+      }
+      return Outcome{edit->text(), edit->selectedText(), QGuiApplication::clipboard()->text(), edit->cursorPosition()};
+    };
+    auto* edit = form->findChild<QLineEdit*>(field);
+    QVERIFY(edit && !edit->isReadOnly());
+    const Outcome got = press(edit);
+    QCOMPARE(Boxes(), QStringList());
+    QLineEdit plain;
+    const Outcome expected = press(&plain);
+    QCOMPARE(got.text, expected.text);
+    QCOMPARE(got.selected, expected.selected);
+    QCOMPARE(got.clipboard, expected.clipboard);
+    QCOMPARE(got.cursor, expected.cursor);
+  }
+
   // A field that holds no number (loaded, picked or typed with two points) is said once: the
   // recalculations of the keys released in other fields say nothing more until it is mended
   // or a new record starts.
