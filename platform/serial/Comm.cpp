@@ -1,16 +1,22 @@
 #include "platform/serial/Comm.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -126,8 +132,48 @@ QString DeviceText(const LineSettings& s) { return SerialPortName(s.name); }
 // Opens the device with the line settings, no flow control, DTR and RTS raised. False with
 // the reason in *error when it cannot be opened or a setting is refused (the port closed
 // again); *note says what was changed of a setting the system cannot make exactly.
+// Whether the process pid has the device open (a descriptor on the same file). A process
+// whose descriptors cannot be looked at counts as holding it.
+bool HoldsDevice(qint64 pid, const struct stat& device) {
+  const QByteArray fds = "/proc/" + QByteArray::number(pid) + "/fd";
+  DIR* dir = ::opendir(fds.constData());
+  if (!dir) return errno != ENOENT;  // gone meanwhile: holds nothing
+  bool holds = false;
+  while (const dirent* entry = ::readdir(dir)) {
+    struct stat held {};
+    if (entry->d_name[0] != '.' && ::stat((fds + '/' + entry->d_name).constData(), &held) == 0 &&
+        held.st_dev == device.st_dev && held.st_ino == device.st_ino) {
+      holds = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return holds;
+}
+
+// A lock file of the device that locks nothing any more is removed, so that Qt's port
+// takes the device: one whose process is gone, or whose process holds no descriptor of the
+// device (it names a device of the same name elsewhere, or the process let it go). A lock
+// whose process cannot be told stays, for Qt to judge.
+void DropStaleLock(const QString& devicePath) {
+  const QString lock = SerialLockFilePath(devicePath);
+  struct stat device {};
+  if (lock.isEmpty() || ::stat(devicePath.toLocal8Bit().constData(), &device) != 0) return;
+  QFile file(lock);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  bool ok = false;
+  // Qt writes the process number on the first line; the older lock files pad it with blanks.
+  const qint64 pid = file.readLine(64).trimmed().toLongLong(&ok);
+  file.close();
+  if (!ok || pid <= 0 || pid > INT_MAX) return;
+  const bool alive = ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+  if (alive && HoldsDevice(pid, device)) return;
+  QFile::remove(lock);
+}
+
 bool OpenPort(QSerialPort& port, const LineSettings& s, QIODevice::OpenMode mode, QString* error, QString* note) {
   const QString device = DeviceText(s);
+  DropStaleLock(s.path);
   port.setPortName(s.path);
   if (!port.open(mode)) {
     *error = QStringLiteral("串口 %1 打不开：%2").arg(device, Why(port));
@@ -189,6 +235,24 @@ QString SerialDevicePath(const QString& commName) {
   const QRegularExpressionMatch m = com.match(name);
   if (m.hasMatch()) return QStringLiteral("/dev/ttyS%1").arg(m.captured(1).toInt() - 1);
   return name;
+}
+
+QString SerialLockFilePath(const QString& devicePath) {
+  // The folders and the order Qt's serial port looks in, and its name for the device: the
+  // path without "/dev/", each "/" an "_".
+  static const QStringList folders = {
+      QStringLiteral("/var/lock"),       QStringLiteral("/etc/locks"), QStringLiteral("/var/spool/locks"),
+      QStringLiteral("/var/spool/uucp"), QStringLiteral("/tmp"),       QStringLiteral("/var/tmp"),
+      QStringLiteral("/var/lock/lockdev"), QStringLiteral("/run/lock"),
+      QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
+  QString name = devicePath.startsWith(QLatin1String("/dev/")) ? devicePath.mid(5) : devicePath;
+  name.replace(QLatin1Char('/'), QLatin1Char('_'));
+  for (const QString& folder : folders) {
+    const QString path = folder + QStringLiteral("/LCK..") + name;
+    const QFileInfo info(folder);
+    if (info.isReadable() && (QFile::exists(path) || info.isWritable())) return path;
+  }
+  return QString();
 }
 
 QString SerialPortName(const QString& commName) {

@@ -46,6 +46,12 @@ QString SerialDevicePath(const QString& commName);
 // A port as the station names it to people: the configured name and the device it opens,
 // "COM1 (/dev/ttyS0)"; a name that is the device path itself once ("/dev/ttyUSB0").
 QString SerialPortName(const QString& commName);
+// The lock file Qt's serial port takes for a device ("/var/lock/LCK..pts_3" for /dev/pts/3,
+// in the first of its lock folders that has the file or may be written); empty when no
+// folder will do. A port opens only while no live program that holds the device has it:
+// a lock file of a program that is gone, or of one that no longer holds the device (a
+// terminal of the same name in another container, say), is removed at StartComm.
+QString SerialLockFilePath(const QString& devicePath);
 
 class TComm : public QObject {
   Q_OBJECT

@@ -2,8 +2,13 @@
 // 4096-byte cap, the batches of a streaming port and the pauses it tells, purging, writing,
 // delivery inside a nested event loop and while the owner's thread is blocked, port names
 // and ports that cannot be opened.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -615,6 +620,69 @@ class TestComm : public QObject {
     QVERIFY(pty.Write("mine"));
     QVERIFY(spy.wait(kWaitMs));
     QCOMPARE(Joined(spy), QByteArray("mine"));
+  }
+
+  // Another program's serial lock file on the device: honoured while that program lives and
+  // holds the device; a lock of a program that is gone, or that holds no such device (a
+  // terminal of the same name elsewhere), locks nothing, and the port opens and reads.
+  void lockFileOfAnotherProgram_data() {
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("gone") << "gone" << true;
+    QTest::newRow("alive, without the device") << "alive" << true;
+    QTest::newRow("alive, holding the device") << "holding" << false;
+  }
+  void lockFileOfAnotherProgram() {
+    QFETCH(QString, holder);
+    QFETCH(bool, opens);
+    PseudoTerminal pty;
+    QVERIFY(pty.IsValid());
+    const QString lockPath = SerialLockFilePath(pty.SlavePath());
+    QVERIFY(!lockPath.isEmpty());
+    QVERIFY(!QFile::exists(lockPath));
+    qint64 pid = 0;
+    QProcess process;
+    if (holder == QLatin1String("gone")) {
+      const pid_t child = ::fork();
+      if (child == 0) ::_exit(0);
+      QVERIFY(child > 0);
+      ::waitpid(child, nullptr, 0);
+      pid = child;
+    } else {
+      if (holder == QLatin1String("holding")) process.setStandardInputFile(pty.SlavePath());
+      process.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+      QVERIFY(process.waitForStarted());
+      pid = process.processId();
+    }
+    // As Qt writes it: the process, its program, the host.
+    const QByteArray lock = QByteArray::number(pid) + "\nsleep\nelsewhere\n";
+    {
+      QFile file(lockPath);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(lock);
+    }
+    TComm comm;
+    const bool opened = Open(comm, pty);
+    if (process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished();
+    }
+    if (!opens) {
+      QVERIFY(!opened);
+      QVERIFY2(comm.ErrorString().contains(QStringLiteral("已被其他程序占用")), qPrintable(comm.ErrorString()));
+      QFile file(lockPath);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), lock);
+      file.remove();
+      return;
+    }
+    QVERIFY2(opened, qPrintable(comm.ErrorString()));
+    QSignalSpy spy(&comm, &TComm::ReceiveData);
+    QVERIFY(pty.Write("read"));
+    QVERIFY(spy.wait(kWaitMs));
+    QCOMPARE(Joined(spy), QByteArray("read"));
+    comm.StopComm();
+    QVERIFY(!QFile::exists(lockPath));  // the port's own lock, let go with it
   }
 
   // A device that goes away while open (here the other end of the pseudo-terminal) is

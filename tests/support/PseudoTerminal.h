@@ -7,19 +7,33 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <cerrno>
+#include <vector>
+
+#include "platform/serial/Comm.h"
 
 class PseudoTerminal {
  public:
+  // A terminal whose name a serial lock file of another program names (programs elsewhere on
+  // the machine may hold terminals of the same numbers) is kept aside while another one is
+  // opened, so the test's port is never taken for one that program holds.
   PseudoTerminal() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
-      Close();
-      return;
+    std::vector<int> skipped;
+    for (int tries = 0; tries < 64; ++tries) {
+      QString path;
+      const int master = OpenMaster(&path);
+      if (master < 0) break;
+      const QString lock = SerialLockFilePath(path);
+      if (lock.isEmpty() || !QFile::exists(lock)) {
+        master_ = master;
+        slavePath_ = path;
+        break;
+      }
+      skipped.push_back(master);
     }
-    const char* name = ::ptsname(master_);
-    if (name) slavePath_ = QString::fromLocal8Bit(name);
+    for (const int fd : skipped) ::close(fd);
   }
   ~PseudoTerminal() { Close(); }
   PseudoTerminal(const PseudoTerminal&) = delete;
@@ -69,6 +83,18 @@ class PseudoTerminal {
   }
 
  private:
+  // A new master and its slave's path; -1 when none can be had.
+  static int OpenMaster(QString* path) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) return -1;
+    const char* name = ::grantpt(master) == 0 && ::unlockpt(master) == 0 ? ::ptsname(master) : nullptr;
+    if (!name) {
+      ::close(master);
+      return -1;
+    }
+    *path = QString::fromLocal8Bit(name);
+    return master;
+  }
   void Close() {
     if (master_ >= 0) ::close(master_);
     master_ = -1;
