@@ -15,9 +15,12 @@ constexpr qint64 kShowAfterMs = 1000;
 // Between two updates of the dialog (and rounds of the application's events): often enough to
 // keep the windows painting and 取消 answering, seldom enough to cost the export nothing.
 constexpr qint64 kUpdateEveryMs = 50;
-// The clock is read every this many steps: a step is often one row, and reading the time
-// costs more than writing a row.
-constexpr int kStepsPerLook = 16;
+// A step is often one row, and reading the time costs more than writing a row: while looks
+// find less than kQuickLookMs passed, the steps between two looks double, up to
+// kMaxStepsPerLook. A look that finds more brings them back to one, so slow steps (pages drawn
+// one by one) are each followed by a look.
+constexpr int kMaxStepsPerLook = 16;
+constexpr qint64 kQuickLookMs = 5;
 
 qint64 ClockMs() { return Now().toMSecsSinceEpoch(); }
 
@@ -45,7 +48,7 @@ ExportProgress::ExportProgress(QWidget* parent, const QString& caption, const QS
   dialog_->setAutoClose(false);
   dialog_->setMinimumDuration(INT_MAX);
   dialog_->hide();
-  started_ = lastUpdate_ = ClockMs();
+  started_ = lastUpdate_ = lastLook_ = ClockMs();
 }
 
 ExportProgress::~ExportProgress() { dialog_->hide(); }
@@ -58,8 +61,11 @@ void ExportProgress::SetSteps(int steps) {
 bool ExportProgress::Step(int done) {
   if (cancelled_) return false;
   if (HookSlot()) HookSlot()(dialog_.get(), done);
-  if (!dialog_->wasCanceled() && done % kStepsPerLook == 0) {
+  if (!dialog_->wasCanceled() && ++stepsSinceLook_ >= stride_) {
     const qint64 now = ClockMs();
+    stride_ = now - lastLook_ < kQuickLookMs ? qMin(stride_ * 2, kMaxStepsPerLook) : 1;
+    stepsSinceLook_ = 0;
+    lastLook_ = now;
     if (now - lastUpdate_ >= kUpdateEveryMs) {
       lastUpdate_ = now;
       dialog_->setValue(qBound(dialog_->minimum(), done, dialog_->maximum()));

@@ -1,11 +1,13 @@
 #pragma once
-// How far a long export is. A progress dialog with 取消 shows once the work has taken a
-// second (by the platform clock, which tests fix and advance); from then on the dialog is
-// updated and the application handles its events every 50 ms or so, so the windows keep
-// painting. The dialog is application-modal: while it is up no window takes input, so
-// no other command (another export among them) starts in the middle of this one. A cancelled
-// export stops at its next step and leaves no new file (the writers write to a temporary
-// file and remove what they wrote).
+// How far a long export (or the preparation of a preview) is. A progress dialog with 取消
+// shows once the work has taken a second (by the platform clock, which tests fix and
+// advance); from then on the dialog is updated and the application handles its events every
+// 50 ms or so, so the windows keep painting. The clock is read at every step while steps are
+// slow (a page of a picture export) and at every few steps while they are quick (a row), so a
+// slow step is not left waiting for others. The dialog is application-modal: while it is up
+// no window takes input, so no other command (another export among them) starts in the
+// middle of this one. A cancelled export stops at its next step and leaves no new file (the
+// writers write to a temporary file and remove what they wrote).
 //
 //   ExportProgress progress(this, path);
 //   options.progress = &progress;
@@ -41,7 +43,9 @@ class ExportProgress {
 
  private:
   std::unique_ptr<QProgressDialog> dialog_;
-  qint64 started_ = 0, lastUpdate_ = 0;  // ms, the platform clock
+  qint64 started_ = 0, lastUpdate_ = 0, lastLook_ = 0;  // ms, the platform clock
+  int stride_ = 1;           // steps between two looks at the clock
+  int stepsSinceLook_ = 0;
   bool cancelled_ = false;
 };
 

@@ -891,15 +891,29 @@ class TestExport : public QObject {
 
   // A long export shows its dialog once it has taken a second, not before; from then on the
   // application's events are handled (a queued call runs, the windows paint) while it runs.
+  // Quick steps and slow ones alike: a slow step (a page drawn) is followed by a look at the
+  // clock, not left for fifteen more.
+  void progressShowsAndPaints_data() {
+    QTest::addColumn<int>("msPerStep");
+    QTest::addColumn<int>("shownAt");
+    QTest::addColumn<int>("lastValue");
+    // Every row looked at; an update every 60 ms: the first past a second at row 51 (1020 ms).
+    QTest::newRow("rows of 20 ms") << 20 << 52 << 198;
+    // Every page looked at and shown: the first past a second at page 3 (1200 ms).
+    QTest::newRow("pages of 400 ms") << 400 << 4 << 199;
+  }
   void progressShowsAndPaints() {
+    QFETCH(int, msPerStep);
+    QFETCH(int, shownAt);
+    QFETCH(int, lastValue);
     TestClock::Set(QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
     bool queuedRan = false;
     QObject context;  // the call is dropped with it, should the export never let it run
     QTimer::singleShot(0, &context, [&] { queuedRan = true; });
-    int shownAt = 0, ranAt = 0, value = 0;
+    int shown = 0, ranAt = 0, value = 0;
     SetExportProgressHook([&](QProgressDialog* dialog, int done) {
-      TestClock::Advance(20);  // each row takes 20 ms
-      if (!shownAt && dialog->isVisible()) shownAt = done;
+      TestClock::Advance(msPerStep);
+      if (!shown && dialog->isVisible()) shown = done;
       if (!ranAt && queuedRan) ranAt = done;
       value = dialog->value();
     });
@@ -911,10 +925,11 @@ class TestExport : public QObject {
       QString error;
       QVERIFY2(ExportTableToFile(HugeTable(200), ExportFormat::Csv, path, &error, options), qPrintable(error));
     }
-    // Shown at the first look at the clock past a second (row 64: 1280 ms), seen from the next row.
-    QCOMPARE(shownAt, 65);
-    QCOMPARE(ranAt, 65);
-    QVERIFY2(value >= 192, qPrintable(QString::number(value)));
+    // Shown at the first update past a second, seen from the next step on (as is the value
+    // the last update set).
+    QCOMPARE(shown, shownAt);
+    QCOMPARE(ranAt, shownAt);
+    QCOMPARE(value, lastValue);
     QCOMPARE(QString::fromUtf8(ReadAll(path).mid(3)).count("\r\n"), 201);
   }
 
