@@ -7,7 +7,9 @@ DictionaryDescriptor GhdwDescriptor() {
   d.table = QStringLiteral("Dict_DWName");
   d.key = QStringLiteral("bm");
   d.right = QStringLiteral("117");
-  d.caption = QString();
+  // Titled by its menu entry, as the goods form is: without a caption Qt shows the program's
+  // name, and every window read "Morvane".
+  d.caption = QStringLiteral("供货单位设置");
   d.size = QSize(728, 518);
   d.maximise = false;
   d.columns = {

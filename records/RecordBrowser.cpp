@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
@@ -102,6 +103,17 @@ void RecordBrowser::Setup(const Controls& c) {
     if (q && q->State() == DataSetState::Edit) q->Cancel();
   });
   grid->SetCellCheck([this](int column, const QString& text) { return CheckCell(column, text); });
+  // The list says how many records it holds, after every query, refresh and delete.
+  if (QLabel* count = c.count) {
+    const auto showCount = [grid, count] {
+      const Query* q = grid->DataSet();
+      count->setText(QStringLiteral("共%1条记录").arg(q && q->Active() ? q->RecordCount() : 0));
+    };
+    connect(grid->model(), &QAbstractItemModel::modelReset, count, showCount);
+    connect(grid->model(), &QAbstractItemModel::rowsInserted, count, showCount);
+    connect(grid->model(), &QAbstractItemModel::rowsRemoved, count, showCount);
+    showCount();
+  }
   InstallUpdateHooks();
   auto bind = [this](QAbstractButton* b, void (RecordBrowser::*handler)()) {
     if (b) connect(b, &QAbstractButton::clicked, this, handler);

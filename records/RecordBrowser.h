@@ -19,6 +19,7 @@
 
 class QAbstractButton;
 class QAction;
+class QLabel;
 class QTimer;
 class Report;
 class TDBGrid;
@@ -99,6 +100,7 @@ class RecordBrowser : public QDialog {
     QAction* n1 = nullptr;
     QAction* n2 = nullptr;
     QAction* n5 = nullptr;
+    QLabel* count = nullptr;  // how many records the list holds: "共N条记录"
   };
   // Connects the controls to the commands; then FormCreate.
   void Setup(const Controls& controls);

@@ -58,6 +58,7 @@ Tfmunitfhdxxbf::Tfmunitfhdxxbf(QWidget* parent) : RecordBrowser(parent), ui(new 
   c.n1 = ui->N1;
   c.n2 = ui->N2;
   c.n5 = ui->N5;
+  c.count = ui->lblCount;
   Setup(c);
 }
 

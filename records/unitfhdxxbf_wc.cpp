@@ -75,6 +75,7 @@ Tfmunitfhdxxbf_wc::Tfmunitfhdxxbf_wc(QWidget* parent) : RecordBrowser(parent), u
   c.n1 = ui->N1;
   c.n2 = ui->N2;
   c.n5 = ui->N5;
+  c.count = ui->lblCount;
   Setup(c);
 }
 

@@ -1,6 +1,8 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMap>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -10,6 +12,9 @@
 #include <cstdio>
 
 namespace {
+
+// Room a title bar takes beside the caption: the window's icon, its buttons, the margins.
+constexpr int kTitleBarRoomPx = 160;
 
 MessageBoxHandler g_handler;
 QString g_applicationTitle = QStringLiteral("Morvane");
@@ -80,6 +85,14 @@ int ShowRealBox(const MessageBoxRecord& record, QWidget* parent) {
     resultOf.insert(button, result);
     if (result == defaultResult) box.setDefaultButton(button);
     if (result == escapeResult) box.setEscapeButton(button);
+  }
+  // The window's title bar holds the caption beside its icon and buttons; sized to its text
+  // alone, a box with a short text showed its caption as "...". It is kept wide enough for
+  // both (the box sizes itself by its layout's minimum width).
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int titleWidth = QFontMetrics(box.font()).horizontalAdvance(record.caption) + kTitleBarRoomPx;
+    grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
   }
   // exec() runs a nested event loop, so queued events (serial data, timers) go on arriving
   // while the box waits for the user.

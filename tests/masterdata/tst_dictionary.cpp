@@ -225,6 +225,8 @@ class TstDictionary : public QObject {
   void listCommands();
   void byteLimits();
   void sharedListPrint();
+  void titled_data() { Members(); }
+  void titled();
 
  private:
   void Members() {
@@ -764,6 +766,17 @@ void TstDictionary::exportNames() {
 
 // 打印 of the supplier list after a find and with a hidden column: the rows found, numbered
 // from 1, the hidden column empty, "合计数" with the number of rows.
+// Every dictionary window says what it is: none is left without a caption, which shows the
+// program's name; the supplier form is titled by its menu entry.
+void TstDictionary::titled() {
+  QFETCH(int, member);
+  const Member& m = kMembers[member];
+  auto f = Open(m);
+  QVERIFY(!f->windowTitle().isEmpty());
+  QVERIFY(f->windowTitle() != QStringLiteral("Morvane"));
+  if (qstrcmp(m.cls, "Tfmghdw") == 0) QCOMPARE(f->windowTitle(), QStringLiteral("供货单位设置"));
+}
+
 void TstDictionary::supplierPrint() {
   fx.Exec(QStringLiteral("insert into Dict_DWName (bm, ghdw, zjf, dz) values ('001', '钢铁公司', 'GT', '北京路1号'), "
                          "('002', '水泥厂', 'SN', '南京路2号'), ('003', '钢材市场', 'GC', '上海路3号')"));

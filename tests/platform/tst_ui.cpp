@@ -78,6 +78,8 @@ class tst_ui : public QObject {
   void messageDlgCaptionIconDefault();
   void realBoxShowsExactlyAndMapsButtons_data();
   void realBoxShowsExactlyAndMapsButtons();
+  void realBoxWideEnoughForItsCaption_data();
+  void realBoxWideEnoughForItsCaption();
   void boxFromWorkerThreadRunsOnUiThread();
 
   void hookDrivesForm_data();
@@ -260,6 +262,30 @@ void tst_ui::realBoxShowsExactlyAndMapsButtons() {
   std::sort(seenLabels.begin(), seenLabels.end());
   std::sort(labels.begin(), labels.end());
   QCOMPARE(seenLabels, labels);
+}
+
+void tst_ui::realBoxWideEnoughForItsCaption_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("caption");
+  QTest::newRow("short text") << QStringLiteral("连接成功!") << QStringLiteral("提示");
+  QTest::newRow("long caption") << QStringLiteral("好") << QStringLiteral("数据库连接测试结果（中心服务器）");
+}
+
+// A box with a short text still shows its caption whole: its title bar holds the caption with
+// room for the window's icon and buttons (a narrow box showed "提示" as "...").
+void tst_ui::realBoxWideEnoughForItsCaption() {
+  QFETCH(QString, text);
+  QFETCH(QString, caption);
+  int width = 0, needed = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    width = box->width();
+    needed = QFontMetrics(box->font()).horizontalAdvance(caption) + 150;
+    box->buttons().first()->click();
+  });
+  MessageBox(text, caption, MsgButtons::Ok, MsgIcon::Information);
+  QVERIFY2(width >= needed && needed > 150, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
 }
 
 void tst_ui::boxFromWorkerThreadRunsOnUiThread() {

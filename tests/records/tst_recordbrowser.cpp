@@ -186,6 +186,20 @@ class TstRecordBrowser : public QObject {
     QCOMPARE(DM->qryOpenDs->RecordCount(), 2);
   }
 
+  // The browser says how many records its list holds: none at the start, then after each
+  // query, refresh and sort.
+  void countShown() {
+    SetModalHook(QStringLiteral("Tfmzhacx"), [&](QDialog* d) { static_cast<Tfmzhacx*>(d)->BitBtn2Click(); });
+    Tfmunitfhdxxbf f;
+    QCOMPARE(f.ui->lblCount->text(), QStringLiteral("共0条记录"));
+    f.ui->suiButton1->click();
+    QCOMPARE(f.ui->lblCount->text(), QStringLiteral("共2条记录"));  // today's
+    f.RefreshClick();
+    QCOMPARE(f.ui->lblCount->text(), QStringLiteral("共3条记录"));
+    f.TitleClick(Col(QStringLiteral("车号")));
+    QCOMPARE(f.ui->lblCount->text(), QStringLiteral("共3条记录"));
+  }
+
   // 刷新 lists every record newest first and marks the plain refresh; heading clicks sort
   // ascending, descending, ascending, and another heading ascending.
   void refreshAndSort() {

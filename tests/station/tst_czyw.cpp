@@ -51,6 +51,7 @@ class TstCzyw : public QObject {
   void settingsMirrors();
   void missingRowsKeepMirrors();
   void deviceStateOutlivesScreen();
+  void titled();
   void stationType_data();
   void stationType();
   void weightRights_data();
@@ -277,6 +278,11 @@ void TstCzyw::stationType_data() {
   QTest::newRow("one indicator") << "1" << "pm_k" << false << true;
   QTest::newRow("two indicators") << "2" << "pm_mz" << true << false;
   QTest::newRow("neither") << "3" << "" << true << false;
+}
+
+// The weighing screen is titled by what it is, as its menu entry names it.
+void TstCzyw::titled() {
+  Open([&](Tfwczyw& f) { QCOMPARE(f.windowTitle(), QStringLiteral("称重")); });
 }
 
 void TstCzyw::stationType() {
