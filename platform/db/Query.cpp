@@ -778,12 +778,12 @@ QString PlainDecimalText(const QString& t) {
 }
 }  // namespace
 
-QString Query::CellText(int row, int col, NumberText form) const {
+QString Query::CellText(int row, int col, NumberForm form) const {
   if (store_.IsNull(row, col)) return QString();
   const QString t = store_.Text(row, col);
   switch (kinds_[col]) {
     case FieldKind::Float: {
-      if (form == NumberText::AsStored) {
+      if (form == NumberForm::AsStored) {
         const QString plain = PlainDecimalText(t);
         if (!plain.isEmpty()) return plain;
       }
@@ -793,7 +793,7 @@ QString Query::CellText(int row, int col, NumberText form) const {
     case FieldKind::Integer: {
       // An integer column of the file engine can still hold "5.0" or "5.5".
       if (!t.contains(QLatin1Char('.'))) return t;
-      if (form == NumberText::AsStored) {
+      if (form == NumberForm::AsStored) {
         const QString plain = PlainDecimalText(t);
         if (!plain.isEmpty()) return plain;
       }

@@ -18,7 +18,7 @@ class Query;
 class QueryModel;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
-enum class NumberText { General, AsStored };
+enum class NumberForm { General, AsStored };
 
 // A handle on one field of a dataset's current row (Delphi's TField).
 class Field {
@@ -153,7 +153,7 @@ class Query : public QObject {
   // the server's decimal text, a table column's real on SQLite in the shortest digits that read
   // back as it (trailing decimal zeros dropped either way), so a report prints and sums it
   // exactly. A number written with an exponent shows in the general form either way.
-  QString CellText(int row, int col, NumberText form = NumberText::General) const;
+  QString CellText(int row, int col, NumberForm form = NumberForm::General) const;
   bool CellIsNull(int row, int col) const;
   size_t StoreMemoryBytes() const { return store_.MemoryBytes(); }
   // Lower limits for the row store than its 32-bit ones, so that tests reach its size check.

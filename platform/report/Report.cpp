@@ -259,7 +259,7 @@ class ReportPreparer {
     for (const QString& f : sumFields_) {
       auto it = fields_.constFind(f);
       // A text that is no number adds nothing, as an empty cell.
-      const QString text = it != fields_.cend() ? q_->CellText(row_, *it, NumberText::AsStored) : QString();
+      const QString text = it != fields_.cend() ? q_->CellText(row_, *it, NumberForm::AsStored) : QString();
       for (Totals* t : {&report_, &group_, &page_}) t->sums[f].Add(text);
     }
   }
@@ -351,7 +351,7 @@ class ReportPreparer {
   QString FieldText(const QString& name) const {
     if (!q_ || row_ < 0 || row_ >= q_->RecordCount()) return QString();
     auto it = fields_.constFind(BareName(name).toLower());
-    return it == fields_.cend() ? QString() : q_->CellText(row_, *it, NumberText::AsStored);
+    return it == fields_.cend() ? QString() : q_->CellText(row_, *it, NumberForm::AsStored);
   }
 
   QString FieldFormat(int field) const {
@@ -397,7 +397,7 @@ class ReportPreparer {
       auto it = fields_.constFind(name.toLower());
       if (it != fields_.cend()) {
         if (row_ < 0 || row_ >= q_->RecordCount()) return QString();
-        const QString text = q_->CellText(row_, *it, NumberText::AsStored);
+        const QString text = q_->CellText(row_, *it, NumberForm::AsStored);
         const FieldKind kind = q_->FieldKindAt(*it);
         if ((kind == FieldKind::Integer || kind == FieldKind::Float) && !text.isEmpty()) {
           *number = true;
@@ -562,7 +562,7 @@ std::vector<GridColumn> GridColumnsOf(Query& query) {
       QString widest;
       DecimalSum sum;  // as the report sums it
       for (int r = 0; r < rows; ++r) {
-        const QString text = query.CellText(r, i, NumberText::AsStored);
+        const QString text = query.CellText(r, i, NumberForm::AsStored);
         sum.Add(text);
         if (text.size() > widest.size()) widest = text;
       }

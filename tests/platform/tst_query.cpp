@@ -350,9 +350,9 @@ class TestQuery : public QObject {
     QCOMPARE(q.Fields(0).Kind(), FieldKind::Float);
     QTEST(q.CellText(0, 0), "general");
     QTEST(q.FieldByName("qty").AsString(), "general");
-    QTEST(q.CellText(0, 0, NumberText::AsStored), TestFixture::IsPostgres() ? "server" : "file");
+    QTEST(q.CellText(0, 0, NumberForm::AsStored), TestFixture::IsPostgres() ? "server" : "file");
     // A computed value: exact on the server, the engine's 15 digits on SQLite.
-    QTEST(q.CellText(0, 1, NumberText::AsStored), TestFixture::IsPostgres() ? "server" : "general");
+    QTEST(q.CellText(0, 1, NumberForm::AsStored), TestFixture::IsPostgres() ? "server" : "general");
   }
 
   // The server's booleans read as the file engine stores them: 1 and 0.
