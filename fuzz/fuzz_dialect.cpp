@@ -216,7 +216,8 @@ void CheckSplit(const QString& sql) {
 }
 
 // The report check refuses with a DbError or passes, on any text; upper-casing the words keeps
-// every literal, quoted name and comment; each clause found is its keyword.
+// every literal, quoted name and comment; each clause found is its keyword; the branches of a
+// statement are pieces of it in order.
 void CheckReportText(const QString& sql) {
   for (const DbEngine engine : {DbEngine::Sqlite, DbEngine::Postgres}) {
     try {
@@ -235,6 +236,16 @@ void CheckReportText(const QString& sql) {
     return pos < 0 || QStringView(sql).mid(pos, int(qstrlen(word))).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
   };
   FUZZ_CHECK(at(c.where, "where") && at(c.group, "group") && at(c.order, "order"), Shown(sql));
+  // The branches follow each other in the text, each WHERE inside its own branch's head.
+  const StatementBranches b = FindStatementBranches(sql);
+  int taken = 0;
+  for (const StatementBranch& branch : b.branches) {
+    FUZZ_CHECK(taken <= branch.start && branch.start <= branch.insert && branch.insert <= branch.stop, Shown(sql));
+    FUZZ_CHECK(branch.where < 0 || (branch.start <= branch.where && branch.where < branch.insert && at(branch.where, "where")),
+               Shown(sql));
+    taken = branch.stop;
+  }
+  FUZZ_CHECK(taken <= b.end && b.end <= sql.size() && (b.order < 0 || (taken <= b.order && b.order < b.end)), Shown(sql));
 }
 
 }  // namespace

@@ -38,14 +38,12 @@ void PeriodReportDialog::sp_jsyClick() {
 
 QString PeriodReportDialog::Statement() const {
   const SplicedReport s = SpliceReportWhere(RunningReport().sql);
-  QString condition;
-  if (SpanMode()) {
-    condition = PeriodSpanCondition(period_, s.hasWhere, {c_.dtpDateFr2->date(), c_.dtptimeFr2->time()},
-                                    {c_.dtpDatestop2->date(), c_.dtptimestop2->time()});
-  } else {
-    condition = PeriodCondition(period_, s.hasWhere, c_.sp_n->value(), c_.sp_y ? c_.sp_y->value() : 0);
-  }
-  return PeriodStatement(s, condition);
+  const ConditionBound from{c_.dtpDateFr2->date(), c_.dtptimeFr2->time()};
+  const ConditionBound to{c_.dtpDatestop2->date(), c_.dtptimestop2->time()};
+  const int year = c_.sp_n->value(), part = c_.sp_y ? c_.sp_y->value() : 0;
+  return PeriodStatement(s, [&](bool hasWhere) {
+    return SpanMode() ? PeriodSpanCondition(period_, hasWhere, from, to) : PeriodCondition(period_, hasWhere, year, part);
+  });
 }
 
 void PeriodReportDialog::RunQuery() {

@@ -132,45 +132,59 @@ ReportSqlResult GenerateReportSql(const ReportSqlInputs& in) {
   return r;
 }
 
+namespace {
+// What follows a piece must not end up in its closing -- comment.
+QString CloseLine(QString piece) {
+  if (EndsInLineComment(piece)) piece += QLatin1Char('\n');
+  return piece;
+}
+}  // namespace
+
 SplicedReport SpliceReportWhere(const QString& statement) {
   SplicedReport s;
-  QString stmt = statement;
   // The statement's own clauses, found by their tokens: a WHERE in a literal, a comment or a
   // sub-select is no place for the conditions.
-  const int order = FindStatementClauses(stmt).order;
-  if (order >= 0) {
-    s.order = stmt.mid(order);
-    stmt = stmt.left(order).trimmed();
+  const StatementBranches found = FindStatementBranches(statement);
+  int taken = 0;
+  for (const StatementBranch& b : found.branches) {
+    ReportBranch r;
+    r.lead = CloseLine(statement.mid(taken, b.start - taken).trimmed());
+    r.head = statement.mid(b.start, b.insert - b.start).trimmed();
+    r.group = CloseLine(statement.mid(b.insert, b.stop - b.insert).trimmed());
+    r.hasWhere = b.where >= 0;
+    // The stored condition in parentheses, so that the conditions joined with and hold for all
+    // of it (an or in it would otherwise take them for one branch only).
+    if (r.hasWhere) {
+      const int after = b.where - b.start + 5;
+      r.head = r.head.left(after) + QStringLiteral(" (") + CloseLine(r.head.mid(after).trimmed()) + QLatin1Char(')');
+    }
+    r.head = CloseLine(r.head);
+    s.branches << r;
+    taken = b.stop;
   }
-  const StatementClauses c = FindStatementClauses(stmt);
-  s.hasWhere = c.where >= 0;
-  if (c.group >= 0) {
-    s.group = stmt.mid(c.group).trimmed();
-    s.head = stmt.left(c.group).trimmed();
-  } else {
-    s.head = stmt;
-  }
-  // What follows a piece must not end up in its closing -- comment.
-  const auto closeLine = [](QString piece) {
-    if (EndsInLineComment(piece)) piece += QLatin1Char('\n');
-    return piece;
-  };
-  // The stored condition in parentheses, so that the conditions joined with and hold for all
-  // of it (an or in it would otherwise take them for one branch only).
-  if (s.hasWhere && c.where < s.head.size()) {
-    const int after = c.where + 5;
-    s.head = s.head.left(after) + QStringLiteral(" (") + closeLine(s.head.mid(after).trimmed()) + QLatin1Char(')');
-  }
-  s.head = closeLine(s.head);
-  s.group = closeLine(s.group);
+  if (found.order >= 0) s.order = statement.mid(found.order, found.end - found.order);
   return s;
+}
+
+QString SplicedReport::Join(const std::function<QString(const ReportBranch&)>& piece) const {
+  QString out;
+  for (int i = 0; i < branches.size(); ++i) {
+    const ReportBranch& b = branches.at(i);
+    if (i > 0) out += QLatin1Char(' ');
+    if (!b.lead.isEmpty()) out += b.lead + QLatin1Char(' ');
+    out += piece(b);
+  }
+  return out;
 }
 
 QString ReportRunStatement(const QString& reportSql, const ConditionInputs& inputs) {
   const SplicedReport s = SpliceReportWhere(reportSql);
-  const QString text =
-      s.head + (s.hasWhere ? QStringLiteral(" and ") : QStringLiteral(" where ")) + BuildConditionWhere(inputs);
-  return QStringLiteral(" ") + text + QStringLiteral(" ") + s.group + QStringLiteral(" ") + s.order;
+  const QString condition = BuildConditionWhere(inputs);
+  const QString text = s.Join([&condition](const ReportBranch& b) {
+    return b.head + (b.hasWhere ? QStringLiteral(" and ") : QStringLiteral(" where ")) + condition +
+           QStringLiteral(" ") + b.group;
+  });
+  return QStringLiteral(" ") + text + QStringLiteral(" ") + s.order;
 }
 
 QString ReportRunHeading(const ConditionInputs& inputs) {
@@ -230,6 +244,7 @@ QString PeriodSpanCondition(ReportPeriod period, bool hasWhere, const ConditionB
          QuotedStr(FormatConditionBound(to));
 }
 
-QString PeriodStatement(const SplicedReport& report, const QString& condition) {
-  return report.head + condition + report.group + QStringLiteral(" ") + report.order;
+QString PeriodStatement(const SplicedReport& report, const std::function<QString(bool hasWhere)>& condition) {
+  return report.Join([&condition](const ReportBranch& b) { return b.head + condition(b.hasWhere) + b.group; }) +
+         QStringLiteral(" ") + report.order;
 }

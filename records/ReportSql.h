@@ -56,21 +56,30 @@ struct ReportSqlResult {
 // valid alias, a sort code that is no plain identifier.
 ReportSqlResult GenerateReportSql(const ReportSqlInputs& inputs);
 
-// A stored statement (trimmed, its words upper-cased) split so that conditions go between its
-// FROM part and its GROUP BY and ORDER BY parts: the statement's own WHERE, GROUP BY and ORDER BY,
-// found by the SQL tokenizer (never in a literal, a comment or a sub-select). A stored
+// A stored statement (trimmed, its words upper-cased) split so that conditions go into every
+// select whose rows it returns: between each one's FROM part and its GROUP BY, HAVING or WINDOW,
+// and before the ORDER BY, LIMIT, OFFSET or FETCH of the whole statement. A union, intersect
+// or except thus filters every side of it, never one alone. The clauses are found by the SQL
+// tokenizer (never in a literal, a comment or a sub-select); a closing ";" is dropped. A stored
 // condition stands in parentheses in head ("... WHERE (a or b)"), so that the conditions joined
 // after it with and hold for all of it.
-struct SplicedReport {
-  QString head;   // the statement before GROUP (trimmed)
-  QString group;  // from GROUP up to ORDER (trimmed), or empty
-  QString order;  // from ORDER to the end, or empty
+struct ReportBranch {
+  QString lead;   // what stands before it: a compound operator ("UNION ALL"), opening parentheses
+  QString head;   // the select before its GROUP BY (trimmed)
+  QString group;  // from GROUP BY (or HAVING, WINDOW) up to the next select or the order part, or empty
   bool hasWhere = false;
+};
+struct SplicedReport {
+  QVector<ReportBranch> branches;  // one for a plain select
+  QString order;  // from ORDER BY (or LIMIT, OFFSET, FETCH) to the end, or empty
+  // The branches joined, each with its lead before it and put together by piece (its head, a
+  // condition, its group); the order part is the caller's.
+  QString Join(const std::function<QString(const ReportBranch&)>& piece) const;
 };
 SplicedReport SpliceReportWhere(const QString& statement);
 
 // The free-criteria run: " " + head + " where " (" and " after a stored WHERE) + the
-// condition pieces + " " + group + " " + order.
+// condition pieces + " " + group (in every branch) + " " + order.
 QString ReportRunStatement(const QString& reportSql, const ConditionInputs& inputs);
 // "称重时间从:" + A + "到:" + B: the bounds of time range 2 when it is on, else of time
 // range 1 when it is on, else empty.
@@ -82,5 +91,5 @@ enum class ReportPeriod { Month, Quarter, Year };
 QString PeriodCondition(ReportPeriod period, bool hasWhere, int year, int part);
 // The span condition of a period dialog's second-weighing-time span.
 QString PeriodSpanCondition(ReportPeriod period, bool hasWhere, const ConditionBound& from, const ConditionBound& to);
-// head + condition + group + " " + order.
-QString PeriodStatement(const SplicedReport& report, const QString& condition);
+// head + condition + group (each branch its own condition, by whether it has a WHERE) + " " + order.
+QString PeriodStatement(const SplicedReport& report, const std::function<QString(bool hasWhere)>& condition);

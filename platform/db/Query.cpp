@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -45,15 +46,20 @@ FieldKind KindFromSqliteValues(unsigned mask) {
   return FieldKind::Text;
 }
 
-// SQLite's text of a REAL value (its "%!.15g": 15 significant digits, trailing zeros dropped,
-// a whole number keeps ".0", the exponent form below 1e-4 and from 1e15 on), written here for
-// a value whose shortest decimal form has at most 15 digits: rounded to 15 digits such a value
-// gives those digits back, so the text is the engine's own, at a fraction of the engine's cost
-// (its formatting was a fifth of a large browser's open). Returns the length written to out
-// (at least 32 bytes), or 0 for any other value, whose text the engine is asked for. Subnormal
-// values have fewer digits than 15, so their shortest form is shorter than the engine's text.
-size_t SqliteRealText(double v, char* out) {
-  if (!std::isfinite(v) || (v != 0 && std::fabs(v) < std::numeric_limits<double>::min())) return 0;
+// The text of a REAL value in the shape of SQLite's own ("%!.15g": trailing zeros dropped, a
+// whole number keeps ".0", the exponent form below 1e-4 and from 1e15 on). RealDigits::Engine
+// writes it for a value whose shortest decimal form has at most 15 digits: rounded to 15 digits
+// such a value gives those digits back, so the text is the engine's own, at a fraction of the
+// engine's cost (its formatting was a fifth of a large browser's open); any other value (more
+// digits, subnormal: its shortest form is shorter than the engine's 15 digits) gives 0, and the
+// engine is asked. RealDigits::Shortest writes the shortest digits that read back as the value
+// for every finite value (up to 17): what a table column holds, where 99999999999999.99 is held
+// as ...99.984375 and the engine's 15 digits would say 100000000000000. Returns the length
+// written to out (at least 32 bytes), or 0.
+enum class RealDigits { Engine, Shortest };
+size_t SqliteRealText(double v, char* out, RealDigits mode) {
+  if (!std::isfinite(v)) return 0;
+  if (mode == RealDigits::Engine && v != 0 && std::fabs(v) < std::numeric_limits<double>::min()) return 0;
   if (v == 0) {  // -0.0 too: the engine writes no sign
     std::memcpy(out, "0.0", 3);
     return 3;
@@ -69,7 +75,7 @@ size_t SqliteRealText(double v, char* out) {
   int count = 0;
   for (; p < r.ptr && *p != 'e'; ++p) {
     if (*p == '.') continue;
-    if (count == 15) return 0;
+    if ((count == 15 && mode == RealDigits::Engine) || count == 20) return 0;
     digits[count++] = *p;
   }
   if (p == r.ptr) return 0;
@@ -242,7 +248,10 @@ void Query::FetchSqlite(const QString& sql) {
       } else {
         if (type == SQLITE_FLOAT) {
           char text[32];
-          const size_t n = SqliteRealText(sqlite3_column_double(st, c), text);
+          // A table column's value as it is held; an expression's (a sum, an average) as the
+          // engine writes it, whose 15 digits leave out the binary noise of its arithmetic.
+          const size_t n = SqliteRealText(sqlite3_column_double(st, c), text,
+                                          declared[c] ? RealDigits::Shortest : RealDigits::Engine);
           if (n > 0) {
             store_.AddCell(text, n);
             continue;
@@ -740,23 +749,60 @@ Field Query::FieldByName(const QString& name) {
 
 FieldKind Query::FieldKindAt(int index) const { return kinds_[index]; }
 
-QString Query::CellText(int row, int col) const {
+namespace {
+// A number written plainly ("-12.3400", "5.0", "0.5"), as the server writes a numeric and the
+// dataset a table column's real: without its trailing decimal zeros (and a point left alone)
+// and a "+". Empty for any other text (an exponent, infinity, a separator).
+QString PlainDecimalText(const QString& t) {
+  int i = 0;
+  const int n = t.size();
+  const bool negative = i < n && t[i] == QLatin1Char('-');
+  if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) ++i;
+  const int whole = i;
+  while (i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) ++i;
+  if (i == whole) return QString();
+  int end = i;
+  if (i < n && t[i] == QLatin1Char('.')) {
+    ++i;
+    while (i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) ++i;
+    end = i;
+    while (t[end - 1] == QLatin1Char('0')) --end;
+    if (t[end - 1] == QLatin1Char('.')) --end;
+  }
+  if (i != n) return QString();
+  int first = whole;  // no leading zeros before the units
+  while (first + 1 < end && t[first] == QLatin1Char('0') && t[first + 1] != QLatin1Char('.')) ++first;
+  const QString digits = t.mid(first, end - first);
+  const bool zero = std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == QLatin1Char('0'); });
+  return negative && !zero ? QLatin1Char('-') + digits : digits;
+}
+}  // namespace
+
+QString Query::CellText(int row, int col, NumberForm form) const {
   if (store_.IsNull(row, col)) return QString();
+  const QString t = store_.Text(row, col);
   switch (kinds_[col]) {
     case FieldKind::Float: {
+      if (form == NumberForm::AsStored) {
+        const QString plain = PlainDecimalText(t);
+        if (!plain.isEmpty()) return plain;
+      }
       double v = 0;
-      const QString t = store_.Text(row, col);
       return TryStrToFloat(t, v) ? FloatToStr(v) : t;
     }
     case FieldKind::Integer: {
       // An integer column of the file engine can still hold "5.0" or "5.5".
-      const QString t = store_.Text(row, col);
+      if (!t.contains(QLatin1Char('.'))) return t;
+      if (form == NumberForm::AsStored) {
+        const QString plain = PlainDecimalText(t);
+        if (!plain.isEmpty()) return plain;
+      }
       double v = 0;
-      if (t.contains(QLatin1Char('.')) && TryStrToFloat(t, v)) return FloatToStr(v);
+      if (TryStrToFloat(t, v)) return FloatToStr(v);
       return t;
     }
     default:
-      return store_.Text(row, col);
+      return t;
   }
 }
 

@@ -18,6 +18,7 @@ class Query;
 class QueryModel;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
+enum class NumberForm { General, AsStored };
 
 // A handle on one field of a dataset's current row (Delphi's TField).
 class Field {
@@ -147,8 +148,12 @@ class Query : public QObject {
   // A table model for grids; it resets when the query reopens and follows the current row.
   QueryModel* Model();
 
-  // Cell access for the model and fields (row is 0-based).
-  QString CellText(int row, int col) const;
+  // Cell access for the model and fields (row is 0-based). A number in Delphi's general form (up
+  // to 15 significant digits) as grids and forms show it, or AsStored as the column holds it:
+  // the server's decimal text, a table column's real on SQLite in the shortest digits that read
+  // back as it (trailing decimal zeros dropped either way), so a report prints and sums it
+  // exactly. A number written with an exponent shows in the general form either way.
+  QString CellText(int row, int col, NumberForm form = NumberForm::General) const;
   bool CellIsNull(int row, int col) const;
   size_t StoreMemoryBytes() const { return store_.MemoryBytes(); }
   // Lower limits for the row store than its 32-bit ones, so that tests reach its size check.

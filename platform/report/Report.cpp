@@ -266,7 +266,7 @@ class ReportPreparer {
     for (const QString& f : sumFields_) {
       auto it = fields_.constFind(f);
       // A text that is no number adds nothing, as an empty cell.
-      const QString text = it != fields_.cend() ? q_->CellText(row_, *it) : QString();
+      const QString text = it != fields_.cend() ? q_->CellText(row_, *it, NumberForm::AsStored) : QString();
       for (Totals* t : {&report_, &group_, &page_}) t->sums[f].Add(text);
     }
   }
@@ -358,7 +358,7 @@ class ReportPreparer {
   QString FieldText(const QString& name) const {
     if (!q_ || row_ < 0 || row_ >= q_->RecordCount()) return QString();
     auto it = fields_.constFind(BareName(name).toLower());
-    return it == fields_.cend() ? QString() : q_->CellText(row_, *it);
+    return it == fields_.cend() ? QString() : q_->CellText(row_, *it, NumberForm::AsStored);
   }
 
   QString FieldFormat(int field) const {
@@ -372,7 +372,7 @@ class ReportPreparer {
   }
 
   // The bracket's text; *number when it is a number, its value in *value, and the exact value
-  // in *exact for a sum.
+  // in *exact for a sum and a number field (as the column holds it).
   QString Evaluate(const QString& expression, bool* number, double* value, std::optional<decimal_digits::Decimal>* exact) {
     const QString e = expression.trimmed();
     const QString upper = e.toUpper();
@@ -404,13 +404,16 @@ class ReportPreparer {
       auto it = fields_.constFind(name.toLower());
       if (it != fields_.cend()) {
         if (row_ < 0 || row_ >= q_->RecordCount()) return QString();
-        const QString text = q_->CellText(row_, *it);
+        const QString text = q_->CellText(row_, *it, NumberForm::AsStored);
         const FieldKind kind = q_->FieldKindAt(*it);
         if ((kind == FieldKind::Integer || kind == FieldKind::Float) && !text.isEmpty()) {
           *number = true;
           *value = text.toDouble();
+          // A pattern rounds the number as the column holds it, not its nearest double.
+          DecimalSum digits;
+          if (digits.Add(text)) *exact = digits.Value();
           const QString format = FieldFormat(*it);
-          if (!format.isEmpty()) return FormatFloat(format, *value);
+          if (!format.isEmpty()) return *exact ? FormatFloat(format, **exact) : FormatFloat(format, *value);
         }
         return text;
       }
@@ -586,7 +589,7 @@ std::vector<GridColumn> GridColumnsOf(Query& query) {
       QString widest;
       DecimalSum sum;  // as the report sums it
       for (int r = 0; r < rows; ++r) {
-        const QString text = query.CellText(r, i);
+        const QString text = query.CellText(r, i, NumberForm::AsStored);
         sum.Add(text);
         if (text.size() > widest.size()) widest = text;
       }

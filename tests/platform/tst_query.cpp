@@ -324,6 +324,37 @@ class TestQuery : public QObject {
     QCOMPARE(q.CellText(0, 0), q.CellText(0, 1));
   }
 
+  // A number of a numeric(18,4) column as grids and forms show it (the general form, 15
+  // significant digits) and as the column holds it (the server's numeric; SQLite's double in
+  // the shortest digits that read back as it), trailing decimal zeros dropped; a computed
+  // value on SQLite as the engine writes it.
+  void numbersAsStored_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("general");
+    QTest::addColumn<QString>("server");  // as stored on PostgreSQL
+    QTest::addColumn<QString>("file");    // as stored on SQLite
+    QTest::newRow("16 digits") << "12345678901234.56" << "12345678901234.6" << "12345678901234.56" << "12345678901234.56";
+    // The double nearest 99999999999999.99 is 99999999999999.984375.
+    QTest::newRow("16 nines") << "99999999999999.99" << "100000000000000" << "99999999999999.99" << "99999999999999.98";
+    QTest::newRow("four decimals") << "-0.0001" << "-0.0001" << "-0.0001" << "-0.0001";
+    QTest::newRow("trailing zeros") << "12.5" << "12.5" << "12.5" << "12.5";
+    QTest::newRow("whole") << "7" << "7" << "7" << "7";
+    QTest::newRow("zero") << "-0.0" << "0" << "0" << "0";
+  }
+  void numbersAsStored() {
+    QFETCH(QString, value);
+    fx.Exec("insert into tq (code, qty, n) values ('X', " + value + ", 9)");
+    Query q(DM->mainConnect);
+    q.SetSQL("select qty, qty * 1 as e from tq where code = 'X'");
+    q.Open();
+    QCOMPARE(q.Fields(0).Kind(), FieldKind::Float);
+    QTEST(q.CellText(0, 0), "general");
+    QTEST(q.FieldByName("qty").AsString(), "general");
+    QTEST(q.CellText(0, 0, NumberForm::AsStored), TestFixture::IsPostgres() ? "server" : "file");
+    // A computed value: exact on the server, the engine's 15 digits on SQLite.
+    QTEST(q.CellText(0, 1, NumberForm::AsStored), TestFixture::IsPostgres() ? "server" : "general");
+  }
+
   // The server's booleans read as the file engine stores them: 1 and 0.
   void booleans_data() {
     QTest::addColumn<QString>("sql");

@@ -664,8 +664,8 @@ class TstReports : public QObject {
   }
 
   // A month of totals without a layout of its own: the default layout gives every number
-  // column the width of its widest value, and nine-digit totals (and a long average) print
-  // whole, inside their cells, on the page and in the PDF.
+  // column the width of its widest value, and nine-digit totals (and a long average, all its
+  // digits) print whole, inside their cells, on the page and in the PDF.
   void monthTotalsPrintWhole() {
     Record("2026-12-01", "沪A1", 400000000.5, true, "B1");
     Record("2026-12-02", "沪A1", 123456789.25, true, "B2");
@@ -680,13 +680,56 @@ class TstReports : public QObject {
     fx.Boxes().Answer(IDOK);
     d.RunQuery();
     QCOMPARE(previewRows_, 2);
-    const QStringList numbers = {"623456789.75", "623456759.75", "207818929.916667", "987654321.5", "987654311.5"};
+    // The average as each engine holds it: the server's numeric to its own scale, SQLite's double
+    // as the engine writes a computed value.
+    const QString average = TestFixture::IsPostgres() ? "207818929.91666667" : "207818929.916667";
+    const QStringList numbers = {"623456789.75", "623456759.75", average, "987654321.5", "987654311.5"};
     const QString wrong = CheckPrintedWhole(previewPages_, numbers, fx.Path("month.pdf"));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     for (const PreparedPage& page : previewPages_)
       for (const PageText& t : page.texts)
         if (numbers.contains(t.text))
           QVERIFY2(TextWidthMm(t.text, t.fontFamily, t.fontSize) + 1 <= t.rect.width(), qPrintable(t.text));
+  }
+
+  // Weights of 16 significant digits print and total as the weight column holds them, in a
+  // pattern too: the server's numeric exactly; on SQLite the double the column holds
+  // (99999999999999.99 is held as ...99.984375), in the shortest digits that read back as it.
+  void numbersAsTheColumnHoldsThem() {
+    for (const auto& [bdh, mz] : {std::pair<const char*, const char*>{"B1", "12345678901234.56"}, {"B2", "99999999999999.99"}})
+      fx.Exec(QString("insert into DICT_CZJL (czrq, czsj2, bdh, ch, mz, sfwc) values ('2026-12-13', "
+                      "'2026-12-13 09:00:00', '%1', '沪A1', %2, '是')")
+                  .arg(bdh, mz));
+    std::vector<GridColumn> columns;
+    for (const char* field : {"磅单号", "毛重", "格式"}) {
+      GridColumn c;
+      c.field = QString::fromUtf8(field);
+      c.width = 60;
+      c.total = c.field != "磅单号";
+      if (c.field == "格式") c.format = "#,##0.00";
+      columns.push_back(c);
+    }
+    Report layout;
+    layout.Template() = MakeGridTemplate("数", "", columns);
+    QDir().mkpath(fx.Path("Report"));
+    QVERIFY(layout.SaveToFile(fx.Path("Report/数.rls")));
+    TF_Main manager;
+    manager.SetRunning({QString(), QString(), fx.Path("Report/数.rls"),
+                        "SELECT BDH AS 磅单号, MZ AS 毛重, MZ AS 格式 FROM DICT_CZJL ORDER BY BDH"});
+    Tfmlj_ybcx d;
+    d.FormShow();
+    d.RunQuery();
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join("\n")));
+    QCOMPARE(previewRows_, 2);
+    const bool server = TestFixture::IsPostgres();
+    const QStringList printed = {"12345678901234.56",
+                                 server ? "99999999999999.99" : "99999999999999.98",
+                                 server ? "112345678901234.55" : "112345678901234.54",
+                                 "12,345,678,901,234.56",
+                                 server ? "99,999,999,999,999.99" : "99,999,999,999,999.98",
+                                 server ? "112,345,678,901,234.55" : "112,345,678,901,234.54"};
+    const QString wrong = CheckPrintedWhole(previewPages_, printed, fx.Path("numbers.pdf"));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong + " in " + previewTexts_.join('|')));
   }
 
   // 100,000 weights of two decimals: every total is the database's sum to the cent, in the
@@ -1052,8 +1095,10 @@ class TstReports : public QObject {
     criteria.to1 = {QDate(2026, 12, 31), QTime(23, 59, 59)};
     QStringList statements{r.sql, ReportRunStatement(stored, criteria)};
     for (const ReportPeriod p : {ReportPeriod::Month, ReportPeriod::Quarter, ReportPeriod::Year}) {
-      statements << PeriodStatement(spliced, PeriodCondition(p, spliced.hasWhere, 2026, p == ReportPeriod::Month ? 12 : 4));
-      statements << PeriodStatement(spliced, PeriodSpanCondition(p, spliced.hasWhere, criteria.from1, criteria.to1));
+      statements << PeriodStatement(
+          spliced, [p](bool hasWhere) { return PeriodCondition(p, hasWhere, 2026, p == ReportPeriod::Month ? 12 : 4); });
+      statements << PeriodStatement(
+          spliced, [&](bool hasWhere) { return PeriodSpanCondition(p, hasWhere, criteria.from1, criteria.to1); });
     }
     for (const QString& sql : statements) {
       QVERIFY2(OpenReportStatement(DM->adqreport, sql), qPrintable(sql + "\n" + fx.Boxes().Texts().join("\n")));
@@ -1183,6 +1228,85 @@ class TstReports : public QObject {
     QCOMPARE(previewRows_, rows);
     QVERIFY(q->Locate("车号", {QString("沪A1")}));
     QCOMPARE(q->FieldByName(field).AsString(), first);
+  }
+
+  // Every row a hand-written statement returns meets the dialogs' condition: each side of a
+  // union (intersect, except) is filtered, and ORDER BY, LIMIT, OFFSET, FETCH and WINDOW keep
+  // their place after it; a closing ";" is dropped. The rows are the day's (the month's)
+  // complete records B1 to B3 with net weights 20, 25 and 30; B4 and B5 are not among them.
+  void conditionOnEveryRow_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("values");  // the field's values in row order (sorted without an order by)
+    QTest::addColumn<bool>("serverOnly");
+    const struct {
+      const char* name;
+      const char* sql;
+      const char* field;
+      const char* values;
+      bool serverOnly;
+    } cases[] = {
+        {"union",
+         "select bdh as 磅单号 from dict_czjl where ch <> '沪A1' union select bdh from dict_czjl where ch = '沪A1'",
+         "磅单号", "B1,B2,B3", false},
+        {"union all, order by",
+         "select ch as 车号, jz as 净重 from dict_czjl union all select '合计', sum(jz) from dict_czjl order by 2 desc",
+         "净重", "75,30,25,20", false},
+        {"except", "select bdh as 磅单号 from dict_czjl except select bdh from dict_czjl where ch = '沪A2' order by 1",
+         "磅单号", "B1,B2", false},
+        {"limit", "select bdh as 磅单号 from dict_czjl order by bdh desc limit 2", "磅单号", "B3,B2", false},
+        {"limit offset", "select bdh as 磅单号 from dict_czjl order by bdh desc limit 2 offset 1", "磅单号", "B2,B1",
+         false},
+        {"window",
+         "select bdh as 磅单号, sum(jz) over w as 累计 from dict_czjl window w as (order by bdh) order by bdh", "累计",
+         "20,45,75", false},
+        {"closing semicolon", "select bdh as 磅单号 from dict_czjl order by bdh;", "磅单号", "B1,B2,B3", false},
+        {"sides in parentheses",
+         "(select bdh as 磅单号 from dict_czjl order by bdh desc limit 2) union all (select bdh from dict_czjl where "
+         "ch = '沪A3') order by 1",
+         "磅单号", "B2,B3", true},
+        {"offset fetch", "select bdh as 磅单号 from dict_czjl order by bdh desc offset 1 rows fetch first 1 rows only",
+         "磅单号", "B2", true},
+    };
+    for (const char* dialog : {"Tfmlj_ybcx", "Tfmzhacx_fz"})
+      for (const auto& c : cases)
+        QTest::addRow("%s %s", dialog, c.name) << QString::fromUtf8(c.sql) << dialog << QString::fromUtf8(c.field)
+                                               << QString::fromUtf8(c.values) << c.serverOnly;
+  }
+  void conditionOnEveryRow() {
+    QFETCH(QString, sql);
+    QFETCH(QString, dialog);
+    QFETCH(QString, field);
+    QFETCH(QString, values);
+    QFETCH(bool, serverOnly);
+    if (serverOnly && !TestFixture::IsPostgres()) QSKIP("the server's syntax");
+    // Today is 2026-12-13.
+    Record("2026-12-13", "沪A1", 30, true, "B1");
+    Record("2026-12-13", "沪A1", 35, true, "B2");
+    Record("2026-12-13", "沪A2", 40, true, "B3");
+    Record("2026-11-02", "沪A3", 50, true, "B4");
+    Record("2026-12-13", "沪A3", 50, false, "B5");
+    Define("条件", dialog == "Tfmlj_ybcx" ? "2" : "1", sql);
+    QDir().mkpath(fx.Path("Report"));
+    Report layout;
+    layout.Template().kind = TemplateKind::Grid;
+    QVERIFY(layout.SaveToFile(fx.Path("Report/条件.rls")));
+    Query* q = dialog == "Tfmlj_ybcx" ? DM->adqreport : DM->ADOQuery_cx;
+    SetModalHook(dialog, [&](QDialog* d) {
+      if (dialog == "Tfmlj_ybcx") static_cast<Tfmlj_ybcx*>(d)->BitBtn1Click();
+      else static_cast<Tfmzhacx_fz*>(d)->ui->BitBtn2->click();
+    });
+    TF_Main f;
+    f.FormShow();
+    QVERIFY(Pick("条件"));
+    f.ToolButton3Click();
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join("\n")));
+    QCOMPARE(previews_.size(), 1);
+    QStringList got;
+    for (q->First(); !q->Eof(); q->Next()) got << q->FieldByName(field).AsString();
+    if (!sql.contains("order by")) got.sort();
+    QCOMPARE(got.join(','), values);
   }
 
   // A statement that runs past the time limit (InforCode 0044, here 0.2 s) is stopped with a

@@ -162,10 +162,58 @@ class TstReportSql : public QObject {
   void splice() {
     QFETCH(QString, stmt);
     const SplicedReport s = SpliceReportWhere(stmt);
-    QTEST(s.head, "head");
-    QTEST(s.group, "group");
+    QCOMPARE(s.branches.size(), 1);
+    QVERIFY(s.branches.first().lead.isEmpty());
+    QTEST(s.branches.first().head, "head");
+    QTEST(s.branches.first().group, "group");
     QTEST(s.order, "order");
-    QTEST(s.hasWhere, "where");
+    QTEST(s.branches.first().hasWhere, "where");
+  }
+
+  // Every select whose rows the statement returns gets the condition ("w" after none of its
+  // own, "a" joined to one), before what groups, orders or cuts its rows; a closing ";" goes.
+  void spliceEveryBranch_data() {
+    QTest::addColumn<QString>("stmt");
+    QTest::addColumn<QString>("spliced");
+    QTest::newRow("union") << "SELECT CH FROM A UNION SELECT CH FROM B WHERE X=1"
+                           << "SELECT CH FROM A w UNION SELECT CH FROM B WHERE (X=1) a ";
+    QTest::newRow("union all, group by in one, order by after")
+        << "SELECT CH, SUM(JZ) FROM A GROUP BY CH UNION ALL SELECT '合计', SUM(JZ) FROM A ORDER BY 1"
+        << "SELECT CH, SUM(JZ) FROM A wGROUP BY CH UNION ALL SELECT '合计', SUM(JZ) FROM A w ORDER BY 1";
+    QTest::newRow("intersect and except all")
+        << "SELECT CH FROM A INTERSECT SELECT CH FROM B EXCEPT ALL SELECT CH FROM C LIMIT 5"
+        << "SELECT CH FROM A w INTERSECT SELECT CH FROM B w EXCEPT ALL SELECT CH FROM C w LIMIT 5";
+    QTest::newRow("limit") << "SELECT CH FROM A LIMIT 50" << "SELECT CH FROM A w LIMIT 50";
+    QTest::newRow("limit offset") << "SELECT CH FROM A LIMIT 50 OFFSET 2" << "SELECT CH FROM A w LIMIT 50 OFFSET 2";
+    QTest::newRow("offset fetch") << "SELECT CH FROM A WHERE X=1 OFFSET 2 ROWS FETCH FIRST 5 ROWS ONLY"
+                                  << "SELECT CH FROM A WHERE (X=1) a OFFSET 2 ROWS FETCH FIRST 5 ROWS ONLY";
+    QTest::newRow("window") << "SELECT CH, SUM(JZ) OVER W FROM A WINDOW W AS (PARTITION BY CH ORDER BY CZRQ) ORDER BY CH"
+                            << "SELECT CH, SUM(JZ) OVER W FROM A wWINDOW W AS (PARTITION BY CH ORDER BY CZRQ) ORDER BY CH";
+    QTest::newRow("having without group by") << "SELECT COUNT(*) FROM A HAVING COUNT(*) > 0"
+                                             << "SELECT COUNT(*) FROM A wHAVING COUNT(*) > 0 ";
+    QTest::newRow("closing semicolon") << "SELECT CH FROM A ORDER BY CH;" << "SELECT CH FROM A w ORDER BY CH";
+    QTest::newRow("closing semicolon and comment") << "SELECT CH FROM A ; -- 月报" << "SELECT CH FROM A w ";
+    QTest::newRow("line comment before union") << "SELECT CH FROM A -- 甲\nUNION SELECT CH FROM B"
+                                               << "SELECT CH FROM A -- 甲\n w UNION SELECT CH FROM B w ";
+    QTest::newRow("sides in parentheses")
+        << "(SELECT CH FROM A ORDER BY CH LIMIT 3) UNION ALL (SELECT CH FROM B WHERE X=1) ORDER BY 1"
+        << "( SELECT CH FROM A wORDER BY CH LIMIT 3) UNION ALL ( SELECT CH FROM B WHERE (X=1) a) ORDER BY 1";
+    QTest::newRow("compound in parentheses")
+        << "SELECT CH FROM A UNION (SELECT CH FROM B EXCEPT SELECT CH FROM C)"
+        << "SELECT CH FROM A w UNION ( SELECT CH FROM B w EXCEPT SELECT CH FROM C w) ";
+    // A union in a with query, a sub-select, a literal or a name is no side of the statement.
+    QTest::newRow("union in a with query")
+        << "WITH X AS (SELECT CH FROM A UNION SELECT CH FROM B) SELECT CH FROM X ORDER BY CH"
+        << "WITH X AS (SELECT CH FROM A UNION SELECT CH FROM B) SELECT CH FROM X w ORDER BY CH";
+    QTest::newRow("union in a sub-select") << "SELECT CH FROM (SELECT CH FROM A UNION SELECT CH FROM B) S"
+                                           << "SELECT CH FROM (SELECT CH FROM A UNION SELECT CH FROM B) S w ";
+    QTest::newRow("union in a literal, a name and a comment")
+        << "SELECT 'UNION' AS \"UNION\" /* UNION */ FROM A" << "SELECT 'UNION' AS \"UNION\" /* UNION */ FROM A w ";
+  }
+  void spliceEveryBranch() {
+    QFETCH(QString, stmt);
+    const auto condition = [](bool hasWhere) { return hasWhere ? QStringLiteral(" a") : QStringLiteral(" w"); };
+    QTEST(PeriodStatement(SpliceReportWhere(stmt), condition), "spliced");
   }
 
   // The criteria dialog: conditions between FROM and GROUP BY, the heading from the range in force.
@@ -182,6 +230,10 @@ class TstReportSql : public QObject {
     const QString joined = ReportRunStatement("SELECT CH FROM DICT_CZJL WHERE PM='煤' ORDER BY CH", in);
     QCOMPARE(joined, " SELECT CH FROM DICT_CZJL WHERE (PM='煤') and " + range1 + complete + "  ORDER BY CH");
     QCOMPARE(joined.count("where", Qt::CaseInsensitive), 1);
+    // Each side of a union gets the whole condition, joined to its own WHERE where it has one.
+    QCOMPARE(ReportRunStatement("SELECT CH FROM A UNION ALL SELECT CH FROM B WHERE PM='煤' ORDER BY 1;", in),
+             " SELECT CH FROM A where " + range1 + complete + "  UNION ALL SELECT CH FROM B WHERE (PM='煤') and " +
+                 range1 + complete + "  ORDER BY 1");
 
     QCOMPARE(ReportRunHeading(in), QString("称重时间从:2026-05-14 00:00:00到:2026-05-14 23:59:59"));
     in.range2 = true;
@@ -245,12 +297,13 @@ class TstReportSql : public QObject {
 
   // GROUP BY follows the condition directly; ORDER BY after one blank.
   void periodStatement() {
+    const auto month = [](bool hasWhere) { return PeriodCondition(ReportPeriod::Month, hasWhere, 2026, 5); };
     const SplicedReport s = SpliceReportWhere("SELECT  CH AS 车号,SUM(MZ) AS  毛重  FROM DICT_CZJL  GROUP BY CH ORDER BY CH");
-    QCOMPARE(PeriodStatement(s, PeriodCondition(ReportPeriod::Month, s.hasWhere, 2026, 5)),
+    QCOMPARE(PeriodStatement(s, month),
              QString("SELECT  CH AS 车号,SUM(MZ) AS  毛重  FROM DICT_CZJL where sfwc='是' and left(czrq,7)='2026-05'GROUP "
                      "BY CH ORDER BY CH"));
     const SplicedReport d = SpliceReportWhere("SELECT  CH AS 车号  FROM DICT_CZJL  ORDER BY CH");
-    QCOMPARE(PeriodStatement(d, PeriodCondition(ReportPeriod::Month, d.hasWhere, 2026, 5)),
+    QCOMPARE(PeriodStatement(d, month),
              QString("SELECT  CH AS 车号  FROM DICT_CZJL where sfwc='是' and left(czrq,7)='2026-05' ORDER BY CH"));
   }
 };
