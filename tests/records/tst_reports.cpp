@@ -1081,6 +1081,10 @@ class TstReports : public QObject {
         << "select json_build_object('ch', ch, 'n', count(*))::text as a from dict_czjl group by ch order by ch" << true
         << false << "a" << "{\"ch\" : \"沪A1\", \"n\" : 2}" << 2;
     QTest::newRow("typeof") << "select typeof(ch) as a from dict_czjl" << false << false << "a" << "text" << 3;
+    QTest::newRow("overlaps")
+        << "select ch as a from dict_czjl where (cast(czrq as date), cast(czrq as date) + 1) overlaps "
+           "(date '2026-12-13', date '2026-12-14') group by ch order by ch"
+        << true << false << "a" << "沪A1" << 2;
     QTest::newRow("with query with column names")
         << "with t(a, b) as (select ch, bdh from dict_czjl) select a as 车号, count(b) as 次数 from t group by a order by a"
         << false << true << "次数" << "2" << 2;
