@@ -992,7 +992,7 @@ class SizeReader {
         const double n = digits(m);
         if (n > 0 && m < format.size() && format[m] == QLatin1Char('$')) {
           k = m + 1;
-          return argument(size_t(n));
+          return argument(n < double(args.size()) ? size_t(n) : args.size());
         }
         return argument(next++);
       }
@@ -1008,7 +1008,7 @@ class SizeReader {
       const double position = digits(m);
       if (position > 0 && m < format.size() && format[m] == QLatin1Char('$')) {
         k = m + 1;
-        next = size_t(position);
+        next = position < double(args.size()) ? size_t(position) : args.size();
       }
       while (k < format.size() && QStringLiteral("-+ #0,!").contains(format[k])) ++k;
       double w = width(k);
