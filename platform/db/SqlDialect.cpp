@@ -618,7 +618,16 @@ QString LiteralContent(const QString& text) {
 class SizeReader {
  public:
   SizeReader(const QString& sql, const std::vector<Token>& toks, const std::vector<int>& closing, bool server)
-      : sql_(sql), toks_(toks), closing_(closing), server_(server), count_(int(toks.size())) {}
+      : sql_(sql), toks_(toks), closing_(closing), server_(server), count_(int(toks.size())), commas_(toks.size()) {
+    // The commas that part each parenthesis's arguments, found once (a call's arguments are
+    // asked for at every level of the expressions around it).
+    std::vector<int> open;
+    for (int k = 0; k < count_; ++k) {
+      if (IsPunct(k, '(') || IsPunct(k, '[')) open.push_back(IsPunct(k, '(') ? k : -1);
+      else if ((IsPunct(k, ')') || IsPunct(k, ']')) && !open.empty()) open.pop_back();
+      else if (IsPunct(k, ',') && !open.empty() && open.back() >= 0) commas_[size_t(open.back())].push_back(k);
+    }
+  }
 
   // The largest absolute value of the expression in tokens [from, to).
   double Number(int from, int to) const {
@@ -646,14 +655,11 @@ class SizeReader {
   std::vector<std::pair<int, int>> Arguments(int open) const {
     std::vector<std::pair<int, int>> args;
     const int close = closing_[size_t(open)];
-    int from = open + 1, depth = 0;
-    for (int k = open + 1; k < close; ++k) {
-      if (IsPunct(k, '(') || IsPunct(k, '[')) ++depth;
-      else if (IsPunct(k, ')') || IsPunct(k, ']')) --depth;
-      else if (depth == 0 && IsPunct(k, ',')) {
-        args.push_back({from, k});
-        from = k + 1;
-      }
+    int from = open + 1;
+    for (const int k : commas_[size_t(open)]) {
+      if (k >= close) break;
+      args.push_back({from, k});
+      from = k + 1;
     }
     if (from < close || !args.empty()) args.push_back({from, close});
     return args;
@@ -1036,6 +1042,7 @@ class SizeReader {
   const std::vector<int>& closing_;
   bool server_;
   int count_;
+  std::vector<std::vector<int>> commas_;  // per opening parenthesis
   mutable int depth_ = 0;
 };
 
