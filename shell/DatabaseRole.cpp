@@ -54,6 +54,52 @@ QString RoleWarning(Connection* connection) {
   return QString();
 }
 
+// A role that can make what a report statement would run without naming it: functions in a
+// schema on its search path (an overload of an allowed name, one named like a keyword the check
+// passes over, an operator or cast behind one), views, and row-level policies on the tables it
+// owns. The install of README gives the database and its tables to an administrative role and
+// the station's role the use of public only.
+QString CreateWarning(Connection* connection) {
+  QString name, schemas, database;
+  bool owner = false, newSchema = false;
+  try {
+    Query q(connection);
+    q.SetSQL(QStringLiteral(
+        "select current_user as rolname, current_database() as db, "
+        "(select string_agg(quote_ident(n.nspname), ', ' order by n.nspname) from pg_namespace n "
+        "where n.nspname = any(current_schemas(false)) and has_schema_privilege(n.oid, 'CREATE')) as schemas, "
+        "(has_database_privilege(current_database(), 'CREATE') and current_setting('search_path') like '%$user%')::int "
+        "as newschema, "
+        "(pg_has_role((select datdba from pg_database where datname = current_database()), 'USAGE') or exists "
+        "(select 1 from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname = "
+        "any(current_schemas(false)) and pg_has_role(c.relowner, 'USAGE')))::int as owner"));
+    q.Open();
+    if (q.IsEmpty()) return QString();
+    name = q.FieldByName(QStringLiteral("rolname")).AsString();
+    database = q.FieldByName(QStringLiteral("db")).AsString();
+    schemas = q.FieldByName(QStringLiteral("schemas")).AsString();
+    newSchema = q.FieldByName(QStringLiteral("newschema")).AsInteger() != 0;
+    owner = q.FieldByName(QStringLiteral("owner")).AsInteger() != 0;
+  } catch (const std::exception&) {
+    return QString();  // as for the role: nothing is claimed that could not be read
+  }
+  const QString role = RoleInSql(name), db = RoleInSql(database);
+  if (owner)
+    return QStringLiteral("本站连接数据库的角色“%1”拥有数据库“%2”或其中的表，能建立报表语句不经检查就会调用的函数、视图和"
+                          "行安全策略。补救（见 README）：数据库和表交给管理角色，sudo -u postgres psql -d %3 -c "
+                          "'REASSIGN OWNED BY %4 TO weighadmin'，再授予本站角色读写表的权限。")
+        .arg(name, database, db, role);
+  if (!schemas.isEmpty())
+    return QStringLiteral("本站连接数据库的角色“%1”能在报表所用的模式（%2）中建立函数，报表语句不经检查就会调用它们。"
+                          "补救（见 README）：sudo -u postgres psql -d %3 -c 'REVOKE CREATE ON SCHEMA %2 FROM PUBLIC, %4'")
+        .arg(name, schemas, db, role);
+  if (newSchema)
+    return QStringLiteral("本站连接数据库的角色“%1”能在数据库中建立与角色同名的模式，报表语句会先在其中找函数。"
+                          "补救（见 README）：sudo -u postgres psql -c 'REVOKE CREATE ON DATABASE %2 FROM PUBLIC, %3'")
+        .arg(name, db, role);
+  return QString();
+}
+
 // The installed extensions whose functions reach another server or the server's files.
 QString ExtensionWarning(Connection* connection) {
   QStringList names;
@@ -82,7 +128,10 @@ QString ExtensionWarning(Connection* connection) {
 QString DatabaseRoleWarning(Connection* connection) {
   if (!connection || connection->Engine() != DbEngine::Postgres) return QString();
   QStringList parts;
-  for (const QString& part : {RoleWarning(connection), ExtensionWarning(connection)})
+  const QString role = RoleWarning(connection);
+  // A superuser or a role that reaches the server's files can do all of it and more: its own
+  // warning says enough.
+  for (const QString& part : {role, role.isEmpty() ? CreateWarning(connection) : QString(), ExtensionWarning(connection)})
     if (!part.isEmpty()) parts << part;
   return parts.join(QLatin1Char('\n'));
 }

@@ -10,9 +10,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <QAtomicInt>
@@ -452,6 +456,20 @@ void Connection::SetConnectionString(const QString& connectionString) {
   Close();
   connectionString_ = connectionString;
   lockedUntil_ = 0;
+  if (reportConnection_) reportConnection_->SetConnectionString(connectionString);
+}
+
+Connection* Connection::ReportConnection() {
+  if (forReports_) return this;
+  if (!reportConnection_) {
+    reportConnection_ = new Connection(this);
+    reportConnection_->forReports_ = true;
+    reportConnection_->setObjectName(objectName() + QStringLiteral("_report"));
+  }
+  reportConnection_->SetConnectionString(connectionString_);
+  // A report waits as this connection's statements wait: a screen goes on showing its devices.
+  reportConnection_->lockWaitHook_ = lockWaitHook_;
+  return reportConnection_;
 }
 
 QSqlDatabase Connection::Database() const { return QSqlDatabase::database(name_, false); }
@@ -625,10 +643,14 @@ DbError Connection::PostgresFailure(const QString& text, const QString& sqlState
   DbFailure failure = PostgresFailureKind(sqlState);
   // A connection the server closed (a restart, a terminated session, the network) often
   // answers with libpq's own text and no SQLSTATE; the driver then counts it as closed (its
-  // libpq status is bad), and it is not used again.
-  if (failure == DbFailure::Disconnected || !Connected()) {
+  // libpq status is bad), and it is not used again. Only that status tells: a connection's
+  // SQLSTATE raised inside a statement (dblink failing to reach another server, 08001)
+  // leaves this session as it was.
+  if (!Connected()) {
     failure = DbFailure::Disconnected;
     DropLostConnection();
+  } else if (failure == DbFailure::Disconnected) {
+    failure = DbFailure::Other;
   }
   // The session took the server's read-only setting when it began; a new one takes the
   // setting of its time.
@@ -707,22 +729,36 @@ void Connection::CallLockWaitHook() {
 }
 
 PGresult* Connection::NextPostgresResult(PGconn* conn) {
-  // Without a hook PQgetResult waits by itself. With one, the wait is done here: on the
-  // socket, kLockWaitHookMs at a time, reading what the server sends, until the next result
-  // is whole.
-  if (lockWaitHook_) {
+  // Without a hook or a deadline PQgetResult waits by itself. Otherwise the wait is done here:
+  // on the socket, reading what the server sends, until the next result is whole; the hook is
+  // called every kLockWaitHookMs, and the deadline cancels the statement and then gives up.
+  if (lockWaitHook_ || deadline_) {
     using namespace std::chrono;
     const int fd = PQsocket(conn);
     auto lastCall = steady_clock::now();
     while (fd >= 0 && PQisBusy(conn)) {
-      const auto waited = duration_cast<milliseconds>(steady_clock::now() - lastCall).count();
-      if (waited >= kLockWaitHookMs) {
-        CallLockWaitHook();
-        lastCall = steady_clock::now();
-        continue;
+      const auto now = steady_clock::now();
+      milliseconds wait = hours(1);
+      if (lockWaitHook_) {
+        const auto waited = duration_cast<milliseconds>(now - lastCall);
+        if (waited.count() >= kLockWaitHookMs) {
+          CallLockWaitHook();
+          lastCall = steady_clock::now();
+          continue;
+        }
+        wait = milliseconds(kLockWaitHookMs) - waited;
+      }
+      if (deadline_) {
+        const auto giveUp = *deadline_ + milliseconds(kReportGiveUpMs);
+        if (now >= giveUp) {
+          GiveUp();
+          throw DbError(QStringLiteral("语句超过时间限制，服务器没有回应取消，已断开该连接"), DbFailure::TimedOut);
+        }
+        if (now >= *deadline_) CancelStatement(conn);
+        wait = std::min(wait, ceil<milliseconds>((now < *deadline_ ? *deadline_ : giveUp) - now));
       }
       pollfd p{fd, POLLIN, 0};
-      const int rc = ::poll(&p, 1, static_cast<int>(kLockWaitHookMs - waited));
+      const int rc = ::poll(&p, 1, static_cast<int>(wait.count()));
       if (rc < 0 && errno != EINTR) break;
       // A connection that failed: PQgetResult says so.
       if (rc > 0 && !PQconsumeInput(conn)) break;
@@ -731,17 +767,82 @@ PGresult* Connection::NextPostgresResult(PGconn* conn) {
   return PQgetResult(conn);
 }
 
+// The answer to a cancel request sent from a thread of its own.
+struct Connection::CancelRequest {
+  std::mutex mutex;
+  std::condition_variable answered;
+  bool done = false;
+};
+
+void Connection::CancelStatement(PGconn* conn) {
+  if (deadline_ && cancel_) return;  // asked already
+  PGcancel* cancel = PQgetCancel(conn);
+  if (!cancel) return;
+  if (!deadline_) {
+    char error[256];
+    PQcancel(cancel, error, sizeof error);
+    PQfreeCancel(cancel);
+    return;
+  }
+  // PQcancel opens a connection of its own to the server and waits for its answer; a server or
+  // network that does not answer must not hold the report beyond its deadline.
+  auto request = std::make_shared<CancelRequest>();
+  try {
+    std::thread([request, cancel] {
+      char error[256];
+      PQcancel(cancel, error, sizeof error);
+      PQfreeCancel(cancel);
+      {
+        const std::lock_guard<std::mutex> lock(request->mutex);
+        request->done = true;
+      }
+      request->answered.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to ask from: the statement is given up at the deadline all the same.
+    PQfreeCancel(cancel);
+    request->done = true;
+  }
+  cancel_ = request;
+}
+
+void Connection::SetStatementDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  if (deadline_ && cancel_) {
+    // A cancel request still on its way could stop a later statement of this session: it is
+    // waited for within the time left, else the session goes with it.
+    const std::shared_ptr<CancelRequest> request = cancel_;
+    std::unique_lock<std::mutex> lock(request->mutex);
+    const bool answered = request->answered.wait_until(
+        lock, *deadline_ + std::chrono::milliseconds(kReportGiveUpMs), [&request] { return request->done; });
+    lock.unlock();
+    if (!answered && Connected()) GiveUp();
+  }
+  cancel_.reset();
+  deadline_ = deadline;
+}
+
+void Connection::GiveUp() {
+  // Closing ends libpq's side at once (PQfinish sends the server its goodbye and waits for
+  // nothing); the server finishes or drops the statement on its own.
+  DropLostConnection();
+}
+
 PGresult* Connection::LastPostgresResult(PGconn* conn) {
   PGresult* last = nullptr;
-  while (PGresult* r = NextPostgresResult(conn)) {
-    EndCopy(conn, PQresultStatus(r));
-    // A copy statement is refused: its result stays the answer.
-    if (last && PgCopy(PQresultStatus(last))) {
-      PQclear(r);
-      continue;
+  try {
+    while (PGresult* r = NextPostgresResult(conn)) {
+      EndCopy(conn, PQresultStatus(r));
+      // A copy statement is refused: its result stays the answer.
+      if (last && PgCopy(PQresultStatus(last))) {
+        PQclear(r);
+        continue;
+      }
+      PQclear(last);
+      last = r;
     }
-    PQclear(last);
-    last = r;
+  } catch (...) {
+    PQclear(last);  // the connection was given up at its deadline
+    throw;
   }
   return last;
 }
@@ -756,6 +857,9 @@ void Connection::ApplySessionSettings() {
     if (RegisterSqliteFunctions(h) != SQLITE_OK) throw refuse(QStringLiteral("left、right 函数"), SqliteError(h));
     if (sqlite3_busy_handler(h, &Connection::SqliteBusy, this) != SQLITE_OK)
       throw refuse(QStringLiteral("锁等待"), SqliteError(h));
+    // A report's value never needs more: a text that doubles fails at once instead of growing
+    // inside one call, where no time limit reaches it.
+    if (forReports_) sqlite3_limit(h, SQLITE_LIMIT_LENGTH, kReportTextLimitBytes);
     return;
   }
   PGconn* conn = PostgresHandle();
@@ -794,6 +898,7 @@ void Connection::RefuseSqliteTail(const char* tail, const char* end) {
 }
 
 void Connection::Close() {
+  if (reportConnection_) reportConnection_->Close();
   if (!QSqlDatabase::contains(name_)) return;
   {
     QSqlDatabase db = Database();

@@ -13,7 +13,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "platform/db/DbError.h"
 #include "platform/db/SqlDialect.h"
@@ -81,6 +84,12 @@ constexpr int kSqliteLockedRetryMs = 30000;
 // (milliseconds of the wait).
 constexpr int kLockWaitHookMs = 20;
 
+// A report statement is cancelled at its time limit; when the server has not answered this
+// long after the limit, the report's connection is given up, so that the user has control
+// back within the limit and a second (what is left of the second covers the program's own
+// steps around the statement).
+constexpr int kReportGiveUpMs = 800;
+
 class Connection : public QObject {
   Q_OBJECT
  public:
@@ -108,6 +117,14 @@ class Connection : public QObject {
   bool OpenedReadOnly() const { return sqliteReadOnly_; }
 
   DbEngine Engine() const { return engine_; }
+
+  // The connection report statements run on (Query::OpenReadOnly): a session of its own on
+  // the same database, so that a report never holds up this connection's work and a report
+  // given up at its time limit never costs this connection its session. Made on first use
+  // and opened when needed; it follows this connection's string and closes with it. Its
+  // SQLite handle holds no text or blob longer than kReportTextLimitBytes. Calling it on a
+  // report connection gives that connection.
+  Connection* ReportConnection();
 
   // The lock-wait hook; an empty function clears it. While a statement of this connection
   // waits for a lock that another connection or program holds, the connection calls the
@@ -216,7 +233,21 @@ class Connection : public QObject {
   // Calls the lock-wait hook when one is set.
   void CallLockWaitHook();
   // PQgetResult, whose wait for the server's answer calls the lock-wait hook when one is set.
+  // Under a statement deadline (SetStatementDeadline) the statement is cancelled at the
+  // deadline, and kReportGiveUpMs later the connection is given up (closed, the server's
+  // work left to the server) and DbError TimedOut thrown.
   pg_result* NextPostgresResult(pg_conn* conn);
+  // Asks the server to cancel the statement running on conn: at once on an ordinary
+  // connection; under a statement deadline from a thread of its own, so that a server that
+  // does not take the request cannot hold the caller beyond the deadline.
+  void CancelStatement(pg_conn* conn);
+  // The deadline of the report statement about to run on this connection (a steady-clock
+  // time); nullopt ends it: a cancel request that has not been answered by then costs the
+  // connection too, so that it cannot stop the next statement.
+  void SetStatementDeadline(std::optional<std::chrono::steady_clock::time_point> deadline);
+  // Gives the connection up with the statement running on it: closed without waiting for
+  // the server, the next use opens a new one.
+  void GiveUp();
   // Waits for every result of the statement sent on conn and keeps the last (as PQexec
   // does); a copy statement is ended at once and its result kept. Null when none came.
   pg_result* LastPostgresResult(pg_conn* conn);
@@ -249,6 +280,11 @@ class Connection : public QObject {
   bool sqliteReadOnly_ = false;
   bool reopenWhenIdle_ = false;  // a server session refused a write as read-only
   bool transactionLost_ = false;  // the server session was lost inside a Transaction
+  Connection* reportConnection_ = nullptr;  // made by ReportConnection(); a child
+  bool forReports_ = false;                 // this is a report connection
+  std::optional<std::chrono::steady_clock::time_point> deadline_;  // of the running report statement
+  struct CancelRequest;
+  std::shared_ptr<CancelRequest> cancel_;  // sent for the running report statement
 };
 
 // Rows written into one table through PostgreSQL's COPY ... FROM STDIN, for generated bulk

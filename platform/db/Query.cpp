@@ -301,22 +301,13 @@ void EndCopy(PGconn* conn, ExecStatusType status) {
 }
 
 // A query sent to the server must be read to its end, or the connection stays
-// busy for every later statement. When reading stops early (an exception), the
-// server is asked to cancel and the rest of the results is dropped.
+// busy for every later statement. When reading stops early (an exception), abandon
+// runs: it asks the server to cancel and drops the rest of the results.
 struct PgQueryEnd {
-  PGconn* conn;
+  std::function<void()> abandon;
   bool done = false;
   ~PgQueryEnd() {
-    if (done) return;
-    if (PGcancel* c = PQgetCancel(conn)) {
-      char err[256];
-      PQcancel(c, err, sizeof err);
-      PQfreeCancel(c);
-    }
-    while (PGresult* r = PQgetResult(conn)) {
-      EndCopy(conn, PQresultStatus(r));
-      PQclear(r);
-    }
+    if (!done) abandon();
   }
 };
 
@@ -335,7 +326,20 @@ void Query::FetchPostgres(const QString& sql) {
   if (!conn) throw DbError(QStringLiteral("数据库未连接"));
   if (!PQsendQueryParams(conn, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
     throw PostgresRefusal(PgError(conn, nullptr), QString());
-  PgQueryEnd end{conn};
+  // Within the statement's deadline when it has one; a connection given up at its deadline is
+  // gone already, its handle with it.
+  PgQueryEnd end{[connection = connection_, conn] {
+    if (connection->PostgresHandle() != conn) return;
+    connection->CancelStatement(conn);
+    try {
+      while (PGresult* r = connection->NextPostgresResult(conn)) {
+        EndCopy(conn, PQresultStatus(r));
+        PQclear(r);
+      }
+    } catch (const DbError&) {
+      // The deadline gave the connection up: nothing is left to read.
+    }
+  }};
   PQsetSingleRowMode(conn);  // when refused, the rows come in one result: slower, still right
 
   enum Convert : char { Plain, Bytea, Bool };
@@ -443,8 +447,8 @@ DbError TimeLimitError(int timeLimitMs) {
 // running time is not the settable clock's).
 class SqliteReportGuard {
  public:
-  SqliteReportGuard(sqlite3* h, int timeLimitMs)
-      : h_(h), limitMs_(timeLimitMs), deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs)) {
+  SqliteReportGuard(sqlite3* h, int timeLimitMs, std::chrono::steady_clock::time_point deadline)
+      : h_(h), limitMs_(timeLimitMs), deadline_(deadline) {
     sqlite3_set_authorizer(h_, &Authorize, this);
     sqlite3_progress_handler(h_, 1000, &Progress, this);
     SetSqliteCallDeadline(h_, deadline_);
@@ -466,6 +470,10 @@ class SqliteReportGuard {
     // The progress handler stopped it, or one of the program's own functions did (SQLite
     // reports an interrupted call as its own error).
     if (timedOut_ || std::chrono::steady_clock::now() >= deadline_) return TimeLimitError(limitMs_);
+    // A value beyond the report connection's length limit (a text that doubles, say).
+    if ((sqlite3_errcode(h_) & 0xff) == SQLITE_TOOBIG)
+      return DbError(QStringLiteral("报表语句生成的文字或数据超过 %1 MB 的限制，已停止")
+                         .arg(kReportTextLimitBytes / (1024 * 1024)));
     return e;
   }
 
@@ -583,40 +591,71 @@ QStringList Query::DeclareReportCursor(const QString& sql, int timeLimitMs) {
 }
 
 void Query::RunReadOnly(int timeLimitMs, const std::function<void()>& step) {
-  // A session's advisory lock outlives the transaction. The program takes none of its own, and
-  // a report statement cannot call the functions that take one (RequireReportFunctions); what
-  // the session might still hold is released all the same once the transaction has ended.
-  struct ReleaseAdvisoryLocks {
-    Connection* c;
-    ~ReleaseAdvisoryLocks() {
-      if (c->Engine() != DbEngine::Postgres) return;
-      try {
-        if (PGconn* conn = c->PostgresHandle()) PQclear(c->RunPostgres(conn, QStringLiteral("select pg_advisory_unlock_all()")));
-      } catch (...) {
-        // Only a connection that failed meanwhile gets here, and it holds nothing any more.
-      }
-    }
-  } release{connection_};
-  Transaction readOnly(connection_, Transaction::ReadOnly);
-  readOnlyOpen_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{readOnlyOpen_};
-  // Ends before the transaction, whose rollback it would deny.
-  std::optional<SqliteReportGuard> guard;
-  if (connection_->Engine() == DbEngine::Sqlite) guard.emplace(connection_->SqliteHandle(), timeLimitMs);
+  // The time limit counts from here, for every step of the statement on the server (the
+  // transaction's begin and end included): the connection cancels at the limit and gives up a
+  // moment later.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs);
   try {
-    step();
+    struct Deadline {
+      Connection* c;
+      ~Deadline() { c->SetStatementDeadline(std::nullopt); }
+    } clearDeadline{connection_};
+    if (connection_->Engine() == DbEngine::Postgres) connection_->SetStatementDeadline(deadline);
+    // A session's advisory lock outlives the transaction. The program takes none of its own,
+    // and a report statement cannot call the functions that take one (RequireReportFunctions);
+    // what the session might still hold is released all the same once the transaction has
+    // ended.
+    struct ReleaseAdvisoryLocks {
+      Connection* c;
+      ~ReleaseAdvisoryLocks() {
+        if (c->Engine() != DbEngine::Postgres) return;
+        try {
+          if (PGconn* conn = c->PostgresHandle())
+            PQclear(c->RunPostgres(conn, QStringLiteral("select pg_advisory_unlock_all()")));
+        } catch (...) {
+          // Only a connection that failed or was given up meanwhile gets here, and it holds
+          // nothing any more.
+        }
+      }
+    } release{connection_};
+    Transaction readOnly(connection_, Transaction::ReadOnly);
+    readOnlyOpen_ = true;
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{readOnlyOpen_};
+    // Ends before the transaction, whose rollback it would deny.
+    std::optional<SqliteReportGuard> guard;
+    if (connection_->Engine() == DbEngine::Sqlite) guard.emplace(connection_->SqliteHandle(), timeLimitMs, deadline);
+    try {
+      step();
+    } catch (const DbError& e) {
+      if (guard) throw guard->Explain(e);
+      throw;
+    }
   } catch (const DbError& e) {
-    if (guard) throw guard->Explain(e);
     if (e.Failure() == DbFailure::TimedOut) throw TimeLimitError(timeLimitMs);
     throw;
   }
 }
 
+namespace {
+// The dataset's connection for the time of a report statement: its connection's report
+// connection, so that the statement holds up nothing of the dataset's own connection and a
+// report given up at its limit leaves that connection's session alone.
+struct OnReportConnection {
+  Connection*& slot;
+  Connection* own;
+  explicit OnReportConnection(Connection*& connection) : slot(connection), own(connection) {
+    if (slot) slot = slot->ReportConnection();
+  }
+  ~OnReportConnection() { slot = own; }
+};
+}  // namespace
+
 void Query::OpenReadOnly(int timeLimitMs) {
   if (Active()) return;
+  OnReportConnection onReports(connection_);
   const QString sql = PrepareOpen(true);
   RunReadOnly(timeLimitMs, [&] {
     if (connection_->Engine() == DbEngine::Sqlite) {
@@ -631,6 +670,7 @@ void Query::OpenReadOnly(int timeLimitMs) {
 
 QStringList Query::DescribeReadOnly(int timeLimitMs) {
   Close();
+  OnReportConnection onReports(connection_);
   const QString sql = PrepareOpen(true);
   QStringList names;
   RunReadOnly(timeLimitMs, [&] {

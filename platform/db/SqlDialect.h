@@ -31,6 +31,12 @@ void RequireSingleStatement(const QString& sql);
 // itself as well; this check names the reason in the program's words.
 void RequireQueryStatement(const QString& sql);
 
+// The longest text or blob a value of a report statement may hold on SQLite (the report
+// connection's length limit, 4 MiB): far beyond any report's cell, small enough that a text
+// that doubles fails at once. The report check takes a text it cannot measure (a column, an
+// aggregate) to be this long.
+constexpr int kReportTextLimitBytes = 4 * 1024 * 1024;
+
 // Whether a report statement may call the function of this name (lower case on SQLite; on
 // PostgreSQL as the server resolves it): aggregates and window functions, conditional, text,
 // number and date functions, type names, and the program's own left and right on SQLite; on

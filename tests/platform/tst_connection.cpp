@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QtTest>
 #include <memory>
 #include <stdexcept>
@@ -507,6 +508,40 @@ class TestConnection : public QObject {
       QCOMPARE(c->Execute(update), 1);
       QCOMPARE(fx.Scalar(lookup), QStringLiteral("2x"));
     }
+  }
+
+  // A connection's SQLSTATE raised inside a statement (dblink failing to reach another server,
+  // a function raising one) is that statement's failure: the session stays as it was.
+  void connectionStateInsideAStatement_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("sqlState");
+    QTest::newRow("dblink to a closed port")
+        << "select dblink_connect('morvane_probe', 'host=127.0.0.1 port=1 connect_timeout=2')" << "08001";
+    QTest::newRow("raised by a function") << "do $$ begin raise exception 'probe' using errcode = '08006'; end $$" << "08006";
+  }
+  void connectionStateInsideAStatement() {
+    QFETCH(QString, sql);
+    QFETCH(QString, sqlState);
+    if (!TestFixture::IsPostgres()) QSKIP("a server's connection");
+    fx.Exec(QStringLiteral("create extension if not exists dblink"));
+    Connection* c = DM->mainConnect;
+    const auto pid = [c] {
+      Query q(c);
+      q.SetSQL(QStringLiteral("select pg_backend_pid()"));
+      q.Open();
+      return q.Fields(0).AsString();
+    };
+    const QString first = pid();
+    QSignalSpy closed(c, &Connection::closed);
+    try {
+      c->Execute(sql);
+      QFAIL("the statement ran");
+    } catch (const DbError& e) {
+      QVERIFY2(e.Detail().contains(sqlState), qPrintable(e.Message()));
+      QCOMPARE(e.Failure(), DbFailure::Other);
+    }
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(pid(), first);
   }
 
   // One cause for one kind of refusal on both engines, in Chinese; the engine's own text stays

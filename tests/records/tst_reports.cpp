@@ -8,9 +8,11 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QtTest>
+#include <csignal>
 #include <optional>
 
 #include "platform/db/Query.h"
@@ -1126,6 +1128,10 @@ class TstReports : public QObject {
         << "select json_build_object('ch', ch, 'n', count(*))::text as a from dict_czjl group by ch order by ch" << true
         << false << "a" << "{\"ch\" : \"沪A1\", \"n\" : 2}" << 2;
     QTest::newRow("typeof") << "select typeof(ch) as a from dict_czjl" << false << false << "a" << "text" << 3;
+    QTest::newRow("overlaps")
+        << "select ch as a from dict_czjl where (cast(czrq as date), cast(czrq as date) + 1) overlaps "
+           "(date '2026-12-13', date '2026-12-14') group by ch order by ch"
+        << true << false << "a" << "沪A1" << 2;
     QTest::newRow("with query with column names")
         << "with t(a, b) as (select ch, bdh from dict_czjl) select a as 车号, count(b) as 次数 from t group by a order by a"
         << false << true << "次数" << "2" << 2;
@@ -1175,6 +1181,121 @@ class TstReports : public QObject {
     QVERIFY2(text.contains("会生成过长的文字") || text.contains("超过 0.2 秒"), qPrintable(text));
     // The connection works on.
     QVERIFY(OpenReportStatement(DM->adqreport, "select count(*) as a from long_text"));
+  }
+
+  // The weighing session's server process (its backend's pid), or "" on SQLite.
+  QString SessionPid(Connection* c) {
+    if (!TestFixture::IsPostgres()) return QString();
+    Query q(c);
+    q.SetSQL("select pg_backend_pid() as pid");
+    q.Open();
+    return q.Fields(0).AsString();
+  }
+
+  // The trial's texts that outlived a time limit (1 s here) end within it and a second, on
+  // both engines: refused before they start, stopped at the limit, or failed at once at the
+  // file engine's length limit. The weighing session's connection is never closed or
+  // replaced by them, and the next report runs.
+  void withinTheLimit_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("server");  // runs on the server only (else on SQLite only, or "both")
+    QTest::addColumn<bool>("both");
+    QTest::addColumn<QString>("reason");  // in the box
+    const QString longText = "会生成过长的文字", width = "宽度无法由语句中写出的数字算出",
+                  work = "要比较的文字过长", limit = "超过 1 秒", tooBig = "超过 4 MB 的限制";
+    QTest::newRow("translate of pads")
+        << "select length(translate(lpad('', 30000, 'a'), lpad('', 30000, 'b'), 'c')) as a" << true << false << work;
+    QTest::newRow("translate of pads of power()")
+        << "select length(translate(lpad('', power(10,5)::int, 'a'), lpad('', power(10,5)::int, 'b'), 'c')) as a"
+        << true << false << work;
+    QTest::newRow("pads of sub-selects")
+        << "select length(lpad('', (select 30000), 'a')) as a" << true << false << width;
+    QTest::newRow("lpad of power()") << "select length(lpad('x', power(10,8)::int)) as a" << true << false << longText;
+    QTest::newRow("repeat of abs products") << "select length(repeat('x', abs(100000)*abs(100000))) as a" << true << false << longText;
+    QTest::newRow("character codes multiplied")
+        << "select length(lpad('', ascii('z')*ascii('z')*ascii('z')*100)) as a" << true << false << longText;
+    QTest::newRow("nested replace")
+        << "select length(replace(replace(replace(lpad('', 10000, 'a'), 'a', 'aaaa'), 'a', 'aaaa'), 'a', 'aaaa')) as a"
+        << true << false << longText;
+    QTest::newRow("string_agg of repeats")
+        << "select length(translate(string_agg(repeat('a', 1000), ''), string_agg(repeat('b', 1000), ''), 'c')) as a "
+           "from generate_series(1, 100)"
+        << true << false << work;
+    QTest::newRow("doubling text")
+        << "with recursive r(s) as (select 'a' union all select s||s from r) select max(length(s)) as a from r" << false
+        << false << tooBig;
+    QTest::newRow("doubling text, limited, replaced")
+        << "with recursive r(s) as (select 'a' union all select s||s from r limit 27) "
+           "select length(replace(max(s), 'a', 'bb')) as a from r"
+        << false << false << tooBig;
+    QTest::newRow("replace of widths from character codes")
+        << "select length(replace(printf('%*s', unicode('d')*unicode('d')*5, ''), ' ', "
+           "printf('%*s', unicode('d')*unicode('d')*5, ''))) as a"
+        << false << false << longText;
+    QTest::newRow("printf precision of abs products")
+        << "select length(printf('%.*c', abs(1000)*abs(1000)*abs(1000), 'x')) as a" << false << false << longText;
+    QTest::newRow("search of a long text in itself")
+        << "with recursive r(s) as (select 'ab' union all select s||s from r where length(s) < 2000000) "
+           "select instr(max(s), substr(max(s), 2)) as a from r"
+        << false << false << work;
+    QTest::newRow("rows past the limit")
+        << "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000000) select max(x) as a from c"
+        << false << true << limit;
+  }
+  void withinTheLimit() {
+    QFETCH(QString, sql);
+    QFETCH(bool, server);
+    QFETCH(bool, both);
+    QFETCH(QString, reason);
+    if (!both && server != TestFixture::IsPostgres()) QSKIP("the other engine's functions");
+    fx.Exec("update InforCode set Infor = '1' where Code = '0044'");
+    const QString session = SessionPid(DM->mainConnect);
+    QSignalSpy closed(DM->mainConnect, &Connection::closed);
+    QElapsedTimer clock;
+    clock.start();
+    const bool opened = OpenReportStatement(DM->adqreport, sql);
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY(!opened);
+    QVERIFY2(elapsed <= 2000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY2(fx.Boxes().Texts().first().contains(reason), qPrintable(fx.Boxes().Texts().first()));
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(SessionPid(DM->mainConnect), session);
+    QVERIFY(OpenReportStatement(DM->adqreport, "select count(*) as a from InforCode"));
+  }
+
+  // A server that does not answer (its process for the report's session stopped) costs the
+  // report its connection within the limit and a second, with the time limit's message; the
+  // weighing session keeps its own and works on, and the next report opens a new connection.
+  void serverThatDoesNotAnswer() {
+    if (!TestFixture::IsPostgres()) QSKIP("a server's process");
+    fx.Exec("update InforCode set Infor = '1' where Code = '0044'");
+    QVERIFY(OpenReportStatement(DM->adqreport, "select 1 as a"));  // the report's connection is there
+    const QString session = SessionPid(DM->mainConnect);
+    const QString others = "select pid from pg_stat_activity where datname = current_database() and pid <> "
+                           "pg_backend_pid() and pid <> " + session;
+    const QString report = fx.Scalar(others);
+    QVERIFY(!report.isEmpty());
+    struct Stopped {
+      pid_t pid;
+      ~Stopped() { ::kill(pid, SIGCONT); }
+    } stopped{pid_t(report.toInt())};
+    if (::kill(stopped.pid, SIGSTOP) != 0) QSKIP("the server's processes belong to another user");
+    QSignalSpy closed(DM->mainConnect, &Connection::closed);
+    QElapsedTimer clock;
+    clock.start();
+    const bool opened = OpenReportStatement(DM->adqreport, "select 1 as a");
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY(!opened);
+    QVERIFY2(elapsed <= 2000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY2(fx.Boxes().Texts().first().contains("超过 1 秒"), qPrintable(fx.Boxes().Texts().first()));
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(SessionPid(DM->mainConnect), session);
+    QVERIFY(ExecSQLStr("update InforCode set Infor = '2' where Code = '0044'"));
+    ::kill(stopped.pid, SIGCONT);
+    QVERIFY(OpenReportStatement(DM->adqreport, "select 1 as a"));
+    QVERIFY(!fx.Scalar(others + " and pid <> " + report + " and state is not null").isEmpty());
   }
 
   // The run dialogs put their conditions where the statement's own WHERE is: a where in a

@@ -1,9 +1,10 @@
 // Two stations of one site on one PostgreSQL database, set up the way the README's
-// installation steps describe: the database under a mixed-case name with a second
-// SoftSystem row, a folder per station, the first station's start-up asking for the
-// server and making the site key, the key copied to the second station before its
-// first start, and both stations then starting without a dialog and filing their
-// operation-log rows under their own station numbers.
+// installation steps describe: an administrative role that builds and owns the database
+// (under a mixed-case name, with a second SoftSystem row) and the stations' role, which reads
+// and writes the tables and can create nothing; a folder per station, the first station's
+// start-up asking for the server and making the site key, the key copied to the second
+// station before its first start, and both stations then starting without a dialog or a
+// warning on their role and filing their operation-log rows under their own station numbers.
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -24,8 +25,8 @@
 #include "shell/ShellForms.h"
 #include "shell/UnitDM.h"
 #include "shell/UnitFrmInit.h"
+#include "platform/db/Quote.h"
 #include "shell/mdPublic.h"
-#include "tests/support/ErrorLogEntries.h"
 #include "tests/support/TestFixture.h"
 
 namespace {
@@ -72,7 +73,9 @@ class TstSite : public QObject {
   bool WriteLogRow(const QString& remark);
   void Stop();
 
-  QString admin_;     // the test server, as MORVANE_PG_CONN gives it
+  QString admin_;     // the test server, as MORVANE_PG_CONN gives it (a superuser)
+  QString siteAdmin_;  // the administrative role of step 0
+  QString stationRole_;  // the stations' role of step 0
   QString site_;      // the site database
   QString server_, user_, password_;
   std::unique_ptr<DropDatabaseOnExit> drop_;
@@ -91,22 +94,45 @@ void TstSite::initTestCase() {
   RegisterShellForms();  // as the program's main() does
   const ConnectionParams p = ConnectionParams::Parse(admin_);
   server_ = p.Value(QStringLiteral("Data Source"));
-  user_ = p.Value(QStringLiteral("User ID"));
-  // The server's own password where it asks for one; a server that trusts loopback takes
-  // any, and a station stores (and makes its key for) a password only when there is one.
-  password_ = p.Value(QStringLiteral("Password"));
-  if (password_.isEmpty()) password_ = QStringLiteral("磅房;pw\"1");
+  // A server that asks for passwords takes this one for the roles made here; one that trusts
+  // loopback takes any, and a station stores (and makes its key for) a password only when
+  // there is one.
+  password_ = QStringLiteral("磅房;pw\"1");
 
-  // Steps 1 and 2: the database under a mixed-case name, built as morvane-initdb
-  // --create-database builds it, and the second station's SoftSystem row.
-  const QString name = QStringLiteral("WeighSite%1").arg(QCoreApplication::applicationPid());
-  site_ = ServerConnectionString(server_, name, user_, p.Value(QStringLiteral("Password")));
-  DropPostgresDatabase(site_);
-  drop_ = std::make_unique<DropDatabaseOnExit>(DropDatabaseOnExit{site_});
+  // Step 0: the administrative role, which may create databases, and the stations' role.
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  siteAdmin_ = QStringLiteral("weighadmin") + pid;
+  stationRole_ = QStringLiteral("weigh") + pid;
+  user_ = stationRole_;
+  {
+    Connection server;
+    server.SetConnectionString(admin_);
+    server.Open();
+    for (const QString& role : {siteAdmin_, stationRole_}) server.Execute(QStringLiteral("drop role if exists ") + role);
+    server.Execute(QStringLiteral("create role %1 login createdb password %2").arg(siteAdmin_, QuotedStr(password_)));
+    server.Execute(QStringLiteral("create role %1 login password %2").arg(stationRole_, QuotedStr(password_)));
+  }
+
+  // Steps 1 and 2: the database under a mixed-case name, built by the administrative role as
+  // morvane-initdb --create-database builds it, the stations' role given the tables to read
+  // and write and the use of public (nobody creates there but its owner), and the second
+  // station's SoftSystem row. The test's own role drops the database at the end.
+  const QString name = QStringLiteral("WeighSite%1").arg(pid);
+  site_ = ServerConnectionString(server_, name, siteAdmin_, password_);
+  const QString dropped = ServerConnectionString(server_, name, p.Value(QStringLiteral("User ID")),
+                                                 p.Value(QStringLiteral("Password")));
+  DropPostgresDatabase(dropped);
+  drop_ = std::make_unique<DropDatabaseOnExit>(DropDatabaseOnExit{dropped});
   BuildPostgresDatabase(site_, true);
   Connection c;
   c.SetConnectionString(site_);
   c.Open();
+  for (const QString& grant :
+       {QStringLiteral("revoke create on schema public from public"),
+        QStringLiteral("grant usage on schema public to %1"),
+        QStringLiteral("grant select, insert, update, delete on all tables in schema public to %1"),
+        QStringLiteral("grant usage, select, update on all sequences in schema public to %1")})
+    c.Execute(grant.contains(QLatin1String("%1")) ? grant.arg(stationRole_) : grant);
   c.Execute(QStringLiteral("insert into SoftSystem (SoftNo, SoftName, UnitNo, TypeNo, IsUsing) "
                            "values (2, '2号称重站', 1, '0003', 0)"));
   // The name kept its letter case on the server.
@@ -116,7 +142,18 @@ void TstSite::initTestCase() {
   QCOMPARE(q.Fields(0).AsString(), name);
 }
 
-void TstSite::cleanupTestCase() { drop_.reset(); }
+void TstSite::cleanupTestCase() {
+  drop_.reset();
+  if (admin_.isEmpty()) return;
+  try {
+    Connection server;
+    server.SetConnectionString(admin_);
+    server.Open();
+    for (const QString& role : {stationRole_, siteAdmin_}) server.Execute(QStringLiteral("drop role if exists ") + role);
+  } catch (const DbError&) {
+    // A role left over is named by the process id and dropped by the next run of that id.
+  }
+}
 
 void TstSite::init() {
   station1_ = std::make_unique<QTemporaryDir>();
@@ -211,7 +248,7 @@ void TstSite::twoStationsShareOneDatabase() {
   const QString stored1 = DbValue(dir1, QStringLiteral("Password"));
   QVERIFY(!stored1.isEmpty());
   QVERIFY(!ReadGbkFile(dir1 + QStringLiteral("/LocPara.ini")).contains(password_));
-  QCOMPARE(WithoutRoleWarning(ReadGbkFile(dir1 + QStringLiteral("/ErrorLog.txt"))), QString());
+  QCOMPARE(ReadGbkFile(dir1 + QStringLiteral("/ErrorLog.txt")), QString());
   Stop();
 
   // Step 5: the site key goes to the second station before its first start.
@@ -226,7 +263,7 @@ void TstSite::twoStationsShareOneDatabase() {
   QCOMPARE(FileBytes(key2), FileBytes(key1));  // the site's key, not a new one
   // Under the one site key the same password has the same stored form on every station.
   QCOMPARE(DbValue(dir2, QStringLiteral("Password")), stored1);
-  QCOMPARE(WithoutRoleWarning(ReadGbkFile(dir2 + QStringLiteral("/ErrorLog.txt"))), QString());
+  QCOMPARE(ReadGbkFile(dir2 + QStringLiteral("/ErrorLog.txt")), QString());
   Stop();
 
   // Started again, each station reaches the server with what it stored, without a dialog,
@@ -241,7 +278,7 @@ void TstSite::twoStationsShareOneDatabase() {
     QCOMPARE(r.softNo, softNo);
     QCOMPARE(mdPublic::CentralDb.DbPassword, password_);
     QVERIFY(WriteLogRow(QStringLiteral("站点%1启动").arg(softNo)));
-    QCOMPARE(WithoutRoleWarning(ReadGbkFile(dir + QStringLiteral("/ErrorLog.txt"))), QString());  // the SoftNo names a SoftSystem row
+    QCOMPARE(ReadGbkFile(dir + QStringLiteral("/ErrorLog.txt")), QString());  // the SoftNo names a SoftSystem row
     Stop();
   }
 
@@ -258,6 +295,24 @@ void TstSite::twoStationsShareOneDatabase() {
   QCOMPARE(q.FieldByName(QStringLiteral("SoftNo")).AsString(), QStringLiteral("2"));
   QCOMPARE(q.FieldByName(QStringLiteral("Remark")).AsString(), QStringLiteral("站点2启动"));
   c.Execute(QStringLiteral("delete from OperateLog"));
+
+  // The stations' role creates nothing a report could call: no function (an overload of an
+  // allowed name), view, schema or policy.
+  Connection station;
+  station.SetConnectionString(ServerConnectionString(server_, ConnectionParams::Parse(site_).Value(QStringLiteral("Initial Catalog")),
+                                                     stationRole_, password_));
+  station.Open();
+  for (const QString& sql : {QStringLiteral("create function lower(text, integer) returns text language sql as 'select $1'"),
+                             QStringLiteral("create view probe as select 1 as a"),
+                             QStringLiteral("create schema ") + stationRole_,
+                             QStringLiteral("create policy probe on OperateLog using (true)")}) {
+    try {
+      station.Execute(sql);
+      QFAIL(qPrintable(QStringLiteral("the stations' role ran: ") + sql));
+    } catch (const DbError& e) {
+      QVERIFY2(e.Failure() == DbFailure::NoPrivilege, qPrintable(e.Message()));
+    }
+  }
 }
 
 // A second station whose stored settings came without the site key (its LocPara.ini taken

@@ -179,11 +179,26 @@ class TestStartup : public QObject {
   void roleWarning_data() {
     QTest::addColumn<QString>("role");  // "": the test's own role (a superuser on the test server)
     QTest::addColumn<QString>("grant");
-    QTest::addColumn<QString>("warning");  // a part of it; "" for none
+    QTest::addColumn<QString>("warning");  // parts of it, "…" between; "" for none
     QTest::addColumn<QStringList>("extensions");  // installed in the station's database
     QTest::newRow("test's own role") << "" << "" << "本站以数据库超级用户“%1”连接数据库，出错的语句可能改动整个数据库服务器。补救（见 README）：" << QStringList();
     QTest::newRow("superuser") << "super" << "" << "超级用户“%1”连接数据库，出错的语句可能改动整个数据库服务器。补救（见 README）：sudo -u postgres psql -c 'ALTER ROLE %1 NOSUPERUSER'" << QStringList();
     QTest::newRow("ordinary role") << "plain" << "" << "" << QStringList();
+    // A role that can create what a report runs without naming it.
+    QTest::newRow("creates in public")
+        << "creator" << "create on schema public"
+        << "角色“%1”能在报表所用的模式（public）中建立函数，报表语句不经检查就会调用它们。补救（见 README）："
+           "sudo -u postgres psql -d morvane_…-c 'REVOKE CREATE ON SCHEMA public FROM PUBLIC, %1'"
+        << QStringList();
+    QTest::newRow("creates schemas") << "schemas" << "create on database %db"
+                                     << "角色“%1”能在数据库中建立与角色同名的模式，报表语句会先在其中找函数。补救（见 README）："
+                                        "sudo -u postgres psql -c 'REVOKE CREATE ON DATABASE morvane_…FROM PUBLIC, %1'"
+                                     << QStringList();
+    QTest::newRow("owns a table") << "owner" << "owner"
+                                  << "角色“%1”拥有数据库“morvane_…”或其中的表，能建立报表语句不经检查就会调用的函数、视图和"
+                                     "行安全策略。补救（见 README）：数据库和表交给管理角色，sudo -u postgres psql -d morvane_…"
+                                     "-c 'REASSIGN OWNED BY %1 TO weighadmin'，再授予本站角色读写表的权限。"
+                                  << QStringList();
     QTest::newRow("writes server files") << "files" << "pg_write_server_files" << "角色“%1”能写服务器上的文件、运行服务器上的程序。补救（见 README）：sudo -u postgres psql -c 'REVOKE pg_write_server_files, pg_execute_server_program FROM %1'" << QStringList();
     QTest::newRow("runs server programs") << "programs" << "pg_execute_server_program" << "REVOKE pg_write_server_files, pg_execute_server_program FROM %1" << QStringList();
     // Extensions whose functions reach another server or the server's files, whatever the role.
@@ -210,7 +225,12 @@ class TestStartup : public QObject {
       fx.Exec("create role " + name + (role == "super" ? " login superuser" : " login nosuperuser"));
       drop.role = name;
       fx.Exec("grant select on all tables in schema public to " + name);
-      if (!grant.isEmpty()) fx.Exec("grant " + grant + " to " + name);
+      if (grant == "owner") {
+        fx.Exec("create table owned_by_the_station (a int)");
+        fx.Exec("alter table owned_by_the_station owner to " + name);
+      } else if (!grant.isEmpty()) {
+        fx.Exec("grant " + QString(grant).replace("%db", fx.Scalar("select current_database()")) + " to " + name);
+      }
       ini.WriteString("DB", "UserName", name);
     }
     for (const QString& extension : extensions) fx.Exec("create extension if not exists " + extension);
@@ -227,7 +247,9 @@ class TestStartup : public QObject {
       QCOMPARE(log, QString());
       QVERIFY(login.ui->statusLabel->isHidden());
     } else {
-      QVERIFY2(StartupRoleWarning().contains(expected), qPrintable(StartupRoleWarning()));
+      // "…" stands for what differs from run to run (the database's name).
+      for (const QString& part : expected.split(QStringLiteral("…")))
+        QVERIFY2(StartupRoleWarning().contains(part), qPrintable(StartupRoleWarning()));
       QCOMPARE(log.count("[出错时间]"), 1);
       QVERIFY(log.contains("[出错函数]\r\nmdPublic->PubInit\r\n[错误分析]\r\n" + StartupRoleWarning()));
       QVERIFY(!login.ui->statusLabel->isHidden());
