@@ -5,13 +5,10 @@
 #include <limits>
 #include <utility>
 
-#include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 #include "shell/StationSettings.h"
-#include "shell/UnitDM.h"
-#include "shell/mdPublic.h"
 #include "station/BoxReply.h"
 #include "station/BoxSequencer.h"
 #include "station/CardFrame.h"
@@ -111,6 +108,7 @@ void UnattendedCycle::Log(const QString& routine, const QString& analysis) const
 // --- the screen opens ---
 
 void UnattendedCycle::ScreenCreated() {
+  closed_ = false;
   cycle_.CardTime1 = cycle_.CardTime2 = Now();
   cycle_.ManualBarrierFlag = false;
   indicator_[0].ClearReader();
@@ -130,7 +128,27 @@ void UnattendedCycle::ScreenShown() {
 }
 
 void UnattendedCycle::ScreenClosing() {
-  if (saveRetryIndicator_ != 0) StopSaveRetry(QStringLiteral("称重窗口已关闭"), true);
+  closed_ = true;
+  for (int n = 1; n <= 2; ++n) {
+    Pass& pass = pass_[n - 1];
+    switch (pass.stage) {
+      case Pass::Stage::RetryWaiting:
+        StopSaveRetry(n, QStringLiteral("称重窗口已关闭"), nullptr, true);
+        break;
+      case Pass::Stage::Taken:
+        // Its save would have started once the entry's bytes were sent, which the close
+        // drops: the weight taken is not saved, and the log says so.
+        Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：称重窗口已关闭，已取的重量没有保存，称重记录（车号 %2）没有保存")
+                             .arg(n)
+                             .arg(pass.vehicle));
+        pass = Pass();
+        break;
+      case Pass::Stage::Saving:
+        // Its end comes later and is logged then; no barrier rises for it.
+      case Pass::Stage::None:
+        break;
+    }
+  }
   for (int side = 1; side <= 2; ++side) {
     if (!waiting_[side - 1]) continue;
     Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：称重窗口已关闭").arg(side).arg(waiting_[side - 1]->number));
@@ -198,6 +216,8 @@ void UnattendedCycle::AutoWeighCycle(double weight) {
   const Side entry = session_.EntrySide();
   if ((entry == Side::One && !cycle_.CardWaiting1) || (entry == Side::Two && !cycle_.CardWaiting2))
     return;
+  // The last weighing's save has not ended: this vehicle's pass is under way.
+  if (closed_ || pass_[0].stage != Pass::Stage::None) return;
   const Settings s = screen_.settings();
   IndicatorChannel& indicator = indicator_[0];
   if (s.weighMode != WeighMode::Unattended) return;
@@ -231,14 +251,15 @@ void UnattendedCycle::AutoWeighCycle(double weight) {
   const quint64 run = indicator.Run().Id();
   // A refused take lowers no barrier (the vehicle can back off the way it came) and saves
   // nothing; the vehicle is weighed again once it has left the scale and come back.
+  const QString weighed = Trim(screen_.vehicle());
   if (!TakeWeight(1)) return;
-  saving_ = true;
+  const quint64 serial = BeginPass(1, run, weighed);
   LowerEntryBarrier();
   // The save starts once the entry's barrier and light have been sent: the light turns red
   // with its barrier, however long the save then waits for the database. The exit opens once
   // the save (and the print) has stored the weighing; nobody is there to answer a box, so
   // none opens.
-  box_.AfterSent([this, run] { UnattendedSave(1, run, false); });
+  box_.AfterSent([this, serial] { UnattendedSave(1, serial); });
 }
 
 void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
@@ -280,16 +301,18 @@ void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
     indicator.LastStableTime = Now();
     screen_.showStability(2, true, true);
     if (double(WholeSecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime)) > s.autoStableSeconds &&
-        weight > startWeight && indicator.AutoWeighState == AutoWeigh::Ready) {
+        weight > startWeight && indicator.AutoWeighState == AutoWeigh::Ready && pass_[1].stage == Pass::Stage::None &&
+        !closed_) {
       if (indicator.LiveWeight.noReading) {
         TellNotWeighed(2, QStringLiteral("2号") + kNoReadingMessage, kTakeFailedVoice);
         return;
       }
       indicator.AutoWeighState = AutoWeigh::Weighed;
       const quint64 run = indicator.Run().Id();
+      const QString weighed = Trim(screen_.vehicle());
       const bool taken = TakeWeight(2);
       indicator.AutoWeighTime = Now();
-      if (taken) UnattendedSave(2, run, false);
+      if (taken) UnattendedSave(2, BeginPass(2, run, weighed));
     } else {
       WatchNotWeighed(2, weight, kUnsettledWhy, kUnsettledVoice);
     }
@@ -330,9 +353,10 @@ void UnattendedCycle::FollowOnScale(int indicator, bool onScale) {
     since = QDateTime();
     notWeighedTold_[indicator - 1] = false;
   }
-  if (saveRetryIndicator_ == indicator) {
-    const QString broken = SaveRetryBroken();
-    if (!broken.isEmpty()) StopSaveRetry(broken);
+  // A save under way is not judged: its own end decides.
+  if (pass_[indicator - 1].stage == Pass::Stage::RetryWaiting) {
+    const QString broken = SaveRetryBroken(indicator);
+    if (!broken.isEmpty()) StopSaveRetry(indicator, broken);
   }
 }
 
@@ -356,22 +380,58 @@ void UnattendedCycle::TellNotWeighed(int indicator, const QString& why, const QS
 
 // --- the save and its retry ---
 
-void UnattendedCycle::UnattendedSave(int indicator, quint64 run, bool retry) {
-  saving_ = true;
-  screen_.save(screen_.settings().printAfterWeighing, [this, indicator, run, retry](const SaveEnd& end) {
-    saving_ = false;
-    UnattendedSaveEnded(indicator, run, retry, end);
-  });
+bool UnattendedCycle::Saving() const {
+  for (const Pass& p : pass_)
+    if (p.stage == Pass::Stage::Taken || p.stage == Pass::Stage::Saving) return true;
+  return false;
 }
 
-void UnattendedCycle::UnattendedSaveEnded(int indicator, quint64 run, bool retry, const SaveEnd& end) {
+bool UnattendedCycle::AnyPass() const {
+  return pass_[0].stage != Pass::Stage::None || pass_[1].stage != Pass::Stage::None;
+}
+
+QString UnattendedCycle::EndCause(const SaveEnd& end) {
+  QString reason = end.why.trimmed();
+  while (reason.endsWith(QChar(0x3002)) || reason.endsWith(QChar(0xFF01))) reason.chop(1);  // 。！
+  if (!end.detail.isEmpty()) reason += (reason.isEmpty() ? QString() : QStringLiteral("（")) + end.detail.trimmed() +
+                                       (reason.isEmpty() ? QString() : QStringLiteral("）"));
+  return reason;
+}
+
+quint64 UnattendedCycle::BeginPass(int indicator, quint64 run, const QString& vehicle) {
+  Pass& pass = pass_[indicator - 1];
+  pass = Pass();
+  pass.stage = Pass::Stage::Taken;
+  pass.serial = ++passSerial_;
+  pass.run = run;
+  pass.vehicle = vehicle;
+  return pass.serial;
+}
+
+void UnattendedCycle::UnattendedSave(int indicator, quint64 serial) {
+  Pass& pass = pass_[indicator - 1];
+  // The pass ended meanwhile (the screen closed before its save could start).
+  if (pass.serial != serial || pass.stage == Pass::Stage::None || pass.stage == Pass::Stage::Saving) return;
+  pass.stage = Pass::Stage::Saving;
+  screen_.save(screen_.settings().printAfterWeighing,
+               [this, indicator, serial](const SaveEnd& end) { UnattendedSaveEnded(indicator, serial, end); });
+}
+
+void UnattendedCycle::UnattendedSaveEnded(int indicator, quint64 serial, const SaveEnd& end) {
+  Pass& pass = pass_[indicator - 1];
+  // An end that is not this pass's save (it ended before): nothing of it is this pass's.
+  if (pass.serial != serial || pass.stage != Pass::Stage::Saving) return;
+  if (closed_) {
+    pass = Pass();
+    SaveEndedAfterClose(indicator, end);
+    return;
+  }
   const QString label = QStringLiteral("%1号仪表无人值守称重：").arg(indicator);
   if (end.kind == SaveEnd::Stored) {
-    if (retry) {
-      saveRetryTimer_->stop();
-      saveRetryIndicator_ = 0;
-      Log(kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已在重试时保存").arg(session_.LastTicketNo()));
-    }
+    const bool retry = pass.retry;
+    pass = Pass();
+    if (!AnyRetryWaiting()) saveRetryTimer_->stop();
+    if (retry) Log(kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已在重试时保存").arg(session_.LastTicketNo()));
     if (indicator == 1) {
       cycle_.Weighed();
       box_.RedLightSends1 = box_.RedLightSends2 = 0;
@@ -379,46 +439,54 @@ void UnattendedCycle::UnattendedSaveEnded(int indicator, quint64 run, bool retry
     }
     return;
   }
-  // The retry was given up while this attempt ran.
-  if (retry && saveRetryIndicator_ == 0) return;
   if (end.kind == SaveEnd::Refused) {
-    SaveRefused(indicator, retry, end.why);
+    SaveRefused(indicator, end);
     return;
   }
-  if (!retry) {
+  // Failed: the save's own end decides whether the retry still holds.
+  pass.stage = Pass::Stage::RetryWaiting;
+  const bool first = !pass.retry;
+  pass.retry = true;
+  if (first && indicator == 1) {
     // A weighing that leaves the scale unstored is lost: the vehicle waits for its save.
+    KeepExitClosed();
+    screen_.speak(kSaveFailedVoice);
+  }
+  const QString broken = SaveRetryBroken(indicator);
+  if (!broken.isEmpty()) {
+    StopSaveRetry(indicator, broken, &end);
+    return;
+  }
+  if (first)
     Log(kCycleLabel, label + (indicator == 1 ? QStringLiteral("称重记录没有保存，出口道闸不开，每 %1 秒重试保存")
                                              : QStringLiteral("称重记录没有保存，每 %1 秒重试保存"))
-                                 .arg(kSaveRetryMs / 1000));
-    if (indicator == 1) {
-      KeepExitClosed();
-      screen_.speak(kSaveFailedVoice);
-    }
-    saveRetryIndicator_ = indicator;
-    saveRetryRun_ = run;
-    saveRetryVehicle_ = Trim(screen_.vehicle());
-    const QString broken = SaveRetryBroken();
-    if (!broken.isEmpty()) {
-      StopSaveRetry(broken);
-      return;
-    }
-  }
+                                 .arg(kSaveRetryMs / 1000) +
+                         (EndCause(end).isEmpty() ? QString() : QStringLiteral("：") + EndCause(end)));
   saveRetryTimer_->start();
 }
 
-void UnattendedCycle::SaveRefused(int indicator, bool retry, const QString& why) {
-  const QString vehicle = retry ? saveRetryVehicle_ : Trim(screen_.vehicle());
-  if (retry) {
-    saveRetryTimer_->stop();
-    saveRetryIndicator_ = 0;
-  }
-  QString reason = why.isEmpty() ? QStringLiteral("保存被拒绝") : why.trimmed();
-  while (reason.endsWith(QChar(0x3002)) || reason.endsWith(QChar(0xFF01))) reason.chop(1);  // 。！
+void UnattendedCycle::SaveEndedAfterClose(int indicator, const SaveEnd& end) {
+  const QString label = QStringLiteral("%1号仪表无人值守称重：").arg(indicator);
+  if (end.kind == SaveEnd::Stored)
+    Log(kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已保存；称重窗口已关闭，出口道闸没有打开")
+                                 .arg(session_.LastTicketNo()));
+  else
+    Log(kCycleLabel, label + QStringLiteral("称重窗口已关闭，称重记录没有保存：%1").arg(EndCause(end)));
+}
+
+void UnattendedCycle::SaveRefused(int indicator, const SaveEnd& end) {
+  Pass& pass = pass_[indicator - 1];
+  const QString vehicle = pass.retry ? pass.vehicle : Trim(screen_.vehicle());
+  const bool retry = pass.retry;
+  pass = Pass();
+  if (!AnyRetryWaiting()) saveRetryTimer_->stop();
+  QString reason = EndCause(end);
+  if (reason.isEmpty()) reason = QStringLiteral("保存被拒绝");
   const bool backOff = CanBackOff(indicator);
   Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：称重记录（车号 %2）无法保存：%3，不再重试")
                            .arg(indicator)
                            .arg(vehicle, reason) +
-                       (backOff      ? QStringLiteral("；出口道闸不开，入口道闸打开让车辆倒车离开")
+                       (backOff          ? QStringLiteral("；出口道闸不开，入口道闸打开让车辆倒车离开")
                         : indicator == 1 ? QStringLiteral("；出口道闸不开")
                                          : QString()));
   screen_.speak(kSaveRefusedVoice);
@@ -434,35 +502,38 @@ bool UnattendedCycle::CanBackOff(int indicator) const {
 void UnattendedCycle::EndPassageUnweighed(bool backOff) {
   // The card's passage ends here: no card waits, no timer keeps its entry open.
   cycle_.Weighed();
-  if (!backOff) return;
+  if (!backOff || closed_) return;
   const int side = session_.EntrySide() == Side::One ? 1 : 2;
   cycle_.BackOffSide = side;
   box_.Run([this, side] { box_.OpenEntryToBackOff(side); });
 }
 
-QString UnattendedCycle::SaveRetryBroken() const {
-  const int n = saveRetryIndicator_;
+QString UnattendedCycle::SaveRetryBroken(int n) const {
+  const Pass& pass = pass_[n - 1];
   const IndicatorChannel& indicator = indicator_[n - 1];
   const StableRun& run = indicator.Run();
   if (indicator.LiveWeight.noReading) return QStringLiteral("%1号").arg(n) + kNoReadingMessage;
-  if (run.Id() != saveRetryRun_ || run.Count() == 0) return QStringLiteral("车辆已离开磅台或重量已变化");
-  if (Trim(screen_.vehicle()) != saveRetryVehicle_) return QStringLiteral("屏幕上的车号已改变");
+  if (run.Id() != pass.run || run.Count() == 0) return QStringLiteral("车辆已离开磅台或重量已变化");
+  if (Trim(screen_.vehicle()) != pass.vehicle) return QStringLiteral("屏幕上的车号已改变");
   return QString();
 }
 
-void UnattendedCycle::StopSaveRetry(const QString& why, bool screenClosing) {
-  const int n = saveRetryIndicator_;
-  saveRetryTimer_->stop();
-  saveRetryIndicator_ = 0;
+void UnattendedCycle::StopSaveRetry(int n, const QString& why, const SaveEnd* cause, bool screenClosing) {
+  Pass& pass = pass_[n - 1];
+  const QString vehicle = pass.vehicle;
+  pass = Pass();
+  if (!AnyRetryWaiting()) saveRetryTimer_->stop();
   // A vehicle still on the scale (or one the silent indicator cannot show gone) would stand
   // between two closed barriers: it backs off the way it came, as after a refused save.
   const IndicatorChannel& indicator = indicator_[0];
   const bool onScale = indicator.LiveWeight.noReading ||
                        StrToFloatDef(indicator.LastWeightText, 0) > screen_.settings().startWeight.value_or(0);
   const bool backOff = !screenClosing && onScale && CanBackOff(n);
-  Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：%2，停止重试保存，称重记录（车号 %3）没有保存")
+  const QString failed = cause && !EndCause(*cause).isEmpty() ? QStringLiteral("保存失败（%1）；").arg(EndCause(*cause))
+                                                               : QString();
+  Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：%2%3，停止重试保存，称重记录（车号 %4）没有保存")
                            .arg(n)
-                           .arg(why, saveRetryVehicle_) +
+                           .arg(failed, why, vehicle) +
                        (n != 1   ? QString()
                         : backOff ? QStringLiteral("，出口道闸没有打开，入口道闸打开让车辆倒车离开")
                                   : QStringLiteral("，出口道闸没有打开")));
@@ -471,19 +542,27 @@ void UnattendedCycle::StopSaveRetry(const QString& why, bool screenClosing) {
   EndPassageUnweighed(backOff);
 }
 
+bool UnattendedCycle::AnyRetryWaiting() const {
+  return pass_[0].stage == Pass::Stage::RetryWaiting || pass_[1].stage == Pass::Stage::RetryWaiting;
+}
+
 void UnattendedCycle::RetryUnattendedSave() {
-  if (saveRetryIndicator_ == 0) return;
-  const QString broken = SaveRetryBroken();
-  if (!broken.isEmpty()) {
-    StopSaveRetry(broken);
-    return;
+  if (closed_) return;
+  for (int n = 1; n <= 2; ++n) {
+    if (pass_[n - 1].stage != Pass::Stage::RetryWaiting) continue;
+    const QString broken = SaveRetryBroken(n);
+    if (!broken.isEmpty()) {
+      StopSaveRetry(n, broken);
+      continue;
+    }
+    UnattendedSave(n, pass_[n - 1].serial);
   }
-  UnattendedSave(saveRetryIndicator_, saveRetryRun_, true);
 }
 
 // --- control box 1 ---
 
 void UnattendedCycle::RaiseBarrierByButton(int side) {
+  if (closed_) return;
   box_.Run([this, side] {
     cycle_.ManualBarrierFlag = true;
     if (!screen_.settings().useBox1) return;
@@ -500,6 +579,7 @@ void UnattendedCycle::RaiseBarrierByButton(int side) {
 }
 
 void UnattendedCycle::LowerBarrierByButton(int side) {
+  if (closed_) return;
   box_.Run([this, side] {
     cycle_.ManualBarrierFlag = true;
     session_.SetCurrentScale(side == 1 ? Side::One : Side::Two);
@@ -511,6 +591,7 @@ void UnattendedCycle::LowerBarrierByButton(int side) {
 }
 
 void UnattendedCycle::LowerEntryBarrier() {
+  if (closed_) return;
   box_.Run([this] {
     if (session_.EntrySide() == Side::One) box_.LowerEntryBarrier(1);
     else if (session_.EntrySide() == Side::Two) box_.LowerEntryBarrier(2);
@@ -518,6 +599,7 @@ void UnattendedCycle::LowerEntryBarrier() {
 }
 
 void UnattendedCycle::RaiseExitBarrier() {
+  if (closed_) return;
   box_.Run([this] {
     if (session_.EntrySide() == Side::One) box_.RaiseExitBarrier(1);
     if (session_.EntrySide() == Side::Two) box_.RaiseExitBarrier(2);
@@ -529,6 +611,7 @@ void UnattendedCycle::RaiseExitBarrier() {
 }
 
 void UnattendedCycle::KeepExitClosed() {
+  if (closed_) return;
   box_.Run([this] {
     if (session_.EntrySide() == Side::One) box_.KeepExitClosed(1);
     if (session_.EntrySide() == Side::Two) box_.KeepExitClosed(2);
@@ -554,6 +637,8 @@ bool UnattendedCycle::BoxTimerGate(const Settings& s, const std::optional<double
 }
 
 void UnattendedCycle::Timer4Tick() {
+  // Once the screen is closing nothing moves: no barrier rises, no light turns green.
+  if (closed_) return;
   box_.Run([this] {
     const Settings s = screen_.settings();
     double live = 0;
@@ -587,6 +672,7 @@ void UnattendedCycle::CloseBehindLeftVehicle(double live, double emptyLimit) {
 }
 
 void UnattendedCycle::Timer5Tick() {
+  if (closed_) return;
   box_.Run([this] {
     const Settings s = screen_.settings();
     double live = 0;
@@ -602,6 +688,7 @@ void UnattendedCycle::Timer5Tick() {
 }
 
 void UnattendedCycle::Timer6Tick() {
+  if (closed_) return;
   box_.Run([this] {
     const Settings s = screen_.settings();
     double live = 0;
@@ -664,6 +751,7 @@ void UnattendedCycle::CardRead(int side, const QByteArray& block, const TPortBlo
 }
 
 void UnattendedCycle::ManualCardRead() {
+  if (closed_) return;
   box_.Run([this] {
     const QString number = screen_.cardField();
     // A number typed there that no reader could send is not looked up: it is no card, and
@@ -683,6 +771,7 @@ QString UnattendedCycle::WaitingCard(int side) const {
 }
 
 void UnattendedCycle::OfferCard(int side, const QString& number) {
+  if (closed_) return;
   const Settings s = screen_.settings();
   const QString label = QStringLiteral("%1号读卡器：卡号 %2 未处理：").arg(side).arg(number);
   if (!s.barrierDownWeight) {
@@ -691,8 +780,8 @@ void UnattendedCycle::OfferCard(int side, const QString& number) {
   }
   // The card of the vehicle on the scale, read again: its passage is under way.
   double live = 0;
-  const bool occupied = (ReadLiveWeight(s, &live) && live > *s.barrierDownWeight) || saving_ ||
-                        saveRetryIndicator_ != 0 || indicator_[0].AutoWeighState == AutoWeigh::Weighed;
+  const bool occupied = (ReadLiveWeight(s, &live) && live > *s.barrierDownWeight) || AnyPass() ||
+                        indicator_[0].AutoWeighState == AutoWeigh::Weighed;
   if (number == cardTaken_ && occupied) {
     if (repeatTold_ != number) {
       repeatTold_ = number;
@@ -711,7 +800,7 @@ void UnattendedCycle::OfferCard(int side, const QString& number) {
 QString UnattendedCycle::LaneNotReady(int side) const {
   const Settings s = screen_.settings();
   if (!s.barrierDownWeight) return QStringLiteral("落杆点（hwrg）不是数字");
-  if (saving_ || saveRetryIndicator_ != 0) return QStringLiteral("上一辆车的称重记录正在保存");
+  if (AnyPass()) return QStringLiteral("上一辆车的称重记录正在保存");
   double live = 0;
   if (!ReadLiveWeight(s, &live))
     return ShowsNoReading(Trim(screen_.liveWeight())) ? QStringLiteral("1号仪表暂时没有读数")
@@ -733,6 +822,7 @@ QString UnattendedCycle::LaneNotReady(int side) const {
 }
 
 void UnattendedCycle::ServeWaitingCards() {
+  if (closed_) return;
   // A statement of the screen is running (its lock wait reads the indicators): the card's
   // look-up waits for the next reading or tick.
   if (screen_.insideStatement()) return;
@@ -793,15 +883,14 @@ void UnattendedCycle::OpenEntryForCard(int side) {
 
 UnattendedCycle::CardPlan UnattendedCycle::LookUpCardPlan(int side) {
   try {
-    Query* q = DM->adqRead;
-    if (!mdPublic::OpenQueryOn(q, QStringLiteral("  SELECT *  FROM dict_jhgl  WHERE  kh=") + QuotedStr(Trim(cycle_.CardNo))))
-      return CardPlan::NotRead;
-    if (q->Eof()) {
+    const CardPlanLookup plan = screen_.cardPlan(Trim(cycle_.CardNo));
+    if (plan.status == CardPlanLookup::NotRead) return CardPlan::NotRead;
+    if (plan.status == CardPlanLookup::NoPlan) {
       Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：没有该卡的计划").arg(side).arg(Trim(cycle_.CardNo)));
       SpeakUnknownCard();
       return CardPlan::Unknown;
     }
-    cycle_.CardVehicleNo = q->FieldByName(QStringLiteral("ch")).AsString();
+    cycle_.CardVehicleNo = plan.vehicle;
   } catch (const std::exception& e) {
     screen_.planLookupFailed(Trim(cycle_.CardNo), e);
     return CardPlan::NotRead;

@@ -1219,8 +1219,12 @@ class TestCzywCard : public QObject {
     QCOMPARE(box.Read(5), QByteArray("R\x11\x12" "1Q"));
     QCOMPARE(spoken, QStringList{QStringLiteral("称重记录无法保存，请倒车离开|1")});
     const QString log = ErrorLog().mid(before.size());
+    // One refusal, one entry: the cycle's, with the cause the save gave (the record and what
+    // happened to it).
+    QCOMPARE(int(log.count(QStringLiteral("[出错时间]"))), 1);
     QCOMPARE(int(log.count(QStringLiteral("无法保存"))), 1);
     QVERIFY2(log.contains(QStringLiteral("不再重试；出口道闸不开，入口道闸打开让车辆倒车离开")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("磅单号 T1 的称重记录已被其他磅房或用户修改")), qPrintable(log));
     QVERIFY(!form->SaveRetryTimer->isActive());
     QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
 
