@@ -4,8 +4,9 @@
 // the infrared beams as the control boxes last reported them, whether a barrier button holds
 // the box timer back, and the card last read. Each flag holds only the states the cycle tells
 // apart.
-#include <QDateTime>
 #include <QString>
+
+#include "platform/shell/Clock.h"
 
 namespace czyw {
 
@@ -24,7 +25,7 @@ class CycleState {
 
   // A card was accepted at `side` (1 or 2) at `now`: a vehicle is expected from that side
   // only, and that side's entry barrier times out from now.
-  void CardAccepted(int side, const QDateTime& now) {
+  void CardAccepted(int side, const SteadyTime& now) {
     (side == 1 ? CardWaiting1 : CardWaiting2) = true;
     (side == 1 ? CardWaiting2 : CardWaiting1) = false;
     (side == 1 ? CardTime1 : CardTime2) = now;
@@ -41,10 +42,11 @@ class CycleState {
   Exit ExitPending1 = Exit::None, ExitPending2 = Exit::None;
   // A carded vehicle is expected from that side.
   bool CardWaiting1 = false, CardWaiting2 = false;
-  // The start of that side's entry-barrier time-out: the card read, then each timed closing.
-  QDateTime CardTime1, CardTime2;
+  // The start of that side's entry-barrier time-out: the card read, then each timed closing
+  // (on the steady clock: a wall clock set forward or back expires nothing).
+  SteadyTime CardTime1, CardTime2;
   // That side's last card read.
-  QDateTime CardReadTime1, CardReadTime2;
+  SteadyTime CardReadTime1, CardReadTime2;
   // Set by a barrier button: the box timer leaves lights and barriers alone until an
   // indicator reads more than the start weight, which clears it.
   bool ManualBarrierFlag = false;

@@ -73,7 +73,7 @@ QString TakeRefusal(int indicator, const WeighingSession::TakeResult& r) {
   return QStringLiteral("取重量没有成功");
 }
 
-// Whole seconds since a moment; a moment never set counts as long ago.
+// Whole seconds since a moment of the wall clock; a moment never set counts as long ago.
 qint64 SecondsSince(const QDateTime& moment) {
   if (!moment.isValid()) return std::numeric_limits<qint32>::max();
   return WholeSecondsBetween(moment, Now());
@@ -109,7 +109,7 @@ void UnattendedCycle::Log(const QString& routine, const QString& analysis) const
 
 void UnattendedCycle::ScreenCreated() {
   closed_ = false;
-  cycle_.CardTime1 = cycle_.CardTime2 = Now();
+  cycle_.CardTime1 = cycle_.CardTime2 = SteadyTime::Now();
   cycle_.ManualBarrierFlag = false;
   indicator_[0].ClearReader();
   cycle_.CardWaiting1 = cycle_.CardWaiting2 = false;
@@ -120,7 +120,7 @@ void UnattendedCycle::ScreenCreated() {
 void UnattendedCycle::ScreenShown() {
   indicator_[0].ClearReader();
   indicator_[0].LastWeightText = indicator_[1].LastWeightText = QStringLiteral("0");
-  cycle_.CardTime1 = cycle_.CardTime2 = Now();
+  cycle_.CardTime1 = cycle_.CardTime2 = SteadyTime::Now();
   box_.RedLightSends1 = box_.RedLightSends2 = 0;
   cycle_.ExitPending1 = cycle_.ExitPending2 = Exit::None;
   cycle_.VehicleInPosition = cycle_.VehicleInPosition2 = true;
@@ -346,11 +346,11 @@ bool UnattendedCycle::TakeWeight(int indicator) {
 }
 
 void UnattendedCycle::FollowOnScale(int indicator, bool onScale) {
-  QDateTime& since = onScaleSince_[indicator - 1];
+  SteadyTime& since = onScaleSince_[indicator - 1];
   if (onScale) {
-    if (!since.isValid()) since = Now();
+    if (!since.IsValid()) since = SteadyTime::Now();
   } else {
-    since = QDateTime();
+    since = SteadyTime();
     notWeighedTold_[indicator - 1] = false;
   }
   // A save under way is not judged: its own end decides.
@@ -363,8 +363,8 @@ void UnattendedCycle::FollowOnScale(int indicator, bool onScale) {
 void UnattendedCycle::WatchNotWeighed(int indicator, double weight, const QString& why, const QString& voice) {
   const Settings s = screen_.settings();
   if (weight <= s.startWeight.value_or(0) || indicator_[indicator - 1].AutoWeighState != AutoWeigh::Ready) return;
-  const QDateTime since = onScaleSince_[indicator - 1];
-  if (!since.isValid() || SecondsSince(since) < kNotWeighedSeconds) return;
+  const SteadyTime since = onScaleSince_[indicator - 1];
+  if (!since.IsValid() || SteadySecondsSince(since) < kNotWeighedSeconds) return;
   TellNotWeighed(indicator, why, voice);
 }
 
@@ -694,18 +694,18 @@ void UnattendedCycle::Timer6Tick() {
     double live = 0;
     if (!BoxTimerGate(s, s.startWeight, true, &live)) return;
     const double start = *s.startWeight;
-    const qint64 s1 = SecondsSince(cycle_.CardTime1), s2 = SecondsSince(cycle_.CardTime2);
-    const qint64 c1 = SecondsSince(cycle_.CardReadTime1), c2 = SecondsSince(cycle_.CardReadTime2);
+    const qint64 s1 = SteadySecondsSince(cycle_.CardTime1), s2 = SteadySecondsSince(cycle_.CardTime2);
+    const qint64 c1 = SteadySecondsSince(cycle_.CardReadTime1), c2 = SteadySecondsSince(cycle_.CardReadTime2);
     const double timeout = s.barrierTimeoutSeconds;
     if (live <= start) {
       if (cycle_.CardWaiting1 && double(c1) < timeout) box_.KeepEntryOpen(1);
       if (cycle_.CardWaiting2 && double(c2) < timeout) box_.KeepEntryOpen(2);
       if (cycle_.CardWaiting1 && double(s1) > timeout) {
-        cycle_.CardTime1 = Now();
+        cycle_.CardTime1 = SteadyTime::Now();
         box_.CloseEntryAfterTimeout(1);
       }
       if (cycle_.CardWaiting2 && double(s2) > timeout) {
-        cycle_.CardTime2 = Now();
+        cycle_.CardTime2 = SteadyTime::Now();
         box_.CloseEntryAfterTimeout(2);
       }
     }
@@ -793,7 +793,7 @@ void UnattendedCycle::OfferCard(int side, const QString& number) {
   if (w && w->number != number)
     Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：同一读卡器又读到卡号 %3").arg(side).arg(w->number, number));
   // A card read again keeps its first read: its time-out counts from there.
-  if (!w || w->number != number) w = Waiting{number, Now()};
+  if (!w || w->number != number) w = Waiting{number, SteadyTime::Now()};
   ServeWaitingCards();
 }
 
@@ -830,7 +830,7 @@ void UnattendedCycle::ServeWaitingCards() {
     const double timeout = screen_.settings().barrierTimeoutSeconds;
     for (int side = 1; side <= 2; ++side) {
       std::optional<Waiting>& w = waiting_[side - 1];
-      if (!w || double(SecondsSince(w->read)) <= timeout) continue;
+      if (!w || double(SteadySecondsSince(w->read)) <= timeout) continue;
       Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：等待 %3 秒车道仍未准备好（%4）")
                                  .arg(side)
                                  .arg(w->number)
@@ -851,7 +851,7 @@ void UnattendedCycle::ServeWaitingCards() {
   });
 }
 
-void UnattendedCycle::TakeCard(int side, const QString& number, const QDateTime& read) {
+void UnattendedCycle::TakeCard(int side, const QString& number, const SteadyTime& read) {
   screen_.showCard(number);
   cycle_.CardNo = number;
   if (LookUpCardPlan(side) != CardPlan::Found) return;

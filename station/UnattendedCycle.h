@@ -15,7 +15,7 @@
 //
 // It works on the weighing (WeighingSession), box 1's sequencer and the station's devices
 // state (the cards, exits and beams of CycleState, each indicator's IndicatorChannel), reads
-// the clock through Now(), and leaves everything seen or heard to the screen through its
+// the clock through Now() and its deadlines through SteadyTime, and leaves everything seen or heard to the screen through its
 // Screen: what the screen shows is read there when a decision needs it, and what is to be
 // shown, saved, spoken or logged is handed to it. The weight is taken through the session,
 // whose result the cycle checks. Unattended, the screen asks nothing and shows no box.
@@ -27,6 +27,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/shell/Clock.h"
 #include "station/WeighingSession.h"
 
 class StationSettings;
@@ -136,7 +137,9 @@ class UnattendedCycle : public QObject {
   // Milliseconds between two tries of a save that did not store the weighing.
   static constexpr int kSaveRetryMs = 5000;
   // Seconds a carded vehicle may stand on the scale without being weighed before the log and
-  // the driver are told why (an unsettled weight, the beams blocked).
+  // the driver are told why (an unsettled weight, the beams blocked). Like the cards'
+  // time-outs it counts on the steady clock, and the retry runs on a timer: a wall clock set
+  // forward or back expires none of them.
   static constexpr int kNotWeighedSeconds = 30;
 
   UnattendedCycle(WeighingSession& session, BoxSequencer& box, StationDevices& devices, Screen screen,
@@ -245,7 +248,7 @@ class UnattendedCycle : public QObject {
   // bytes and pauses (nothing of the button's state: the manual flag and the exits stay as
   // the last vehicle's passage left them). A fill that fails at side 1 does not let the
   // vehicle on.
-  void TakeCard(int side, const QString& number, const QDateTime& read);
+  void TakeCard(int side, const QString& number, const SteadyTime& read);
   void OpenEntryForCard(int side);
   void SpeakUnknownCard();
   // The live weight as the card path and the box timers read it; false when no number.
@@ -333,14 +336,14 @@ class UnattendedCycle : public QObject {
   // A card read at side 1 or 2 that waits for the lane, and when it was read.
   struct Waiting {
     QString number;
-    QDateTime read;
+    SteadyTime read;
   };
   std::optional<Waiting> waiting_[2];
   // The card last taken; a repeat of it while its vehicle is on the scale is refused once.
   QString cardTaken_, repeatTold_;
-  // Since when each indicator reads a vehicle on the scale, and whether it was told that the
-  // vehicle is not weighed.
-  QDateTime onScaleSince_[2];
+  // Since when each indicator reads a vehicle on the scale (never: none on it), and whether it
+  // was told that the vehicle is not weighed.
+  SteadyTime onScaleSince_[2];
   bool notWeighedTold_[2] = {false, false};
 };
 

@@ -202,7 +202,7 @@ void TstCzyw::missingRowsKeepMirrors() {
   QString unitLabel, lastWeightText, pricePerTon;
   bool vehicleInPosition = false;
   czyw::IndicatorChannel::AutoWeigh autoWeighState = czyw::IndicatorChannel::AutoWeigh::Weighed;
-  QDateTime cardTime1;
+  SteadyTime cardTime1;
   // The weighing's state that creating and showing set.
   bool weighingState = false;
   Open([&](Tfwczyw& f) {
@@ -227,7 +227,7 @@ void TstCzyw::missingRowsKeepMirrors() {
   QVERIFY(vehicleInPosition);
   QCOMPARE(autoWeighState, czyw::IndicatorChannel::AutoWeigh::Ready);
   QCOMPARE(lastWeightText, QStringLiteral("0"));
-  QCOMPARE(cardTime1, Now());
+  QVERIFY(cardTime1 == SteadyTime::Now());
   // LocPara.ini [DB] keys that are not there take their defaults.
   QCOMPARE(s.stableTolerance, 0.05);
   QCOMPARE(s.stableCount, 10);
@@ -239,7 +239,7 @@ void TstCzyw::missingRowsKeepMirrors() {
 // for what creating and showing set.
 void TstCzyw::deviceStateOutlivesScreen() {
   Open([](Tfwczyw& f) {
-    f.Cycle().CardReadTime1 = Now();
+    f.Cycle().CardReadTime1 = SteadyTime::Now();
     f.Cycle().ExitPending1 = czyw::CycleState::Exit::Pending;
     f.Cycle().ManualBarrierFlag = true;
     f.Indicator(1).LastOnScaleTime = f.Indicator(2).AutoWeighTime = Now();
@@ -252,7 +252,7 @@ void TstCzyw::deviceStateOutlivesScreen() {
   bool manualBarrier = true;
   czyw::IndicatorChannel::AutoWeigh autoWeighState2 = czyw::IndicatorChannel::AutoWeigh::Weighed;
   Open([&](Tfwczyw& f) {
-    cardRead = f.Cycle().CardReadTime1.isValid();
+    cardRead = f.Cycle().CardReadTime1.IsValid();
     onScale = f.Indicator(1).LastOnScaleTime != czyw::ZeroDateTime();
     autoWeighed = f.Indicator(2).AutoWeighTime != czyw::ZeroDateTime();
     readings = f.Indicator(2).StableReadings;

@@ -161,7 +161,7 @@ class TestCzywCard : public QObject {
   // vip, vip2 ("clear" or "blocked"), manual ("held" by a button or "released" by a reading),
   // ep1, ep2 ("pending"), box1.
   void Apply(const QStringList& items) {
-    auto age = [](const QString& v) { return v == "unset" ? QDateTime() : Now().addSecs(-v.toLongLong()); };
+    auto age = [](const QString& v) { return v == "unset" ? SteadyTime() : SteadyTime::Now().AddMs(-v.toLongLong() * 1000); };
     auto number = [](const QString& v) -> std::optional<double> {
       double n = 0;
       if (!TryStrToFloat(v, n)) return std::nullopt;
@@ -181,7 +181,7 @@ class TestCzywCard : public QObject {
       else if (key == "c2") Cycle().CardReadTime2 = age(v);
       else if (key == "s1") Cycle().CardTime1 = age(v);
       else if (key == "s2") Cycle().CardTime2 = age(v);
-      else if (key == "left") Indicator(1).LastOnScaleTime = age(v);
+      else if (key == "left") Indicator(1).LastOnScaleTime = v == "unset" ? QDateTime() : Now().addSecs(-v.toLongLong());
       else if (key == "live") ui()->Edit14->setText(v);
       else if (key == "vehicle") ui()->db_biahao->setEditText(v);
       else if (item == "auto=weighed") Indicator(1).AutoWeighState = IndicatorChannel::AutoWeigh::Weighed;
@@ -699,7 +699,7 @@ class TestCzywCard : public QObject {
     connect(ui()->db_by10, &QLineEdit::textChanged, this, [&] { atFill = box.ReadAvailable(); });
     ui()->db_by10->setText(QStringLiteral("x"));
     atFill.clear();
-    const QDateTime read = Now();
+    const SteadyTime read = SteadyTime::Now();
     if (side == 1) form->Comm3ReceiveData(Frame(kCard.toLatin1()));
     else form->Comm4ReceiveData(Frame(kCard.toLatin1()));
     SettleBox();
@@ -937,17 +937,17 @@ class TestCzywCard : public QObject {
     QFETCH(QStringList, log);
     QFETCH(QString, timeout);
     Cycle().CardWaiting1 = Cycle().CardWaiting2 = false;
-    Cycle().CardTime1 = Cycle().CardTime2 = Cycle().CardReadTime1 = Cycle().CardReadTime2 = Now();
+    Cycle().CardTime1 = Cycle().CardTime2 = Cycle().CardReadTime1 = Cycle().CardReadTime2 = SteadyTime::Now();
     Apply(state);
-    const QDateTime closeTimer = Cycle().CardTime1;
-    const QDateTime tick = Now();
+    const SteadyTime closeTimer = Cycle().CardTime1;
+    const SteadyTime tick = SteadyTime::Now();
     QVERIFY(QMetaObject::invokeMethod(form->Timer6, "timeout"));
     QCOMPARE(BoxBytes(), bytes);
     QCOMPARE(LogLines(ui()->me_mx), log);
     QCOMPARE(StationSettings::Current().barrierTimeoutSeconds, timeout.toDouble());
     // A timed closing starts the next time-out.
     if (bytes.startsWith("R") || bytes.contains("1R"))
-      QVERIFY(Cycle().CardTime1.isValid() && Cycle().CardTime1 >= tick);
+      QVERIFY(Cycle().CardTime1.IsValid() && !(Cycle().CardTime1 < tick));
     else
       QCOMPARE(Cycle().CardTime1, closeTimer);
   }

@@ -149,7 +149,7 @@ class TstUnattendedCycle : public QObject {
   }
   // A carded vehicle on side 1 with its weighing on the screen.
   void CardedVehicle() {
-    cycle->State().CardAccepted(1, Now());
+    cycle->State().CardAccepted(1, SteadyTime::Now());
     session->SetEntrySide(Side::One);
     vehicle = kVehicle;
     cardField = kCard;
@@ -183,6 +183,7 @@ class TstUnattendedCycle : public QObject {
     fx.ReadOnlyFunctions({"cardRead", "backToBack", "cardWaits", "screenClosing", "closedDuringSave"});
     fx.FunctionsWithoutDatabase({"weighing", "saveResult", "saveRefused", "notWeighed", "beams", "exitWatch",
                                  "takeRefused", "boxTimersOff", "lateStoredRetry", "overlappingSaves"});
+    fx.ReadOnlyFunctions({"wallClockStep"});
   }
   void init() {
     if (!fx.Init()) return;
@@ -271,14 +272,14 @@ class TstUnattendedCycle : public QObject {
     Apply(state);
     TPortBlock reader;
     reader.ValidNumber = 9;
-    const QDateTime read = Now();
+    const SteadyTime read = SteadyTime::Now();
     box->Run([&] { cycle->CardRead(side, Frame(card), reader); });
     Settle();
     QCOMPARE(events, expected);
     const QString entry = session->EntrySide() == Side::None ? "0" : session->EntrySide() == Side::One ? "1" : "2";
     QCOMPARE(Code(cycle->State().CardWaiting1) + Code(cycle->State().CardWaiting2) + entry, waiting);
     QCOMPARE(int(logs.size()), logged);
-    if (waiting != "000") QCOMPARE(side == 1 ? cycle->State().CardReadTime1 : cycle->State().CardReadTime2, read);
+    if (waiting != "000") QVERIFY((side == 1 ? cycle->State().CardReadTime1 : cycle->State().CardReadTime2) == read);
     QCOMPARE(cycle->State().CardNo, expected.isEmpty() ? QString() : card);
     QCOMPARE(cycle->WaitingCard(side), waits ? card : QString());
   }
@@ -604,7 +605,7 @@ class TstUnattendedCycle : public QObject {
     if (lane == "noreading") live = QStringLiteral("---");
     if (lane == "vehicle" || lane == "timeout") live = QStringLiteral("20.00");
     events.clear();
-    const QDateTime read = Now();
+    const SteadyTime read = SteadyTime::Now();
     ReadCard(1, QStringLiteral("C1"));
     QCOMPARE(events, QStringList());
     QCOMPARE(cycle->WaitingCard(1), QStringLiteral("C1"));
@@ -636,8 +637,61 @@ class TstUnattendedCycle : public QObject {
     QCOMPARE(events.mid(events.size() - 2), (QStringList{"box 1", "box Q"}));
     QVERIFY(events.contains(QStringLiteral("card C1")));
     // The entry's time-out counts from the read.
-    QCOMPARE(cycle->State().CardReadTime1, read);
+    QVERIFY(cycle->State().CardReadTime1 == read);
     QCOMPARE(logs, QStringList());
+  }
+
+  // Time-outs count the time that passed, not the wall clock: stepped 2 h forward or back
+  // (a time sync) while a card waits for the lane, while its entry stands open for its
+  // vehicle, or while a vehicle stands unweighed on the scale, nothing expires at once; each
+  // expires once its own time has passed.
+  void wallClockStep_data() {
+    QTest::addColumn<QString>("waiting");
+    QTest::addColumn<int>("stepSeconds");
+    for (const char* w : {"card waits for the lane", "entry open for the card", "vehicle not weighed"})
+      for (int step : {7200, -7200}) QTest::addRow("%s, %+d s", w, step) << QString::fromLatin1(w) << step;
+  }
+  void wallClockStep() {
+    QFETCH(QString, waiting);
+    QFETCH(int, stepSeconds);
+    settings.barrierTimeoutSeconds = 60;
+    // What shows that the time ran out: the card refused, the entry closed, the driver told.
+    std::function<bool()> expired;
+    std::function<void()> tick;
+    if (waiting.startsWith("card")) {
+      live = QStringLiteral("20.00");  // a vehicle on the scale: the lane is not ready
+      ReadCard(1, QStringLiteral("C1"));
+      QCOMPARE(cycle->WaitingCard(1), QStringLiteral("C1"));
+      tick = [&] { cycle->Timer4Tick(); };
+      expired = [&] { return cycle->WaitingCard(1).isEmpty(); };
+    } else if (waiting.startsWith("entry")) {
+      ReadCard(1, QStringLiteral("C1"));
+      QCOMPARE(events.mid(events.size() - 2), (QStringList{"box 1", "box Q"}));
+      tick = [&] { cycle->Timer6Tick(); };
+      expired = [&] { return events.contains("box R"); };
+    } else {
+      CardedVehicle();
+      tick = [&] {
+        const QString w = live == QStringLiteral("20.50") ? QStringLiteral("20.00") : QStringLiteral("20.50");
+        live = w;
+        cycle->CheckWeightStable(w);
+        cycle->AutoWeighCycle(w.toDouble());
+      };
+      expired = [&] { return !logs.filter(QStringLiteral("没有取到重量")).isEmpty(); };
+    }
+    events.clear();
+    tick();
+    Settle();
+    TestClock::Set(Now().addSecs(stepSeconds));
+    for (int second = 1; second <= 70; ++second) {
+      TestClock::Advance(1000);
+      tick();
+      Settle();
+      // The card's time-out is 60 s, the rule for a vehicle left unweighed 30 s.
+      const int limit = waiting.startsWith("vehicle") ? 30 : 60;
+      if (second < limit) QVERIFY2(!expired(), qPrintable(QStringLiteral("expired after %1 s").arg(second)));
+    }
+    QVERIFY(expired());
   }
 
   // A save refused for good (the record changed elsewhere) is tried once: logged and spoken
