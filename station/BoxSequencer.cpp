@@ -193,8 +193,11 @@ void BoxSequencer::LowerBarrierByButton(int side) {
 // --- the unattended cycle ---
 
 // Every barrier goes with its light: a barrier that closes leaves its light red, and a
-// barrier opens only after its light turned green, so no vehicle is let through under red
-// (after a save that failed first, the exit light is red).
+// barrier the cycle opens for a vehicle (the exit after its save, the entry to back off, the
+// exit kept open while it is on the scale) opens only after its light turned green, so no
+// vehicle is let through under red (after a save that failed first, the exit light is red).
+// The one exception is the keep-open of side 1's entry, which sends its barrier before its
+// light, as the box timer always has: it repeats what the card's raise opened under green.
 
 void BoxSequencer::LowerEntryBarrier(int entrySide) {
   if (entrySide == 1) {

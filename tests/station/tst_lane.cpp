@@ -14,8 +14,10 @@
 //
 // The cycle runs as the screen runs it, with fakes around it: the screen's fields and save,
 // control box 1 (the bytes it was sent), the plans, the clock and the event loop (a queue of
-// steps in simulated time). It runs at a fixed seed in CI; MORVANE_LANE_SEQUENCES and
-// MORVANE_LANE_SEED run it longer or elsewhere (scripts/fuzz --long does).
+// steps in simulated time). It runs at a fixed seed in CI; MORVANE_LANE_SEQUENCES (or
+// MORVANE_LANE_SECONDS, each part that long) and MORVANE_LANE_SEED run it longer or elsewhere
+// (make fuzz does, at a new seed each time; a broken sequence prints its seed).
+#include <QElapsedTimer>
 #include <QtTest>
 #include <algorithm>
 #include <functional>
@@ -557,8 +559,13 @@ class TstLane : public QObject {
                               ? qEnvironmentVariableIntValue("MORVANE_LANE_SEQUENCES")
                               : (lanes == 1 ? 1500 : 750);
     const quint64 seed = qEnvironmentVariableIsSet("MORVANE_LANE_SEED") ? qEnvironmentVariable("MORVANE_LANE_SEED").toULongLong() : 1;
+    // A long run: as many sequences as fit in the seconds (the count is printed).
+    const qint64 seconds = qEnvironmentVariableIntValue("MORVANE_LANE_SECONDS");
+    QElapsedTimer running;
+    running.start();
     qint64 checks = 0;
-    for (int n = 0; n < sequences; ++n) {
+    int n = 0;
+    for (; seconds > 0 ? running.elapsed() < seconds * 1000 : n < sequences; ++n) {
       const quint64 sequenceSeed = seed * 1000003ULL + quint64(n) * 2 + quint64(lanes);
       const Verdict verdict = Play(sequenceSeed, lanes);
       checks += verdict.checks;
@@ -569,7 +576,7 @@ class TstLane : public QObject {
         QFAIL("a lane property broke");
       }
     }
-    qInfo("lane property: %d sequences on %d lane(s), %lld checks, seed %llu", sequences, lanes, checks, seed);
+    qInfo("lane property: %d sequences on %d lane(s), %lld checks, seed %llu", n, lanes, checks, seed);
   }
 };
 
