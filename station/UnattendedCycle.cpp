@@ -27,7 +27,10 @@ void ResetStationState() { Devices() = StationDevices(); }
 namespace {
 
 using Side = WeighingSession::Side;
-using Exit = CycleState::Exit;
+using Passage = CycleState::Passage;
+
+// A side as a number: 1, 2, 0 none.
+int SideNumber(Side side) { return side == Side::One ? 1 : side == Side::Two ? 2 : 0; }
 using AutoWeigh = IndicatorChannel::AutoWeigh;
 
 const QString kCycleLabel = QStringLiteral("Tfwczyw=>AutoWeighCycle");
@@ -112,9 +115,8 @@ void UnattendedCycle::ScreenCreated() {
   cycle_.CardTime1 = cycle_.CardTime2 = SteadyTime::Now();
   cycle_.ManualBarrierFlag = false;
   indicator_[0].ClearReader();
-  cycle_.CardWaiting1 = cycle_.CardWaiting2 = false;
   box_.RedLightSends1 = box_.RedLightSends2 = 0;
-  cycle_.ExitPending1 = cycle_.ExitPending2 = Exit::None;
+  cycle_.ScreenCreated();
 }
 
 void UnattendedCycle::ScreenShown() {
@@ -122,7 +124,7 @@ void UnattendedCycle::ScreenShown() {
   indicator_[0].LastWeightText = indicator_[1].LastWeightText = QStringLiteral("0");
   cycle_.CardTime1 = cycle_.CardTime2 = SteadyTime::Now();
   box_.RedLightSends1 = box_.RedLightSends2 = 0;
-  cycle_.ExitPending1 = cycle_.ExitPending2 = Exit::None;
+  cycle_.ScreenShown();
   cycle_.VehicleInPosition = cycle_.VehicleInPosition2 = true;
   indicator_[0].AutoWeighState = indicator_[1].AutoWeighState = AutoWeigh::Ready;
 }
@@ -155,10 +157,7 @@ void UnattendedCycle::ScreenClosing() {
     waiting_[side - 1].reset();
   }
   // Nothing the screen opened stays open for a vehicle nobody watches any more.
-  cycle_.CardWaiting1 = cycle_.CardWaiting2 = false;
-  cycle_.BackOffSide = 0;
-  if (cycle_.ExitPending1 == Exit::Pending) cycle_.ExitPending1 = Exit::Done;
-  if (cycle_.ExitPending2 == Exit::Pending) cycle_.ExitPending2 = Exit::Done;
+  cycle_.ScreenClosing();
   const QList<int> closed = box_.CloseLaneNow();
   if (closed.isEmpty()) return;
   QStringList sides;
@@ -214,8 +213,7 @@ void UnattendedCycle::CheckWeightStable(const QString& weightText, bool show) {
 void UnattendedCycle::AutoWeighCycle(double weight) {
   // The side a card came from has no card waiting: nobody to weigh.
   const Side entry = session_.EntrySide();
-  if ((entry == Side::One && !cycle_.CardWaiting1) || (entry == Side::Two && !cycle_.CardWaiting2))
-    return;
+  if (entry != Side::None && !cycle_.CardWaiting(SideNumber(entry))) return;
   // The last weighing's save has not ended: this vehicle's pass is under way.
   if (closed_ || pass_[0].stage != Pass::Stage::None) return;
   const Settings s = screen_.settings();
@@ -254,6 +252,7 @@ void UnattendedCycle::AutoWeighCycle(double weight) {
   const QString weighed = Trim(screen_.vehicle());
   if (!TakeWeight(1)) return;
   const quint64 serial = BeginPass(1, run, weighed);
+  if (entry != Side::None) cycle_.WeightTaken(SideNumber(entry));
   LowerEntryBarrier();
   // The save starts once the entry's barrier and light have been sent: the light turns red
   // with its barrier, however long the save then waits for the database. The exit opens once
@@ -433,7 +432,7 @@ void UnattendedCycle::UnattendedSaveEnded(int indicator, quint64 serial, const S
     if (!AnyRetryWaiting()) saveRetryTimer_->stop();
     if (retry) Log(kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已在重试时保存").arg(session_.LastTicketNo()));
     if (indicator == 1) {
-      cycle_.Weighed();
+      cycle_.Stored(SideNumber(session_.EntrySide()));
       box_.RedLightSends1 = box_.RedLightSends2 = 0;
       RaiseExitBarrier();
     }
@@ -501,10 +500,9 @@ bool UnattendedCycle::CanBackOff(int indicator) const {
 
 void UnattendedCycle::EndPassageUnweighed(bool backOff) {
   // The card's passage ends here: no card waits, no timer keeps its entry open.
-  cycle_.Weighed();
+  const int side = SideNumber(session_.EntrySide());
+  cycle_.Unweighed(side, backOff && !closed_);
   if (!backOff || closed_) return;
-  const int side = session_.EntrySide() == Side::One ? 1 : 2;
-  cycle_.BackOffSide = side;
   box_.Run([this, side] { box_.OpenEntryToBackOff(side); });
 }
 
@@ -566,14 +564,8 @@ void UnattendedCycle::RaiseBarrierByButton(int side) {
   box_.Run([this, side] {
     cycle_.ManualBarrierFlag = true;
     if (!screen_.settings().useBox1) return;
-    if (side == 1) {
-      session_.SetCurrentScale(Side::One);
-      cycle_.ExitPending1 = Exit::Pending;
-      cycle_.ExitPending2 = Exit::Done;
-    } else {
-      session_.SetCurrentScale(Side::Two);
-      cycle_.ExitPending2 = Exit::Pending;
-    }
+    session_.SetCurrentScale(side == 1 ? Side::One : Side::Two);
+    cycle_.RaiseButton(side);
     box_.RaiseBarrierByButton(side);
   });
 }
@@ -583,9 +575,8 @@ void UnattendedCycle::LowerBarrierByButton(int side) {
   box_.Run([this, side] {
     cycle_.ManualBarrierFlag = true;
     session_.SetCurrentScale(side == 1 ? Side::One : Side::Two);
-    (side == 1 ? cycle_.ExitPending1 : cycle_.ExitPending2) = Exit::Done;
-    // The operator closed the entry a vehicle was backing off through.
-    if (cycle_.BackOffSide == side) cycle_.BackOffSide = 0;
+    // The exit closed by hand, or the entry a vehicle was backing off through.
+    cycle_.LowerButton(side);
     box_.LowerBarrierByButton(side);
   });
 }
@@ -605,8 +596,7 @@ void UnattendedCycle::RaiseExitBarrier() {
     if (session_.EntrySide() == Side::Two) box_.RaiseExitBarrier(2);
     // The exit the cycle opened is always closed behind the vehicle (Timer4), whatever the
     // buttons did before: no card opens an entry while it stands open.
-    if (session_.EntrySide() == Side::One) cycle_.ExitPending1 = Exit::Pending;
-    if (session_.EntrySide() == Side::Two) cycle_.ExitPending2 = Exit::Pending;
+    if (session_.EntrySide() != Side::None) cycle_.ExitRaised(SideNumber(session_.EntrySide()));
   });
 }
 
@@ -657,17 +647,14 @@ void UnattendedCycle::Timer4Tick() {
 void UnattendedCycle::CloseBehindLeftVehicle(double live, double emptyLimit) {
   // Side 1's beams guard both exits: box 2 reports its side only to the lamp.
   if (live > emptyLimit || !InPosition(1)) return;
-  if (cycle_.ExitPending1 == Exit::Pending) {
-    cycle_.ExitPending1 = Exit::Done;
-    box_.CloseExitBehind(1);
+  for (int side = 1; side <= 2; ++side) {
+    if (cycle_.Side(side) != Passage::ExitOpen) continue;
+    cycle_.ClosedBehind(side);
+    box_.CloseExitBehind(side);
   }
-  if (cycle_.ExitPending2 == Exit::Pending) {
-    cycle_.ExitPending2 = Exit::Done;
-    box_.CloseExitBehind(2);
-  }
-  if (cycle_.BackOffSide != 0) {
-    box_.CloseEntryAfterBackOff(cycle_.BackOffSide);
-    cycle_.BackOffSide = 0;
+  if (const int side = cycle_.BackOffSide(); side != 0) {
+    box_.CloseEntryAfterBackOff(side);
+    cycle_.ClosedBehind(side);
   }
 }
 
@@ -680,7 +667,7 @@ void UnattendedCycle::Timer5Tick() {
     if (!Trim(screen_.vehicle()).isEmpty()) return;
     box_.ClearLog(115);
     const qint64 sinceLeft = SecondsSince(indicator_[0].LastOnScaleTime);
-    if (cycle_.CardWaiting1 || cycle_.CardWaiting2) return;
+    if (cycle_.CardWaiting(1) || cycle_.CardWaiting(2)) return;
     if (sinceLeft >= 25) return;
     if (session_.EntrySide() == Side::Two) box_.CloseExitAfterLeaving(2);
     if (session_.EntrySide() == Side::One) box_.CloseExitAfterLeaving(1);
@@ -698,20 +685,26 @@ void UnattendedCycle::Timer6Tick() {
     const qint64 c1 = SteadySecondsSince(cycle_.CardReadTime1), c2 = SteadySecondsSince(cycle_.CardReadTime2);
     const double timeout = s.barrierTimeoutSeconds;
     if (live <= start) {
-      if (cycle_.CardWaiting1 && double(c1) < timeout) box_.KeepEntryOpen(1);
-      if (cycle_.CardWaiting2 && double(c2) < timeout) box_.KeepEntryOpen(2);
-      if (cycle_.CardWaiting1 && double(s1) > timeout) {
+      // Only an entry opened for a vehicle that has not come yet.
+      const bool expected1 = CycleState::AllowsOf(cycle_.Side(1)).entryTimesOut;
+      const bool expected2 = CycleState::AllowsOf(cycle_.Side(2)).entryTimesOut;
+      if (expected1 && double(c1) < timeout) box_.KeepEntryOpen(1);
+      if (expected2 && double(c2) < timeout) box_.KeepEntryOpen(2);
+      if (expected1 && double(s1) > timeout) {
         cycle_.CardTime1 = SteadyTime::Now();
         box_.CloseEntryAfterTimeout(1);
       }
-      if (cycle_.CardWaiting2 && double(s2) > timeout) {
+      if (expected2 && double(s2) > timeout) {
         cycle_.CardTime2 = SteadyTime::Now();
         box_.CloseEntryAfterTimeout(2);
       }
     }
-    if (live >= start && Trim(screen_.vehicle()).isEmpty() && indicator_[0].AutoWeighState == AutoWeigh::Weighed) {
-      if (session_.EntrySide() == Side::One) box_.KeepExitOpen(1);
-      if (session_.EntrySide() == Side::Two) box_.KeepExitOpen(2);
+    // Only an exit raised for a stored weighing: a vehicle whose weighing is not stored (its
+    // save under way or tried again, the vehicle field emptied meanwhile) never gets its exit.
+    const int entry = SideNumber(session_.EntrySide());
+    if (live >= start && Trim(screen_.vehicle()).isEmpty() && indicator_[0].AutoWeighState == AutoWeigh::Weighed &&
+        entry != 0 && cycle_.Side(entry) == Passage::ExitOpen) {
+      box_.KeepExitOpen(entry);
     }
     // An entry closed on its time-out may let the other side's waiting card on.
     ServeWaitingCards();
@@ -813,11 +806,12 @@ QString UnattendedCycle::LaneNotReady(int side) const {
   // Without control box 1 the station moves no barrier: nothing stands open.
   if (!s.useBox1) return QString();
   const int other = 3 - side;
-  const bool ownEntry = side == 1 ? cycle_.CardWaiting1 : cycle_.CardWaiting2;
-  if (box_.BarrierUp(other) || (box_.BarrierUp(side) && !ownEntry) || cycle_.ExitPending1 == Exit::Pending ||
-      cycle_.ExitPending2 == Exit::Pending)
+  // An entry opened for this side's last card may take the next one (its vehicle did not come).
+  const bool ownEntry = cycle_.Side(side) == Passage::Expected;
+  if (box_.BarrierUp(other) || (box_.BarrierUp(side) && !ownEntry) || cycle_.Side(1) == Passage::ExitOpen ||
+      cycle_.Side(2) == Passage::ExitOpen)
     return QStringLiteral("道闸未落下（上一辆车的出口道闸或另一侧的道闸还开着）");
-  if (cycle_.BackOffSide != 0) return QStringLiteral("%1号道闸为倒车的车辆打开，尚未落下").arg(cycle_.BackOffSide);
+  if (cycle_.BackOffSide() != 0) return QStringLiteral("%1号道闸为倒车的车辆打开，尚未落下").arg(cycle_.BackOffSide());
   return QString();
 }
 
@@ -863,7 +857,7 @@ void UnattendedCycle::TakeCard(int side, const QString& number, const SteadyTime
     if (!FillFromCardPlan()) {
       // The station cannot tell which record the vehicle's weighing belongs to: it is not let
       // on, and no timer opens the barrier for it.
-      cycle_.CardWaiting1 = false;
+      cycle_.CardNotFilled(1);
       return;
     }
     OpenEntryForCard(1);

@@ -240,7 +240,7 @@ void TstCzyw::missingRowsKeepMirrors() {
 void TstCzyw::deviceStateOutlivesScreen() {
   Open([](Tfwczyw& f) {
     f.Cycle().CardReadTime1 = SteadyTime::Now();
-    f.Cycle().ExitPending1 = czyw::CycleState::Exit::Pending;
+    f.Cycle().SetPassage(1, czyw::CycleState::Passage::ExitOpen);
     f.Cycle().ManualBarrierFlag = true;
     f.Indicator(1).LastOnScaleTime = f.Indicator(2).AutoWeighTime = Now();
     f.Indicator(2).AutoWeighState = czyw::IndicatorChannel::AutoWeigh::Weighed;
@@ -256,7 +256,7 @@ void TstCzyw::deviceStateOutlivesScreen() {
     onScale = f.Indicator(1).LastOnScaleTime != czyw::ZeroDateTime();
     autoWeighed = f.Indicator(2).AutoWeighTime != czyw::ZeroDateTime();
     readings = f.Indicator(2).StableReadings;
-    exitPending1 = f.Cycle().ExitPending1;
+    exitPending1 = f.Cycle().ExitPending(1);
     manualBarrier = f.Cycle().ManualBarrierFlag;
     autoWeighState2 = f.Indicator(2).AutoWeighState;
   });

@@ -162,7 +162,7 @@ class TstUnattendedCycle : public QObject {
       const QString key = item.section('=', 0, 0), v = item.section('=', 1);
       if (key == "live") live = v;
       else if (key == "weighed") devices.indicator[0].AutoWeighState = AutoWeigh::Weighed;
-      else if (key == "nowaiting1") cycle->State().CardWaiting1 = false;
+      else if (key == "nowaiting1") cycle->State().SetPassage(1, czyw::CycleState::Passage::Idle);
       else if (key == "entry") session->SetEntrySide(WeighingSession::SideOf(v));
       else if (key == "vehicle") vehicle = v;
       else if (key == "card") cardField = v;
@@ -277,7 +277,7 @@ class TstUnattendedCycle : public QObject {
     Settle();
     QCOMPARE(events, expected);
     const QString entry = session->EntrySide() == Side::None ? "0" : session->EntrySide() == Side::One ? "1" : "2";
-    QCOMPARE(Code(cycle->State().CardWaiting1) + Code(cycle->State().CardWaiting2) + entry, waiting);
+    QCOMPARE(Code(cycle->State().CardWaiting(1)) + Code(cycle->State().CardWaiting(2)) + entry, waiting);
     QCOMPARE(int(logs.size()), logged);
     if (waiting != "000") QVERIFY((side == 1 ? cycle->State().CardReadTime1 : cycle->State().CardReadTime2) == read);
     QCOMPARE(cycle->State().CardNo, expected.isEmpty() ? QString() : card);
@@ -322,7 +322,7 @@ class TstUnattendedCycle : public QObject {
     Readings(weight, readings);
     QCOMPARE(events, expected);
     if (expected.isEmpty()) return;
-    QVERIFY(!cycle->State().CardWaiting1);
+    QVERIFY(!cycle->State().CardWaiting(1));
     // One weighing a vehicle: it stays, steady, and nothing more is taken.
     Readings(weight, 20);
     QCOMPARE(events, expected);
@@ -373,7 +373,7 @@ class TstUnattendedCycle : public QObject {
     QCOMPARE(logs, QStringList{QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存")});
     QVERIFY(cycle->SaveRetryTimer()->isActive());
     QCOMPARE(cycle->SaveRetryTimer()->interval(), 5000);
-    QVERIFY(cycle->State().CardWaiting1);
+    QVERIFY(cycle->State().CardWaiting(1));
     events.clear();
 
     TestClock::Advance(5000);
@@ -385,7 +385,7 @@ class TstUnattendedCycle : public QObject {
     QVERIFY(QMetaObject::invokeMethod(cycle->SaveRetryTimer(), "timeout"));
     Settle();
     QCOMPARE(events, expected);
-    QCOMPARE(Code(cycle->State().CardWaiting1), waiting);
+    QCOMPARE(Code(cycle->State().CardWaiting(1)), waiting);
     QCOMPARE(cycle->SaveRetryTimer()->isActive(), retrying);
     QCOMPARE(logs.last(), logged);
   }
@@ -429,7 +429,7 @@ class TstUnattendedCycle : public QObject {
     QCOMPARE(logs, QStringList{QStringLiteral("1号仪表无人值守称重：称重记录（磅单号 T1）已在重试时保存")});
     QVERIFY(!box->BarrierUp(1) && box->BarrierUp(2));
     QVERIFY(!cycle->SaveRetryTimer()->isActive());
-    QVERIFY(!cycle->State().CardWaiting1);
+    QVERIFY(!cycle->State().CardWaiting(1));
   }
 
   // Two saves under way at once (indicator 1's vehicle and indicator 2's), their ends coming
@@ -557,7 +557,7 @@ class TstUnattendedCycle : public QObject {
       events.clear();
       Readings(QStringLiteral("20.00"), 18);
       QCOMPARE(events, (QStringList{"take 1", "box R", "box 0x11", "save", "box 2", "box a"}));
-      QCOMPARE(cycle->State().ExitPending1, czyw::CycleState::Exit::Pending);
+      QCOMPARE(cycle->State().ExitPending(1), czyw::CycleState::Exit::Pending);
       events.clear();
       if (readWhile == "empty") Readings(QStringLiteral("0.00"), 1);
       ReadCard(1, next);
@@ -576,7 +576,7 @@ class TstUnattendedCycle : public QObject {
       QVERIFY(events.contains(QStringLiteral("card ") + next));
       QCOMPARE(cycle->WaitingCard(1), QString());
       QCOMPARE(cycle->State().CardNo, next);
-      QVERIFY(cycle->State().CardWaiting1);
+      QVERIFY(cycle->State().CardWaiting(1));
       QCOMPARE(logs, QStringList());
     }
   }
@@ -708,8 +708,8 @@ class TstUnattendedCycle : public QObject {
                  logs.first().contains(QStringLiteral("入口道闸打开让车辆倒车离开")),
              qPrintable(logs.first()));
     QVERIFY(!cycle->SaveRetryTimer()->isActive());
-    QVERIFY(!cycle->State().CardWaiting1);
-    QCOMPARE(cycle->State().BackOffSide, 1);
+    QVERIFY(!cycle->State().CardWaiting(1));
+    QCOMPARE(cycle->State().BackOffSide(), 1);
     events.clear();
     // It stays a while: nothing is tried again.
     TestClock::Advance(30000);
@@ -723,7 +723,7 @@ class TstUnattendedCycle : public QObject {
     cycle->Timer4Tick();
     Settle();
     QCOMPARE(events, (QStringList{"box 0x11", "box R"}));
-    QCOMPARE(cycle->State().BackOffSide, 0);
+    QCOMPARE(cycle->State().BackOffSide(), 0);
     QCOMPARE(cycle->LaneNotReady(1), QString());
     QCOMPARE(logs.size(), 1);
   }
@@ -789,7 +789,7 @@ class TstUnattendedCycle : public QObject {
     logs.clear();
     cycle->ScreenClosing();
     QCOMPARE(events, closed);
-    QVERIFY(!cycle->State().CardWaiting1 && !cycle->State().CardWaiting2);
+    QVERIFY(!cycle->State().CardWaiting(1) && !cycle->State().CardWaiting(2));
     QCOMPARE(cycle->WaitingCard(1), QString());
     if (open == "none") {
       QCOMPARE(logs, QStringList());
@@ -837,7 +837,7 @@ class TstUnattendedCycle : public QObject {
     QVERIFY2(logs.first().startsWith(QStringLiteral("%1号仪表无人值守称重：没有取到重量：").arg(indicator)) &&
                  logs.first().contains(reason) && logs.first().contains(kVehicle),
              qPrintable(logs.first()));
-    QVERIFY(cycle->State().CardWaiting1);
+    QVERIFY(cycle->State().CardWaiting(1));
     QVERIFY(!cycle->SaveRetryTimer()->isActive());
     QCOMPARE(session->Text(QStringLiteral("db_pizhong")), QString());
     // It stays: nothing more. It leaves and comes back: weighed (refused) again.
@@ -923,13 +923,15 @@ class TstUnattendedCycle : public QObject {
     QFETCH(Exit, before);
     QFETCH(Exit, after);
     session->SetEntrySide(Side::One);
-    cycle->State().ExitPending1 = before;
-    cycle->State().ExitPending2 = Exit::Done;
+    cycle->State().SetPassage(1, before == Exit::None      ? czyw::CycleState::Passage::Idle
+                                 : before == Exit::Done ? czyw::CycleState::Passage::Closed
+                                                        : czyw::CycleState::Passage::ExitOpen);
+    cycle->State().SetPassage(2, czyw::CycleState::Passage::Closed);
     cycle->RaiseExitBarrier();
     Settle();
     QCOMPARE(events, (QStringList{"box 2", "box a"}));
-    QCOMPARE(cycle->State().ExitPending1, after);
-    QCOMPARE(cycle->State().ExitPending2, Exit::Done);  // the other side's is left alone
+    QCOMPARE(cycle->State().ExitPending(1), after);
+    QCOMPARE(cycle->State().ExitPending(2), Exit::Done);  // the other side's is left alone
   }
 };
 
