@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/capture/RecordingCaptureCard.h"
 #include "platform/db/Quote.h"
@@ -1249,6 +1250,60 @@ class TestCzywCard : public QObject {
     SettleBox();
     QCOMPARE(BoxBytes(), QByteArray("\x11R"));
     QCOMPARE(Cycle().BackOffSide(), 0);
+  }
+
+  // Two unattended saves under way at once on the screen: indicator 1's weighing is stored and
+  // its end waits for the cameras while indicator 2's save queues behind it. Each end is its
+  // own: indicator 1's stored weighing opens its exit (and nothing opens beside it), whatever
+  // indicator 2's save then says.
+  void overlappingSaves() {
+    RecordingCaptureCard camera;
+    WeighingStation();
+    // Indicator 2 reads a steady weight (its run grows while nothing weighs unattended).
+    EditSettings([](StationSettings& s) {
+      s.weighMode = StationSettings::WeighMode::Normal;
+      s.stableCount = 10;
+    });
+    Indicator(2).LastWeightText = QStringLiteral("30.00");
+    Indicator(2).LiveWeight.noReading = false;
+    for (int i = 0; i < 12; ++i) form->AutoCycle().Indicator2Reading(QStringLiteral("30.00"));
+    EditSettings([](StationSettings& s) {
+      s.weighMode = StationSettings::WeighMode::Automatic;
+      s.autoStableSeconds = 5;
+    });
+    form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+    SettleBox();
+    QCOMPARE(BoxBytes(), QByteArray("1Q"));
+    const QString ticket = session().CurTicketNo();
+    // Its next reading comes while indicator 1's save has stored and waits for the cameras.
+    Indicator(2).LastUnstableTime = Now();
+    int saves = 0;
+    connect(ui()->ToolButton8, &QAbstractButton::clicked, this, [&] { ++saves; });
+    bool second = false;
+    connect(ui()->ToolButton8, &QAbstractButton::clicked, this, [&] {
+      if (std::exchange(second, true)) return;
+      QVERIFY(form->LastSaveStored);
+      form->AutoCycle().Indicator2Reading(QStringLiteral("30.00"));
+    });
+    const QString before = ErrorLog();
+
+    Indicator(1).LastWeightText = QStringLiteral("12.00");
+    ui()->Edit14->setText(QStringLiteral("12.00"));
+    Indicator(1).StableReadings = 11;
+    Indicator(1).LastUnstableTime = Now();
+    TestClock::Advance(8000);
+    form->AutoCycle().AutoWeighCycle(12.0);
+    SettleSave();
+    QVERIFY(second);
+    QCOMPARE(saves, 2);
+    QCOMPARE(Column(QStringLiteral("mz"), ticket), QStringLiteral("12"));
+    // The entry down behind its red light, the exit up under green: nothing else.
+    QCOMPARE(BoxBytes(), QByteArray("R\x11" "2a"));
+    const QString log = ErrorLog().mid(before.size());
+    QVERIFY2(!log.contains(QStringLiteral("1号仪表无人值守称重")), qPrintable(log));
+    QVERIFY(!Cycle().CardWaiting(1));
+    QCOMPARE(Cycle().ExitPending(1), CycleState::Exit::Pending);
+    QVERIFY(!form->AutoCycle().Saving());
   }
 
   // Steps 1 to 5 of a carded vehicle with the reader and the box on pseudo-terminals: card,
