@@ -13,12 +13,17 @@
 // off). A card read before that waits, its time-out counting from the read, and is taken as
 // soon as the lane is ready; one that cannot be taken is logged with its reason.
 //
+// Each weighing is a pass of its indicator, from the take to its save's end; the save's end
+// comes with its own completion and alone decides the pass: nothing judges a save under way.
+// Once the screen is closing nothing rises any more.
+//
 // It works on the weighing (WeighingSession), box 1's sequencer and the station's devices
-// state (the cards, exits and beams of CycleState, each indicator's IndicatorChannel), reads
-// the clock through Now() and its deadlines through SteadyTime, and leaves everything seen or heard to the screen through its
-// Screen: what the screen shows is read there when a decision needs it, and what is to be
-// shown, saved, spoken or logged is handed to it. The weight is taken through the session,
-// whose result the cycle checks. Unattended, the screen asks nothing and shows no box.
+// state (each side's passage and the beams of CycleState, each indicator's IndicatorChannel),
+// reads the clock through Now() and counts its deadlines on SteadyTime, and leaves everything
+// seen or heard to the screen through its Screen: what the screen shows is read there when a
+// decision needs it, and what is to be shown, looked up, saved, spoken or logged is handed to
+// it. The weight is taken through the session, whose result the cycle checks. Unattended,
+// the screen asks nothing and shows no box.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -166,7 +171,8 @@ class UnattendedCycle : public QObject {
   void BoxTimersSwitched(bool timer4, bool timer5, bool timer6);
   // The screen closes: the barriers and lights it opened are closed at once (said in the
   // error log), no card waits and no save is tried again; a screen opened later starts from
-  // a closed lane.
+  // a closed lane. From then on nothing rises: a save under way that ends later is logged
+  // with how it ended, a weight taken whose save had not started is logged as not saved.
   void ScreenClosing();
 
   // --- the indicators' readings ---
