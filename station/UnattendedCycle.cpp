@@ -2,7 +2,6 @@
 
 #include <QStringList>
 #include <QTimer>
-#include <limits>
 #include <utility>
 
 #include "platform/shell/Clock.h"
@@ -74,12 +73,6 @@ QString TakeRefusal(int indicator, const WeighingSession::TakeResult& r) {
       return QStringLiteral("重量低于起磅点");
   }
   return QStringLiteral("取重量没有成功");
-}
-
-// Whole seconds since a moment of the wall clock; a moment never set counts as long ago.
-qint64 SecondsSince(const QDateTime& moment) {
-  if (!moment.isValid()) return std::numeric_limits<qint32>::max();
-  return WholeSecondsBetween(moment, Now());
 }
 
 }  // namespace
@@ -199,12 +192,12 @@ void UnattendedCycle::CheckWeightStable(const QString& weightText, bool show) {
   if (show) screen_.showWeight(1);
   if (weight > startWeight) cycle_.ManualBarrierFlag = false;
   if (weight >= s.barrierDownWeight.value_or(0) && indicator.AutoWeighState == AutoWeigh::Weighed)
-    indicator.LastOnScaleTime = Now();
+    indicator.LastOnScaleTime = SteadyTime::Now();
   if (weight < startWeight) indicator.AutoWeighState = AutoWeigh::Ready;
   FollowOnScale(1, weight > startWeight);
   const bool stable = indicator.Stable(s.stableCount);
   const bool unsteadyUnattended = s.weighMode == WeighMode::Unattended && !stable;
-  if (unsteadyUnattended) indicator.LastUnstableTime = Now();
+  if (unsteadyUnattended) indicator.LastUnstableTime = SteadyTime::Now();
   screen_.showStability(1, stable, unsteadyUnattended);
   // The display shows this reading: a card waiting for a reading may be taken now.
   if (show && (waiting_[0] || waiting_[1])) ServeWaitingCards();
@@ -225,14 +218,14 @@ void UnattendedCycle::AutoWeighCycle(double weight) {
     return;
   }
   if (screen_.insideStatement()) return;
-  indicator.LastStableTime = Now();
+  indicator.LastStableTime = SteadyTime::Now();
   screen_.showStability(1, true, true);
   if (!carded) return;
   if (!InPosition(1)) {
     WatchNotWeighed(1, weight, kNotInPositionWhy, kNotInPositionVoice);
     return;
   }
-  const double stableFor = double(WholeSecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime));
+  const double stableFor = double(SteadySecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime));
   if (!(stableFor > s.autoStableSeconds + 2 && weight > s.startWeight.value_or(0) &&
         indicator.AutoWeighState == AutoWeigh::Ready)) {
     if (stableFor <= s.autoStableSeconds + 2) WatchNotWeighed(1, weight, kUnsettledWhy, kUnsettledVoice);
@@ -289,17 +282,17 @@ void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
   // indicator 1's does; unattended, it follows the weighing below.
   if (!autoMode) screen_.showStability(2, stable, false);
   if (autoMode && !stable) {
-    indicator.LastUnstableTime = Now();
+    indicator.LastUnstableTime = SteadyTime::Now();
     screen_.showStability(2, false, true);
     WatchNotWeighed(2, weight, kUnsettledWhy, kUnsettledVoice);
   }
   // After its own weighing indicator 2 starts nothing for the stable time.
-  if (autoMode && double(WholeSecondsBetween(indicator.AutoWeighTime, Now())) < s.autoStableSeconds) return;
+  if (autoMode && double(SteadySecondsSince(indicator.AutoWeighTime)) < s.autoStableSeconds) return;
   if (autoMode && stable) {
     if (screen_.insideStatement()) return;
-    indicator.LastStableTime = Now();
+    indicator.LastStableTime = SteadyTime::Now();
     screen_.showStability(2, true, true);
-    if (double(WholeSecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime)) > s.autoStableSeconds &&
+    if (double(SteadySecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime)) > s.autoStableSeconds &&
         weight > startWeight && indicator.AutoWeighState == AutoWeigh::Ready && pass_[1].stage == Pass::Stage::None &&
         !closed_) {
       if (indicator.LiveWeight.noReading) {
@@ -310,7 +303,7 @@ void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
       const quint64 run = indicator.Run().Id();
       const QString weighed = Trim(screen_.vehicle());
       const bool taken = TakeWeight(2);
-      indicator.AutoWeighTime = Now();
+      indicator.AutoWeighTime = SteadyTime::Now();
       if (taken) UnattendedSave(2, BeginPass(2, run, weighed));
     } else {
       WatchNotWeighed(2, weight, kUnsettledWhy, kUnsettledVoice);
@@ -666,7 +659,7 @@ void UnattendedCycle::Timer5Tick() {
     if (!BoxTimerGate(s, s.barrierDownWeight, true, &live) || live > *s.barrierDownWeight) return;
     if (!Trim(screen_.vehicle()).isEmpty()) return;
     box_.ClearLog(115);
-    const qint64 sinceLeft = SecondsSince(indicator_[0].LastOnScaleTime);
+    const qint64 sinceLeft = SteadySecondsSince(indicator_[0].LastOnScaleTime);
     if (cycle_.CardWaiting(1) || cycle_.CardWaiting(2)) return;
     if (sinceLeft >= 25) return;
     if (session_.EntrySide() == Side::Two) box_.CloseExitAfterLeaving(2);

@@ -33,10 +33,12 @@ QDateTime Now() { return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTim
 
 SteadyTime SteadyTime::Now() { return SteadyTime(SteadyMs()); }
 
-qint64 SteadySecondsSince(const SteadyTime& moment) {
-  if (!moment.IsValid()) return std::numeric_limits<qint32>::max();
-  return moment.MsTo(SteadyTime::Now()) / 1000;
+qint64 SteadySecondsBetween(const SteadyTime& from, const SteadyTime& to) {
+  if (!from.IsValid()) return std::numeric_limits<qint32>::max();
+  return from.MsTo(to) / 1000;
 }
+
+qint64 SteadySecondsSince(const SteadyTime& moment) { return SteadySecondsBetween(moment, SteadyTime::Now()); }
 
 QDate Today() { return Now().date(); }
 

@@ -34,7 +34,9 @@ class SteadyTime {
   qint64 ms_ = 0;
   bool valid_ = false;
 };
-// Whole seconds from a moment to now on the steady clock; a moment never set lies long ago.
+// Whole seconds from one moment to a later one on the steady clock, and from a moment to now;
+// a moment never set lies long ago.
+qint64 SteadySecondsBetween(const SteadyTime& from, const SteadyTime& to);
 qint64 SteadySecondsSince(const SteadyTime& moment);
 
 // Pause the calling code for ms milliseconds while the event loop keeps

@@ -242,7 +242,7 @@ void TstCzyw::deviceStateOutlivesScreen() {
     f.Cycle().CardReadTime1 = SteadyTime::Now();
     f.Cycle().SetPassage(1, czyw::CycleState::Passage::ExitOpen);
     f.Cycle().ManualBarrierFlag = true;
-    f.Indicator(1).LastOnScaleTime = f.Indicator(2).AutoWeighTime = Now();
+    f.Indicator(1).LastOnScaleTime = f.Indicator(2).AutoWeighTime = SteadyTime::Now();
     f.Indicator(2).AutoWeighState = czyw::IndicatorChannel::AutoWeigh::Weighed;
     f.Indicator(2).StableReadings = 7;
   });
@@ -253,8 +253,8 @@ void TstCzyw::deviceStateOutlivesScreen() {
   czyw::IndicatorChannel::AutoWeigh autoWeighState2 = czyw::IndicatorChannel::AutoWeigh::Weighed;
   Open([&](Tfwczyw& f) {
     cardRead = f.Cycle().CardReadTime1.IsValid();
-    onScale = f.Indicator(1).LastOnScaleTime != czyw::ZeroDateTime();
-    autoWeighed = f.Indicator(2).AutoWeighTime != czyw::ZeroDateTime();
+    onScale = f.Indicator(1).LastOnScaleTime.IsValid();
+    autoWeighed = f.Indicator(2).AutoWeighTime.IsValid();
     readings = f.Indicator(2).StableReadings;
     exitPending1 = f.Cycle().ExitPending(1);
     manualBarrier = f.Cycle().ManualBarrierFlag;

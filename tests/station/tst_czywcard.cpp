@@ -182,7 +182,7 @@ class TestCzywCard : public QObject {
       else if (key == "c2") Cycle().CardReadTime2 = age(v);
       else if (key == "s1") Cycle().CardTime1 = age(v);
       else if (key == "s2") Cycle().CardTime2 = age(v);
-      else if (key == "left") Indicator(1).LastOnScaleTime = v == "unset" ? QDateTime() : Now().addSecs(-v.toLongLong());
+      else if (key == "left") Indicator(1).LastOnScaleTime = age(v);
       else if (key == "live") ui()->Edit14->setText(v);
       else if (key == "vehicle") ui()->db_biahao->setEditText(v);
       else if (item == "auto=weighed") Indicator(1).AutoWeighState = IndicatorChannel::AutoWeigh::Weighed;
@@ -1218,7 +1218,7 @@ class TestCzywCard : public QObject {
     Indicator(1).LastWeightText = QStringLiteral("12.00");  // what the display shows
     ui()->Edit14->setText(QStringLiteral("12.00"));
     Indicator(1).StableReadings = 11;
-    Indicator(1).LastUnstableTime = Now();
+    Indicator(1).LastUnstableTime = SteadyTime::Now();
     TestClock::Advance(8000);
     form->AutoCycle().AutoWeighCycle(12.0);
     SettleSave();
@@ -1276,7 +1276,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(BoxBytes(), QByteArray("1Q"));
     const QString ticket = session().CurTicketNo();
     // Its next reading comes while indicator 1's save has stored and waits for the cameras.
-    Indicator(2).LastUnstableTime = Now();
+    Indicator(2).LastUnstableTime = SteadyTime::Now();
     int saves = 0;
     connect(ui()->ToolButton8, &QAbstractButton::clicked, this, [&] { ++saves; });
     bool second = false;
@@ -1290,7 +1290,7 @@ class TestCzywCard : public QObject {
     Indicator(1).LastWeightText = QStringLiteral("12.00");
     ui()->Edit14->setText(QStringLiteral("12.00"));
     Indicator(1).StableReadings = 11;
-    Indicator(1).LastUnstableTime = Now();
+    Indicator(1).LastUnstableTime = SteadyTime::Now();
     TestClock::Advance(8000);
     form->AutoCycle().AutoWeighCycle(12.0);
     SettleSave();

@@ -265,7 +265,7 @@ class TestCzywDevices : public QObject {
       QCOMPARE(ui()->lb_wd->text(),
                Indicator(1).StableReadings > 10 ? QStringLiteral("稳定...") : QStringLiteral("未稳定..."));
       // In the unattended mode every reading that is not yet stable is the last unsteady one.
-      if (Indicator(1).StableReadings <= 10) QCOMPARE(Indicator(1).LastUnstableTime, Now());
+      if (Indicator(1).StableReadings <= 10) QVERIFY(Indicator(1).LastUnstableTime == SteadyTime::Now());
     }
     QCOMPARE(seen, runs);
     QCOMPARE(ui()->lb_wd->text(), lastLabel);
@@ -665,7 +665,7 @@ class TestCzywDevices : public QObject {
     if (change == "blocked" || change == "blockednotused") Cycle().VehicleInPosition = false;
     if (change == "blocked") SetLocPara("hw", "1");
     if (change == "weighed") Indicator(1).AutoWeighState = AutoWeigh::Weighed;
-    Indicator(1).LastUnstableTime = Now();
+    Indicator(1).LastUnstableTime = SteadyTime::Now();
     TestClock::Advance(stableAfterMs);
     const QString logBefore = ErrorLog();
 
@@ -686,7 +686,7 @@ class TestCzywDevices : public QObject {
     // A stable reading in the unattended mode is stamped and shown, whatever follows.
     const bool stableStep = change != "nocard1" && change != "nocard2" && change != "mode1" && change != "run10";
     if (stableStep) {
-      QCOMPARE(Indicator(1).LastStableTime, Now());
+      QVERIFY(Indicator(1).LastStableTime == SteadyTime::Now());
       QCOMPARE(ui()->lb_wd->text(), QStringLiteral("稳定..."));
     }
   }
@@ -935,19 +935,19 @@ class TestCzywDevices : public QObject {
     QCOMPARE(LampColor(ui()->Image), green);
     QCOMPARE(LampColor(ui()->Image1), green);
     for (int i = 0; i < 6; ++i) feed("+002000");  // run 10: still not stable
-    QCOMPARE(Indicator(2).LastUnstableTime, Now());
+    QVERIFY(Indicator(2).LastUnstableTime == SteadyTime::Now());
     QVERIFY(clicks.isEmpty());
 
     // Stable, and more than 5 whole seconds (no two extra) after the last unsteady reading.
     feed("+002000");
     QCOMPARE(Indicator(2).StableReadings, 11);
-    QVERIFY(WholeSecondsBetween(Indicator(2).LastUnstableTime, Now()) == 1);
+    QVERIFY(SteadySecondsSince(Indicator(2).LastUnstableTime) == 1);
     QVERIFY(clicks.isEmpty());
     for (int i = 0; i < 5; ++i) feed("+002000");
-    QCOMPARE(WholeSecondsBetween(Indicator(2).LastUnstableTime, Now()), 6);
+    QCOMPARE(SteadySecondsSince(Indicator(2).LastUnstableTime), 6);
     QCOMPARE(clicks, (QStringList{"take", "ToolButton8"}));
     QCOMPARE(Indicator(2).AutoWeighState, AutoWeigh::Weighed);
-    QCOMPARE(Indicator(2).AutoWeighTime, Now());
+    QVERIFY(Indicator(2).AutoWeighTime == SteadyTime::Now());
     QCOMPARE(ui()->lb_wd2->text(), QStringLiteral("稳定..."));
     // The screen has no ticket number: nothing can be stored, the log says so once and the
     // save is not tried again.
@@ -1454,7 +1454,7 @@ class TestCzywDevices : public QObject {
   void unattendedWithoutReading() {
     Indicator(1).StableReadings = 11;
     Indicator(1).LiveWeight.noReading = true;
-    Indicator(1).LastUnstableTime = Now();
+    Indicator(1).LastUnstableTime = SteadyTime::Now();
     TestClock::Advance(60000);
     const QString logBefore = ErrorLog();
     const int boxes = int(fx.Boxes().Texts().size());

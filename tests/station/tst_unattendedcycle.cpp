@@ -643,19 +643,26 @@ class TstUnattendedCycle : public QObject {
 
   // Time-outs count the time that passed, not the wall clock: stepped 2 h forward or back
   // (a time sync) while a card waits for the lane, while its entry stands open for its
-  // vehicle, or while a vehicle stands unweighed on the scale, nothing expires at once; each
-  // expires once its own time has passed.
+  // vehicle, while a vehicle stands unweighed on the scale, or while a steady weight waits its
+  // stable seconds, nothing expires at once; each expires once its own time has passed.
   void wallClockStep_data() {
     QTest::addColumn<QString>("waiting");
     QTest::addColumn<int>("stepSeconds");
-    for (const char* w : {"card waits for the lane", "entry open for the card", "vehicle not weighed"})
-      for (int step : {7200, -7200}) QTest::addRow("%s, %+d s", w, step) << QString::fromLatin1(w) << step;
+    QTest::addColumn<int>("seconds");  // real seconds before it may expire
+    const QList<QPair<const char*, int>> waits{{"card waits for the lane", 60},
+                                              {"entry open for the card", 60},
+                                              {"vehicle not weighed", 30},
+                                              {"steady weight", 6}};
+    for (const auto& [w, seconds] : waits)
+      for (int step : {7200, -7200}) QTest::addRow("%s, %+d s", w, step) << QString::fromLatin1(w) << step << seconds;
   }
   void wallClockStep() {
     QFETCH(QString, waiting);
     QFETCH(int, stepSeconds);
+    QFETCH(int, seconds);
     settings.barrierTimeoutSeconds = 60;
-    // What shows that the time ran out: the card refused, the entry closed, the driver told.
+    // What shows that the time ran out: the card refused, the entry closed, the driver told,
+    // the weight taken.
     std::function<bool()> expired;
     std::function<void()> tick;
     if (waiting.startsWith("card")) {
@@ -669,7 +676,7 @@ class TstUnattendedCycle : public QObject {
       QCOMPARE(events.mid(events.size() - 2), (QStringList{"box 1", "box Q"}));
       tick = [&] { cycle->Timer6Tick(); };
       expired = [&] { return events.contains("box R"); };
-    } else {
+    } else if (waiting.startsWith("vehicle")) {
       CardedVehicle();
       tick = [&] {
         const QString w = live == QStringLiteral("20.50") ? QStringLiteral("20.00") : QStringLiteral("20.50");
@@ -678,6 +685,21 @@ class TstUnattendedCycle : public QObject {
         cycle->AutoWeighCycle(w.toDouble());
       };
       expired = [&] { return !logs.filter(QStringLiteral("没有取到重量")).isEmpty(); };
+    } else {
+      // Steady and stable by its count (more than ten readings); of the stable seconds
+      // (more than 5 + 2) since the last unsteady reading 2 have passed at the step.
+      CardedVehicle();
+      tick = [&] {
+        live = QStringLiteral("20.00");
+        cycle->CheckWeightStable(live);
+        cycle->AutoWeighCycle(20.0);
+      };
+      for (int i = 0; i < 11; ++i) {
+        tick();
+        TestClock::Advance(1000);
+      }
+      QVERIFY(devices.indicator[0].Stable(settings.stableCount));
+      expired = [&] { return events.contains("take 1"); };
     }
     events.clear();
     tick();
@@ -687,9 +709,7 @@ class TstUnattendedCycle : public QObject {
       TestClock::Advance(1000);
       tick();
       Settle();
-      // The card's time-out is 60 s, the rule for a vehicle left unweighed 30 s.
-      const int limit = waiting.startsWith("vehicle") ? 30 : 60;
-      if (second < limit) QVERIFY2(!expired(), qPrintable(QStringLiteral("expired after %1 s").arg(second)));
+      if (second < seconds) QVERIFY2(!expired(), qPrintable(QStringLiteral("expired after %1 s").arg(second)));
     }
     QVERIFY(expired());
   }
