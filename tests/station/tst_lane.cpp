@@ -571,8 +571,8 @@ class TstLane : public QObject {
       checks += verdict.checks;
       if (!verdict.broken.isEmpty()) {
         const QStringList last = verdict.trace.mid(std::max<qsizetype>(0, verdict.trace.size() - 80));
-        qWarning("sequence %d (seed %llu) broke: %s\nthe last events:\n%s", n, sequenceSeed, qPrintable(verdict.broken),
-                 qPrintable(last.join('\n')));
+        qWarning("sequence %d of MORVANE_LANE_SEED=%llu (its own seed %llu) broke: %s\nthe last events:\n%s", n, seed,
+                 sequenceSeed, qPrintable(verdict.broken), qPrintable(last.join('\n')));
         QFAIL("a lane property broke");
       }
     }
