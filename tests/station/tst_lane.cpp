@@ -311,7 +311,10 @@ class Lane {
     TPortBlock reader;
     reader.ValidNumber = int(v.card.size()) + 1;
     const QByteArray frame = "\x02" + v.card.toLatin1() + "\x03";
-    box_->Run([&] { cycle_->CardRead(v.entry, frame, reader); });
+    // As the screen hands a reader's bytes on: a sequence of the box, which may run later.
+    UnattendedCycle* cycle = cycle_;
+    const int side = v.entry;
+    box_->Run([cycle, side, frame, reader] { cycle->CardRead(side, frame, reader); });
   }
 
   void OpenScreen() {
