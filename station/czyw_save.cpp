@@ -206,7 +206,9 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
                             : QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请排除以下原因后再次保存：\n") + cause,
             MsgDlgType::Error, MsgButtons::Ok);
         failed.end = SaveEndOf(e, cause.isEmpty() ? QStringLiteral("数据库保存失败") : cause);
-        if (unattended_) failed.end.detail = line + QStringLiteral("；") + ExceptionMessage(e);
+        // The error's own words, unless the cause above is already them.
+        if (unattended_)
+          failed.end.detail = cause == MaskSecrets(ExceptionMessage(e)) ? line : line + QStringLiteral("；") + ExceptionMessage(e);
         return failed;
       }
       return {};
