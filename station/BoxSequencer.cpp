@@ -95,30 +95,41 @@ void BoxSequencer::ClearLog(int lines) {
   Then([this, lines] { port_.clearLogAbove(lines); });
 }
 
-void BoxSequencer::SendBoxCommand(unsigned char command) {
+namespace {
+// The side and the state a barrier or light command leaves: barrier up, light green.
+struct CommandEffect {
+  int side = 0;  // 0: neither a barrier nor a light
+  bool barrier = false, upOrGreen = false;
+};
+CommandEffect EffectOf(unsigned char command) {
   switch (command) {
     case kBarrier1Up:
     case kBarrier1Down:
-      barrierUp_[0] = command == kBarrier1Up;
-      break;
+      return {1, true, command == kBarrier1Up};
     case kBarrier2Up:
     case kBarrier2Down:
-      barrierUp_[1] = command == kBarrier2Up;
-      break;
+      return {2, true, command == kBarrier2Up};
     case kLight1Green:
     case kLight1Red:
-      lightGreen_[0] = command == kLight1Green;
-      break;
+      return {1, false, command == kLight1Green};
     case kLight2Green:
     case kLight2Red:
-      lightGreen_[1] = command == kLight2Green;
-      break;
+      return {2, false, command == kLight2Green};
     default:
-      break;
+      return {};
   }
-  AddStep([this, command] {
+}
+}  // namespace
+
+void BoxSequencer::SendBoxCommand(unsigned char command) {
+  const CommandEffect effect = EffectOf(command);
+  if (effect.side != 0) (effect.barrier ? barrierUp_ : lightGreen_)[effect.side - 1] = effect.upOrGreen;
+  AddStep([this, command, effect] {
     commandByte_ = command;
-    return port_.write(commandByte_) ? 20 : 0;
+    const bool sent = port_.write(commandByte_);
+    // What the box was last sent: a byte dropped (the port closed) changes nothing there.
+    if (sent && effect.side != 0) (effect.barrier ? sentBarrierUp_ : sentLightGreen_)[effect.side - 1] = effect.upOrGreen;
+    return sent ? 20 : 0;
   });
 }
 
@@ -129,14 +140,17 @@ QList<int> BoxSequencer::CloseLaneNow() {
   deciding_ = false;
   QList<int> closed;
   for (int side = 1; side <= 2; ++side) {
-    if (!BarrierUp(side) && !LightGreen(side)) continue;
+    // Up or green as decided, or as last sent: a light whose red was still queued behind its
+    // barrier's byte is green at the box.
+    const int i = side - 1;
+    if (!barrierUp_[i] && !lightGreen_[i] && !sentBarrierUp_[i] && !sentLightGreen_[i]) continue;
     closed << side;
     for (unsigned char command : {side == 1 ? kLight1Red : kLight2Red, side == 1 ? kBarrier1Down : kBarrier2Down}) {
       commandByte_ = command;
       if (port_.write(command) && port_.hold) port_.hold(20);
     }
     port_.log(side == 1 ? QStringLiteral("关闭窗口1#红灯亮 I#拦道器关") : QStringLiteral("关闭窗口2#红灯亮 2#拦道器关"));
-    barrierUp_[side - 1] = lightGreen_[side - 1] = false;
+    barrierUp_[i] = lightGreen_[i] = sentBarrierUp_[i] = sentLightGreen_[i] = false;
   }
   return closed;
 }
@@ -179,8 +193,11 @@ void BoxSequencer::LowerBarrierByButton(int side) {
 // --- the unattended cycle ---
 
 // Every barrier goes with its light: a barrier that closes leaves its light red, and a
-// barrier opens only after its light turned green, so no vehicle is let through under red
-// (after a save that failed first, the exit light is red).
+// barrier the cycle opens for a vehicle (the exit after its save, the entry to back off, the
+// exit kept open while it is on the scale) opens only after its light turned green, so no
+// vehicle is let through under red (after a save that failed first, the exit light is red).
+// The one exception is the keep-open of side 1's entry, which sends its barrier before its
+// light, as the box timer always has: it repeats what the card's raise opened under green.
 
 void BoxSequencer::LowerEntryBarrier(int entrySide) {
   if (entrySide == 1) {

@@ -76,9 +76,9 @@ class BoxSequencer {
   bool BarrierUp(int side) const { return barrierUp_[side == 2 ? 1 : 0]; }
   bool LightGreen(int side) const { return lightGreen_[side == 2 ? 1 : 0]; }
   // The lane is left closed at once (the screen closes): nothing queued or under way is
-  // sent any more; each side whose barrier is up or whose light is green gets its light red
-  // and its barrier down, each byte followed by the port's 20 ms hold. The sides it closed,
-  // in order.
+  // sent any more; each side whose barrier is up or whose light is green (as decided, or as
+  // the box was last sent) gets its light red and its barrier down, each byte followed by the
+  // port's 20 ms hold. The sides it closed, in order.
   QList<int> CloseLaneNow();
 
   // --- the barrier buttons: light and barrier of a side, with each button's pauses ---
@@ -135,6 +135,7 @@ class BoxSequencer {
   bool deciding_ = false;
   unsigned char commandByte_ = 0;
   bool barrierUp_[2] = {false, false}, lightGreen_[2] = {false, false};
+  bool sentBarrierUp_[2] = {false, false}, sentLightGreen_[2] = {false, false};
 };
 
 }  // namespace czyw

@@ -1,19 +1,86 @@
 #pragma once
-// The unattended cycle's state between the weighing screen's handlers, without the screen:
-// which side a carded vehicle is expected from and since when, which exit waits to close,
-// the infrared beams as the control boxes last reported them, whether a barrier button holds
-// the box timer back, and the card last read. Each flag holds only the states the cycle tells
-// apart.
-#include <QDateTime>
+// The unattended lane's state between the weighing screen's handlers, without the screen.
+// Each side of the lane is one value, the passage of the vehicle that enters from that side
+// (its card, its weighing, its exit or its way back), changed only by the transitions below,
+// one for each event; what a passage allows is the table kAllows. Beside the two sides: the
+// infrared beams as the control boxes last reported them, whether a barrier button holds the
+// box timer back, the card last read, and the times the entries' time-outs count from.
+//
+//   passage     card waits  Timer6 keeps /     Timer4 closes,   lane busy   ExitPending
+//               (weighs)    closes the entry   once empty                   (its code)
+//   Idle        no          no                 nothing          no          "0"
+//   Closed      no          no                 nothing          no          "2"
+//   Expected    yes         yes                nothing          no          "0"
+//   Weighing    yes         no                 nothing          yes         "0"
+//   ExitOpen    no          no                 the exit         yes         "1"
+//   BackingOff  no          no                 the entry        yes         "0"
+//
+// Events and what they do to the sides (s the side, o the other one):
+//   card taken at s             s: Expected (whatever it was); o: Expected -> Idle
+//   fill failed at s            s: Expected -> Idle
+//   weight taken (entry s)      s: Expected -> Weighing
+//   save stored (entry s)       s -> ExitOpen; o: Expected -> Idle      (the exit rises)
+//   given up / refused (s)      s -> BackingOff, or Idle when it cannot back off
+//   Timer4, the platform empty  ExitOpen -> Closed (the exit down), BackingOff -> Closed (the entry down)
+//   raise button at s           s: Idle/Closed/ExitOpen -> ExitOpen; for s = 1, o the same -> Closed
+//   lower button at s           s: Idle/Closed/ExitOpen/BackingOff -> Closed
+//   screen created              both Idle
+//   screen shown                Closed/ExitOpen/BackingOff -> Idle
+//   screen closing              Expected/Weighing -> Idle; ExitOpen/BackingOff -> Closed
+// A button never rewrites a passage under way (Expected, Weighing, BackingOff) other than
+// the lowering of an entry opened to back off.
 #include <QString>
+
+#include "platform/shell/Clock.h"
 
 namespace czyw {
 
 class CycleState {
  public:
-  // What an exit waits for, by the side its vehicle entered from.
-  enum class Exit {
+  // The passage of the vehicle entering from one side.
+  enum class Passage {
     // Nothing since the screen opened.
+    Idle,
+    // The last passage's exit closed behind it, or a barrier button was used.
+    Closed,
+    // A card was taken at this side: its vehicle is expected, the entry open until its time-out.
+    Expected,
+    // Its weight is taken: the entry is down, the save under way or waiting to be tried again.
+    Weighing,
+    // Its weighing is stored (or a raise button): the exit stands open until the platform is
+    // empty.
+    ExitOpen,
+    // Its weighing can never be stored: the entry stands open for it to back off.
+    BackingOff,
+  };
+  // What a passage allows; the table above in code.
+  struct Allows {
+    // A card waits at this side: its vehicle is weighed (CardWaiting1/2).
+    bool cardWaits;
+    // Timer6 keeps the entry open for the vehicle, then closes it on its time-out.
+    bool entryTimesOut;
+    // The lane is not ready for another card.
+    bool laneBusy;
+  };
+  static Allows AllowsOf(Passage p) {
+    switch (p) {
+      case Passage::Idle:
+      case Passage::Closed:
+        return {false, false, false};
+      case Passage::Expected:
+        return {true, true, false};
+      case Passage::Weighing:
+        return {true, false, true};
+      case Passage::ExitOpen:
+      case Passage::BackingOff:
+        return {false, false, true};
+    }
+    return {false, false, false};
+  }
+
+  // What an exit waits for, by the side its vehicle entered from (ExitPending1/2).
+  enum class Exit {
+    // Nothing since the screen opened, or no exit of this side's passage yet.
     None,
     // A vehicle that entered at that side is on its way: once the platform is empty, the
     // exit's light turns red and its barrier comes down.
@@ -22,37 +89,109 @@ class CycleState {
     Done,
   };
 
-  // A card was accepted at `side` (1 or 2) at `now`: a vehicle is expected from that side
-  // only, and that side's entry barrier times out from now.
-  void CardAccepted(int side, const QDateTime& now) {
-    (side == 1 ? CardWaiting1 : CardWaiting2) = true;
-    (side == 1 ? CardWaiting2 : CardWaiting1) = false;
+  Passage Side(int side) const { return side_[Index(side)]; }
+  bool CardWaiting(int side) const { return AllowsOf(Side(side)).cardWaits; }
+  Exit ExitPending(int side) const {
+    switch (Side(side)) {
+      case Passage::ExitOpen:
+        return Exit::Pending;
+      case Passage::Closed:
+        return Exit::Done;
+      default:
+        return Exit::None;
+    }
+  }
+  // The side whose entry stands open for a vehicle backing off (0: none).
+  int BackOffSide() const {
+    for (int side = 1; side <= 2; ++side)
+      if (Side(side) == Passage::BackingOff) return side;
+    return 0;
+  }
+
+  // --- the transitions ---
+  // A card was taken at `side` (1 or 2) at `now`: a vehicle is expected from that side only,
+  // and that side's entry barrier times out from now.
+  void CardAccepted(int side, const SteadyTime& now) {
+    side_[Index(side)] = Passage::Expected;
+    if (Side(3 - side) == Passage::Expected) side_[Index(3 - side)] = Passage::Idle;
     (side == 1 ? CardTime1 : CardTime2) = now;
     (side == 1 ? CardReadTime1 : CardReadTime2) = now;
   }
-  // The expected vehicle's weighing is stored: no card waits any more.
-  void Weighed() { CardWaiting1 = CardWaiting2 = false; }
+  // The card's weighing could not come onto the screen: its vehicle is not let on.
+  void CardNotFilled(int side) { Leave(side, Passage::Expected, Passage::Idle); }
+  // The weight of the vehicle expected from `side` is taken.
+  void WeightTaken(int side) { Leave(side, Passage::Expected, Passage::Weighing); }
+  // Its weighing is stored (entry 0: the vehicle came from no side): its exit rises, no card
+  // waits any more.
+  void Stored(int entry) {
+    for (int side = 1; side <= 2; ++side)
+      if (CardWaiting(side)) side_[Index(side)] = Passage::Idle;
+    if (entry != 0) side_[Index(entry)] = Passage::ExitOpen;
+  }
+  // The exit raised after a weighing (whatever the buttons did before).
+  void ExitRaised(int entry) { side_[Index(entry)] = Passage::ExitOpen; }
+  // Its weighing will never be stored: no card waits any more, and the entry opens for it to
+  // back off (backOff) or nothing is left open for it.
+  void Unweighed(int entry, bool backOff) {
+    for (int side = 1; side <= 2; ++side)
+      if (CardWaiting(side)) side_[Index(side)] = Passage::Idle;
+    if (entry != 0 && backOff) side_[Index(entry)] = Passage::BackingOff;
+  }
+  // Timer4 closed what stood open behind a vehicle that left (the exit) or backed off (the
+  // entry).
+  void ClosedBehind(int side) { side_[Index(side)] = Passage::Closed; }
+  // The barrier buttons (when they set state): a passage under way keeps its state.
+  void RaiseButton(int side) {
+    Free(side, Passage::ExitOpen);
+    if (side == 1) Free(2, Passage::Closed);
+  }
+  void LowerButton(int side) {
+    if (Side(side) == Passage::BackingOff) side_[Index(side)] = Passage::Closed;
+    Free(side, Passage::Closed);
+  }
+  void ScreenCreated() { side_[0] = side_[1] = Passage::Idle; }
+  void ScreenShown() {
+    for (Passage& p : side_)
+      if (p == Passage::Closed || p == Passage::ExitOpen || p == Passage::BackingOff) p = Passage::Idle;
+  }
+  // Nothing the screen opened stays open for a vehicle nobody watches any more.
+  void ScreenClosing() {
+    for (Passage& p : side_) {
+      if (p == Passage::Expected || p == Passage::Weighing) p = Passage::Idle;
+      if (p == Passage::ExitOpen || p == Passage::BackingOff) p = Passage::Closed;
+    }
+  }
+  // A side's passage as a test (or a check) arranges it.
+  void SetPassage(int side, Passage p) { side_[Index(side)] = p; }
+
   // The box reported side 1's (or side 2's) beams blocked.
   bool Blocked(int side) const { return !(side == 2 ? VehicleInPosition2 : VehicleInPosition); }
 
   // The infrared beams of side 1 and side 2 are clear (as the boxes last reported; clear
   // until a box says otherwise).
   bool VehicleInPosition = true, VehicleInPosition2 = true;
-  Exit ExitPending1 = Exit::None, ExitPending2 = Exit::None;
-  // A carded vehicle is expected from that side.
-  bool CardWaiting1 = false, CardWaiting2 = false;
-  // The start of that side's entry-barrier time-out: the card read, then each timed closing.
-  QDateTime CardTime1, CardTime2;
+  // The start of that side's entry-barrier time-out: the card read, then each timed closing
+  // (on the steady clock: a wall clock set forward or back expires nothing).
+  SteadyTime CardTime1, CardTime2;
   // That side's last card read.
-  QDateTime CardReadTime1, CardReadTime2;
+  SteadyTime CardReadTime1, CardReadTime2;
   // Set by a barrier button: the box timer leaves lights and barriers alone until an
-  // indicator reads more than the start weight, which clears it.
+  // indicator reads more than the start weight, which clears it. The lane's, not a side's.
   bool ManualBarrierFlag = false;
   // The card last read (accepted or not) and its plan's vehicle.
   QString CardNo, CardVehicleNo;
-  // The side whose entry stands open for a vehicle whose weighing can never be stored, to
-  // back off the scale the way it came (0: none); it closes once the scale is empty.
-  int BackOffSide = 0;
+
+ private:
+  static int Index(int side) { return side == 2 ? 1 : 0; }
+  void Leave(int side, Passage from, Passage to) {
+    if (Side(side) == from) side_[Index(side)] = to;
+  }
+  // A side with no passage under way takes `to`.
+  void Free(int side, Passage to) {
+    const Passage p = Side(side);
+    if (p == Passage::Idle || p == Passage::Closed || p == Passage::ExitOpen) side_[Index(side)] = to;
+  }
+  Passage side_[2] = {Passage::Idle, Passage::Idle};
 };
 
 }  // namespace czyw

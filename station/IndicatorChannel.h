@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/shell/Clock.h"
 #include "station/StableRun.h"
 #include "station/czywIndicator.h"
 
@@ -82,14 +83,16 @@ class IndicatorChannel {
   // reading below the start weight); Ready when the next one may be.
   enum class AutoWeigh { Ready, Weighed };
   AutoWeigh AutoWeighState = AutoWeigh::Ready;
-  // The last unsteady and the last stable reading in the unattended mode.
-  QDateTime LastUnstableTime = ZeroDateTime();
-  QDateTime LastStableTime = ZeroDateTime();
+  // The last unsteady and the last stable reading in the unattended mode (on the steady clock,
+  // as the other times below: a wall clock set forward or back shortens no wait; never: long
+  // ago).
+  SteadyTime LastUnstableTime;
+  SteadyTime LastStableTime;
   // Indicator 1: the last reading at or above the barrier-down weight after its unattended
   // weighing (the exit's closing counts from it).
-  QDateTime LastOnScaleTime = ZeroDateTime();
+  SteadyTime LastOnScaleTime;
   // Indicator 2: its last unattended weighing.
-  QDateTime AutoWeighTime = ZeroDateTime();
+  SteadyTime AutoWeighTime;
 
  private:
   IndicatorFrameReader reader_;

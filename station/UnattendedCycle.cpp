@@ -2,16 +2,12 @@
 
 #include <QStringList>
 #include <QTimer>
-#include <limits>
 #include <utility>
 
-#include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 #include "shell/StationSettings.h"
-#include "shell/UnitDM.h"
-#include "shell/mdPublic.h"
 #include "station/BoxReply.h"
 #include "station/BoxSequencer.h"
 #include "station/CardFrame.h"
@@ -30,7 +26,10 @@ void ResetStationState() { Devices() = StationDevices(); }
 namespace {
 
 using Side = WeighingSession::Side;
-using Exit = CycleState::Exit;
+using Passage = CycleState::Passage;
+
+// A side as a number: 1, 2, 0 none.
+int SideNumber(Side side) { return side == Side::One ? 1 : side == Side::Two ? 2 : 0; }
 using AutoWeigh = IndicatorChannel::AutoWeigh;
 
 const QString kCycleLabel = QStringLiteral("Tfwczyw=>AutoWeighCycle");
@@ -76,12 +75,6 @@ QString TakeRefusal(int indicator, const WeighingSession::TakeResult& r) {
   return QStringLiteral("取重量没有成功");
 }
 
-// Whole seconds since a moment; a moment never set counts as long ago.
-qint64 SecondsSince(const QDateTime& moment) {
-  if (!moment.isValid()) return std::numeric_limits<qint32>::max();
-  return WholeSecondsBetween(moment, Now());
-}
-
 }  // namespace
 
 UnattendedCycle::UnattendedCycle(WeighingSession& session, BoxSequencer& box, StationDevices& devices, Screen screen,
@@ -111,36 +104,53 @@ void UnattendedCycle::Log(const QString& routine, const QString& analysis) const
 // --- the screen opens ---
 
 void UnattendedCycle::ScreenCreated() {
-  cycle_.CardTime1 = cycle_.CardTime2 = Now();
+  closed_ = false;
+  cycle_.CardTime1 = cycle_.CardTime2 = SteadyTime::Now();
   cycle_.ManualBarrierFlag = false;
   indicator_[0].ClearReader();
-  cycle_.CardWaiting1 = cycle_.CardWaiting2 = false;
   box_.RedLightSends1 = box_.RedLightSends2 = 0;
-  cycle_.ExitPending1 = cycle_.ExitPending2 = Exit::None;
+  cycle_.ScreenCreated();
 }
 
 void UnattendedCycle::ScreenShown() {
   indicator_[0].ClearReader();
   indicator_[0].LastWeightText = indicator_[1].LastWeightText = QStringLiteral("0");
-  cycle_.CardTime1 = cycle_.CardTime2 = Now();
+  cycle_.CardTime1 = cycle_.CardTime2 = SteadyTime::Now();
   box_.RedLightSends1 = box_.RedLightSends2 = 0;
-  cycle_.ExitPending1 = cycle_.ExitPending2 = Exit::None;
+  cycle_.ScreenShown();
   cycle_.VehicleInPosition = cycle_.VehicleInPosition2 = true;
   indicator_[0].AutoWeighState = indicator_[1].AutoWeighState = AutoWeigh::Ready;
 }
 
 void UnattendedCycle::ScreenClosing() {
-  if (saveRetryIndicator_ != 0) StopSaveRetry(QStringLiteral("称重窗口已关闭"), true);
+  closed_ = true;
+  for (int n = 1; n <= 2; ++n) {
+    Pass& pass = pass_[n - 1];
+    switch (pass.stage) {
+      case Pass::Stage::RetryWaiting:
+        StopSaveRetry(n, QStringLiteral("称重窗口已关闭"), nullptr, true);
+        break;
+      case Pass::Stage::Taken:
+        // Its save would have started once the entry's bytes were sent, which the close
+        // drops: the weight taken is not saved, and the log says so.
+        Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：称重窗口已关闭，已取的重量没有保存，称重记录（车号 %2）没有保存")
+                             .arg(n)
+                             .arg(pass.vehicle));
+        pass = Pass();
+        break;
+      case Pass::Stage::Saving:
+        // Its end comes later and is logged then; no barrier rises for it.
+      case Pass::Stage::None:
+        break;
+    }
+  }
   for (int side = 1; side <= 2; ++side) {
     if (!waiting_[side - 1]) continue;
     Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：称重窗口已关闭").arg(side).arg(waiting_[side - 1]->number));
     waiting_[side - 1].reset();
   }
   // Nothing the screen opened stays open for a vehicle nobody watches any more.
-  cycle_.CardWaiting1 = cycle_.CardWaiting2 = false;
-  cycle_.BackOffSide = 0;
-  if (cycle_.ExitPending1 == Exit::Pending) cycle_.ExitPending1 = Exit::Done;
-  if (cycle_.ExitPending2 == Exit::Pending) cycle_.ExitPending2 = Exit::Done;
+  cycle_.ScreenClosing();
   const QList<int> closed = box_.CloseLaneNow();
   if (closed.isEmpty()) return;
   QStringList sides;
@@ -182,12 +192,12 @@ void UnattendedCycle::CheckWeightStable(const QString& weightText, bool show) {
   if (show) screen_.showWeight(1);
   if (weight > startWeight) cycle_.ManualBarrierFlag = false;
   if (weight >= s.barrierDownWeight.value_or(0) && indicator.AutoWeighState == AutoWeigh::Weighed)
-    indicator.LastOnScaleTime = Now();
+    indicator.LastOnScaleTime = SteadyTime::Now();
   if (weight < startWeight) indicator.AutoWeighState = AutoWeigh::Ready;
   FollowOnScale(1, weight > startWeight);
   const bool stable = indicator.Stable(s.stableCount);
   const bool unsteadyUnattended = s.weighMode == WeighMode::Unattended && !stable;
-  if (unsteadyUnattended) indicator.LastUnstableTime = Now();
+  if (unsteadyUnattended) indicator.LastUnstableTime = SteadyTime::Now();
   screen_.showStability(1, stable, unsteadyUnattended);
   // The display shows this reading: a card waiting for a reading may be taken now.
   if (show && (waiting_[0] || waiting_[1])) ServeWaitingCards();
@@ -196,8 +206,9 @@ void UnattendedCycle::CheckWeightStable(const QString& weightText, bool show) {
 void UnattendedCycle::AutoWeighCycle(double weight) {
   // The side a card came from has no card waiting: nobody to weigh.
   const Side entry = session_.EntrySide();
-  if ((entry == Side::One && !cycle_.CardWaiting1) || (entry == Side::Two && !cycle_.CardWaiting2))
-    return;
+  if (entry != Side::None && !cycle_.CardWaiting(SideNumber(entry))) return;
+  // The last weighing's save has not ended: this vehicle's pass is under way.
+  if (closed_ || pass_[0].stage != Pass::Stage::None) return;
   const Settings s = screen_.settings();
   IndicatorChannel& indicator = indicator_[0];
   if (s.weighMode != WeighMode::Unattended) return;
@@ -207,14 +218,14 @@ void UnattendedCycle::AutoWeighCycle(double weight) {
     return;
   }
   if (screen_.insideStatement()) return;
-  indicator.LastStableTime = Now();
+  indicator.LastStableTime = SteadyTime::Now();
   screen_.showStability(1, true, true);
   if (!carded) return;
   if (!InPosition(1)) {
     WatchNotWeighed(1, weight, kNotInPositionWhy, kNotInPositionVoice);
     return;
   }
-  const double stableFor = double(WholeSecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime));
+  const double stableFor = double(SteadySecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime));
   if (!(stableFor > s.autoStableSeconds + 2 && weight > s.startWeight.value_or(0) &&
         indicator.AutoWeighState == AutoWeigh::Ready)) {
     if (stableFor <= s.autoStableSeconds + 2) WatchNotWeighed(1, weight, kUnsettledWhy, kUnsettledVoice);
@@ -231,14 +242,16 @@ void UnattendedCycle::AutoWeighCycle(double weight) {
   const quint64 run = indicator.Run().Id();
   // A refused take lowers no barrier (the vehicle can back off the way it came) and saves
   // nothing; the vehicle is weighed again once it has left the scale and come back.
+  const QString weighed = Trim(screen_.vehicle());
   if (!TakeWeight(1)) return;
-  saving_ = true;
+  const quint64 serial = BeginPass(1, run, weighed);
+  if (entry != Side::None) cycle_.WeightTaken(SideNumber(entry));
   LowerEntryBarrier();
   // The save starts once the entry's barrier and light have been sent: the light turns red
   // with its barrier, however long the save then waits for the database. The exit opens once
   // the save (and the print) has stored the weighing; nobody is there to answer a box, so
   // none opens.
-  box_.AfterSent([this, run] { UnattendedSave(1, run, false); });
+  box_.AfterSent([this, serial] { UnattendedSave(1, serial); });
 }
 
 void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
@@ -269,27 +282,29 @@ void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
   // indicator 1's does; unattended, it follows the weighing below.
   if (!autoMode) screen_.showStability(2, stable, false);
   if (autoMode && !stable) {
-    indicator.LastUnstableTime = Now();
+    indicator.LastUnstableTime = SteadyTime::Now();
     screen_.showStability(2, false, true);
     WatchNotWeighed(2, weight, kUnsettledWhy, kUnsettledVoice);
   }
   // After its own weighing indicator 2 starts nothing for the stable time.
-  if (autoMode && double(WholeSecondsBetween(indicator.AutoWeighTime, Now())) < s.autoStableSeconds) return;
+  if (autoMode && double(SteadySecondsSince(indicator.AutoWeighTime)) < s.autoStableSeconds) return;
   if (autoMode && stable) {
     if (screen_.insideStatement()) return;
-    indicator.LastStableTime = Now();
+    indicator.LastStableTime = SteadyTime::Now();
     screen_.showStability(2, true, true);
-    if (double(WholeSecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime)) > s.autoStableSeconds &&
-        weight > startWeight && indicator.AutoWeighState == AutoWeigh::Ready) {
+    if (double(SteadySecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime)) > s.autoStableSeconds &&
+        weight > startWeight && indicator.AutoWeighState == AutoWeigh::Ready && pass_[1].stage == Pass::Stage::None &&
+        !closed_) {
       if (indicator.LiveWeight.noReading) {
         TellNotWeighed(2, QStringLiteral("2号") + kNoReadingMessage, kTakeFailedVoice);
         return;
       }
       indicator.AutoWeighState = AutoWeigh::Weighed;
       const quint64 run = indicator.Run().Id();
+      const QString weighed = Trim(screen_.vehicle());
       const bool taken = TakeWeight(2);
-      indicator.AutoWeighTime = Now();
-      if (taken) UnattendedSave(2, run, false);
+      indicator.AutoWeighTime = SteadyTime::Now();
+      if (taken) UnattendedSave(2, BeginPass(2, run, weighed));
     } else {
       WatchNotWeighed(2, weight, kUnsettledWhy, kUnsettledVoice);
     }
@@ -323,24 +338,25 @@ bool UnattendedCycle::TakeWeight(int indicator) {
 }
 
 void UnattendedCycle::FollowOnScale(int indicator, bool onScale) {
-  QDateTime& since = onScaleSince_[indicator - 1];
+  SteadyTime& since = onScaleSince_[indicator - 1];
   if (onScale) {
-    if (!since.isValid()) since = Now();
+    if (!since.IsValid()) since = SteadyTime::Now();
   } else {
-    since = QDateTime();
+    since = SteadyTime();
     notWeighedTold_[indicator - 1] = false;
   }
-  if (saveRetryIndicator_ == indicator) {
-    const QString broken = SaveRetryBroken();
-    if (!broken.isEmpty()) StopSaveRetry(broken);
+  // A save under way is not judged: its own end decides.
+  if (pass_[indicator - 1].stage == Pass::Stage::RetryWaiting) {
+    const QString broken = SaveRetryBroken(indicator);
+    if (!broken.isEmpty()) StopSaveRetry(indicator, broken);
   }
 }
 
 void UnattendedCycle::WatchNotWeighed(int indicator, double weight, const QString& why, const QString& voice) {
   const Settings s = screen_.settings();
   if (weight <= s.startWeight.value_or(0) || indicator_[indicator - 1].AutoWeighState != AutoWeigh::Ready) return;
-  const QDateTime since = onScaleSince_[indicator - 1];
-  if (!since.isValid() || SecondsSince(since) < kNotWeighedSeconds) return;
+  const SteadyTime since = onScaleSince_[indicator - 1];
+  if (!since.IsValid() || SteadySecondsSince(since) < kNotWeighedSeconds) return;
   TellNotWeighed(indicator, why, voice);
 }
 
@@ -356,69 +372,113 @@ void UnattendedCycle::TellNotWeighed(int indicator, const QString& why, const QS
 
 // --- the save and its retry ---
 
-void UnattendedCycle::UnattendedSave(int indicator, quint64 run, bool retry) {
-  saving_ = true;
-  screen_.save(screen_.settings().printAfterWeighing, [this, indicator, run, retry](const SaveEnd& end) {
-    saving_ = false;
-    UnattendedSaveEnded(indicator, run, retry, end);
-  });
+bool UnattendedCycle::Saving() const {
+  for (const Pass& p : pass_)
+    if (p.stage == Pass::Stage::Taken || p.stage == Pass::Stage::Saving) return true;
+  return false;
 }
 
-void UnattendedCycle::UnattendedSaveEnded(int indicator, quint64 run, bool retry, const SaveEnd& end) {
+bool UnattendedCycle::AnyPass() const {
+  return pass_[0].stage != Pass::Stage::None || pass_[1].stage != Pass::Stage::None;
+}
+
+QString UnattendedCycle::EndCause(const SaveEnd& end) {
+  QString reason = end.why.trimmed();
+  while (reason.endsWith(QChar(0x3002)) || reason.endsWith(QChar(0xFF01))) reason.chop(1);  // 。！
+  if (!end.detail.isEmpty()) reason += (reason.isEmpty() ? QString() : QStringLiteral("（")) + end.detail.trimmed() +
+                                       (reason.isEmpty() ? QString() : QStringLiteral("）"));
+  return reason;
+}
+
+quint64 UnattendedCycle::BeginPass(int indicator, quint64 run, const QString& vehicle) {
+  Pass& pass = pass_[indicator - 1];
+  pass = Pass();
+  pass.stage = Pass::Stage::Taken;
+  pass.serial = ++passSerial_;
+  pass.run = run;
+  pass.vehicle = vehicle;
+  return pass.serial;
+}
+
+void UnattendedCycle::UnattendedSave(int indicator, quint64 serial) {
+  Pass& pass = pass_[indicator - 1];
+  // The pass ended meanwhile (the screen closed before its save could start).
+  if (pass.serial != serial || pass.stage == Pass::Stage::None || pass.stage == Pass::Stage::Saving) return;
+  pass.stage = Pass::Stage::Saving;
+  screen_.save(screen_.settings().printAfterWeighing,
+               [this, indicator, serial](const SaveEnd& end) { UnattendedSaveEnded(indicator, serial, end); });
+}
+
+void UnattendedCycle::UnattendedSaveEnded(int indicator, quint64 serial, const SaveEnd& end) {
+  Pass& pass = pass_[indicator - 1];
+  // An end that is not this pass's save (it ended before): nothing of it is this pass's.
+  if (pass.serial != serial || pass.stage != Pass::Stage::Saving) return;
+  if (closed_) {
+    pass = Pass();
+    SaveEndedAfterClose(indicator, end);
+    return;
+  }
   const QString label = QStringLiteral("%1号仪表无人值守称重：").arg(indicator);
   if (end.kind == SaveEnd::Stored) {
-    if (retry) {
-      saveRetryTimer_->stop();
-      saveRetryIndicator_ = 0;
-      Log(kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已在重试时保存").arg(session_.LastTicketNo()));
-    }
+    const bool retry = pass.retry;
+    pass = Pass();
+    if (!AnyRetryWaiting()) saveRetryTimer_->stop();
+    if (retry) Log(kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已在重试时保存").arg(session_.LastTicketNo()));
     if (indicator == 1) {
-      cycle_.Weighed();
+      cycle_.Stored(SideNumber(session_.EntrySide()));
       box_.RedLightSends1 = box_.RedLightSends2 = 0;
       RaiseExitBarrier();
     }
     return;
   }
-  // The retry was given up while this attempt ran.
-  if (retry && saveRetryIndicator_ == 0) return;
   if (end.kind == SaveEnd::Refused) {
-    SaveRefused(indicator, retry, end.why);
+    SaveRefused(indicator, end);
     return;
   }
-  if (!retry) {
+  // Failed: the save's own end decides whether the retry still holds.
+  pass.stage = Pass::Stage::RetryWaiting;
+  const bool first = !pass.retry;
+  pass.retry = true;
+  if (first && indicator == 1) {
     // A weighing that leaves the scale unstored is lost: the vehicle waits for its save.
+    KeepExitClosed();
+    screen_.speak(kSaveFailedVoice);
+  }
+  const QString broken = SaveRetryBroken(indicator);
+  if (!broken.isEmpty()) {
+    StopSaveRetry(indicator, broken, &end);
+    return;
+  }
+  if (first)
     Log(kCycleLabel, label + (indicator == 1 ? QStringLiteral("称重记录没有保存，出口道闸不开，每 %1 秒重试保存")
                                              : QStringLiteral("称重记录没有保存，每 %1 秒重试保存"))
-                                 .arg(kSaveRetryMs / 1000));
-    if (indicator == 1) {
-      KeepExitClosed();
-      screen_.speak(kSaveFailedVoice);
-    }
-    saveRetryIndicator_ = indicator;
-    saveRetryRun_ = run;
-    saveRetryVehicle_ = Trim(screen_.vehicle());
-    const QString broken = SaveRetryBroken();
-    if (!broken.isEmpty()) {
-      StopSaveRetry(broken);
-      return;
-    }
-  }
+                                 .arg(kSaveRetryMs / 1000) +
+                         (EndCause(end).isEmpty() ? QString() : QStringLiteral("：") + EndCause(end)));
   saveRetryTimer_->start();
 }
 
-void UnattendedCycle::SaveRefused(int indicator, bool retry, const QString& why) {
-  const QString vehicle = retry ? saveRetryVehicle_ : Trim(screen_.vehicle());
-  if (retry) {
-    saveRetryTimer_->stop();
-    saveRetryIndicator_ = 0;
-  }
-  QString reason = why.isEmpty() ? QStringLiteral("保存被拒绝") : why.trimmed();
-  while (reason.endsWith(QChar(0x3002)) || reason.endsWith(QChar(0xFF01))) reason.chop(1);  // 。！
+void UnattendedCycle::SaveEndedAfterClose(int indicator, const SaveEnd& end) {
+  const QString label = QStringLiteral("%1号仪表无人值守称重：").arg(indicator);
+  if (end.kind == SaveEnd::Stored)
+    Log(kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已保存；称重窗口已关闭，出口道闸没有打开")
+                                 .arg(session_.LastTicketNo()));
+  else
+    Log(kCycleLabel, label + QStringLiteral("称重窗口已关闭，称重记录没有保存：%1").arg(EndCause(end)));
+}
+
+void UnattendedCycle::SaveRefused(int indicator, const SaveEnd& end) {
+  Pass& pass = pass_[indicator - 1];
+  const QString vehicle = pass.retry ? pass.vehicle : Trim(screen_.vehicle());
+  const bool retry = pass.retry;
+  pass = Pass();
+  if (!AnyRetryWaiting()) saveRetryTimer_->stop();
+  QString reason = EndCause(end);
+  if (reason.isEmpty()) reason = QStringLiteral("保存被拒绝");
   const bool backOff = CanBackOff(indicator);
   Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：称重记录（车号 %2）无法保存：%3，不再重试")
                            .arg(indicator)
                            .arg(vehicle, reason) +
-                       (backOff      ? QStringLiteral("；出口道闸不开，入口道闸打开让车辆倒车离开")
+                       (backOff          ? QStringLiteral("；出口道闸不开，入口道闸打开让车辆倒车离开")
                         : indicator == 1 ? QStringLiteral("；出口道闸不开")
                                          : QString()));
   screen_.speak(kSaveRefusedVoice);
@@ -433,36 +493,38 @@ bool UnattendedCycle::CanBackOff(int indicator) const {
 
 void UnattendedCycle::EndPassageUnweighed(bool backOff) {
   // The card's passage ends here: no card waits, no timer keeps its entry open.
-  cycle_.Weighed();
-  if (!backOff) return;
-  const int side = session_.EntrySide() == Side::One ? 1 : 2;
-  cycle_.BackOffSide = side;
+  const int side = SideNumber(session_.EntrySide());
+  cycle_.Unweighed(side, backOff && !closed_);
+  if (!backOff || closed_) return;
   box_.Run([this, side] { box_.OpenEntryToBackOff(side); });
 }
 
-QString UnattendedCycle::SaveRetryBroken() const {
-  const int n = saveRetryIndicator_;
+QString UnattendedCycle::SaveRetryBroken(int n) const {
+  const Pass& pass = pass_[n - 1];
   const IndicatorChannel& indicator = indicator_[n - 1];
   const StableRun& run = indicator.Run();
   if (indicator.LiveWeight.noReading) return QStringLiteral("%1号").arg(n) + kNoReadingMessage;
-  if (run.Id() != saveRetryRun_ || run.Count() == 0) return QStringLiteral("车辆已离开磅台或重量已变化");
-  if (Trim(screen_.vehicle()) != saveRetryVehicle_) return QStringLiteral("屏幕上的车号已改变");
+  if (run.Id() != pass.run || run.Count() == 0) return QStringLiteral("车辆已离开磅台或重量已变化");
+  if (Trim(screen_.vehicle()) != pass.vehicle) return QStringLiteral("屏幕上的车号已改变");
   return QString();
 }
 
-void UnattendedCycle::StopSaveRetry(const QString& why, bool screenClosing) {
-  const int n = saveRetryIndicator_;
-  saveRetryTimer_->stop();
-  saveRetryIndicator_ = 0;
+void UnattendedCycle::StopSaveRetry(int n, const QString& why, const SaveEnd* cause, bool screenClosing) {
+  Pass& pass = pass_[n - 1];
+  const QString vehicle = pass.vehicle;
+  pass = Pass();
+  if (!AnyRetryWaiting()) saveRetryTimer_->stop();
   // A vehicle still on the scale (or one the silent indicator cannot show gone) would stand
   // between two closed barriers: it backs off the way it came, as after a refused save.
   const IndicatorChannel& indicator = indicator_[0];
   const bool onScale = indicator.LiveWeight.noReading ||
                        StrToFloatDef(indicator.LastWeightText, 0) > screen_.settings().startWeight.value_or(0);
   const bool backOff = !screenClosing && onScale && CanBackOff(n);
-  Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：%2，停止重试保存，称重记录（车号 %3）没有保存")
+  const QString failed = cause && !EndCause(*cause).isEmpty() ? QStringLiteral("保存失败（%1）；").arg(EndCause(*cause))
+                                                               : QString();
+  Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：%2%3，停止重试保存，称重记录（车号 %4）没有保存")
                            .arg(n)
-                           .arg(why, saveRetryVehicle_) +
+                           .arg(failed, why, vehicle) +
                        (n != 1   ? QString()
                         : backOff ? QStringLiteral("，出口道闸没有打开，入口道闸打开让车辆倒车离开")
                                   : QStringLiteral("，出口道闸没有打开")));
@@ -471,46 +533,49 @@ void UnattendedCycle::StopSaveRetry(const QString& why, bool screenClosing) {
   EndPassageUnweighed(backOff);
 }
 
+bool UnattendedCycle::AnyRetryWaiting() const {
+  return pass_[0].stage == Pass::Stage::RetryWaiting || pass_[1].stage == Pass::Stage::RetryWaiting;
+}
+
 void UnattendedCycle::RetryUnattendedSave() {
-  if (saveRetryIndicator_ == 0) return;
-  const QString broken = SaveRetryBroken();
-  if (!broken.isEmpty()) {
-    StopSaveRetry(broken);
-    return;
+  if (closed_) return;
+  for (int n = 1; n <= 2; ++n) {
+    if (pass_[n - 1].stage != Pass::Stage::RetryWaiting) continue;
+    const QString broken = SaveRetryBroken(n);
+    if (!broken.isEmpty()) {
+      StopSaveRetry(n, broken);
+      continue;
+    }
+    UnattendedSave(n, pass_[n - 1].serial);
   }
-  UnattendedSave(saveRetryIndicator_, saveRetryRun_, true);
 }
 
 // --- control box 1 ---
 
 void UnattendedCycle::RaiseBarrierByButton(int side) {
+  if (closed_) return;
   box_.Run([this, side] {
     cycle_.ManualBarrierFlag = true;
     if (!screen_.settings().useBox1) return;
-    if (side == 1) {
-      session_.SetCurrentScale(Side::One);
-      cycle_.ExitPending1 = Exit::Pending;
-      cycle_.ExitPending2 = Exit::Done;
-    } else {
-      session_.SetCurrentScale(Side::Two);
-      cycle_.ExitPending2 = Exit::Pending;
-    }
+    session_.SetCurrentScale(side == 1 ? Side::One : Side::Two);
+    cycle_.RaiseButton(side);
     box_.RaiseBarrierByButton(side);
   });
 }
 
 void UnattendedCycle::LowerBarrierByButton(int side) {
+  if (closed_) return;
   box_.Run([this, side] {
     cycle_.ManualBarrierFlag = true;
     session_.SetCurrentScale(side == 1 ? Side::One : Side::Two);
-    (side == 1 ? cycle_.ExitPending1 : cycle_.ExitPending2) = Exit::Done;
-    // The operator closed the entry a vehicle was backing off through.
-    if (cycle_.BackOffSide == side) cycle_.BackOffSide = 0;
+    // The exit closed by hand, or the entry a vehicle was backing off through.
+    cycle_.LowerButton(side);
     box_.LowerBarrierByButton(side);
   });
 }
 
 void UnattendedCycle::LowerEntryBarrier() {
+  if (closed_) return;
   box_.Run([this] {
     if (session_.EntrySide() == Side::One) box_.LowerEntryBarrier(1);
     else if (session_.EntrySide() == Side::Two) box_.LowerEntryBarrier(2);
@@ -518,17 +583,18 @@ void UnattendedCycle::LowerEntryBarrier() {
 }
 
 void UnattendedCycle::RaiseExitBarrier() {
+  if (closed_) return;
   box_.Run([this] {
     if (session_.EntrySide() == Side::One) box_.RaiseExitBarrier(1);
     if (session_.EntrySide() == Side::Two) box_.RaiseExitBarrier(2);
     // The exit the cycle opened is always closed behind the vehicle (Timer4), whatever the
     // buttons did before: no card opens an entry while it stands open.
-    if (session_.EntrySide() == Side::One) cycle_.ExitPending1 = Exit::Pending;
-    if (session_.EntrySide() == Side::Two) cycle_.ExitPending2 = Exit::Pending;
+    if (session_.EntrySide() != Side::None) cycle_.ExitRaised(SideNumber(session_.EntrySide()));
   });
 }
 
 void UnattendedCycle::KeepExitClosed() {
+  if (closed_) return;
   box_.Run([this] {
     if (session_.EntrySide() == Side::One) box_.KeepExitClosed(1);
     if (session_.EntrySide() == Side::Two) box_.KeepExitClosed(2);
@@ -554,6 +620,8 @@ bool UnattendedCycle::BoxTimerGate(const Settings& s, const std::optional<double
 }
 
 void UnattendedCycle::Timer4Tick() {
+  // Once the screen is closing nothing moves: no barrier rises, no light turns green.
+  if (closed_) return;
   box_.Run([this] {
     const Settings s = screen_.settings();
     double live = 0;
@@ -572,29 +640,27 @@ void UnattendedCycle::Timer4Tick() {
 void UnattendedCycle::CloseBehindLeftVehicle(double live, double emptyLimit) {
   // Side 1's beams guard both exits: box 2 reports its side only to the lamp.
   if (live > emptyLimit || !InPosition(1)) return;
-  if (cycle_.ExitPending1 == Exit::Pending) {
-    cycle_.ExitPending1 = Exit::Done;
-    box_.CloseExitBehind(1);
+  for (int side = 1; side <= 2; ++side) {
+    if (cycle_.Side(side) != Passage::ExitOpen) continue;
+    cycle_.ClosedBehind(side);
+    box_.CloseExitBehind(side);
   }
-  if (cycle_.ExitPending2 == Exit::Pending) {
-    cycle_.ExitPending2 = Exit::Done;
-    box_.CloseExitBehind(2);
-  }
-  if (cycle_.BackOffSide != 0) {
-    box_.CloseEntryAfterBackOff(cycle_.BackOffSide);
-    cycle_.BackOffSide = 0;
+  if (const int side = cycle_.BackOffSide(); side != 0) {
+    box_.CloseEntryAfterBackOff(side);
+    cycle_.ClosedBehind(side);
   }
 }
 
 void UnattendedCycle::Timer5Tick() {
+  if (closed_) return;
   box_.Run([this] {
     const Settings s = screen_.settings();
     double live = 0;
     if (!BoxTimerGate(s, s.barrierDownWeight, true, &live) || live > *s.barrierDownWeight) return;
     if (!Trim(screen_.vehicle()).isEmpty()) return;
     box_.ClearLog(115);
-    const qint64 sinceLeft = SecondsSince(indicator_[0].LastOnScaleTime);
-    if (cycle_.CardWaiting1 || cycle_.CardWaiting2) return;
+    const qint64 sinceLeft = SteadySecondsSince(indicator_[0].LastOnScaleTime);
+    if (cycle_.CardWaiting(1) || cycle_.CardWaiting(2)) return;
     if (sinceLeft >= 25) return;
     if (session_.EntrySide() == Side::Two) box_.CloseExitAfterLeaving(2);
     if (session_.EntrySide() == Side::One) box_.CloseExitAfterLeaving(1);
@@ -602,29 +668,36 @@ void UnattendedCycle::Timer5Tick() {
 }
 
 void UnattendedCycle::Timer6Tick() {
+  if (closed_) return;
   box_.Run([this] {
     const Settings s = screen_.settings();
     double live = 0;
     if (!BoxTimerGate(s, s.startWeight, true, &live)) return;
     const double start = *s.startWeight;
-    const qint64 s1 = SecondsSince(cycle_.CardTime1), s2 = SecondsSince(cycle_.CardTime2);
-    const qint64 c1 = SecondsSince(cycle_.CardReadTime1), c2 = SecondsSince(cycle_.CardReadTime2);
+    const qint64 s1 = SteadySecondsSince(cycle_.CardTime1), s2 = SteadySecondsSince(cycle_.CardTime2);
+    const qint64 c1 = SteadySecondsSince(cycle_.CardReadTime1), c2 = SteadySecondsSince(cycle_.CardReadTime2);
     const double timeout = s.barrierTimeoutSeconds;
     if (live <= start) {
-      if (cycle_.CardWaiting1 && double(c1) < timeout) box_.KeepEntryOpen(1);
-      if (cycle_.CardWaiting2 && double(c2) < timeout) box_.KeepEntryOpen(2);
-      if (cycle_.CardWaiting1 && double(s1) > timeout) {
-        cycle_.CardTime1 = Now();
+      // Only an entry opened for a vehicle that has not come yet.
+      const bool expected1 = CycleState::AllowsOf(cycle_.Side(1)).entryTimesOut;
+      const bool expected2 = CycleState::AllowsOf(cycle_.Side(2)).entryTimesOut;
+      if (expected1 && double(c1) < timeout) box_.KeepEntryOpen(1);
+      if (expected2 && double(c2) < timeout) box_.KeepEntryOpen(2);
+      if (expected1 && double(s1) > timeout) {
+        cycle_.CardTime1 = SteadyTime::Now();
         box_.CloseEntryAfterTimeout(1);
       }
-      if (cycle_.CardWaiting2 && double(s2) > timeout) {
-        cycle_.CardTime2 = Now();
+      if (expected2 && double(s2) > timeout) {
+        cycle_.CardTime2 = SteadyTime::Now();
         box_.CloseEntryAfterTimeout(2);
       }
     }
-    if (live >= start && Trim(screen_.vehicle()).isEmpty() && indicator_[0].AutoWeighState == AutoWeigh::Weighed) {
-      if (session_.EntrySide() == Side::One) box_.KeepExitOpen(1);
-      if (session_.EntrySide() == Side::Two) box_.KeepExitOpen(2);
+    // Only an exit raised for a stored weighing: a vehicle whose weighing is not stored (its
+    // save under way or tried again, the vehicle field emptied meanwhile) never gets its exit.
+    const int entry = SideNumber(session_.EntrySide());
+    if (live >= start && Trim(screen_.vehicle()).isEmpty() && indicator_[0].AutoWeighState == AutoWeigh::Weighed &&
+        entry != 0 && cycle_.Side(entry) == Passage::ExitOpen) {
+      box_.KeepExitOpen(entry);
     }
     // An entry closed on its time-out may let the other side's waiting card on.
     ServeWaitingCards();
@@ -664,6 +737,7 @@ void UnattendedCycle::CardRead(int side, const QByteArray& block, const TPortBlo
 }
 
 void UnattendedCycle::ManualCardRead() {
+  if (closed_) return;
   box_.Run([this] {
     const QString number = screen_.cardField();
     // A number typed there that no reader could send is not looked up: it is no card, and
@@ -683,6 +757,7 @@ QString UnattendedCycle::WaitingCard(int side) const {
 }
 
 void UnattendedCycle::OfferCard(int side, const QString& number) {
+  if (closed_) return;
   const Settings s = screen_.settings();
   const QString label = QStringLiteral("%1号读卡器：卡号 %2 未处理：").arg(side).arg(number);
   if (!s.barrierDownWeight) {
@@ -691,8 +766,8 @@ void UnattendedCycle::OfferCard(int side, const QString& number) {
   }
   // The card of the vehicle on the scale, read again: its passage is under way.
   double live = 0;
-  const bool occupied = (ReadLiveWeight(s, &live) && live > *s.barrierDownWeight) || saving_ ||
-                        saveRetryIndicator_ != 0 || indicator_[0].AutoWeighState == AutoWeigh::Weighed;
+  const bool occupied = (ReadLiveWeight(s, &live) && live > *s.barrierDownWeight) || AnyPass() ||
+                        indicator_[0].AutoWeighState == AutoWeigh::Weighed;
   if (number == cardTaken_ && occupied) {
     if (repeatTold_ != number) {
       repeatTold_ = number;
@@ -704,14 +779,14 @@ void UnattendedCycle::OfferCard(int side, const QString& number) {
   if (w && w->number != number)
     Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：同一读卡器又读到卡号 %3").arg(side).arg(w->number, number));
   // A card read again keeps its first read: its time-out counts from there.
-  if (!w || w->number != number) w = Waiting{number, Now()};
+  if (!w || w->number != number) w = Waiting{number, SteadyTime::Now()};
   ServeWaitingCards();
 }
 
 QString UnattendedCycle::LaneNotReady(int side) const {
   const Settings s = screen_.settings();
   if (!s.barrierDownWeight) return QStringLiteral("落杆点（hwrg）不是数字");
-  if (saving_ || saveRetryIndicator_ != 0) return QStringLiteral("上一辆车的称重记录正在保存");
+  if (AnyPass()) return QStringLiteral("上一辆车的称重记录正在保存");
   double live = 0;
   if (!ReadLiveWeight(s, &live))
     return ShowsNoReading(Trim(screen_.liveWeight())) ? QStringLiteral("1号仪表暂时没有读数")
@@ -724,15 +799,17 @@ QString UnattendedCycle::LaneNotReady(int side) const {
   // Without control box 1 the station moves no barrier: nothing stands open.
   if (!s.useBox1) return QString();
   const int other = 3 - side;
-  const bool ownEntry = side == 1 ? cycle_.CardWaiting1 : cycle_.CardWaiting2;
-  if (box_.BarrierUp(other) || (box_.BarrierUp(side) && !ownEntry) || cycle_.ExitPending1 == Exit::Pending ||
-      cycle_.ExitPending2 == Exit::Pending)
+  // An entry opened for this side's last card may take the next one (its vehicle did not come).
+  const bool ownEntry = cycle_.Side(side) == Passage::Expected;
+  if (box_.BarrierUp(other) || (box_.BarrierUp(side) && !ownEntry) || cycle_.Side(1) == Passage::ExitOpen ||
+      cycle_.Side(2) == Passage::ExitOpen)
     return QStringLiteral("道闸未落下（上一辆车的出口道闸或另一侧的道闸还开着）");
-  if (cycle_.BackOffSide != 0) return QStringLiteral("%1号道闸为倒车的车辆打开，尚未落下").arg(cycle_.BackOffSide);
+  if (cycle_.BackOffSide() != 0) return QStringLiteral("%1号道闸为倒车的车辆打开，尚未落下").arg(cycle_.BackOffSide());
   return QString();
 }
 
 void UnattendedCycle::ServeWaitingCards() {
+  if (closed_) return;
   // A statement of the screen is running (its lock wait reads the indicators): the card's
   // look-up waits for the next reading or tick.
   if (screen_.insideStatement()) return;
@@ -740,7 +817,7 @@ void UnattendedCycle::ServeWaitingCards() {
     const double timeout = screen_.settings().barrierTimeoutSeconds;
     for (int side = 1; side <= 2; ++side) {
       std::optional<Waiting>& w = waiting_[side - 1];
-      if (!w || double(SecondsSince(w->read)) <= timeout) continue;
+      if (!w || double(SteadySecondsSince(w->read)) <= timeout) continue;
       Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：等待 %3 秒车道仍未准备好（%4）")
                                  .arg(side)
                                  .arg(w->number)
@@ -761,7 +838,7 @@ void UnattendedCycle::ServeWaitingCards() {
   });
 }
 
-void UnattendedCycle::TakeCard(int side, const QString& number, const QDateTime& read) {
+void UnattendedCycle::TakeCard(int side, const QString& number, const SteadyTime& read) {
   screen_.showCard(number);
   cycle_.CardNo = number;
   if (LookUpCardPlan(side) != CardPlan::Found) return;
@@ -773,7 +850,7 @@ void UnattendedCycle::TakeCard(int side, const QString& number, const QDateTime&
     if (!FillFromCardPlan()) {
       // The station cannot tell which record the vehicle's weighing belongs to: it is not let
       // on, and no timer opens the barrier for it.
-      cycle_.CardWaiting1 = false;
+      cycle_.CardNotFilled(1);
       return;
     }
     OpenEntryForCard(1);
@@ -793,15 +870,14 @@ void UnattendedCycle::OpenEntryForCard(int side) {
 
 UnattendedCycle::CardPlan UnattendedCycle::LookUpCardPlan(int side) {
   try {
-    Query* q = DM->adqRead;
-    if (!mdPublic::OpenQueryOn(q, QStringLiteral("  SELECT *  FROM dict_jhgl  WHERE  kh=") + QuotedStr(Trim(cycle_.CardNo))))
-      return CardPlan::NotRead;
-    if (q->Eof()) {
+    const CardPlanLookup plan = screen_.cardPlan(Trim(cycle_.CardNo));
+    if (plan.status == CardPlanLookup::NotRead) return CardPlan::NotRead;
+    if (plan.status == CardPlanLookup::NoPlan) {
       Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：没有该卡的计划").arg(side).arg(Trim(cycle_.CardNo)));
       SpeakUnknownCard();
       return CardPlan::Unknown;
     }
-    cycle_.CardVehicleNo = q->FieldByName(QStringLiteral("ch")).AsString();
+    cycle_.CardVehicleNo = plan.vehicle;
   } catch (const std::exception& e) {
     screen_.planLookupFailed(Trim(cycle_.CardNo), e);
     return CardPlan::NotRead;

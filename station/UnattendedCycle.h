@@ -13,19 +13,26 @@
 // off). A card read before that waits, its time-out counting from the read, and is taken as
 // soon as the lane is ready; one that cannot be taken is logged with its reason.
 //
+// Each weighing is a pass of its indicator, from the take to its save's end; the save's end
+// comes with its own completion and alone decides the pass: nothing judges a save under way.
+// Once the screen is closing nothing rises any more.
+//
 // It works on the weighing (WeighingSession), box 1's sequencer and the station's devices
-// state (the cards, exits and beams of CycleState, each indicator's IndicatorChannel), reads
-// the clock through Now(), and leaves everything seen or heard to the screen through its
-// Screen: what the screen shows is read there when a decision needs it, and what is to be
-// shown, saved, spoken or logged is handed to it. The weight is taken through the session,
-// whose result the cycle checks. Unattended, the screen asks nothing and shows no box.
+// state (each side's passage and the beams of CycleState, each indicator's IndicatorChannel),
+// reads the clock through Now() and counts its deadlines on SteadyTime, and leaves everything
+// seen or heard to the screen through its Screen: what the screen shows is read there when a
+// decision needs it, and what is to be shown, looked up, saved, spoken or logged is handed to
+// it. The weight is taken through the session, whose result the cycle checks. Unattended,
+// the screen asks nothing and shows no box.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 
+#include "platform/shell/Clock.h"
 #include "station/WeighingSession.h"
 
 class StationSettings;
@@ -76,11 +83,21 @@ class UnattendedCycle : public QObject {
   // How an unattended save ended: stored (or held as stored), failed for a while (a lock, a
   // lost connection, the vehicle not in position: tried again), or refused for good (the
   // record changed, gone or completed elsewhere, its number refused, an entry that is no
-  // number: never tried again). why: the reason, for the log.
+  // number: never tried again). why: the reason; detail: what else the log needs to find the
+  // cause (the database's message, the statement). The cycle writes the one log entry of the
+  // save's end, with both.
   struct SaveEnd {
     enum Kind { Stored, Failed, Refused };
+    SaveEnd() = default;
+    SaveEnd(Kind k, QString w = QString(), QString d = QString()) : kind(k), why(std::move(w)), detail(std::move(d)) {}
     Kind kind = Failed;
-    QString why;
+    QString why, detail;
+  };
+
+  struct CardPlanLookup {
+    enum Status { Found, NoPlan, NotRead };
+    Status status = NotRead;
+    QString vehicle;
   };
 
   // What the cycle reads of the screen and hands to it.
@@ -106,9 +123,13 @@ class UnattendedCycle : public QObject {
     // The weighing of the card's vehicle comes onto the screen; false when its lookup failed
     // (the screen has said so).
     std::function<bool(const QString& vehicle, const QString& card)> fillFromPlan;
+    // The card's plan: found (with its vehicle), none holds the card, or not read (the
+    // screen has said why). Throws when the plans cannot be read.
+    std::function<CardPlanLookup(const QString& card)> cardPlan;
     // The card's plan could not be read.
     std::function<void(const QString& card, const std::exception& error)> planLookupFailed;
-    // The record is saved (and printed), nobody asked; `ended` follows with how it ended.
+    // The record is saved (and printed), nobody asked; `ended` follows, once, with how this
+    // save ended (at once or later: a save may end after the next one started).
     std::function<void(bool print, std::function<void(const SaveEnd& end)> ended)> save;
     // A voice prompt for the driver.
     std::function<void(const QString& text)> speak;
@@ -118,10 +139,12 @@ class UnattendedCycle : public QObject {
     std::function<void(const QString& line)> memo;
   };
 
-  // Seconds between two tries of a save that did not store the weighing.
+  // Milliseconds between two tries of a save that did not store the weighing.
   static constexpr int kSaveRetryMs = 5000;
   // Seconds a carded vehicle may stand on the scale without being weighed before the log and
-  // the driver are told why (an unsettled weight, the beams blocked).
+  // the driver are told why (an unsettled weight, the beams blocked). Like the cards'
+  // time-outs it counts on the steady clock, and the retry runs on a timer: a wall clock set
+  // forward or back expires none of them.
   static constexpr int kNotWeighedSeconds = 30;
 
   UnattendedCycle(WeighingSession& session, BoxSequencer& box, StationDevices& devices, Screen screen,
@@ -148,7 +171,8 @@ class UnattendedCycle : public QObject {
   void BoxTimersSwitched(bool timer4, bool timer5, bool timer6);
   // The screen closes: the barriers and lights it opened are closed at once (said in the
   // error log), no card waits and no save is tried again; a screen opened later starts from
-  // a closed lane.
+  // a closed lane. From then on nothing rises: a save under way that ends later is logged
+  // with how it ended, a weight taken whose save had not started is logged as not saved.
   void ScreenClosing();
 
   // --- the indicators' readings ---
@@ -173,7 +197,7 @@ class UnattendedCycle : public QObject {
   QTimer* SaveRetryTimer() const { return saveRetryTimer_; }
   // A weighing the cycle took waits for its save or is being saved (until the save's end is
   // reported).
-  bool Saving() const { return saving_; }
+  bool Saving() const;
   void RetryUnattendedSave();
 
   // --- control box 1 ---
@@ -230,7 +254,7 @@ class UnattendedCycle : public QObject {
   // bytes and pauses (nothing of the button's state: the manual flag and the exits stay as
   // the last vehicle's passage left them). A fill that fails at side 1 does not let the
   // vehicle on.
-  void TakeCard(int side, const QString& number, const QDateTime& read);
+  void TakeCard(int side, const QString& number, const SteadyTime& read);
   void OpenEntryForCard(int side);
   void SpeakUnknownCard();
   // The live weight as the card path and the box timers read it; false when no number.
@@ -254,23 +278,55 @@ class UnattendedCycle : public QObject {
   // spoken, and nothing is saved or opened for it.
   bool TakeWeight(int indicator);
 
-  void UnattendedSave(int indicator, quint64 run, bool retry);
-  void UnattendedSaveEnded(int indicator, quint64 run, bool retry, const SaveEnd& end);
+  // The weighing an indicator's vehicle is in, from its take to its save's end. A save's end
+  // is matched to its own pass by the pass's serial number: nothing else judges a save while
+  // it is under way.
+  struct Pass {
+    enum class Stage {
+      // No weighing of this indicator waits for its save.
+      None,
+      // The weight is taken; the save starts once the entry's bytes are sent.
+      Taken,
+      // The save is under way (its end not yet reported).
+      Saving,
+      // The save did not store the weighing: tried again every kSaveRetryMs.
+      RetryWaiting,
+    };
+    Stage stage = Stage::None;
+    quint64 serial = 0;
+    // The run of readings the weight was taken from, and the vehicle on the screen then.
+    quint64 run = 0;
+    QString vehicle;
+    // A save of this pass failed before: the one under way is a retry.
+    bool retry = false;
+  };
+  // A weight taken from the run, of the vehicle on the screen: its pass begins; its serial.
+  quint64 BeginPass(int indicator, quint64 run, const QString& vehicle);
+  void UnattendedSave(int indicator, quint64 serial);
+  void UnattendedSaveEnded(int indicator, quint64 serial, const SaveEnd& end);
+  // The save's end after the screen closed: nothing moves any more; the log says how it ended.
+  void SaveEndedAfterClose(int indicator, const SaveEnd& end);
   // A save refused for good: logged and told once; indicator 1's vehicle backs off through
   // its entry.
-  void SaveRefused(int indicator, bool retry, const QString& why);
+  void SaveRefused(int indicator, const SaveEnd& end);
   // Why the retry no longer holds (the vehicle left, the weight moved...); empty while it does.
-  QString SaveRetryBroken() const;
-  // Gives the retry up. Unless the screen is closing (which lowers everything itself), indicator
-  // 1's passage ends as for a save refused for good: a vehicle still on the scale backs off
-  // through its entry.
-  void StopSaveRetry(const QString& why, bool screenClosing = false);
+  QString SaveRetryBroken(int indicator) const;
+  // Gives the retry up (`cause`: the failed save's end when it is given up as it ends). Unless
+  // the screen is closing (which lowers everything itself), indicator 1's passage ends as for
+  // a save refused for good: a vehicle still on the scale backs off through its entry.
+  void StopSaveRetry(int indicator, const QString& why, const SaveEnd* cause = nullptr, bool screenClosing = false);
   // Whether indicator 1's vehicle can leave the way it came: control box 1 drives the lane and
   // the record knows its entry.
   bool CanBackOff(int indicator) const;
   // Ends indicator 1's passage unweighed: no card waits any more and, when backOff, the entry
   // opens for the vehicle to leave (Timer4 closes it once the scale is empty).
   void EndPassageUnweighed(bool backOff);
+  // A pass of either indicator is under way (taken, saving or waiting for its retry), or
+  // waits for its retry.
+  bool AnyPass() const;
+  bool AnyRetryWaiting() const;
+  // The end's reason for the log: the why and its detail.
+  static QString EndCause(const SaveEnd& end);
 
   WeighingSession& session_;
   BoxSequencer& box_;
@@ -278,24 +334,22 @@ class UnattendedCycle : public QObject {
   IndicatorChannel (&indicator_)[2];
   Screen screen_;
   QTimer* saveRetryTimer_;
-  // The indicator whose weighing waits for its save (0: none), its run and the vehicle then.
-  int saveRetryIndicator_ = 0;
-  quint64 saveRetryRun_ = 0;
-  QString saveRetryVehicle_;
+  Pass pass_[2];
+  quint64 passSerial_ = 0;
   bool boxTimersTold_ = false;
-  // An unattended save is under way (its end not yet reported).
-  bool saving_ = false;
+  // The screen is closing or closed: no barrier rises, no light turns green any more.
+  bool closed_ = false;
   // A card read at side 1 or 2 that waits for the lane, and when it was read.
   struct Waiting {
     QString number;
-    QDateTime read;
+    SteadyTime read;
   };
   std::optional<Waiting> waiting_[2];
   // The card last taken; a repeat of it while its vehicle is on the scale is refused once.
   QString cardTaken_, repeatTold_;
-  // Since when each indicator reads a vehicle on the scale, and whether it was told that the
-  // vehicle is not weighed.
-  QDateTime onScaleSince_[2];
+  // Since when each indicator reads a vehicle on the scale (never: none on it), and whether it
+  // was told that the vehicle is not weighed.
+  SteadyTime onScaleSince_[2];
   bool notWeighedTold_[2] = {false, false};
 };
 

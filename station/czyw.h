@@ -227,13 +227,17 @@ class Tfwczyw : public QDialog {
   // is written to the error log and the command goes on. then runs once the command has
   // ended, stored or not.
   enum class SaveKind { Save, Print };
-  void RunSaveCommand(SaveKind kind, bool unattended, std::function<void()> then = {});
+  // then gets how this command's save ended (each command its own end).
+  using SaveEnded = std::function<void(const czyw::UnattendedCycle::SaveEnd& end)>;
+  void RunSaveCommand(SaveKind kind, bool unattended, SaveEnded then = {});
   // The unattended cycle clicks 保存 or 打印 as an operator would; the click enters the save
-  // unattended, and then runs once it has ended.
-  void ClickUnattended(QAbstractButton* button, std::function<void()> then);
+  // unattended, and then runs with the click's own end once it has ended (a click that
+  // reached no save: refused).
+  void ClickUnattended(QAbstractButton* button, SaveEnded then);
   // The save proper (the statements and the closing steps); stored says whether the record
   // is in the table, ticket which one, complete whether both weighings are in it.
-  // end: how an unattended save ended, for the cycle (retried or not).
+  // end: how an unattended save ended, for the cycle (retried or not), which logs it: what
+  // the save refused is not logged again here.
   struct SaveOutcome {
     bool stored = false, complete = false, pictures = false;
     QString ticket;
@@ -251,10 +255,10 @@ class Tfwczyw : public QDialog {
   void EndSave();
   bool saveBusy_ = false;
   bool unattended_ = false;
+  // The unattended click under way and what follows its save (taken by the click's handler
+  // as it starts the save).
   bool unattendedClick_ = false;
-  // How the last unattended save ended.
-  czyw::UnattendedCycle::SaveEnd unattendedSaveEnd_;
-  std::function<void()> unattendedThen_;
+  SaveEnded unattendedThen_;
   QList<std::function<void()>> saveQueue_;
 
   // --- the live weight ---

@@ -16,8 +16,6 @@ bool ShowsNoReading(const QString& displayText) { return displayText.trimmed() =
 
 QDateTime ZeroDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 
-qint64 WholeSecondsBetween(const QDateTime& a, const QDateTime& b) { return qAbs(a.msecsTo(b)) / 1000; }
-
 bool RepeatedFailureLog::Begins(const QDateTime& now, int* since) {
   if (!last_.isNull() && qAbs(last_.msecsTo(now)) < kIntervalMs) {
     ++unwritten_;

@@ -181,9 +181,6 @@ bool ShowsNoReading(const QString& displayText);
 // What the operator is told when a weight is to be taken without a reading.
 inline const QString kNoReadingMessage = QStringLiteral("仪表无数据，请检查仪表和串口！");
 
-// Whole seconds between two times, whichever comes first (the fraction dropped).
-qint64 WholeSecondsBetween(const QDateTime& a, const QDateTime& b);
-
 // The weight text of a frame's weight bytes read with a port block's frame format and
 // `decimals` (0 to 5; more count as 5), or no result when they hold no number. ASCII
 // digits (sent backwards when Serial is false) or packed BCD (the first three bytes, least

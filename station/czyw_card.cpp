@@ -9,9 +9,11 @@
 #include <QTimer>
 #include <optional>
 
+#include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
 #include "platform/voice/Voice.h"
 #include "shell/StationSettings.h"
+#include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
 #include "station/czyw.h"
 #include "ui_czyw.h"
@@ -140,13 +142,18 @@ UnattendedCycle::Screen Tfwczyw::CycleScreen() {
   screen.fillFromPlan = [this](const QString& vehicle, const QString& card) {
     return LookUpWeighing(vehicle, card, LookupSource::CardReader) != WeighingFound::Failed;
   };
+  screen.cardPlan = [](const QString& card) {
+    using Lookup = UnattendedCycle::CardPlanLookup;
+    Query* q = DM->adqRead;
+    if (!OpenQueryOn(q, QStringLiteral("  SELECT *  FROM dict_jhgl  WHERE  kh=") + QuotedStr(card))) return Lookup{};
+    if (q->Eof()) return Lookup{Lookup::NoPlan, QString()};
+    return Lookup{Lookup::Found, q->FieldByName(QStringLiteral("ch")).AsString()};
+  };
   screen.planLookupFailed = [this](const QString& card, const std::exception& e) {
     WeighingLookupFailed(QString(), card, LookupSource::CardReader, &e);
   };
   screen.save = [this](bool print, std::function<void(const UnattendedCycle::SaveEnd&)> ended) {
-    // A click that reaches no save ends as refused.
-    unattendedSaveEnd_ = {UnattendedCycle::SaveEnd::Refused, QStringLiteral("保存命令没有执行")};
-    ClickUnattended(print ? ui->ToolButton9 : ui->ToolButton8, [this, ended] { ended(unattendedSaveEnd_); });
+    ClickUnattended(print ? ui->ToolButton9 : ui->ToolButton8, std::move(ended));
   };
   screen.speak = [this](const QString& text) {
     if (!SpVoice1->Speak(text, 1))

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/db/DbError.h"
@@ -53,7 +54,7 @@ void Tfwczyw::ToolButton8Click() {
   RunSaveCommand(SaveKind::Save, unattended, std::exchange(unattendedThen_, {}));
 }
 
-void Tfwczyw::RunSaveCommand(SaveKind kind, bool unattended, std::function<void()> then) {
+void Tfwczyw::RunSaveCommand(SaveKind kind, bool unattended, SaveEnded then) {
   if (saveBusy_) {
     // A second click (a double click, a click during the cameras' wait) adds nothing to the
     // save under way; the unattended cycle's weighing is one of its own and waits its turn.
@@ -70,15 +71,15 @@ void Tfwczyw::RunSaveCommand(SaveKind kind, bool unattended, std::function<void(
       EndSave();
       throw;
     }
-    // Nobody is there to see it: the failure is logged, and the cycle hears how the save ended.
-    WriteErrorLog(&e, kSaveLabel, QStringLiteral("无人值守称重：保存失败"));
+    // Nobody is there to see it: the cycle hears how the save ended and logs it, with the
+    // error's message.
     saved.stored = LastSaveStored;
     saved.end = LastSaveStored ? SaveEnd{SaveEnd::Stored, QString()} : SaveEndOf(e, CauseText(e));
+    if (!LastSaveStored) saved.end.detail = ExceptionMessage(e);
   } catch (...) {
     EndSave();
     throw;
   }
-  if (unattended) unattendedSaveEnd_ = saved.end;
   auto finish = [this, kind, saved, then, unattended] {
     try {
       if (kind == SaveKind::Print && saved.stored) PrintTicket(saved);
@@ -95,7 +96,7 @@ void Tfwczyw::RunSaveCommand(SaveKind kind, bool unattended, std::function<void(
       throw;
     }
     EndSave();
-    if (then) then();
+    if (then) then(saved.end);
   };
   // The capture card finishes writing its files meanwhile; the screen stays live.
   if (saved.pictures)
@@ -131,24 +132,30 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
     r = session_->Save(DM->mainConnect,
                        [this](WeighingSession::Side side) { return unattendedCycle_->InPosition(side); });
   } catch (const DataSetError& e) {
-    // Unattended, nobody is there to read a box: the log says it.
-    if (unattended_)
-      WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("无人值守称重：") + e.Message());
-    else
-      ShowMessage(e.Message());
+    // Unattended, nobody is there to read a box: the cycle logs the end.
+    if (!unattended_) ShowMessage(e.Message());
     SaveOutcome refused;
     refused.end = {SaveEnd::Refused, e.Message()};
     return refused;
   }
   WriteErrorLogLines(r.log);
   const QString& ticket = r.ticket;
-  // A refusal: the box (unattended, the log line); the cycle tries again only what may
-  // succeed later.
+  // A refusal: the box; unattended, the end the cycle logs (one entry for the refusal, with
+  // the text of the box). The cycle tries again only what may succeed later.
   auto refuse = [this](const QString& text, MsgDlgType type = MsgDlgType::Warning, MsgButtons buttons = MsgButtons::Yes,
                        SaveEnd::Kind kind = SaveEnd::Refused) {
-    SaveMessageDlg(text, type, buttons);
+    if (!unattended_) MessageDlg(text, type, buttons);
     SaveOutcome refused;
     refused.end = {kind, text};
+    return refused;
+  };
+  // What the log keeps beside the box: written here for the operator's save; unattended, it
+  // goes with the end into the cycle's entry.
+  auto logLine = [this](SaveOutcome refused, const QString& line) {
+    if (unattended_)
+      refused.end.detail = line;
+    else
+      WriteErrorLog(nullptr, kSaveLabel, line);
     return refused;
   };
   using Result = WeighingSession::SaveResult;
@@ -167,30 +174,31 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
       return refuse(QStringLiteral("没有磅单号，记录未保存！请重新输入车号取号后再保存。"));
     case Result::TicketTaken:
       ui->db_by10->setText(r.newTicket);
-      if (r.newTicket.isEmpty()) {
-        WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 已被其他记录使用，新磅单号没有取到").arg(ticket));
-        return refuse(QStringLiteral("磅单号%1已被使用，记录未保存！").arg(ticket) + r.ticketFailure);
-      }
-      WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 已被其他记录使用，改用 %2").arg(ticket, r.newTicket));
+      if (r.newTicket.isEmpty())
+        return logLine(refuse(QStringLiteral("磅单号%1已被使用，记录未保存！").arg(ticket) + r.ticketFailure),
+                       QStringLiteral("磅单号 %1 已被其他记录使用，新磅单号没有取到").arg(ticket));
       // With its new number the next save stores the record.
-      return refuse(QStringLiteral("磅单号%1已被使用，已改用新磅单号%2，记录未保存，请再次保存。").arg(ticket, r.newTicket),
-                    MsgDlgType::Warning, MsgButtons::Yes, SaveEnd::Failed);
-    case Result::RecordGone:
-      if (!r.held) WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 的称重记录已不存在，未保存").arg(ticket));
-      return refuse(QStringLiteral("保存失败：磅单号%1的称重记录已不存在（可能已被删除）。").arg(ticket));
+      return logLine(refuse(QStringLiteral("磅单号%1已被使用，已改用新磅单号%2，记录未保存，请再次保存。").arg(ticket, r.newTicket),
+                            MsgDlgType::Warning, MsgButtons::Yes, SaveEnd::Failed),
+                     QStringLiteral("磅单号 %1 已被其他记录使用，改用 %2").arg(ticket, r.newTicket));
+    case Result::RecordGone: {
+      SaveOutcome gone = refuse(QStringLiteral("保存失败：磅单号%1的称重记录已不存在（可能已被删除）。").arg(ticket));
+      return r.held ? gone : logLine(gone, QStringLiteral("磅单号 %1 的称重记录已不存在，未保存").arg(ticket));
+    }
     case Result::CompletedElsewhere:
-      WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 的称重记录已被其他磅房完成，本次称重未保存").arg(ticket));
-      return refuse(
-          QStringLiteral("保存失败：磅单号%1的称重记录已被其他磅房完成二次称重，本次称重未保存。请核对后取消本次称重。").arg(ticket));
+      return logLine(
+          refuse(QStringLiteral("保存失败：磅单号%1的称重记录已被其他磅房完成二次称重，本次称重未保存。请核对后取消本次称重。").arg(ticket)),
+          QStringLiteral("磅单号 %1 的称重记录已被其他磅房完成，本次称重未保存").arg(ticket));
     case Result::Changed:
-      WriteErrorLog(nullptr, kSaveLabel, QStringLiteral("磅单号 %1 的称重记录已被其他磅房或用户修改，本次称重未保存").arg(ticket));
-      return refuse(RecordGuard::ChangedText());
+      return logLine(refuse(RecordGuard::ChangedText()),
+                     QStringLiteral("磅单号 %1 的称重记录已被其他磅房或用户修改，本次称重未保存").arg(ticket));
     case Result::DatabaseFailure:
       try {
         std::rethrow_exception(r.error);
       } catch (const std::exception& e) {
-        const bool logged =
-            WriteErrorLog(&e, kSaveLabel, QStringLiteral("称重记录（磅单号 %1）保存失败：").arg(ticket) + r.statement);
+        const QString line = QStringLiteral("称重记录（磅单号 %1）保存失败：").arg(ticket) + r.statement;
+        // Unattended, the cycle's entry of the end carries the statement and the error.
+        const bool logged = !unattended_ && WriteErrorLog(&e, kSaveLabel, line);
         // The cause is said here: on a full disk or a read-only file the error log stays empty.
         const QString cause = FailureCauseText(e, logged);
         SaveOutcome failed = refuse(
@@ -198,6 +206,9 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
                             : QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请排除以下原因后再次保存：\n") + cause,
             MsgDlgType::Error, MsgButtons::Ok);
         failed.end = SaveEndOf(e, cause.isEmpty() ? QStringLiteral("数据库保存失败") : cause);
+        // The error's own words, unless the cause above is already them.
+        if (unattended_)
+          failed.end.detail = cause == MaskSecrets(ExceptionMessage(e)) ? line : line + QStringLiteral("；") + ExceptionMessage(e);
         return failed;
       }
       return {};
@@ -309,19 +320,22 @@ void Tfwczyw::ToolButton6Click() {
   MessageBox(text, QString(), MsgButtons::Ok, failed > 0 ? MsgIcon::Warning : MsgIcon::Information);
 }
 
-void Tfwczyw::ClickUnattended(QAbstractButton* button, std::function<void()> then) {
+void Tfwczyw::ClickUnattended(QAbstractButton* button, SaveEnded then) {
   // What follows the save runs after the click has ended (every handler of the click has
   // seen the record saved and nothing after it), or once the save has ended when it waits.
+  // The end travels with this click: a save queued behind it, or ending before it, has its
+  // own.
   struct State {
-    bool clicking = true, done = false;
+    bool clicking = true;
+    std::optional<SaveEnd> end;
   };
   auto state = std::make_shared<State>();
   unattendedClick_ = true;
-  unattendedThen_ = [state, then] {
+  unattendedThen_ = [state, then](const SaveEnd& end) {
     if (state->clicking)
-      state->done = true;
+      state->end = end;
     else if (then)
-      then();
+      then(end);
   };
   RunClick(button);
   state->clicking = false;
@@ -329,7 +343,7 @@ void Tfwczyw::ClickUnattended(QAbstractButton* button, std::function<void()> the
   if (unattendedClick_) {
     unattendedClick_ = false;
     unattendedThen_ = {};
-    state->done = true;
+    state->end = SaveEnd{SaveEnd::Refused, QStringLiteral("保存命令没有执行")};
   }
-  if (state->done && then) then();
+  if (state->end && then) then(*state->end);
 }

@@ -11,6 +11,34 @@ QDateTime Now();
 // Today's date at midnight (Delphi's Date).
 QDate Today();
 
+// A moment on the program's steady clock, which only moves forward whatever the wall clock
+// does (a time sync, the date set by hand): deadlines and time-outs count on it. Under a test
+// clock it stands still except for Advance, Pause and After, and a test setting the wall
+// clock (TestClock::Set) does not move it.
+class SteadyTime {
+ public:
+  // Never: long before every moment.
+  SteadyTime() = default;
+  static SteadyTime Now();
+  bool IsValid() const { return valid_; }
+  SteadyTime AddMs(qint64 ms) const { return valid_ ? SteadyTime(ms_ + ms) : *this; }
+  // Milliseconds from this moment to `later`.
+  qint64 MsTo(const SteadyTime& later) const { return later.ms_ - ms_; }
+  bool operator==(const SteadyTime& o) const { return valid_ == o.valid_ && (!valid_ || ms_ == o.ms_); }
+  bool operator!=(const SteadyTime& o) const { return !(*this == o); }
+  // Never comes before every moment.
+  bool operator<(const SteadyTime& o) const { return valid_ ? o.valid_ && ms_ < o.ms_ : o.valid_; }
+
+ private:
+  explicit SteadyTime(qint64 ms) : ms_(ms), valid_(true) {}
+  qint64 ms_ = 0;
+  bool valid_ = false;
+};
+// Whole seconds from one moment to a later one on the steady clock, and from a moment to now;
+// a moment never set lies long ago.
+qint64 SteadySecondsBetween(const SteadyTime& from, const SteadyTime& to);
+qint64 SteadySecondsSince(const SteadyTime& moment);
+
 // Pause the calling code for ms milliseconds while the event loop keeps
 // running (so serial receive events and repaints are not held up). Under a
 // test clock the pause returns at once and advances the test time instead.
@@ -26,9 +54,10 @@ void Pause(int ms);
 void After(int ms, QObject* context, std::function<void()> step);
 
 namespace TestClock {
-// Fix the clock at t; an invalid t returns to the real clock.
+// Fix the wall clock at t; an invalid t returns to the real clock. The steady clock goes on
+// from where it stands (a wall clock set forward or back is a step it does not see).
 void Set(const QDateTime& t);
-// Move a fixed clock forward.
+// Move a fixed clock forward, the steady clock with it.
 void Advance(qint64 ms);
 bool IsFixed();
 // Total milliseconds of Pause() calls and After() steps run under a fixed clock.

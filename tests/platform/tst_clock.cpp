@@ -38,6 +38,41 @@ class TstClock : public QObject {
     if (fixed) QCOMPARE(TestClock::PausedMs(), qint64(20));
   }
 
+  // The steady clock moves only with the time that passes: a wall clock set forward or back
+  // does not step it; the test clock's advances, pauses and queued steps move it by their
+  // length; returning to the real clock it goes on from where it stood, never back.
+  void steadyClockIgnoresWallSteps_data() {
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<qint64>("steadyMs");  // how far the steady clock moved
+    QTest::newRow("wall clock 2 h forward") << "wall+7200" << qint64(0);
+    QTest::newRow("wall clock 2 h back") << "wall-7200" << qint64(0);
+    QTest::newRow("advance 1500 ms") << "advance" << qint64(1500);
+    QTest::newRow("pause 300 ms") << "pause" << qint64(300);
+    QTest::newRow("step after 250 ms") << "after" << qint64(250);
+  }
+  void steadyClockIgnoresWallSteps() {
+    QFETCH(QString, move);
+    QFETCH(qint64, steadyMs);
+    TestClock::Set(QDateTime(QDate(2026, 12, 13), QTime(8, 0)));
+    const SteadyTime start = SteadyTime::Now();
+    if (move.startsWith("wall")) TestClock::Set(Now().addSecs(move.mid(4).toLongLong()));
+    if (move == "advance") TestClock::Advance(1500);
+    if (move == "pause") Pause(300);
+    if (move == "after") {
+      bool ran = false;
+      QObject context;
+      After(250, &context, [&] { ran = true; });
+      QTRY_VERIFY(ran);
+    }
+    QCOMPARE(start.MsTo(SteadyTime::Now()), steadyMs);
+    QCOMPARE(SteadySecondsSince(start), steadyMs / 1000);
+    // Back on the real clock: on from there.
+    const SteadyTime fixedEnd = SteadyTime::Now();
+    TestClock::Reset();
+    QVERIFY(!(SteadyTime::Now() < fixedEnd));
+    QVERIFY(SteadySecondsSince(SteadyTime()) > 1000000);
+  }
+
   void stepOfAGoneContextDoesNotRun() {
     TestClock::Set(QDateTime(QDate(2026, 12, 13), QTime(8, 0)));
     bool ran = false;

@@ -141,6 +141,16 @@ class TestBoxSequencer : public QObject {
     Settle();
     QCOMPARE(trace.filter(QRegularExpression("^[0-9a-f]{2}$")), QStringList());
     QCOMPARE(box.CloseLaneNow(), QList<int>());
+
+    // Closed between a barrier's byte and its light's: the light is still green at the box,
+    // though the red was decided; it is closed too.
+    box.Run([&] { box.RaiseBarrierByButton(1); });
+    Settle();
+    box.Run([&] { box.LowerEntryBarrier(1); });
+    QVERIFY(box.Busy() && !box.BarrierUp(1) && !box.LightGreen(1));
+    trace.clear();
+    QCOMPARE(box.CloseLaneNow(), QList<int>{1});
+    QCOMPARE(trace, (QStringList{"11", "hold 20", "52", "hold 20", "[关闭窗口1#红灯亮 I#拦道器关]"}));
   }
 
   // A command whose write fails (a closed port) is dropped without its pause; its log line

@@ -203,7 +203,7 @@ void TstCzyw::missingRowsKeepMirrors() {
   QString unitLabel, lastWeightText, pricePerTon;
   bool vehicleInPosition = false;
   czyw::IndicatorChannel::AutoWeigh autoWeighState = czyw::IndicatorChannel::AutoWeigh::Weighed;
-  QDateTime cardTime1;
+  SteadyTime cardTime1;
   // The weighing's state that creating and showing set.
   bool weighingState = false;
   Open([&](Tfwczyw& f) {
@@ -228,7 +228,7 @@ void TstCzyw::missingRowsKeepMirrors() {
   QVERIFY(vehicleInPosition);
   QCOMPARE(autoWeighState, czyw::IndicatorChannel::AutoWeigh::Ready);
   QCOMPARE(lastWeightText, QStringLiteral("0"));
-  QCOMPARE(cardTime1, Now());
+  QVERIFY(cardTime1 == SteadyTime::Now());
   // LocPara.ini [DB] keys that are not there take their defaults.
   QCOMPARE(s.stableTolerance, 0.05);
   QCOMPARE(s.stableCount, 10);
@@ -240,10 +240,10 @@ void TstCzyw::missingRowsKeepMirrors() {
 // for what creating and showing set.
 void TstCzyw::deviceStateOutlivesScreen() {
   Open([](Tfwczyw& f) {
-    f.Cycle().CardReadTime1 = Now();
-    f.Cycle().ExitPending1 = czyw::CycleState::Exit::Pending;
+    f.Cycle().CardReadTime1 = SteadyTime::Now();
+    f.Cycle().SetPassage(1, czyw::CycleState::Passage::ExitOpen);
     f.Cycle().ManualBarrierFlag = true;
-    f.Indicator(1).LastOnScaleTime = f.Indicator(2).AutoWeighTime = Now();
+    f.Indicator(1).LastOnScaleTime = f.Indicator(2).AutoWeighTime = SteadyTime::Now();
     f.Indicator(2).AutoWeighState = czyw::IndicatorChannel::AutoWeigh::Weighed;
     f.Indicator(2).StableReadings = 7;
   });
@@ -253,11 +253,11 @@ void TstCzyw::deviceStateOutlivesScreen() {
   bool manualBarrier = true;
   czyw::IndicatorChannel::AutoWeigh autoWeighState2 = czyw::IndicatorChannel::AutoWeigh::Weighed;
   Open([&](Tfwczyw& f) {
-    cardRead = f.Cycle().CardReadTime1.isValid();
-    onScale = f.Indicator(1).LastOnScaleTime != czyw::ZeroDateTime();
-    autoWeighed = f.Indicator(2).AutoWeighTime != czyw::ZeroDateTime();
+    cardRead = f.Cycle().CardReadTime1.IsValid();
+    onScale = f.Indicator(1).LastOnScaleTime.IsValid();
+    autoWeighed = f.Indicator(2).AutoWeighTime.IsValid();
     readings = f.Indicator(2).StableReadings;
-    exitPending1 = f.Cycle().ExitPending1;
+    exitPending1 = f.Cycle().ExitPending(1);
     manualBarrier = f.Cycle().ManualBarrierFlag;
     autoWeighState2 = f.Indicator(2).AutoWeighState;
   });

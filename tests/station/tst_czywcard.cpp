@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/capture/RecordingCaptureCard.h"
 #include "platform/db/Quote.h"
@@ -161,7 +162,7 @@ class TestCzywCard : public QObject {
   // vip, vip2 ("clear" or "blocked"), manual ("held" by a button or "released" by a reading),
   // ep1, ep2 ("pending"), box1.
   void Apply(const QStringList& items) {
-    auto age = [](const QString& v) { return v == "unset" ? QDateTime() : Now().addSecs(-v.toLongLong()); };
+    auto age = [](const QString& v) { return v == "unset" ? SteadyTime() : SteadyTime::Now().AddMs(-v.toLongLong() * 1000); };
     auto number = [](const QString& v) -> std::optional<double> {
       double n = 0;
       if (!TryStrToFloat(v, n)) return std::nullopt;
@@ -175,8 +176,8 @@ class TestCzywCard : public QObject {
         EditSettings([&](StationSettings& s) {
           s.barrierTimeoutSeconds = !number(v) ? 120 : *number(v) < 61 ? 60 : *number(v);
         });
-      else if (item == "cw1") Cycle().CardWaiting1 = true;
-      else if (item == "cw2") Cycle().CardWaiting2 = true;
+      else if (item == "cw1") Cycle().SetPassage(1, czyw::CycleState::Passage::Expected);
+      else if (item == "cw2") Cycle().SetPassage(2, czyw::CycleState::Passage::Expected);
       else if (key == "c1") Cycle().CardReadTime1 = age(v);
       else if (key == "c2") Cycle().CardReadTime2 = age(v);
       else if (key == "s1") Cycle().CardTime1 = age(v);
@@ -193,8 +194,8 @@ class TestCzywCard : public QObject {
       else if (item == "vip2=clear") Cycle().VehicleInPosition2 = true;
       else if (item == "manual=held") Cycle().ManualBarrierFlag = true;
       else if (item == "manual=released") Cycle().ManualBarrierFlag = false;
-      else if (item == "ep1=pending") Cycle().ExitPending1 = CycleState::Exit::Pending;
-      else if (item == "ep2=pending") Cycle().ExitPending2 = CycleState::Exit::Pending;
+      else if (item == "ep1=pending") Cycle().SetPassage(1, czyw::CycleState::Passage::ExitOpen);
+      else if (item == "ep2=pending") Cycle().SetPassage(2, czyw::CycleState::Passage::ExitOpen);
       else if (key == "box1") SetLocPara("kzx1", v);
       else if (key == "start") EditSettings([&](StationSettings& s) { s.startWeight = number(v); });
       else if (key == "hwrg") SetLocPara("hwrg", v);
@@ -290,7 +291,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->db_by9->text(), QStringLiteral("before"));
     QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A1"));
     QCOMPARE(Cycle().CardNo, QStringLiteral("old"));
-    QVERIFY(!Cycle().CardWaiting1);
+    QVERIFY(!Cycle().CardWaiting(1));
     QCOMPARE(session().EntrySide(), WeighingSession::Side::None);
     QVERIFY(spoken.isEmpty());
     QCOMPARE(BoxBytes(), QByteArray());
@@ -323,7 +324,7 @@ class TestCzywCard : public QObject {
     else form->Comm4ReceiveData(Frame(kCard.toLatin1()));
     QCOMPARE(ui()->db_by9->text(), QStringLiteral("before"));
     QCOMPARE(ui()->db_biahao->currentText(), QString());
-    QCOMPARE(Code(Cycle().CardWaiting1) + Code(Cycle().CardWaiting2), QStringLiteral("00"));
+    QCOMPARE(Code(Cycle().CardWaiting(1)) + Code(Cycle().CardWaiting(2)), QStringLiteral("00"));
     QVERIFY(spoken.isEmpty());
     QCOMPARE(BoxBytes(), QByteArray());
   }
@@ -338,7 +339,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ui()->db_by9->text(), QStringLiteral("00A1B2C3"));
     QCOMPARE(Cycle().CardNo, QStringLiteral("00A1B2C3"));
     QCOMPARE(ui()->db_biahao->currentText(), QStringLiteral("沪A1"));
-    QVERIFY(!Cycle().CardWaiting1);
+    QVERIFY(!Cycle().CardWaiting(1));
     QCOMPARE(BoxBytes(), QByteArray());
 
     const QString before = ErrorLog();
@@ -379,12 +380,12 @@ class TestCzywCard : public QObject {
     QCOMPARE(session().LastTicketNo(), session().CurTicketNo());
     QCOMPARE(session().WeighingNo(), WeighingSession::Pass::First);
     QCOMPARE(Cycle().CardVehicleNo, QStringLiteral("沪A12345"));
-    QCOMPARE(Code(Cycle().CardWaiting1) + Code(Cycle().CardWaiting2) + SideText(session().EntrySide()),
+    QCOMPARE(Code(Cycle().CardWaiting(1)) + Code(Cycle().CardWaiting(2)) + SideText(session().EntrySide()),
              QStringLiteral("101"));
     QCOMPARE(Cycle().CardTime1, Cycle().CardReadTime1);
     // The entry opens with the raise button's bytes, none of its state: no exit is marked and
     // the box timer is not held back.
-    QCOMPARE(SideText(session().CurrentScale()) + Code(Cycle().ExitPending1) + Code(Cycle().ExitPending2) +
+    QCOMPARE(SideText(session().CurrentScale()) + Code(Cycle().ExitPending(1)) + Code(Cycle().ExitPending(2)) +
                  Code(Cycle().ManualBarrierFlag),
              QStringLiteral("1000"));
     QCOMPARE(BoxBytes(), QByteArray("1Q"));
@@ -587,7 +588,7 @@ class TestCzywCard : public QObject {
     QCOMPARE(ErrorEntries(before, "Tfwczyw=>FillFromCardPlan"), 1);
     QCOMPARE(BoxBytes(), sent);
     QCOMPARE(ui()->db_by9->text(), QString());  // no card weighing for the unattended cycle
-    if (side == 1) QVERIFY(!Cycle().CardWaiting1);
+    if (side == 1) QVERIFY(!Cycle().CardWaiting(1));
 
     // The server is back; the screen still knows nothing of the vehicle's open record.
     down->Restore();
@@ -699,13 +700,13 @@ class TestCzywCard : public QObject {
     connect(ui()->db_by10, &QLineEdit::textChanged, this, [&] { atFill = box.ReadAvailable(); });
     ui()->db_by10->setText(QStringLiteral("x"));
     atFill.clear();
-    const QDateTime read = Now();
+    const SteadyTime read = SteadyTime::Now();
     if (side == 1) form->Comm3ReceiveData(Frame(kCard.toLatin1()));
     else form->Comm4ReceiveData(Frame(kCard.toLatin1()));
     SettleBox();
     QCOMPARE(atFill, sentBeforeFill);
     QCOMPARE(BoxBytes(), sentAfter);
-    QCOMPARE(Code(Cycle().CardWaiting1) + Code(Cycle().CardWaiting2) + SideText(session().EntrySide()) +
+    QCOMPARE(Code(Cycle().CardWaiting(1)) + Code(Cycle().CardWaiting(2)) + SideText(session().EntrySide()) +
                  SideText(session().CurrentScale()),
              state);
     QCOMPARE(side == 1 ? Cycle().CardReadTime1 : Cycle().CardReadTime2, read);
@@ -739,7 +740,7 @@ class TestCzywCard : public QObject {
     ui()->Button1->click();
     QCOMPARE(spoken, accepted ? QStringList() : QStringList{"请刷卡|1"});
     QCOMPARE(ui()->db_biahao->currentText(), accepted ? QStringLiteral("沪A12345") : QString());
-    QCOMPARE(Code(Cycle().CardWaiting1) + SideText(session().EntrySide()),
+    QCOMPARE(Code(Cycle().CardWaiting(1)) + SideText(session().EntrySide()),
              accepted ? QStringLiteral("11") : QStringLiteral("00"));
     QCOMPARE(BoxBytes(), accepted ? QByteArray("1Q") : QByteArray());
     // Nothing while the scale holds a vehicle, or while the indicator gives no reading.
@@ -780,15 +781,16 @@ class TestCzywCard : public QObject {
     QFETCH(QStringList, log);
     QFETCH(QString, state);
     SetLocPara("kzx1", useBox1);
-    Cycle().ExitPending1 = Cycle().ExitPending2 = CycleState::Exit::None;
+    Cycle().SetPassage(1, czyw::CycleState::Passage::Idle);
+    Cycle().SetPassage(2, czyw::CycleState::Passage::Idle);
     if (!portOpen) form->Comm5->StopComm();
     const qint64 paused = TestClock::PausedMs();
     form->findChild<QToolButton*>(button)->click();
     QCOMPARE(BoxBytes(), bytes);
     QCOMPARE(TestClock::PausedMs() - paused, qint64(pausedMs));
     QCOMPARE(LogLines(ui()->me_mx), log);
-    QCOMPARE(Code(Cycle().ManualBarrierFlag) + SideText(session().CurrentScale()) + Code(Cycle().ExitPending1) +
-                 Code(Cycle().ExitPending2),
+    QCOMPARE(Code(Cycle().ManualBarrierFlag) + SideText(session().CurrentScale()) + Code(Cycle().ExitPending(1)) +
+                 Code(Cycle().ExitPending(2)),
              state);
   }
 
@@ -838,14 +840,15 @@ class TestCzywCard : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, log);
     QFETCH(QString, pending);
-    Cycle().ExitPending1 = Cycle().ExitPending2 = CycleState::Exit::None;
+    Cycle().SetPassage(1, czyw::CycleState::Passage::Idle);
+    Cycle().SetPassage(2, czyw::CycleState::Passage::Idle);
     Apply(state);
     const qint64 paused = TestClock::PausedMs();
     QVERIFY(QMetaObject::invokeMethod(form->Timer4, "timeout"));
     QCOMPARE(BoxBytes(), bytes);
     QCOMPARE(TestClock::PausedMs() - paused, qint64(20 * bytes.size()));
     QCOMPARE(LogLines(ui()->me_mx), log);
-    QCOMPARE(Code(Cycle().ExitPending1) + Code(Cycle().ExitPending2), pending);
+    QCOMPARE(Code(Cycle().ExitPending(1)) + Code(Cycle().ExitPending(2)), pending);
   }
 
   void timer5_data() {
@@ -873,7 +876,8 @@ class TestCzywCard : public QObject {
     QFETCH(QStringList, state);
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, log);
-    Cycle().CardWaiting1 = Cycle().CardWaiting2 = false;
+    Cycle().SetPassage(1, czyw::CycleState::Passage::Idle);
+    Cycle().SetPassage(2, czyw::CycleState::Passage::Idle);
     Apply(state);
     const qint64 paused = TestClock::PausedMs();
     QVERIFY(QMetaObject::invokeMethod(form->Timer5, "timeout"));
@@ -916,14 +920,19 @@ class TestCzywCard : public QObject {
                                      << "100";
     QTest::newRow("scale not empty") << QStringList{"timeout=100", "cw1", "c1=10", "live=6"} << QByteArray()
                                      << QStringList() << "100";
-    QTest::newRow("E: exit 2 open while weighed") << QStringList{"timeout=100", "live=20", "auto=weighed", "entry=1"}
+    // The exit of a stored weighing (its passage's exit pending) is kept open while the
+    // vehicle is on the scale; one whose weighing is not stored never is.
+    QTest::newRow("E: exit 2 open while weighed") << QStringList{"timeout=100", "live=20", "auto=weighed", "entry=1", "ep1=pending"}
                                                   << QByteArray("2a") << e << "100";
-    QTest::newRow("F: exit 1 open while weighed") << QStringList{"timeout=100", "live=20", "auto=weighed", "entry=2"}
+    QTest::newRow("F: exit 1 open while weighed") << QStringList{"timeout=100", "live=20", "auto=weighed", "entry=2", "ep2=pending"}
                                                   << QByteArray("1Q") << f << "100";
-    QTest::newRow("E: vehicle box filled") << QStringList{"timeout=100", "live=20", "auto=weighed", "entry=1", "vehicle=沪A"}
-                                           << QByteArray() << QStringList() << "100";
-    QTest::newRow("E: at the start weight") << QStringList{"timeout=100", "live=5", "auto=weighed", "entry=1"}
+    QTest::newRow("E: vehicle box filled")
+        << QStringList{"timeout=100", "live=20", "auto=weighed", "entry=1", "ep1=pending", "vehicle=沪A"} << QByteArray()
+        << QStringList() << "100";
+    QTest::newRow("E: at the start weight") << QStringList{"timeout=100", "live=5", "auto=weighed", "entry=1", "ep1=pending"}
                                             << QByteArray("2a") << e << "100";
+    QTest::newRow("E: weighing not stored") << QStringList{"timeout=100", "live=20", "auto=weighed", "entry=1"}
+                                            << QByteArray() << QStringList() << "100";
     QTest::newRow("beams blocked") << QStringList{"timeout=100", "cw1", "c1=10", "hw=1", "vip=blocked"} << QByteArray()
                                    << QStringList() << "100";
     QTest::newRow("start weight no number") << QStringList{"timeout=100", "cw1", "c1=10", "start=x"}
@@ -936,18 +945,19 @@ class TestCzywCard : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, log);
     QFETCH(QString, timeout);
-    Cycle().CardWaiting1 = Cycle().CardWaiting2 = false;
-    Cycle().CardTime1 = Cycle().CardTime2 = Cycle().CardReadTime1 = Cycle().CardReadTime2 = Now();
+    Cycle().SetPassage(1, czyw::CycleState::Passage::Idle);
+    Cycle().SetPassage(2, czyw::CycleState::Passage::Idle);
+    Cycle().CardTime1 = Cycle().CardTime2 = Cycle().CardReadTime1 = Cycle().CardReadTime2 = SteadyTime::Now();
     Apply(state);
-    const QDateTime closeTimer = Cycle().CardTime1;
-    const QDateTime tick = Now();
+    const SteadyTime closeTimer = Cycle().CardTime1;
+    const SteadyTime tick = SteadyTime::Now();
     QVERIFY(QMetaObject::invokeMethod(form->Timer6, "timeout"));
     QCOMPARE(BoxBytes(), bytes);
     QCOMPARE(LogLines(ui()->me_mx), log);
     QCOMPARE(StationSettings::Current().barrierTimeoutSeconds, timeout.toDouble());
     // A timed closing starts the next time-out.
     if (bytes.startsWith("R") || bytes.contains("1R"))
-      QVERIFY(Cycle().CardTime1.isValid() && Cycle().CardTime1 >= tick);
+      QVERIFY(Cycle().CardTime1.IsValid() && !(Cycle().CardTime1 < tick));
     else
       QCOMPARE(Cycle().CardTime1, closeTimer);
   }
@@ -1141,7 +1151,7 @@ class TestCzywCard : public QObject {
     readings(QStringLiteral("0.00"), 2);
     QVERIFY(QMetaObject::invokeMethod(form->Timer4, "timeout"));
     QCOMPARE(BoxBytes(), QByteArray("\x12" "b"));
-    QCOMPARE(Cycle().ExitPending1, CycleState::Exit::Done);
+    QCOMPARE(Cycle().ExitPending(1), CycleState::Exit::Done);
 
     // A card whose vehicle does not come: Timer6 keeps the entry open for the time-out, then
     // closes it with its light red.
@@ -1163,14 +1173,14 @@ class TestCzywCard : public QObject {
     form->Comm3ReceiveData(Frame(kCard.toLatin1()));
     SettleBox();
     QCOMPARE(BoxBytes(), QByteArray("1Q"));
-    QVERIFY(Cycle().CardWaiting1);
+    QVERIFY(Cycle().CardWaiting(1));
     const QString before = ErrorLog();
     fx.Boxes().Answer(IDYES);  // the record on the screen is not saved: closing anyway
     static_cast<QDialog*>(form.get())->done(QDialog::Rejected);
     QCOMPARE(box.Read(2), QByteArray("\x11R"));
     const QString log = ErrorLog().mid(before.size());
     QVERIFY2(log.contains(QStringLiteral("称重窗口关闭：本窗口打开的道闸已落下、信号灯已转红灯（1号）")), qPrintable(log));
-    QVERIFY(!Cycle().CardWaiting1);
+    QVERIFY(!Cycle().CardWaiting(1));
 
     form = std::make_unique<Tfwczyw>();
     form->Comm5->CommName = box.SlavePath();
@@ -1208,7 +1218,7 @@ class TestCzywCard : public QObject {
     Indicator(1).LastWeightText = QStringLiteral("12.00");  // what the display shows
     ui()->Edit14->setText(QStringLiteral("12.00"));
     Indicator(1).StableReadings = 11;
-    Indicator(1).LastUnstableTime = Now();
+    Indicator(1).LastUnstableTime = SteadyTime::Now();
     TestClock::Advance(8000);
     form->AutoCycle().AutoWeighCycle(12.0);
     SettleSave();
@@ -1219,8 +1229,12 @@ class TestCzywCard : public QObject {
     QCOMPARE(box.Read(5), QByteArray("R\x11\x12" "1Q"));
     QCOMPARE(spoken, QStringList{QStringLiteral("称重记录无法保存，请倒车离开|1")});
     const QString log = ErrorLog().mid(before.size());
+    // One refusal, one entry: the cycle's, with the cause the save gave (the record and what
+    // happened to it).
+    QCOMPARE(int(log.count(QStringLiteral("[出错时间]"))), 1);
     QCOMPARE(int(log.count(QStringLiteral("无法保存"))), 1);
     QVERIFY2(log.contains(QStringLiteral("不再重试；出口道闸不开，入口道闸打开让车辆倒车离开")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("磅单号 T1 的称重记录已被其他磅房或用户修改")), qPrintable(log));
     QVERIFY(!form->SaveRetryTimer->isActive());
     QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
 
@@ -1235,7 +1249,61 @@ class TestCzywCard : public QObject {
     form->AutoCycle().Timer4Tick();
     SettleBox();
     QCOMPARE(BoxBytes(), QByteArray("\x11R"));
-    QCOMPARE(Cycle().BackOffSide, 0);
+    QCOMPARE(Cycle().BackOffSide(), 0);
+  }
+
+  // Two unattended saves under way at once on the screen: indicator 1's weighing is stored and
+  // its end waits for the cameras while indicator 2's save queues behind it. Each end is its
+  // own: indicator 1's stored weighing opens its exit (and nothing opens beside it), whatever
+  // indicator 2's save then says.
+  void overlappingSaves() {
+    RecordingCaptureCard camera;
+    WeighingStation();
+    // Indicator 2 reads a steady weight (its run grows while nothing weighs unattended).
+    EditSettings([](StationSettings& s) {
+      s.weighMode = StationSettings::WeighMode::Normal;
+      s.stableCount = 10;
+    });
+    Indicator(2).LastWeightText = QStringLiteral("30.00");
+    Indicator(2).LiveWeight.noReading = false;
+    for (int i = 0; i < 12; ++i) form->AutoCycle().Indicator2Reading(QStringLiteral("30.00"));
+    EditSettings([](StationSettings& s) {
+      s.weighMode = StationSettings::WeighMode::Automatic;
+      s.autoStableSeconds = 5;
+    });
+    form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+    SettleBox();
+    QCOMPARE(BoxBytes(), QByteArray("1Q"));
+    const QString ticket = session().CurTicketNo();
+    // Its next reading comes while indicator 1's save has stored and waits for the cameras.
+    Indicator(2).LastUnstableTime = SteadyTime::Now();
+    int saves = 0;
+    connect(ui()->ToolButton8, &QAbstractButton::clicked, this, [&] { ++saves; });
+    bool second = false;
+    connect(ui()->ToolButton8, &QAbstractButton::clicked, this, [&] {
+      if (std::exchange(second, true)) return;
+      QVERIFY(form->LastSaveStored);
+      form->AutoCycle().Indicator2Reading(QStringLiteral("30.00"));
+    });
+    const QString before = ErrorLog();
+
+    Indicator(1).LastWeightText = QStringLiteral("12.00");
+    ui()->Edit14->setText(QStringLiteral("12.00"));
+    Indicator(1).StableReadings = 11;
+    Indicator(1).LastUnstableTime = SteadyTime::Now();
+    TestClock::Advance(8000);
+    form->AutoCycle().AutoWeighCycle(12.0);
+    SettleSave();
+    QVERIFY(second);
+    QCOMPARE(saves, 2);
+    QCOMPARE(Column(QStringLiteral("mz"), ticket), QStringLiteral("12"));
+    // The entry down behind its red light, the exit up under green: nothing else.
+    QCOMPARE(BoxBytes(), QByteArray("R\x11" "2a"));
+    const QString log = ErrorLog().mid(before.size());
+    QVERIFY2(!log.contains(QStringLiteral("1号仪表无人值守称重")), qPrintable(log));
+    QVERIFY(!Cycle().CardWaiting(1));
+    QCOMPARE(Cycle().ExitPending(1), CycleState::Exit::Pending);
+    QVERIFY(!form->AutoCycle().Saving());
   }
 
   // Steps 1 to 5 of a carded vehicle with the reader and the box on pseudo-terminals: card,

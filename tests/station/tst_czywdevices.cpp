@@ -116,10 +116,10 @@ class TestCzywDevices : public QObject {
       s.printAfterAutoWeigh = false;
     });
     form->Session().SetEntrySide(WeighingSession::Side::One);
-    Cycle().CardWaiting1 = true;
-    Cycle().CardWaiting2 = false;
+    // A card was taken at side 1: its vehicle is expected.
+    Cycle().SetPassage(1, czyw::CycleState::Passage::Expected);
+    Cycle().SetPassage(2, czyw::CycleState::Passage::Idle);
     Cycle().VehicleInPosition = true;
-    Cycle().ExitPending1 = Exit::Done;
     Indicator(1).AutoWeighState = AutoWeigh::Ready;
     Indicator(2).AutoWeighState = AutoWeigh::Ready;
     Indicator(1).LastWeightText = "0";
@@ -265,7 +265,7 @@ class TestCzywDevices : public QObject {
       QCOMPARE(ui()->lb_wd->text(),
                Indicator(1).StableReadings > 10 ? QStringLiteral("稳定...") : QStringLiteral("未稳定..."));
       // In the unattended mode every reading that is not yet stable is the last unsteady one.
-      if (Indicator(1).StableReadings <= 10) QCOMPARE(Indicator(1).LastUnstableTime, Now());
+      if (Indicator(1).StableReadings <= 10) QVERIFY(Indicator(1).LastUnstableTime == SteadyTime::Now());
     }
     QCOMPARE(seen, runs);
     QCOMPARE(ui()->lb_wd->text(), lastLabel);
@@ -655,7 +655,7 @@ class TestCzywDevices : public QObject {
     QFETCH(QStringList, expectedClicks);
     Indicator(1).StableReadings = 11;
     if (change == "print") EditSettings([](StationSettings& s) { s.printAfterAutoWeigh = true; });
-    if (change == "nocard1") Cycle().CardWaiting1 = false;
+    if (change == "nocard1") Cycle().SetPassage(1, czyw::CycleState::Passage::Idle);
     if (change == "nocard2") form->Session().SetEntrySide(WeighingSession::Side::Two);
     if (change == "noside") form->Session().SetEntrySide(WeighingSession::Side::None);
     if (change == "mode1") EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
@@ -665,7 +665,7 @@ class TestCzywDevices : public QObject {
     if (change == "blocked" || change == "blockednotused") Cycle().VehicleInPosition = false;
     if (change == "blocked") SetLocPara("hw", "1");
     if (change == "weighed") Indicator(1).AutoWeighState = AutoWeigh::Weighed;
-    Indicator(1).LastUnstableTime = Now();
+    Indicator(1).LastUnstableTime = SteadyTime::Now();
     TestClock::Advance(stableAfterMs);
     const QString logBefore = ErrorLog();
 
@@ -678,7 +678,7 @@ class TestCzywDevices : public QObject {
       // The screen has no ticket number: the save can never store it, so it is not tried
       // again, the exit stays closed and the card's passage ends.
       QVERIFY(!form->LastSaveStored);
-      QVERIFY(!Cycle().CardWaiting1);
+      QVERIFY(!Cycle().CardWaiting(1));
       QVERIFY(!form->SaveRetryTimer->isActive());
       QCOMPARE(form->Box().RedLightSends1, 3);
       QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：称重记录（车号 沪A12345）无法保存：没有磅单号")), 1);
@@ -686,7 +686,7 @@ class TestCzywDevices : public QObject {
     // A stable reading in the unattended mode is stamped and shown, whatever follows.
     const bool stableStep = change != "nocard1" && change != "nocard2" && change != "mode1" && change != "run10";
     if (stableStep) {
-      QCOMPARE(Indicator(1).LastStableTime, Now());
+      QVERIFY(Indicator(1).LastStableTime == SteadyTime::Now());
       QCOMPARE(ui()->lb_wd->text(), QStringLiteral("稳定..."));
     }
   }
@@ -744,8 +744,8 @@ class TestCzywDevices : public QObject {
     SettleBox();
     QCOMPARE(box.Read(2), QByteArray("2a"));
     QCOMPARE(LogLines(ui()->me_mx), (QStringList{"I#拦道器关6 ", "1#红灯亮6 ", "下车处理2#绿灯亮 ", "下车处理2#拦道器开 "}));
-    QCOMPARE(Cycle().ExitPending1, Exit::Pending);
-    QVERIFY(!Cycle().CardWaiting1);
+    QCOMPARE(Cycle().ExitPending(1), Exit::Pending);
+    QVERIFY(!Cycle().CardWaiting(1));
     QCOMPARE(form->Box().RedLightSends1, 0);
     QCOMPARE(form->Box().RedLightSends2, 0);
     QCOMPARE(Indicator(1).AutoWeighState, AutoWeigh::Weighed);
@@ -753,7 +753,7 @@ class TestCzywDevices : public QObject {
     QCOMPARE(ui()->Edit14->text(), QStringLiteral("20.10"));
 
     // The vehicle stays, still: no second weighing, until the scale has been empty.
-    Cycle().CardWaiting1 = true;
+    Cycle().SetPassage(1, czyw::CycleState::Passage::Expected);
     for (int i = 0; i < 12; ++i) {
       TestClock::Advance(1000);
       Feed1(Frame("+002010"));
@@ -816,8 +816,10 @@ class TestCzywDevices : public QObject {
     QVERIFY(LogLines(ui()->me_mx).contains(QStringLiteral("保存失败2#红灯亮 ")));
     QCOMPARE(spoken, QStringList{QStringLiteral("保存失败，请稍候")});
     QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存")), 1);
-    QVERIFY(Cycle().CardWaiting1);
-    QCOMPARE(Cycle().ExitPending1, Exit::Done);
+    QVERIFY(Cycle().CardWaiting(1));
+    // The passage is still weighing: its exit is not pending.
+    QCOMPARE(Cycle().Side(1), czyw::CycleState::Passage::Weighing);
+    QVERIFY(Cycle().ExitPending(1) != Exit::Pending);
     QVERIFY(form->SaveRetryTimer->isActive());
     QCOMPARE(form->SaveRetryTimer->interval(), 5000);
 
@@ -840,9 +842,9 @@ class TestCzywDevices : public QObject {
       QVERIFY(form->LastSaveStored);
       // The exit light, red since the failed save, turns green before the exit opens.
       QCOMPARE(box.Read(2), QByteArray("2a"));
-      QVERIFY(!Cycle().CardWaiting1);
+      QVERIFY(!Cycle().CardWaiting(1));
       QCOMPARE(form->Box().RedLightSends1, 0);
-      QCOMPARE(Cycle().ExitPending1, Exit::Pending);
+      QCOMPARE(Cycle().ExitPending(1), Exit::Pending);
       QVERIFY(!form->SaveRetryTimer->isActive());
       QCOMPARE(Logged(logBefore, QStringLiteral("称重记录（磅单号 T0001）已在重试时保存")), 1);
       // Nothing is left to retry: one record.
@@ -871,7 +873,7 @@ class TestCzywDevices : public QObject {
     const bool stillOnScale = then != "drivesOff";
     QCOMPARE(box.ReadAvailable(), stillOnScale ? QByteArray("1Q") : QByteArray());
     if (stillOnScale) QCOMPARE(spoken.last(), QStringLiteral("称重记录无法保存，请倒车离开"));
-    QVERIFY(!Cycle().CardWaiting1);
+    QVERIFY(!Cycle().CardWaiting(1));
     databaseBack();
     form->AutoCycle().RetryUnattendedSave();
     SettleBox();
@@ -933,19 +935,19 @@ class TestCzywDevices : public QObject {
     QCOMPARE(LampColor(ui()->Image), green);
     QCOMPARE(LampColor(ui()->Image1), green);
     for (int i = 0; i < 6; ++i) feed("+002000");  // run 10: still not stable
-    QCOMPARE(Indicator(2).LastUnstableTime, Now());
+    QVERIFY(Indicator(2).LastUnstableTime == SteadyTime::Now());
     QVERIFY(clicks.isEmpty());
 
     // Stable, and more than 5 whole seconds (no two extra) after the last unsteady reading.
     feed("+002000");
     QCOMPARE(Indicator(2).StableReadings, 11);
-    QVERIFY(WholeSecondsBetween(Indicator(2).LastUnstableTime, Now()) == 1);
+    QVERIFY(SteadySecondsSince(Indicator(2).LastUnstableTime) == 1);
     QVERIFY(clicks.isEmpty());
     for (int i = 0; i < 5; ++i) feed("+002000");
-    QCOMPARE(WholeSecondsBetween(Indicator(2).LastUnstableTime, Now()), 6);
+    QCOMPARE(SteadySecondsSince(Indicator(2).LastUnstableTime), 6);
     QCOMPARE(clicks, (QStringList{"take", "ToolButton8"}));
     QCOMPARE(Indicator(2).AutoWeighState, AutoWeigh::Weighed);
-    QCOMPARE(Indicator(2).AutoWeighTime, Now());
+    QVERIFY(Indicator(2).AutoWeighTime == SteadyTime::Now());
     QCOMPARE(ui()->lb_wd2->text(), QStringLiteral("稳定..."));
     // The screen has no ticket number: nothing can be stored, the log says so once and the
     // save is not tried again.
@@ -1360,7 +1362,7 @@ class TestCzywDevices : public QObject {
       PortSettings.Block(3).ValidNumber = 9;
       form->Comm3ReceiveData(QByteArray("\x02" "87654321"));
       QCOMPARE(ui()->db_by9->text(), QStringLiteral("00012345"));
-      QVERIFY(Cycle().CardWaiting1);  // as before the read
+      QVERIFY(Cycle().CardWaiting(1));  // as before the read
       QCOMPARE(form->Session().EntrySide(), WeighingSession::Side::One);
     }
   }
@@ -1452,7 +1454,7 @@ class TestCzywDevices : public QObject {
   void unattendedWithoutReading() {
     Indicator(1).StableReadings = 11;
     Indicator(1).LiveWeight.noReading = true;
-    Indicator(1).LastUnstableTime = Now();
+    Indicator(1).LastUnstableTime = SteadyTime::Now();
     TestClock::Advance(60000);
     const QString logBefore = ErrorLog();
     const int boxes = int(fx.Boxes().Texts().size());
@@ -1494,7 +1496,7 @@ class TestCzywDevices : public QObject {
     QCOMPARE(spoken, QStringList{QStringLiteral("称重失败，请倒车离开")});
     QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表无人值守称重：没有取到重量：重量小数位数（系统参数0404）")), 1);
     QVERIFY(!form->SaveRetryTimer->isActive());
-    QVERIFY(Cycle().CardWaiting1);
+    QVERIFY(Cycle().CardWaiting(1));
     QCOMPARE(ui()->db_maozhong->text(), QString());
   }
 
@@ -1524,7 +1526,8 @@ class TestCzywDevices : public QObject {
     QVERIFY(form->Comm5->StartComm());
     for (int i = 0; i < linesBefore; ++i) ui()->me_mx->append(QStringLiteral("line %1").arg(i));
     form->Session().SetEntrySide(WeighingSession::SideOf(entrySide));
-    Cycle().ExitPending2 = Exit::Done;
+    Cycle().SetPassage(1, czyw::CycleState::Passage::Closed);
+    Cycle().SetPassage(2, czyw::CycleState::Passage::Closed);
     const qint64 pausedBefore = TestClock::PausedMs();
 
     form->AutoCycle().LowerEntryBarrier();
@@ -1536,8 +1539,8 @@ class TestCzywDevices : public QObject {
     QCOMPARE(LogLines(ui()->me_mx).size(), linesAfter);
     // Each command written is followed by its pause.
     QCOMPARE(TestClock::PausedMs() - pausedBefore, qint64(20 * (lowerSends.size() + raiseSends.size())));
-    QCOMPARE(Cycle().ExitPending1, entrySide == "1" ? Exit::Pending : Exit::Done);
-    QCOMPARE(Cycle().ExitPending2, entrySide == "2" ? Exit::Pending : Exit::Done);
+    QCOMPARE(Cycle().ExitPending(1), entrySide == "1" ? Exit::Pending : Exit::Done);
+    QCOMPARE(Cycle().ExitPending(2), entrySide == "2" ? Exit::Pending : Exit::Done);
 
     // On a closed port the command is dropped without the pause; the log line is still added.
     form->Comm5->StopComm();

@@ -10,7 +10,9 @@
 
 #include "platform/db/Quote.h"
 #include "platform/shell/Clock.h"
+#include "shell/UnitDM.h"
 #include "shell/dmpas.h"
+#include "shell/mdPublic.h"
 #include "station/BoxSequencer.h"
 #include "station/StationDevices.h"
 #include "station/UnattendedCycle.h"
@@ -49,6 +51,21 @@ class TstUnattendedCycle : public QObject {
   using SaveEnd = UnattendedCycle::SaveEnd;
   QList<SaveEnd::Kind> saveResults;
   QStringList events, logs;
+  // Late ends: each save's end waits in `ended` until the test hands it back (EndSave). A
+  // save that stores readies the screen for the next vehicle at once: the vehicle field is
+  // emptied, as the screen does before the cameras' wait ends the save.
+  bool lateEnds = false;
+  struct PendingEnd {
+    SaveEnd end;
+    std::function<void(const SaveEnd&)> ended;
+  };
+  QList<PendingEnd> ended;
+  // Hands back the end of the save `n`-th in waiting.
+  void EndSave(int n = 0) {
+    const PendingEnd p = ended.takeAt(n);
+    p.ended(p.end);
+    Settle();
+  }
 
   UnattendedCycle::Screen Screen() {
     UnattendedCycle::Screen s;
@@ -73,13 +90,24 @@ class TstUnattendedCycle : public QObject {
       events << "fill " + v + " " + card;
       return fillResult;
     };
+    // The plans are the database's, as the screen reads them.
+    s.cardPlan = [](const QString& card) {
+      using Lookup = UnattendedCycle::CardPlanLookup;
+      Query* q = DM->adqRead;
+      if (!mdPublic::OpenQueryOn(q, QStringLiteral("select ch from dict_jhgl where kh=") + QuotedStr(card))) return Lookup{};
+      if (q->Eof()) return Lookup{Lookup::NoPlan, QString()};
+      return Lookup{Lookup::Found, q->FieldByName(QStringLiteral("ch")).AsString()};
+    };
     s.planLookupFailed = [this](const QString& card, const std::exception&) { events << "plan failed " + card; };
     // The display shows the indicator's newest reading.
     s.display = [this](int indicator) { return devices.indicator[indicator - 1].LastWeightText.trimmed(); };
-    s.save = [this](bool print, std::function<void(const SaveEnd&)> ended) {
+    s.save = [this](bool print, std::function<void(const SaveEnd&)> done) {
       events << (print ? "print" : "save");
       const SaveEnd::Kind kind = saveResults.isEmpty() ? SaveEnd::Stored : saveResults.takeFirst();
-      ended({kind, kind == SaveEnd::Refused ? QStringLiteral("记录已被修改") : QString()});
+      const SaveEnd end(kind, kind == SaveEnd::Refused ? QStringLiteral("记录已被修改") : QString());
+      if (!lateEnds) return done(end);
+      if (kind == SaveEnd::Stored) vehicle.clear();
+      ended << PendingEnd{end, std::move(done)};
     };
     s.speak = [this](const QString& text) { events << "speak " + text; };
     s.log = [this](const QString&, const QString& analysis) { logs << analysis; };
@@ -121,7 +149,7 @@ class TstUnattendedCycle : public QObject {
   }
   // A carded vehicle on side 1 with its weighing on the screen.
   void CardedVehicle() {
-    cycle->State().CardAccepted(1, Now());
+    cycle->State().CardAccepted(1, SteadyTime::Now());
     session->SetEntrySide(Side::One);
     vehicle = kVehicle;
     cardField = kCard;
@@ -134,7 +162,7 @@ class TstUnattendedCycle : public QObject {
       const QString key = item.section('=', 0, 0), v = item.section('=', 1);
       if (key == "live") live = v;
       else if (key == "weighed") devices.indicator[0].AutoWeighState = AutoWeigh::Weighed;
-      else if (key == "nowaiting1") cycle->State().CardWaiting1 = false;
+      else if (key == "nowaiting1") cycle->State().SetPassage(1, czyw::CycleState::Passage::Idle);
       else if (key == "entry") session->SetEntrySide(WeighingSession::SideOf(v));
       else if (key == "vehicle") vehicle = v;
       else if (key == "card") cardField = v;
@@ -152,9 +180,10 @@ class TstUnattendedCycle : public QObject {
 
  private slots:
   void initTestCase() {
-    fx.ReadOnlyFunctions({"cardRead", "backToBack", "cardWaits", "screenClosing"});
+    fx.ReadOnlyFunctions({"cardRead", "backToBack", "cardWaits", "screenClosing", "closedDuringSave"});
     fx.FunctionsWithoutDatabase({"weighing", "saveResult", "saveRefused", "notWeighed", "beams", "exitWatch",
-                                 "takeRefused", "boxTimersOff"});
+                                 "takeRefused", "boxTimersOff", "lateStoredRetry", "overlappingSaves"});
+    fx.ReadOnlyFunctions({"wallClockStep"});
   }
   void init() {
     if (!fx.Init()) return;
@@ -185,6 +214,8 @@ class TstUnattendedCycle : public QObject {
     insideStatement = false;
     fillResult = true;
     saveResults.clear();
+    lateEnds = false;
+    ended.clear();
     cycle->ScreenCreated();
     cycle->ScreenShown();
     events.clear();
@@ -241,14 +272,14 @@ class TstUnattendedCycle : public QObject {
     Apply(state);
     TPortBlock reader;
     reader.ValidNumber = 9;
-    const QDateTime read = Now();
+    const SteadyTime read = SteadyTime::Now();
     box->Run([&] { cycle->CardRead(side, Frame(card), reader); });
     Settle();
     QCOMPARE(events, expected);
     const QString entry = session->EntrySide() == Side::None ? "0" : session->EntrySide() == Side::One ? "1" : "2";
-    QCOMPARE(Code(cycle->State().CardWaiting1) + Code(cycle->State().CardWaiting2) + entry, waiting);
+    QCOMPARE(Code(cycle->State().CardWaiting(1)) + Code(cycle->State().CardWaiting(2)) + entry, waiting);
     QCOMPARE(int(logs.size()), logged);
-    if (waiting != "000") QCOMPARE(side == 1 ? cycle->State().CardReadTime1 : cycle->State().CardReadTime2, read);
+    if (waiting != "000") QVERIFY((side == 1 ? cycle->State().CardReadTime1 : cycle->State().CardReadTime2) == read);
     QCOMPARE(cycle->State().CardNo, expected.isEmpty() ? QString() : card);
     QCOMPARE(cycle->WaitingCard(side), waits ? card : QString());
   }
@@ -291,7 +322,7 @@ class TstUnattendedCycle : public QObject {
     Readings(weight, readings);
     QCOMPARE(events, expected);
     if (expected.isEmpty()) return;
-    QVERIFY(!cycle->State().CardWaiting1);
+    QVERIFY(!cycle->State().CardWaiting(1));
     // One weighing a vehicle: it stays, steady, and nothing more is taken.
     Readings(weight, 20);
     QCOMPARE(events, expected);
@@ -342,7 +373,7 @@ class TstUnattendedCycle : public QObject {
     QCOMPARE(logs, QStringList{QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存")});
     QVERIFY(cycle->SaveRetryTimer()->isActive());
     QCOMPARE(cycle->SaveRetryTimer()->interval(), 5000);
-    QVERIFY(cycle->State().CardWaiting1);
+    QVERIFY(cycle->State().CardWaiting(1));
     events.clear();
 
     TestClock::Advance(5000);
@@ -354,9 +385,157 @@ class TstUnattendedCycle : public QObject {
     QVERIFY(QMetaObject::invokeMethod(cycle->SaveRetryTimer(), "timeout"));
     Settle();
     QCOMPARE(events, expected);
-    QCOMPARE(Code(cycle->State().CardWaiting1), waiting);
+    QCOMPARE(Code(cycle->State().CardWaiting(1)), waiting);
     QCOMPARE(cycle->SaveRetryTimer()->isActive(), retrying);
     QCOMPARE(logs.last(), logged);
+  }
+
+  // A save's own end decides its pass, however late it comes. A retry that stores while the
+  // readings go on (the stored record has emptied the vehicle field; the vehicle rocks beyond
+  // the tolerance) is not given up meanwhile: its end opens the exit, and the entry never
+  // opens beside it.
+  void lateStoredRetry_data() {
+    QTest::addColumn<QStringList>("meanwhile");  // readings while the retry's end is on its way
+    QTest::newRow("the vehicle field cleared") << QStringList{"20.01", "20.00", "20.01"};
+    QTest::newRow("the vehicle rocking") << QStringList{"20.30", "19.70", "20.40", "20.00"};
+  }
+  void lateStoredRetry() {
+    QFETCH(QStringList, meanwhile);
+    lateEnds = true;
+    CardedVehicle();
+    session->SetLastTicketNo(QStringLiteral("T1"));
+    saveResults = {SaveEnd::Failed, SaveEnd::Stored};
+    Readings(QStringLiteral("20.00"), 18);
+    EndSave();
+    QCOMPARE(events, (QStringList{"take 1", "box R", "box 0x11", "save", "box 0x12", QStringLiteral("speak 保存失败，请稍候")}));
+    events.clear();
+    logs.clear();
+    TestClock::Advance(5000);
+    QVERIFY(QMetaObject::invokeMethod(cycle->SaveRetryTimer(), "timeout"));
+    Settle();
+    QCOMPARE(events, QStringList{"save"});
+    QCOMPARE(vehicle, QString());
+    for (const QString& w : meanwhile) {
+      TestClock::Advance(100);
+      live = w;
+      cycle->CheckWeightStable(w);
+      cycle->AutoWeighCycle(w.toDouble());
+      Settle();
+    }
+    QCOMPARE(events, QStringList{"save"});
+    QCOMPARE(logs, QStringList());
+    EndSave();
+    QCOMPARE(events, (QStringList{"save", "box 2", "box a"}));
+    QCOMPARE(logs, QStringList{QStringLiteral("1号仪表无人值守称重：称重记录（磅单号 T1）已在重试时保存")});
+    QVERIFY(!box->BarrierUp(1) && box->BarrierUp(2));
+    QVERIFY(!cycle->SaveRetryTimer()->isActive());
+    QVERIFY(!cycle->State().CardWaiting(1));
+  }
+
+  // Two saves under way at once (indicator 1's vehicle and indicator 2's), their ends coming
+  // in either order: each end goes to its own pass (one log entry for each end that did not
+  // store, each with its own indicator), and the lane's two barriers are never up together.
+  void overlappingSaves_data() {
+    QTest::addColumn<QString>("ends");   // how indicator 1's and indicator 2's saves end: S, F, R
+    QTest::addColumn<int>("firstEnd");   // the indicator whose end comes first
+    QTest::addColumn<QStringList>("boxAfter");  // indicator 1's bytes after its take
+    QTest::addColumn<bool>("retrying");         // indicator 1's save is tried again
+    const QStringList exit{"box 2", "box a"}, backOff{"box 0x12", "box 1", "box Q"}, retry{"box 0x12"};
+    QTest::newRow("1 stored, 2 refused, 2 first") << "SR" << 2 << exit << false;
+    QTest::newRow("1 stored, 2 refused, 1 first") << "SR" << 1 << exit << false;
+    QTest::newRow("1 refused, 2 stored, 2 first") << "RS" << 2 << backOff << false;
+    QTest::newRow("1 failed, 2 refused, 1 first") << "FR" << 1 << retry << true;
+    // The other store emptied the screen: indicator 1's weighing is no longer on it, so its
+    // failed save is not tried again and the vehicle backs off (one entry says both).
+    QTest::newRow("1 failed, 2 stored, 2 first") << "FS" << 2 << QStringList{"box 0x12", "box 1", "box Q"} << false;
+  }
+  void overlappingSaves() {
+    QFETCH(QString, ends);
+    QFETCH(int, firstEnd);
+    QFETCH(QStringList, boxAfter);
+    QFETCH(bool, retrying);
+    auto kind = [](QChar c) { return c == 'S' ? SaveEnd::Stored : c == 'F' ? SaveEnd::Failed : SaveEnd::Refused; };
+    lateEnds = true;
+    CardedVehicle();
+    saveResults = {kind(ends[0]), kind(ends[1])};
+    Readings(QStringLiteral("20.00"), 18);
+    for (int i = 0; i < 18; ++i) {
+      TestClock::Advance(1000);
+      cycle->Indicator2Reading(QStringLiteral("30.00"));
+    }
+    Settle();
+    QCOMPARE(events, (QStringList{"take 1", "box R", "box 0x11", "save", "take 2", "save"}));
+    QCOMPARE(ended.size(), 2);
+    events.clear();
+    QVERIFY(cycle->Saving());
+    EndSave(firstEnd == 1 ? 0 : 1);
+    QVERIFY(!(box->BarrierUp(1) && box->BarrierUp(2)));
+    EndSave();
+    QVERIFY(!(box->BarrierUp(1) && box->BarrierUp(2)));
+    QCOMPARE(events.filter(QStringLiteral("box ")), boxAfter);
+    // Each end that did not store: one entry, naming its own indicator.
+    for (int n = 1; n <= 2; ++n) {
+      const QStringList own = logs.filter(QStringLiteral("%1号仪表无人值守称重").arg(n));
+      QCOMPARE(int(own.size()), ends[n - 1] == 'S' ? 0 : 1);
+    }
+    QCOMPARE(int(logs.size()), int(ends.count('F') + ends.count('R')));
+    QCOMPARE(cycle->SaveRetryTimer()->isActive(), retrying);
+    QCOMPARE(cycle->Saving(), false);
+  }
+
+  // The screen closes while a weighing is under way: a save that ends afterwards raises
+  // nothing (the log says how it ended and that the exit stayed shut); a weight taken whose
+  // save had not yet started is not saved, and the log says so; nothing moves after the close
+  // (timers, cards, readings).
+  void closedDuringSave_data() {
+    QTest::addColumn<QString>("end");  // the save's end after the close: S, F, R; "-": not started
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("stored after the close") << "S" << QStringLiteral("已保存；称重窗口已关闭，出口道闸没有打开");
+    QTest::newRow("failed after the close") << "F" << QStringLiteral("称重窗口已关闭，称重记录没有保存");
+    QTest::newRow("refused after the close") << "R" << QStringLiteral("称重窗口已关闭，称重记录没有保存：记录已被修改");
+    QTest::newRow("taken, save not started") << "-" << QStringLiteral("称重窗口已关闭，已取的重量没有保存");
+  }
+  void closedDuringSave() {
+    QFETCH(QString, end);
+    QFETCH(QString, logged);
+    lateEnds = true;
+    ReadCard(1, QStringLiteral("C1"));
+    if (end != "-") saveResults = {end == "S" ? SaveEnd::Stored : end == "F" ? SaveEnd::Failed : SaveEnd::Refused};
+    live = QStringLiteral("20.00");
+    for (int i = 0; i < 18; ++i) {
+      TestClock::Advance(1000);
+      cycle->CheckWeightStable(live);
+      cycle->AutoWeighCycle(20.0);
+    }
+    // The entry's barrier byte has left; its light's red and the save wait for their turn.
+    QCOMPARE(events.mid(events.indexOf("take 1")), (QStringList{"take 1", "box R"}));
+    if (end != "-") {
+      Settle();
+      QCOMPARE(ended.size(), 1);
+    }
+    events.clear();
+    logs.clear();
+    cycle->ScreenClosing();
+    // The light left green behind the lowered barrier is turned red.
+    if (end == "-") QCOMPARE(events, (QStringList{"box 0x11", "box R"}));
+    else QCOMPARE(events, QStringList());
+    events.clear();
+    Settle();
+    if (end != "-") EndSave();
+    QCOMPARE(events, QStringList());
+    QCOMPARE(ended.size(), 0);
+    QCOMPARE(logs.filter(logged).size(), 1);
+    QCOMPARE(logs.filter(QStringLiteral("无人值守称重")).size(), 1);
+    // Nothing moves any more.
+    cycle->Timer4Tick();
+    cycle->Timer5Tick();
+    cycle->Timer6Tick();
+    QVERIFY(QMetaObject::invokeMethod(cycle->SaveRetryTimer(), "timeout"));
+    ReadCard(2, QStringLiteral("C2"));
+    Readings(QStringLiteral("0.00"), 3);
+    Readings(QStringLiteral("30.00"), 18);
+    QCOMPARE(events, QStringList());
+    QVERIFY(!box->BarrierUp(1) && !box->BarrierUp(2) && !box->LightGreen(1) && !box->LightGreen(2));
   }
 
   // Vehicles queued back to back, each card read while the weighed vehicle's exit is still up
@@ -378,7 +557,7 @@ class TstUnattendedCycle : public QObject {
       events.clear();
       Readings(QStringLiteral("20.00"), 18);
       QCOMPARE(events, (QStringList{"take 1", "box R", "box 0x11", "save", "box 2", "box a"}));
-      QCOMPARE(cycle->State().ExitPending1, czyw::CycleState::Exit::Pending);
+      QCOMPARE(cycle->State().ExitPending(1), czyw::CycleState::Exit::Pending);
       events.clear();
       if (readWhile == "empty") Readings(QStringLiteral("0.00"), 1);
       ReadCard(1, next);
@@ -397,7 +576,7 @@ class TstUnattendedCycle : public QObject {
       QVERIFY(events.contains(QStringLiteral("card ") + next));
       QCOMPARE(cycle->WaitingCard(1), QString());
       QCOMPARE(cycle->State().CardNo, next);
-      QVERIFY(cycle->State().CardWaiting1);
+      QVERIFY(cycle->State().CardWaiting(1));
       QCOMPARE(logs, QStringList());
     }
   }
@@ -426,7 +605,7 @@ class TstUnattendedCycle : public QObject {
     if (lane == "noreading") live = QStringLiteral("---");
     if (lane == "vehicle" || lane == "timeout") live = QStringLiteral("20.00");
     events.clear();
-    const QDateTime read = Now();
+    const SteadyTime read = SteadyTime::Now();
     ReadCard(1, QStringLiteral("C1"));
     QCOMPARE(events, QStringList());
     QCOMPARE(cycle->WaitingCard(1), QStringLiteral("C1"));
@@ -458,8 +637,81 @@ class TstUnattendedCycle : public QObject {
     QCOMPARE(events.mid(events.size() - 2), (QStringList{"box 1", "box Q"}));
     QVERIFY(events.contains(QStringLiteral("card C1")));
     // The entry's time-out counts from the read.
-    QCOMPARE(cycle->State().CardReadTime1, read);
+    QVERIFY(cycle->State().CardReadTime1 == read);
     QCOMPARE(logs, QStringList());
+  }
+
+  // Time-outs count the time that passed, not the wall clock: stepped 2 h forward or back
+  // (a time sync) while a card waits for the lane, while its entry stands open for its
+  // vehicle, while a vehicle stands unweighed on the scale, or while a steady weight waits its
+  // stable seconds, nothing expires at once; each expires once its own time has passed.
+  void wallClockStep_data() {
+    QTest::addColumn<QString>("waiting");
+    QTest::addColumn<int>("stepSeconds");
+    QTest::addColumn<int>("seconds");  // real seconds before it may expire
+    const QList<QPair<const char*, int>> waits{{"card waits for the lane", 60},
+                                              {"entry open for the card", 60},
+                                              {"vehicle not weighed", 30},
+                                              {"steady weight", 6}};
+    for (const auto& [w, seconds] : waits)
+      for (int step : {7200, -7200}) QTest::addRow("%s, %+d s", w, step) << QString::fromLatin1(w) << step << seconds;
+  }
+  void wallClockStep() {
+    QFETCH(QString, waiting);
+    QFETCH(int, stepSeconds);
+    QFETCH(int, seconds);
+    settings.barrierTimeoutSeconds = 60;
+    // What shows that the time ran out: the card refused, the entry closed, the driver told,
+    // the weight taken.
+    std::function<bool()> expired;
+    std::function<void()> tick;
+    if (waiting.startsWith("card")) {
+      live = QStringLiteral("20.00");  // a vehicle on the scale: the lane is not ready
+      ReadCard(1, QStringLiteral("C1"));
+      QCOMPARE(cycle->WaitingCard(1), QStringLiteral("C1"));
+      tick = [&] { cycle->Timer4Tick(); };
+      expired = [&] { return cycle->WaitingCard(1).isEmpty(); };
+    } else if (waiting.startsWith("entry")) {
+      ReadCard(1, QStringLiteral("C1"));
+      QCOMPARE(events.mid(events.size() - 2), (QStringList{"box 1", "box Q"}));
+      tick = [&] { cycle->Timer6Tick(); };
+      expired = [&] { return events.contains("box R"); };
+    } else if (waiting.startsWith("vehicle")) {
+      CardedVehicle();
+      tick = [&] {
+        const QString w = live == QStringLiteral("20.50") ? QStringLiteral("20.00") : QStringLiteral("20.50");
+        live = w;
+        cycle->CheckWeightStable(w);
+        cycle->AutoWeighCycle(w.toDouble());
+      };
+      expired = [&] { return !logs.filter(QStringLiteral("没有取到重量")).isEmpty(); };
+    } else {
+      // Steady and stable by its count (more than ten readings); of the stable seconds
+      // (more than 5 + 2) since the last unsteady reading 2 have passed at the step.
+      CardedVehicle();
+      tick = [&] {
+        live = QStringLiteral("20.00");
+        cycle->CheckWeightStable(live);
+        cycle->AutoWeighCycle(20.0);
+      };
+      for (int i = 0; i < 11; ++i) {
+        tick();
+        TestClock::Advance(1000);
+      }
+      QVERIFY(devices.indicator[0].Stable(settings.stableCount));
+      expired = [&] { return events.contains("take 1"); };
+    }
+    events.clear();
+    tick();
+    Settle();
+    TestClock::Set(Now().addSecs(stepSeconds));
+    for (int second = 1; second <= 70; ++second) {
+      TestClock::Advance(1000);
+      tick();
+      Settle();
+      if (second < seconds) QVERIFY2(!expired(), qPrintable(QStringLiteral("expired after %1 s").arg(second)));
+    }
+    QVERIFY(expired());
   }
 
   // A save refused for good (the record changed elsewhere) is tried once: logged and spoken
@@ -476,8 +728,8 @@ class TstUnattendedCycle : public QObject {
                  logs.first().contains(QStringLiteral("入口道闸打开让车辆倒车离开")),
              qPrintable(logs.first()));
     QVERIFY(!cycle->SaveRetryTimer()->isActive());
-    QVERIFY(!cycle->State().CardWaiting1);
-    QCOMPARE(cycle->State().BackOffSide, 1);
+    QVERIFY(!cycle->State().CardWaiting(1));
+    QCOMPARE(cycle->State().BackOffSide(), 1);
     events.clear();
     // It stays a while: nothing is tried again.
     TestClock::Advance(30000);
@@ -491,7 +743,7 @@ class TstUnattendedCycle : public QObject {
     cycle->Timer4Tick();
     Settle();
     QCOMPARE(events, (QStringList{"box 0x11", "box R"}));
-    QCOMPARE(cycle->State().BackOffSide, 0);
+    QCOMPARE(cycle->State().BackOffSide(), 0);
     QCOMPARE(cycle->LaneNotReady(1), QString());
     QCOMPARE(logs.size(), 1);
   }
@@ -557,7 +809,7 @@ class TstUnattendedCycle : public QObject {
     logs.clear();
     cycle->ScreenClosing();
     QCOMPARE(events, closed);
-    QVERIFY(!cycle->State().CardWaiting1 && !cycle->State().CardWaiting2);
+    QVERIFY(!cycle->State().CardWaiting(1) && !cycle->State().CardWaiting(2));
     QCOMPARE(cycle->WaitingCard(1), QString());
     if (open == "none") {
       QCOMPARE(logs, QStringList());
@@ -605,7 +857,7 @@ class TstUnattendedCycle : public QObject {
     QVERIFY2(logs.first().startsWith(QStringLiteral("%1号仪表无人值守称重：没有取到重量：").arg(indicator)) &&
                  logs.first().contains(reason) && logs.first().contains(kVehicle),
              qPrintable(logs.first()));
-    QVERIFY(cycle->State().CardWaiting1);
+    QVERIFY(cycle->State().CardWaiting(1));
     QVERIFY(!cycle->SaveRetryTimer()->isActive());
     QCOMPARE(session->Text(QStringLiteral("db_pizhong")), QString());
     // It stays: nothing more. It leaves and comes back: weighed (refused) again.
@@ -691,13 +943,15 @@ class TstUnattendedCycle : public QObject {
     QFETCH(Exit, before);
     QFETCH(Exit, after);
     session->SetEntrySide(Side::One);
-    cycle->State().ExitPending1 = before;
-    cycle->State().ExitPending2 = Exit::Done;
+    cycle->State().SetPassage(1, before == Exit::None      ? czyw::CycleState::Passage::Idle
+                                 : before == Exit::Done ? czyw::CycleState::Passage::Closed
+                                                        : czyw::CycleState::Passage::ExitOpen);
+    cycle->State().SetPassage(2, czyw::CycleState::Passage::Closed);
     cycle->RaiseExitBarrier();
     Settle();
     QCOMPARE(events, (QStringList{"box 2", "box a"}));
-    QCOMPARE(cycle->State().ExitPending1, after);
-    QCOMPARE(cycle->State().ExitPending2, Exit::Done);  // the other side's is left alone
+    QCOMPARE(cycle->State().ExitPending(1), after);
+    QCOMPARE(cycle->State().ExitPending(2), Exit::Done);  // the other side's is left alone
   }
 };
 
