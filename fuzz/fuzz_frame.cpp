@@ -19,7 +19,7 @@
 #include "FuzzCheck.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
-#include "shell/dmpas.h"
+#include "platform/serial/PortBlock.h"
 #include "station/czywIndicator.h"
 
 using fuzz::Shown;

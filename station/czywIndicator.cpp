@@ -8,7 +8,6 @@
 
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
-#include "shell/dmpas.h"
 
 namespace czyw {
 

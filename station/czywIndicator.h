@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "platform/serial/Comm.h"
-#include "shell/dmpas.h"
+#include "platform/serial/PortBlock.h"
 
 namespace czyw {
 
