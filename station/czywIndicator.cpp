@@ -98,7 +98,70 @@ std::optional<QString> FrameWeight(const char* frame, const TPortBlock& block, i
   return ParseIndicatorFrame(reinterpret_cast<const unsigned char*>(frame) + 1 + block.SpaceNumber, block.ValidNumber,
                              block, decimals);
 }
+
+// The bytes that end a frame and stay the same from frame to frame: ETX, CR, LF.
+bool IsFixedByte(char c) { return c == '\x03' || c == '\r' || c == '\n'; }
+
+// The fixed bytes that end a tail (of a Shape's `fixed`).
+QByteArray FixedEnd(const QByteArray& fixed) {
+  qsizetype end = fixed.size();
+  while (end > 0 && fixed[end - 1] != '\0') --end;
+  return fixed.mid(end);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The two characters at `head + checkAt` of the frame at `frame` are the exclusive-or of its
+// bytes between the marker and them, as two hexadecimal digits.
+bool CheckMatches(const char* frame, qsizetype head, int checkAt) {
+  const qsizetype at = head + checkAt;
+  const int high = HexDigit(frame[at]), low = HexDigit(frame[at + 1]);
+  if (high < 0 || low < 0) return false;
+  unsigned char x = 0;
+  for (qsizetype i = 1; i < at; ++i) x ^= static_cast<unsigned char>(frame[i]);
+  return x == (high << 4 | low);
+}
 }  // namespace
+
+IndicatorFrameReader::Shape IndicatorFrameReader::ShapeOf(const char* frame, qsizetype size, const TPortBlock& block) {
+  const qsizetype head = HeadLength(block);
+  Shape shape;
+  shape.tail = int(size - head);
+  shape.fixed = QByteArray(shape.tail, '\0');
+  for (int i = 0; i < shape.tail; ++i)
+    if (IsFixedByte(frame[head + i])) shape.fixed[i] = frame[head + i];
+  // The check characters of an ASCII frame stand before the fixed bytes that end its tail.
+  const int end = shape.tail - int(FixedEnd(shape.fixed).size());
+  if (block.StoreFormat == 0 && end >= 2) {
+    shape.checkAt = end - 2;
+    shape.checked = CheckMatches(frame, head, shape.checkAt);
+  }
+  return shape;
+}
+
+bool IndicatorFrameReader::Carries(const char* frame, qsizetype size, const TPortBlock& block) const {
+  const qsizetype head = HeadLength(block);
+  if (size - head != learned_) return false;
+  for (int i = 0; i < learned_; ++i)
+    if (learnedShape_.fixed[i] != '\0' && frame[head + i] != learnedShape_.fixed[i]) return false;
+  return !learnedShape_.checked || CheckMatches(frame, head, learnedShape_.checkAt);
+}
+
+qsizetype IndicatorFrameReader::InnerStart(qsizetype start, qsizetype end, const TPortBlock& block,
+                                           int decimals) const {
+  const qsizetype head = HeadLength(block);
+  const char* bytes = pending_.constData();
+  for (qsizetype at = start + 1; at < start + head && at < end; ++at) {
+    if (bytes[at] != char(block.StartTag) || end - at != head + learned_) continue;
+    if (Carries(bytes + at, end - at, block) && FrameWeight(bytes + at, block, decimals)) return at;
+  }
+  return -1;
+}
 
 bool IndicatorFrameReader::MarkerMayBeData(const TPortBlock& block) {
   return block.StoreFormat != 0 || MayBeInWeight(char(block.StartTag));
@@ -107,8 +170,9 @@ bool IndicatorFrameReader::MarkerMayBeData(const TPortBlock& block) {
 void IndicatorFrameReader::Clear() { *this = IndicatorFrameReader(); }
 
 void IndicatorFrameReader::Fail(const TPortBlock& block, qsizetype start, qsizetype end, bool ambiguous) {
-  previous_ = -1;  // a length is learned from frames in a row
+  previous_ = Shape();  // a tail is learned from frames in a row
   other_ = -1;
+  otherShape_ = Shape();
   otherInRow_ = 0;
   ambiguous_ = ambiguous;
   // A byte lost leaves a frame one byte short, or two frames as one less a byte, or (where
@@ -135,20 +199,28 @@ void IndicatorFrameReader::Fail(const TPortBlock& block, qsizetype start, qsizet
 IndicatorFrameReader::Verdict IndicatorFrameReader::Relearn(const TPortBlock& block, qsizetype start, qsizetype end,
                                                             bool sure) {
   if (!sure) return Fail(block, start, end), Verdict::Failed;
-  const int tail = int(end - start - HeadLength(block));
-  const int inRow = tail == other_ ? otherInRow_ + 1 : 1;
+  const Shape shape = ShapeOf(pending_.constData() + start, end - start, block);
+  const int inRow = shape == otherShape_ ? otherInRow_ + 1 : 1;
   // One byte shorter is also what a byte lost at the same place of frame after frame looks
   // like (a receiver that overruns at a fixed point), and a byte lost among the weight bytes
-  // pulls a tail byte into the weight: such frames fail until many in a row say the frame
-  // has changed. Otherwise the first may be one damaged frame (a failure), the second with
-  // the same tail is learning and the third teaches the length.
-  const bool lostByteShape = tail == learned_ - 1;
-  const int needed = lostByteShape ? kRelearnShorterByOne : kRelearn;
-  if (inRow == 1 || (lostByteShape && inRow < needed)) Fail(block, start, end);
-  other_ = tail;
+  // pulls a tail byte into the weight; the learned length is what a byte changed, or one lost
+  // and another added, leaves; a tail without the check characters or the fixed end the line
+  // has shown is damaged. Such frames fail until many in a row say the frame has changed,
+  // unless they come back to the tail learned before. Otherwise the first may be one damaged
+  // frame (a failure), the second with the same tail is learning and the third teaches it.
+  const bool keepsShown =
+      (!learnedShape_.checked || shape.checked) && shape.fixed.endsWith(FixedEnd(learnedShape_.fixed));
+  const bool damageShape = shape != beforeShape_ &&
+                           (shape.tail == learned_ - 1 || shape.tail == learned_ || !keepsShown);
+  const int needed = damageShape ? kRelearnDamageShape : kRelearn;
+  if (inRow == 1 || (damageShape && inRow < needed)) Fail(block, start, end);
+  other_ = shape.tail;
+  otherShape_ = shape;
   otherInRow_ = inRow;
-  if (inRow < needed) return inRow == 1 || lostByteShape ? Verdict::Failed : Verdict::Learning;
-  learned_ = tail;
+  if (inRow < needed) return inRow == 1 || damageShape ? Verdict::Failed : Verdict::Learning;
+  beforeShape_ = learnedShape_;
+  learned_ = shape.tail;
+  learnedShape_ = shape;
   return Verdict::Reading;
 }
 
@@ -169,6 +241,7 @@ IndicatorFrameReader::Others IndicatorFrameReader::OtherBoundary(qsizetype start
       return Others::None;
     if (at + length < size && bytes[at + length] != marker) return Others::None;
     if (at + head <= size && !FrameWeight(bytes + at, block, decimals)) return Others::None;
+    if (at + length <= size && !Carries(bytes + at, length, block)) return Others::None;
     return at + length >= size ? Others::Wait : Others::Fit;
   };
   const char* first = MarkerInHead(bytes + start, block);
@@ -210,19 +283,22 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   // and the frame after it is on the true boundary: two such frames with one tail never
   // come in a row.
   const bool sure = alone || !MarkerMayBeData(block) || !MarkerInHead(pending_.constData() + start, block);
+  const char* frame = pending_.constData() + start;
   if (learned_ < 0) {
-    // Learning: a frame proves the length only with the one before it.
+    // Learning: a frame proves its tail only with the one before it.
     if (!sure) {
-      previous_ = -1;
+      previous_ = Shape();
       ambiguous_ = true;
       return Verdict::Learning;
     }
-    if (tail != previous_) {
-      previous_ = int(tail);
+    const Shape shape = ShapeOf(frame, size, block);
+    if (shape != previous_) {
+      previous_ = shape;
       return Verdict::Learning;
     }
     learned_ = int(tail);
-  } else if (tail != learned_) {
+    learnedShape_ = shape;
+  } else if (!Carries(frame, size, block)) {
     const Verdict verdict = Relearn(block, start, end, sure);
     if (verdict != Verdict::Reading) return verdict;
   }
@@ -237,6 +313,7 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   }
   failures_ = 0;
   other_ = -1;
+  otherShape_ = Shape();
   otherInRow_ = 0;
   out << *text;
   return Verdict::Reading;
@@ -266,6 +343,17 @@ void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool a
           Fail(block, start, pending_.size());
         }
         break;
+      }
+    }
+    if (learned_ >= 0 && MarkerMayBeData(block) && end - start != head + learned_) {
+      // The bytes before a marker that begins a whole frame ending here are no frame (a
+      // start byte doubled, the rest of a damaged frame).
+      const qsizetype inner = InnerStart(start, end, block, decimals);
+      if (inner > start) {
+        Fail(block, start, inner);
+        start = inner;
+        searched_ = start;
+        continue;
       }
     }
     const bool alone = start == 0 && afterQuiet_ && atQuiet && end == pending_.size();

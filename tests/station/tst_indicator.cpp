@@ -8,7 +8,7 @@
 
 #include "platform/serial/Comm.h"
 #include "platform/text/Convert.h"
-#include "shell/dmpas.h"
+#include "platform/serial/PortBlock.h"
 #include "station/IndicatorChannel.h"
 #include "station/czywIndicator.h"
 #include "tests/support/PseudoTerminal.h"
@@ -284,12 +284,14 @@ class TestIndicator : public QObject {
           << line << Bcd() << QStringList(5, QStringLiteral("   12.02"));
     }
     // BCD frames back to back whose digits do not hold the marker's value: 12.34 damaged
-    // among 35.50; the frame after it is lost too.
+    // among 35.50. The next frame's marker falls among the damaged frame's weight bytes and
+    // begins a whole frame there: it is read, unless the lost byte is the marker (the frame
+    // after it is lost too).
     const QByteArray other = BcdFrame(3550), bcdDamaged = BcdFrame(1234);
     for (int at = 0; at < bcdDamaged.size(); ++at) {
       QTest::newRow(qPrintable(QStringLiteral("BCD back to back, byte %1").arg(at)))
           << QList<QByteArray>{other.repeated(3) + Without(bcdDamaged, at) + other.repeated(3)} << Bcd()
-          << QStringList(4, QStringLiteral("   35.50"));
+          << QStringList(at == 0 ? 4 : 5, QStringLiteral("   35.50"));
     }
   }
 
@@ -580,6 +582,91 @@ class TestIndicator : public QObject {
     QCOMPARE(readings, QStringList(8, after));
     QCOMPARE(reader.TailLength(), int(clean.size()) - head);
     QVERIFY(worst < 2);
+  }
+
+  // Damage that does more than lose one byte, among frames of one weight, then clean frames of
+  // another, back to back or with a quiet after each: every reading is a weight that was sent
+  // (the one before, then the one after), and the weight after is back within three clean
+  // frames (the first two may be lost).
+  void damage_data() {
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<QByteArray>("before");           // a clean frame of the weight before the damage
+    QTest::addColumn<QList<QByteArray>>("damage");    // the damaged frames
+    QTest::addColumn<QByteArray>("after");            // a clean frame of the weight after it
+    QTest::addColumn<bool>("quiets");                 // a quiet after every frame
+    auto row = [](const QString& name, const Format& format, const QByteArray& before, const QList<QByteArray>& damage,
+                  const QByteArray& after) {
+      for (bool quiets : {false, true})
+        QTest::newRow(qPrintable(name + (quiets ? ", a quiet after each" : ", back to back")))
+            << format << before << damage << after << quiets;
+    };
+    auto hex = [](char c) { return QStringLiteral("%1h").arg(int(uchar(c)), 2, 16, QLatin1Char('0')); };
+    // A byte lost and a stray one added in the same frame: the frame has the learned length;
+    // its tail or its check characters tell it damaged. (A byte moved, the stray one the
+    // same as the lost one, keeps the exclusive-or: no check sees it.)
+    const QByteArray stx = StxFrame("+001202");
+    for (int lost = 0; lost < stx.size(); ++lost) {
+      for (int at = lost; at < stx.size(); ++at) {
+        for (char stray : {'2', '5', '\x03'}) {
+          if (stray == stx[lost]) continue;
+          QByteArray damaged = Without(stx, lost);
+          damaged.insert(at, stray);
+          row(QStringLiteral("STX, byte %1 lost, %2 added at %3").arg(lost).arg(hex(stray)).arg(at), Format(), stx,
+              {damaged}, StxFrame("+001204"));
+        }
+      }
+    }
+    // One byte changed, the check characters of the frame as sent.
+    const QByteArray f4321 = StxFrame("+004321");
+    for (int at = 1; at < 9; ++at) {
+      QByteArray damaged = f4321;
+      damaged[at] = damaged[at] == '9' ? '8' : '9';
+      row(QStringLiteral("STX, byte %1 changed").arg(at), Format(), f4321, {damaged}, StxFrame("+004322"));
+    }
+    // A start byte doubled, once or in several frames in a row (02 02 21 43 00: 4321.02).
+    const QByteArray b4321 = BcdFrame(4321);
+    for (int times : {1, 2, 3, 5}) {
+      row(QStringLiteral("BCD, start byte doubled %1 times").arg(times), Bcd(), b4321,
+          QList<QByteArray>(times, "\x02" + b4321), BcdFrame(4322));
+    }
+    row("STX, start byte doubled 3 times", Format(), f4321, QList<QByteArray>(3, "\x02" + f4321), StxFrame("+004322"));
+    // Frames each followed by one extra byte.
+    for (char extra : {'5', '\x03', '\x02', '\r'})
+      row("STX, three frames each followed by " + hex(extra), Format(), f4321, QList<QByteArray>(3, f4321 + extra),
+          StxFrame("+004322"));
+    for (char extra : {'\x35', '\x00', '\x02', '\x43'})
+      row("BCD, three frames each followed by " + hex(extra), Bcd(), b4321, QList<QByteArray>(3, b4321 + extra),
+          BcdFrame(4322));
+  }
+  void damage() {
+    QFETCH(Format, format);
+    QFETCH(QByteArray, before);
+    QFETCH(QList<QByteArray>, damage);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, quiets);
+    const TPortBlock block = Block(format);
+    auto weight = [&](const QByteArray& frame) {
+      return *czyw::ParseIndicatorFrame(reinterpret_cast<const unsigned char*>(frame.constData()) + 1 +
+                                            format.spaceNumber,
+                                        format.validNumber, block, 2);
+    };
+    const QString first = weight(before), second = weight(after);
+    const int clean = 8;
+    QList<QByteArray> frames(6, before);
+    frames += damage;
+    frames += QList<QByteArray>(clean, after);
+    const QList<QByteArray> line = quiets ? frames : QList<QByteArray>{frames.join()};
+    for (PauseBy by : {PauseBy::Notice, PauseBy::NextBytes}) {
+      for (int piece : {0, 1, 3}) {
+        czyw::IndicatorFrameReader reader;
+        const QStringList got = ReadLine(reader, line, block, 2, piece, by);
+        const QString where = QStringLiteral("pieces of %1: %2").arg(piece).arg(got.join('|'));
+        const qsizetype firstAfter = got.indexOf(second);
+        QVERIFY2(got.count(first) + got.count(second) == got.size(), qPrintable("a weight never sent, " + where));
+        QVERIFY2(firstAfter < 0 || !got.mid(firstAfter).contains(first), qPrintable("out of order, " + where));
+        QVERIFY2(got.count(second) >= clean - 2, qPrintable("back too late, " + where));
+      }
+    }
   }
 
   // A pause ends a frame when it lasts the port's TimeOut, and at least 20 ms.
