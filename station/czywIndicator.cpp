@@ -135,9 +135,10 @@ IndicatorFrameReader::Shape IndicatorFrameReader::ShapeOf(const char* frame, qsi
   shape.fixed = QByteArray(shape.tail, '\0');
   for (int i = 0; i < shape.tail; ++i)
     if (IsFixedByte(frame[head + i])) shape.fixed[i] = frame[head + i];
-  // The check characters of an ASCII frame stand before the fixed bytes that end its tail.
+  // The check characters of an ASCII frame stand before the fixed bytes that end its tail; a
+  // tail without such an end has none.
   const int end = shape.tail - int(FixedEnd(shape.fixed).size());
-  if (block.StoreFormat == 0 && end >= 2) {
+  if (block.StoreFormat == 0 && end >= 2 && end < shape.tail) {
     shape.checkAt = end - 2;
     shape.checked = CheckMatches(frame, head, shape.checkAt);
   }

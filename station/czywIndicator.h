@@ -31,7 +31,7 @@ constexpr int kGarbledMs = 300;
 // stream, from two frames in a row with the same tail (until then no frame is a reading):
 // - the tail's length: a byte lost or added on the line changes it;
 // - the tail's fixed bytes (ETX, CR, LF) at their places;
-// - in ASCII frames, whether the two characters before the fixed bytes that end the tail
+// - in ASCII frames whose tail ends in fixed bytes, whether the two characters before them
 //   are check characters: the exclusive-or of the frame's bytes between the marker and them,
 //   as two hexadecimal digits. Where they match they are required from then on, so a frame
 //   with a changed byte is damaged; a line whose check characters do not match is read

@@ -182,7 +182,7 @@ class TestCzywDevices : public QObject {
                           "openPorts", "boxCommands", "liveWeightThroughPort", "silence", "frameTiming",
                           "portNotOpened", "unattendedWithoutReading", "deviceGone", "stabilityThroughPort",
                           "typeTwoStation", "portReopened", "stabilityLabelAttended", "lostByteEveryTwentyFrames",
-                          "failureSpellsLoggedOncePerMinute", "noiseLearnedThenClean"});
+                          "failureSpellsLoggedOncePerMinute", "noiseLearnedThenClean", "uncheckedFramesLoggedOnce"});
   }
 
   void init() {
@@ -350,6 +350,19 @@ class TestCzywDevices : public QObject {
     Feed(indicator, damaged);
     Feed(indicator, damaged);
     QCOMPARE(Logged(logBefore, logged), 2);
+  }
+
+  // Frames with room for check characters that never match are read without them, said once
+  // in the error log however often the reader learns the line anew.
+  void uncheckedFramesLoggedOnce() {
+    EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
+    const QString logBefore = ErrorLog();
+    for (int round = 0; round < 2; ++round) {
+      Indicator(1).ClearReader();
+      for (const char* weight : {"+001560", "+001570", "+001580"}) Feed1(Frame(weight) + "00\x03");
+      QCOMPARE(Display(1)->text(), QStringLiteral("15.80"));
+    }
+    QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表的数据帧不带校验字符")), 1);
   }
 
   // Frames that keep failing take the weight off at once, whatever the line does: the

@@ -669,6 +669,45 @@ class TestIndicator : public QObject {
     }
   }
 
+  // Lines whose frames carry no check characters, or ones that do not match, are read
+  // without them (ReadsWithoutCheck where the tail has room for them). Check characters that
+  // match by chance while the reader learns the line (a steady weight whose frames end in the
+  // digits of its exclusive-or) give way once frames of the learned length keep failing
+  // only by them.
+  void withoutCheck_data() {
+    QTest::addColumn<QList<QByteArray>>("frames");  // back to back
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("unchecked");
+    const QList<QByteArray> weights{"+001560", "+001570", "+027300", "-000010", "+001560"};
+    const QStringList read{"   15.70", "  273.00", "   -0.10", "   15.60"};
+    auto line = [&](const QByteArray& tail) {
+      QList<QByteArray> frames;
+      for (const QByteArray& w : weights) frames << "\x02" + w + tail;
+      return frames;
+    };
+    QTest::newRow("check characters that never match") << line("200\x03") << read << true;
+    QTest::newRow("a unit and CR LF") << line(" kg\r\n") << read << true;
+    QTest::newRow("CR LF only") << line("\r\n") << read << false;
+    QTest::newRow("one byte") << line("2") << read << false;
+    // The exclusive-or of "+001234" is 2Fh, that of "+001570" is not.
+    QList<QByteArray> chance(3, "\x02+0012342F\x03");
+    chance += QList<QByteArray>(10, "\x02+0015702F\x03");
+    QStringList readings(2, "   12.34");
+    readings += QStringList(10 - czyw::IndicatorFrameReader::kRelearnDamageShape + 1, "   15.70");
+    QTest::newRow("matching by chance at first") << chance << readings << true;
+  }
+  void withoutCheck() {
+    QFETCH(QList<QByteArray>, frames);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, unchecked);
+    const TPortBlock block = Block(Format());
+    const QString wrong = CheckLine({frames.join()}, block, 2, expected);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    czyw::IndicatorFrameReader reader;
+    ReadLine(reader, {frames.join()}, block, 2);
+    QCOMPARE(reader.ReadsWithoutCheck(), unchecked);
+  }
+
   // A pause ends a frame when it lasts the port's TimeOut, and at least 20 ms.
   // With the port's quiet time (a port that watches for gaps), that time whatever TimeOut.
   void pauseLength_data() {
