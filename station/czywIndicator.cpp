@@ -57,8 +57,11 @@ std::optional<QString> ParseIndicatorFrame(const unsigned char* weight, int coun
   } else if (block.StoreFormat == 1) {
     // Packed BCD, least significant byte first on the wire: the third, second and first
     // byte as two hexadecimal digits each.
+    // A nibble above 9 is no decimal digit but damage: as a hexadecimal digit it could read
+    // as a number still ("12E3" is 12000).
     static const char hex[] = "0123456789ABCDEF";
     for (int i = std::min(count, 3) - 1; i >= 0; --i) {
+      if ((weight[i] >> 4) > 9 || (weight[i] & 0x0F) > 9) return std::nullopt;
       text += QLatin1Char(hex[weight[i] >> 4]);
       text += QLatin1Char(hex[weight[i] & 0x0F]);
     }
@@ -153,16 +156,6 @@ bool IndicatorFrameReader::Carries(const char* frame, qsizetype size, const TPor
   return !learnedShape_.checked || CheckMatches(frame, head, learnedShape_.checkAt);
 }
 
-qsizetype IndicatorFrameReader::InnerStart(qsizetype start, qsizetype end, const TPortBlock& block,
-                                           int decimals) const {
-  const qsizetype head = HeadLength(block);
-  const char* bytes = pending_.constData();
-  for (qsizetype at = start + 1; at < start + head && at < end; ++at) {
-    if (bytes[at] != char(block.StartTag) || end - at != head + learned_) continue;
-    if (Carries(bytes + at, end - at, block) && FrameWeight(bytes + at, block, decimals)) return at;
-  }
-  return -1;
-}
 
 bool IndicatorFrameReader::MarkerMayBeData(const TPortBlock& block) {
   return block.StoreFormat != 0 || MayBeInWeight(char(block.StartTag));
@@ -204,22 +197,22 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Relearn(const TPortBlock& bl
   const int inRow = shape == otherShape_ ? otherInRow_ + 1 : 1;
   // One byte shorter is also what a byte lost at the same place of frame after frame looks
   // like (a receiver that overruns at a fixed point), and a byte lost among the weight bytes
-  // pulls a tail byte into the weight; the learned length is what a byte changed, or one lost
-  // and another added, leaves; a tail without the check characters or the fixed end the line
-  // has shown is damaged. Such frames fail until many in a row say the frame has changed,
-  // unless they come back to the tail learned before. Otherwise the first may be one damaged
+  // pulls a tail byte into the weight; one byte longer is a stray byte after each (a tail of
+  // one byte more would also let a start byte doubled before a frame alone between quiets
+  // read as a frame); the learned length is what a byte changed, or one lost and another
+  // added, leaves; a tail without the check characters or the fixed end the line has shown
+  // is damaged. Such frames fail until many in a row say the frame has changed; the clean
+  // frames after a few of them are read at once. Otherwise the first may be one damaged
   // frame (a failure), the second with the same tail is learning and the third teaches it.
   const bool keepsShown =
       (!learnedShape_.checked || shape.checked) && shape.fixed.endsWith(FixedEnd(learnedShape_.fixed));
-  const bool damageShape = shape != beforeShape_ &&
-                           (shape.tail == learned_ - 1 || shape.tail == learned_ || !keepsShown);
+  const bool damageShape = std::abs(shape.tail - learned_) <= 1 || !keepsShown;
   const int needed = damageShape ? kRelearnDamageShape : kRelearn;
   if (inRow == 1 || (damageShape && inRow < needed)) Fail(block, start, end);
   other_ = shape.tail;
   otherShape_ = shape;
   otherInRow_ = inRow;
   if (inRow < needed) return inRow == 1 || damageShape ? Verdict::Failed : Verdict::Learning;
-  beforeShape_ = learnedShape_;
   learned_ = shape.tail;
   learnedShape_ = shape;
   return Verdict::Reading;
@@ -246,8 +239,13 @@ IndicatorFrameReader::Others IndicatorFrameReader::OtherBoundary(qsizetype start
     return at + length >= size ? Others::Wait : Others::Fit;
   };
   const char* first = MarkerInHead(bytes + start, block);
-  if (!first) return Others::None;
-  Others result = Others::None;
+  // The marker that ends the frame may be a digit of its own moved there by a byte doubled
+  // or stray (02 95 34 34 02 for 234.95 = 02 95 34 02): the frame counts only when that
+  // marker begins a frame's skipped and weight bytes, or the quiet follows the frame.
+  if (!first) {
+    if (!nextToo || start + length >= size || start + length + head <= size) return Others::None;
+    return atQuiet ? Others::Fit : Others::Wait;
+  }  Others result = Others::None;
   for (qsizetype other = first - bytes; other < start + head; ++other) {
     if (bytes[other] != marker) continue;
     const Others f = fits(other);
@@ -279,11 +277,19 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   const std::optional<QString> text = FrameWeight(pending_.constData() + start, block, decimals);
   if (!text) return Fail(block, start, end), Verdict::Failed;
   // A frame teaches a length only where its boundary is sure: where the marker may be data,
-  // alone between quiets or with no marker among its skipped and weight bytes. A frame read
-  // from the wrong boundary holds the true marker there, or ends at it with a shorter tail,
-  // and the frame after it is on the true boundary: two such frames with one tail never
-  // come in a row.
-  const bool sure = alone || !MarkerMayBeData(block) || !MarkerInHead(pending_.constData() + start, block);
+  // with no marker among its skipped and weight bytes, or alone between quiets with none
+  // there that begins a frame of its own (02 02 21 51 11 0D alone: a start byte doubled
+  // before 1151.21 and CR, or 5121.02 with two tail bytes?). A frame read from the wrong
+  // boundary holds the true marker there, or ends at it with a shorter tail, and the frame
+  // after it is on the true boundary: two such frames with one tail never come in a row.
+  const char* marker = MarkerInHead(pending_.constData() + start, block);
+  bool sure = !MarkerMayBeData(block) || !marker;
+  if (!sure && alone) {
+    sure = true;
+    for (const char* m = marker; m && m < pending_.constData() + start + head; ++m)
+      if (*m == char(block.StartTag) && pending_.constData() + end - m >= head && FrameWeight(m, block, decimals))
+        sure = false;
+  }
   const char* frame = pending_.constData() + start;
   if (learned_ < 0) {
     // Learning: a frame proves its tail only with the one before it.
@@ -300,7 +306,11 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
     learned_ = int(tail);
     learnedShape_ = shape;
   } else if (!Carries(frame, size, block)) {
-    const Verdict verdict = Relearn(block, start, end, sure);
+    // A frame teaches anew only where no marker stands among its skipped and weight bytes,
+    // alone between quiets or not: a start byte doubled before the frame looks the same as
+    // a stray byte after a frame of digits that begin with the marker (02 02 21 43 00).
+    const Verdict verdict =
+        Relearn(block, start, end, !MarkerMayBeData(block) || !MarkerInHead(frame, block));
     if (verdict != Verdict::Reading) return verdict;
   }
   // Where the marker may be data, a frame alone between quiets is on its boundary; any
@@ -344,17 +354,6 @@ void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool a
           Fail(block, start, pending_.size());
         }
         break;
-      }
-    }
-    if (learned_ >= 0 && MarkerMayBeData(block) && end - start != head + learned_) {
-      // The bytes before a marker that begins a whole frame ending here are no frame (a
-      // start byte doubled, the rest of a damaged frame).
-      const qsizetype inner = InnerStart(start, end, block, decimals);
-      if (inner > start) {
-        Fail(block, start, inner);
-        start = inner;
-        searched_ = start;
-        continue;
       }
     }
     const bool alone = start == 0 && afterQuiet_ && atQuiet && end == pending_.size();

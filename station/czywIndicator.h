@@ -42,24 +42,22 @@ constexpr int kGarbledMs = 300;
 // character a weight is written with) it cuts the frame short and begins the next one; in
 // packed-BCD digits it is data, so the tail is looked for only after the weight bytes.
 // A frame that fails (cut short, too short before a quiet, no number, a tail of another
-// shape) is no reading; the next frame begins at the marker that ended it. Where the marker
-// may be data, a frame whose tail is not the learned one but that holds a marker among its
-// skipped and weight bytes beginning a whole frame of the learned length, ending where it
-// ends (at the next marker or a quiet), is that frame after a stray byte or two: a start
-// byte doubled (02 02 21 43 00) is no reading of 4321.02 but the 43.21 after it.
+// shape) is no reading; the next frame begins at the marker that ended it.
 //
 // What is learned is not for good: frames that fail only by their tail, all with one other
-// tail, kRelearn in a row and each with its boundary as sure as a learning frame's, teach
-// the new tail (the last of them is a reading): a tail learned from damaged input (noise
+// tail, kRelearn in a row and each with a sure boundary (where the marker may be data, no
+// marker among its skipped and weight bytes, even alone between quiets: a start byte doubled,
+// 02 02 21 43 00, must not teach a tail of one byte that reads 4321.02), teach the new tail
+// (the last of them is a reading): a tail learned from damaged input (noise
 // after every frame) gives way to the clean frames after it, and an indicator set to
 // another frame is followed. The first of them is a failure, the second is not counted (it
 // is learning). A tail that looks like damage needs kRelearnDamageShape in a row, and those
-// frames all fail: one byte shorter than the learned one (a byte lost at the same place of
-// each frame), of the learned length (a byte changed, or one lost and another added), or
+// frames all fail: one byte shorter or longer than the learned one (a byte lost at the same
+// place of each frame, a stray byte after each), of the learned length (a byte changed, or
+// one lost and another added), or
 // one without what the line has shown it carries (its check characters, the fixed bytes
-// that end its tail). The tail learned before the last one comes back after kRelearn, so
-// the clean frames after a few frames each followed by an extra byte are read again from
-// the third on.
+// that end its tail): the clean frames after a few frames each followed by an extra byte
+// are read at once.
 //
 // Failures are counted in frames, but a lost byte counts once: it leaves its frame a byte
 // short (or two frames as one less a byte), and the reader may then read a frame from inside
@@ -133,10 +131,6 @@ class IndicatorFrameReader {
   // The frame of `size` bytes at `frame` carries all the learned shape requires: its tail's
   // length, its fixed bytes, and its check characters where the line carries them.
   bool Carries(const char* frame, qsizetype size, const TPortBlock& block) const;
-  // Where the marker may be data: a marker among the skipped and weight bytes of the frame
-  // from `start` to `end` that begins a whole frame of the learned length ending at `end`;
-  // -1: none.
-  qsizetype InnerStart(qsizetype start, qsizetype end, const TPortBlock& block, int decimals) const;
   // Judges the frames held, in order, while their ends (and where needed the bytes that
   // decide their boundary) are there; `atQuiet`: no more bytes come before a quiet.
   void Process(const TPortBlock& block, int decimals, bool atQuiet, QStringList& out);
@@ -161,7 +155,6 @@ class IndicatorFrameReader {
   bool afterQuiet_ = false;  // pending_'s first byte, a marker, was the first after a quiet
   int learned_ = -1;        // the tail length of a whole frame
   Shape learnedShape_;      // all of its tail that is learned
-  Shape beforeShape_;       // the one learned before it, if any
   Shape previous_;          // while learning: the tail of the frame before
   int other_ = -1;          // another tail than the learned one, of the frames just failed
   Shape otherShape_;        // all of it

@@ -5,12 +5,14 @@
 #include <QtTest>
 #include <cstring>
 #include <optional>
+#include <random>
 
 #include "platform/serial/Comm.h"
 #include "platform/text/Convert.h"
 #include "platform/serial/PortBlock.h"
 #include "station/IndicatorChannel.h"
 #include "station/czywIndicator.h"
+#include "tests/support/DamagedFrames.h"
 #include "tests/support/PseudoTerminal.h"
 
 Q_DECLARE_METATYPE(std::optional<TParity>)
@@ -165,6 +167,7 @@ class TestIndicator : public QObject {
                                                  << "   12.34";
     QTest::newRow("BCD: two bytes") << Bytes({2, 0x34, 0x12}) << Bcd(2) << 2 << "   12.34";
     QTest::newRow("BCD: not decimal is no reading") << Bytes({2, 0x3A, 0x12, 0x00}) << Bcd() << 2 << "";
+    QTest::newRow("BCD: no exponent from a nibble E") << Bytes({2, 0x05, 0xE0, 0x59}) << Bcd() << 2 << "";
     QTest::newRow("point: no division") << QByteArray("\x02" "012.34") << With(6) << 3 << "  12.340";
     QTest::newRow("reversed with point") << QByteArray("=06.5100") << Reversed('=') << 2 << "   15.60";
     QTest::newRow("negative") << QByteArray("\x02-001234") << ascii << 2 << "  -12.34";
@@ -284,14 +287,12 @@ class TestIndicator : public QObject {
           << line << Bcd() << QStringList(5, QStringLiteral("   12.02"));
     }
     // BCD frames back to back whose digits do not hold the marker's value: 12.34 damaged
-    // among 35.50. The next frame's marker falls among the damaged frame's weight bytes and
-    // begins a whole frame there: it is read, unless the lost byte is the marker (the frame
-    // after it is lost too).
+    // among 35.50; the frame after it is lost too.
     const QByteArray other = BcdFrame(3550), bcdDamaged = BcdFrame(1234);
     for (int at = 0; at < bcdDamaged.size(); ++at) {
       QTest::newRow(qPrintable(QStringLiteral("BCD back to back, byte %1").arg(at)))
           << QList<QByteArray>{other.repeated(3) + Without(bcdDamaged, at) + other.repeated(3)} << Bcd()
-          << QStringList(at == 0 ? 4 : 5, QStringLiteral("   35.50"));
+          << QStringList(4, QStringLiteral("   35.50"));
     }
   }
 
@@ -413,8 +414,10 @@ class TestIndicator : public QObject {
     const QByteArray frame = BcdFrame(3550);
     czyw::IndicatorFrameReader reader;
     QCOMPARE(reader.Add(frame.repeated(3).constData(), frame.size() * 3, block, 2), QStringList{"   35.50"});
-    QCOMPARE(reader.Add(frame.constData(), 2, block, 2), QStringList{"   35.50"});  // ends the third
-    QCOMPARE(reader.Pending(), 2);
+    // The third waits for the next frame's weight bytes (its marker may be a digit of the
+    // third's), which do not come.
+    QCOMPARE(reader.Add(frame.constData(), 2, block, 2), QStringList());
+    QCOMPARE(reader.Pending(), 6);
     if (cleared) {
       reader.Clear();
       QCOMPARE(reader.Pending(), 0);
@@ -706,6 +709,42 @@ class TestIndicator : public QObject {
     czyw::IndicatorFrameReader reader;
     ReadLine(reader, {frames.join()}, block, 2);
     QCOMPARE(reader.ReadsWithoutCheck(), unchecked);
+  }
+
+  // Seeded lines of frames with bytes lost, stray, doubled and changed on the way, both
+  // formats, back to back or with quiets, read in pieces of random lengths with the pauses told
+  // either way: every reading is a weight that was sent, in the order sent.
+  void framesProperty() {
+    const quint32 seed = 20240613;
+    std::mt19937 random(seed);
+    auto draw = [&](quint32 below) { return quint32(random() % below); };
+    const int lines = 3000;
+    qsizetype readings = 0;
+    int damaged = 0;
+    for (int n = 0; n < lines; ++n) {
+      const damaged_frames::Line line = damaged_frames::Make(draw, 120);
+      damaged += line.damaged;
+      const int piece = int(draw(20));
+      const PauseBy by = draw(2) ? PauseBy::Notice : PauseBy::NextBytes;
+      czyw::IndicatorFrameReader reader;
+      const QStringList got = ReadLine(reader, line.segments, line.block, 2, piece, by);
+      QString wrong;
+      if (!damaged_frames::InOrderSent(got, line.sent, &wrong)) {
+        QStringList bytes;
+        for (const QByteArray& segment : line.segments) bytes << QString::fromLatin1(segment.toHex(' '));
+        QFAIL(qPrintable(QStringLiteral("line %1 (format %2): %3 was not sent after the readings before it: %4\n%5")
+                             .arg(n)
+                             .arg(int(line.format))
+                             .arg(wrong, got.join('|'), bytes.join(QStringLiteral(" | quiet | ")))));
+      }
+      readings += got.size();
+    }
+    qInfo().noquote() << QStringLiteral("frame property, seed %1: %2 lines of 120 frames, %3 damaged frames, %4 "
+                                        "readings checked")
+                             .arg(seed)
+                             .arg(lines)
+                             .arg(damaged)
+                             .arg(readings);
   }
 
   // A pause ends a frame when it lasts the port's TimeOut, and at least 20 ms.
