@@ -7,14 +7,17 @@
 //
 // What no reader can see is left out. A packed-BCD frame carries no check, so a changed digit
 // is a weight like any other: BCD lines change only the marker and the tail. Packed-BCD
-// frames without a tail whose digits hold the marker's value (2.02, 202.00: 02 02 00 00)
-// are told apart only by the quiets between them: back to back, a byte doubled or lost among
-// them can leave bytes that read as whole frames of another weight (02 45 40 40 | 02 02 45
-// 40 | ...), so only a BCD line without a tail with a quiet after each frame sends them.
+// frames whose digits hold the marker's value (2.02, 202.00: 02 02 00 00) are told apart
+// only by the quiets between them: back to back, a byte doubled or lost among them can leave
+// bytes that read as whole frames of another weight (02 45 40 40 | 02 02 45 40 | ..., or
+// 02 02 16 16 13 0D for 1316.02 and CR: 02 16 16 13 0D), so only a BCD line with a quiet
+// after each frame sends them.
 // Damage comes one
-// frame at a time, a clean frame after each damaged one, except in bursts of three frames
-// each followed by one extra byte, or each with its start byte doubled (their weights intact):
-// frames damaged alike many in a row look like an indicator that has changed its frame.
+// frame at a time, two clean frames after each damaged one and three before the first,
+// except in bursts of three frames each followed by one extra byte, or each with its start
+// byte doubled (their weights intact): frames damaged alike many in a row, or every other
+// frame (each losing its marker, so that it joins the frame before), look like an indicator
+// that has changed its frame, and the first frames teach the reader the line.
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
@@ -67,9 +70,8 @@ inline TPortBlock BlockOf(Format format) {
 }
 
 // `draw(n)` gives a number below n. `frames`: how many the line sends.
-// Clean frames after each damaged one (or burst), and at the start (the reader learns the
-// line from them).
-constexpr int kCleanAfterDamage = 1;
+// Clean frames after each damaged one (or burst), and at the start.
+constexpr int kCleanAfterDamage = 2;
 constexpr int kCleanFirst = 3;
 
 // The weight's packed-BCD digits hold the marker's value 02h.
@@ -98,8 +100,8 @@ Line Make(Draw&& draw, int frames) {
       case 1: case 2: weight = std::max(0, std::min(999999, weight + int(draw(1001)) - 500)); break;
       default: break;
     }
-    // Frames without a tail whose digits hold the marker are told apart by the quiets.
-    while (line.format == Format::Bcd && quiets != Quiets::AfterEach && HoldsMarker(weight))
+    // Frames whose digits hold the marker are told apart by the quiets.
+    while (line.format != Format::Stx && quiets != Quiets::AfterEach && HoldsMarker(weight))
       weight = (weight + 1) % 1000000;
     QByteArray frame = line.format == Format::Stx ? StxFrame(weight) : BcdFrame(weight);
     if (line.format == Format::BcdWithCr) frame += '\r';
