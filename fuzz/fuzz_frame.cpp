@@ -119,7 +119,8 @@ void CheckDamagedLine(const uint8_t* data, size_t size) {
   const QStringList readings = Read(segments, line.block, 2, true, [] { return qsizetype(4096); });
   QString wrong;
   FUZZ_CHECK(damaged_frames::InOrderSent(readings, line.sent, &wrong),
-             QStringLiteral("%1 was not sent after the readings before it: %2\n%3").arg(wrong, readings.join('|'), shown()));
+             QStringLiteral("%1 was not sent after the readings before it: %2\n%3")
+                 .arg(wrong, readings.join('|'), shown()));
 }
 
 }  // namespace

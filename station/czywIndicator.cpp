@@ -156,7 +156,6 @@ bool IndicatorFrameReader::Carries(const char* frame, qsizetype size, const TPor
   return !learnedShape_.checked || CheckMatches(frame, head, learnedShape_.checkAt);
 }
 
-
 bool IndicatorFrameReader::MarkerMayBeData(const TPortBlock& block) {
   return block.StoreFormat != 0 || MayBeInWeight(char(block.StartTag));
 }
@@ -245,7 +244,8 @@ IndicatorFrameReader::Others IndicatorFrameReader::OtherBoundary(qsizetype start
   if (!first) {
     if (!nextToo || start + length >= size || start + length + head <= size) return Others::None;
     return atQuiet ? Others::Fit : Others::Wait;
-  }  Others result = Others::None;
+  }
+  Others result = Others::None;
   for (qsizetype other = first - bytes; other < start + head; ++other) {
     if (bytes[other] != marker) continue;
     const Others f = fits(other);
