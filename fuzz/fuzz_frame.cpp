@@ -8,8 +8,13 @@
 // the reader learned (it may learn anew), ended by a marker or a pause. The reader holds no
 // more than two frames with the longest tail. The line settings text of a port is read from
 // the same input.
+//
+// The same input also chooses a line of frames damaged on the way (bytes lost, stray, doubled
+// and changed, both formats, tests/support/DamagedFrames.h): every reading is a weight that
+// was sent, in the order sent.
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,10 +22,11 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "platform/serial/PortBlock.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
-#include "shell/dmpas.h"
 #include "station/czywIndicator.h"
+#include "tests/support/DamagedFrames.h"
 
 using fuzz::Shown;
 
@@ -83,9 +89,44 @@ QStringList Read(const std::vector<QByteArray>& segments, const TPortBlock& bloc
   return out;
 }
 
+// The choices of a damaged line, from the input's bytes (0 once they are used up).
+class InputDraw {
+ public:
+  InputDraw(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  quint32 operator()(quint32 below) {
+    quint32 value = 0;
+    for (quint32 range = 1; range < below; range <<= 8) value = value << 8 | (at_ < size_ ? data_[at_++] : 0);
+    return value % below;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+void CheckDamagedLine(const uint8_t* data, size_t size) {
+  // About two of the input's bytes choose a frame.
+  InputDraw draw(data, size);
+  const damaged_frames::Line line = damaged_frames::Make(draw, int(std::min<size_t>(size / 2, 60)));
+  const std::vector<QByteArray> segments(line.segments.begin(), line.segments.end());
+  auto shown = [&] {
+    QStringList bytes;
+    for (const QByteArray& segment : line.segments) bytes << QString::fromLatin1(segment.toHex(' '));
+    return bytes.join(QStringLiteral(" | quiet | "));
+  };
+  // Read a segment at a time (any split gives the same weights: the checks on the raw bytes).
+  const QStringList readings = Read(segments, line.block, 2, true, [] { return qsizetype(4096); });
+  QString wrong;
+  FUZZ_CHECK(damaged_frames::InOrderSent(readings, line.sent, &wrong),
+             QStringLiteral("%1 was not sent after the readings before it: %2\n%3")
+                 .arg(wrong, readings.join('|'), shown()));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CheckDamagedLine(data, size);
   if (size < 7) return 0;
   // The frame format: marker, skipped bytes, weight bytes, storage format (0, 1 or
   // another), digit order and decimals (0 to 7, above 5 included); a pause before every

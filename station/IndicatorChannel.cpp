@@ -9,6 +9,12 @@ QStringList IndicatorChannel::Receive(const QByteArray& chunk, const TPortBlock&
   return reader_.Add(chunk.constData(), chunk.size(), block, decimals, pauseMs, quietMs);
 }
 
+bool IndicatorChannel::TellsUnchecked() {
+  if (uncheckedTold_ || !reader_.ReadsWithoutCheck()) return false;
+  uncheckedTold_ = true;
+  return true;
+}
+
 void IndicatorChannel::Opened(const QDateTime& now) {
   reader_.Clear();
   LiveWeight = LiveWeightState();

@@ -25,6 +25,10 @@ class IndicatorChannel {
   const IndicatorFrameReader& Reader() const { return reader_; }
   // The reader forgets the bytes it holds and the frame length it learned.
   void ClearReader() { reader_.Clear(); }
+  // True once for the channel (kept across openings and silences): its reader has just read
+  // frames without their check characters (IndicatorFrameReader::ReadsWithoutCheck), which is
+  // to be said in the error log.
+  bool TellsUnchecked();
 
   // --- readings and silence ---
   // The port has just been opened: the reader starts afresh, there is no reading until the
@@ -99,6 +103,7 @@ class IndicatorChannel {
   StableRun run_;
   // Kept across openings: a port that keeps failing and opening again is one line a minute.
   RepeatedFailureLog failureLogs_[3];
+  bool uncheckedTold_ = false;
 };
 
 }  // namespace czyw

@@ -221,6 +221,9 @@ void StationPorts::Receive(int n, const QByteArray& chunk) {
       cycle_.AutoWeighCycle(StrToFloatDef(texts[i], 0));
     }
   }
+  if (!texts.isEmpty() && indicator.TellsUnchecked())
+    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm%1ReceiveData").arg(n),
+                  QStringLiteral("%1号仪表的数据帧不带校验字符（或校验字符不符），读取时不作校验").arg(n));
   // Bytes that keep failing as frames are no reading at once, not a silence 2 s later.
   const IndicatorChannel::Garbled garbled = indicator.ChunkTaken(Now(), !chunk.isEmpty(), !texts.isEmpty());
   if (garbled == IndicatorChannel::Garbled::No) return;

@@ -14,6 +14,7 @@
 #include "platform/serial/Comm.h"
 #include "shell/ListQuery.h"
 #include "shell/WeighingRecalc.h"
+#include "shell/dmpas.h"
 #include "station/BoxSequencer.h"
 #include "station/CycleState.h"
 #include "station/IndicatorChannel.h"

@@ -8,7 +8,6 @@
 
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
-#include "shell/dmpas.h"
 
 namespace czyw {
 
@@ -56,8 +55,11 @@ std::optional<QString> ParseIndicatorFrame(const unsigned char* weight, int coun
   } else if (block.StoreFormat == 1) {
     // Packed BCD, least significant byte first on the wire: the third, second and first
     // byte as two hexadecimal digits each.
+    // A nibble above 9 is no decimal digit but damage: as a hexadecimal digit it could read
+    // as a number still ("12E3" is 12000).
     static const char hex[] = "0123456789ABCDEF";
     for (int i = std::min(count, 3) - 1; i >= 0; --i) {
+      if ((weight[i] >> 4) > 9 || (weight[i] & 0x0F) > 9) return std::nullopt;
       text += QLatin1Char(hex[weight[i] >> 4]);
       text += QLatin1Char(hex[weight[i] & 0x0F]);
     }
@@ -97,7 +99,60 @@ std::optional<QString> FrameWeight(const char* frame, const TPortBlock& block, i
   return ParseIndicatorFrame(reinterpret_cast<const unsigned char*>(frame) + 1 + block.SpaceNumber, block.ValidNumber,
                              block, decimals);
 }
+
+// The bytes that end a frame and stay the same from frame to frame: ETX, CR, LF.
+bool IsFixedByte(char c) { return c == '\x03' || c == '\r' || c == '\n'; }
+
+// The fixed bytes that end a tail (of a Shape's `fixed`).
+QByteArray FixedEnd(const QByteArray& fixed) {
+  qsizetype end = fixed.size();
+  while (end > 0 && fixed[end - 1] != '\0') --end;
+  return fixed.mid(end);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The two characters at `head + checkAt` of the frame at `frame` are the exclusive-or of its
+// bytes between the marker and them, as two hexadecimal digits.
+bool CheckMatches(const char* frame, qsizetype head, int checkAt) {
+  const qsizetype at = head + checkAt;
+  const int high = HexDigit(frame[at]), low = HexDigit(frame[at + 1]);
+  if (high < 0 || low < 0) return false;
+  unsigned char x = 0;
+  for (qsizetype i = 1; i < at; ++i) x ^= static_cast<unsigned char>(frame[i]);
+  return x == (high << 4 | low);
+}
 }  // namespace
+
+IndicatorFrameReader::Shape IndicatorFrameReader::ShapeOf(const char* frame, qsizetype size, const TPortBlock& block) {
+  const qsizetype head = HeadLength(block);
+  Shape shape;
+  shape.tail = int(size - head);
+  shape.fixed = QByteArray(shape.tail, '\0');
+  for (int i = 0; i < shape.tail; ++i)
+    if (IsFixedByte(frame[head + i])) shape.fixed[i] = frame[head + i];
+  // The check characters of an ASCII frame stand before the fixed bytes that end its tail; a
+  // tail without such an end has none.
+  const int end = shape.tail - int(FixedEnd(shape.fixed).size());
+  if (block.StoreFormat == 0 && end >= 2 && end < shape.tail) {
+    shape.checkAt = end - 2;
+    shape.checked = CheckMatches(frame, head, shape.checkAt);
+  }
+  return shape;
+}
+
+bool IndicatorFrameReader::Carries(const char* frame, qsizetype size, const TPortBlock& block) const {
+  const qsizetype head = HeadLength(block);
+  if (size - head != learned_) return false;
+  for (int i = 0; i < learned_; ++i)
+    if (learnedShape_.fixed[i] != '\0' && frame[head + i] != learnedShape_.fixed[i]) return false;
+  return !learnedShape_.checked || CheckMatches(frame, head, learnedShape_.checkAt);
+}
 
 bool IndicatorFrameReader::MarkerMayBeData(const TPortBlock& block) {
   return block.StoreFormat != 0 || MayBeInWeight(char(block.StartTag));
@@ -106,8 +161,9 @@ bool IndicatorFrameReader::MarkerMayBeData(const TPortBlock& block) {
 void IndicatorFrameReader::Clear() { *this = IndicatorFrameReader(); }
 
 void IndicatorFrameReader::Fail(const TPortBlock& block, qsizetype start, qsizetype end, bool ambiguous) {
-  previous_ = -1;  // a length is learned from frames in a row
+  previous_ = Shape();  // a tail is learned from frames in a row
   other_ = -1;
+  otherShape_ = Shape();
   otherInRow_ = 0;
   ambiguous_ = ambiguous;
   // A byte lost leaves a frame one byte short, or two frames as one less a byte, or (where
@@ -134,20 +190,28 @@ void IndicatorFrameReader::Fail(const TPortBlock& block, qsizetype start, qsizet
 IndicatorFrameReader::Verdict IndicatorFrameReader::Relearn(const TPortBlock& block, qsizetype start, qsizetype end,
                                                             bool sure) {
   if (!sure) return Fail(block, start, end), Verdict::Failed;
-  const int tail = int(end - start - HeadLength(block));
-  const int inRow = tail == other_ ? otherInRow_ + 1 : 1;
+  const Shape shape = ShapeOf(pending_.constData() + start, end - start, block);
+  const int inRow = shape == otherShape_ ? otherInRow_ + 1 : 1;
   // One byte shorter is also what a byte lost at the same place of frame after frame looks
   // like (a receiver that overruns at a fixed point), and a byte lost among the weight bytes
-  // pulls a tail byte into the weight: such frames fail until many in a row say the frame
-  // has changed. Otherwise the first may be one damaged frame (a failure), the second with
-  // the same tail is learning and the third teaches the length.
-  const bool lostByteShape = tail == learned_ - 1;
-  const int needed = lostByteShape ? kRelearnShorterByOne : kRelearn;
-  if (inRow == 1 || (lostByteShape && inRow < needed)) Fail(block, start, end);
-  other_ = tail;
+  // pulls a tail byte into the weight; one byte longer is a stray byte after each (a tail of
+  // one byte more would also let a start byte doubled before a frame alone between quiets
+  // read as a frame); the learned length is what a byte changed, or one lost and another
+  // added, leaves; a tail without the check characters or the fixed end the line has shown
+  // is damaged. Such frames fail until many in a row say the frame has changed; the clean
+  // frames after a few of them are read at once. Otherwise the first may be one damaged
+  // frame (a failure), the second with the same tail is learning and the third teaches it.
+  const bool keepsShown =
+      (!learnedShape_.checked || shape.checked) && shape.fixed.endsWith(FixedEnd(learnedShape_.fixed));
+  const bool damageShape = std::abs(shape.tail - learned_) <= 1 || !keepsShown;
+  const int needed = damageShape ? kRelearnDamageShape : kRelearn;
+  if (inRow == 1 || (damageShape && inRow < needed)) Fail(block, start, end);
+  other_ = shape.tail;
+  otherShape_ = shape;
   otherInRow_ = inRow;
-  if (inRow < needed) return inRow == 1 || lostByteShape ? Verdict::Failed : Verdict::Learning;
-  learned_ = tail;
+  if (inRow < needed) return inRow == 1 || damageShape ? Verdict::Failed : Verdict::Learning;
+  learned_ = shape.tail;
+  learnedShape_ = shape;
   return Verdict::Reading;
 }
 
@@ -168,10 +232,17 @@ IndicatorFrameReader::Others IndicatorFrameReader::OtherBoundary(qsizetype start
       return Others::None;
     if (at + length < size && bytes[at + length] != marker) return Others::None;
     if (at + head <= size && !FrameWeight(bytes + at, block, decimals)) return Others::None;
+    if (at + length <= size && !Carries(bytes + at, length, block)) return Others::None;
     return at + length >= size ? Others::Wait : Others::Fit;
   };
   const char* first = MarkerInHead(bytes + start, block);
-  if (!first) return Others::None;
+  // The marker that ends the frame may be a digit of its own moved there by a byte doubled
+  // or stray (02 95 34 34 02 for 234.95 = 02 95 34 02): the frame counts only when that
+  // marker begins a frame's skipped and weight bytes, or the quiet follows the frame.
+  if (!first) {
+    if (!nextToo || start + length >= size || start + length + head <= size) return Others::None;
+    return atQuiet ? Others::Fit : Others::Wait;
+  }
   Others result = Others::None;
   for (qsizetype other = first - bytes; other < start + head; ++other) {
     if (bytes[other] != marker) continue;
@@ -204,25 +275,40 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   const std::optional<QString> text = FrameWeight(pending_.constData() + start, block, decimals);
   if (!text) return Fail(block, start, end), Verdict::Failed;
   // A frame teaches a length only where its boundary is sure: where the marker may be data,
-  // alone between quiets or with no marker among its skipped and weight bytes. A frame read
-  // from the wrong boundary holds the true marker there, or ends at it with a shorter tail,
-  // and the frame after it is on the true boundary: two such frames with one tail never
-  // come in a row.
-  const bool sure = alone || !MarkerMayBeData(block) || !MarkerInHead(pending_.constData() + start, block);
+  // with no marker among its skipped and weight bytes, or alone between quiets with none
+  // there that begins a frame of its own (02 02 21 51 11 0D alone: a start byte doubled
+  // before 1151.21 and CR, or 5121.02 with two tail bytes?). A frame read from the wrong
+  // boundary holds the true marker there, or ends at it with a shorter tail, and the frame
+  // after it is on the true boundary: two such frames with one tail never come in a row.
+  const char* marker = MarkerInHead(pending_.constData() + start, block);
+  bool sure = !MarkerMayBeData(block) || !marker;
+  if (!sure && alone) {
+    sure = true;
+    for (const char* m = marker; m && m < pending_.constData() + start + head; ++m)
+      if (*m == char(block.StartTag) && pending_.constData() + end - m >= head && FrameWeight(m, block, decimals))
+        sure = false;
+  }
+  const char* frame = pending_.constData() + start;
   if (learned_ < 0) {
-    // Learning: a frame proves the length only with the one before it.
+    // Learning: a frame proves its tail only with the one before it.
     if (!sure) {
-      previous_ = -1;
+      previous_ = Shape();
       ambiguous_ = true;
       return Verdict::Learning;
     }
-    if (tail != previous_) {
-      previous_ = int(tail);
+    const Shape shape = ShapeOf(frame, size, block);
+    if (shape != previous_) {
+      previous_ = shape;
       return Verdict::Learning;
     }
     learned_ = int(tail);
-  } else if (tail != learned_) {
-    const Verdict verdict = Relearn(block, start, end, sure);
+    learnedShape_ = shape;
+  } else if (!Carries(frame, size, block)) {
+    // A frame teaches anew only where no marker stands among its skipped and weight bytes,
+    // alone between quiets or not: a start byte doubled before the frame looks the same as
+    // a stray byte after a frame of digits that begin with the marker (02 02 21 43 00).
+    const Verdict verdict =
+        Relearn(block, start, end, !MarkerMayBeData(block) || !MarkerInHead(frame, block));
     if (verdict != Verdict::Reading) return verdict;
   }
   // Where the marker may be data, a frame alone between quiets is on its boundary; any
@@ -236,6 +322,7 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   }
   failures_ = 0;
   other_ = -1;
+  otherShape_ = Shape();
   otherInRow_ = 0;
   out << *text;
   return Verdict::Reading;

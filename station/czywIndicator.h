@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "platform/serial/Comm.h"
-#include "shell/dmpas.h"
+#include "platform/serial/PortBlock.h"
 
 namespace czyw {
 
@@ -26,25 +26,38 @@ constexpr int kGarbledMs = 300;
 // One indicator's frames, read from its byte stream. Bytes are appended as they arrive,
 // in any split. A frame is the start marker (StartTag), SpaceNumber skipped bytes,
 // ValidNumber weight bytes and a tail: the bytes after the weight bytes up to the next
-// marker, or up to a quiet on the line. A frame is whole only when its tail has the length
-// of the indicator's other frames: a byte lost or added on the line changes it. The length
-// is learned from the stream: until two frames in a row have the same tail, no frame is a
-// reading. Bytes before a marker are dropped.
+// marker, or up to a quiet on the line. A frame counts only with everything the indicator's
+// other frames have shown it carries; when unsure, no reading. The reader learns from the
+// stream, from two frames in a row with the same tail (until then no frame is a reading):
+// - the tail's length: a byte lost or added on the line changes it;
+// - the tail's fixed bytes (ETX, CR, LF) at their places;
+// - in ASCII frames whose tail ends in fixed bytes, whether the two characters before them
+//   are check characters: the exclusive-or of the frame's bytes between the marker and them,
+//   as two hexadecimal digits. Where they match they are required from then on, so a frame
+//   with a changed byte is damaged; a line whose check characters do not match is read
+//   without them (ReadsWithoutCheck).
+// A frame that fails any of these is no reading. Bytes before a marker are dropped.
 //
 // A marker inside the skipped and weight bytes: of an ASCII frame (unless the marker is a
 // character a weight is written with) it cuts the frame short and begins the next one; in
 // packed-BCD digits it is data, so the tail is looked for only after the weight bytes.
 // A frame that fails (cut short, too short before a quiet, no number, a tail of another
-// length) is no reading; the next frame begins at the marker that ended it.
+// shape) is no reading; the next frame begins at the marker that ended it.
 //
-// The length learned is not for good: frames that fail only by their tail, all with one
-// other tail, kRelearn in a row and each with its boundary as sure as a learning frame's,
-// teach the new length (the last of them is a reading): a length learned from damaged input
-// (noise after every frame) gives way to the clean frames after it, and an indicator set to
+// What is learned is not for good: frames that fail only by their tail, all with one other
+// tail, kRelearn in a row and each with a sure boundary (where the marker may be data, no
+// marker among its skipped and weight bytes, even alone between quiets: a start byte doubled,
+// 02 02 21 43 00, must not teach a tail of one byte that reads 4321.02), teach the new tail
+// (the last of them is a reading): a tail learned from damaged input (noise
+// after every frame) gives way to the clean frames after it, and an indicator set to
 // another frame is followed. The first of them is a failure, the second is not counted (it
-// is learning). A tail one byte shorter than the learned one is what a byte lost at the same
-// place of each frame looks like: those frames all fail, and only kRelearnShorterByOne in a
-// row teach it.
+// is learning). A tail that looks like damage needs kRelearnDamageShape in a row, and those
+// frames all fail: one byte shorter or longer than the learned one (a byte lost at the same
+// place of each frame, a stray byte after each), of the learned length (a byte changed, or
+// one lost and another added), or
+// one without what the line has shown it carries (its check characters, the fixed bytes
+// that end its tail): the clean frames after a few frames each followed by an extra byte
+// are read at once.
 //
 // Failures are counted in frames, but a lost byte counts once: it leaves its frame a byte
 // short (or two frames as one less a byte), and the reader may then read a frame from inside
@@ -70,10 +83,9 @@ class IndicatorFrameReader {
   // The longest tail.
   static constexpr int kMaxTail = 256;
   // Whole frames in a row, all with one tail other than the learned one, that teach it
-  // anew; where that tail is one byte shorter (a byte lost at the same place each time?),
-  // more.
+  // anew; where that tail looks like damage (see above), more.
   static constexpr int kRelearn = 3;
-  static constexpr int kRelearnShorterByOne = 8;
+  static constexpr int kRelearnDamageShape = 8;
 
   // True where the marker's value may stand among a frame's skipped or weight bytes (packed
   // BCD, or a marker that is a character a weight is written with): such frames need the
@@ -93,6 +105,9 @@ class IndicatorFrameReader {
   qsizetype Pending() const { return pending_.size(); }
   // The tail length learned, -1 while it is not.
   int TailLength() const { return learned_; }
+  // The frames learned have room for check characters that do not match: they are read
+  // without them.
+  bool ReadsWithoutCheck() const { return learned_ >= 0 && learnedShape_.checkAt >= 0 && !learnedShape_.checked; }
   // Frames that failed since the last reading (a lost byte counts once, see above).
   int FailuresInRow() const { return failures_; }
   // The last frame that failed, or that could not teach the length, stood where more than
@@ -101,6 +116,21 @@ class IndicatorFrameReader {
 
  private:
   enum class Verdict { Reading, Learning, Failed, Wait };
+  // What a frame's tail shows: its length, its fixed bytes and its check characters.
+  struct Shape {
+    int tail = -1;
+    QByteArray fixed;      // per tail byte: the fixed byte there (ETX, CR, LF), or 0
+    int checkAt = -1;      // the place of the check characters in the tail; -1: no room
+    bool checked = false;  // they match
+    bool operator==(const Shape& other) const {
+      return tail == other.tail && fixed == other.fixed && checkAt == other.checkAt && checked == other.checked;
+    }
+    bool operator!=(const Shape& other) const { return !(*this == other); }
+  };
+  static Shape ShapeOf(const char* frame, qsizetype size, const TPortBlock& block);
+  // The frame of `size` bytes at `frame` carries all the learned shape requires: its tail's
+  // length, its fixed bytes, and its check characters where the line carries them.
+  bool Carries(const char* frame, qsizetype size, const TPortBlock& block) const;
   // Judges the frames held, in order, while their ends (and where needed the bytes that
   // decide their boundary) are there; `atQuiet`: no more bytes come before a quiet.
   void Process(const TPortBlock& block, int decimals, bool atQuiet, QStringList& out);
@@ -124,8 +154,10 @@ class IndicatorFrameReader {
   bool quietSeen_ = false;  // a quiet came and no bytes since
   bool afterQuiet_ = false;  // pending_'s first byte, a marker, was the first after a quiet
   int learned_ = -1;        // the tail length of a whole frame
-  int previous_ = -1;       // while learning: the tail of the frame before
+  Shape learnedShape_;      // all of its tail that is learned
+  Shape previous_;          // while learning: the tail of the frame before
   int other_ = -1;          // another tail than the learned one, of the frames just failed
+  Shape otherShape_;        // all of it
   int otherInRow_ = 0;      // frames in a row with that tail and a sure boundary
   int failures_ = 0;
   qint64 counted_ = 0;      // where the failed frame last counted began, in the stream

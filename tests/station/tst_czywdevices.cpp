@@ -31,6 +31,7 @@
 #include "station/ImageLamp.h"
 #include "station/czyw.h"
 #include "station/czywIndicator.h"
+#include "tests/support/DamagedFrames.h"
 #include "tests/support/FileLock.h"
 #include "tests/support/Outage.h"
 #include "tests/support/PseudoTerminal.h"
@@ -182,7 +183,7 @@ class TestCzywDevices : public QObject {
                           "openPorts", "boxCommands", "liveWeightThroughPort", "silence", "frameTiming",
                           "portNotOpened", "unattendedWithoutReading", "deviceGone", "stabilityThroughPort",
                           "typeTwoStation", "portReopened", "stabilityLabelAttended", "lostByteEveryTwentyFrames",
-                          "failureSpellsLoggedOncePerMinute", "noiseLearnedThenClean"});
+                          "failureSpellsLoggedOncePerMinute", "noiseLearnedThenClean", "uncheckedFramesLoggedOnce"});
   }
 
   void init() {
@@ -352,6 +353,19 @@ class TestCzywDevices : public QObject {
     QCOMPARE(Logged(logBefore, logged), 2);
   }
 
+  // Frames with room for check characters that never match are read without them, said once
+  // in the error log however often the reader learns the line anew.
+  void uncheckedFramesLoggedOnce() {
+    EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
+    const QString logBefore = ErrorLog();
+    for (int round = 0; round < 2; ++round) {
+      Indicator(1).ClearReader();
+      for (const char* weight : {"+001560", "+001570", "+001580"}) Feed1(Frame(weight) + "00\x03");
+      QCOMPARE(Display(1)->text(), QStringLiteral("15.80"));
+    }
+    QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表的数据帧不带校验字符")), 1);
+  }
+
   // Frames that keep failing take the weight off at once, whatever the line does: the
   // second failed frame in a row, or bytes for 300 ms (by the test clock) without a whole
   // frame; the note and the error log say why, and no silence is logged while bytes come.
@@ -429,26 +443,31 @@ class TestCzywDevices : public QObject {
 
   // One byte lost in every 20th frame, for a minute by the test clock (a frame every 13 ms,
   // the lost byte at every place in turn): the display keeps its weight all the time, never
-  // "---", and nothing goes to the error log.
+  // "---", and nothing goes to the error log. Frames with check characters and ETX too: those
+  // they carry are required, and a lost byte still costs no more.
   void lostByteEveryTwentyFrames_data() {
     QTest::addColumn<int>("indicator");
-    QTest::addColumn<bool>("bcd");
+    QTest::addColumn<QString>("format");  // "ascii" (no tail), "stx" (check characters and ETX) or "bcd"
     QTest::addColumn<QString>("quiets");  // after frame i: the port's word of a quiet where quiets[i % size] is 'q'
     QTest::addColumn<int>("base");        // the weights: base to base + 9 hundredths in turn
     QTest::addColumn<int>("hold");        // frames of each weight
-    QTest::newRow("ASCII back to back") << 1 << false << "-" << 4300 << 1;
-    QTest::newRow("ASCII, a pause after each, indicator 2") << 2 << false << "q" << 4300 << 1;
-    QTest::newRow("BCD, a quiet after each") << 1 << true << "q" << 4300 << 1;
-    QTest::newRow("BCD back to back") << 1 << true << "-" << 4300 << 1;
-    QTest::newRow("BCD, quiets now and then") << 1 << true << "q--qq--q--" << 4300 << 1;
+    QTest::newRow("ASCII back to back") << 1 << "ascii" << "-" << 4300 << 1;
+    QTest::newRow("ASCII, a pause after each, indicator 2") << 2 << "ascii" << "q" << 4300 << 1;
+    QTest::newRow("STX back to back") << 1 << "stx" << "-" << 4300 << 1;
+    QTest::newRow("STX, quiets now and then") << 1 << "stx" << "q--qq--q--" << 4300 << 1;
+    QTest::newRow("BCD, a quiet after each") << 1 << "bcd" << "q" << 4300 << 1;
+    QTest::newRow("BCD back to back") << 1 << "bcd" << "-" << 4300 << 1;
+    QTest::newRow("BCD, quiets now and then") << 1 << "bcd" << "q--qq--q--" << 4300 << 1;
     // 12.02 (02 02 12 00) held for ten frames: back to back its frames cannot be told apart,
     // a quiet now and then tells them apart again.
-    QTest::newRow("BCD, the marker among the digits, quiets now and then") << 1 << true << "q--qq--q--" << 1200 << 10;
+    QTest::newRow("BCD, the marker among the digits, quiets now and then")
+        << 1 << "bcd" << "q--qq--q--" << 1200 << 10;
   }
   void lostByteEveryTwentyFrames() {
     QFETCH(int, indicator);
-    QFETCH(bool, bcd);
+    QFETCH(QString, format);
     QFETCH(QString, quiets);
+    const bool bcd = format == "bcd";
     QFETCH(int, base);
     QFETCH(int, hold);
     EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
@@ -460,6 +479,7 @@ class TestCzywDevices : public QObject {
     Indicator(indicator).ClearReader();
     auto frame = [&](int i) {
       const int hundredths = base + i / hold % 10;
+      if (format == "stx") return damaged_frames::StxFrame(hundredths);
       if (!bcd) return WeightFrame(hundredths / 100.0);
       return QByteArray::fromHex(QByteArray::number(hundredths % 100).rightJustified(2, '0').prepend("02") +
                                  QByteArray::number(hundredths / 100).rightJustified(2, '0') + "00");

@@ -5,12 +5,14 @@
 #include <QtTest>
 #include <cstring>
 #include <optional>
+#include <random>
 
 #include "platform/serial/Comm.h"
 #include "platform/text/Convert.h"
-#include "shell/dmpas.h"
+#include "platform/serial/PortBlock.h"
 #include "station/IndicatorChannel.h"
 #include "station/czywIndicator.h"
+#include "tests/support/DamagedFrames.h"
 #include "tests/support/PseudoTerminal.h"
 
 Q_DECLARE_METATYPE(std::optional<TParity>)
@@ -165,6 +167,7 @@ class TestIndicator : public QObject {
                                                  << "   12.34";
     QTest::newRow("BCD: two bytes") << Bytes({2, 0x34, 0x12}) << Bcd(2) << 2 << "   12.34";
     QTest::newRow("BCD: not decimal is no reading") << Bytes({2, 0x3A, 0x12, 0x00}) << Bcd() << 2 << "";
+    QTest::newRow("BCD: no exponent from a nibble E") << Bytes({2, 0x05, 0xE0, 0x59}) << Bcd() << 2 << "";
     QTest::newRow("point: no division") << QByteArray("\x02" "012.34") << With(6) << 3 << "  12.340";
     QTest::newRow("reversed with point") << QByteArray("=06.5100") << Reversed('=') << 2 << "   15.60";
     QTest::newRow("negative") << QByteArray("\x02-001234") << ascii << 2 << "  -12.34";
@@ -411,8 +414,10 @@ class TestIndicator : public QObject {
     const QByteArray frame = BcdFrame(3550);
     czyw::IndicatorFrameReader reader;
     QCOMPARE(reader.Add(frame.repeated(3).constData(), frame.size() * 3, block, 2), QStringList{"   35.50"});
-    QCOMPARE(reader.Add(frame.constData(), 2, block, 2), QStringList{"   35.50"});  // ends the third
-    QCOMPARE(reader.Pending(), 2);
+    // The third waits for the next frame's weight bytes (its marker may be a digit of the
+    // third's), which do not come.
+    QCOMPARE(reader.Add(frame.constData(), 2, block, 2), QStringList());
+    QCOMPARE(reader.Pending(), 6);
     if (cleared) {
       reader.Clear();
       QCOMPARE(reader.Pending(), 0);
@@ -580,6 +585,166 @@ class TestIndicator : public QObject {
     QCOMPARE(readings, QStringList(8, after));
     QCOMPARE(reader.TailLength(), int(clean.size()) - head);
     QVERIFY(worst < 2);
+  }
+
+  // Damage that does more than lose one byte, among frames of one weight, then clean frames of
+  // another, back to back or with a quiet after each: every reading is a weight that was sent
+  // (the one before, then the one after), and the weight after is back within three clean
+  // frames (the first two may be lost).
+  void damage_data() {
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<QByteArray>("before");           // a clean frame of the weight before the damage
+    QTest::addColumn<QList<QByteArray>>("damage");    // the damaged frames
+    QTest::addColumn<QByteArray>("after");            // a clean frame of the weight after it
+    QTest::addColumn<bool>("quiets");                 // a quiet after every frame
+    auto row = [](const QString& name, const Format& format, const QByteArray& before, const QList<QByteArray>& damage,
+                  const QByteArray& after) {
+      for (bool quiets : {false, true})
+        QTest::newRow(qPrintable(name + (quiets ? ", a quiet after each" : ", back to back")))
+            << format << before << damage << after << quiets;
+    };
+    auto hex = [](char c) { return QStringLiteral("%1h").arg(int(uchar(c)), 2, 16, QLatin1Char('0')); };
+    // A byte lost and a stray one added in the same frame: the frame has the learned length;
+    // its tail or its check characters tell it damaged. (A byte moved, the stray one the
+    // same as the lost one, keeps the exclusive-or: no check sees it.)
+    const QByteArray stx = StxFrame("+001202");
+    for (int lost = 0; lost < stx.size(); ++lost) {
+      for (int at = lost; at < stx.size(); ++at) {
+        for (char stray : {'2', '5', '\x03'}) {
+          if (stray == stx[lost]) continue;
+          QByteArray damaged = Without(stx, lost);
+          damaged.insert(at, stray);
+          row(QStringLiteral("STX, byte %1 lost, %2 added at %3").arg(lost).arg(hex(stray)).arg(at), Format(), stx,
+              {damaged}, StxFrame("+001204"));
+        }
+      }
+    }
+    // One byte changed, the check characters of the frame as sent.
+    const QByteArray f4321 = StxFrame("+004321");
+    for (int at = 1; at < 9; ++at) {
+      QByteArray damaged = f4321;
+      damaged[at] = damaged[at] == '9' ? '8' : '9';
+      row(QStringLiteral("STX, byte %1 changed").arg(at), Format(), f4321, {damaged}, StxFrame("+004322"));
+    }
+    // A start byte doubled, once or in several frames in a row (02 02 21 43 00: 4321.02).
+    const QByteArray b4321 = BcdFrame(4321);
+    for (int times : {1, 2, 3, 5}) {
+      row(QStringLiteral("BCD, start byte doubled %1 times").arg(times), Bcd(), b4321,
+          QList<QByteArray>(times, "\x02" + b4321), BcdFrame(4322));
+    }
+    row("STX, start byte doubled 3 times", Format(), f4321, QList<QByteArray>(3, "\x02" + f4321), StxFrame("+004322"));
+    // Frames each followed by one extra byte.
+    for (char extra : {'5', '\x03', '\x02', '\r'})
+      row("STX, three frames each followed by " + hex(extra), Format(), f4321, QList<QByteArray>(3, f4321 + extra),
+          StxFrame("+004322"));
+    for (char extra : {'\x35', '\x00', '\x02', '\x43'})
+      row("BCD, three frames each followed by " + hex(extra), Bcd(), b4321, QList<QByteArray>(3, b4321 + extra),
+          BcdFrame(4322));
+  }
+  void damage() {
+    QFETCH(Format, format);
+    QFETCH(QByteArray, before);
+    QFETCH(QList<QByteArray>, damage);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, quiets);
+    const TPortBlock block = Block(format);
+    auto weight = [&](const QByteArray& frame) {
+      return *czyw::ParseIndicatorFrame(reinterpret_cast<const unsigned char*>(frame.constData()) + 1 +
+                                            format.spaceNumber,
+                                        format.validNumber, block, 2);
+    };
+    const QString first = weight(before), second = weight(after);
+    const int clean = 8;
+    QList<QByteArray> frames(6, before);
+    frames += damage;
+    frames += QList<QByteArray>(clean, after);
+    const QList<QByteArray> line = quiets ? frames : QList<QByteArray>{frames.join()};
+    for (PauseBy by : {PauseBy::Notice, PauseBy::NextBytes}) {
+      for (int piece : {0, 1, 3}) {
+        czyw::IndicatorFrameReader reader;
+        const QStringList got = ReadLine(reader, line, block, 2, piece, by);
+        const QString where = QStringLiteral("pieces of %1: %2").arg(piece).arg(got.join('|'));
+        const qsizetype firstAfter = got.indexOf(second);
+        QVERIFY2(got.count(first) + got.count(second) == got.size(), qPrintable("a weight never sent, " + where));
+        QVERIFY2(firstAfter < 0 || !got.mid(firstAfter).contains(first), qPrintable("out of order, " + where));
+        QVERIFY2(got.count(second) >= clean - 2, qPrintable("back too late, " + where));
+      }
+    }
+  }
+
+  // Lines whose frames carry no check characters, or ones that do not match, are read
+  // without them (ReadsWithoutCheck where the tail has room for them). Check characters that
+  // match by chance while the reader learns the line (a steady weight whose frames end in the
+  // digits of its exclusive-or) give way once frames of the learned length keep failing
+  // only by them.
+  void withoutCheck_data() {
+    QTest::addColumn<QList<QByteArray>>("frames");  // back to back
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("unchecked");
+    const QList<QByteArray> weights{"+001560", "+001570", "+027300", "-000010", "+001560"};
+    const QStringList read{"   15.70", "  273.00", "   -0.10", "   15.60"};
+    auto line = [&](const QByteArray& tail) {
+      QList<QByteArray> frames;
+      for (const QByteArray& w : weights) frames << "\x02" + w + tail;
+      return frames;
+    };
+    QTest::newRow("check characters that never match") << line("200\x03") << read << true;
+    QTest::newRow("a unit and CR LF") << line(" kg\r\n") << read << true;
+    QTest::newRow("CR LF only") << line("\r\n") << read << false;
+    QTest::newRow("one byte") << line("2") << read << false;
+    // The exclusive-or of "+001234" is 2Fh, that of "+001570" is not.
+    QList<QByteArray> chance(3, "\x02+0012342F\x03");
+    chance += QList<QByteArray>(10, "\x02+0015702F\x03");
+    QStringList readings(2, "   12.34");
+    readings += QStringList(10 - czyw::IndicatorFrameReader::kRelearnDamageShape + 1, "   15.70");
+    QTest::newRow("matching by chance at first") << chance << readings << true;
+  }
+  void withoutCheck() {
+    QFETCH(QList<QByteArray>, frames);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, unchecked);
+    const TPortBlock block = Block(Format());
+    const QString wrong = CheckLine({frames.join()}, block, 2, expected);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    czyw::IndicatorFrameReader reader;
+    ReadLine(reader, {frames.join()}, block, 2);
+    QCOMPARE(reader.ReadsWithoutCheck(), unchecked);
+  }
+
+  // Seeded lines of frames with bytes lost, stray, doubled and changed on the way, both
+  // formats, back to back or with quiets, read in pieces of random lengths with the pauses told
+  // either way: every reading is a weight that was sent, in the order sent.
+  void framesProperty() {
+    const quint32 seed = 20240613;
+    std::mt19937 random(seed);
+    auto draw = [&](quint32 below) { return quint32(random() % below); };
+    const int lines = 3000;
+    qsizetype readings = 0;
+    int damaged = 0;
+    for (int n = 0; n < lines; ++n) {
+      const damaged_frames::Line line = damaged_frames::Make(draw, 120);
+      damaged += line.damaged;
+      const int piece = int(draw(20));
+      const PauseBy by = draw(2) ? PauseBy::Notice : PauseBy::NextBytes;
+      czyw::IndicatorFrameReader reader;
+      const QStringList got = ReadLine(reader, line.segments, line.block, 2, piece, by);
+      QString wrong;
+      if (!damaged_frames::InOrderSent(got, line.sent, &wrong)) {
+        QStringList bytes;
+        for (const QByteArray& segment : line.segments) bytes << QString::fromLatin1(segment.toHex(' '));
+        QFAIL(qPrintable(QStringLiteral("line %1 (format %2): %3 was not sent after the readings before it: %4\n%5")
+                             .arg(n)
+                             .arg(int(line.format))
+                             .arg(wrong, got.join('|'), bytes.join(QStringLiteral(" | quiet | ")))));
+      }
+      readings += got.size();
+    }
+    qInfo().noquote() << QStringLiteral("frame property, seed %1: %2 lines of 120 frames, %3 damaged frames, %4 "
+                                        "readings checked")
+                             .arg(seed)
+                             .arg(lines)
+                             .arg(damaged)
+                             .arg(readings);
   }
 
   // A pause ends a frame when it lasts the port's TimeOut, and at least 20 ms.

@@ -1,0 +1,181 @@
+#pragma once
+// Lines of weighing-indicator frames damaged on the way (bytes lost, stray, doubled and
+// changed), with the weights they were sent with: the frame reader's property is that every
+// reading is one of those weights, in the order sent. Header-only, for a seeded test and the
+// frame fuzz target alike: the choices come from the caller's `Draw` (a seeded generator, or
+// the fuzzer's bytes).
+//
+// What no reader can see is left out. A packed-BCD frame carries no check, so a changed digit
+// is a weight like any other: BCD lines change only the marker and the tail. Packed-BCD
+// frames whose digits hold the marker's value (2.02, 202.00: 02 02 00 00) are told apart
+// only by the quiets between them: back to back, a byte doubled or lost among them can leave
+// bytes that read as whole frames of another weight (02 45 40 40 | 02 02 45 40 | ..., or
+// 02 02 16 16 13 0D for 1316.02 and CR: 02 16 16 13 0D), so only a BCD line with a quiet
+// after each frame sends them.
+// Damage comes one
+// frame at a time, two clean frames after each damaged one and three before the first,
+// except in bursts of three frames each followed by one extra byte, or each with its start
+// byte doubled (their weights intact): frames damaged alike many in a row, or every other
+// frame (each losing its marker, so that it joins the frame before), look like an indicator
+// that has changed its frame, and the first frames teach the reader the line.
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+#include <algorithm>
+
+#include "platform/serial/PortBlock.h"
+#include "station/czywIndicator.h"
+
+namespace damaged_frames {
+
+enum class Format { Stx, Bcd, BcdWithCr };
+enum class Quiets { None, AfterEach, NowAndThen };
+
+struct Line {
+  Format format = Format::Stx;
+  TPortBlock block;
+  QList<QByteArray> segments;  // a quiet between two and after the last
+  QStringList sent;            // the weight of every frame, in order
+  int damaged = 0;             // frames damaged
+};
+
+// A frame of an indicator sending the frame as the XK3190-A9 does: STX, sign, six digits, the
+// point's place, the exclusive-or of those eight bytes as two hexadecimal digits, ETX.
+inline QByteArray StxFrame(int hundredths) {
+  const QByteArray body = '+' + QByteArray::number(hundredths).rightJustified(6, '0') + '2';
+  int x = 0;
+  for (char c : body) x ^= static_cast<unsigned char>(c);
+  static const char hex[] = "0123456789ABCDEF";
+  return '\x02' + body + hex[x >> 4] + hex[x & 15] + '\x03';
+}
+
+// A packed-BCD frame: marker 02h, three weight bytes, least significant first.
+inline QByteArray BcdFrame(int hundredths) {
+  QByteArray f("\x02");
+  for (int i = 0; i < 3; ++i, hundredths /= 100) {
+    const int two = hundredths % 100;
+    f += char((two / 10) << 4 | two % 10);
+  }
+  return f;
+}
+
+inline TPortBlock BlockOf(Format format) {
+  TPortBlock b;
+  b.StartTag = 2;
+  b.Serial = true;
+  b.TimeOut = QStringLiteral("20");
+  b.StoreFormat = format == Format::Stx ? 0 : 1;
+  b.ValidNumber = format == Format::Stx ? 7 : 3;
+  return b;
+}
+
+// `draw(n)` gives a number below n. `frames`: how many the line sends.
+// Clean frames after each damaged one (or burst), and at the start.
+constexpr int kCleanAfterDamage = 2;
+constexpr int kCleanFirst = 3;
+
+// The weight's packed-BCD digits hold the marker's value 02h.
+inline bool HoldsMarker(int hundredths) {
+  for (int i = 0; i < 3; ++i, hundredths /= 100)
+    if (hundredths % 100 == 2) return true;
+  return false;
+}
+
+template <typename Draw>
+Line Make(Draw&& draw, int frames) {
+  Line line;
+  line.format = Format(draw(3));
+  const Quiets quiets = Quiets(draw(3));
+  line.block = BlockOf(line.format);
+  const int decimals = 2;
+  int weight = int(draw(1000000));
+  QByteArray segment;
+  int burst = 0;               // frames of a burst still to come
+  int burstKind = 0;           // 0: an extra byte after each, 1: the start byte doubled
+  int clean = 0;               // clean frames still to come before the next damage
+  for (int i = 0; i < frames; ++i) {
+    // Mostly a steady weight, now and then another, near or anywhere.
+    switch (draw(16)) {
+      case 0: weight = int(draw(1000000)); break;
+      case 1: case 2: weight = std::max(0, std::min(999999, weight + int(draw(1001)) - 500)); break;
+      default: break;
+    }
+    // Frames whose digits hold the marker are told apart by the quiets.
+    while (line.format != Format::Stx && quiets != Quiets::AfterEach && HoldsMarker(weight))
+      weight = (weight + 1) % 1000000;
+    QByteArray frame = line.format == Format::Stx ? StxFrame(weight) : BcdFrame(weight);
+    if (line.format == Format::BcdWithCr) frame += '\r';
+    line.sent << *czyw::ParseIndicatorFrame(reinterpret_cast<const unsigned char*>(frame.constData()) + 1,
+                                            line.block.ValidNumber, line.block, decimals);
+    bool damaged = false;
+    if (burst > 0) {
+      --burst;
+      damaged = true;
+      if (burstKind == 0)
+        frame += char(draw(256));
+      else
+        frame.prepend(frame[0]);
+    } else if (i < kCleanFirst) {
+    } else if (clean > 0) {
+      --clean;
+    } else if (draw(16) == 0) {
+      damaged = true;
+      const int size = int(frame.size());
+      switch (draw(5)) {
+        case 0:  // a byte lost
+          frame.remove(int(draw(size)), 1);
+          break;
+        case 1:  // a stray byte, after the frame too
+          frame.insert(int(draw(size + 1)), char(draw(256)));
+          break;
+        case 2: {  // a byte doubled
+          const int at = int(draw(size));
+          frame.insert(at, frame[at]);
+          break;
+        }
+        case 3: {  // a byte changed: where a BCD frame has no check, only its marker and tail
+          const int head = 1 + line.block.ValidNumber;
+          int at = int(draw(size));
+          if (line.format != Format::Stx && at > 0 && at < head) at = size > head ? head : 0;
+          frame[at] = char(static_cast<unsigned char>(frame[at]) ^ (1 + draw(255)));
+          break;
+        }
+        default:  // a burst begins
+          burst = 2;
+          burstKind = int(draw(2));
+          if (burstKind == 0)
+            frame += char(draw(256));
+          else
+            frame.prepend(frame[0]);
+          break;
+      }
+    }
+    line.damaged += damaged ? 1 : 0;
+    if (damaged && burst == 0) clean = kCleanAfterDamage;
+    segment += frame;
+    const bool quiet = quiets == Quiets::AfterEach || (quiets == Quiets::NowAndThen && draw(3) == 0);
+    if (quiet) {
+      line.segments << segment;
+      segment.clear();
+    }
+  }
+  if (!segment.isEmpty()) line.segments << segment;
+  return line;
+}
+
+// Whether `readings` are weights of `sent`, in the order sent (a later frame's each); on
+// failure `*wrong` names the first that is not.
+inline bool InOrderSent(const QStringList& readings, const QStringList& sent, QString* wrong) {
+  qsizetype next = 0;
+  for (const QString& reading : readings) {
+    next = sent.indexOf(reading, next);
+    if (next < 0) {
+      if (wrong) *wrong = reading;
+      return false;
+    }
+    ++next;
+  }
+  return true;
+}
+
+}  // namespace damaged_frames
