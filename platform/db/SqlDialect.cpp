@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -814,6 +815,35 @@ class SizeReader {
     SkipCasts(i, to);
     return v;
   }
+  // What the number and the text readers take alike at i: a part in parentheses or a cast's
+  // operand (read by `inner`), a call running past `to` (unbounded), or else a call, whose
+  // name comes back with its arguments opening at *open; i is moved past what was read.
+  template <typename Inner>
+  std::variant<double, QString> Enclosed(int& i, int to, int* open, Inner inner) const {
+    if (IsPunct(i, '(')) {
+      const int close = closing_[size_t(i)];
+      if (close >= to) {
+        i = to;
+        return kUnbounded;
+      }
+      const double v = inner(i + 1, close);
+      i = close + 1;
+      return v;
+    }
+    const QString name = CallName(i, to);
+    *open = i + 1;
+    if (name.isEmpty() || closing_[size_t(*open)] >= to) {
+      i = to;
+      return kUnbounded;
+    }
+    i = closing_[size_t(*open)] + 1;
+    if (name == QLatin1String("cast")) {
+      const int as = CastEnd(*open);
+      return as < 0 ? kUnbounded : inner(*open + 1, as);
+    }
+    return name;
+  }
+
   double Primary(int& i, int to) const {
     if (i >= to) return kUnbounded;
     int last = i;
@@ -821,27 +851,10 @@ class SizeReader {
       i = last + 1;
       return *v;
     }
-    if (IsPunct(i, '(')) {
-      const int close = closing_[size_t(i)];
-      if (close >= to) {
-        i = to;
-        return kUnbounded;
-      }
-      const double v = Number(i + 1, close);
-      i = close + 1;
-      return v;
-    }
-    const QString name = CallName(i, to);
-    const int open = i + 1;
-    if (name.isEmpty() || closing_[size_t(open)] >= to) {
-      i = to;
-      return kUnbounded;
-    }
-    i = closing_[size_t(open)] + 1;
-    if (name == QLatin1String("cast")) {
-      const int as = CastEnd(open);
-      return as < 0 ? kUnbounded : Number(open + 1, as);
-    }
+    int open = 0;
+    const auto head = Enclosed(i, to, &open, [this](int from, int upto) { return Number(from, upto); });
+    if (const double* v = std::get_if<double>(&head)) return *v;
+    const QString& name = std::get<QString>(head);
     const auto args = Arguments(open);
     std::vector<double> values;
     for (const auto& a : args) values.push_back(Number(a.first, a.second));
@@ -904,27 +917,10 @@ class SizeReader {
       i = last + 1;
       return n;
     }
-    if (IsPunct(i, '(')) {
-      const int close = closing_[size_t(i)];
-      if (close >= to) {
-        i = to;
-        return kUnbounded;
-      }
-      const double v = Text(i + 1, close);
-      i = close + 1;
-      return v;
-    }
-    const QString name = CallName(i, to);
-    const int open = i + 1;
-    if (name.isEmpty() || closing_[size_t(open)] >= to) {
-      i = to;
-      return kUnbounded;
-    }
-    i = closing_[size_t(open)] + 1;
-    if (name == QLatin1String("cast")) {
-      const int as = CastEnd(open);
-      return as < 0 ? kUnbounded : Text(open + 1, as);
-    }
+    int open = 0;
+    const auto head = Enclosed(i, to, &open, [this](int from, int upto) { return Text(from, upto); });
+    if (const double* v = std::get_if<double>(&head)) return *v;
+    const QString& name = std::get<QString>(head);
     const auto args = Arguments(open);
     if (args.empty()) return kUnbounded;
     const auto text = [this, &args](size_t a) { return a < args.size() ? Text(args[a].first, args[a].second) : 0.0; };

@@ -128,6 +128,17 @@ class TstRecordBrowser : public QObject {
     return fx.Scalar(QStringLiteral("select %1 from DICT_CZJL where bdh='%2'").arg(column, ticket));
   }
 
+  // The shipped layout of N1's detail report into Report/.
+  bool SaveShippedDetailLayout() {
+    QDir().mkpath(fx.Path(QStringLiteral("Report")));
+    for (const DefaultReport& d : DefaultReports())
+      if (d.fileName == QStringLiteral("车号--毛皮净称重记录明细报表.rls")) {
+        Report r;
+        r.Template() = d.layout;
+        return r.SaveToFile(fx.Path(QStringLiteral("Report/") + d.fileName));
+      }
+    return false;
+  }
  private slots:
   void init() {
     if (!fx.Init()) return;
@@ -885,13 +896,7 @@ class TstRecordBrowser : public QObject {
   // N1 with the shipped layout: nine-digit totals print whole, inside their cells, on the
   // page and in the PDF.
   void gridReportTotals() {
-    QDir().mkpath(fx.Path(QStringLiteral("Report")));
-    for (const DefaultReport& d : DefaultReports())
-      if (d.fileName == QStringLiteral("车号--毛皮净称重记录明细报表.rls")) {
-        Report r;
-        r.Template() = d.layout;
-        QVERIFY(r.SaveToFile(fx.Path(QStringLiteral("Report/") + d.fileName)));
-      }
+    QVERIFY(SaveShippedDetailLayout());
     Record(QStringLiteral("T8"), QStringLiteral("粤C8"), QStringLiteral("300000000"), QStringLiteral("150000000"),
            QStringLiteral("是"));
     Record(QStringLiteral("T9"), QStringLiteral("粤C9"), QStringLiteral("212345678.5"), QStringLiteral("100000000.25"),
@@ -915,13 +920,7 @@ class TstRecordBrowser : public QObject {
   // the window's events handled meanwhile); 取消 there opens no preview, leaves the list on its
   // record and the window taking input; the next N1 previews every record.
   void gridReportPreparationCancelled() {
-    QDir().mkpath(fx.Path(QStringLiteral("Report")));
-    for (const DefaultReport& d : DefaultReports())
-      if (d.fileName == QStringLiteral("车号--毛皮净称重记录明细报表.rls")) {
-        Report r;
-        r.Template() = d.layout;
-        QVERIFY(r.SaveToFile(fx.Path(QStringLiteral("Report/") + d.fileName)));
-      }
+    QVERIFY(SaveShippedDetailLayout());
     fx.Exec(QStringLiteral("insert into DICT_CZJL (czrq, czsj1, bdh, ch, mz, pz, jz, sfwc) "
                            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
                            "select '%1', '%1 10:00:00', 'M' || i, '粤M' || i, 30, 10, 20, '是' from n")

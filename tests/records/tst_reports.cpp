@@ -115,6 +115,33 @@ class TstReports : public QObject {
     QCOMPARE(fx.Boxes().Texts().size(), 5);
   }
 
+  // Runs the statement as report 条件 through the dialog (the month dialog Tfmlj_ybcx or the
+  // criteria dialog Tfmzhacx_fz) over five records: today (2026-12-13) the complete B1 to B3,
+  // B4 of last month and the incomplete B5. The query the dialog opened.
+  Query* RunThroughDialog(TF_Main& f, const QString& sql, const QString& dialog) {
+    Record("2026-12-13", "沪A1", 30, true, "B1");
+    Record("2026-12-13", "沪A1", 35, true, "B2");
+    Record("2026-12-13", "沪A2", 40, true, "B3");
+    Record("2026-11-02", "沪A3", 50, true, "B4");
+    Record("2026-12-13", "沪A3", 50, false, "B5");
+    Define("条件", dialog == "Tfmlj_ybcx" ? "2" : "1", sql);
+    QDir().mkpath(fx.Path("Report"));
+    Report layout;
+    layout.Template().kind = TemplateKind::Grid;
+    if (!layout.SaveToFile(fx.Path("Report/条件.rls"))) return nullptr;
+    SetModalHook(dialog, [dialog](QDialog* d) {
+      if (dialog == "Tfmlj_ybcx") static_cast<Tfmlj_ybcx*>(d)->BitBtn1Click();
+      else static_cast<Tfmzhacx_fz*>(d)->ui->BitBtn2->click();
+    });
+    f.FormShow();
+    if (!Pick("条件")) return nullptr;
+    f.ToolButton3Click();
+    return dialog == "Tfmlj_ybcx" ? DM->adqreport : DM->ADOQuery_cx;
+  }
+
+  // The run dialogs put their conditions where the statement's own WHERE is: a where in a
+  // literal, a sub-select or a comment is passed over, a stored condition holds whole (its or
+  // included), and a literal keeps its letters.
  private slots:
   void initTestCase() { RegisterRecordForms(); }
   void init() {
@@ -1298,9 +1325,6 @@ class TstReports : public QObject {
     QVERIFY(!fx.Scalar(others + " and pid <> " + report + " and state is not null").isEmpty());
   }
 
-  // The run dialogs put their conditions where the statement's own WHERE is: a where in a
-  // literal, a sub-select or a comment is passed over, a stored condition holds whole (its or
-  // included), and a literal keeps its letters.
   void conditionsWhereTheStatementsAre_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("dialog");
@@ -1325,26 +1349,10 @@ class TstReports : public QObject {
     QFETCH(int, rows);
     QFETCH(QString, field);
     QFETCH(QString, first);
-    // Today is 2026-12-13: both dialogs take this month's (today's) complete records.
-    Record("2026-12-13", "沪A1", 30, true, "B1");
-    Record("2026-12-13", "沪A1", 35, true, "B2");
-    Record("2026-12-13", "沪A2", 40, true, "B3");
-    Record("2026-11-02", "沪A3", 50, true, "B4");
-    Record("2026-12-13", "沪A3", 50, false, "B5");
-    Define("条件", dialog == "Tfmlj_ybcx" ? "2" : "1", sql);
-    QDir().mkpath(fx.Path("Report"));
-    Report layout;
-    layout.Template().kind = TemplateKind::Grid;
-    QVERIFY(layout.SaveToFile(fx.Path("Report/条件.rls")));
-    Query* q = dialog == "Tfmlj_ybcx" ? DM->adqreport : DM->ADOQuery_cx;
-    SetModalHook(dialog, [&](QDialog* d) {
-      if (dialog == "Tfmlj_ybcx") static_cast<Tfmlj_ybcx*>(d)->BitBtn1Click();
-      else static_cast<Tfmzhacx_fz*>(d)->ui->BitBtn2->click();
-    });
+    // Both dialogs take this month's (today's) complete records.
     TF_Main f;
-    f.FormShow();
-    QVERIFY(Pick("条件"));
-    f.ToolButton3Click();
+    Query* q = RunThroughDialog(f, sql, dialog);
+    QVERIFY(q);
     QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join("\n")));
     QCOMPARE(previewRows_, rows);
     QVERIFY(q->Locate("车号", {QString("沪A1")}));
@@ -1402,26 +1410,9 @@ class TstReports : public QObject {
     QFETCH(QString, values);
     QFETCH(bool, serverOnly);
     if (serverOnly && !TestFixture::IsPostgres()) QSKIP("the server's syntax");
-    // Today is 2026-12-13.
-    Record("2026-12-13", "沪A1", 30, true, "B1");
-    Record("2026-12-13", "沪A1", 35, true, "B2");
-    Record("2026-12-13", "沪A2", 40, true, "B3");
-    Record("2026-11-02", "沪A3", 50, true, "B4");
-    Record("2026-12-13", "沪A3", 50, false, "B5");
-    Define("条件", dialog == "Tfmlj_ybcx" ? "2" : "1", sql);
-    QDir().mkpath(fx.Path("Report"));
-    Report layout;
-    layout.Template().kind = TemplateKind::Grid;
-    QVERIFY(layout.SaveToFile(fx.Path("Report/条件.rls")));
-    Query* q = dialog == "Tfmlj_ybcx" ? DM->adqreport : DM->ADOQuery_cx;
-    SetModalHook(dialog, [&](QDialog* d) {
-      if (dialog == "Tfmlj_ybcx") static_cast<Tfmlj_ybcx*>(d)->BitBtn1Click();
-      else static_cast<Tfmzhacx_fz*>(d)->ui->BitBtn2->click();
-    });
     TF_Main f;
-    f.FormShow();
-    QVERIFY(Pick("条件"));
-    f.ToolButton3Click();
+    Query* q = RunThroughDialog(f, sql, dialog);
+    QVERIFY(q);
     QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join("\n")));
     QCOMPARE(previews_.size(), 1);
     QStringList got;
