@@ -1407,6 +1407,10 @@ class TestCzywDevices : public QObject {
       QVERIFY(QFile::link(first->SlavePath(), port));
       QVERIFY(OpenIndicator(1, port));
       QVERIFY(Shows(*first, 1, Frame("+001560"), QStringLiteral("15.60")));
+      // The name leads nowhere before the device goes: a terminal of the same number that
+      // another test opens meanwhile is not this device coming back.
+      QVERIFY(QFile::remove(port));
+      QVERIFY(QFile::link(fx.Path(QStringLiteral("gone")), port));
       first.reset();
       QTRY_COMPARE_WITH_TIMEOUT(Display(1)->text(), kNoReadingText, kWaitMs);
       QCOMPARE(form->IndicatorNote(1), QStringLiteral("1号仪表串口 %1 已不可用，正在重试").arg(port));
