@@ -148,8 +148,8 @@ IndicatorFrameReader::Shape IndicatorFrameReader::ShapeOf(const char* frame, qsi
 
 bool IndicatorFrameReader::Carries(const char* frame, qsizetype size, const TPortBlock& block) const {
   const qsizetype head = HeadLength(block);
-  if (size - head != learned_) return false;
-  for (int i = 0; i < learned_; ++i)
+  if (size - head != learnedShape_.tail) return false;
+  for (int i = 0; i < learnedShape_.tail; ++i)
     if (learnedShape_.fixed[i] != '\0' && frame[head + i] != learnedShape_.fixed[i]) return false;
   return !learnedShape_.checked || CheckMatches(frame, head, learnedShape_.checkAt);
 }
@@ -162,7 +162,6 @@ void IndicatorFrameReader::Clear() { *this = IndicatorFrameReader(); }
 
 void IndicatorFrameReader::Fail(const TPortBlock& block, qsizetype start, qsizetype end, bool ambiguous) {
   previous_ = Shape();  // a tail is learned from frames in a row
-  other_ = -1;
   otherShape_ = Shape();
   otherInRow_ = 0;
   ambiguous_ = ambiguous;
@@ -171,7 +170,7 @@ void IndicatorFrameReader::Fail(const TPortBlock& block, qsizetype start, qsizet
   // one's to a digit of the marker's value; the reader may then read a frame from inside the
   // next one while it finds its way back: a failure that begins within two frames' length
   // less one byte of such a failure, with no quiet between, is the same damage.
-  const qint64 frame = HeadLength(block) + std::max(learned_, 0);
+  const qint64 frame = HeadLength(block) + std::max(learnedShape_.tail, 0);
   const qint64 size = end - start;
   const bool lostByte = size == frame - 1 || size == 2 * frame - 1 ||
                         (size >= frame && size < 2 * frame - 1 && pending_[start + frame - 1] == char(block.StartTag));
@@ -203,14 +202,12 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Relearn(const TPortBlock& bl
   // frame (a failure), the second with the same tail is learning and the third teaches it.
   const bool keepsShown =
       (!learnedShape_.checked || shape.checked) && shape.fixed.endsWith(FixedEnd(learnedShape_.fixed));
-  const bool damageShape = std::abs(shape.tail - learned_) <= 1 || !keepsShown;
+  const bool damageShape = std::abs(shape.tail - learnedShape_.tail) <= 1 || !keepsShown;
   const int needed = damageShape ? kRelearnDamageShape : kRelearn;
   if (inRow == 1 || (damageShape && inRow < needed)) Fail(block, start, end);
-  other_ = shape.tail;
   otherShape_ = shape;
   otherInRow_ = inRow;
   if (inRow < needed) return inRow == 1 || damageShape ? Verdict::Failed : Verdict::Learning;
-  learned_ = shape.tail;
   learnedShape_ = shape;
   return Verdict::Reading;
 }
@@ -219,7 +216,7 @@ IndicatorFrameReader::Others IndicatorFrameReader::OtherBoundary(qsizetype start
                                                                  int decimals, bool atQuiet, bool nextToo) const {
   const char marker = char(block.StartTag);
   const qsizetype head = HeadLength(block);
-  const qsizetype length = head + learned_;
+  const qsizetype length = head + learnedShape_.tail;
   const qsizetype size = pending_.size();
   const char* bytes = pending_.constData();
   // Whether a frame of the learned length at `at` fits the bytes there: its marker, a
@@ -271,7 +268,6 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   const qsizetype size = end - start;
   // Cut short by the next marker or a quiet, or longer than any tail.
   if (size < head || size - head > kMaxTail) return Fail(block, start, end), Verdict::Failed;
-  const qsizetype tail = size - head;
   const std::optional<QString> text = FrameWeight(pending_.constData() + start, block, decimals);
   if (!text) return Fail(block, start, end), Verdict::Failed;
   // A frame teaches a length only where its boundary is sure: where the marker may be data,
@@ -289,7 +285,7 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
         sure = false;
   }
   const char* frame = pending_.constData() + start;
-  if (learned_ < 0) {
+  if (learnedShape_.tail < 0) {
     // Learning: a frame proves its tail only with the one before it.
     if (!sure) {
       previous_ = Shape();
@@ -301,7 +297,6 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
       previous_ = shape;
       return Verdict::Learning;
     }
-    learned_ = int(tail);
     learnedShape_ = shape;
   } else if (!Carries(frame, size, block)) {
     // A frame teaches anew only where no marker stands among its skipped and weight bytes,
@@ -321,7 +316,6 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
     }
   }
   failures_ = 0;
-  other_ = -1;
   otherShape_ = Shape();
   otherInRow_ = 0;
   out << *text;
@@ -348,7 +342,7 @@ void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool a
         if (tail > kMaxTail) {
           Fail(block, start, pending_.size());
           start = pending_.size();
-        } else if (learned_ >= 0 && tail > learned_ && tail > other_) {
+        } else if (learnedShape_.tail >= 0 && tail > learnedShape_.tail && tail > otherShape_.tail) {
           Fail(block, start, pending_.size());
         }
         break;

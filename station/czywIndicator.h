@@ -104,10 +104,12 @@ class IndicatorFrameReader {
   // Bytes held for a frame not yet ended.
   qsizetype Pending() const { return pending_.size(); }
   // The tail length learned, -1 while it is not.
-  int TailLength() const { return learned_; }
+  int TailLength() const { return learnedShape_.tail; }
   // The frames learned have room for check characters that do not match: they are read
   // without them.
-  bool ReadsWithoutCheck() const { return learned_ >= 0 && learnedShape_.checkAt >= 0 && !learnedShape_.checked; }
+  bool ReadsWithoutCheck() const {
+    return learnedShape_.tail >= 0 && learnedShape_.checkAt >= 0 && !learnedShape_.checked;
+  }
   // Frames that failed since the last reading (a lost byte counts once, see above).
   int FailuresInRow() const { return failures_; }
   // The last frame that failed, or that could not teach the length, stood where more than
@@ -153,11 +155,9 @@ class IndicatorFrameReader {
   qsizetype searched_ = 0;  // bytes of pending_ already searched for the marker that ends it
   bool quietSeen_ = false;  // a quiet came and no bytes since
   bool afterQuiet_ = false;  // pending_'s first byte, a marker, was the first after a quiet
-  int learned_ = -1;        // the tail length of a whole frame
-  Shape learnedShape_;      // all of its tail that is learned
+  Shape learnedShape_;      // the tail of a whole frame as learned (its length -1: none yet)
   Shape previous_;          // while learning: the tail of the frame before
-  int other_ = -1;          // another tail than the learned one, of the frames just failed
-  Shape otherShape_;        // all of it
+  Shape otherShape_;        // another tail than the learned one, of the frames just failed
   int otherInRow_ = 0;      // frames in a row with that tail and a sure boundary
   int failures_ = 0;
   qint64 counted_ = 0;      // where the failed frame last counted began, in the stream
