@@ -124,8 +124,7 @@ class CycleState {
   // Its weighing is stored (entry 0: the vehicle came from no side): its exit rises, no card
   // waits any more.
   void Stored(int entry) {
-    for (int side = 1; side <= 2; ++side)
-      if (CardWaiting(side)) side_[Index(side)] = Passage::Idle;
+    EndCardWaits();
     if (entry != 0) side_[Index(entry)] = Passage::ExitOpen;
   }
   // The exit raised after a weighing (whatever the buttons did before).
@@ -133,8 +132,7 @@ class CycleState {
   // Its weighing will never be stored: no card waits any more, and the entry opens for it to
   // back off (backOff) or nothing is left open for it.
   void Unweighed(int entry, bool backOff) {
-    for (int side = 1; side <= 2; ++side)
-      if (CardWaiting(side)) side_[Index(side)] = Passage::Idle;
+    EndCardWaits();
     if (entry != 0 && backOff) side_[Index(entry)] = Passage::BackingOff;
   }
   // Timer4 closed what stood open behind a vehicle that left (the exit) or backed off (the
@@ -183,6 +181,11 @@ class CycleState {
 
  private:
   static int Index(int side) { return side == 2 ? 1 : 0; }
+  // No card waits any more, at either side.
+  void EndCardWaits() {
+    for (int side = 1; side <= 2; ++side)
+      if (CardWaiting(side)) side_[Index(side)] = Passage::Idle;
+  }
   void Leave(int side, Passage from, Passage to) {
     if (Side(side) == from) side_[Index(side)] = to;
   }
