@@ -231,11 +231,9 @@ void CheckReportText(const QString& sql) {
   const Protected before = Scan(sql), after = Scan(upper);
   FUZZ_CHECK(after.literals == before.literals && after.names == before.names && after.comments == before.comments,
              QStringLiteral("upper-casing changed a literal, name or comment: ") + Shown(sql));
-  const StatementClauses c = FindStatementClauses(sql);
   const auto at = [&](int pos, const char* word) {
     return pos < 0 || QStringView(sql).mid(pos, int(qstrlen(word))).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
   };
-  FUZZ_CHECK(at(c.where, "where") && at(c.group, "group") && at(c.order, "order"), Shown(sql));
   // The branches follow each other in the text, each WHERE inside its own branch's head.
   const StatementBranches b = FindStatementBranches(sql);
   int taken = 0;

@@ -1199,30 +1199,6 @@ void RequireReportFunctions(const QString& sql, DbEngine engine) {
   }
 }
 
-StatementClauses FindStatementClauses(const QString& sql) {
-  std::vector<Token> toks;
-  for (const Token& t : Tokenize(sql))
-    if (IsSolid(t)) toks.push_back(t);
-  auto isWord = [&](size_t i, const char* w) {
-    return i < toks.size() && toks[i].kind == Token::Word &&
-           QStringView(sql).mid(toks[i].start, toks[i].length).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
-  };
-  StatementClauses c;
-  int depth = 0;
-  for (size_t i = 0; i < toks.size(); ++i) {
-    if (toks[i].kind == Token::Punct) {
-      if (sql[toks[i].start] == QLatin1Char('(')) ++depth;
-      else if (sql[toks[i].start] == QLatin1Char(')')) --depth;
-      continue;
-    }
-    if (depth != 0) continue;
-    if (c.where < 0 && isWord(i, "where")) c.where = toks[i].start;
-    else if (c.group < 0 && isWord(i, "group") && isWord(i + 1, "by")) c.group = toks[i].start;
-    else if (c.order < 0 && isWord(i, "order") && isWord(i + 1, "by")) c.order = toks[i].start;
-  }
-  return c;
-}
-
 bool EndsInLineComment(const QString& sql) {
   const std::vector<Token> toks = Tokenize(sql);
   for (auto t = toks.rbegin(); t != toks.rend(); ++t) {

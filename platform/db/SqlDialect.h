@@ -61,16 +61,6 @@ bool IsReachingFunction(const QString& name);
 // refused with a DbError too, before it runs: such a text only stalls the engine.
 void RequireReportFunctions(const QString& sql, DbEngine engine);
 
-// Where the clauses of a statement itself begin: the first WHERE, GROUP BY and ORDER BY outside
-// literals, quoted names, comments and parentheses (so not in a sub-select or a with query);
-// the position of the keyword, or -1.
-struct StatementClauses {
-  int where = -1;
-  int group = -1;
-  int order = -1;
-};
-StatementClauses FindStatementClauses(const QString& sql);
-
 // Whether the text ends in a -- comment, which would swallow what is put after it on its line.
 bool EndsInLineComment(const QString& sql);
 

@@ -323,11 +323,12 @@ class TestDialect : public QObject {
   void statementClauses() {
     const QString sql = "select 'where' as w, \"order by\" /* where */, (select 1 from u where x group by y order by z) "
                         "from t where a = 1 group by b order by c";
-    const StatementClauses c = FindStatementClauses(sql);
-    QCOMPARE(c.where, sql.indexOf("where a"));
-    QCOMPARE(c.group, sql.indexOf("group by b"));
+    const StatementBranches c = FindStatementBranches(sql);
+    QCOMPARE(int(c.branches.size()), 1);
+    QCOMPARE(c.branches[0].where, sql.indexOf("where a"));
+    QCOMPARE(c.branches[0].insert, sql.indexOf("group by b"));
     QCOMPARE(c.order, sql.indexOf("order by c"));
-    QCOMPARE(FindStatementClauses("select percentile_cont(0.5) within group (order by a) from t").order, -1);
+    QCOMPARE(FindStatementBranches("select percentile_cont(0.5) within group (order by a) from t").order, -1);
     QCOMPARE(UpperSqlWords("select 'where' as 说明, \"ch\", E'a' from t -- where"),
              QString("SELECT 'where' AS 说明, \"ch\", E'a' FROM T -- where"));
   }
