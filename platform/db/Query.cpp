@@ -562,7 +562,7 @@ DbError Query::PostgresRefusal(const QString& error, const QString& sqlState) {
 // nothing but a query: a second statement, a utility statement (copy, explain, call, do...),
 // a with that writes and a select into are refused. The cursor's columns, described, are the
 // statement's.
-QStringList Query::DeclareReportCursor(const QString& sql, int timeLimitMs) {
+QStringList Query::DeclareReportCursor(const QString& sql, std::chrono::steady_clock::time_point deadline) {
   PGconn* conn = connection_->PostgresHandle();
   if (!conn) throw DbError(QStringLiteral("数据库未连接"));
   const auto check = [&](PGresult* r) {
@@ -570,13 +570,16 @@ QStringList Query::DeclareReportCursor(const QString& sql, int timeLimitMs) {
     if (r && (PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK)) return;
     throw PostgresRefusal(PgError(conn, r), r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString());
   };
-  // A cursor is planned for its first rows unless told that all of them are read, as here.
-  // Strings keep backslashes as they are, as RequireReportFunctions read the text.
+  // The server stops the statement where the client cancels it, at the deadline, also when
+  // the client has given the session up by then. A cursor is planned for its first rows unless
+  // told that all of them are read, as here. Strings keep backslashes as they are, as
+  // RequireReportFunctions read the text.
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   check(connection_->RunPostgres(
       conn,
       QStringLiteral("select set_config('statement_timeout', $1, true), set_config('cursor_tuple_fraction', '1', true), "
                      "set_config('standard_conforming_strings', 'on', true)"),
-      {QByteArray::number(timeLimitMs)}));
+      {QByteArray::number(std::max<qint64>(1, left.count()))}));
   check(connection_->RunPostgres(
       conn, QStringLiteral("declare %1 no scroll cursor for ").arg(QLatin1String(kReportCursor)) + sql));
   if (!PQsendDescribePortal(conn, kReportCursor)) throw PostgresRefusal(PgError(conn, nullptr), QString());
@@ -590,17 +593,19 @@ QStringList Query::DeclareReportCursor(const QString& sql, int timeLimitMs) {
   return names;
 }
 
-void Query::RunReadOnly(int timeLimitMs, const std::function<void()>& step) {
-  // The time limit counts from here, for every step of the statement on the server (the
-  // transaction's begin and end included): the connection cancels at the limit and gives up a
-  // moment later.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs);
+void Query::RunReadOnly(int timeLimitMs, std::chrono::steady_clock::time_point start,
+                        const std::function<void(const QString& sql)>& step) {
+  // The time limit counts from start (the user's click), for the connection's open and every
+  // step of the statement on the server (the transaction's begin and end included): the
+  // connection cancels at the limit and gives up a moment later.
+  const auto deadline = start + std::chrono::milliseconds(timeLimitMs);
   try {
     struct Deadline {
       Connection* c;
       ~Deadline() { c->SetStatementDeadline(std::nullopt); }
     } clearDeadline{connection_};
-    if (connection_->Engine() == DbEngine::Postgres) connection_->SetStatementDeadline(deadline);
+    connection_->SetStatementDeadline(deadline);
+    const QString sql = PrepareOpen(true);
     // A session's advisory lock outlives the transaction. The program takes none of its own,
     // and a report statement cannot call the functions that take one (RequireReportFunctions);
     // what the session might still hold is released all the same once the transaction has
@@ -628,7 +633,7 @@ void Query::RunReadOnly(int timeLimitMs, const std::function<void()>& step) {
     std::optional<SqliteReportGuard> guard;
     if (connection_->Engine() == DbEngine::Sqlite) guard.emplace(connection_->SqliteHandle(), timeLimitMs, deadline);
     try {
-      step();
+      step(sql);
     } catch (const DbError& e) {
       if (guard) throw guard->Explain(e);
       throw;
@@ -653,28 +658,34 @@ struct OnReportConnection {
 };
 }  // namespace
 
-void Query::OpenReadOnly(int timeLimitMs) {
+void Query::OpenReadOnly(int timeLimitMs, std::chrono::steady_clock::time_point start) {
   if (Active()) return;
   OnReportConnection onReports(connection_);
-  const QString sql = PrepareOpen(true);
-  RunReadOnly(timeLimitMs, [&] {
+  // The rows stop where a station can still hold them.
+  store_.SetByteLimit(reportResultLimit_);
+  struct NoByteLimit {
+    RowStore& store;
+    ~NoByteLimit() { store.SetByteLimit(RowStore::kNoByteLimit); }
+  } noLimitAfter{store_};
+  RunReadOnly(timeLimitMs, start, [&](const QString& sql) {
     if (connection_->Engine() == DbEngine::Sqlite) {
       SqliteReadOnlyColumns(sql);
       Fetch(sql);
     } else {
-      DeclareReportCursor(sql, timeLimitMs);
+      DeclareReportCursor(sql, start + std::chrono::milliseconds(timeLimitMs));
       Fetch(QStringLiteral("fetch all from ") + QLatin1String(kReportCursor));
     }
   });
 }
 
-QStringList Query::DescribeReadOnly(int timeLimitMs) {
+QStringList Query::DescribeReadOnly(int timeLimitMs, std::chrono::steady_clock::time_point start) {
   Close();
   OnReportConnection onReports(connection_);
-  const QString sql = PrepareOpen(true);
   QStringList names;
-  RunReadOnly(timeLimitMs, [&] {
-    names = connection_->Engine() == DbEngine::Sqlite ? SqliteReadOnlyColumns(sql) : DeclareReportCursor(sql, timeLimitMs);
+  RunReadOnly(timeLimitMs, start, [&](const QString& sql) {
+    names = connection_->Engine() == DbEngine::Sqlite
+                ? SqliteReadOnlyColumns(sql)
+                : DeclareReportCursor(sql, start + std::chrono::milliseconds(timeLimitMs));
   });
   return names;
 }
