@@ -553,6 +553,11 @@ DbError Query::PostgresRefusal(const QString& error, const QString& sqlState) {
   // the statement's fault, not a server turned read-only.
   if (readOnlyOpen_ && sqlState == QLatin1String("25006"))
     return DbError(QString::fromUtf8(kNotReadOnly) + QStringLiteral("（%1）").arg(error));
+  // 53400: a limit the server keeps for the role (temp_file_limit): the report asked too much
+  // of the server, which is fine otherwise.
+  if (readOnlyOpen_ && sqlState == QLatin1String("53400"))
+    return DbError::FromEngine(error, DbFailure::Other,
+                               QStringLiteral("报表语句在服务器上用到的临时文件超过本站角色的限制，已停止：请缩小查询范围"));
   return connection_->PostgresFailure(error, sqlState);
 }
 

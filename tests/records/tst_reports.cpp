@@ -1374,6 +1374,20 @@ class TstReports : public QObject {
     QCOMPARE(DM->adqreport->RecordCount(), 1000);
   }
 
+  // A report that needs more of the server's temporary files than the stations' role may
+  // write (temp_file_limit, 1 MB here for this database) is stopped by the server and says
+  // so; the next report runs.
+  void serverTempFileLimit() {
+    if (!TestFixture::IsPostgres()) QSKIP("a setting of the server");
+    fx.Exec("alter database " + fx.Scalar("select current_database()") + " set temp_file_limit = '1MB'");
+    const QString sql = "select x, " + QuotedStr(QString(100, QLatin1Char('x'))) +
+                        " as t from generate_series(1, 100000) as g(x) order by 2, 1 desc";
+    QVERIFY(!OpenReportStatement(DM->adqreport, sql));
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY2(fx.Boxes().Texts().first().contains("临时文件超过本站角色的限制"), qPrintable(fx.Boxes().Texts().first()));
+    QVERIFY(OpenReportStatement(DM->adqreport, "select count(*) as a from InforCode"));
+  }
+
   void conditionsWhereTheStatementsAre_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("dialog");
