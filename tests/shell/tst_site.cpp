@@ -133,20 +133,19 @@ void TstSite::initTestCase() {
   c.Open();
   for (const QString& grant :
        {QStringLiteral("revoke create on schema public from public"),
+        QStringLiteral("revoke temporary on database \"%1\" from public").arg(name),
         QStringLiteral("grant usage on schema public to %1"),
         QStringLiteral("grant select, insert, update, delete on all tables in schema public to %1"),
         QStringLiteral("grant usage, select, update on all sequences in schema public to %1")})
     c.Execute(grant.contains(QLatin1String("%1")) ? grant.arg(stationRole_) : grant);
   c.Execute(QStringLiteral("insert into SoftSystem (SoftNo, SoftName, UnitNo, TypeNo, IsUsing) "
                            "values (2, '2号称重站', 1, '0003', 0)"));
-  // The server's administrator in the site's database: no temporary tables, views or functions
-  // and no large objects for anyone but the owner and the administrator.
+  // The server's administrator in the site's database: no large objects for anyone but itself.
   {
     Connection administrator;
     administrator.SetConnectionString(ServerConnectionString(server_, name, p.Value(QStringLiteral("User ID")),
                                                              p.Value(QStringLiteral("Password"))));
     administrator.Open();
-    administrator.Execute(QStringLiteral("revoke temporary on database \"%1\" from public").arg(name));
     administrator.Execute(QStringLiteral("revoke execute on function lo_create(oid), lo_creat(integer), "
                                          "lo_from_bytea(oid, bytea), lo_import(text), lo_import(text, oid) from public"));
   }
