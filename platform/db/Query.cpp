@@ -579,12 +579,15 @@ QStringList Query::DeclareReportCursor(const QString& sql, std::chrono::steady_c
   // the client has given the session up by then. A cursor is planned for its first rows unless
   // told that all of them are read, as here. Strings keep backslashes as they are, as
   // RequireReportFunctions read the text.
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  const auto timeLeft = [deadline] {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return QByteArray::number(std::max<qint64>(1, left.count()));
+  };
   check(connection_->RunPostgres(
       conn,
       QStringLiteral("select set_config('statement_timeout', $1, true), set_config('cursor_tuple_fraction', '1', true), "
                      "set_config('standard_conforming_strings', 'on', true)"),
-      {QByteArray::number(std::max<qint64>(1, left.count()))}));
+      {timeLeft()}));
   check(connection_->RunPostgres(
       conn, QStringLiteral("declare %1 no scroll cursor for ").arg(QLatin1String(kReportCursor)) + sql));
   if (!PQsendDescribePortal(conn, kReportCursor)) throw PostgresRefusal(PgError(conn, nullptr), QString());
@@ -595,6 +598,9 @@ QStringList Query::DeclareReportCursor(const QString& sql, std::chrono::steady_c
   if (PQnfields(r) == 0) throw DbError(QString::fromUtf8(kNotReadOnly));
   QStringList names;
   for (int c = 0; c < PQnfields(r); ++c) names << QString::fromUtf8(PQfname(r, c));
+  // Each statement gets the whole statement_timeout: the fetch that follows, what is left now
+  // (planning, which may fold constant calls, took its share).
+  check(connection_->RunPostgres(conn, QStringLiteral("select set_config('statement_timeout', $1, true)"), {timeLeft()}));
   return names;
 }
 
