@@ -4,6 +4,7 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <chrono>
 
 #include "platform/shell/Clock.h"
 #include "records/ReportRun.h"
@@ -47,6 +48,8 @@ QString PeriodReportDialog::Statement() const {
 }
 
 void PeriodReportDialog::RunQuery() {
+  // The report's time counts from the click, the scratch table's delete included.
+  const auto clicked = std::chrono::steady_clock::now();
   Query* scratch = DM->ADOQuery_cx;
   try {
     scratch->Close();
@@ -57,7 +60,7 @@ void PeriodReportDialog::RunQuery() {
     // delete loses nothing.
   }
   // A statement that fails stops here: the preview would show a closed dataset.
-  if (!OpenReportStatement(DM->adqreport, Statement())) return;
+  if (!OpenReportStatement(DM->adqreport, Statement(), clicked)) return;
   RunReportTemplate(this, DM->adqreport,
                     {QStringLiteral("磅單格式檔未找到或已被損壞 ！\r是否重新創建?"), QStringLiteral("資訊提示"), false, QString()});
 }

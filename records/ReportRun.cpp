@@ -40,13 +40,13 @@ int ReportTimeLimitMs() {
 }
 
 namespace {
-bool RunChecked(Query* query, const QString& sql, bool fetch) {
+bool RunChecked(Query* query, const QString& sql, bool fetch, std::chrono::steady_clock::time_point clicked) {
   try {
     query->Close();
     query->SetSQL(sql);
     const int limit = ReportTimeLimitMs();
-    if (fetch) query->OpenReadOnly(limit);
-    else query->DescribeReadOnly(limit);
+    if (fetch) query->OpenReadOnly(limit, clicked);
+    else query->DescribeReadOnly(limit, clicked);
     return true;
   } catch (const std::exception& e) {
     query->Close();
@@ -62,8 +62,12 @@ const ReportDefinition& RunningReport() {
   return F_Main ? F_Main->Running() : none;
 }
 
-bool OpenReportStatement(Query* query, const QString& sql) { return RunChecked(query, sql, true); }
-bool CheckReportStatement(Query* query, const QString& sql) { return RunChecked(query, sql, false); }
+bool OpenReportStatement(Query* query, const QString& sql, std::optional<std::chrono::steady_clock::time_point> clicked) {
+  return RunChecked(query, sql, true, clicked.value_or(std::chrono::steady_clock::now()));
+}
+bool CheckReportStatement(Query* query, const QString& sql) {
+  return RunChecked(query, sql, false, std::chrono::steady_clock::now());
+}
 
 QString ReportStatementRefusal(const QString& sql) {
   try {

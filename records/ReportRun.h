@@ -3,6 +3,8 @@
 // the report manager's report, bound to the opened query and previewed. Shared by the report
 // manager (design, run) and the four run dialogs.
 #include <QString>
+#include <chrono>
+#include <optional>
 
 class QDialog;
 class Query;
@@ -20,9 +22,11 @@ constexpr int kReportTimeLimitSeconds = 300;
 int ReportTimeLimitMs();
 
 // Opens the report statement on the query through the read-only open (Query::OpenReadOnly)
-// within ReportTimeLimitMs(). A refused, failed or stopped statement shows an error box with
-// the reason, writes ErrorLog.txt with the statement, leaves the query closed and gives false.
-bool OpenReportStatement(Query* query, const QString& sql);
+// within ReportTimeLimitMs(), counted from clicked (the user's click; the call when not given).
+// A refused, failed or stopped statement shows an error box with the reason, writes
+// ErrorLog.txt with the statement, leaves the query closed and gives false.
+bool OpenReportStatement(Query* query, const QString& sql,
+                         std::optional<std::chrono::steady_clock::time_point> clicked = std::nullopt);
 // The same check without fetching rows (Query::DescribeReadOnly).
 bool CheckReportStatement(Query* query, const QString& sql);
 // The definition editor's try of the statement it generated, before anything is saved: the

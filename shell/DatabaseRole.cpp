@@ -60,8 +60,8 @@ QString RoleWarning(Connection* connection) {
 // owns. The install of README gives the database and its tables to an administrative role and
 // the station's role the use of public only.
 QString CreateWarning(Connection* connection) {
-  QString name, schemas, database;
-  bool owner = false, newSchema = false;
+  QString name, schemas, database, databaseOwner;
+  bool ownsDatabase = false, ownsTables = false, newSchema = false;
   try {
     Query q(connection);
     q.SetSQL(QStringLiteral(
@@ -70,25 +70,35 @@ QString CreateWarning(Connection* connection) {
         "where n.nspname = any(current_schemas(false)) and has_schema_privilege(n.oid, 'CREATE')) as schemas, "
         "(has_database_privilege(current_database(), 'CREATE') and current_setting('search_path') like '%$user%')::int "
         "as newschema, "
-        "(pg_has_role((select datdba from pg_database where datname = current_database()), 'USAGE') or exists "
-        "(select 1 from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname = "
-        "any(current_schemas(false)) and pg_has_role(c.relowner, 'USAGE')))::int as owner"));
+        "(select pg_get_userbyid(datdba) from pg_database where datname = current_database()) as dba, "
+        "pg_has_role((select datdba from pg_database where datname = current_database()), 'USAGE')::int as dbowner, "
+        "exists (select 1 from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname = "
+        "any(current_schemas(false)) and pg_has_role(c.relowner, 'USAGE'))::int as tableowner"));
     q.Open();
     if (q.IsEmpty()) return QString();
     name = q.FieldByName(QStringLiteral("rolname")).AsString();
     database = q.FieldByName(QStringLiteral("db")).AsString();
     schemas = q.FieldByName(QStringLiteral("schemas")).AsString();
     newSchema = q.FieldByName(QStringLiteral("newschema")).AsInteger() != 0;
-    owner = q.FieldByName(QStringLiteral("owner")).AsInteger() != 0;
+    databaseOwner = q.FieldByName(QStringLiteral("dba")).AsString();
+    ownsDatabase = q.FieldByName(QStringLiteral("dbowner")).AsInteger() != 0;
+    ownsTables = q.FieldByName(QStringLiteral("tableowner")).AsInteger() != 0;
   } catch (const std::exception&) {
     return QString();  // as for the role: nothing is claimed that could not be read
   }
   const QString role = RoleInSql(name), db = RoleInSql(database);
-  if (owner)
-    return QStringLiteral("本站连接数据库的角色“%1”拥有数据库“%2”或其中的表，能建立报表语句不经检查就会调用的函数、视图和"
-                          "行安全策略。补救（见 README）：数据库和表交给管理角色，sudo -u postgres psql -d %3 -c "
-                          "'REASSIGN OWNED BY %4 TO weighadmin'，再授予本站角色读写表的权限。")
-        .arg(name, database, db, role);
+  // The database's owner (the administrative role) is for building and restoring the database;
+  // the stations connect as their own role, which README's install makes.
+  if (ownsDatabase)
+    return QStringLiteral("本站连接数据库的角色“%1”拥有数据库“%2”，能建立报表语句不经检查就会调用的函数、视图和"
+                          "行安全策略。补救（见 README）：各站的连接设置改用本站角色 weigh（只能读写表，不能建立任何"
+                          "对象），管理角色只用于建库和恢复。")
+        .arg(name, database);
+  if (ownsTables)
+    return QStringLiteral("本站连接数据库的角色“%1”拥有数据库“%2”中的表，能建立报表语句不经检查就会调用的函数、视图和"
+                          "行安全策略。补救（见 README）：表交给数据库的所有者，sudo -u postgres psql -d %3 -c "
+                          "'REASSIGN OWNED BY %4 TO %5'，再授予本站角色读写表的权限。")
+        .arg(name, database, db, role, RoleInSql(databaseOwner));
   if (!schemas.isEmpty())
     return QStringLiteral("本站连接数据库的角色“%1”能在报表所用的模式（%2）中建立函数，报表语句不经检查就会调用它们。"
                           "补救（见 README）：sudo -u postgres psql -d %3 -c 'REVOKE CREATE ON SCHEMA %2 FROM PUBLIC, %4'")

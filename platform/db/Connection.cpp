@@ -26,6 +26,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include "platform/db/PostgresConnect.h"
 #include "platform/db/SqliteCaseFold.h"
 #include "platform/shell/Clock.h"
 
@@ -503,7 +504,14 @@ void Connection::Open() {
     throw DbError(QStringLiteral("未知的数据库提供者：%1").arg(p.Provider()));
   }
   if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
-  QSqlDatabase db = QSqlDatabase::addDatabase(provider, name_);
+  // A report's session opens within the report's deadline (counted from the user's click), or
+  // within kLockTimeoutMs when it has none; the weighing session waits as libpq does.
+  PostgresDeadlineDriver* deadlineDriver = nullptr;
+  if (engine == DbEngine::Postgres && forReports_)
+    deadlineDriver = new PostgresDeadlineDriver(
+        deadline_ ? *deadline_ : std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockTimeoutMs));
+  QSqlDatabase db =
+      deadlineDriver ? QSqlDatabase::addDatabase(deadlineDriver, name_) : QSqlDatabase::addDatabase(provider, name_);
   if (!db.isValid()) throw DbError(QStringLiteral("数据库驱动 %1 不可用").arg(provider));
   if (engine == DbEngine::Sqlite) {
     const QString path = QDir::fromNativeSeparators(p.Value(QStringLiteral("Data Source")));
@@ -523,8 +531,12 @@ void Connection::Open() {
   }
   if (!db.open()) {
     const QString err = db.lastError().text();
+    const bool late = deadlineDriver && deadlineDriver->TimedOut();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
+    if (late)
+      throw DbError::FromEngine(err, DbFailure::TimedOut,
+                                QStringLiteral("在时间限制内没有连上数据库服务器，已放弃"));
     throw DbError::FromEngine(err, DbFailure::Disconnected,
                               engine == DbEngine::Sqlite
                                   ? QStringLiteral("无法打开数据库文件“%1”").arg(db.databaseName())

@@ -122,7 +122,9 @@ class Connection : public QObject {
   // the same database, so that a report never holds up this connection's work and a report
   // given up at its time limit never costs this connection its session. Made on first use
   // and opened when needed; it follows this connection's string and closes with it. Its
-  // SQLite handle holds no text or blob longer than kReportTextLimitBytes. Calling it on a
+  // SQLite handle holds no text or blob longer than kReportTextLimitBytes; its server session
+  // opens within the report's deadline (PostgresDeadlineDriver), a reconnect included, so a
+  // silent server or a lost network costs no more than the report's time. Calling it on a
   // report connection gives that connection.
   Connection* ReportConnection();
 
@@ -242,8 +244,9 @@ class Connection : public QObject {
   // does not take the request cannot hold the caller beyond the deadline.
   void CancelStatement(pg_conn* conn);
   // The deadline of the report statement about to run on this connection (a steady-clock
-  // time); nullopt ends it: a cancel request that has not been answered by then costs the
-  // connection too, so that it cannot stop the next statement.
+  // time), which a report connection's open keeps too; nullopt ends it: a cancel request that
+  // has not been answered by then costs the connection too, so that it cannot stop the next
+  // statement.
   void SetStatementDeadline(std::optional<std::chrono::steady_clock::time_point> deadline);
   // Gives the connection up with the statement running on it: closed without waiting for
   // the server, the next use opens a new one.

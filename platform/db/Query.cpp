@@ -553,6 +553,11 @@ DbError Query::PostgresRefusal(const QString& error, const QString& sqlState) {
   // the statement's fault, not a server turned read-only.
   if (readOnlyOpen_ && sqlState == QLatin1String("25006"))
     return DbError(QString::fromUtf8(kNotReadOnly) + QStringLiteral("（%1）").arg(error));
+  // 53400: a limit the server keeps for the role (temp_file_limit): the report asked too much
+  // of the server, which is fine otherwise.
+  if (readOnlyOpen_ && sqlState == QLatin1String("53400"))
+    return DbError::FromEngine(error, DbFailure::Other,
+                               QStringLiteral("报表语句在服务器上用到的临时文件超过本站角色的限制，已停止：请缩小查询范围"));
   return connection_->PostgresFailure(error, sqlState);
 }
 
@@ -562,7 +567,7 @@ DbError Query::PostgresRefusal(const QString& error, const QString& sqlState) {
 // nothing but a query: a second statement, a utility statement (copy, explain, call, do...),
 // a with that writes and a select into are refused. The cursor's columns, described, are the
 // statement's.
-QStringList Query::DeclareReportCursor(const QString& sql, int timeLimitMs) {
+QStringList Query::DeclareReportCursor(const QString& sql, std::chrono::steady_clock::time_point deadline) {
   PGconn* conn = connection_->PostgresHandle();
   if (!conn) throw DbError(QStringLiteral("数据库未连接"));
   const auto check = [&](PGresult* r) {
@@ -570,13 +575,19 @@ QStringList Query::DeclareReportCursor(const QString& sql, int timeLimitMs) {
     if (r && (PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK)) return;
     throw PostgresRefusal(PgError(conn, r), r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString());
   };
-  // A cursor is planned for its first rows unless told that all of them are read, as here.
-  // Strings keep backslashes as they are, as RequireReportFunctions read the text.
+  // The server stops the statement where the client cancels it, at the deadline, also when
+  // the client has given the session up by then. A cursor is planned for its first rows unless
+  // told that all of them are read, as here. Strings keep backslashes as they are, as
+  // RequireReportFunctions read the text.
+  const auto timeLeft = [deadline] {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return QByteArray::number(std::max<qint64>(1, left.count()));
+  };
   check(connection_->RunPostgres(
       conn,
       QStringLiteral("select set_config('statement_timeout', $1, true), set_config('cursor_tuple_fraction', '1', true), "
                      "set_config('standard_conforming_strings', 'on', true)"),
-      {QByteArray::number(timeLimitMs)}));
+      {timeLeft()}));
   check(connection_->RunPostgres(
       conn, QStringLiteral("declare %1 no scroll cursor for ").arg(QLatin1String(kReportCursor)) + sql));
   if (!PQsendDescribePortal(conn, kReportCursor)) throw PostgresRefusal(PgError(conn, nullptr), QString());
@@ -587,20 +598,25 @@ QStringList Query::DeclareReportCursor(const QString& sql, int timeLimitMs) {
   if (PQnfields(r) == 0) throw DbError(QString::fromUtf8(kNotReadOnly));
   QStringList names;
   for (int c = 0; c < PQnfields(r); ++c) names << QString::fromUtf8(PQfname(r, c));
+  // Each statement gets the whole statement_timeout: the fetch that follows, what is left now
+  // (planning, which may fold constant calls, took its share).
+  check(connection_->RunPostgres(conn, QStringLiteral("select set_config('statement_timeout', $1, true)"), {timeLeft()}));
   return names;
 }
 
-void Query::RunReadOnly(int timeLimitMs, const std::function<void()>& step) {
-  // The time limit counts from here, for every step of the statement on the server (the
-  // transaction's begin and end included): the connection cancels at the limit and gives up a
-  // moment later.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs);
+void Query::RunReadOnly(int timeLimitMs, std::chrono::steady_clock::time_point start,
+                        const std::function<void(const QString& sql)>& step) {
+  // The time limit counts from start (the user's click), for the connection's open and every
+  // step of the statement on the server (the transaction's begin and end included): the
+  // connection cancels at the limit and gives up a moment later.
+  const auto deadline = start + std::chrono::milliseconds(timeLimitMs);
   try {
     struct Deadline {
       Connection* c;
       ~Deadline() { c->SetStatementDeadline(std::nullopt); }
     } clearDeadline{connection_};
-    if (connection_->Engine() == DbEngine::Postgres) connection_->SetStatementDeadline(deadline);
+    connection_->SetStatementDeadline(deadline);
+    const QString sql = PrepareOpen(true);
     // A session's advisory lock outlives the transaction. The program takes none of its own,
     // and a report statement cannot call the functions that take one (RequireReportFunctions);
     // what the session might still hold is released all the same once the transaction has
@@ -628,7 +644,7 @@ void Query::RunReadOnly(int timeLimitMs, const std::function<void()>& step) {
     std::optional<SqliteReportGuard> guard;
     if (connection_->Engine() == DbEngine::Sqlite) guard.emplace(connection_->SqliteHandle(), timeLimitMs, deadline);
     try {
-      step();
+      step(sql);
     } catch (const DbError& e) {
       if (guard) throw guard->Explain(e);
       throw;
@@ -653,28 +669,34 @@ struct OnReportConnection {
 };
 }  // namespace
 
-void Query::OpenReadOnly(int timeLimitMs) {
+void Query::OpenReadOnly(int timeLimitMs, std::chrono::steady_clock::time_point start) {
   if (Active()) return;
   OnReportConnection onReports(connection_);
-  const QString sql = PrepareOpen(true);
-  RunReadOnly(timeLimitMs, [&] {
+  // The rows stop where a station can still hold them.
+  store_.SetByteLimit(reportResultLimit_);
+  struct NoByteLimit {
+    RowStore& store;
+    ~NoByteLimit() { store.SetByteLimit(RowStore::kNoByteLimit); }
+  } noLimitAfter{store_};
+  RunReadOnly(timeLimitMs, start, [&](const QString& sql) {
     if (connection_->Engine() == DbEngine::Sqlite) {
       SqliteReadOnlyColumns(sql);
       Fetch(sql);
     } else {
-      DeclareReportCursor(sql, timeLimitMs);
+      DeclareReportCursor(sql, start + std::chrono::milliseconds(timeLimitMs));
       Fetch(QStringLiteral("fetch all from ") + QLatin1String(kReportCursor));
     }
   });
 }
 
-QStringList Query::DescribeReadOnly(int timeLimitMs) {
+QStringList Query::DescribeReadOnly(int timeLimitMs, std::chrono::steady_clock::time_point start) {
   Close();
   OnReportConnection onReports(connection_);
-  const QString sql = PrepareOpen(true);
   QStringList names;
-  RunReadOnly(timeLimitMs, [&] {
-    names = connection_->Engine() == DbEngine::Sqlite ? SqliteReadOnlyColumns(sql) : DeclareReportCursor(sql, timeLimitMs);
+  RunReadOnly(timeLimitMs, start, [&](const QString& sql) {
+    names = connection_->Engine() == DbEngine::Sqlite
+                ? SqliteReadOnlyColumns(sql)
+                : DeclareReportCursor(sql, start + std::chrono::milliseconds(timeLimitMs));
   });
   return names;
 }

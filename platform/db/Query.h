@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,10 @@
 
 class Query;
 class QueryModel;
+
+// A report's rows stop at this much memory in the dataset, which a station holds beside its
+// windows and the prepared pages, long before the machine runs short.
+constexpr size_t kReportResultLimitBytes = size_t(256) << 20;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 enum class NumberForm { General, AsStored };
@@ -78,12 +83,19 @@ class Query : public QObject {
   // statement_timeout; SQLite prepares it under an authorizer that denies pragmas, attach,
   // detach and every write, refuses it unless it returns rows and is read-only, and stops it
   // at the limit through a progress handler. Refusals are DbErrors that name the reason; one
-  // for the time limit has the failure TimedOut.
-  void OpenReadOnly(int timeLimitMs);
+  // for the time limit has the failure TimedOut. The limit counts from start (the user's
+  // click): the report connection's open (a reconnect included) and every step on the server
+  // are within it, and the server is told the time left (statement_timeout). The rows stop at
+  // the report result limit (SetReportResultLimit), with a DbError naming it.
+  void OpenReadOnly(int timeLimitMs, std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now());
   // The same checks and refusals as OpenReadOnly, but the statement is only prepared and its
   // result columns described: no row is fetched. Returns the column names; the dataset stays
   // closed.
-  QStringList DescribeReadOnly(int timeLimitMs);
+  QStringList DescribeReadOnly(int timeLimitMs,
+                               std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now());
+  // What a report's rows may take in the dataset (cells and their index), kReportResultLimitBytes
+  // unless lowered, so that tests reach it.
+  void SetReportResultLimit(size_t bytes) { reportResultLimit_ = bytes; }
   // Runs a statement that returns no rows; returns the rows affected.
   int ExecSQL();
   void Close();
@@ -178,9 +190,10 @@ class Query : public QObject {
   QString PrepareOpen(bool queryOnly = false);
   // The read-only path (see OpenReadOnly): step runs inside the read-only transaction, on
   // SQLite under the authorizer and progress handler; its failure is told as the user is told it.
-  void RunReadOnly(int timeLimitMs, const std::function<void()>& step);
+  void RunReadOnly(int timeLimitMs, std::chrono::steady_clock::time_point start,
+                   const std::function<void(const QString& sql)>& step);
   QStringList SqliteReadOnlyColumns(const QString& sql);
-  QStringList DeclareReportCursor(const QString& sql, int timeLimitMs);
+  QStringList DeclareReportCursor(const QString& sql, std::chrono::steady_clock::time_point deadline);
   // A server error of a fetch as a DbError (Connection::PostgresFailure, apart from a write
   // refused by the read-only path's transaction).
   DbError PostgresRefusal(const QString& error, const QString& sqlState);
@@ -200,6 +213,7 @@ class Query : public QObject {
   Connection* connection_ = nullptr;
   QString sql_;
   bool readOnlyOpen_ = false;  // inside OpenReadOnly or DescribeReadOnly
+  size_t reportResultLimit_ = kReportResultLimitBytes;
   DataSetState state_ = DataSetState::Inactive;
   QStringList names_;
   std::vector<FieldKind> kinds_;

@@ -154,12 +154,25 @@ void RowStore::Reset(int columns) {
 void RowStore::SetLimits(size_t arenaBytes, size_t cells) {
   maxArena_ = std::min(arenaBytes, kMaxArenaBytes);
   maxCells_ = std::min(cells, kMaxCells);
+  arenaCap_ = std::min(maxArena_, maxBytes_);
 }
 
 void RowStore::ThrowTooLarge() const {
   throw DbError(QStringLiteral("查询结果过大：数据集最多容纳 %1 字节的数据和 %2 个单元格，请缩小查询范围")
                     .arg(maxArena_)
                     .arg(maxCells_));
+}
+
+void RowStore::ThrowOverByteLimit() const {
+  const size_t mb = maxBytes_ >> 20;
+  throw DbError(mb > 0 ? QStringLiteral("查询结果超过 %1 MB 的限制，已停止：请缩小查询范围（较短的时间段、较少的字段）").arg(mb)
+                       : QStringLiteral("查询结果超过 %1 字节的限制，已停止：请缩小查询范围（较短的时间段、较少的字段）")
+                             .arg(maxBytes_));
+}
+
+void RowStore::ThrowNoRoomFor(size_t length) const {
+  if (arena_.size() + length > maxArena_) ThrowTooLarge();
+  ThrowOverByteLimit();
 }
 
 void RowStore::CheckRoom(size_t bytes, size_t cells) const {

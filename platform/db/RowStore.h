@@ -4,6 +4,7 @@
 // cell's bytes (UTF-8 text, or the raw bytes of a picture) lie in one arena and
 // the cell itself is a 32-bit offset and a 32-bit length, 8 bytes.
 #include <QByteArray>
+#include <algorithm>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -98,14 +99,22 @@ class RowStore {
 
   // Lower limits than the 32-bit ones, so that tests can reach the check.
   void SetLimits(size_t arenaBytes, size_t cells);
+  // What the rows may take in all (cells' bytes, cells and the row index), checked as each row
+  // begins: a row beyond it throws a DbError naming the limit in MB. None by default.
+  static constexpr size_t kNoByteLimit = ~size_t(0);
+  void SetByteLimit(size_t bytes) {
+    maxBytes_ = bytes;
+    arenaCap_ = std::min(maxArena_, maxBytes_);
+  }
 
   // Appending a row: BeginRow, then exactly Columns() cells.
   void BeginRow() {
     if (cells_.size() + static_cast<size_t>(columns_) > maxCells_) ThrowTooLarge();
+    if (maxBytes_ != kNoByteLimit && UsedBytes() > maxBytes_) ThrowOverByteLimit();
     rows_.push_back(static_cast<uint32_t>(cells_.size()));
   }
   void AddCell(const char* data, size_t length) {
-    if (arena_.size() + length > maxArena_) ThrowTooLarge();
+    if (arena_.size() + length > arenaCap_) ThrowNoRoomFor(length);
     cells_.push_back({static_cast<uint32_t>(arena_.size()), static_cast<uint32_t>(length)});
     arena_.append(data, length);
   }
@@ -141,10 +150,17 @@ class RowStore {
     uint32_t length;
   };
   [[noreturn]] void ThrowTooLarge() const;
+  [[noreturn]] void ThrowOverByteLimit() const;
+  [[noreturn]] void ThrowNoRoomFor(size_t length) const;
+  size_t UsedBytes() const {
+    return arena_.size() + cells_.size() * sizeof(CellRef) + rows_.size() * sizeof(uint32_t);
+  }
   const CellRef& Cell(int row, int col) const { return cells_[rows_[row] + col]; }
   int columns_ = 0;
   size_t maxArena_ = kMaxArenaBytes;
   size_t maxCells_ = kMaxCells;
+  size_t maxBytes_ = kNoByteLimit;
+  size_t arenaCap_ = kMaxArenaBytes;  // the lower of maxArena_ and maxBytes_
   rowstore_detail::PodBuffer<char> arena_;
   rowstore_detail::PodBuffer<CellRef> cells_;
   std::vector<uint32_t> rows_;  // index of each row's first cell in cells_

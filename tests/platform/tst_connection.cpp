@@ -3,8 +3,12 @@
 // program costs one wait, not one per statement; new database files are owner-only. On both
 // engines: a statement waiting for another program's lock calls the lock-wait hook. And the
 // server address of a connection string, whose port must be a whole number.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -12,8 +16,10 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "app/DatabaseSetup.h"
 #include "platform/db/Connection.h"
@@ -37,6 +43,39 @@ int Mode(const QString& path) {
 
 qint64 ClockMs() { return Now().toMSecsSinceEpoch(); }
 
+// A server on loopback that never answers. Silent: the kernel completes each connection into
+// a backlog nobody accepts from, so a client's first message waits for an answer forever.
+// Frozen: the backlog is full, so a new connection's first packet is dropped, as on a network
+// that lost the server.
+struct DeafServer {
+  int listener = -1;
+  int port = 0;
+  std::vector<int> queued;
+  explicit DeafServer(bool frozen) {
+    listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(listener, frozen ? 0 : 16) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+      return;
+    port = ntohs(a.sin_port);
+    // A backlog of 0 holds one connection; the ones after it fill what is left.
+    for (int i = 0; frozen && i < 4; ++i) {
+      const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      queued.push_back(c);
+    }
+  }
+  ~DeafServer() {
+    for (const int c : queued) ::close(c);
+    if (listener >= 0) ::close(listener);
+  }
+  DeafServer(const DeafServer&) = delete;
+  DeafServer& operator=(const DeafServer&) = delete;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(DbFailure)
@@ -49,7 +88,8 @@ class TestConnection : public QObject {
 
  private slots:
   void initTestCase() {
-    fx.FunctionsWithoutDatabase({"newDatabaseFilesAreOwnerOnly", "serverAddress", "failureCauses"});
+    fx.FunctionsWithoutDatabase(
+        {"newDatabaseFilesAreOwnerOnly", "serverAddress", "failureCauses", "reportConnectsWithinItsTime"});
   }
   void init() {
     static const QSet<QString> fileEngineOnly{"damagedFileIsNotConnected", "plainConnectionChecksTheFileOnly",
@@ -618,6 +658,46 @@ class TestConnection : public QObject {
     Connection::CreateSqliteFile(existing);
     QCOMPARE(Mode(existing), 0640);
     ::umask(umaskBefore);
+  }
+
+  // A report's session is opened within the report's time, counted from the click: a server
+  // that accepts and never answers, or one the network no longer reaches, gives the report up
+  // with its time limit's message instead of holding the caller, and so does the reconnect of
+  // the next report. (With the click 59 s ago, a limit of 60 s leaves a second.)
+  void reportConnectsWithinItsTime_data() {
+    QTest::addColumn<bool>("frozen");
+    QTest::addColumn<int>("limitMs");
+    QTest::addColumn<int>("clickedMsAgo");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("silent server") << false << 1000 << 0 << "超过 1 秒";
+    QTest::newRow("frozen server") << true << 1000 << 0 << "超过 1 秒";
+    QTest::newRow("silent server, clicked earlier") << false << 60000 << 59000 << "超过 60 秒";
+    QTest::newRow("frozen server, clicked earlier") << true << 60000 << 59000 << "超过 60 秒";
+  }
+  void reportConnectsWithinItsTime() {
+    QFETCH(bool, frozen);
+    QFETCH(int, limitMs);
+    QFETCH(int, clickedMsAgo);
+    QFETCH(QString, message);
+    if (!TestFixture::IsPostgres()) QSKIP("a server's connect");
+    const DeafServer server(frozen);
+    QVERIFY(server.port > 0);
+    Connection c;
+    c.SetConnectionString(ServerConnectionString(QStringLiteral("127.0.0.1,%1").arg(server.port), "db", "user", "pw"));
+    Query q(&c);
+    q.SetSQL(QStringLiteral("select 1 as a"));
+    for (const char* attempt : {"first", "again"}) {
+      const auto clicked = std::chrono::steady_clock::now() - std::chrono::milliseconds(clickedMsAgo);
+      try {
+        q.OpenReadOnly(limitMs, clicked);
+        QFAIL("opened");
+      } catch (const DbError& e) {
+        QVERIFY2(e.Failure() == DbFailure::TimedOut, attempt);
+        QVERIFY2(e.Message().contains(message), qPrintable(e.Message()));
+      }
+      QVERIFY(!q.Active());
+      QVERIFY(!c.ReportConnection()->Connected());
+    }
   }
 
   void serverAddress_data() {

@@ -3,6 +3,7 @@
 // the two error kinds and the reopen of a closed connection.
 #include <QSignalSpy>
 #include <QtTest>
+#include <chrono>
 
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
@@ -544,6 +545,17 @@ class TestQuery : public QObject {
     else QVERIFY_THROWS_EXCEPTION(DbError, DM->mainConnect->Execute(sql));
     QCOMPARE(fx.Scalar("select count(*) from tq"), QStringLiteral("3"));
     QVERIFY(!DM->mainConnect->TransactionOpen());
+  }
+
+  // The server is told the report's time left, counted from the click, so that it stops the
+  // statement itself at the deadline also when the client has given the session up.
+  void serverToldTheTimeLeft() {
+    if (!TestFixture::IsPostgres()) QSKIP("a setting of the server");
+    Query q(DM->mainConnect);
+    q.SetSQL("select setting::int as ms from pg_settings where name = 'statement_timeout'");
+    q.OpenReadOnly(60000, std::chrono::steady_clock::now() - std::chrono::seconds(30));
+    const int ms = q.FieldByName("ms").AsInteger();
+    QVERIFY2(ms > 0 && ms <= 30000, qPrintable(QString::number(ms)));
   }
 
   // A statement followed by blanks, a comment and one semicolon runs; "top N" and "top (N)"

@@ -1325,6 +1325,69 @@ class TstReports : public QObject {
     QVERIFY(!fx.Scalar(others + " and pid <> " + report + " and state is not null").isEmpty());
   }
 
+  // A report after a given-up one opens a new session first. A server that takes new sessions
+  // and never answers them (its main process stopped, the running sessions unharmed) costs that
+  // report its time limit, counted from the click, with the limit's message; the weighing
+  // session works on, and once the server answers again the next report runs.
+  void reconnectWithinTheLimit() {
+    if (!TestFixture::IsPostgres()) QSKIP("a server's process");
+    fx.Exec("update InforCode set Infor = '1' where Code = '0044'");
+    QVERIFY(OpenReportStatement(DM->adqreport, "select 1 as a"));
+    DM->mainConnect->ReportConnection()->Close();
+    const QString session = SessionPid(DM->mainConnect);
+    // The server's main process is the parent of every session's process.
+    QFile stat("/proc/" + session + "/stat");
+    QVERIFY(stat.open(QIODevice::ReadOnly));
+    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+    QVERIFY(fields.size() > 1);
+    struct Stopped {
+      pid_t pid;
+      ~Stopped() { ::kill(pid, SIGCONT); }
+    } stopped{pid_t(fields[1].toInt())};
+    if (::kill(stopped.pid, SIGSTOP) != 0) QSKIP("the server's processes belong to another user");
+    QVERIFY(!OpenReportStatement(DM->adqreport, "select 1 as a"));
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY2(fx.Boxes().Texts().first().contains("超过 1 秒"), qPrintable(fx.Boxes().Texts().first()));
+    QCOMPARE(SessionPid(DM->mainConnect), session);
+    ::kill(stopped.pid, SIGCONT);
+    QVERIFY(OpenReportStatement(DM->adqreport, "select 1 as a"));
+  }
+
+  // A report's rows stop at the result limit (lowered here to 1 MB from 256 MB), on both
+  // engines, with a message naming it; the next report runs with the rows it has.
+  void resultLimit() {
+    const QString text = QuotedStr(QString(100, QLatin1Char('x')));
+    const QString sql = TestFixture::IsPostgres()
+                            ? "select x, " + text + " as t from generate_series(1, 50000) as g(x)"
+                            : "with recursive c(x) as (select 1 union all select x + 1 from c where x < 50000) "
+                              "select x, " + text + " as t from c";
+    DM->adqreport->SetReportResultLimit(size_t(1) << 20);
+    struct Reset {
+      ~Reset() { DM->adqreport->SetReportResultLimit(kReportResultLimitBytes); }
+    } reset;
+    QVERIFY(!OpenReportStatement(DM->adqreport, sql));
+    QVERIFY(!DM->adqreport->Active());
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY2(fx.Boxes().Texts().first().contains("超过 1 MB 的限制"), qPrintable(fx.Boxes().Texts().first()));
+    QVERIFY(OpenReportStatement(DM->adqreport, "select count(*) as a from InforCode"));
+    QVERIFY(OpenReportStatement(DM->adqreport, QString(sql).replace("50000", "1000")));
+    QCOMPARE(DM->adqreport->RecordCount(), 1000);
+  }
+
+  // A report that needs more of the server's temporary files than the stations' role may
+  // write (temp_file_limit, 1 MB here for this database) is stopped by the server and says
+  // so; the next report runs.
+  void serverTempFileLimit() {
+    if (!TestFixture::IsPostgres()) QSKIP("a setting of the server");
+    fx.Exec("alter database " + fx.Scalar("select current_database()") + " set temp_file_limit = '1MB'");
+    const QString sql = "select x, " + QuotedStr(QString(100, QLatin1Char('x'))) +
+                        " as t from generate_series(1, 100000) as g(x) order by 2, 1 desc";
+    QVERIFY(!OpenReportStatement(DM->adqreport, sql));
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY2(fx.Boxes().Texts().first().contains("临时文件超过本站角色的限制"), qPrintable(fx.Boxes().Texts().first()));
+    QVERIFY(OpenReportStatement(DM->adqreport, "select count(*) as a from InforCode"));
+  }
+
   void conditionsWhereTheStatementsAre_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("dialog");

@@ -62,6 +62,7 @@ class TstSite : public QObject {
 
   void twoStationsShareOneDatabase();
   void stationWithoutSiteKey();
+  void stationRoleCreatesNothing();
 
  private:
   // Step 3: an empty station folder with its second local file and LocPara.ini.
@@ -111,6 +112,9 @@ void TstSite::initTestCase() {
     for (const QString& role : {siteAdmin_, stationRole_}) server.Execute(QStringLiteral("drop role if exists ") + role);
     server.Execute(QStringLiteral("create role %1 login createdb password %2").arg(siteAdmin_, QuotedStr(password_)));
     server.Execute(QStringLiteral("create role %1 login password %2").arg(stationRole_, QuotedStr(password_)));
+    // What a report may cost the server: its temporary files and its memory for a sort or a hash.
+    server.Execute(QStringLiteral("alter role %1 set temp_file_limit = '1GB'").arg(stationRole_));
+    server.Execute(QStringLiteral("alter role %1 set work_mem = '4MB'").arg(stationRole_));
   }
 
   // Steps 1 and 2: the database under a mixed-case name, built by the administrative role as
@@ -129,12 +133,22 @@ void TstSite::initTestCase() {
   c.Open();
   for (const QString& grant :
        {QStringLiteral("revoke create on schema public from public"),
+        QStringLiteral("revoke temporary on database \"%1\" from public").arg(name),
         QStringLiteral("grant usage on schema public to %1"),
         QStringLiteral("grant select, insert, update, delete on all tables in schema public to %1"),
         QStringLiteral("grant usage, select, update on all sequences in schema public to %1")})
     c.Execute(grant.contains(QLatin1String("%1")) ? grant.arg(stationRole_) : grant);
   c.Execute(QStringLiteral("insert into SoftSystem (SoftNo, SoftName, UnitNo, TypeNo, IsUsing) "
                            "values (2, '2号称重站', 1, '0003', 0)"));
+  // The server's administrator in the site's database: no large objects for anyone but itself.
+  {
+    Connection administrator;
+    administrator.SetConnectionString(ServerConnectionString(server_, name, p.Value(QStringLiteral("User ID")),
+                                                             p.Value(QStringLiteral("Password"))));
+    administrator.Open();
+    administrator.Execute(QStringLiteral("revoke execute on function lo_create(oid), lo_creat(integer), "
+                                         "lo_from_bytea(oid, bytea), lo_import(text), lo_import(text, oid) from public"));
+  }
   // The name kept its letter case on the server.
   Query q(&c);
   q.SetSQL(QStringLiteral("select current_database()"));
@@ -356,6 +370,34 @@ void TstSite::stationWithoutSiteKey() {
   QCOMPARE(DbValue(dir2, QStringLiteral("Password")), stored);
   QVERIFY(!ReadGbkFile(dir2 + QStringLiteral("/LocPara.ini")).contains(password_));
   QVERIFY(!ReadGbkFile(dir2 + QStringLiteral("/ErrorLog.txt")).contains(password_));
+}
+
+
+// The stations' role reads and writes the tables and makes nothing that lasts beyond its
+// statement: no table, temporary or not, no view, function or large object; the server holds
+// it to its limits for temporary files and sort memory.
+void TstSite::stationRoleCreatesNothing() {
+  Connection c;
+  c.SetConnectionString(ServerConnectionString(server_, ConnectionParams::Parse(site_).Value(QStringLiteral("Initial Catalog")),
+                                               stationRole_, password_));
+  c.Open();
+  QCOMPARE(c.Execute(QStringLiteral("update InforCode set Infor = Infor where Code = '0044'")), 1);
+  for (const char* sql : {"create temporary table t (a int)", "create temporary view v as select 1 as a",
+                          "create function pg_temp.f() returns int language sql as 'select 1'",
+                          "create table t (a int)", "create view v as select 1 as a", "select lo_create(0)",
+                          "select lo_from_bytea(0, 'x')", "select lo_creat(-1)"}) {
+    try {
+      c.Execute(QLatin1String(sql));
+      QFAIL(sql);
+    } catch (const DbError& e) {
+      QVERIFY2(e.Failure() == DbFailure::NoPrivilege, qPrintable(QLatin1String(sql) + QLatin1Char(' ') + e.Message()));
+    }
+  }
+  Query q(&c);
+  q.SetSQL(QStringLiteral("select current_setting('temp_file_limit') as t, current_setting('work_mem') as w"));
+  q.Open();
+  QCOMPARE(q.FieldByName(QStringLiteral("t")).AsString(), QStringLiteral("1GB"));
+  QCOMPARE(q.FieldByName(QStringLiteral("w")).AsString(), QStringLiteral("4MB"));
 }
 
 QTEST_MAIN(TstSite)

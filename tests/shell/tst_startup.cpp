@@ -195,10 +195,15 @@ class TestStartup : public QObject {
                                         "sudo -u postgres psql -c 'REVOKE CREATE ON DATABASE morvane_…FROM PUBLIC, %1'"
                                      << QStringList();
     QTest::newRow("owns a table") << "owner" << "owner"
-                                  << "角色“%1”拥有数据库“morvane_…”或其中的表，能建立报表语句不经检查就会调用的函数、视图和"
-                                     "行安全策略。补救（见 README）：数据库和表交给管理角色，sudo -u postgres psql -d morvane_…"
-                                     "-c 'REASSIGN OWNED BY %1 TO weighadmin'，再授予本站角色读写表的权限。"
+                                  << "角色“%1”拥有数据库“morvane_…”中的表，能建立报表语句不经检查就会调用的函数、视图和"
+                                     "行安全策略。补救（见 README）：表交给数据库的所有者，sudo -u postgres psql -d morvane_…"
+                                     "-c 'REASSIGN OWNED BY %1 TO %dba'，再授予本站角色读写表的权限。"
                                   << QStringList();
+    // The administrative role that owns the database: the remedy is the stations' own role.
+    QTest::newRow("owns the database") << "dbowner" << "dbowner"
+                                       << "角色“%1”拥有数据库“morvane_…”，能建立报表语句不经检查就会调用的函数、视图和"
+                                          "行安全策略。补救（见 README）：各站的连接设置改用本站角色 weigh"
+                                       << QStringList();
     QTest::newRow("writes server files") << "files" << "pg_write_server_files" << "角色“%1”能写服务器上的文件、运行服务器上的程序。补救（见 README）：sudo -u postgres psql -c 'REVOKE pg_write_server_files, pg_execute_server_program FROM %1'" << QStringList();
     QTest::newRow("runs server programs") << "programs" << "pg_execute_server_program" << "REVOKE pg_write_server_files, pg_execute_server_program FROM %1" << QStringList();
     // Extensions whose functions reach another server or the server's files, whatever the role.
@@ -228,6 +233,8 @@ class TestStartup : public QObject {
       if (grant == "owner") {
         fx.Exec("create table owned_by_the_station (a int)");
         fx.Exec("alter table owned_by_the_station owner to " + name);
+      } else if (grant == "dbowner") {
+        fx.Exec("alter database " + fx.Scalar("select current_database()") + " owner to " + name);
       } else if (!grant.isEmpty()) {
         fx.Exec("grant " + QString(grant).replace("%db", fx.Scalar("select current_database()")) + " to " + name);
       }
@@ -239,7 +246,11 @@ class TestStartup : public QObject {
     QVERIFY(!w.EndRequested());
     QVERIFY(mdPublic::CentralDb.CenterConnected);
     QCOMPARE(fx.Boxes().Records().size(), 0);
-    const QString expected = TestFixture::IsPostgres() ? warning.arg(name) : QString();
+    const QString expected =
+        TestFixture::IsPostgres()
+            ? warning.arg(name).replace("%dba", fx.Scalar("select pg_get_userbyid(datdba) from pg_database where "
+                                                          "datname = current_database()"))
+            : QString();
     const QString log = ReadGbkFile(fx.Path("ErrorLog.txt"));
     TFrmLogin login;
     if (expected.isEmpty()) {

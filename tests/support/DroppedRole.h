@@ -1,5 +1,6 @@
 #pragma once
-// A login role a test made on the server, dropped with everything it owns when the object goes.
+// A login role a test made on the server, dropped when the object goes: what it owns goes back
+// to the test's role first, its rights with it.
 // The station's connection is closed first: a role cannot be dropped while a session uses it.
 #include <QString>
 
@@ -14,6 +15,8 @@ struct DroppedRole {
     if (role.isEmpty()) return;
     DM->mainConnect->Close();
     try {
+      // A database it owns (the test's own) goes back to the test's role first.
+      fx.Exec("reassign owned by " + role + " to current_user");
       fx.Exec("drop owned by " + role);
       fx.Exec("drop role " + role);
     } catch (...) {
