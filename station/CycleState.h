@@ -159,6 +159,11 @@ class CycleState {
       if (p == Passage::ExitOpen || p == Passage::BackingOff) p = Passage::Closed;
     }
   }
+  // A barrier a closing screen could not lower (a vehicle may have stood under it): it stands
+  // up until a box timer of a screen finds the scale empty and lowers it. A screen opened
+  // later lets no card on while one stands.
+  bool LeftUp(int side) const { return leftUp_[Index(side)]; }
+  void SetLeftUp(int side, bool up) { leftUp_[Index(side)] = up; }
   // A side's passage as a test (or a check) arranges it.
   void SetPassage(int side, Passage p) { side_[Index(side)] = p; }
 
@@ -195,6 +200,7 @@ class CycleState {
     if (p == Passage::Idle || p == Passage::Closed || p == Passage::ExitOpen) side_[Index(side)] = to;
   }
   Passage side_[2] = {Passage::Idle, Passage::Idle};
+  bool leftUp_[2] = {false, false};
 };
 
 }  // namespace czyw

@@ -101,7 +101,7 @@ class TstUnattendedCycle : public QObject {
     s.planLookupFailed = [this](const QString& card, const std::exception&) { events << "plan failed " + card; };
     // The display shows the indicator's newest reading.
     s.display = [this](int indicator) { return devices.indicator[indicator - 1].LastWeightText.trimmed(); };
-    s.save = [this](bool print, std::function<void(const SaveEnd&)> done) {
+    s.save = [this](bool print, std::shared_ptr<UnattendedCycle::Taken>, std::function<void(const SaveEnd&)> done) {
       events << (print ? "print" : "save");
       const SaveEnd::Kind kind = saveResults.isEmpty() ? SaveEnd::Stored : saveResults.takeFirst();
       const SaveEnd end(kind, kind == SaveEnd::Refused ? QStringLiteral("记录已被修改") : QString());
@@ -252,7 +252,10 @@ class TstUnattendedCycle : public QObject {
     QTest::newRow("without box 1") << 1 << kCard << QStringList{"box1=0"} << (QStringList(card) << fill) << "101" << 0 << false;
     QTest::newRow("indicator 1 unused") << 1 << kCard << QStringList{"station2", "live=---"}
                                         << (QStringList(card) << fill << "box 1" << "box Q") << "101" << 0 << false;
-    QTest::newRow("fill failed") << 1 << kCard << QStringList{"fill"} << (QStringList(card) << fill) << "001" << 0 << false;
+    // The driver is told: the barrier stays down.
+    QTest::newRow("fill failed") << 1 << kCard << QStringList{"fill"}
+                                 << (QStringList(card) << fill << QStringLiteral("speak 暂时不能过磅，请稍后重新刷卡")) << "001"
+                                 << 0 << false;
     QTest::newRow("no plan") << 1 << "87654321" << QStringList() << QStringList{"card 87654321", "speak 请刷卡"} << "000"
                              << 1 << false;
     QTest::newRow("bad frame") << 1 << "1234'567" << QStringList() << QStringList() << "000" << 1 << false;
@@ -331,8 +334,9 @@ class TstUnattendedCycle : public QObject {
   // The save did not store the weighing: the exit light turns red, the driver is told, and the
   // save is tried again every 5 s while the vehicle stays with the weight it was taken at and
   // the screen shows it; stored then, the exit opens. A vehicle that leaves, a weight that
-  // moves, another vehicle on the screen or a silent indicator ends the retry and the card's
-  // passage, the exit shut; a vehicle still on the scale backs off through its entry.
+  // moves or a silent indicator ends the retry and the card's passage, the exit shut; a
+  // vehicle still on the scale backs off through its entry. What the screen shows meanwhile
+  // (another vehicle) changes nothing the retry writes.
   void saveResult_data() {
     QTest::addColumn<QString>("then");
     QTest::addColumn<bool>("storedAgain");
@@ -351,9 +355,10 @@ class TstUnattendedCycle : public QObject {
                                    << QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存");
     QTest::newRow("the vehicle leaves") << "leaves" << true << stopped << "0" << false << gone;
     QTest::newRow("the weight moves") << "moves" << true << backsOff << "0" << false << gone + back;
+    // The retry writes what was taken, whatever the screen shows now.
     QTest::newRow("another vehicle on the screen")
-        << "vehicle" << true << backsOff << "0" << false
-        << QStringLiteral("1号仪表无人值守称重：屏幕上的车号已改变，停止重试保存，称重记录（车号 沪A12345）没有保存，出口道闸没有打开") + back;
+        << "vehicle" << true << QStringList{"save", "box 2", "box a"} << "0" << false
+        << QStringLiteral("1号仪表无人值守称重：称重记录（磅单号 T1）已在重试时保存");
     QTest::newRow("the indicator falls silent")
         << "silent" << true << backsOff << "0" << false
         << QStringLiteral("1号仪表无人值守称重：1号仪表无数据，请检查仪表和串口！，停止重试保存，称重记录（车号 沪A12345）没有保存，出口道闸没有打开") + back;
@@ -366,7 +371,7 @@ class TstUnattendedCycle : public QObject {
     QFETCH(bool, retrying);
     QFETCH(QString, logged);
     CardedVehicle();
-    session->SetLastTicketNo(QStringLiteral("T1"));
+    session->SetCurTicketNo(QStringLiteral("T1"));
     saveResults = {SaveEnd::Failed, storedAgain ? SaveEnd::Stored : SaveEnd::Failed};
     Readings(QStringLiteral("20.00"), 18);
     QCOMPARE(events, (QStringList{"take 1", "box R", "box 0x11", "save", "box 0x12", QStringLiteral("speak 保存失败，请稍候")}));
@@ -403,7 +408,7 @@ class TstUnattendedCycle : public QObject {
     QFETCH(QStringList, meanwhile);
     lateEnds = true;
     CardedVehicle();
-    session->SetLastTicketNo(QStringLiteral("T1"));
+    session->SetCurTicketNo(QStringLiteral("T1"));
     saveResults = {SaveEnd::Failed, SaveEnd::Stored};
     Readings(QStringLiteral("20.00"), 18);
     EndSave();
@@ -445,9 +450,9 @@ class TstUnattendedCycle : public QObject {
     QTest::newRow("1 stored, 2 refused, 1 first") << "SR" << 1 << exit << false;
     QTest::newRow("1 refused, 2 stored, 2 first") << "RS" << 2 << backOff << false;
     QTest::newRow("1 failed, 2 refused, 1 first") << "FR" << 1 << retry << true;
-    // The other store emptied the screen: indicator 1's weighing is no longer on it, so its
-    // failed save is not tried again and the vehicle backs off (one entry says both).
-    QTest::newRow("1 failed, 2 stored, 2 first") << "FS" << 2 << QStringList{"box 0x12", "box 1", "box Q"} << false;
+    // The other store emptied the screen: indicator 1's pass keeps what it took and is tried
+    // again all the same.
+    QTest::newRow("1 failed, 2 stored, 2 first") << "FS" << 2 << retry << true;
   }
   void overlappingSaves() {
     QFETCH(QString, ends);
@@ -516,8 +521,9 @@ class TstUnattendedCycle : public QObject {
     events.clear();
     logs.clear();
     cycle->ScreenClosing();
-    // The light left green behind the lowered barrier is turned red.
-    if (end == "-") QCOMPARE(events, (QStringList{"box 0x11", "box R"}));
+    // The light left green behind the lowered barrier is turned red; the barrier, down
+    // already over the loaded scale, is not sent down again.
+    if (end == "-") QCOMPARE(events, QStringList{"box 0x11"});
     else QCOMPARE(events, QStringList());
     events.clear();
     Settle();
@@ -795,20 +801,28 @@ class TstUnattendedCycle : public QObject {
     QTest::addColumn<QStringList>("closed");
     QTest::newRow("entry up for a card") << "entry" << QStringList{"box 0x11", "box R"};
     QTest::newRow("exit up after a weighing") << "exit" << QStringList{"box 0x12", "box b"};
+    // The vehicle still on the scale: no barrier comes down on it, the box's timer closes it.
+    QTest::newRow("exit up, the vehicle on the scale") << "loaded" << QStringList();
     QTest::newRow("nothing open") << "none" << QStringList();
   }
   void screenClosing() {
     QFETCH(QString, open);
     QFETCH(QStringList, closed);
     if (open != "none") ReadCard(1, QStringLiteral("C1"));
-    if (open == "exit") {
+    if (open == "exit" || open == "loaded") {
       Readings(QStringLiteral("20.00"), 18);
       ReadCard(1, QStringLiteral("C2"));  // waits for the exit
+      if (open == "exit") Readings(QStringLiteral("0.00"), 1);
     }
     events.clear();
     logs.clear();
     cycle->ScreenClosing();
     QCOMPARE(events, closed);
+    if (open == "loaded") {
+      QVERIFY(box->BarrierUp(2));
+      QCOMPARE(logs.last(), QStringLiteral("称重窗口关闭：磅台上可能有车，道闸没有落下（2号），由控制箱的定时器在车辆离开后落杆"));
+      return;
+    }
     QVERIFY(!cycle->State().CardWaiting(1) && !cycle->State().CardWaiting(2));
     QCOMPARE(cycle->WaitingCard(1), QString());
     if (open == "none") {
