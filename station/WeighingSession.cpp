@@ -847,7 +847,9 @@ WeighingSession::SaveResult WeighingSession::SaveTaken(Connection* connection, T
       // The plan's completion is decided by the ledger from the stored quantities.
       PlanLedger::Apply([&run](const QString& sql) { run.Exec(sql); }, before, after);
     }
+    if (commitSeam_) commitSeam_(CommitStep::Before);
     save.Commit();
+    if (commitSeam_) commitSeam_(CommitStep::After);
   } catch (const TicketTaken&) {
     // The reserved number was stored by another record (a counter set back, a database
     // restored): the record gets a new one and is saved with the next save.

@@ -304,6 +304,11 @@ class WeighingSession : public QObject {
   // write (its ticket with its weights and time) and, found, takes it as stored. Once
   // stored the session is ready for the next vehicle, as after Save.
   SaveResult SaveTaken(Connection* connection, TakenWeighing& taken, const std::function<bool(Side)>& inPosition = {});
+  // A test's stand-in for what a network or a server does around a commit: called just
+  // before it and just after it (before its answer counts); what it throws ends the save as
+  // the database's failure would (after the commit: a write whose answer was lost).
+  enum class CommitStep { Before, After };
+  void SetCommitSeam(std::function<void(CommitStep)> seam) { commitSeam_ = std::move(seam); }
   // Whether the weighing's write is in the table: true stored, false not; throws when the
   // table cannot be read.
   bool FindTaken(Connection* connection, const TakenWeighing& taken);
@@ -363,4 +368,5 @@ class WeighingSession : public QObject {
   HeldRecord held_;
   // The operator's last save whose answer was lost: the next save of its ticket looks it up.
   std::optional<TakenWeighing> unconfirmed_;
+  std::function<void(CommitStep)> commitSeam_;
 };
