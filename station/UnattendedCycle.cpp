@@ -1,5 +1,6 @@
 #include "station/UnattendedCycle.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <utility>
@@ -91,6 +92,10 @@ UnattendedCycle::UnattendedCycle(WeighingSession& session, BoxSequencer& box, St
   saveRetryTimer_->setSingleShot(true);
   saveRetryTimer_->setInterval(kSaveRetryMs);
   connect(saveRetryTimer_, &QTimer::timeout, this, &UnattendedCycle::RetryUnattendedSave);
+  // The lane's state outlives a screen: a refusal after this cycle is gone is only refused.
+  cycle_.SetRefusalLog([self = QPointer<UnattendedCycle>(this)](const QString& line) {
+    if (self) self->Log(kCycleLabel, line);
+  });
 }
 
 IndicatorChannel& UnattendedCycle::Indicator(int indicator) { return indicator_[indicator - 1]; }

@@ -151,6 +151,9 @@ class UnattendedCycle : public QObject {
 
   // Milliseconds between two tries of a save that did not store the weighing.
   static constexpr int kSaveRetryMs = 5000;
+  // The client deadline of one unattended save (a lock wait of 5 s and the commit fit in it):
+  // past it the save ends without an answer and its write is looked up before a retry.
+  static constexpr int kSaveLimitMs = 15000;
   // Seconds a carded vehicle may stand on the scale without being weighed before the log and
   // the driver are told why (an unsettled weight, the beams blocked). Like the cards'
   // time-outs it counts on the steady clock, and the retry runs on a timer: a wall clock set

@@ -706,11 +706,16 @@ WeighingSession::SaveResult WeighingSession::Save(Connection* connection, const 
 
   TakenWeighing taken = Fix();
   // The last save of this record lost its answer: it may be stored, and is looked up first
-  // as it was written. The entries on the screen are written when it is not there; they are
-  // those of the lost attempt unless the operator changed them.
-  if (unconfirmed_ && unconfirmed_->ticket == taken.ticket && unconfirmed_->insert == taken.insert &&
-      unconfirmed_->entries == taken.entries)
-    taken = *unconfirmed_;
+  // as it was written. The entries on the screen are written when it is not there (with the
+  // lost attempt's time while they are the same).
+  if (unconfirmed_ && unconfirmed_->ticket == taken.ticket && unconfirmed_->insert == taken.insert) {
+    if (unconfirmed_->entries == taken.entries) {
+      taken = *unconfirmed_;
+    } else {
+      taken.mayBeStored = true;
+      taken.lostAttempt = std::make_shared<const TakenWeighing>(*unconfirmed_);
+    }
+  }
   return SaveTaken(connection, taken, {});
 }
 
@@ -822,7 +827,8 @@ WeighingSession::SaveResult WeighingSession::SaveTaken(Connection* connection, T
     // Rolled back when anything below fails, also a refused commit.
     Transaction save(connection, Transaction::Write);
     // An attempt before lost its answer: its write, when there, is this weighing stored.
-    if (taken.mayBeStored && run.Read(TakenRowSql(ticket)) && WrittenBy(run.Row(), taken)) {
+    if (taken.mayBeStored && run.Read(TakenRowSql(ticket)) &&
+        WrittenBy(run.Row(), taken.lostAttempt ? *taken.lostAttempt : taken)) {
       result.found = true;
     } else {
       // The save counter counts saves that stored their record: it steps with them.

@@ -9,6 +9,7 @@
 #include <exception>
 #include <QDateTime>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "shell/RecordGuard.h"
@@ -296,6 +297,9 @@ class WeighingSession : public QObject {
     PlanFigures plan;
     // An attempt ended without an answer: the next one first looks whether it was stored.
     bool mayBeStored = false;
+    // What that attempt wrote, when the entries changed since (an operator's edit): the
+    // look-up finds that write, not this one.
+    std::shared_ptr<const TakenWeighing> lostAttempt;
   };
   // The weighing on the screen as a save would write it now.
   TakenWeighing Fix() const;

@@ -2,10 +2,12 @@
 // clicks among them), the save's results shown, and 删除 of the records chosen in today's list.
 #include <QApplication>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
 
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Convert.h"
@@ -132,9 +134,19 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   WeighingSession::SaveResult r;
   try {
     const auto inPosition = [this](WeighingSession::Side side) { return unattendedCycle_->InPosition(side); };
-    // The cycle's pass writes what it took; the operator's 保存 what the screen shows.
-    r = savingTaken_ ? session_->SaveTaken(DM->mainConnect, *savingTaken_, inPosition)
-                     : session_->Save(DM->mainConnect, inPosition);
+    // The cycle's pass writes what it took, within its time limit; the operator's 保存 what
+    // the screen shows.
+    if (savingTaken_) {
+      struct Deadline {
+        Connection* c;
+        ~Deadline() { c->SetWorkDeadline(std::nullopt); }
+      } deadline{DM->mainConnect};
+      DM->mainConnect->SetWorkDeadline(std::chrono::steady_clock::now() +
+                                       std::chrono::milliseconds(UnattendedCycle::kSaveLimitMs));
+      r = session_->SaveTaken(DM->mainConnect, *savingTaken_, inPosition);
+    } else {
+      r = session_->Save(DM->mainConnect, inPosition);
+    }
   } catch (const DataSetError& e) {
     // Unattended, nobody is there to read a box: the cycle logs the end.
     if (!unattended_) ShowMessage(e.Message());

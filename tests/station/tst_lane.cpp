@@ -17,6 +17,7 @@
 //   - no second save for a vehicle unless the one before did not store it (failed, or ended
 //     without an answer), never two at once; every attempt writes the weight and time taken;
 //   - every vehicle's weighing stored at most once, and a stored one never backed off;
+//   - no event meets a passage its table does not move (none refused);
 // and after the sequence (played out with the box timers running and the saves storing)
 // every vehicle that drove on the scale has left it, stored exactly once and out through its
 // exit or told and backed off through its entry with nothing stored.
@@ -514,7 +515,11 @@ class Lane {
       if (std::find(std::begin(kBackOffVoices), std::end(kBackOffVoices), text) != std::end(kBackOffVoices))
         if (Vehicle* on = OnScale()) on->told = true;
     };
-    s.log = [this](const QString&, const QString& line) { Trace(QStringLiteral("log ") + line); };
+    s.log = [this](const QString&, const QString& line) {
+      Trace(QStringLiteral("log ") + line);
+      // Every event moves the lane's state as its table says: none is refused.
+      v_.Check(!line.startsWith(QStringLiteral("车道状态：")), QStringLiteral("lane %1: %2").arg(id_).arg(line));
+    };
     s.memo = [](const QString&) {};
     return s;
   }
