@@ -744,9 +744,12 @@ void UnattendedCycle::CloseBehindLeftVehicle(double live, double emptyLimit) {
   // A barrier the last screen left up over a vehicle: the vehicle has gone.
   for (int side = 1; side <= 2; ++side) {
     if (!cycle_.LeftUp(side)) continue;
-    cycle_.SetLeftUp(side, false);
     box_.CloseExitBehind(3 - side);
-    Log(QStringLiteral("Tfwczyw=>Timer4Timer"), QStringLiteral("磅台已空，上次关闭称重窗口时没有落下的%1号道闸已落下").arg(side));
+    // It counts as down once its byte has gone (a close meanwhile drops it: still up).
+    box_.Then([this, side] {
+      cycle_.SetLeftUp(side, false);
+      Log(QStringLiteral("Tfwczyw=>Timer4Timer"), QStringLiteral("磅台已空，上次关闭称重窗口时没有落下的%1号道闸已落下").arg(side));
+    });
   }
 }
 
