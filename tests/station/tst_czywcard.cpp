@@ -1390,6 +1390,31 @@ class TestCzywCard : public QObject {
     QVERIFY2(!bytes.contains('b') && !bytes.contains('R'), bytes.toHex().constData());
   }
 
+  // A card read while no ticket number can be drawn (the counter unreadable, as when another
+  // station holds its lock): no box stops the unattended screen; the card's weighing fails,
+  // logged once, the driver told, no barrier moves. Read again once the counter answers, the
+  // card is served.
+  void counterUnavailableStopsNoLane() {
+    AutomaticStation();
+    const QString before = ErrorLog();
+    fx.Exec("alter table ZY_SYSINFO rename to ZY_SYSINFO_away");
+    form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+    SettleBox();
+    fx.Exec("alter table ZY_SYSINFO_away rename to ZY_SYSINFO");
+    QCOMPARE(BoxBytes(), QByteArray());
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+    QCOMPARE(spoken, QStringList{QStringLiteral("暂时不能过磅，请稍后重新刷卡|1")});
+    QCOMPARE(ErrorEntries(before, QStringLiteral("磅单号预留失败")), 1);
+    QVERIFY(!Cycle().CardWaiting(1));
+
+    TestClock::Advance(3000);
+    form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+    SettleBox();
+    QCOMPARE(BoxBytes(), QByteArray("1Q"));
+    QVERIFY(!session().CurTicketNo().isEmpty());
+    QVERIFY(Cycle().CardWaiting(1));
+  }
+
   // Two unattended saves under way at once on the screen: indicator 1's weighing is stored and
   // its end waits for the cameras while indicator 2's save queues behind it. Each end is its
   // own: indicator 1's stored weighing opens its exit (and nothing opens beside it), whatever

@@ -6,7 +6,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
+#include <QElapsedTimer>
+#include <chrono>
+#include <csignal>
 #include <memory>
+#include <sys/types.h>
 
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -474,6 +478,42 @@ class TstWeighingSession : public QObject {
     QCOMPARE(fx.Scalar("select KEYVALUES from ZY_SYSINFO where VIEWKEY='5'"), QStringLiteral("1"));
     QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R5'"), setup == "open" ? QStringLiteral("20") : QStringLiteral("0"));
     QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::Unchanged);
+  }
+
+  // A server that stops answering in the middle of a save (its process for the station's
+  // session stopped) costs the save its deadline, not the screen: the save ends without an
+  // answer ("unknown", the connection given up), and the next save first looks for its write,
+  // then stores the weighing once.
+  void stalledServerCostsTheDeadline() {
+    if (!TestFixture::IsPostgres()) QSKIP("a server's process");
+    Infor(QStringLiteral("0415"), QStringLiteral("1"));
+    const QString ticket = Reserved();
+    s->SetCurTicketNo(ticket);
+    s->SetText("db_biahao", "沪A1");
+    s->SetText("db_maozhong", "30");
+    Query pid(DM->mainConnect);
+    pid.SetSQL("select pg_backend_pid() as pid");
+    pid.Open();
+    struct Stopped {
+      pid_t pid;
+      ~Stopped() { ::kill(pid, SIGCONT); }
+    } stopped{pid_t(pid.Fields(0).AsString().toInt())};
+    pid.Close();
+    if (::kill(stopped.pid, SIGSTOP) != 0) QSKIP("the server's processes belong to another user");
+    QElapsedTimer clock;
+    clock.start();
+    DM->mainConnect->SetWorkDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(300));
+    const SaveResult r = s->Save(DM->mainConnect);
+    DM->mainConnect->SetWorkDeadline(std::nullopt);
+    const qint64 elapsed = clock.elapsed();
+    ::kill(stopped.pid, SIGCONT);
+    QCOMPARE(int(r.status), int(SaveResult::DatabaseFailure));
+    QVERIFY(r.unknown);
+    QVERIFY2(elapsed <= 2000, qPrintable(QString::number(elapsed)));
+    const SaveResult again = s->Save(DM->mainConnect);
+    QCOMPARE(int(again.status), int(SaveResult::Stored));
+    QVERIFY(!again.found);
+    QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL where bdh=" + QuotedStr(ticket)), QStringLiteral("1"));
   }
 
   // The numbering scheme cannot be read: a new record gets no number and is told why,
