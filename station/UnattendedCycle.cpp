@@ -474,10 +474,15 @@ void UnattendedCycle::UnattendedSaveEnded(int indicator, quint64 serial, const S
     StopSaveRetry(indicator, broken, &end);
     return;
   }
+  // Without an answer the record may be stored: the log says so, and that the retry looks
+  // for it first.
+  const QString what = end.kind == SaveEnd::Unknown
+                           ? QStringLiteral("称重记录的保存没有得到数据库的答复（可能已经保存，重试前先查询）")
+                           : QStringLiteral("称重记录没有保存");
   if (first)
-    Log(kCycleLabel, label + (indicator == 1 ? QStringLiteral("称重记录没有保存，出口道闸不开，每 %1 秒重试保存")
-                                             : QStringLiteral("称重记录没有保存，每 %1 秒重试保存"))
-                                 .arg(kSaveRetryMs / 1000) +
+    Log(kCycleLabel, label + what +
+                         (indicator == 1 ? QStringLiteral("，出口道闸不开，每 %1 秒重试保存") : QStringLiteral("，每 %1 秒重试保存"))
+                             .arg(kSaveRetryMs / 1000) +
                          (EndCause(end).isEmpty() ? QString() : QStringLiteral("：") + EndCause(end)));
   saveRetryTimer_->start();
 }

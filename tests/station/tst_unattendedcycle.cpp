@@ -47,6 +47,8 @@ class TstUnattendedCycle : public QObject {
   UnattendedCycle::Settings settings;
   QString live, vehicle, cardField;
   bool insideStatement = false, fillResult = true;
+  // What a look-up of a save without an answer finds (none: the table cannot be read).
+  std::optional<bool> foundTaken = false;
   // How each save ends (stored once none is left).
   using SaveEnd = UnattendedCycle::SaveEnd;
   QList<SaveEnd::Kind> saveResults;
@@ -108,6 +110,10 @@ class TstUnattendedCycle : public QObject {
       if (!lateEnds) return done(end);
       if (kind == SaveEnd::Stored) vehicle.clear();
       ended << PendingEnd{end, std::move(done)};
+    };
+    s.findTaken = [this](const UnattendedCycle::Taken&) {
+      events << "look up";
+      return foundTaken;
     };
     s.speak = [this](const QString& text) { events << "speak " + text; };
     s.log = [this](const QString&, const QString& analysis) { logs << analysis; };
@@ -393,6 +399,55 @@ class TstUnattendedCycle : public QObject {
     QCOMPARE(Code(cycle->State().CardWaiting(1)), waiting);
     QCOMPARE(cycle->SaveRetryTimer()->isActive(), retrying);
     QCOMPARE(logs.last(), logged);
+  }
+
+  // A save that ended without an answer may have stored the weighing: when the vehicle moves
+  // before a retry, the pass is looked up before anything is given up. Found, it is stored
+  // (the exit opens, one line says the answer was lost and found); not found, the vehicle backs
+  // off as after any failed save; unreadable, nothing opens and the pass waits to be looked
+  // up again (said once), never backed off with its weighing maybe stored.
+  void unknownEndLookedUp_data() {
+    QTest::addColumn<int>("found");  // 1 found, 0 not, -1 the table unreadable
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("found") << 1 << QStringList{"look up", "box 2", "box a"}
+                           << QStringLiteral("1号仪表无人值守称重：称重记录（磅单号 T1）保存时数据库的答复丢失，重试前查到它已经保存，没有再次保存");
+    QTest::newRow("not there") << 0
+                               << QStringList{"look up", QStringLiteral("speak 称重记录无法保存，请倒车离开"), "box 1", "box Q"}
+                               << QStringLiteral("1号仪表无人值守称重：车辆已离开磅台或重量已变化，停止重试保存，称重记录（车号 沪A12345）"
+                                                 "没有保存，出口道闸没有打开，入口道闸打开让车辆倒车离开");
+    QTest::newRow("unreadable") << -1 << QStringList{"look up"}
+                                << QStringLiteral("1号仪表无人值守称重：车辆已离开磅台或重量已变化；称重记录（磅单号 T1）的保存没有得到答复，"
+                                                  "查询前不重试保存，也不让车辆倒车，每 5 秒查询一次");
+  }
+  void unknownEndLookedUp() {
+    QFETCH(int, found);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, logged);
+    foundTaken = found < 0 ? std::nullopt : std::optional<bool>(found == 1);
+    CardedVehicle();
+    session->SetCurTicketNo(QStringLiteral("T1"));
+    saveResults = {SaveEnd::Unknown};
+    Readings(QStringLiteral("20.00"), 18);
+    QVERIFY2(logs.last().contains(QStringLiteral("没有得到数据库的答复")), qPrintable(logs.last()));
+    events.clear();
+    TestClock::Advance(5000);
+    Readings(QStringLiteral("20.06"), 1);  // the vehicle moves: the retry no longer holds
+    Settle();
+    QCOMPARE(events, expected);
+    QCOMPARE(logs.last(), logged);
+    QCOMPARE(cycle->SaveRetryTimer()->isActive(), found < 0);
+    if (found >= 0) return;
+    // Still unreadable: looked up on the retry timer, not at every reading, and said once.
+    const int lines = int(logs.size());
+    events.clear();
+    Readings(QStringLiteral("20.30"), 3);
+    QCOMPARE(events, QStringList());
+    foundTaken = true;
+    QVERIFY(QMetaObject::invokeMethod(cycle->SaveRetryTimer(), "timeout"));
+    Settle();
+    QCOMPARE(events, (QStringList{"look up", "box 2", "box a"}));
+    QCOMPARE(int(logs.size()), lines + 1);
   }
 
   // A save's own end decides its pass, however late it comes. A retry that stores while the
