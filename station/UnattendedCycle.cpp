@@ -178,14 +178,14 @@ void UnattendedCycle::ScreenClosing() {
 }
 
 bool UnattendedCycle::ScaleMayBeLoaded() const {
-  const double start = screen_.settings().startWeight.value_or(0);
+  const Settings s = screen_.settings();
+  const double start = s.startWeight.value_or(0);
   if (!InPosition(1) || !InPosition(2)) return true;
-  for (const IndicatorChannel& indicator : indicator_) {
-    if (indicator.LiveWeight.noReading) return true;
-    if (StrToFloatDef(indicator.LastWeightText, 0) > start) return true;
-  }
+  // The indicator of the lane's scale: silent, it cannot show the scale empty.
+  const IndicatorChannel& indicator = indicator_[s.weighsOnIndicator2 ? 1 : 0];
+  if (indicator.LiveWeight.noReading || StrToFloatDef(indicator.LastWeightText, 0) > start) return true;
   double live = 0;
-  return !ReadLiveWeight(screen_.settings(), &live) || live > start;
+  return !ReadLiveWeight(s, &live) || live > start;
 }
 
 void UnattendedCycle::BoxTimersSwitched(bool timer4, bool timer5, bool timer6) {

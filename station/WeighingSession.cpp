@@ -784,9 +784,13 @@ QString TakenRowSql(const QString& ticket) {
   return QStringLiteral("select bdh, ch, by9, mz, pz, sfwc, czsj1, czsj2 from DICT_CZJL where bdh=") + QuotedStr(ticket);
 }
 
-bool IsUnknownEnd(const std::exception& e) {
+// A failure after which the write may be in the table all the same: the time limit passed
+// (the connection given up while the server may still work), or the connection went while
+// the commit waited for its answer. A connection lost before the commit was sent took its
+// open transaction with it: nothing was stored.
+bool IsUnknownEnd(const std::exception& e, bool committing) {
   const auto* db = dynamic_cast<const DbError*>(&e);
-  return db && (db->Failure() == DbFailure::Disconnected || db->Failure() == DbFailure::TimedOut);
+  return db && (db->Failure() == DbFailure::TimedOut || (committing && db->Failure() == DbFailure::Disconnected));
 }
 
 }  // namespace
@@ -823,6 +827,7 @@ WeighingSession::SaveResult WeighingSession::SaveTaken(Connection* connection, T
                                        RoundHalfAway(numbers.jz, taken.formats.weightDecimals)};
 
   WriteRun run(connection);
+  bool committing = false;
   try {
     // Rolled back when anything below fails, also a refused commit.
     Transaction save(connection, Transaction::Write);
@@ -854,6 +859,7 @@ WeighingSession::SaveResult WeighingSession::SaveTaken(Connection* connection, T
       PlanLedger::Apply([&run](const QString& sql) { run.Exec(sql); }, before, after);
     }
     if (commitSeam_) commitSeam_(CommitStep::Before);
+    committing = true;
     save.Commit();
     if (commitSeam_) commitSeam_(CommitStep::After);
   } catch (const TicketTaken&) {
@@ -888,7 +894,7 @@ WeighingSession::SaveResult WeighingSession::SaveTaken(Connection* connection, T
     result.statement = run.Current();
     // The commit may have reached the server before the connection went: the next attempt
     // looks for it before writing again.
-    result.unknown = IsUnknownEnd(e);
+    result.unknown = IsUnknownEnd(e, committing);
     if (result.unknown) {
       taken.mayBeStored = true;
       unconfirmed_ = taken;
