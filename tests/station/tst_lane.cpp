@@ -13,7 +13,7 @@
 //     before its barrier rises;
 //   - no barrier comes down over a loaded scale, but the entry behind the vehicle weighed;
 //   - nothing moves after the screen closed, and no weighing starts while the close
-//     question is open;
+//     question is open; no message box opens;
 //   - no second save for a vehicle unless the one before did not store it (failed, or ended
 //     without an answer), never two at once; every attempt writes the weight and time taken;
 //   - every vehicle's weighing stored at most once, and a stored one never backed off;
@@ -686,6 +686,8 @@ class TstLane : public QObject {
     }
     if (verdict.broken.isEmpty())
       for (auto& l : lane) l->CheckPlayedOut();
+    // Nobody is at an unattended screen: nothing waits for a click.
+    verdict.Check(fx.Boxes().Records().isEmpty(), QStringLiteral("a message box: ") + fx.Boxes().Texts().join('|'));
     return verdict;
   }
 
