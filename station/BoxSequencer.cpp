@@ -133,7 +133,7 @@ void BoxSequencer::SendBoxCommand(unsigned char command) {
   });
 }
 
-QList<int> BoxSequencer::CloseLaneNow() {
+QList<int> BoxSequencer::CloseLaneNow(Scale scale, QList<int>* leftUp) {
   queue_.clear();
   steps_.clear();
   busy_ = false;
@@ -144,8 +144,16 @@ QList<int> BoxSequencer::CloseLaneNow() {
     // barrier's byte is green at the box.
     const int i = side - 1;
     if (!barrierUp_[i] && !lightGreen_[i] && !sentBarrierUp_[i] && !sentLightGreen_[i]) continue;
+    // A barrier decided up but not yet sent is still down: nothing can stand under it.
+    if (scale == Scale::Loaded && sentBarrierUp_[i]) {
+      if (leftUp) *leftUp << side;
+      continue;
+    }
     closed << side;
+    // Over a loaded scale a barrier that is down is not sent down again: only its light.
+    const bool lower = scale == Scale::Empty || sentBarrierUp_[i];
     for (unsigned char command : {side == 1 ? kLight1Red : kLight2Red, side == 1 ? kBarrier1Down : kBarrier2Down}) {
+      if (!lower && (command == kBarrier1Down || command == kBarrier2Down)) continue;
       commandByte_ = command;
       if (port_.write(command) && port_.hold) port_.hold(20);
     }

@@ -78,8 +78,12 @@ class BoxSequencer {
   // The lane is left closed at once (the screen closes): nothing queued or under way is
   // sent any more; each side whose barrier is up or whose light is green (as decided, or as
   // the box was last sent) gets its light red and its barrier down, each byte followed by the
-  // port's 20 ms hold. The sides it closed, in order.
-  QList<int> CloseLaneNow();
+  // port's 20 ms hold. The sides it closed, in order. While a vehicle may stand on the
+  // scale (loaded) no barrier comes down: a side whose barrier the box was sent up keeps its
+  // barrier and light, for the control box's own timer to close once the vehicle has gone (its side goes
+  // into leftUp).
+  enum class Scale { Empty, Loaded };
+  QList<int> CloseLaneNow(Scale scale = Scale::Empty, QList<int>* leftUp = nullptr);
 
   // --- the barrier buttons: light and barrier of a side, with each button's pauses ---
   // 抬n号杆: the light green, the barrier up.

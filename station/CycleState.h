@@ -28,8 +28,12 @@
 //   screen shown                Closed/ExitOpen/BackingOff -> Idle
 //   screen closing              Expected/Weighing -> Idle; ExitOpen/BackingOff -> Closed
 // A button never rewrites a passage under way (Expected, Weighing, BackingOff) other than
-// the lowering of an entry opened to back off.
+// the lowering of an entry opened to back off. Any other event that meets a passage the table
+// does not move it from is refused: the passage stays, and the refusal goes to the error log
+// (through the hook the cycle sets), never made silently.
 #include <QString>
+#include <functional>
+#include <utility>
 
 #include "platform/shell/Clock.h"
 
@@ -110,34 +114,53 @@ class CycleState {
 
   // --- the transitions ---
   // A card was taken at `side` (1 or 2) at `now`: a vehicle is expected from that side only,
-  // and that side's entry barrier times out from now.
-  void CardAccepted(int side, const SteadyTime& now) {
+  // and that side's entry barrier times out from now. Not while a passage is under way there.
+  bool CardAccepted(int side, const SteadyTime& now) {
+    const Passage p = Side(side);
+    if (p == Passage::Weighing || p == Passage::ExitOpen || p == Passage::BackingOff)
+      return Refuse("card taken", side);
     side_[Index(side)] = Passage::Expected;
     if (Side(3 - side) == Passage::Expected) side_[Index(3 - side)] = Passage::Idle;
     (side == 1 ? CardTime1 : CardTime2) = now;
     (side == 1 ? CardReadTime1 : CardReadTime2) = now;
+    return true;
   }
   // The card's weighing could not come onto the screen: its vehicle is not let on.
-  void CardNotFilled(int side) { Leave(side, Passage::Expected, Passage::Idle); }
+  bool CardNotFilled(int side) { return Leave("card not filled", side, Passage::Expected, Passage::Idle); }
   // The weight of the vehicle expected from `side` is taken.
-  void WeightTaken(int side) { Leave(side, Passage::Expected, Passage::Weighing); }
+  bool WeightTaken(int side) { return Leave("weight taken", side, Passage::Expected, Passage::Weighing); }
   // Its weighing is stored (entry 0: the vehicle came from no side): its exit rises, no card
-  // waits any more.
-  void Stored(int entry) {
+  // waits any more. Only a weighing under way is stored.
+  bool Stored(int entry) {
+    if (entry != 0 && Side(entry) != Passage::Weighing) return Refuse("stored", entry);
     EndCardWaits();
     if (entry != 0) side_[Index(entry)] = Passage::ExitOpen;
+    return true;
   }
-  // The exit raised after a weighing (whatever the buttons did before).
-  void ExitRaised(int entry) { side_[Index(entry)] = Passage::ExitOpen; }
+  // The exit raised after a weighing (whatever the buttons did before); never over a card
+  // expected or a vehicle backing off at that side.
+  bool ExitRaised(int entry) {
+    const Passage p = Side(entry);
+    if (p == Passage::Expected || p == Passage::BackingOff) return Refuse("exit raised", entry);
+    side_[Index(entry)] = Passage::ExitOpen;
+    return true;
+  }
   // Its weighing will never be stored: no card waits any more, and the entry opens for it to
-  // back off (backOff) or nothing is left open for it.
-  void Unweighed(int entry, bool backOff) {
+  // back off (backOff) or nothing is left open for it. Only a weighing under way backs off.
+  bool Unweighed(int entry, bool backOff) {
+    if (entry != 0 && backOff && Side(entry) != Passage::Weighing && Side(entry) != Passage::Expected)
+      return Refuse("unweighed, backing off", entry);
     EndCardWaits();
     if (entry != 0 && backOff) side_[Index(entry)] = Passage::BackingOff;
+    return true;
   }
   // Timer4 closed what stood open behind a vehicle that left (the exit) or backed off (the
   // entry).
-  void ClosedBehind(int side) { side_[Index(side)] = Passage::Closed; }
+  bool ClosedBehind(int side) {
+    if (Side(side) != Passage::ExitOpen && Side(side) != Passage::BackingOff) return Refuse("closed behind", side);
+    side_[Index(side)] = Passage::Closed;
+    return true;
+  }
   // The barrier buttons (when they set state): a passage under way keeps its state.
   void RaiseButton(int side) {
     Free(side, Passage::ExitOpen);
@@ -159,8 +182,26 @@ class CycleState {
       if (p == Passage::ExitOpen || p == Passage::BackingOff) p = Passage::Closed;
     }
   }
-  // A side's passage as a test (or a check) arranges it.
+  // A barrier a closing screen could not lower (a vehicle may have stood under it): it stands
+  // up until a box timer of a screen finds the scale empty and lowers it. A screen opened
+  // later lets no card on while one stands.
+  bool LeftUp(int side) const { return leftUp_[Index(side)]; }
+  void SetLeftUp(int side, bool up) { leftUp_[Index(side)] = up; }
+  // A side's passage as a test arranges it (the program moves passages only by the events).
   void SetPassage(int side, Passage p) { side_[Index(side)] = p; }
+  // Where a refused event is said (the cycle's error log); none: it is only refused.
+  void SetRefusalLog(std::function<void(const QString& line)> log) { refusalLog_ = std::move(log); }
+  static const char* Name(Passage p) {
+    switch (p) {
+      case Passage::Idle: return "Idle";
+      case Passage::Closed: return "Closed";
+      case Passage::Expected: return "Expected";
+      case Passage::Weighing: return "Weighing";
+      case Passage::ExitOpen: return "ExitOpen";
+      case Passage::BackingOff: return "BackingOff";
+    }
+    return "?";
+  }
 
   // The box reported side 1's (or side 2's) beams blocked.
   bool Blocked(int side) const { return !(side == 2 ? VehicleInPosition2 : VehicleInPosition); }
@@ -186,8 +227,17 @@ class CycleState {
     for (int side = 1; side <= 2; ++side)
       if (CardWaiting(side)) side_[Index(side)] = Passage::Idle;
   }
-  void Leave(int side, Passage from, Passage to) {
-    if (Side(side) == from) side_[Index(side)] = to;
+  bool Leave(const char* event, int side, Passage from, Passage to) {
+    if (Side(side) != from) return Refuse(event, side);
+    side_[Index(side)] = to;
+    return true;
+  }
+  bool Refuse(const char* event, int side) {
+    if (refusalLog_)
+      refusalLog_(QStringLiteral("车道状态：%1号侧的通行状态 %2 不接受事件“%3”，状态未改变")
+                      .arg(side)
+                      .arg(QLatin1String(Name(Side(side))), QLatin1String(event)));
+    return false;
   }
   // A side with no passage under way takes `to`.
   void Free(int side, Passage to) {
@@ -195,6 +245,8 @@ class CycleState {
     if (p == Passage::Idle || p == Passage::Closed || p == Passage::ExitOpen) side_[Index(side)] = to;
   }
   Passage side_[2] = {Passage::Idle, Passage::Idle};
+  bool leftUp_[2] = {false, false};
+  std::function<void(const QString& line)> refusalLog_;
 };
 
 }  // namespace czyw

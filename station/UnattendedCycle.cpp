@@ -1,5 +1,6 @@
 #include "station/UnattendedCycle.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <utility>
@@ -41,6 +42,8 @@ const QString kTakeFailedVoice = QStringLiteral("称重失败，请倒车离开"
 // What the driver hears when the weighing can never be stored: the entry opens behind the
 // vehicle.
 const QString kSaveRefusedVoice = QStringLiteral("称重记录无法保存，请倒车离开");
+// What the driver hears when a card's weighing cannot come onto the screen now.
+const QString kCardNotServedVoice = QStringLiteral("暂时不能过磅，请稍后重新刷卡");
 // What the driver hears while the vehicle on the scale is not weighed.
 const QString kUnsettledVoice = QStringLiteral("重量不稳定，请停稳车辆");
 const QString kNotInPositionVoice = QStringLiteral("车辆没有停到位，请停到位");
@@ -89,6 +92,10 @@ UnattendedCycle::UnattendedCycle(WeighingSession& session, BoxSequencer& box, St
   saveRetryTimer_->setSingleShot(true);
   saveRetryTimer_->setInterval(kSaveRetryMs);
   connect(saveRetryTimer_, &QTimer::timeout, this, &UnattendedCycle::RetryUnattendedSave);
+  // The lane's state outlives a screen: a refusal after this cycle is gone is only refused.
+  cycle_.SetRefusalLog([self = QPointer<UnattendedCycle>(this)](const QString& line) {
+    if (self) self->Log(kCycleLabel, line);
+  });
 }
 
 IndicatorChannel& UnattendedCycle::Indicator(int indicator) { return indicator_[indicator - 1]; }
@@ -151,12 +158,34 @@ void UnattendedCycle::ScreenClosing() {
   }
   // Nothing the screen opened stays open for a vehicle nobody watches any more.
   cycle_.ScreenClosing();
-  const QList<int> closed = box_.CloseLaneNow();
-  if (closed.isEmpty()) return;
-  QStringList sides;
-  for (int side : closed) sides << QStringLiteral("%1号").arg(side);
-  Log(QStringLiteral("Tfwczyw=>FormClose"),
-      QStringLiteral("称重窗口关闭：本窗口打开的道闸已落下、信号灯已转红灯（%1）").arg(sides.join(QStringLiteral("、"))));
+  // No barrier comes down on a vehicle: while the scale may hold one (a weight above the start
+  // weight, a silent indicator, blocked beams) a raised barrier is left to the box's timer.
+  QList<int> leftUp;
+  const QList<int> closed =
+      box_.CloseLaneNow(ScaleMayBeLoaded() ? BoxSequencer::Scale::Loaded : BoxSequencer::Scale::Empty, &leftUp);
+  auto names = [](const QList<int>& list) {
+    QStringList sides;
+    for (int side : list) sides << QStringLiteral("%1号").arg(side);
+    return sides.join(QStringLiteral("、"));
+  };
+  if (!closed.isEmpty())
+    Log(QStringLiteral("Tfwczyw=>FormClose"),
+        QStringLiteral("称重窗口关闭：本窗口打开的道闸已落下、信号灯已转红灯（%1）").arg(names(closed)));
+  for (int side : leftUp) cycle_.SetLeftUp(side, true);
+  if (!leftUp.isEmpty())
+    Log(QStringLiteral("Tfwczyw=>FormClose"),
+        QStringLiteral("称重窗口关闭：磅台上可能有车，道闸没有落下（%1），由控制箱的定时器在车辆离开后落杆").arg(names(leftUp)));
+}
+
+bool UnattendedCycle::ScaleMayBeLoaded() const {
+  const Settings s = screen_.settings();
+  const double start = s.startWeight.value_or(0);
+  if (!InPosition(1) || !InPosition(2)) return true;
+  // The indicator of the lane's scale: silent, it cannot show the scale empty.
+  const IndicatorChannel& indicator = indicator_[s.weighsOnIndicator2 ? 1 : 0];
+  if (indicator.LiveWeight.noReading || StrToFloatDef(indicator.LastWeightText, 0) > start) return true;
+  double live = 0;
+  return !ReadLiveWeight(s, &live) || live > start;
 }
 
 void UnattendedCycle::BoxTimersSwitched(bool timer4, bool timer5, bool timer6) {
@@ -208,7 +237,7 @@ void UnattendedCycle::AutoWeighCycle(double weight) {
   const Side entry = session_.EntrySide();
   if (entry != Side::None && !cycle_.CardWaiting(SideNumber(entry))) return;
   // The last weighing's save has not ended: this vehicle's pass is under way.
-  if (closed_ || pass_[0].stage != Pass::Stage::None) return;
+  if (closed_ || closeQuestion_ || pass_[0].stage != Pass::Stage::None) return;
   const Settings s = screen_.settings();
   IndicatorChannel& indicator = indicator_[0];
   if (s.weighMode != WeighMode::Unattended) return;
@@ -294,7 +323,7 @@ void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
     screen_.showStability(2, true, true);
     if (double(SteadySecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime)) > s.autoStableSeconds &&
         weight > startWeight && indicator.AutoWeighState == AutoWeigh::Ready && pass_[1].stage == Pass::Stage::None &&
-        !closed_) {
+        !closed_ && !closeQuestion_) {
       if (indicator.LiveWeight.noReading) {
         TellNotWeighed(2, QStringLiteral("2号") + kNoReadingMessage, kTakeFailedVoice);
         return;
@@ -345,8 +374,9 @@ void UnattendedCycle::FollowOnScale(int indicator, bool onScale) {
     since = SteadyTime();
     notWeighedTold_[indicator - 1] = false;
   }
-  // A save under way is not judged: its own end decides.
-  if (pass_[indicator - 1].stage == Pass::Stage::RetryWaiting) {
+  // A save under way is not judged: its own end decides. A pass waiting to learn whether it
+  // was stored is looked up on the retry timer, not at every reading.
+  if (pass_[indicator - 1].stage == Pass::Stage::RetryWaiting && !pass_[indicator - 1].unknownTold) {
     const QString broken = SaveRetryBroken(indicator);
     if (!broken.isEmpty()) StopSaveRetry(indicator, broken);
   }
@@ -397,6 +427,7 @@ quint64 UnattendedCycle::BeginPass(int indicator, quint64 run, const QString& ve
   pass.serial = ++passSerial_;
   pass.run = run;
   pass.vehicle = vehicle;
+  pass.taken = std::make_shared<Taken>(session_.Fix());
   return pass.serial;
 }
 
@@ -405,7 +436,7 @@ void UnattendedCycle::UnattendedSave(int indicator, quint64 serial) {
   // The pass ended meanwhile (the screen closed before its save could start).
   if (pass.serial != serial || pass.stage == Pass::Stage::None || pass.stage == Pass::Stage::Saving) return;
   pass.stage = Pass::Stage::Saving;
-  screen_.save(screen_.settings().printAfterWeighing,
+  screen_.save(screen_.settings().printAfterWeighing, pass.taken,
                [this, indicator, serial](const SaveEnd& end) { UnattendedSaveEnded(indicator, serial, end); });
 }
 
@@ -420,21 +451,15 @@ void UnattendedCycle::UnattendedSaveEnded(int indicator, quint64 serial, const S
   }
   const QString label = QStringLiteral("%1号仪表无人值守称重：").arg(indicator);
   if (end.kind == SaveEnd::Stored) {
-    const bool retry = pass.retry;
-    pass = Pass();
-    if (!AnyRetryWaiting()) saveRetryTimer_->stop();
-    if (retry) Log(kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已在重试时保存").arg(session_.LastTicketNo()));
-    if (indicator == 1) {
-      cycle_.Stored(SideNumber(session_.EntrySide()));
-      box_.RedLightSends1 = box_.RedLightSends2 = 0;
-      RaiseExitBarrier();
-    }
+    PassStored(indicator, end);
     return;
   }
   if (end.kind == SaveEnd::Refused) {
     SaveRefused(indicator, end);
     return;
   }
+  // Without an answer the weighing may be stored: the next attempt looks for it first.
+  if (end.kind == SaveEnd::Unknown && pass.taken) pass.taken->mayBeStored = true;
   // Failed: the save's own end decides whether the retry still holds.
   pass.stage = Pass::Stage::RetryWaiting;
   const bool first = !pass.retry;
@@ -449,12 +474,40 @@ void UnattendedCycle::UnattendedSaveEnded(int indicator, quint64 serial, const S
     StopSaveRetry(indicator, broken, &end);
     return;
   }
+  // Without an answer the record may be stored: the log says so, and that the retry looks
+  // for it first.
+  const QString what = end.kind == SaveEnd::Unknown
+                           ? QStringLiteral("称重记录的保存没有得到数据库的答复（可能已经保存，重试前先查询）")
+                           : QStringLiteral("称重记录没有保存");
   if (first)
-    Log(kCycleLabel, label + (indicator == 1 ? QStringLiteral("称重记录没有保存，出口道闸不开，每 %1 秒重试保存")
-                                             : QStringLiteral("称重记录没有保存，每 %1 秒重试保存"))
-                                 .arg(kSaveRetryMs / 1000) +
+    Log(kCycleLabel, label + what +
+                         (indicator == 1 ? QStringLiteral("，出口道闸不开，每 %1 秒重试保存") : QStringLiteral("，每 %1 秒重试保存"))
+                             .arg(kSaveRetryMs / 1000) +
                          (EndCause(end).isEmpty() ? QString() : QStringLiteral("：") + EndCause(end)));
   saveRetryTimer_->start();
+}
+
+void UnattendedCycle::PassStored(int indicator, const SaveEnd& end) {
+  Pass& pass = pass_[indicator - 1];
+  const bool retry = pass.retry;
+  const QString ticket = pass.taken ? pass.taken->ticket : session_.LastTicketNo();
+  pass = Pass();
+  if (!AnyRetryWaiting()) saveRetryTimer_->stop();
+  const QString label = QStringLiteral("%1号仪表无人值守称重：").arg(indicator);
+  if (end.found)
+    Log(kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）保存时数据库的答复丢失，重试前查到它已经保存，没有再次保存").arg(ticket));
+  else if (retry)
+    Log(kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已在重试时保存").arg(ticket));
+  if (indicator != 1) return;
+  cycle_.Stored(SideNumber(session_.EntrySide()));
+  box_.RedLightSends1 = box_.RedLightSends2 = 0;
+  RaiseExitBarrier();
+}
+
+std::optional<bool> UnattendedCycle::LookUpTaken(const Pass& pass) const {
+  if (!pass.taken || !pass.taken->mayBeStored) return false;
+  if (!screen_.findTaken) return std::nullopt;
+  return screen_.findTaken(*pass.taken);
 }
 
 void UnattendedCycle::SaveEndedAfterClose(int indicator, const SaveEnd& end) {
@@ -462,6 +515,9 @@ void UnattendedCycle::SaveEndedAfterClose(int indicator, const SaveEnd& end) {
   if (end.kind == SaveEnd::Stored)
     Log(kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已保存；称重窗口已关闭，出口道闸没有打开")
                                  .arg(session_.LastTicketNo()));
+  else if (end.kind == SaveEnd::Unknown)
+    Log(kCycleLabel, label + QStringLiteral("称重窗口已关闭，称重记录（磅单号 %1）的保存没有得到数据库的答复，可能已经保存，请查看称重记录：%2")
+                                 .arg(session_.LastTicketNo(), EndCause(end)));
   else
     Log(kCycleLabel, label + QStringLiteral("称重窗口已关闭，称重记录没有保存：%1").arg(EndCause(end)));
 }
@@ -505,13 +561,54 @@ QString UnattendedCycle::SaveRetryBroken(int n) const {
   const StableRun& run = indicator.Run();
   if (indicator.LiveWeight.noReading) return QStringLiteral("%1号").arg(n) + kNoReadingMessage;
   if (run.Id() != pass.run || run.Count() == 0) return QStringLiteral("车辆已离开磅台或重量已变化");
-  if (Trim(screen_.vehicle()) != pass.vehicle) return QStringLiteral("屏幕上的车号已改变");
   return QString();
 }
 
 void UnattendedCycle::StopSaveRetry(int n, const QString& why, const SaveEnd* cause, bool screenClosing) {
   Pass& pass = pass_[n - 1];
   const QString vehicle = pass.vehicle;
+  // A pass whose answer was lost may be stored: a stored weighing is never backed off.
+  std::optional<bool> stored;
+  try {
+    stored = LookUpTaken(pass);
+  } catch (const std::exception&) {
+    stored.reset();  // unreadable now: the same as no answer, looked up again
+  }
+  const QString ticket = pass.taken ? pass.taken->ticket : QString();
+  if (stored && *stored) {
+    if (screenClosing) {
+      pass = Pass();
+      if (!AnyRetryWaiting()) saveRetryTimer_->stop();
+      Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：称重记录（磅单号 %2）保存时数据库的答复丢失，已查到它已经保存；称重窗口已关闭，出口道闸没有打开")
+                               .arg(n)
+                               .arg(ticket));
+      return;
+    }
+    SaveEnd found(SaveEnd::Stored);
+    found.found = true;
+    PassStored(n, found);
+    return;
+  }
+  if (!stored && !screenClosing) {
+    // Neither stored nor not: the pass waits for the database to answer, and nothing opens.
+    if (!pass.unknownTold)
+      Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：%2；称重记录（磅单号 %3）的保存没有得到答复，查询前不重试保存，也不让车辆倒车，每 %4 秒查询一次")
+                               .arg(n)
+                               .arg(why, ticket)
+                               .arg(kSaveRetryMs / 1000));
+    pass.unknownTold = true;
+    pass.stage = Pass::Stage::RetryWaiting;
+    saveRetryTimer_->start();
+    return;
+  }
+  if (!stored && screenClosing) {
+    pass = Pass();
+    if (!AnyRetryWaiting()) saveRetryTimer_->stop();
+    Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：称重窗口已关闭，称重记录（磅单号 %2）的保存没有得到数据库的答复，可能已经保存，请查看称重记录")
+                             .arg(n)
+                             .arg(ticket));
+    return;
+  }
   pass = Pass();
   if (!AnyRetryWaiting()) saveRetryTimer_->stop();
   // A vehicle still on the scale (or one the silent indicator cannot show gone) would stand
@@ -648,6 +745,16 @@ void UnattendedCycle::CloseBehindLeftVehicle(double live, double emptyLimit) {
   if (const int side = cycle_.BackOffSide(); side != 0) {
     box_.CloseEntryAfterBackOff(side);
     cycle_.ClosedBehind(side);
+  }
+  // A barrier the last screen left up over a vehicle: the vehicle has gone.
+  for (int side = 1; side <= 2; ++side) {
+    if (!cycle_.LeftUp(side)) continue;
+    box_.CloseExitBehind(3 - side);
+    // It counts as down once its byte has gone (a close meanwhile drops it: still up).
+    box_.Then([this, side] {
+      cycle_.SetLeftUp(side, false);
+      Log(QStringLiteral("Tfwczyw=>Timer4Timer"), QStringLiteral("磅台已空，上次关闭称重窗口时没有落下的%1号道闸已落下").arg(side));
+    });
   }
 }
 
@@ -805,11 +912,12 @@ QString UnattendedCycle::LaneNotReady(int side) const {
       cycle_.Side(2) == Passage::ExitOpen)
     return QStringLiteral("道闸未落下（上一辆车的出口道闸或另一侧的道闸还开着）");
   if (cycle_.BackOffSide() != 0) return QStringLiteral("%1号道闸为倒车的车辆打开，尚未落下").arg(cycle_.BackOffSide());
+  if (cycle_.LeftUp(1) || cycle_.LeftUp(2)) return QStringLiteral("上次关闭称重窗口时磅台上有车，道闸没有落下");
   return QString();
 }
 
 void UnattendedCycle::ServeWaitingCards() {
-  if (closed_) return;
+  if (closed_ || closeQuestion_) return;
   // A statement of the screen is running (its lock wait reads the indicators): the card's
   // look-up waits for the next reading or tick.
   if (screen_.insideStatement()) return;
@@ -848,9 +956,13 @@ void UnattendedCycle::TakeCard(int side, const QString& number, const SteadyTime
   session_.SetEntrySide(side == 1 ? Side::One : Side::Two);
   if (side == 1) {
     if (!FillFromCardPlan()) {
-      // The station cannot tell which record the vehicle's weighing belongs to: it is not let
-      // on, and no timer opens the barrier for it.
+      // The station cannot tell which record the vehicle's weighing belongs to (or has no
+      // number for it): it is not let on, and no timer opens the barrier for it.
       cycle_.CardNotFilled(1);
+      screen_.speak(kCardNotServedVoice);
+      // An entry still open for the card this one replaced closes: no vehicle is expected
+      // through it (the lane was ready, so nothing stands under it).
+      if (box_.BarrierUp(1) || box_.LightGreen(1)) box_.CloseEntryAfterTimeout(1);
       return;
     }
     OpenEntryForCard(1);

@@ -29,6 +29,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -86,13 +87,18 @@ class UnattendedCycle : public QObject {
   // number: never tried again). why: the reason; detail: what else the log needs to find the
   // cause (the database's message, the statement). The cycle writes the one log entry of the
   // save's end, with both.
+  // Unknown: the save ended without an answer (the connection lost, its time limit passed)
+  // and may have stored the weighing: the next attempt first looks for it. found: stored by
+  // an earlier attempt whose answer was lost, found by this one.
   struct SaveEnd {
-    enum Kind { Stored, Failed, Refused };
+    enum Kind { Stored, Failed, Refused, Unknown };
     SaveEnd() = default;
     SaveEnd(Kind k, QString w = QString(), QString d = QString()) : kind(k), why(std::move(w)), detail(std::move(d)) {}
     Kind kind = Failed;
     QString why, detail;
+    bool found = false;
   };
+  using Taken = WeighingSession::TakenWeighing;
 
   struct CardPlanLookup {
     enum Status { Found, NoPlan, NotRead };
@@ -128,9 +134,13 @@ class UnattendedCycle : public QObject {
     std::function<CardPlanLookup(const QString& card)> cardPlan;
     // The card's plan could not be read.
     std::function<void(const QString& card, const std::exception& error)> planLookupFailed;
-    // The record is saved (and printed), nobody asked; `ended` follows, once, with how this
-    // save ended (at once or later: a save may end after the next one started).
-    std::function<void(bool print, std::function<void(const SaveEnd& end)> ended)> save;
+    // The weighing taken is saved (and printed), nobody asked: exactly what the pass took,
+    // whatever the screen shows now; `ended` follows, once, with how this save ended (at once
+    // or later: a save may end after the next one started).
+    std::function<void(bool print, std::shared_ptr<Taken> taken, std::function<void(const SaveEnd& end)> ended)> save;
+    // Whether a weighing whose save lost its answer is stored: true, false, or none when
+    // the table cannot be read now.
+    std::function<std::optional<bool>(const Taken& taken)> findTaken;
     // A voice prompt for the driver.
     std::function<void(const QString& text)> speak;
     // A line of the error log.
@@ -141,6 +151,9 @@ class UnattendedCycle : public QObject {
 
   // Milliseconds between two tries of a save that did not store the weighing.
   static constexpr int kSaveRetryMs = 5000;
+  // The client deadline of one unattended save (a lock wait of 5 s and the commit fit in it):
+  // past it the save ends without an answer and its write is looked up before a retry.
+  static constexpr int kSaveLimitMs = 15000;
   // Seconds a carded vehicle may stand on the scale without being weighed before the log and
   // the driver are told why (an unsettled weight, the beams blocked). Like the cards'
   // time-outs it counts on the steady clock, and the retry runs on a timer: a wall clock set
@@ -174,6 +187,10 @@ class UnattendedCycle : public QObject {
   // a closed lane. From then on nothing rises: a save under way that ends later is logged
   // with how it ended, a weight taken whose save had not started is logged as not saved.
   void ScreenClosing();
+  // The close question is open (or answered): no card is taken and no weighing starts while
+  // it is, but what keeps the lane safe goes on, and a pass under way may still be stored
+  // (with what it took) and its exit open.
+  void CloseQuestion(bool open) { closeQuestion_ = open; }
 
   // --- the indicators' readings ---
   // A reading of indicator 1: the stability run, the start and barrier-down weights, the
@@ -299,6 +316,11 @@ class UnattendedCycle : public QObject {
     QString vehicle;
     // A save of this pass failed before: the one under way is a retry.
     bool retry = false;
+    // What the pass took, fixed at the take: every attempt writes exactly this. Its ticket
+    // number is its identity; mayBeStored once an attempt lost its answer.
+    std::shared_ptr<Taken> taken;
+    // The log said that the pass waits for the database to tell whether it is stored.
+    bool unknownTold = false;
   };
   // A weight taken from the run, of the vehicle on the screen: its pass begins; its serial.
   quint64 BeginPass(int indicator, quint64 run, const QString& vehicle);
@@ -315,6 +337,13 @@ class UnattendedCycle : public QObject {
   // the screen is closing (which lowers everything itself), indicator 1's passage ends as for
   // a save refused for good: a vehicle still on the scale backs off through its entry.
   void StopSaveRetry(int indicator, const QString& why, const SaveEnd* cause = nullptr, bool screenClosing = false);
+  // A vehicle may stand on the scale: a weight above the start weight, an indicator without
+  // a reading, or the beams blocked.
+  bool ScaleMayBeLoaded() const;
+  // A pass whose save may have stored it, looked up: stored, not, or unknown (unreadable).
+  std::optional<bool> LookUpTaken(const Pass& pass) const;
+  // The pass is stored: its one log line, the exit rises (indicator 1).
+  void PassStored(int indicator, const SaveEnd& end);
   // Whether indicator 1's vehicle can leave the way it came: control box 1 drives the lane and
   // the record knows its entry.
   bool CanBackOff(int indicator) const;
@@ -339,6 +368,7 @@ class UnattendedCycle : public QObject {
   bool boxTimersTold_ = false;
   // The screen is closing or closed: no barrier rises, no light turns green any more.
   bool closed_ = false;
+  bool closeQuestion_ = false;
   // A card read at side 1 or 2 that waits for the lane, and when it was read.
   struct Waiting {
     QString number;

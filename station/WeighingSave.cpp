@@ -261,6 +261,8 @@ QString WeighingTimeSql(bool gross, const QString& ticketNo, const QDateTime& no
          QuotedStr(DateTimeText(now)) + QStringLiteral(" where  bdh=") + QuotedStr(ticketNo);
 }
 
+QString WeighingTimeText(const QDateTime& t) { return DateTimeText(t); }
+
 QString PictureRowSql(const QString& ticketNo) {
   return QStringLiteral("insert into  dict_czjl_tp(bdh ) values(") + QuotedStr(ticketNo) + QLatin1Char(')');
 }

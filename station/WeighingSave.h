@@ -99,5 +99,7 @@ QString WeighingUpdateSql(const WeighingEntries& entries, const WeighingNumbers&
 // The weighing time of the stored record ticketNo: czsj1 when the last weight went into
 // gross, else czsj2.
 QString WeighingTimeSql(bool gross, const QString& ticketNo, const QDateTime& now);
+// A weighing time as the statements store it ("yyyy-mm-dd hh:mm:ss").
+QString WeighingTimeText(const QDateTime& t);
 // The picture row of a new record.
 QString PictureRowSql(const QString& ticketNo);

@@ -1,5 +1,6 @@
 #include "station/WeighingSession.h"
 
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
 #include "platform/db/Transaction.h"
@@ -703,72 +704,164 @@ WeighingSession::SaveResult WeighingSession::Save(Connection* connection, const 
     return result;
   }
 
-  WeighingEntries entries = Entries();
+  TakenWeighing taken = Fix();
+  // The last save of this record lost its answer: it may be stored, and is looked up first
+  // as it was written. The entries on the screen are written when it is not there (with the
+  // lost attempt's time while they are the same).
+  if (unconfirmed_ && unconfirmed_->ticket == taken.ticket && unconfirmed_->insert == taken.insert) {
+    if (unconfirmed_->entries == taken.entries) {
+      taken = *unconfirmed_;
+    } else {
+      taken.mayBeStored = true;
+      taken.lostAttempt = std::make_shared<const TakenWeighing>(*unconfirmed_);
+    }
+  }
+  return SaveTaken(connection, taken, {});
+}
+
+WeighingSession::TakenWeighing WeighingSession::Fix() const {
+  TakenWeighing taken;
+  taken.scale = currentScale_;
+  if (lookupFailed_) {
+    taken.refusal = SaveResult::LookupFailed;
+    return taken;
+  }
+  taken.entries = Entries();
   // The card number is the weighing's own (read with its card, or loaded with its record),
   // never one typed into the field or left from another weighing.
-  entries.by9 = weighingCard_;
-  WeighingNumbers numbers;
-  result.what = CheckWeighingNumbers(entries, StationSettings::Current().WeightDecimalPlaces(), &numbers);
-  if (!result.what.isEmpty()) {
-    result.status = SaveResult::NotANumber;
+  taken.entries.by9 = weighingCard_;
+  taken.what = CheckWeighingNumbers(taken.entries, StationSettings::Current().WeightDecimalPlaces(), &taken.numbers);
+  if (!taken.what.isEmpty()) {
+    taken.refusal = SaveResult::NotANumber;
+    return taken;
+  }
+  const QString storedTicket = Text(QStringLiteral("Edit42")).trimmed();
+  taken.insert = storedTicket.isEmpty();
+  taken.ticket = taken.insert ? curTicketNo_ : storedTicket;
+  // Without a number the record could never be found again (a later save would update
+  // every record without one).
+  if (taken.insert && taken.ticket.trimmed().isEmpty()) taken.refusal = SaveResult::NoTicket;
+  // A loaded record keeps its day and weighing times unless a weight was taken for it here.
+  taken.weighed = weightTakenForRecord_;
+  taken.lastWeight = lastWeight_;
+  // The record was loaded from the table (open for its second weighing, or picked in today's
+  // list): another station or user may have changed it since.
+  taken.loaded = !taken.insert && loadedTicket_ == storedTicket;
+  taken.loadedOpen = taken.loaded && loadedSfwc_.trimmed() == kOpen;
+  taken.loadedRecord = loadedRecord_;
+  const StationSettings& settings = StationSettings::Current();
+  taken.formats.weightDecimals = settings.WeightDecimalPlaces();
+  taken.formats.priceDecimals = DecimalsSetting(settings.priceDecimals.text);
+  taken.formats.amountDecimals = DecimalsSetting(settings.amountPrecision.text);
+  taken.formats.weightUnit = settings.WeightUnitText();
+  taken.time = Now();
+  taken.plan = plan_;
+  return taken;
+}
+
+namespace {
+
+// The weighing's own write in the row read by its ticket: the weights, the card, the
+// vehicle and the weighing time it stored. Another record under a reused number differs.
+bool WrittenBy(Query* row, const WeighingSession::TakenWeighing& taken) {
+  const int decimals = taken.formats.weightDecimals;
+  auto sameWeight = [&](const char* column, double value) {
+    double stored = 0;
+    return TryStrToFloat(Trim(Column(row, column)), stored) &&
+           RoundHalfAway(stored, decimals) == RoundHalfAway(value, decimals);
+  };
+  if (!sameWeight("mz", taken.numbers.mz) || !sameWeight("pz", taken.numbers.pz)) return false;
+  if (Trim(Column(row, "ch")) != Trim(taken.entries.ch) || Trim(Column(row, "by9")) != Trim(taken.entries.by9))
+    return false;
+  if (Trim(Column(row, "sfwc")) != (taken.numbers.Complete() ? kComplete : kOpen)) return false;
+  const QString time = WeighingTimeText(taken.time);
+  if (taken.insert) return Trim(Column(row, "czsj1")) == time;
+  if (!taken.weighed) return true;
+  return Trim(Column(row, taken.lastWeight == WeighingSession::LastTake::Gross ? "czsj1" : "czsj2")) == time;
+}
+
+QString TakenRowSql(const QString& ticket) {
+  return QStringLiteral("select bdh, ch, by9, mz, pz, sfwc, czsj1, czsj2 from DICT_CZJL where bdh=") + QuotedStr(ticket);
+}
+
+// A failure after which the write may be in the table all the same: the time limit passed
+// (the connection given up while the server may still work), or the connection went while
+// the commit waited for its answer. A connection lost before the commit was sent took its
+// open transaction with it: nothing was stored.
+bool IsUnknownEnd(const std::exception& e, bool committing) {
+  const auto* db = dynamic_cast<const DbError*>(&e);
+  return db && (db->Failure() == DbFailure::TimedOut || (committing && db->Failure() == DbFailure::Disconnected));
+}
+
+}  // namespace
+
+bool WeighingSession::FindTaken(Connection* connection, const TakenWeighing& taken) {
+  Query q(connection);
+  q.SetSQL(TakenRowSql(taken.ticket));
+  q.Open();
+  return !q.Eof() && WrittenBy(&q, taken);
+}
+
+WeighingSession::SaveResult WeighingSession::SaveTaken(Connection* connection, TakenWeighing& taken,
+                                                       const std::function<bool(Side)>& inPosition) {
+  SaveResult result;
+  if (inPosition && taken.scale != Side::None && !inPosition(taken.scale)) {
+    result.status = SaveResult::NotInPosition;
     return result;
   }
+  result.ticket = taken.ticket;
+  result.what = taken.what;
+  if (taken.refusal != SaveResult::Stored) {
+    result.status = taken.refusal;
+    return result;
+  }
+  const WeighingEntries& entries = taken.entries;
+  const WeighingNumbers& numbers = taken.numbers;
+  const QString& ticket = taken.ticket;
+  const QDateTime& now = taken.time;
   SetWeighingNo(numbers.Complete() ? Pass::Second : Pass::First);
-  const QString storedTicket = Text(QStringLiteral("Edit42")).trimmed();
-  const bool insert = storedTicket.isEmpty();
-  const QString ticket = insert ? curTicketNo_ : storedTicket;
-  result.ticket = ticket;
   // The pictures and the print go by the ticket of the record saved, also when a record
   // picked in today's list is saved while another one is being weighed.
   SetLastTicketNo(ticket);
-  if (insert && ticket.trimmed().isEmpty()) {
-    // Without a number the record could never be found again (a later save would update
-    // every record without one).
-    result.status = SaveResult::NoTicket;
-    return result;
-  }
-  // A loaded record keeps its day and weighing times unless a weight was taken for it here.
-  const bool weighed = weightTakenForRecord_;
-  // The record was loaded from the table (open for its second weighing, or picked in today's
-  // list): another station or user may have changed it since.
-  const bool loaded = !insert && loadedTicket_ == storedTicket;
-  const bool loadedOpen = loaded && loadedSfwc_.trimmed() == kOpen;
-  WeighingFormats formats;
-  const StationSettings& settings = StationSettings::Current();
-  formats.weightDecimals = settings.WeightDecimalPlaces();
-  formats.priceDecimals = DecimalsSetting(settings.priceDecimals.text);
-  formats.amountDecimals = DecimalsSetting(settings.amountPrecision.text);
-  formats.weightUnit = settings.WeightUnitText();
-  const QDateTime now = Now();
   const PlanLedger::RecordCredit after{numbers.Complete() ? kComplete : kOpen, entries.rwh,
-                                       RoundHalfAway(numbers.jz, formats.weightDecimals)};
+                                       RoundHalfAway(numbers.jz, taken.formats.weightDecimals)};
 
   WriteRun run(connection);
+  bool committing = false;
   try {
     // Rolled back when anything below fails, also a refused commit.
     Transaction save(connection, Transaction::Write);
-    // The save counter counts saves that stored their record: it steps with them.
-    StepSysInfoCounterIn(connection, QStringLiteral("5"), &result.log);
-    PlanLedger::RecordCredit before;  // a new record has credited nothing yet
-    if (insert) {
-      if (run.Read(QStringLiteral("select bdh from DICT_CZJL where bdh=") + QuotedStr(ticket))) throw TicketTaken{};
-      run.Exec(WeighingInsertSql(entries, numbers, formats, ticket, now));
-      run.Exec(PictureRowSql(ticket));
+    // An attempt before lost its answer: its write, when there, is this weighing stored.
+    if (taken.mayBeStored && run.Read(TakenRowSql(ticket)) &&
+        WrittenBy(run.Row(), taken.lostAttempt ? *taken.lostAttempt : taken)) {
+      result.found = true;
     } else {
-      if (!run.Read(RecordGuard::LockSql(connection, QStringLiteral("bdh=") + QuotedStr(ticket)))) throw RecordGone{};
-      Query* q = run.Row();
-      before = RecordGuard::Credit(q);
-      if (loadedOpen && before.sfwc.trimmed() == kComplete) throw RecordCompleted{};
-      // The screen's weights are those it loaded: written over weights changed since, they
-      // would store a net that is no longer the record's.
-      if (loaded) loadedRecord_.Check(q);
-      q->Close();
-      run.Exec(WeighingUpdateSql(entries, numbers, formats, ticket, now, weighed));
-      if (weighed) run.Exec(WeighingTimeSql(lastWeight_ == LastTake::Gross, ticket, now));
+      // The save counter counts saves that stored their record: it steps with them.
+      StepSysInfoCounterIn(connection, QStringLiteral("5"), &result.log);
+      PlanLedger::RecordCredit before;  // a new record has credited nothing yet
+      if (taken.insert) {
+        if (run.Read(QStringLiteral("select bdh from DICT_CZJL where bdh=") + QuotedStr(ticket))) throw TicketTaken{};
+        run.Exec(WeighingInsertSql(entries, numbers, taken.formats, ticket, now));
+        run.Exec(PictureRowSql(ticket));
+      } else {
+        if (!run.Read(RecordGuard::LockSql(connection, QStringLiteral("bdh=") + QuotedStr(ticket)))) throw RecordGone{};
+        Query* q = run.Row();
+        before = RecordGuard::Credit(q);
+        if (taken.loadedOpen && before.sfwc.trimmed() == kComplete) throw RecordCompleted{};
+        // The screen's weights are those it loaded: written over weights changed since, they
+        // would store a net that is no longer the record's.
+        if (taken.loaded) taken.loadedRecord.Check(q);
+        q->Close();
+        run.Exec(WeighingUpdateSql(entries, numbers, taken.formats, ticket, now, taken.weighed));
+        if (taken.weighed) run.Exec(WeighingTimeSql(taken.lastWeight == LastTake::Gross, ticket, now));
+      }
+      // The plan's completion is decided by the ledger from the stored quantities.
+      PlanLedger::Apply([&run](const QString& sql) { run.Exec(sql); }, before, after);
     }
-    // The plan's completion is decided by the ledger from the stored quantities.
-    PlanLedger::Apply([&run](const QString& sql) { run.Exec(sql); }, before, after);
+    if (commitSeam_) commitSeam_(CommitStep::Before);
+    committing = true;
     save.Commit();
+    if (commitSeam_) commitSeam_(CommitStep::After);
   } catch (const TicketTaken&) {
     // The reserved number was stored by another record (a counter set back, a database
     // restored): the record gets a new one and is saved with the next save.
@@ -777,6 +870,10 @@ WeighingSession::SaveResult WeighingSession::Save(Connection* connection, const 
     result.log.append(drawn.log);
     result.newTicket = drawn.number;
     result.ticketFailure = drawn.failure;
+    // The weighing keeps everything it took; only its number is another.
+    taken.ticket = result.newTicket;
+    taken.mayBeStored = false;
+    if (taken.ticket.isEmpty()) taken.refusal = SaveResult::NoTicket;
     SetCurTicketNo(result.newTicket);
     SetLastTicketNo(result.newTicket);
     SetText(QStringLiteral("db_by10"), result.newTicket);
@@ -791,20 +888,28 @@ WeighingSession::SaveResult WeighingSession::Save(Connection* connection, const 
   } catch (const RecordGuard::RecordChanged&) {
     result.status = SaveResult::Changed;
     return result;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     result.status = SaveResult::DatabaseFailure;
     result.error = std::current_exception();
     result.statement = run.Current();
+    // The commit may have reached the server before the connection went: the next attempt
+    // looks for it before writing again.
+    result.unknown = IsUnknownEnd(e, committing);
+    if (result.unknown) {
+      taken.mayBeStored = true;
+      unconfirmed_ = taken;
+    }
     return result;
   }
-  if (insert) result.log.append(ReleaseTicket());
+  unconfirmed_.reset();
+  if (taken.insert) result.log.append(ReleaseTicket());
   result.status = SaveResult::Stored;
   result.complete = numbers.Complete();
 
   // Ready for the next vehicle.
   SetLastWeight(LastTake::Tare);
   // The plan panel's reach belongs to the record just saved; the next one computes its own.
-  PlanFigures plan = plan_;
+  PlanFigures plan = taken.plan;
   plan.reached.clear();
   plan.done = plan.willBeDone;
   SetPlan(plan);

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <QDateTime>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "shell/RecordGuard.h"
 #include "shell/WeighingRecalc.h"
@@ -259,12 +262,60 @@ class WeighingSession : public QObject {
     Status status = Stored;
     QString ticket;         // the record's ticket number
     bool complete = false;  // Stored, Unchanged: both weighings are in the record
+    // Stored by an earlier attempt whose answer was lost: found, nothing written again.
+    bool found = false;
+    // DatabaseFailure: the write may have been committed all the same (the connection was
+    // lost or the time ran out while it waited for its answer).
+    bool unknown = false;
     bool held = false;      // the record held as stored was looked up (Unchanged, RecordGone)
     QString what, newTicket, statement;
     QString ticketFailure;  // TicketTaken without a new number: why none could be drawn
     std::exception_ptr error;
     ErrorLogLines log;  // what the counters and the numbering had to say, in their order
   };
+  // What a save writes, fixed when the weight is taken (or when 保存 is clicked): the
+  // entries and their numbers, the record it inserts or completes and its ticket number, the
+  // weighing time and the plan's credit. Every attempt to store it writes exactly this,
+  // whatever the screen shows by then; its ticket number is its identity in the table.
+  struct TakenWeighing {
+    // Why it cannot be stored (checked when it is fixed); Stored: nothing stands against it.
+    SaveResult::Status refusal = SaveResult::Stored;
+    QString what;  // NotANumber: the message
+    WeighingEntries entries;
+    WeighingNumbers numbers;
+    WeighingFormats formats;
+    QString ticket;
+    bool insert = true;
+    // A weight was taken for a stored record: its weighing time and date move.
+    bool weighed = false;
+    LastTake lastWeight = LastTake::Tare;
+    // The record completed was loaded from the table (open), as it was then.
+    bool loaded = false, loadedOpen = false;
+    RecordGuard::Loaded loadedRecord;
+    QDateTime time;
+    Side scale = Side::None;
+    PlanFigures plan;
+    // An attempt ended without an answer: the next one first looks whether it was stored.
+    bool mayBeStored = false;
+    // What that attempt wrote, when the entries changed since (an operator's edit): the
+    // look-up finds that write, not this one.
+    std::shared_ptr<const TakenWeighing> lostAttempt;
+  };
+  // The weighing on the screen as a save would write it now.
+  TakenWeighing Fix() const;
+  // Stores a weighing fixed before: the insert or the completion it describes, nothing read
+  // from the screen. After an attempt whose answer was lost it first looks for its own
+  // write (its ticket with its weights and time) and, found, takes it as stored. Once
+  // stored the session is ready for the next vehicle, as after Save.
+  SaveResult SaveTaken(Connection* connection, TakenWeighing& taken, const std::function<bool(Side)>& inPosition = {});
+  // A test's stand-in for what a network or a server does around a commit: called just
+  // before it and just after it (before its answer counts); what it throws ends the save as
+  // the database's failure would (after the commit: a write whose answer was lost).
+  enum class CommitStep { Before, After };
+  void SetCommitSeam(std::function<void(CommitStep)> seam) { commitSeam_ = std::move(seam); }
+  // Whether the weighing's write is in the table: true stored, false not; throws when the
+  // table cannot be read.
+  bool FindTaken(Connection* connection, const TakenWeighing& taken);
   // Saves the weighing on the connection: a new record (the reserved ticket number, its
   // picture row) or the update of the stored one (its weighing time when a weight was taken
   // for it), the plan credits, all in one write transaction; a record loaded open must still
@@ -319,4 +370,7 @@ class WeighingSession : public QObject {
   QString loadedTicket_, loadedSfwc_;
   RecordGuard::Loaded loadedRecord_;
   HeldRecord held_;
+  // The operator's last save whose answer was lost: the next save of its ticket looks it up.
+  std::optional<TakenWeighing> unconfirmed_;
+  std::function<void(CommitStep)> commitSeam_;
 };

@@ -349,9 +349,15 @@ void Tfwczyw::keyPressEvent(QKeyEvent* event) {
 
 bool Tfwczyw::FormCloseQuery() {
   // A record shown as it is stored (picked in today's list, or just saved) loses nothing.
-  if (session_->Unsaved() &&
-      MessageDlg(QStringLiteral("当前有未保存记录，你确定退出吗？"), MsgDlgType::Confirmation, MsgButtons::YesNo) != IDYES)
-    return false;
+  if (session_->Unsaved()) {
+    // While the question waits no card is taken and no weighing starts; a pass under way may
+    // still be stored with what it took, and the lane's safety goes on.
+    unattendedCycle_->CloseQuestion(true);
+    const int answer =
+        MessageDlg(QStringLiteral("当前有未保存记录，你确定退出吗？"), MsgDlgType::Confirmation, MsgButtons::YesNo);
+    unattendedCycle_->CloseQuestion(false);
+    if (answer != IDYES) return false;
+  }
   if (ReleaseVideo) ReleaseVideo();
   // Nothing watches the lane once the screen is gone: what it opened closes now, while its
   // port is still open.

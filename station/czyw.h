@@ -230,11 +230,13 @@ class Tfwczyw : public QDialog {
   enum class SaveKind { Save, Print };
   // then gets how this command's save ended (each command its own end).
   using SaveEnded = std::function<void(const czyw::UnattendedCycle::SaveEnd& end)>;
-  void RunSaveCommand(SaveKind kind, bool unattended, SaveEnded then = {});
+  // taken: what the cycle's pass took, written instead of the screen's entries.
+  using TakenWeighing = std::shared_ptr<WeighingSession::TakenWeighing>;
+  void RunSaveCommand(SaveKind kind, bool unattended, SaveEnded then = {}, TakenWeighing taken = {});
   // The unattended cycle clicks 保存 or 打印 as an operator would; the click enters the save
   // unattended, and then runs with the click's own end once it has ended (a click that
   // reached no save: refused).
-  void ClickUnattended(QAbstractButton* button, SaveEnded then);
+  void ClickUnattended(QAbstractButton* button, TakenWeighing taken, SaveEnded then);
   // The save proper (the statements and the closing steps); stored says whether the record
   // is in the table, ticket which one, complete whether both weighings are in it.
   // end: how an unattended save ended, for the cycle (retried or not), which logs it: what
@@ -260,6 +262,7 @@ class Tfwczyw : public QDialog {
   // as it starts the save).
   bool unattendedClick_ = false;
   SaveEnded unattendedThen_;
+  TakenWeighing unattendedTaken_, savingTaken_;
   QList<std::function<void()>> saveQueue_;
 
   // --- the live weight ---

@@ -152,8 +152,19 @@ UnattendedCycle::Screen Tfwczyw::CycleScreen() {
   screen.planLookupFailed = [this](const QString& card, const std::exception& e) {
     WeighingLookupFailed(QString(), card, LookupSource::CardReader, &e);
   };
-  screen.save = [this](bool print, std::function<void(const UnattendedCycle::SaveEnd&)> ended) {
-    ClickUnattended(print ? ui->ToolButton9 : ui->ToolButton8, std::move(ended));
+  screen.save = [this](bool print, std::shared_ptr<UnattendedCycle::Taken> taken,
+                       std::function<void(const UnattendedCycle::SaveEnd&)> ended) {
+    ClickUnattended(print ? ui->ToolButton9 : ui->ToolButton8, std::move(taken), std::move(ended));
+  };
+  screen.findTaken = [this](const UnattendedCycle::Taken& taken) -> std::optional<bool> {
+    try {
+      return session_->FindTaken(DM->mainConnect, taken);
+    } catch (const std::exception& e) {
+      // Read again on the next retry; the cycle logs the wait once.
+      WriteErrorLog(&e, QStringLiteral("Tfwczyw=>AutoWeighCycle"),
+                    QStringLiteral("查询称重记录（磅单号 %1）是否已经保存没有成功").arg(taken.ticket));
+      return std::nullopt;
+    }
   };
   screen.speak = [this](const QString& text) {
     if (!SpVoice1->Speak(text, 1))

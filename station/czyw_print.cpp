@@ -26,7 +26,7 @@ bool Tfwczyw::LoadTicketTemplate(Report& report, bool forDesign) {
 // nothing, so a refused or failed save never prints the previous vehicle's ticket.
 void Tfwczyw::ToolButton9Click() {
   const bool unattended = std::exchange(unattendedClick_, false);
-  RunSaveCommand(SaveKind::Print, unattended, std::exchange(unattendedThen_, {}));
+  RunSaveCommand(SaveKind::Print, unattended, std::exchange(unattendedThen_, {}), std::exchange(unattendedTaken_, {}));
 }
 
 void Tfwczyw::PrintTicket(const SaveOutcome& saved) {

@@ -45,7 +45,17 @@ Tfwczyw::WeighingFound Tfwczyw::LookUpWeighing(const QString& vehicle, const QSt
       session_->LookUp(WeighingSession::LookupKey::OfField(vehicle, card, source == LookupSource::VehicleExit));
   WriteErrorLogLines(r.log);
   if (r.noTicket) {
-    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw.ShowTicketNo"), QStringLiteral("磅单号预留失败，新记录没有磅单号。"));
+    // Unattended, nobody answers a box: the card's weighing fails (logged once, the driver
+    // told by the cycle) and the lane goes on.
+    const bool unattendedCard = source == LookupSource::CardReader &&
+                                StationSettings::Current().weighMode == StationSettings::WeighMode::Automatic;
+    WriteErrorLog(nullptr, QStringLiteral("Tfwczyw.ShowTicketNo"),
+                  unattendedCard ? QStringLiteral("磅单号预留失败，卡号%1的车辆不能过磅：%2").arg(card, r.ticketFailure)
+                                 : QStringLiteral("磅单号预留失败，新记录没有磅单号。"));
+    if (unattendedCard) {
+      session_->FailLookup(WeighingSession::LookupBy::Card);
+      return WeighingFound::Failed;
+    }
     MessageBox(r.ticketFailure, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
   }
   if (r.found != WeighingFound::Failed) return r.found;

@@ -2,10 +2,12 @@
 // clicks among them), the save's results shown, and 删除 of the records chosen in today's list.
 #include <QApplication>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
 
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/shell/Clock.h"
 #include "platform/text/Convert.h"
@@ -51,18 +53,19 @@ SaveEnd SaveEndOf(const std::exception& e, const QString& why) {
 // 保存.
 void Tfwczyw::ToolButton8Click() {
   const bool unattended = std::exchange(unattendedClick_, false);
-  RunSaveCommand(SaveKind::Save, unattended, std::exchange(unattendedThen_, {}));
+  RunSaveCommand(SaveKind::Save, unattended, std::exchange(unattendedThen_, {}), std::exchange(unattendedTaken_, {}));
 }
 
-void Tfwczyw::RunSaveCommand(SaveKind kind, bool unattended, SaveEnded then) {
+void Tfwczyw::RunSaveCommand(SaveKind kind, bool unattended, SaveEnded then, TakenWeighing taken) {
   if (saveBusy_) {
     // A second click (a double click, a click during the cameras' wait) adds nothing to the
     // save under way; the unattended cycle's weighing is one of its own and waits its turn.
-    if (unattended) saveQueue_.append([this, kind, then] { RunSaveCommand(kind, true, then); });
+    if (unattended) saveQueue_.append([this, kind, then, taken] { RunSaveCommand(kind, true, then, taken); });
     return;
   }
   saveBusy_ = true;
   unattended_ = unattended;
+  savingTaken_ = unattended ? taken : nullptr;
   SaveOutcome saved;
   try {
     saved = SaveRecord();
@@ -108,6 +111,7 @@ void Tfwczyw::RunSaveCommand(SaveKind kind, bool unattended, SaveEnded then) {
 void Tfwczyw::EndSave() {
   saveBusy_ = false;
   unattended_ = false;
+  savingTaken_.reset();
   if (!saveQueue_.isEmpty()) QTimer::singleShot(0, this, saveQueue_.takeFirst());
 }
 
@@ -129,8 +133,20 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   DM->adqreport->Close();
   WeighingSession::SaveResult r;
   try {
-    r = session_->Save(DM->mainConnect,
-                       [this](WeighingSession::Side side) { return unattendedCycle_->InPosition(side); });
+    const auto inPosition = [this](WeighingSession::Side side) { return unattendedCycle_->InPosition(side); };
+    // The cycle's pass writes what it took, within its time limit; the operator's 保存 what
+    // the screen shows.
+    if (savingTaken_) {
+      struct Deadline {
+        Connection* c;
+        ~Deadline() { c->SetWorkDeadline(std::nullopt); }
+      } deadline{DM->mainConnect};
+      DM->mainConnect->SetWorkDeadline(std::chrono::steady_clock::now() +
+                                       std::chrono::milliseconds(UnattendedCycle::kSaveLimitMs));
+      r = session_->SaveTaken(DM->mainConnect, *savingTaken_, inPosition);
+    } else {
+      r = session_->Save(DM->mainConnect, inPosition);
+    }
   } catch (const DataSetError& e) {
     // Unattended, nobody is there to read a box: the cycle logs the end.
     if (!unattended_) ShowMessage(e.Message());
@@ -206,6 +222,8 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
                             : QStringLiteral("保存失败！称重数据仍在屏幕上，磅单号不变；请排除以下原因后再次保存：\n") + cause,
             MsgDlgType::Error, MsgButtons::Ok);
         failed.end = SaveEndOf(e, cause.isEmpty() ? QStringLiteral("数据库保存失败") : cause);
+        // Without the database's answer the record may be in the table: looked up first.
+        if (r.unknown) failed.end.kind = SaveEnd::Unknown;
         // The error's own words, unless the cause above is already them.
         if (unattended_)
           failed.end.detail = cause == MaskSecrets(ExceptionMessage(e)) ? line : line + QStringLiteral("；") + ExceptionMessage(e);
@@ -223,6 +241,11 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   SaveOutcome saved{true, r.complete,
                     PicturePanels::Capture(session_->LastTicketNo(), WeighingSession::PassText(session_->WeighingNo())),
                     ticket, {SaveEnd::Stored, QString()}};
+  saved.end.found = r.found;
+  // Unattended, the cycle's line says it.
+  if (r.found && !unattended_)
+    WriteErrorLog(nullptr, kSaveLabel,
+                  QStringLiteral("称重记录（磅单号 %1）上次保存时数据库的答复丢失，这次查到它已经保存，没有再次保存").arg(ticket));
 
   // The session is ready for the next vehicle; the screen follows.
   // The saved record is the one a ticket print shows.
@@ -320,7 +343,7 @@ void Tfwczyw::ToolButton6Click() {
   MessageBox(text, QString(), MsgButtons::Ok, failed > 0 ? MsgIcon::Warning : MsgIcon::Information);
 }
 
-void Tfwczyw::ClickUnattended(QAbstractButton* button, SaveEnded then) {
+void Tfwczyw::ClickUnattended(QAbstractButton* button, TakenWeighing taken, SaveEnded then) {
   // What follows the save runs after the click has ended (every handler of the click has
   // seen the record saved and nothing after it), or once the save has ended when it waits.
   // The end travels with this click: a save queued behind it, or ending before it, has its
@@ -331,6 +354,7 @@ void Tfwczyw::ClickUnattended(QAbstractButton* button, SaveEnded then) {
   };
   auto state = std::make_shared<State>();
   unattendedClick_ = true;
+  unattendedTaken_ = std::move(taken);
   unattendedThen_ = [state, then](const SaveEnd& end) {
     if (state->clicking)
       state->end = end;
@@ -343,6 +367,7 @@ void Tfwczyw::ClickUnattended(QAbstractButton* button, SaveEnded then) {
   if (unattendedClick_) {
     unattendedClick_ = false;
     unattendedThen_ = {};
+    unattendedTaken_.reset();
     state->end = SaveEnd{SaveEnd::Refused, QStringLiteral("保存命令没有执行")};
   }
   if (state->end && then) then(*state->end);

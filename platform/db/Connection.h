@@ -139,6 +139,15 @@ class Connection : public QObject {
   // is dropped).
   void SetLockWaitHook(std::function<void()> hook) { lockWaitHook_ = std::move(hook); }
 
+  // A client deadline for the statements this connection runs until it is ended (nullopt),
+  // as a report statement has one: on the server engine each is cancelled at the deadline and
+  // the connection given up kReportGiveUpMs later (DbError TimedOut), so that a server that
+  // stops answering costs the caller its deadline, not its screen. The file engine's
+  // statements are bounded by its busy wait already.
+  void SetWorkDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    if (engine_ == DbEngine::Postgres || !deadline) SetStatementDeadline(deadline);
+  }
+
   // Tables a file database must hold to be opened (names as in the schema); none by default.
   void SetRequiredTables(const QStringList& tables) { requiredTables_ = tables; }
 

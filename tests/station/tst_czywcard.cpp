@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "platform/capture/RecordingCaptureCard.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Quote.h"
 #include "platform/ini/IniFile.h"
 #include "platform/report/Report.h"
@@ -27,6 +28,7 @@
 #include "platform/shell/Clock.h"
 #include "platform/shell/ProgramDir.h"
 #include "platform/text/Convert.h"
+#include "platform/text/Format.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -1250,6 +1252,167 @@ class TestCzywCard : public QObject {
     SettleBox();
     QCOMPARE(BoxBytes(), QByteArray("\x11R"));
     QCOMPARE(Cycle().BackOffSide(), 0);
+  }
+
+  // A card's vehicle weighed unattended at the settings the retry tests share: its card read,
+  // its entry open, then its steady weight (in one run of readings) taken and saved.
+  void AutomaticStation() {
+    WeighingStation();
+    EditSettings([](StationSettings& s) {
+      s.weighMode = StationSettings::WeighMode::Automatic;
+      s.autoStableSeconds = 5;
+      s.stableCount = 10;
+    });
+  }
+  void CardAndWeight(const QString& weight) {
+    form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+    SettleBox();
+    QCOMPARE(BoxBytes(), QByteArray("1Q"));
+    Indicator(1).LastWeightText = weight;
+    for (int i = 0; i < 18 && Indicator(1).AutoWeighState != IndicatorChannel::AutoWeigh::Weighed; ++i) {
+      TestClock::Advance(1000);
+      ui()->Edit14->setText(weight);
+      form->AutoCycle().CheckWeightStable(weight);
+      form->AutoCycle().AutoWeighCycle(weight.toDouble());
+    }
+    QCOMPARE(Indicator(1).AutoWeighState, IndicatorChannel::AutoWeigh::Weighed);
+  }
+  // The retry timer fires with the vehicle standing still (one more reading of its run).
+  void RetryTick(const QString& weight) {
+    TestClock::Advance(5000);
+    form->AutoCycle().CheckWeightStable(weight);
+    QVERIFY(form->SaveRetryTimer->isActive());
+    QMetaObject::invokeMethod(form->SaveRetryTimer, "timeout");
+    SettleSave();
+  }
+  int RecordsOfCard() { return fx.Scalar("select count(*) from DICT_CZJL where by9=" + QuotedStr(kCard)).toInt(); }
+
+  // The server commits a save and the connection goes before its answer arrives: the retry
+  // first looks for its own write (its ticket with the weights and time taken), finds it and
+  // stores nothing again. One record, with the weight and the time of the take (not the
+  // retry's); the exit opens, not the entry; one log line says the answer was lost and found.
+  // A new record and the completion of an open one alike (the plan credited once).
+  void lostAnswerFound_data() {
+    QTest::addColumn<bool>("completes");
+    QTest::newRow("new record") << false;
+    QTest::newRow("completing an open record") << true;
+  }
+  void lostAnswerFound() {
+    QFETCH(bool, completes);
+    RecordingCaptureCard camera;
+    AutomaticStation();
+    if (completes)
+      fx.Exec("insert into DICT_CZJL (bdh, ch, by9, sfwc, mz, pz, jz, rwh, czrq) values ('T1', '沪A12345', " +
+              QuotedStr(kCard) + ", '否', 30, 0, 30, 'R1', " + QuotedStr(czyw::Today()) + ")");
+    int commits = 0;
+    session().SetCommitSeam([&](WeighingSession::CommitStep step) {
+      if (step == WeighingSession::CommitStep::After && commits++ == 0)
+        throw DbError(QStringLiteral("服务器连接已断开"), DbFailure::Disconnected);
+    });
+    const QString before = ErrorLog();
+    const QString counter = QStringLiteral("select KEYVALUES from ZY_SYSINFO where VIEWKEY='5'");
+    const int saves = fx.Scalar(counter).toInt();
+    CardAndWeight(QStringLiteral("12.00"));
+    const QString ticket = completes ? QStringLiteral("T1") : session().CurTicketNo();
+    const QString takenAt = FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now());
+    SettleSave();
+    QVERIFY(!form->LastSaveStored);
+    QCOMPARE(BoxBytes(), QByteArray("R\x11\x12"));  // entry down, the exit kept red
+    QCOMPARE(RecordsOfCard(), 1);  // the lost answer's commit is in the table
+
+    RetryTick(QStringLiteral("12.00"));
+    // Looked up, not written again: the save counter stepped once.
+    QCOMPARE(fx.Scalar(counter).toInt(), saves + 1);
+    QCOMPARE(RecordsOfCard(), 1);
+    QCOMPARE(Column("bdh", ticket), ticket);
+    QCOMPARE(Column(completes ? "pz" : "mz", ticket), QStringLiteral("12"));
+    QCOMPARE(Column(completes ? "czsj2" : "czsj1", ticket), takenAt);
+    QCOMPARE(Column("sfwc", ticket), completes ? QStringLiteral("是") : QStringLiteral("否"));
+    QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R1'"), completes ? QStringLiteral("18") : QStringLiteral("0"));
+    QCOMPARE(BoxBytes(), QByteArray("2a"));  // the exit, never the entry
+    QVERIFY(!form->SaveRetryTimer->isActive());
+    const QString log = ErrorLog().mid(before.size());
+    QCOMPARE(int(log.count(QStringLiteral("答复丢失"))), 1);
+    QVERIFY2(log.contains(QStringLiteral("称重记录（磅单号 %1）保存时数据库的答复丢失，重试前查到它已经保存").arg(ticket)),
+             qPrintable(log));
+    QVERIFY2(!log.contains(QStringLiteral("倒车")), qPrintable(log));
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+  }
+
+  // The first save meets a lock; while its retry waits, the screen changes under it: the focus
+  // leaves the vehicle field (the record looked up again, its weights gone from the screen),
+  // or the close question opens and the retry runs under it. The retry stores what was taken
+  // (the weight and the time of the take), once; under the question its exit opens, and the
+  // close that follows lowers no barrier over the vehicle still on the scale.
+  void retryWritesWhatWasTaken_data() {
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("the vehicle field left") << "field";
+    QTest::newRow("under the close question") << "question";
+  }
+  void retryWritesWhatWasTaken() {
+    QFETCH(QString, meanwhile);
+    RecordingCaptureCard camera;
+    AutomaticStation();
+    int attempts = 0;
+    session().SetCommitSeam([&](WeighingSession::CommitStep step) {
+      if (step == WeighingSession::CommitStep::Before && attempts++ == 0)
+        throw DbError(QStringLiteral("数据库被其他程序锁定"), DbFailure::Locked);
+    });
+    CardAndWeight(QStringLiteral("6306.06"));
+    const QString ticket = session().CurTicketNo();
+    const QString takenAt = FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now());
+    SettleSave();
+    QCOMPARE(RecordsOfCard(), 0);
+    QCOMPARE(BoxBytes(), QByteArray("R\x11\x12"));
+    if (meanwhile == "field") {
+      // As a click elsewhere leaves the field.
+      QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+      QCoreApplication::sendEvent(ui()->db_biahao, &out);
+      RetryTick(QStringLiteral("6306.06"));
+    } else {
+      QVERIFY(session().Unsaved());
+      SetMessageBoxHandler([&](const MessageBoxRecord& box) {
+        // Timer6 and the retry go on while the question waits.
+        RetryTick(QStringLiteral("6306.06"));
+        form->AutoCycle().Timer6Tick();
+        SettleBox();
+        return box.text == QStringLiteral("当前有未保存记录，你确定退出吗？") ? IDYES : IDOK;
+      });
+      form->FormCloseQuery();
+      fx.Boxes().Install();
+    }
+    QCOMPARE(RecordsOfCard(), 1);
+    QCOMPARE(Column("mz", ticket), QStringLiteral("6306.06"));
+    QCOMPARE(Column("czsj1", ticket), takenAt);
+    // The exit rose for the stored weighing; a close over the loaded scale lowers nothing.
+    const QByteArray bytes = BoxBytes();
+    QVERIFY2(bytes.startsWith("2a"), bytes.toHex().constData());
+    QVERIFY2(!bytes.contains('b') && !bytes.contains('R'), bytes.toHex().constData());
+  }
+
+  // A card read while no ticket number can be drawn (the counter unreadable, as when another
+  // station holds its lock): no box stops the unattended screen; the card's weighing fails,
+  // logged once, the driver told, no barrier moves. Read again once the counter answers, the
+  // card is served.
+  void counterUnavailableStopsNoLane() {
+    AutomaticStation();
+    const QString before = ErrorLog();
+    fx.Exec("alter table ZY_SYSINFO rename to ZY_SYSINFO_away");
+    form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+    SettleBox();
+    fx.Exec("alter table ZY_SYSINFO_away rename to ZY_SYSINFO");
+    QCOMPARE(BoxBytes(), QByteArray());
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+    QCOMPARE(spoken, QStringList{QStringLiteral("暂时不能过磅，请稍后重新刷卡|1")});
+    QCOMPARE(ErrorEntries(before, QStringLiteral("磅单号预留失败")), 1);
+    QVERIFY(!Cycle().CardWaiting(1));
+
+    TestClock::Advance(3000);
+    form->Comm3ReceiveData(Frame(kCard.toLatin1()));
+    SettleBox();
+    QCOMPARE(BoxBytes(), QByteArray("1Q"));
+    QVERIFY(!session().CurTicketNo().isEmpty());
+    QVERIFY(Cycle().CardWaiting(1));
   }
 
   // Two unattended saves under way at once on the screen: indicator 1's weighing is stored and

@@ -1,16 +1,26 @@
 // The unattended lane as a property. A seeded generator plays sequences of events on one lane
 // and on two at once: vehicles arriving at either side with their cards (read again while they
 // wait or stand on the scale), readings with the vehicle rocking, readings lost and silences,
-// save ends stored, failed or refused arriving 0 to 500 ms late, retry ticks, the box timers,
-// the beams, the screen closed and opened again. After every event the lane must hold:
+// save ends stored, failed or refused arriving 0 to 500 ms late, saves that store but lose
+// their answer and saves that lose it without storing, retry ticks, the box timers, the beams,
+// the screen's fields reloaded while a retry waits (the focus leaving the vehicle field), a
+// ticket counter that does not answer (a card's weighing that cannot come onto the screen),
+// the close question left open a while, the screen closed and opened again. After every event
+// the lane must hold:
 //   - never the entry and the exit of one lane up together;
 //   - an exit up only under its green light and only after its vehicle's record is stored;
-//   - a light red whenever its barrier is down (once the box's commands are sent);
-//   - nothing moves after the screen closed;
-//   - no second save for a vehicle unless the one before failed, and never two at once;
+//   - a light red whenever its barrier is down (once the box's commands are sent), and green
+//     before its barrier rises;
+//   - no barrier comes down over a loaded scale, but the entry behind the vehicle weighed;
+//   - nothing moves after the screen closed, and no weighing starts while the close
+//     question is open; no message box opens;
+//   - no second save for a vehicle unless the one before did not store it (failed, or ended
+//     without an answer), never two at once; every attempt writes the weight and time taken;
+//   - every vehicle's weighing stored at most once, and a stored one never backed off;
+//   - no event meets a passage its table does not move (none refused);
 // and after the sequence (played out with the box timers running and the saves storing)
-// every vehicle that drove on the scale has left it, stored and out through its exit or told
-// and backed off through its entry.
+// every vehicle that drove on the scale has left it, stored exactly once and out through its
+// exit or told and backed off through its entry with nothing stored.
 //
 // The cycle runs as the screen runs it, with fakes around it: the screen's fields and save,
 // control box 1 (the bytes it was sent), the plans, the clock and the event loop (a queue of
@@ -84,6 +94,14 @@ struct Verdict {
   QString broken;
   QStringList trace;
   qint64 checks = 0;
+  // How often the rarer answers came.
+  struct Counts {
+    qint64 saves = 0, unknown = 0, lostAnswers = 0, found = 0, counterSilent = 0, questions = 0, fieldLeft = 0;
+    void Add(const Counts& o) {
+      saves += o.saves, unknown += o.unknown, lostAnswers += o.lostAnswers, found += o.found;
+      counterSilent += o.counterSilent, questions += o.questions, fieldLeft += o.fieldLeft;
+    }
+  } counts;
   void Check(bool holds, const QString& what) {
     ++checks;
     if (!holds && broken.isEmpty()) broken = what;
@@ -135,7 +153,7 @@ class Lane {
   void Reading(bool whole = false) {
     if (!open_ || silent_) return;
     if (!whole && !drain_ && Chance(0.05)) return;  // bytes lost: no whole frame this time
-    const Vehicle* on = OnScale();
+    const Vehicle* on = Loaded();
     double w = on ? on->weight : 0;
     if (on && !drain_ && rocking_ > 0 && Chance(0.3)) w += Chance(0.5) ? rocking_ : -rocking_;
     live_ = QString::number(w, 'f', 2);
@@ -176,7 +194,7 @@ class Lane {
     if (n == 6) cycle_->Timer6Tick();
   }
   void CloseScreen() {
-    if (!open_ || drain_) return;
+    if (!open_ || drain_ || question_) return;
     Trace(QStringLiteral("screen closes"));
     open_ = false;
     closing_ = true;
@@ -184,11 +202,41 @@ class Lane {
     closing_ = false;
     screen_->closed = true;
     // A vehicle on the scale now waits for the operator; it is not the lane's any more.
-    for (Vehicle& v : vehicles_)
-      if (v.phase == Vehicle::OnScale || v.phase == Vehicle::Waiting) v.phase = Vehicle::Stranded;
+    for (Vehicle& v : vehicles_) {
+      if (v.phase == Vehicle::OnScale) {
+        v_.Check(v.writes <= 1, QStringLiteral("lane %1: vehicle %2 stored %3 times").arg(id_).arg(v.id).arg(v.writes));
+        v.phase = Vehicle::StrandedOnScale;
+      }
+      if (v.phase == Vehicle::Waiting) v.phase = Vehicle::Stranded;
+    }
     loop_.At(Pick(1000, 20000), [this] {
       Trace(QStringLiteral("screen opens"));
       OpenScreen();
+    });
+  }
+  // The focus leaves the vehicle field: the screen looks the vehicle up again and shows its
+  // record as the table has it (no weights), whatever a retry waits to write.
+  void FieldLeft() {
+    if (!open_ || drain_) return;
+    ++v_.counts.fieldLeft;
+    Trace(QStringLiteral("vehicle field left: the screen reloaded"));
+    session_.ClearEntries(false);
+  }
+  // 关闭窗口 while a weighing is on the screen: the question stays open a while, then closes
+  // the screen or not.
+  void Question() {
+    if (!open_ || drain_ || question_) return;
+    ++v_.counts.questions;
+    Trace(QStringLiteral("close question opens"));
+    question_ = true;
+    UnattendedCycle* cycle = cycle_;
+    cycle->CloseQuestion(true);
+    const bool yes = Chance(0.5);
+    loop_.At(Pick(1000, 15000), [this, cycle, yes] {
+      Trace(yes ? QStringLiteral("close question: yes") : QStringLiteral("close question: no"));
+      question_ = false;
+      cycle->CloseQuestion(false);
+      if (yes) CloseScreen();
     });
   }
   // The vehicles move as the barriers and lights let them; the indicator shows the weight as
@@ -197,6 +245,17 @@ class Lane {
     if (MoveVehicles() && open_ && !silent_) Reading(true);
   }
   bool MoveVehicles() {
+    for (Vehicle& v : vehicles_) {
+      if (v.phase != Vehicle::StrandedOnScale) continue;
+      // Through a barrier the closing screen left up, or let out by hand while the screen is
+      // closed.
+      if (barrier_[0] || barrier_[1] || !open_) {
+        v.phase = Vehicle::Stranded;
+        Trace(QStringLiteral("vehicle %1 (stranded) leaves the scale").arg(v.id));
+        return true;
+      }
+      return false;
+    }
     if (Vehicle* on = OnScale()) {
       const int exit = 3 - on->entry;
       if (barrier_[exit - 1] && green_[exit - 1]) {
@@ -206,6 +265,7 @@ class Lane {
         return true;
       }
       if (on->told && barrier_[on->entry - 1] && green_[on->entry - 1]) {
+        v_.Check(on->writes == 0, QStringLiteral("lane %1: vehicle %2 backs off with its weighing stored").arg(id_).arg(on->id));
         on->phase = Vehicle::BackedOff;
         Trace(QStringLiteral("vehicle %1 backs off through side %2").arg(on->id).arg(on->entry));
         return true;
@@ -255,7 +315,10 @@ class Lane {
                             .arg(v.told)
                             .arg(v.saves));
       if (v.phase == Vehicle::BackedOff) v_.Check(v.told, QStringLiteral("vehicle %1 backed off untold").arg(v.id));
-      if (v.phase == Vehicle::Out) v_.Check(v.stored, QStringLiteral("vehicle %1 out unstored").arg(v.id));
+      if (v.phase == Vehicle::Out)
+        v_.Check(v.stored && v.writes == 1, QStringLiteral("vehicle %1 out stored %2 times").arg(v.id).arg(v.writes));
+      if (v.phase == Vehicle::BackedOff)
+        v_.Check(v.writes == 0, QStringLiteral("vehicle %1 backed off stored").arg(v.id));
     }
   }
   int Vehicles() const { return nextVehicle_; }
@@ -267,10 +330,14 @@ class Lane {
     QString card;
     int entry = 1;
     double weight = 0;
-    enum Phase { Waiting, OnScale, Out, BackedOff, GaveUp, Stranded } phase = Waiting;
+    // StrandedOnScale: on the scale when its screen closed; it leaves through a barrier left up
+    // (or is let out by hand), the lane's no more.
+    enum Phase { Waiting, OnScale, Out, BackedOff, GaveUp, Stranded, StrandedOnScale } phase = Waiting;
     qint64 since = 0;
     bool stored = false, told = false, saving = false;
-    int saves = 0;
+    int saves = 0, writes = 0;
+    // When its weight was taken (the clock's time) and the weight.
+    QDateTime takenAt;
     std::optional<SaveEnd::Kind> lastEnd;
   };
   // One opening of the screen: its box (Comm5 while the screen has it) and its cycle.
@@ -299,6 +366,12 @@ class Lane {
       if (v.phase == Vehicle::OnScale) return &v;
     return nullptr;
   }
+  // The vehicle standing on the scale, the lane's or one a closed screen left there.
+  Vehicle* Loaded() {
+    for (Vehicle& v : vehicles_)
+      if (v.phase == Vehicle::OnScale || v.phase == Vehicle::StrandedOnScale) return &v;
+    return nullptr;
+  }
   Vehicle* ById(int id) {
     for (Vehicle& v : vehicles_)
       if (v.id == id) return &v;
@@ -325,7 +398,11 @@ class Lane {
     QObject::connect(s->cycle.get(), &UnattendedCycle::Took, [this](int, const WeighingSession::TakeResult& r) {
       Vehicle* on = OnScale();
       Trace(QStringLiteral("take %1").arg(r.written ? "written" : "refused"));
-      if (r.written && on) taken_ = on->id;
+      v_.Check(!question_, QStringLiteral("lane %1: a weighing started under the close question").arg(id_));
+      if (r.written && on) {
+        taken_ = on->id;
+        on->takenAt = Now();
+      }
     });
     session_.SetEntrySide(WeighingSession::Side::None);
     s->cycle->ScreenCreated();
@@ -377,6 +454,13 @@ class Lane {
     }
     (barrier ? barrier_ : green_)[side - 1] = up;
     v_.Check(!(barrier_[0] && barrier_[1]), QStringLiteral("lane %1: both barriers up").arg(id_));
+    if (barrier && up)
+      v_.Check(green_[side - 1], QStringLiteral("lane %1: barrier %2 up before its light turned green").arg(id_).arg(side));
+    // Down over a loaded scale: only the entry behind the vehicle whose weight was taken.
+    if (barrier && !up)
+      if (const Vehicle* on = Loaded())
+        v_.Check(on->phase == Vehicle::OnScale && side == on->entry && on->takenAt.isValid(),
+                 QStringLiteral("lane %1: barrier %2 down over vehicle %3 on the scale").arg(id_).arg(side).arg(on->id));
     if (barrier && up) {
       if (const Vehicle* on = OnScale(); on && side == 3 - on->entry) {
         v_.Check(green_[side - 1], QStringLiteral("lane %1: exit %2 up under red").arg(id_).arg(side));
@@ -404,36 +488,98 @@ class Lane {
     };
     s.planLookupFailed = [](const QString&, const std::exception&) {};
     s.fillFromPlan = [this](const QString& vehicle, const QString& card) {
+      // The ticket counter does not answer: the weighing cannot come onto the screen.
+      if (!drain_ && Chance(0.05)) {
+        ++v_.counts.counterSilent;
+        Trace(QStringLiteral("ticket counter silent for card %1").arg(card));
+        session_.FailLookup(WeighingSession::LookupBy::Card);
+        return false;
+      }
+      session_.SetLookupFailed(false);
       vehicleField_ = vehicle;
       cardField_ = card;
+      session_.SetText(QStringLiteral("db_biahao"), vehicle);
+      session_.SetCurTicketNo(QStringLiteral("T") + card);
       return true;
     };
-    s.save = [this](bool, std::function<void(const SaveEnd&)> ended) { Save(std::move(ended)); };
+    s.save = [this](bool, std::shared_ptr<UnattendedCycle::Taken> taken, std::function<void(const SaveEnd&)> ended) {
+      Save(std::move(taken), std::move(ended));
+    };
+    s.findTaken = [this](const UnattendedCycle::Taken& taken) -> std::optional<bool> {
+      if (!drain_ && Chance(0.3)) return std::nullopt;  // still no answer
+      const Vehicle* v = ByTicket(taken.ticket);
+      return v && v->writes > 0;
+    };
     s.speak = [this](const QString& text) {
       Trace(QStringLiteral("speak ") + text);
       if (std::find(std::begin(kBackOffVoices), std::end(kBackOffVoices), text) != std::end(kBackOffVoices))
         if (Vehicle* on = OnScale()) on->told = true;
     };
-    s.log = [this](const QString&, const QString& line) { Trace(QStringLiteral("log ") + line); };
+    s.log = [this](const QString&, const QString& line) {
+      Trace(QStringLiteral("log ") + line);
+      // Every event moves the lane's state as its table says: none is refused.
+      v_.Check(!line.startsWith(QStringLiteral("车道状态：")), QStringLiteral("lane %1: %2").arg(id_).arg(line));
+    };
     s.memo = [](const QString&) {};
     return s;
   }
 
-  void Save(std::function<void(const SaveEnd&)> ended) {
+  Vehicle* ByTicket(const QString& ticket) {
+    for (Vehicle& v : vehicles_)
+      if (QStringLiteral("T") + v.card == ticket) return &v;
+    return nullptr;
+  }
+
+  // The save as the session makes it: what the pass took is written, once; an attempt after
+  // one without an answer first looks whether that one stored it.
+  void Save(std::shared_ptr<UnattendedCycle::Taken> taken, std::function<void(const SaveEnd&)> ended) {
     Vehicle* v = ById(taken_);
-    v_.Check(v != nullptr, QStringLiteral("lane %1: a save with no weight taken").arg(id_));
-    if (!v) return;
+    v_.Check(v != nullptr && taken, QStringLiteral("lane %1: a save with no weight taken").arg(id_));
+    if (!v || !taken) return;
     v_.Check(!v->saving, QStringLiteral("lane %1: a second save of vehicle %2 while one is under way").arg(id_).arg(v->id));
-    v_.Check(!v->lastEnd || *v->lastEnd == SaveEnd::Failed,
+    v_.Check(!v->lastEnd || *v->lastEnd == SaveEnd::Failed || *v->lastEnd == SaveEnd::Unknown,
              QStringLiteral("lane %1: a second save of vehicle %2 after one that did not fail").arg(id_).arg(v->id));
-    const SaveEnd::Kind kind = drain_ ? SaveEnd::Stored
-                               : Chance(0.55)  ? SaveEnd::Stored
-                               : Chance(0.6)   ? SaveEnd::Failed
-                                               : SaveEnd::Refused;
+    // Every attempt writes what was taken: the weight and the time of the take, its ticket.
+    const double written = qAbs(taken->numbers.mz - v->weight) < 0.001 ? taken->numbers.mz : taken->numbers.pz;
+    v_.Check(qAbs(written - v->weight) < 0.001 && taken->time == v->takenAt &&
+                 taken->ticket == QStringLiteral("T") + v->card,
+             QStringLiteral("lane %1: a save of vehicle %2 writes %3 kg at %4 (taken %5 kg at %6)")
+                 .arg(id_)
+                 .arg(v->id)
+                 .arg(written)
+                 .arg(taken->time.toString(Qt::ISODate))
+                 .arg(v->weight)
+                 .arg(v->takenAt.toString(Qt::ISODate)));
+    SaveEnd end;
+    if (taken->mayBeStored && v->writes > 0) {
+      end = SaveEnd(SaveEnd::Stored);
+      end.found = true;
+      ++v_.counts.found;
+    } else {
+      const qint64 roll = drain_ ? 0 : Pick(0, 99);
+      const SaveEnd::Kind kind = roll < 50 ? SaveEnd::Stored : roll < 70 ? SaveEnd::Failed : roll < 85 ? SaveEnd::Unknown
+                                                                                                 : SaveEnd::Refused;
+      end = SaveEnd(kind, kind == SaveEnd::Refused ? QStringLiteral("记录已被修改") : QString());
+      // Without an answer the commit may have happened all the same.
+      if (kind == SaveEnd::Stored || (kind == SaveEnd::Unknown && Chance(0.5))) {
+        ++v->writes;
+        v->stored = true;
+        if (kind == SaveEnd::Unknown) ++v_.counts.lostAnswers;
+      }
+      if (kind == SaveEnd::Unknown) ++v_.counts.unknown;
+    }
     v->saving = true;
     ++v->saves;
-    Trace(QStringLiteral("save of vehicle %1: %2").arg(v->id).arg(kind == SaveEnd::Stored ? "stored" : kind == SaveEnd::Failed ? "failed" : "refused"));
-    if (kind == SaveEnd::Stored) {
+    ++v_.counts.saves;
+    Trace(QStringLiteral("save of vehicle %1: %2%3")
+              .arg(v->id)
+              .arg(end.kind == SaveEnd::Stored    ? "stored"
+                   : end.kind == SaveEnd::Failed  ? "failed"
+                   : end.kind == SaveEnd::Unknown ? "no answer"
+                                                  : "refused")
+              .arg(end.found ? " (found)" : v->writes > 0 && end.kind != SaveEnd::Stored ? " (written)" : ""));
+    v_.Check(v->writes <= 1, QStringLiteral("lane %1: vehicle %2 stored twice").arg(id_).arg(v->id));
+    if (end.kind == SaveEnd::Stored) {
       // The record is in the table; the screen is ready for the next vehicle at once, the
       // end comes after the cameras' wait.
       v->stored = true;
@@ -442,13 +588,13 @@ class Lane {
       session_.Cancel();
     }
     const int id = v->id;
-    loop_.At(Pick(0, 500), [this, id, kind, ended = std::move(ended)] {
+    loop_.At(Pick(0, 500), [this, id, end, ended = std::move(ended)] {
       if (Vehicle* v = ById(id)) {
         v->saving = false;
-        v->lastEnd = kind;
+        v->lastEnd = end.kind;
       }
       Trace(QStringLiteral("save of vehicle %1 ends").arg(id));
-      ended(SaveEnd(kind, kind == SaveEnd::Refused ? QStringLiteral("记录已被修改") : QString()));
+      ended(end);
     });
   }
 
@@ -464,7 +610,7 @@ class Lane {
   Screen* screen_ = nullptr;
   BoxSequencer* box_ = nullptr;
   UnattendedCycle* cycle_ = nullptr;
-  bool open_ = false, closing_ = false, silent_ = false, drain_ = false;
+  bool open_ = false, closing_ = false, silent_ = false, drain_ = false, question_ = false;
   QString live_ = QStringLiteral("0.00"), vehicleField_, cardField_;
   // As control box 1 was last sent.
   bool barrier_[2] = {false, false}, green_[2] = {false, false};
@@ -525,6 +671,8 @@ class TstLane : public QObject {
       else if (what < 52) l.Beams();
       else if (what < 62) l.RetryTick();
       else if (what < 64) l.CloseScreen();
+      else if (what < 67) l.FieldLeft();
+      else if (what < 69) l.Question();
       // The rest: time passes.
       rhythm(loop.Now() + pick(0, 3000));
     }
@@ -538,6 +686,8 @@ class TstLane : public QObject {
     }
     if (verdict.broken.isEmpty())
       for (auto& l : lane) l->CheckPlayedOut();
+    // Nobody is at an unattended screen: nothing waits for a click.
+    verdict.Check(fx.Boxes().Records().isEmpty(), QStringLiteral("a message box: ") + fx.Boxes().Texts().join('|'));
     return verdict;
   }
 
@@ -567,11 +717,13 @@ class TstLane : public QObject {
     QElapsedTimer running;
     running.start();
     qint64 checks = 0;
+    Verdict::Counts counts;
     int n = 0;
     for (; seconds > 0 ? running.elapsed() < seconds * 1000 : n < sequences; ++n) {
       const quint64 sequenceSeed = seed * 1000003ULL + quint64(n) * 2 + quint64(lanes);
       const Verdict verdict = Play(sequenceSeed, lanes);
       checks += verdict.checks;
+      counts.Add(verdict.counts);
       if (!verdict.broken.isEmpty()) {
         const QStringList last = verdict.trace.mid(std::max<qsizetype>(0, verdict.trace.size() - 80));
         qWarning("sequence %d of MORVANE_LANE_SEED=%llu (its own seed %llu) broke: %s\nthe last events:\n%s", n, seed,
@@ -579,7 +731,10 @@ class TstLane : public QObject {
         QFAIL("a lane property broke");
       }
     }
-    qInfo("lane property: %d sequences on %d lane(s), %lld checks, seed %llu", n, lanes, checks, seed);
+    qInfo("lane property: %d sequences on %d lane(s), %lld checks, seed %llu; %lld saves, %lld without an answer (%lld of "
+          "them stored), %lld found by a retry, %lld ticket counters silent, %lld close questions, %lld vehicle fields left",
+          n, lanes, checks, seed, counts.saves, counts.unknown, counts.lostAnswers, counts.found, counts.counterSilent,
+          counts.questions, counts.fieldLeft);
   }
 };
 

@@ -47,6 +47,8 @@ class TstUnattendedCycle : public QObject {
   UnattendedCycle::Settings settings;
   QString live, vehicle, cardField;
   bool insideStatement = false, fillResult = true;
+  // What a look-up of a save without an answer finds (none: the table cannot be read).
+  std::optional<bool> foundTaken = false;
   // How each save ends (stored once none is left).
   using SaveEnd = UnattendedCycle::SaveEnd;
   QList<SaveEnd::Kind> saveResults;
@@ -101,13 +103,17 @@ class TstUnattendedCycle : public QObject {
     s.planLookupFailed = [this](const QString& card, const std::exception&) { events << "plan failed " + card; };
     // The display shows the indicator's newest reading.
     s.display = [this](int indicator) { return devices.indicator[indicator - 1].LastWeightText.trimmed(); };
-    s.save = [this](bool print, std::function<void(const SaveEnd&)> done) {
+    s.save = [this](bool print, std::shared_ptr<UnattendedCycle::Taken>, std::function<void(const SaveEnd&)> done) {
       events << (print ? "print" : "save");
       const SaveEnd::Kind kind = saveResults.isEmpty() ? SaveEnd::Stored : saveResults.takeFirst();
       const SaveEnd end(kind, kind == SaveEnd::Refused ? QStringLiteral("记录已被修改") : QString());
       if (!lateEnds) return done(end);
       if (kind == SaveEnd::Stored) vehicle.clear();
       ended << PendingEnd{end, std::move(done)};
+    };
+    s.findTaken = [this](const UnattendedCycle::Taken&) {
+      events << "look up";
+      return foundTaken;
     };
     s.speak = [this](const QString& text) { events << "speak " + text; };
     s.log = [this](const QString&, const QString& analysis) { logs << analysis; };
@@ -252,7 +258,10 @@ class TstUnattendedCycle : public QObject {
     QTest::newRow("without box 1") << 1 << kCard << QStringList{"box1=0"} << (QStringList(card) << fill) << "101" << 0 << false;
     QTest::newRow("indicator 1 unused") << 1 << kCard << QStringList{"station2", "live=---"}
                                         << (QStringList(card) << fill << "box 1" << "box Q") << "101" << 0 << false;
-    QTest::newRow("fill failed") << 1 << kCard << QStringList{"fill"} << (QStringList(card) << fill) << "001" << 0 << false;
+    // The driver is told: the barrier stays down.
+    QTest::newRow("fill failed") << 1 << kCard << QStringList{"fill"}
+                                 << (QStringList(card) << fill << QStringLiteral("speak 暂时不能过磅，请稍后重新刷卡")) << "001"
+                                 << 0 << false;
     QTest::newRow("no plan") << 1 << "87654321" << QStringList() << QStringList{"card 87654321", "speak 请刷卡"} << "000"
                              << 1 << false;
     QTest::newRow("bad frame") << 1 << "1234'567" << QStringList() << QStringList() << "000" << 1 << false;
@@ -331,8 +340,9 @@ class TstUnattendedCycle : public QObject {
   // The save did not store the weighing: the exit light turns red, the driver is told, and the
   // save is tried again every 5 s while the vehicle stays with the weight it was taken at and
   // the screen shows it; stored then, the exit opens. A vehicle that leaves, a weight that
-  // moves, another vehicle on the screen or a silent indicator ends the retry and the card's
-  // passage, the exit shut; a vehicle still on the scale backs off through its entry.
+  // moves or a silent indicator ends the retry and the card's passage, the exit shut; a
+  // vehicle still on the scale backs off through its entry. What the screen shows meanwhile
+  // (another vehicle) changes nothing the retry writes.
   void saveResult_data() {
     QTest::addColumn<QString>("then");
     QTest::addColumn<bool>("storedAgain");
@@ -351,9 +361,10 @@ class TstUnattendedCycle : public QObject {
                                    << QStringLiteral("1号仪表无人值守称重：称重记录没有保存，出口道闸不开，每 5 秒重试保存");
     QTest::newRow("the vehicle leaves") << "leaves" << true << stopped << "0" << false << gone;
     QTest::newRow("the weight moves") << "moves" << true << backsOff << "0" << false << gone + back;
+    // The retry writes what was taken, whatever the screen shows now.
     QTest::newRow("another vehicle on the screen")
-        << "vehicle" << true << backsOff << "0" << false
-        << QStringLiteral("1号仪表无人值守称重：屏幕上的车号已改变，停止重试保存，称重记录（车号 沪A12345）没有保存，出口道闸没有打开") + back;
+        << "vehicle" << true << QStringList{"save", "box 2", "box a"} << "0" << false
+        << QStringLiteral("1号仪表无人值守称重：称重记录（磅单号 T1）已在重试时保存");
     QTest::newRow("the indicator falls silent")
         << "silent" << true << backsOff << "0" << false
         << QStringLiteral("1号仪表无人值守称重：1号仪表无数据，请检查仪表和串口！，停止重试保存，称重记录（车号 沪A12345）没有保存，出口道闸没有打开") + back;
@@ -366,7 +377,7 @@ class TstUnattendedCycle : public QObject {
     QFETCH(bool, retrying);
     QFETCH(QString, logged);
     CardedVehicle();
-    session->SetLastTicketNo(QStringLiteral("T1"));
+    session->SetCurTicketNo(QStringLiteral("T1"));
     saveResults = {SaveEnd::Failed, storedAgain ? SaveEnd::Stored : SaveEnd::Failed};
     Readings(QStringLiteral("20.00"), 18);
     QCOMPARE(events, (QStringList{"take 1", "box R", "box 0x11", "save", "box 0x12", QStringLiteral("speak 保存失败，请稍候")}));
@@ -390,6 +401,55 @@ class TstUnattendedCycle : public QObject {
     QCOMPARE(logs.last(), logged);
   }
 
+  // A save that ended without an answer may have stored the weighing: when the vehicle moves
+  // before a retry, the pass is looked up before anything is given up. Found, it is stored
+  // (the exit opens, one line says the answer was lost and found); not found, the vehicle backs
+  // off as after any failed save; unreadable, nothing opens and the pass waits to be looked
+  // up again (said once), never backed off with its weighing maybe stored.
+  void unknownEndLookedUp_data() {
+    QTest::addColumn<int>("found");  // 1 found, 0 not, -1 the table unreadable
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("found") << 1 << QStringList{"look up", "box 2", "box a"}
+                           << QStringLiteral("1号仪表无人值守称重：称重记录（磅单号 T1）保存时数据库的答复丢失，重试前查到它已经保存，没有再次保存");
+    QTest::newRow("not there") << 0
+                               << QStringList{"look up", QStringLiteral("speak 称重记录无法保存，请倒车离开"), "box 1", "box Q"}
+                               << QStringLiteral("1号仪表无人值守称重：车辆已离开磅台或重量已变化，停止重试保存，称重记录（车号 沪A12345）"
+                                                 "没有保存，出口道闸没有打开，入口道闸打开让车辆倒车离开");
+    QTest::newRow("unreadable") << -1 << QStringList{"look up"}
+                                << QStringLiteral("1号仪表无人值守称重：车辆已离开磅台或重量已变化；称重记录（磅单号 T1）的保存没有得到答复，"
+                                                  "查询前不重试保存，也不让车辆倒车，每 5 秒查询一次");
+  }
+  void unknownEndLookedUp() {
+    QFETCH(int, found);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, logged);
+    foundTaken = found < 0 ? std::nullopt : std::optional<bool>(found == 1);
+    CardedVehicle();
+    session->SetCurTicketNo(QStringLiteral("T1"));
+    saveResults = {SaveEnd::Unknown};
+    Readings(QStringLiteral("20.00"), 18);
+    QVERIFY2(logs.last().contains(QStringLiteral("没有得到数据库的答复")), qPrintable(logs.last()));
+    events.clear();
+    TestClock::Advance(5000);
+    Readings(QStringLiteral("20.06"), 1);  // the vehicle moves: the retry no longer holds
+    Settle();
+    QCOMPARE(events, expected);
+    QCOMPARE(logs.last(), logged);
+    QCOMPARE(cycle->SaveRetryTimer()->isActive(), found < 0);
+    if (found >= 0) return;
+    // Still unreadable: looked up on the retry timer, not at every reading, and said once.
+    const int lines = int(logs.size());
+    events.clear();
+    Readings(QStringLiteral("20.30"), 3);
+    QCOMPARE(events, QStringList());
+    foundTaken = true;
+    QVERIFY(QMetaObject::invokeMethod(cycle->SaveRetryTimer(), "timeout"));
+    Settle();
+    QCOMPARE(events, (QStringList{"look up", "box 2", "box a"}));
+    QCOMPARE(int(logs.size()), lines + 1);
+  }
+
   // A save's own end decides its pass, however late it comes. A retry that stores while the
   // readings go on (the stored record has emptied the vehicle field; the vehicle rocks beyond
   // the tolerance) is not given up meanwhile: its end opens the exit, and the entry never
@@ -403,7 +463,7 @@ class TstUnattendedCycle : public QObject {
     QFETCH(QStringList, meanwhile);
     lateEnds = true;
     CardedVehicle();
-    session->SetLastTicketNo(QStringLiteral("T1"));
+    session->SetCurTicketNo(QStringLiteral("T1"));
     saveResults = {SaveEnd::Failed, SaveEnd::Stored};
     Readings(QStringLiteral("20.00"), 18);
     EndSave();
@@ -445,9 +505,9 @@ class TstUnattendedCycle : public QObject {
     QTest::newRow("1 stored, 2 refused, 1 first") << "SR" << 1 << exit << false;
     QTest::newRow("1 refused, 2 stored, 2 first") << "RS" << 2 << backOff << false;
     QTest::newRow("1 failed, 2 refused, 1 first") << "FR" << 1 << retry << true;
-    // The other store emptied the screen: indicator 1's weighing is no longer on it, so its
-    // failed save is not tried again and the vehicle backs off (one entry says both).
-    QTest::newRow("1 failed, 2 stored, 2 first") << "FS" << 2 << QStringList{"box 0x12", "box 1", "box Q"} << false;
+    // The other store emptied the screen: indicator 1's pass keeps what it took and is tried
+    // again all the same.
+    QTest::newRow("1 failed, 2 stored, 2 first") << "FS" << 2 << retry << true;
   }
   void overlappingSaves() {
     QFETCH(QString, ends);
@@ -516,8 +576,9 @@ class TstUnattendedCycle : public QObject {
     events.clear();
     logs.clear();
     cycle->ScreenClosing();
-    // The light left green behind the lowered barrier is turned red.
-    if (end == "-") QCOMPARE(events, (QStringList{"box 0x11", "box R"}));
+    // The light left green behind the lowered barrier is turned red; the barrier, down
+    // already over the loaded scale, is not sent down again.
+    if (end == "-") QCOMPARE(events, QStringList{"box 0x11"});
     else QCOMPARE(events, QStringList());
     events.clear();
     Settle();
@@ -795,20 +856,28 @@ class TstUnattendedCycle : public QObject {
     QTest::addColumn<QStringList>("closed");
     QTest::newRow("entry up for a card") << "entry" << QStringList{"box 0x11", "box R"};
     QTest::newRow("exit up after a weighing") << "exit" << QStringList{"box 0x12", "box b"};
+    // The vehicle still on the scale: no barrier comes down on it, the box's timer closes it.
+    QTest::newRow("exit up, the vehicle on the scale") << "loaded" << QStringList();
     QTest::newRow("nothing open") << "none" << QStringList();
   }
   void screenClosing() {
     QFETCH(QString, open);
     QFETCH(QStringList, closed);
     if (open != "none") ReadCard(1, QStringLiteral("C1"));
-    if (open == "exit") {
+    if (open == "exit" || open == "loaded") {
       Readings(QStringLiteral("20.00"), 18);
       ReadCard(1, QStringLiteral("C2"));  // waits for the exit
+      if (open == "exit") Readings(QStringLiteral("0.00"), 1);
     }
     events.clear();
     logs.clear();
     cycle->ScreenClosing();
     QCOMPARE(events, closed);
+    if (open == "loaded") {
+      QVERIFY(box->BarrierUp(2));
+      QCOMPARE(logs.last(), QStringLiteral("称重窗口关闭：磅台上可能有车，道闸没有落下（2号），由控制箱的定时器在车辆离开后落杆"));
+      return;
+    }
     QVERIFY(!cycle->State().CardWaiting(1) && !cycle->State().CardWaiting(2));
     QCOMPARE(cycle->WaitingCard(1), QString());
     if (open == "none") {

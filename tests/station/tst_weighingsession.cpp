@@ -6,13 +6,19 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
+#include <QElapsedTimer>
+#include <chrono>
+#include <csignal>
 #include <memory>
+#include <sys/types.h>
 
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
 #include "shell/NumberRules.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
+#include "platform/shell/Clock.h"
 #include "platform/shell/ProgramDir.h"
 #include "station/EntryLists.h"
 #include "station/RecordPictures.h"
@@ -419,6 +425,95 @@ class TstWeighingSession : public QObject {
       QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::Stored);
     }
     QCOMPARE(bool(r.error), status == SaveResult::DatabaseFailure);
+  }
+
+  // 保存 whose commit reached the table but whose answer was lost (the connection went): the
+  // next 保存 of the record first looks for that write and, found, stores nothing again; one
+  // record, the plan credited once, the counter stepped once. Also when the operator changed
+  // an entry in between (the write found is the one the lost answer was for).
+  void lostAnswerSavedAgain_data() {
+    QTest::addColumn<QString>("setup");  // new: a new record; open: the completion of an open one
+    QTest::addColumn<bool>("edited");    // the remark changed between the two saves
+    QTest::addColumn<QString>("records");
+    QTest::newRow("new record") << "new" << false << "ticket/30/0/否";
+    QTest::newRow("new record, edited meanwhile") << "new" << true << "ticket/30/0/否";
+    QTest::newRow("completing an open record") << "open" << false << "T1/30/10/是";
+  }
+  void lostAnswerSavedAgain() {
+    QFETCH(QString, setup);
+    QFETCH(bool, edited);
+    QFETCH(QString, records);
+    Infor(QStringLiteral("0415"), QStringLiteral("1"));
+    EditSettings([](StationSettings& s) { s.weighingsPerRecord = StationSettings::WeighingsPerRecord::Two; });
+    fx.Exec("insert into dict_jhgl (kh, ch, rwh, jhsl, wcsl, sfwc) values ('K9', '沪A1', 'R5', 100, 0, '否')");
+    const QString ticket = Reserved();
+    if (setup == "open") {
+      fx.Exec("insert into DICT_CZJL (bdh, ch, mz, pz, sfwc, rwh) values ('T1', '沪A1', 30, 0, '否', 'R5')");
+      QCOMPARE(s->LookUp({"沪A1", QString()}).found, Found::OpenRecord);
+      s->SetText("db_pizhong", "10");
+      s->Recalc();
+    } else {
+      s->SetCurTicketNo(ticket);
+      s->SetText("db_biahao", "沪A1");
+      s->SetText("db_maozhong", "30");
+    }
+    s->SetText("ed_rwh", "R5");
+    int lost = 0;
+    s->SetCommitSeam([&](WeighingSession::CommitStep step) {
+      if (step == WeighingSession::CommitStep::After && lost++ == 0)
+        throw DbError(QStringLiteral("服务器连接已断开"), DbFailure::Disconnected);
+    });
+    const SaveResult first = s->Save(DM->mainConnect);
+    QCOMPARE(int(first.status), int(SaveResult::DatabaseFailure));
+    QVERIFY(first.unknown);
+    if (edited) s->SetText("db_beizu", "改过");
+    TestClock::Advance(5000);
+    const SaveResult again = s->Save(DM->mainConnect);
+    QCOMPARE(int(again.status), int(SaveResult::Stored));
+    QVERIFY(again.found);
+    QStringList rows;
+    for (const QStringList& row : QueryRows(&fx.Side(), "select bdh, mz, pz, sfwc from DICT_CZJL order by lsh"))
+      rows << row.join('/');
+    QCOMPARE(rows.join('|'), QString(records).replace("ticket", ticket));
+    QCOMPARE(fx.Scalar("select KEYVALUES from ZY_SYSINFO where VIEWKEY='5'"), QStringLiteral("1"));
+    QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R5'"), setup == "open" ? QStringLiteral("20") : QStringLiteral("0"));
+    QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::Unchanged);
+  }
+
+  // A server that stops answering in the middle of a save (its process for the station's
+  // session stopped) costs the save its deadline, not the screen: the save ends without an
+  // answer ("unknown", the connection given up), and the next save first looks for its write,
+  // then stores the weighing once.
+  void stalledServerCostsTheDeadline() {
+    if (!TestFixture::IsPostgres()) QSKIP("a server's process");
+    Infor(QStringLiteral("0415"), QStringLiteral("1"));
+    const QString ticket = Reserved();
+    s->SetCurTicketNo(ticket);
+    s->SetText("db_biahao", "沪A1");
+    s->SetText("db_maozhong", "30");
+    Query pid(DM->mainConnect);
+    pid.SetSQL("select pg_backend_pid() as pid");
+    pid.Open();
+    struct Stopped {
+      pid_t pid;
+      ~Stopped() { ::kill(pid, SIGCONT); }
+    } stopped{pid_t(pid.Fields(0).AsString().toInt())};
+    pid.Close();
+    if (::kill(stopped.pid, SIGSTOP) != 0) QSKIP("the server's processes belong to another user");
+    QElapsedTimer clock;
+    clock.start();
+    DM->mainConnect->SetWorkDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(300));
+    const SaveResult r = s->Save(DM->mainConnect);
+    DM->mainConnect->SetWorkDeadline(std::nullopt);
+    const qint64 elapsed = clock.elapsed();
+    ::kill(stopped.pid, SIGCONT);
+    QCOMPARE(int(r.status), int(SaveResult::DatabaseFailure));
+    QVERIFY(r.unknown);
+    QVERIFY2(elapsed <= 2000, qPrintable(QString::number(elapsed)));
+    const SaveResult again = s->Save(DM->mainConnect);
+    QCOMPARE(int(again.status), int(SaveResult::Stored));
+    QVERIFY(!again.found);
+    QCOMPARE(fx.Scalar("select count(*) from DICT_CZJL where bdh=" + QuotedStr(ticket)), QStringLiteral("1"));
   }
 
   // The numbering scheme cannot be read: a new record gets no number and is told why,
