@@ -338,7 +338,7 @@ bool IsReachingFunction(const QString& name) {
 void RequireReportFunctions(const QString& sql, DbEngine engine) {
   const bool server = engine == DbEngine::Postgres;
   std::vector<Token> toks;
-  for (const Token& t : Tokenize(sql, server))
+  for (const Token& t : Tokenize(sql, sqltext::RulesOf(engine)))
     if (IsSolid(t)) toks.push_back(t);
   const int count = int(toks.size());
   auto text = [&](int i) { return sql.mid(toks[i].start, toks[i].length); };

@@ -48,7 +48,9 @@ int LiteralEnd(const QString& s, int i, bool backslashEscapes, bool* open) {
 
 }  // namespace
 
-std::vector<Token> Tokenize(const QString& s, bool serverOnly) {
+std::vector<Token> Tokenize(const QString& s, LexRules rules) {
+  const bool server = rules != LexRules::File;  // the server's own strings and nested comments
+  const bool file = rules != LexRules::Server;   // the file engine's bracketed and backquoted names
   std::vector<Token> out;
   const int n = s.size();
   int i = 0;
@@ -62,13 +64,13 @@ std::vector<Token> Tokenize(const QString& s, bool serverOnly) {
       bool open = true;
       i = LiteralEnd(s, i, false, &open);
       out.push_back({Token::Literal, start, i - start, open});
-    } else if (c == QLatin1Char('$') && DollarTagLength(s, i) > 0) {
+    } else if (server && c == QLatin1Char('$') && DollarTagLength(s, i) > 0) {
       // A dollar-quoted string of the server engine: $tag$ ... $tag$.
       const int tagLength = DollarTagLength(s, i);
       const int close = s.indexOf(QStringView(s).mid(i, tagLength), i + tagLength);
       i = close < 0 ? n : close + tagLength;
       out.push_back({Token::Literal, start, i - start, close < 0});
-    } else if (c == QLatin1Char('"') || (!serverOnly && (c == QLatin1Char('[') || c == QLatin1Char('`')))) {
+    } else if (c == QLatin1Char('"') || (file && (c == QLatin1Char('[') || c == QLatin1Char('`')))) {
       const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
       ++i;
       while (i < n && s[i] != close) ++i;
@@ -76,14 +78,15 @@ std::vector<Token> Tokenize(const QString& s, bool serverOnly) {
       if (i < n) ++i;
       out.push_back({Token::Quoted, start, i - start, open});
     } else if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
-      // The server ends such a comment at a carriage return too.
-      while (i < n && s[i] != QLatin1Char('\n') && s[i] != QLatin1Char('\r')) ++i;
+      // The server ends such a comment at a carriage return too, the file engine only at a line feed.
+      while (i < n && s[i] != QLatin1Char('\n') && (!server || s[i] != QLatin1Char('\r'))) ++i;
       out.push_back({Token::Comment, start, i - start});
     } else if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
-      // The server nests block comments: "/* /* */ */" is one comment.
+      // The server nests block comments: "/* /* */ */" is one comment; the file engine ends one
+      // at the first "*/".
       int depth = 0;
       while (i < n) {
-        if (s[i] == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+        if (s[i] == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*') && (server || depth == 0)) {
           ++depth;
           i += 2;
         } else if (s[i] == QLatin1Char('*') && i + 1 < n && s[i + 1] == QLatin1Char('/')) {
@@ -102,12 +105,12 @@ std::vector<Token> Tokenize(const QString& s, bool serverOnly) {
     } else if (IsWordStart(c)) {
       while (i < n && IsWordChar(s[i])) ++i;
       const bool single = i - start == 1;
-      if (single && (c == QLatin1Char('E') || c == QLatin1Char('e')) && i < n && s[i] == QLatin1Char('\'')) {
+      if (server && single && (c == QLatin1Char('E') || c == QLatin1Char('e')) && i < n && s[i] == QLatin1Char('\'')) {
         // E'...': a string with backslash escapes (E'\'' is one quote).
         bool open = true;
         i = LiteralEnd(s, i, true, &open);
         out.push_back({Token::Literal, start, i - start, open});
-      } else if (single && (c == QLatin1Char('U') || c == QLatin1Char('u')) && i + 1 < n &&
+      } else if (server && single && (c == QLatin1Char('U') || c == QLatin1Char('u')) && i + 1 < n &&
                  s[i] == QLatin1Char('&') && (s[i + 1] == QLatin1Char('\'') || s[i + 1] == QLatin1Char('"'))) {
         // U&'...' and U&"...": read as a plain literal or quoted name; their escapes use
         // backslashes, which end nothing.
@@ -131,6 +134,10 @@ std::vector<Token> Tokenize(const QString& s, bool serverOnly) {
     }
   }
   return out;
+}
+
+LexRules RulesOf(DbEngine engine) {
+  return engine == DbEngine::Postgres ? LexRules::Server : engine == DbEngine::Sqlite ? LexRules::File : LexRules::Both;
 }
 
 bool IsSolid(const Token& t) { return t.kind != Token::Space && t.kind != Token::Comment; }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <vector>
 
+#include "platform/db/DbEngine.h"
+
 namespace sqltext {
 
 struct Token {
@@ -15,13 +17,17 @@ struct Token {
 
 bool IsWordChar(QChar c);
 
-// The text cut into tokens by the lexical rules of both engines together, so that where they
-// differ a statement boundary that either engine would see is seen: '...' literals with
-// doubled quotes; the server's E'...' (backslash escapes), U&'...', U&"...", dollar-quoted
-// strings and nested block comments; "names", [names] and `names`; -- comments up to a line
-// feed or carriage return. (Each engine refuses a second statement itself as well.) With
-// serverOnly, "[" and "`" are punctuation, as the server reads them (a subscript, an operator).
-std::vector<Token> Tokenize(const QString& s, bool serverOnly = false);
+// Whose lexical rules: both engines' together (so that where they differ a statement boundary
+// that either engine would see is seen), the server's, or the file engine's.
+enum class LexRules { Both, Server, File };
+// The text cut into tokens: '...' literals with doubled quotes; "names"; -- comments; block
+// comments. The server's E'...' (backslash escapes), U&'...', U&"...", dollar-quoted strings,
+// nested block comments and -- comments that end at a carriage return too; the file engine's
+// [names] and `names` ("[" and "`" are punctuation to the server: a subscript, an operator).
+// (Each engine refuses a second statement itself as well.)
+std::vector<Token> Tokenize(const QString& s, LexRules rules = LexRules::Both);
+// The rules of the engine a text runs on (both for none).
+LexRules RulesOf(DbEngine engine);
 
 bool IsSolid(const Token& t);
 

@@ -196,6 +196,7 @@ class TestDialect : public QObject {
     QTest::newRow("alias with column list after as") << "select * from (select 1) as s(a)" << "" << "";
     QTest::newRow("character varying") << "select cast(a as character varying(10)) from t" << "" << "";
     QTest::newRow("pg_catalog qualified report function") << "select pg_catalog.lower(ch) from t" << "" << "pg_catalog.lower";
+    QTest::newRow("call after a comment that SQLite ends early") << "select 1 /* /* */, load_extension('x') -- */" << "" << "load_extension";
     QTest::newRow("name in a literal or comment") << "select 'pg_sleep(1)' /* pg_sleep(1) */ -- pg_sleep(1)\n from t" << "" << "";
     QTest::newRow("terminate") << "select pg_terminate_backend(pid) as a from pg_stat_activity where pid <> pg_backend_pid()" << "pg_terminate_backend" << "pg_terminate_backend";
     QTest::newRow("upper case") << "SELECT PG_TERMINATE_BACKEND(1)" << "pg_terminate_backend" << "pg_terminate_backend";
@@ -203,8 +204,9 @@ class TestDialect : public QObject {
     QTest::newRow("qualified, blanks and comments") << "select pg_catalog . /* x */ pg_terminate_backend\n (1)" << "pg_catalog.pg_terminate_backend" << "pg_catalog.pg_terminate_backend";
     QTest::newRow("quoted") << "select \"pg_terminate_backend\"(1)" << "pg_terminate_backend" << "pg_terminate_backend";
     QTest::newRow("quoted, qualified") << "select \"pg_catalog\".\"pg_terminate_backend\"(1)" << "pg_catalog.pg_terminate_backend" << "pg_catalog.pg_terminate_backend";
-    QTest::newRow("unicode escapes") << "select U&\"pg\\005fsleep\"(1)" << "pg_sleep" << "pg_sleep";
-    QTest::newRow("unicode escapes, own escape") << "select U&\"pg!005fsleep\" UESCAPE '!' (1)" << "pg_sleep" << "pg_sleep";
+    // SQLite knows no U&: to it the quoted name is the name.
+    QTest::newRow("unicode escapes") << "select U&\"pg\\005fsleep\"(1)" << "pg_sleep" << "pg\\005fsleep";
+    QTest::newRow("unicode escapes, own escape") << "select U&\"pg!005fsleep\" UESCAPE '!' (1)" << "pg_sleep" << "pg!005fsleep";
     QTest::newRow("public schema's lower") << "select public.lower(ch) from t" << "public.lower" << "public.lower";
     QTest::newRow("inside a subscript") << "select (array[1])[pg_advisory_lock(42)]" << "pg_advisory_lock" << "";
     QTest::newRow("after distinct on") << "select distinct on (a) pg_sleep(1) from t" << "pg_sleep" << "pg_sleep";
