@@ -998,6 +998,8 @@ class TstReports : public QObject {
     ThroughEveryReportPath(sql);
     if (QTest::currentTestFailed()) return;
     for (const MessageBoxRecord& r : fx.Boxes().Records()) {
+      // A dialog refuses a statement that reads no records table before it goes further.
+      if (r.text == UnfilterableReportText()) continue;
       QCOMPARE(r.icon, MsgIcon::Error);
       QVERIFY2(r.text.contains(reason), qPrintable(r.text));
     }
