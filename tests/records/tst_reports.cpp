@@ -1482,6 +1482,31 @@ class TstReports : public QObject {
          "磅单号", "B2,B3", true},
         {"offset fetch", "select bdh as 磅单号 from dict_czjl order by bdh desc offset 1 rows fetch first 1 rows only",
          "磅单号", "B2", true},
+        // An except's rows are its first side's: the vehicles of the filtered records without a
+        // plan (沪A2 has one, not yet complete).
+        {"except a plan", "select ch as 车号 from dict_czjl except select ch from dict_jhgl order by 1", "车号", "沪A1", false},
+        // Derived tables and with queries: the condition where the records are read.
+        {"rank of vehicles by trips",
+         "select ch as 车号, cs as 次数, rank() over (order by cs desc) as 名次 from (select ch, count(*) as cs from "
+         "dict_czjl group by ch) t order by cs desc, ch",
+         "次数", "2,1", false},
+        {"percent of total per vehicle",
+         "select ch as 车号, jz * 100 / sum(jz) over () as 百分比 from (select ch, sum(jz) as jz from dict_czjl group by "
+         "ch) t order by ch",
+         "百分比", "60,40", false},
+        {"top one per vehicle",
+         "select 磅单号 from (select bdh as 磅单号, row_number() over (partition by ch order by jz desc) as rn from "
+         "dict_czjl) t where rn <= 1 order by 1",
+         "磅单号", "B2,B3", false},
+        {"monthly totals from a with query",
+         "with m as (select left(czrq, 7) as 月份, sum(jz) as 净重 from dict_czjl group by left(czrq, 7)) select 月份, 净重 "
+         "from m order by 月份",
+         "净重", "75", false},
+        {"with query before sides in parentheses",
+         "with x as (select 1 as n) (select bdh as 磅单号 from dict_czjl where ch = '沪A1') union (select bdh from "
+         "dict_czjl where ch = '沪A2') order by 1",
+         "磅单号", "B1,B2,B3", true},
+        {"column named offset", "select bdh as offset from dict_czjl order by 1", "offset", "B1,B2,B3", false},
     };
     for (const char* dialog : {"Tfmlj_ybcx", "Tfmzhacx_fz"})
       for (const auto& c : cases)
@@ -1495,6 +1520,7 @@ class TstReports : public QObject {
     QFETCH(QString, values);
     QFETCH(bool, serverOnly);
     if (serverOnly && !TestFixture::IsPostgres()) QSKIP("the server's syntax");
+    fx.Exec("insert into dict_jhgl (ch, sfwc) values ('沪A2', '否')");
     TF_Main f;
     Query* q = RunThroughDialog(f, sql, dialog);
     QVERIFY(q);
@@ -1504,6 +1530,27 @@ class TstReports : public QObject {
     for (q->First(); !q->Eof(); q->Next()) got << q->FieldByName(field).AsString();
     if (!sql.contains("order by")) got.sort();
     QCOMPARE(got.join(','), values);
+  }
+
+  // A report whose rows come from a derived table or with query that reads no records table
+  // (or reads it in two places) has no place for the dialogs' condition: the dialog says so
+  // and runs nothing.
+  void unfilterableReport_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("dialog");
+    for (const char* dialog : {"Tfmlj_ybcx", "Tfmzhacx_fz"}) {
+      QTest::addRow("%s no records", dialog) << "select n as 数 from (select 1 as n) t" << dialog;
+      QTest::addRow("%s records twice", dialog)
+          << "select a.ch as 车号 from (select ch from dict_czjl) a join (select ch from dict_czjl) b on a.ch = b.ch" << dialog;
+    }
+  }
+  void unfilterableReport() {
+    QFETCH(QString, sql);
+    QFETCH(QString, dialog);
+    TF_Main f;
+    QVERIFY(RunThroughDialog(f, sql, dialog));
+    QCOMPARE(fx.Boxes().Texts(), QStringList{UnfilterableReportText()});
+    QVERIFY(previews_.isEmpty());
   }
 
   // A statement that runs past the time limit (InforCode 0044, here 0.2 s) is stopped with a
