@@ -68,8 +68,7 @@ class BranchReader {
     return i < toks_.size() && toks_[i].kind == Token::Punct && sql_[toks_[i].start] == QLatin1Char(c);
   }
   bool IsWord(size_t i, const char* w) const {
-    return i < toks_.size() && toks_[i].kind == Token::Word &&
-           QStringView(sql_).mid(toks_[i].start, toks_[i].length).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    return i < toks_.size() && sqltext::IsWordToken(sql_, toks_[i], w);
   }
   // The token after the parenthesis at i closes, or i + 1 for any other token.
   size_t Skip(size_t i) const { return IsPunct(i, '(') ? match_[i] + 1 : i + 1; }

@@ -29,7 +29,7 @@ QString AdaptSql(const QString& sql, DbEngine engine) {
   const std::vector<Token> toks = Tokenize(sql);
   auto text = [&](const Token& t) { return QStringView(sql).mid(t.start, t.length); };
   auto isWord = [&](size_t i, const char* w) {
-    return i < toks.size() && toks[i].kind == Token::Word && text(toks[i]).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    return i < toks.size() && sqltext::IsWordToken(sql, toks[i], w);
   };
   auto isPunct = [&](size_t i, char c) {
     return i < toks.size() && toks[i].kind == Token::Punct && sql[toks[i].start] == QLatin1Char(c);
@@ -346,8 +346,7 @@ void RequireReportFunctions(const QString& sql, DbEngine engine) {
     return i >= 0 && i < count && toks[i].kind == Token::Punct && sql[toks[i].start] == QLatin1Char(c);
   };
   auto isWord = [&](int i, const char* w) {
-    return i >= 0 && i < count && toks[i].kind == Token::Word &&
-           text(i).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    return i >= 0 && i < count && sqltext::IsWordToken(sql, toks[i], w);
   };
   auto isName = [&](int i) { return i >= 0 && i < count && (toks[i].kind == Token::Word || toks[i].kind == Token::Quoted); };
   auto refuse = [](const QString& name) {
@@ -460,7 +459,7 @@ std::optional<SelectShape> ParseSingleTableSelect(const QString& sql) {
     if (t.kind != Token::Space && t.kind != Token::Comment) toks.push_back(t);
   auto text = [&](size_t i) { return i < toks.size() ? sql.mid(toks[i].start, toks[i].length) : QString(); };
   auto isWord = [&](size_t i, const char* w) {
-    return i < toks.size() && toks[i].kind == Token::Word && text(i).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    return i < toks.size() && sqltext::IsWordToken(sql, toks[i], w);
   };
   auto isPunct = [&](size_t i, char c) {
     return i < toks.size() && toks[i].kind == Token::Punct && sql[toks[i].start] == QLatin1Char(c);

@@ -289,8 +289,7 @@ class SizeReader {
     return i >= 0 && i < count_ && toks_[size_t(i)].kind == Token::Punct && sql_[toks_[size_t(i)].start] == QLatin1Char(c);
   }
   bool IsWord(int i, const char* w) const {
-    return i >= 0 && i < count_ && toks_[size_t(i)].kind == Token::Word &&
-           QStringView(sql_).mid(toks_[size_t(i)].start, toks_[size_t(i)].length).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    return i >= 0 && i < count_ && sqltext::IsWordToken(sql_, toks_[size_t(i)], w);
   }
   bool IsName(int i) const {
     return i >= 0 && i < count_ && (toks_[size_t(i)].kind == Token::Word || toks_[size_t(i)].kind == Token::Quoted);
@@ -990,8 +989,7 @@ void RequireReportSizes(const QString& sql, DbEngine engine) {
     return i >= 0 && i < count && toks[i].kind == Token::Punct && sql[toks[i].start] == QLatin1Char(c);
   };
   auto isWord = [&](int i, const char* w) {
-    return i >= 0 && i < count && toks[i].kind == Token::Word &&
-           QStringView(sql).mid(toks[i].start, toks[i].length).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    return i >= 0 && i < count && sqltext::IsWordToken(sql, toks[i], w);
   };
   auto isName = [&](int i) { return i >= 0 && i < count && (toks[i].kind == Token::Word || toks[i].kind == Token::Quoted); };
   auto nameAt = [&](int i) {

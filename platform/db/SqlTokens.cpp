@@ -53,6 +53,7 @@ std::vector<Token> Tokenize(const QString& s, LexRules rules) {
   const bool file = rules != LexRules::Server;   // the file engine's bracketed and backquoted names
   std::vector<Token> out;
   const int n = s.size();
+  out.reserve(size_t(n / 2 + 8));
   int i = 0;
   while (i < n) {
     const QChar c = s[i];
@@ -142,6 +143,11 @@ LexRules RulesOf(DbEngine engine) {
 
 bool IsSolid(const Token& t) { return t.kind != Token::Space && t.kind != Token::Comment; }
 
+bool IsWordToken(const QString& s, const Token& t, const char* w) {
+  return t.kind == Token::Word && size_t(t.length) == qstrlen(w) &&
+         QStringView(s).mid(t.start, t.length).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+}
+
 std::vector<bool> StatementEnds(const QString& s, const std::vector<Token>& toks) {
   std::vector<bool> ends(toks.size(), false);
   enum { Start, AfterCreate, TriggerHead, TriggerBody, Other } state = Start;
@@ -149,10 +155,7 @@ std::vector<bool> StatementEnds(const QString& s, const std::vector<Token>& toks
   for (size_t i = 0; i < toks.size(); ++i) {
     const Token& t = toks[i];
     if (!IsSolid(t)) continue;
-    auto is = [&](const char* w) {
-      return t.kind == Token::Word &&
-             QStringView(s).mid(t.start, t.length).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
-    };
+    auto is = [&](const char* w) { return IsWordToken(s, t, w); };
     if (t.kind == Token::Punct && s[t.start] == QLatin1Char(';') && state != TriggerBody) {
       ends[i] = true;
       state = Start;

@@ -31,6 +31,10 @@ LexRules RulesOf(DbEngine engine);
 
 bool IsSolid(const Token& t);
 
+// Whether t is the word w (ASCII letters in any case); the length is compared first, so a
+// reader that asks each token for many words pays little.
+bool IsWordToken(const QString& s, const Token& t, const char* w);
+
 // Marks the semicolons that end a statement. The semicolons inside the body of
 // "create [temp] trigger ... begin ... end" end the body's own statements, not the trigger;
 // inside the body, "case ... end" nests.
