@@ -431,7 +431,7 @@ void RequireReportFunctions(const QString& sql, DbEngine engine) {
     const bool qualifiedOk = parts.size() == 1 || (server && parts.size() == 2 && parts.first() == QLatin1String("pg_catalog"));
     if (!qualifiedOk || !IsReportFunction(lookup, engine)) refuse(parts.join(QLatin1Char('.')));
   }
-  RequireReportSizes(sql, engine);
+  RequireReportSizes(sql, toks, engine);
 }
 
 bool EndsInLineComment(const QString& sql) {

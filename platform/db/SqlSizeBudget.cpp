@@ -979,10 +979,14 @@ class SizeReader {
 }  // namespace
 
 void RequireReportSizes(const QString& sql, DbEngine engine) {
-  const bool server = engine == DbEngine::Postgres;
   std::vector<Token> toks;
   for (const Token& t : Tokenize(sql, sqltext::RulesOf(engine)))
     if (IsSolid(t)) toks.push_back(t);
+  RequireReportSizes(sql, toks, engine);
+}
+
+void RequireReportSizes(const QString& sql, const std::vector<sqltext::Token>& toks, DbEngine engine) {
+  const bool server = engine == DbEngine::Postgres;
   const int count = int(toks.size());
   auto text = [&](int i) { return sql.mid(toks[i].start, toks[i].length); };
   auto isPunct = [&](int i, char c) {
