@@ -348,52 +348,16 @@ void RequireReportFunctions(const QString& sql, DbEngine engine) {
   auto isWord = [&](int i, const char* w) {
     return i >= 0 && i < count && sqltext::IsWordToken(sql, toks[i], w);
   };
-  auto isName = [&](int i) { return i >= 0 && i < count && (toks[i].kind == Token::Word || toks[i].kind == Token::Quoted); };
   auto refuse = [](const QString& name) {
     throw DbError(QStringLiteral("报表语句不能调用函数 %1，未执行").arg(name.left(60)));
   };
-  // The closing parenthesis of the one opened at i (count when it is never closed).
-  std::vector<int> closing(size_t(count), count);
-  {
-    std::vector<int> open;
-    for (int i = 0; i < count; ++i) {
-      if (isPunct(i, '(')) {
-        open.push_back(i);
-      } else if (isPunct(i, ')') && !open.empty()) {
-        closing[size_t(open.back())] = i;
-        open.pop_back();
-      }
-    }
-  }
-
-  // The column lists of with queries: "with [recursive] name (a, b) as [not] [materialized] (
-  // ... ), name (c) as (...)". Only there does a name before a parenthesis call nothing; the same
-  // shape elsewhere (a record-returning call with its column definitions, "f(...) as (a text)")
-  // is a call.
+  // The column lists of with queries: only there does a name before a parenthesis call
+  // nothing; the same shape elsewhere (a record-returning call with its column definitions,
+  // "f(...) as (a text)") is a call.
+  const std::vector<int> closing = sqltext::MatchParentheses(sql, toks);
   std::vector<bool> withColumns(size_t(count), false);
-  for (int i = 0; i < count; ++i) {
-    if (!isWord(i, "with")) continue;
-    int k = i + 1;
-    if (isWord(k, "recursive")) ++k;
-    for (;;) {
-      if (!isName(k)) break;
-      int columns = -1;
-      int m = k + 1;
-      if (isPunct(m, '(')) {
-        columns = m;
-        m = closing[size_t(m)] + 1;
-      }
-      if (!isWord(m, "as")) break;
-      ++m;
-      if (isWord(m, "not")) ++m;
-      if (isWord(m, "materialized")) ++m;
-      if (!isPunct(m, '(')) break;
-      if (columns >= 0) withColumns[size_t(columns)] = true;
-      const int body = closing[size_t(m)];
-      if (!isPunct(body + 1, ',')) break;
-      k = body + 2;
-    }
-  }
+  for (const sqltext::WithQuery& q : sqltext::WithQueries(sql, toks, closing))
+    if (q.columns >= 0) withColumns[size_t(q.columns)] = true;
 
   for (int i = 1; i < count; ++i) {
     if (!isPunct(i, '(')) continue;

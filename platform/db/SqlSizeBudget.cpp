@@ -463,6 +463,18 @@ class SizeReader {
     }
     return false;
   }
+  // The part in parentheses at i (no bound when it runs past to); i moves past it.
+  template <typename Inner>
+  Size ReadParenthesised(int& i, int to, Inner inner) const {
+    const int close = closing_[size_t(i)];
+    if (close >= to) {
+      i = to;
+      return kNoBound;
+    }
+    const Size v = Parenthesised(i, inner);
+    i = close + 1;
+    return v;
+  }
   int TopLevelPunct(int from, int to, char c) const {
     for (int k = from; k < to; ++k) {
       if (IsPunct(k, '(')) k = std::min(to, closing_[size_t(k)]);
@@ -486,16 +498,7 @@ class SizeReader {
       i = last + 1;
       return Written(*v);
     }
-    if (IsPunct(i, '(')) {
-      const int close = closing_[size_t(i)];
-      if (close >= to) {
-        i = to;
-        return kNoBound;
-      }
-      const Size v = Parenthesised(i, [this](int a, int b) { return Number(a, b); });
-      i = close + 1;
-      return v;
-    }
+    if (IsPunct(i, '(')) return ReadParenthesised(i, to, [this](int a, int b) { return Number(a, b); });
     const QString name = CallName(i, to);
     const int open = i + 1;
     if (name.isEmpty() || closing_[size_t(open)] >= to) {
@@ -574,16 +577,7 @@ class SizeReader {
       i = last + 1;
       return Written(n);
     }
-    if (IsPunct(i, '(')) {
-      const int close = closing_[size_t(i)];
-      if (close >= to) {
-        i = to;
-        return kNoBound;
-      }
-      const Size v = Parenthesised(i, [this](int a, int b) { return Text(a, b); });
-      i = close + 1;
-      return v;
-    }
+    if (IsPunct(i, '(')) return ReadParenthesised(i, to, [this](int a, int b) { return Text(a, b); });
     if (IsWord(i, "case")) return CaseText(i, to);
     if (IsName(i) && !IsPunct(i + 1, '(')) return ColumnText(i, to);
     const QString name = CallName(i, to);
@@ -995,58 +989,18 @@ void RequireReportSizes(const QString& sql, const std::vector<sqltext::Token>& t
   auto isWord = [&](int i, const char* w) {
     return i >= 0 && i < count && sqltext::IsWordToken(sql, toks[i], w);
   };
-  auto isName = [&](int i) { return i >= 0 && i < count && (toks[i].kind == Token::Word || toks[i].kind == Token::Quoted); };
-  auto nameAt = [&](int i) {
-    return toks[i].kind == Token::Quoted ? sqltext::QuotedName(text(i), QLatin1Char('\\')).toLower() : AsciiLower(text(i));
-  };
-  // The closing parenthesis of the one opened at i (count when it is never closed).
-  std::vector<int> closing(size_t(count), count);
-  {
-    std::vector<int> open;
-    for (int i = 0; i < count; ++i) {
-      if (isPunct(i, '(')) {
-        open.push_back(i);
-      } else if (isPunct(i, ')') && !open.empty()) {
-        closing[size_t(open.back())] = i;
-        open.pop_back();
-      }
-    }
-  }
 
-  // The with queries: "with [recursive] name (a, b) as [not] [materialized] ( ... ), name (c) as
-  // (...)". Their column lists call nothing. The bodies of recursive ones, which run again on
-  // their own rows until no new row comes.
+  // The with queries: their column lists call nothing; the bodies of recursive ones run again
+  // on their own rows until no new row comes.
+  const std::vector<int> closing = sqltext::MatchParentheses(sql, toks);
   std::vector<bool> withColumns(size_t(count), false);
   std::vector<std::pair<QString, int>> recursiveBodies;
   QSet<QString> recursive;
-  for (int i = 0; i < count; ++i) {
-    if (!isWord(i, "with")) continue;
-    int k = i + 1;
-    const bool isRecursive = isWord(k, "recursive");
-    if (isRecursive) ++k;
-    for (;;) {
-      if (!isName(k)) break;
-      const QString name = nameAt(k);
-      int columns = -1;
-      int m = k + 1;
-      if (isPunct(m, '(')) {
-        columns = m;
-        m = closing[size_t(m)] + 1;
-      }
-      if (!isWord(m, "as")) break;
-      ++m;
-      if (isWord(m, "not")) ++m;
-      if (isWord(m, "materialized")) ++m;
-      if (!isPunct(m, '(')) break;
-      if (columns >= 0) withColumns[size_t(columns)] = true;
-      if (isRecursive) {
-        recursiveBodies.push_back({name, m});
-        recursive.insert(name);
-      }
-      const int body = closing[size_t(m)];
-      if (!isPunct(body + 1, ',')) break;
-      k = body + 2;
-    }
+  for (const sqltext::WithQuery& q : sqltext::WithQueries(sql, toks, closing)) {
+    if (q.columns >= 0) withColumns[size_t(q.columns)] = true;
+    if (!q.recursive) continue;
+    recursiveBodies.push_back({q.name, q.body});
+    recursive.insert(q.name);
   }
 
   // The call whose parenthesis opens at i, by the name the engine looks up; empty for none.

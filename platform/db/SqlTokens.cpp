@@ -191,6 +191,63 @@ std::vector<bool> StatementEnds(const QString& s, const std::vector<Token>& toks
 }
 
 
+std::vector<int> MatchParentheses(const QString& s, const std::vector<Token>& solid) {
+  const int count = int(solid.size());
+  std::vector<int> closing(solid.size(), -1);
+  std::vector<int> open;
+  for (int i = 0; i < count; ++i) {
+    if (solid[size_t(i)].kind != Token::Punct) continue;
+    if (s[solid[size_t(i)].start] == QLatin1Char('(')) {
+      open.push_back(i);
+      closing[size_t(i)] = count;
+    } else if (s[solid[size_t(i)].start] == QLatin1Char(')') && !open.empty()) {
+      closing[size_t(open.back())] = i;
+      open.pop_back();
+    }
+  }
+  return closing;
+}
+
+std::vector<WithQuery> WithQueries(const QString& s, const std::vector<Token>& solid, const std::vector<int>& closing) {
+  const int count = int(solid.size());
+  const auto isWord = [&](int i, const char* w) { return i >= 0 && i < count && IsWordToken(s, solid[size_t(i)], w); };
+  const auto isPunct = [&](int i, char c) {
+    return i >= 0 && i < count && solid[size_t(i)].kind == Token::Punct && s[solid[size_t(i)].start] == QLatin1Char(c);
+  };
+  const auto isName = [&](int i) {
+    return i >= 0 && i < count && (solid[size_t(i)].kind == Token::Word || solid[size_t(i)].kind == Token::Quoted);
+  };
+  std::vector<WithQuery> out;
+  for (int i = 0; i < count; ++i) {
+    if (!isWord(i, "with")) continue;
+    int k = i + 1;
+    const bool recursive = isWord(k, "recursive");
+    if (recursive) ++k;
+    while (isName(k)) {
+      const QString text = s.mid(solid[size_t(k)].start, solid[size_t(k)].length);
+      WithQuery q;
+      q.name = solid[size_t(k)].kind == Token::Quoted ? QuotedName(text, QLatin1Char('\\')).toLower() : AsciiLower(text);
+      q.recursive = recursive;
+      int m = k + 1;
+      if (isPunct(m, '(')) {
+        q.columns = m;
+        m = closing[size_t(m)] + 1;
+      }
+      if (!isWord(m, "as")) break;
+      ++m;
+      if (isWord(m, "not")) ++m;
+      if (isWord(m, "materialized")) ++m;
+      if (!isPunct(m, '(')) break;
+      q.body = m;
+      out.push_back(q);
+      const int body = closing[size_t(m)];
+      if (!isPunct(body + 1, ',')) break;
+      k = body + 2;
+    }
+  }
+  return out;
+}
+
 QString AsciiLower(QString s) {
   for (QChar& c : s)
     if (c.unicode() < 128) c = c.toLower();

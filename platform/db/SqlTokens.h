@@ -40,6 +40,21 @@ bool IsWordToken(const QString& s, const Token& t, const char* w);
 // inside the body, "case ... end" nests.
 std::vector<bool> StatementEnds(const QString& s, const std::vector<Token>& toks);
 
+// For each "(" among the solid tokens (blanks and comments left out) the index of its ")", the
+// token count when it is never closed; -1 for every other token.
+std::vector<int> MatchParentheses(const QString& s, const std::vector<Token>& solid);
+
+// The with queries of a text, each list "with [recursive] name [(a, b)] as [not] [materialized]
+// (...), name ..." read as far as it has that shape: the "(" of its column list (-1 for none)
+// and of its body, as solid token indexes.
+struct WithQuery {
+  QString name;  // as written, quotes taken off, ASCII letters lower-cased
+  int columns = -1;
+  int body = 0;
+  bool recursive = false;
+};
+std::vector<WithQuery> WithQueries(const QString& s, const std::vector<Token>& solid, const std::vector<int>& closing);
+
 QString AsciiLower(QString s);
 
 // The name of a quoted identifier token: "a""b", [a], `a`, and U&"..." with its escapes
