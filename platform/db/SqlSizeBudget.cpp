@@ -317,6 +317,18 @@ class SizeReader {
     }
     return QString();
   }
+  // The call at i whose arguments end before to: its name, with its "(" in *open, and i moved
+  // past it; empty, with i at to, for anything else.
+  QString ReadCall(int& i, int to, int* open) const {
+    const QString name = CallName(i, to);
+    *open = i + 1;
+    if (name.isEmpty() || closing_[size_t(*open)] >= to) {
+      i = to;
+      return QString();
+    }
+    i = closing_[size_t(*open)] + 1;
+    return name;
+  }
   // Past "::type" ("::numeric(18,4)", "::double precision", "::text[]") at i, if there.
   void SkipCasts(int& i, int to) const {
     while (i + 1 < to && IsPunct(i, ':') && IsPunct(i + 1, ':')) {
@@ -499,13 +511,9 @@ class SizeReader {
       return Written(*v);
     }
     if (IsPunct(i, '(')) return ReadParenthesised(i, to, [this](int a, int b) { return Number(a, b); });
-    const QString name = CallName(i, to);
-    const int open = i + 1;
-    if (name.isEmpty() || closing_[size_t(open)] >= to) {
-      i = to;
-      return kNoBound;
-    }
-    i = closing_[size_t(open)] + 1;
+    int open = 0;
+    const QString name = ReadCall(i, to, &open);
+    if (name.isEmpty()) return kNoBound;
     const auto& args = Arguments(open);
     if (name == QLatin1String("cast")) {
       const int as = TopLevelWord(open + 1, closing_[size_t(open)], "as");
@@ -580,14 +588,9 @@ class SizeReader {
     if (IsPunct(i, '(')) return ReadParenthesised(i, to, [this](int a, int b) { return Text(a, b); });
     if (IsWord(i, "case")) return CaseText(i, to);
     if (IsName(i) && !IsPunct(i + 1, '(')) return ColumnText(i, to);
-    const QString name = CallName(i, to);
-    const int open = i + 1;
-    if (name.isEmpty() || closing_[size_t(open)] >= to) {
-      i = to;
-      return kNoBound;
-    }
-    i = closing_[size_t(open)] + 1;
-    return TextCall(name, open, i);
+    int open = 0;
+    const QString name = ReadCall(i, to, &open);
+    return name.isEmpty() ? kNoBound : TextCall(name, open, i);
   }
 
   // case ... when ... then a ... else b end: the longest of its results.
