@@ -155,13 +155,14 @@ std::optional<QString> Adapt(const QString& sql, DbEngine engine) {
 
 bool HasWord(const QString& sql, const char* word) { return sql.contains(QLatin1String(word), Qt::CaseInsensitive); }
 
-void CheckEngine(const QString& sql, DbEngine engine) {
+// statements: SplitSqlStatements(sql), cut once for every check.
+void CheckEngine(const QString& sql, const QStringList& statements, DbEngine engine) {
   const std::optional<QString> adapted = Adapt(sql, engine);
   if (!adapted) {
     FUZZ_CHECK(HasWord(sql, "top") && (HasWord(sql, "union") || HasWord(sql, "intersect") || HasWord(sql, "except")),
                QStringLiteral("refused without a top in a compound select: ") + Shown(sql));
     bool statement_refused = false;
-    for (const QString& statement : SplitSqlStatements(sql)) statement_refused |= !Adapt(statement, engine);
+    for (const QString& statement : statements) statement_refused |= !Adapt(statement, engine);
     FUZZ_CHECK(statement_refused, QStringLiteral("refused, but none of its statements is: ") + Shown(sql));
     return;
   }
@@ -191,7 +192,7 @@ void CheckEngine(const QString& sql, DbEngine engine) {
 
   // Each statement keeps its own limit.
   QStringList each;
-  for (const QString& statement : SplitSqlStatements(sql)) {
+  for (const QString& statement : statements) {
     const std::optional<QString> one = Adapt(statement, engine);
     FUZZ_CHECK(one.has_value(), QStringLiteral("a statement refused alone: ") + Shown(statement) +
                                     QStringLiteral(" of ") + Shown(sql));
@@ -202,8 +203,7 @@ void CheckEngine(const QString& sql, DbEngine engine) {
                                 Shown(each.join(QStringLiteral(" | "))));
 }
 
-void CheckSplit(const QString& sql) {
-  const QStringList statements = SplitSqlStatements(sql);
+void CheckSplit(const QString& sql, const QStringList& statements) {
   QStringList literals;
   for (const QString& s : statements) {
     // Not blanks alone (ASCII blanks: a no-break space is part of a name to both engines).
@@ -234,25 +234,32 @@ void CheckReportText(const QString& sql) {
   const auto at = [&](int pos, const char* word) {
     return pos < 0 || QStringView(sql).mid(pos, int(qstrlen(word))).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
   };
-  // The branches follow each other in the text, each WHERE inside its own branch's head.
-  const StatementBranches b = FindStatementBranches(sql);
-  int taken = 0;
-  for (const StatementBranch& branch : b.branches) {
-    FUZZ_CHECK(taken <= branch.start && branch.start <= branch.insert && branch.insert <= branch.stop, Shown(sql));
-    FUZZ_CHECK(branch.where < 0 || (branch.start <= branch.where && branch.where < branch.insert && at(branch.where, "where")),
+  // The places for a condition follow each other in the text, each WHERE inside its own place's
+  // head, as each engine reads the text; a text without a place has none listed.
+  for (const DbEngine engine : {DbEngine::Sqlite, DbEngine::Postgres}) {
+    const StatementBranches b = FindStatementBranches(sql, engine);
+    FUZZ_CHECK(b.filterable || b.branches.empty(), Shown(sql));
+    int taken = 0;
+    for (const StatementBranch& branch : b.branches) {
+      FUZZ_CHECK(taken <= branch.start && branch.start <= branch.insert && branch.insert <= branch.stop, Shown(sql));
+      FUZZ_CHECK(branch.where < 0 ||
+                     (branch.start <= branch.where && branch.where < branch.insert && at(branch.where, "where")),
+                 Shown(sql));
+      taken = branch.stop;
+    }
+    FUZZ_CHECK(taken <= b.end && b.end <= sql.size() && (b.order < 0 || (taken <= b.order && b.order < b.end)),
                Shown(sql));
-    taken = branch.stop;
   }
-  FUZZ_CHECK(taken <= b.end && b.end <= sql.size() && (b.order < 0 || (taken <= b.order && b.order < b.end)), Shown(sql));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString sql = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-  CheckEngine(sql, DbEngine::Sqlite);
-  CheckEngine(sql, DbEngine::Postgres);
-  CheckSplit(sql);
+  const QStringList statements = SplitSqlStatements(sql);
+  CheckEngine(sql, statements, DbEngine::Sqlite);
+  CheckEngine(sql, statements, DbEngine::Postgres);
+  CheckSplit(sql, statements);
   CheckReportText(sql);
   if (const auto shape = ParseSingleTableSelect(sql)) {
     FUZZ_CHECK(!shape->items.empty(), Shown(sql));

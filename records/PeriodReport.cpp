@@ -6,7 +6,9 @@
 #include <QTimeEdit>
 #include <chrono>
 
+#include "platform/db/Connection.h"
 #include "platform/shell/Clock.h"
+#include "platform/ui/MessageBox.h"
 #include "records/ReportRun.h"
 #include "shell/UnitDM.h"
 #include "shell/mdPublic.h"
@@ -38,7 +40,7 @@ void PeriodReportDialog::sp_jsyClick() {
 }
 
 QString PeriodReportDialog::Statement() const {
-  const SplicedReport s = SpliceReportWhere(RunningReport().sql);
+  const SplicedReport s = SpliceReportWhere(RunningReport().sql, DM->mainConnect->Engine());
   const ConditionBound from{c_.dtpDateFr2->date(), c_.dtptimeFr2->time()};
   const ConditionBound to{c_.dtpDatestop2->date(), c_.dtptimestop2->time()};
   const int year = c_.sp_n->value(), part = c_.sp_y ? c_.sp_y->value() : 0;
@@ -59,8 +61,13 @@ void PeriodReportDialog::RunQuery() {
     // The scratch table is no longer part of the schema; nothing reads it, so a failed
     // delete loses nothing.
   }
+  const QString statement = Statement();
+  if (statement.isEmpty()) {
+    MessageBox(UnfilterableReportText(), QStringLiteral("資訊提示"), MsgButtons::Ok, MsgIcon::Warning);
+    return;
+  }
   // A statement that fails stops here: the preview would show a closed dataset.
-  if (!OpenReportStatement(DM->adqreport, Statement(), clicked)) return;
+  if (!OpenReportStatement(DM->adqreport, statement, clicked)) return;
   RunReportTemplate(this, DM->adqreport,
                     {QStringLiteral("磅單格式檔未找到或已被損壞 ！\r是否重新創建?"), QStringLiteral("資訊提示"), false, QString()});
 }

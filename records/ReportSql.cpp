@@ -140,11 +140,12 @@ QString CloseLine(QString piece) {
 }
 }  // namespace
 
-SplicedReport SpliceReportWhere(const QString& statement) {
+SplicedReport SpliceReportWhere(const QString& statement, DbEngine engine) {
   SplicedReport s;
   // The statement's own clauses, found by their tokens: a WHERE in a literal, a comment or a
   // sub-select is no place for the conditions.
-  const StatementBranches found = FindStatementBranches(statement);
+  const StatementBranches found = FindStatementBranches(statement, engine);
+  s.filterable = found.filterable;
   int taken = 0;
   for (const StatementBranch& b : found.branches) {
     ReportBranch r;
@@ -152,9 +153,10 @@ SplicedReport SpliceReportWhere(const QString& statement) {
     r.head = statement.mid(b.start, b.insert - b.start).trimmed();
     r.group = CloseLine(statement.mid(b.insert, b.stop - b.insert).trimmed());
     r.hasWhere = b.where >= 0;
+    r.filtered = b.filtered;
     // The stored condition in parentheses, so that the conditions joined with and hold for all
     // of it (an or in it would otherwise take them for one branch only).
-    if (r.hasWhere) {
+    if (r.hasWhere && r.filtered) {
       const int after = b.where - b.start + 5;
       r.head = r.head.left(after) + QStringLiteral(" (") + CloseLine(r.head.mid(after).trimmed()) + QLatin1Char(')');
     }
@@ -172,13 +174,19 @@ QString SplicedReport::Join(const std::function<QString(const ReportBranch&)>& p
     const ReportBranch& b = branches.at(i);
     if (i > 0) out += QLatin1Char(' ');
     if (!b.lead.isEmpty()) out += b.lead + QLatin1Char(' ');
-    out += piece(b);
+    out += b.filtered ? piece(b) : b.group.isEmpty() ? b.head : b.head + QLatin1Char(' ') + b.group;
   }
   return out;
 }
 
-QString ReportRunStatement(const QString& reportSql, const ConditionInputs& inputs) {
-  const SplicedReport s = SpliceReportWhere(reportSql);
+QString UnfilterableReportText() {
+  return QStringLiteral("这个报表不能按时间段或条件查询：它的语句不是在一处读取称重记录（dict_czjl），"
+                        "条件无处可加。请直接运行报表，或修改报表语句。");
+}
+
+QString ReportRunStatement(const QString& reportSql, const ConditionInputs& inputs, DbEngine engine) {
+  const SplicedReport s = SpliceReportWhere(reportSql, engine);
+  if (!s.filterable) return QString();
   const QString condition = BuildConditionWhere(inputs);
   const QString text = s.Join([&condition](const ReportBranch& b) {
     return b.head + (b.hasWhere ? QStringLiteral(" and ") : QStringLiteral(" where ")) + condition +
@@ -245,6 +253,7 @@ QString PeriodSpanCondition(ReportPeriod period, bool hasWhere, const ConditionB
 }
 
 QString PeriodStatement(const SplicedReport& report, const std::function<QString(bool hasWhere)>& condition) {
+  if (!report.filterable) return QString();
   return report.Join([&condition](const ReportBranch& b) { return b.head + condition(b.hasWhere) + b.group; }) +
          QStringLiteral(" ") + report.order;
 }

@@ -13,6 +13,7 @@
 #include <QVector>
 #include <functional>
 
+#include "platform/db/DbEngine.h"
 #include "records/ConditionQuery.h"
 
 enum class ReportFieldKind { Plain, Sum, Avg, Count };
@@ -68,19 +69,28 @@ struct ReportBranch {
   QString head;   // the select before its GROUP BY (trimmed)
   QString group;  // from GROUP BY (or HAVING, WINDOW) up to the next select or the order part, or empty
   bool hasWhere = false;
+  bool filtered = true;  // false: the side an EXCEPT takes away, joined as written
 };
 struct SplicedReport {
   QVector<ReportBranch> branches;  // one for a plain select
   QString order;  // from ORDER BY (or LIMIT, OFFSET, FETCH) to the end, or empty
+  // False when the statement has no one place for a condition (FindStatementBranches): the
+  // report cannot be filtered by period or criteria, and branches is empty.
+  bool filterable = true;
   // The branches joined, each with its lead before it and put together by piece (its head, a
-  // condition, its group); the order part is the caller's.
+  // condition, its group; a branch not filtered as head and group); the order part is the caller's.
   QString Join(const std::function<QString(const ReportBranch&)>& piece) const;
 };
-SplicedReport SpliceReportWhere(const QString& statement);
+// The conditions go where the records table is read (FindStatementBranches); an EXCEPT filters
+// its first side only. Comments are read as the engine reads them.
+SplicedReport SpliceReportWhere(const QString& statement, DbEngine engine = DbEngine::None);
+// The box a run dialog shows for a report that cannot be filtered.
+QString UnfilterableReportText();
 
 // The free-criteria run: " " + head + " where " (" and " after a stored WHERE) + the
-// condition pieces + " " + group (in every branch) + " " + order.
-QString ReportRunStatement(const QString& reportSql, const ConditionInputs& inputs);
+// condition pieces + " " + group (in every branch) + " " + order; empty when the report cannot
+// be filtered.
+QString ReportRunStatement(const QString& reportSql, const ConditionInputs& inputs, DbEngine engine = DbEngine::None);
 // "称重时间从:" + A + "到:" + B: the bounds of time range 2 when it is on, else of time
 // range 1 when it is on, else empty.
 QString ReportRunHeading(const ConditionInputs& inputs);
@@ -91,5 +101,6 @@ enum class ReportPeriod { Month, Quarter, Year };
 QString PeriodCondition(ReportPeriod period, bool hasWhere, int year, int part);
 // The span condition of a period dialog's second-weighing-time span.
 QString PeriodSpanCondition(ReportPeriod period, bool hasWhere, const ConditionBound& from, const ConditionBound& to);
-// head + condition + group (each branch its own condition, by whether it has a WHERE) + " " + order.
+// head + condition + group (each branch its own condition, by whether it has a WHERE) + " " + order;
+// empty when the report cannot be filtered.
 QString PeriodStatement(const SplicedReport& report, const std::function<QString(bool hasWhere)>& condition);

@@ -2,6 +2,8 @@
 
 #include <QRadioButton>
 
+#include "platform/db/Connection.h"
+#include "platform/ui/MessageBox.h"
 #include "records/ReportRun.h"
 #include "records/ReportSql.h"
 #include "shell/UnitDM.h"
@@ -14,14 +16,21 @@ Tfmzhacx_fz::Tfmzhacx_fz(QWidget* parent) : Tfmzhacx(parent) {
   ui->spt_wc->setChecked(true);
 }
 
-QString Tfmzhacx_fz::Statement() const { return ReportRunStatement(RunningReport().sql, Inputs()); }
+QString Tfmzhacx_fz::Statement() const {
+  return ReportRunStatement(RunningReport().sql, Inputs(), DM->mainConnect->Engine());
+}
 
 QString Tfmzhacx_fz::Heading() const { return ReportRunHeading(Inputs()); }
 
 void Tfmzhacx_fz::suitempBitBtn2Click() {
+  const QString statement = Statement();
+  if (statement.isEmpty()) {
+    MessageBox(UnfilterableReportText(), QStringLiteral("信息提示"), MsgButtons::Ok, MsgIcon::Warning);
+    return;
+  }
   // A statement that fails stops the run here, the dialog open: the preview would show a
   // closed dataset.
-  if (!OpenReportStatement(DM->ADOQuery_cx, Statement())) return;
+  if (!OpenReportStatement(DM->ADOQuery_cx, statement)) return;
   RunReportTemplate(this, DM->ADOQuery_cx,
                     {QStringLiteral("磅单元格式档未找到或已被损坏 ！\r是否重新创建?"), QStringLiteral("信息提示"), true,
                      Heading()});

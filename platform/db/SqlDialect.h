@@ -6,7 +6,10 @@
 #include <QStringList>
 #include <vector>
 
-enum class DbEngine { None, Sqlite, Postgres };
+#include "platform/db/DbEngine.h"
+#include "platform/db/SqlBranches.h"
+#include "platform/db/SqlSizeBudget.h"
+
 
 // "select [distinct] top N ..." and "select [distinct] top (N) ..." become
 // "select [distinct] ... limit N": the limit goes at the end of that select's own
@@ -31,11 +34,6 @@ void RequireSingleStatement(const QString& sql);
 // itself as well; this check names the reason in the program's words.
 void RequireQueryStatement(const QString& sql);
 
-// The longest text or blob a value of a report statement may hold on SQLite (the report
-// connection's length limit, 4 MiB): far beyond any report's cell, small enough that a text
-// that doubles fails at once. The report check takes a text it cannot measure (a column, an
-// aggregate) to be this long.
-constexpr int kReportTextLimitBytes = 4 * 1024 * 1024;
 
 // Whether a report statement may call the function of this name (lower case on SQLite; on
 // PostgreSQL as the server resolves it): aggregates and window functions, conditional, text,
@@ -56,34 +54,12 @@ bool IsReachingFunction(const QString& name);
 // ("f(...) as (a text)"), a call in "rows from (...)" and a lateral call are calls like any
 // other. Throws DbError "报表语句不能调用函数 <name>" for the first other call. The
 // text is read as the engine reads it ("[" and "`" are punctuation on PostgreSQL).
-// A call that would build a text beyond 100,000 characters, by a width written in the text
-// (lpad, rpad, repeat, printf, format; nested ones multiply, all of a statement add up), is
-// refused with a DbError too, before it runs: such a text only stalls the engine.
+// Then the size rule (RequireReportSizes).
 void RequireReportFunctions(const QString& sql, DbEngine engine);
 
 // Whether the text ends in a -- comment, which would swallow what is put after it on its line.
 bool EndsInLineComment(const QString& sql);
 
-// Every select of a statement whose rows it returns, in text order, with where a condition on
-// those rows goes: one for a plain select, one for each side of a union, intersect or except
-// (any number of them, a side in parentheses read inside them). Sub-selects, with queries and
-// literals, quoted names and comments are no branches. Positions are offsets into the text.
-struct StatementBranch {
-  int start = 0;   // its first token (after a compound operator and opening parentheses)
-  int where = -1;  // its own WHERE, or -1
-  // Where the condition goes: its GROUP BY, HAVING or WINDOW (inside parentheses also its ORDER
-  // BY, LIMIT, OFFSET, FETCH or FOR), else where the text after it begins.
-  int insert = 0;
-  // Where the text after it begins: the next branch's compound operator, the statement's order
-  // part, or the end.
-  int stop = 0;
-};
-struct StatementBranches {
-  std::vector<StatementBranch> branches;  // empty for a text without tokens
-  int order = -1;  // the statement's own ORDER BY, LIMIT, OFFSET, FETCH or FOR, or -1
-  int end = 0;     // the end of its last token, a closing ";" (and what follows it) left out
-};
-StatementBranches FindStatementBranches(const QString& sql);
 
 // The words of a statement with their letters a to z in capitals; literals, quoted names and
 // comments as written.

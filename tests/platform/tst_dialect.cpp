@@ -196,6 +196,7 @@ class TestDialect : public QObject {
     QTest::newRow("alias with column list after as") << "select * from (select 1) as s(a)" << "" << "";
     QTest::newRow("character varying") << "select cast(a as character varying(10)) from t" << "" << "";
     QTest::newRow("pg_catalog qualified report function") << "select pg_catalog.lower(ch) from t" << "" << "pg_catalog.lower";
+    QTest::newRow("call after a comment that SQLite ends early") << "select 1 /* /* */, load_extension('x') -- */" << "" << "load_extension";
     QTest::newRow("name in a literal or comment") << "select 'pg_sleep(1)' /* pg_sleep(1) */ -- pg_sleep(1)\n from t" << "" << "";
     QTest::newRow("terminate") << "select pg_terminate_backend(pid) as a from pg_stat_activity where pid <> pg_backend_pid()" << "pg_terminate_backend" << "pg_terminate_backend";
     QTest::newRow("upper case") << "SELECT PG_TERMINATE_BACKEND(1)" << "pg_terminate_backend" << "pg_terminate_backend";
@@ -203,8 +204,9 @@ class TestDialect : public QObject {
     QTest::newRow("qualified, blanks and comments") << "select pg_catalog . /* x */ pg_terminate_backend\n (1)" << "pg_catalog.pg_terminate_backend" << "pg_catalog.pg_terminate_backend";
     QTest::newRow("quoted") << "select \"pg_terminate_backend\"(1)" << "pg_terminate_backend" << "pg_terminate_backend";
     QTest::newRow("quoted, qualified") << "select \"pg_catalog\".\"pg_terminate_backend\"(1)" << "pg_catalog.pg_terminate_backend" << "pg_catalog.pg_terminate_backend";
-    QTest::newRow("unicode escapes") << "select U&\"pg\\005fsleep\"(1)" << "pg_sleep" << "pg_sleep";
-    QTest::newRow("unicode escapes, own escape") << "select U&\"pg!005fsleep\" UESCAPE '!' (1)" << "pg_sleep" << "pg_sleep";
+    // SQLite knows no U&: to it the quoted name is the name.
+    QTest::newRow("unicode escapes") << "select U&\"pg\\005fsleep\"(1)" << "pg_sleep" << "pg\\005fsleep";
+    QTest::newRow("unicode escapes, own escape") << "select U&\"pg!005fsleep\" UESCAPE '!' (1)" << "pg_sleep" << "pg!005fsleep";
     QTest::newRow("public schema's lower") << "select public.lower(ch) from t" << "public.lower" << "public.lower";
     QTest::newRow("inside a subscript") << "select (array[1])[pg_advisory_lock(42)]" << "pg_advisory_lock" << "";
     QTest::newRow("after distinct on") << "select distinct on (a) pg_sleep(1) from t" << "pg_sleep" << "pg_sleep";
@@ -250,87 +252,6 @@ class TestDialect : public QObject {
         QCOMPARE(e.Message(), QString("报表语句不能调用函数 %1，未执行").arg(refused));
       }
     }
-  }
-
-  // A text built by a width written in the statement stays within 100,000 characters, a width
-  // that the statement does not write as numbers (from the rows, a sub-select, a power) counts
-  // as too large unless least (min on SQLite) bounds it, and a call that matches one text
-  // against another stays within 100,000,000 comparisons, a text from the rows counted as the
-  // 4 MiB a report's value may hold: the trial's texts are refused before they run, honest
-  // reports pass.
-  void builtText_data() {
-    QTest::addColumn<QString>("sql");
-    QTest::addColumn<bool>("postgres");  // the engine whose functions the text calls
-    QTest::addColumn<QString>("refusal");  // "long", "width", "work"; "" when it runs
-    QTest::newRow("trim of lpad") << "select trim(lpad('', 100000000, ' ') || 'x')" << true << "long";
-    QTest::newRow("btrim of rpad, exponent") << "select btrim(rpad('x', 1e+8::int, ' ') || 'x')" << true << "long";
-    QTest::newRow("translate of repeat, quoted count") << "select translate(repeat(' ', '100000000'), ' ', 'x')" << true << "long";
-    QTest::newRow("nested repeats multiply") << "select btrim(repeat(repeat(' ', 10000), 10000) || 'x')" << true << "long";
-    QTest::newRow("constant product") << "select lpad('', 10000 * 10000, ' ')" << true << "long";
-    QTest::newRow("power") << "select lpad('', 10 ^ 8, ' ')" << true << "width";
-    QTest::newRow("texts of a statement add up") << "select lpad('', 60000, ' ') || rpad('', 60000, ' ')" << true << "long";
-    QTest::newRow("format width") << "select format('%100000000s', 'x')" << true << "long";
-    QTest::newRow("format width from an argument") << "select format('%*s', 100000000, 'x')" << true << "long";
-    QTest::newRow("format widths add up") << "select format('%60000s%60000s', 'x', 'y')" << true << "long";
-    QTest::newRow("format width by position") << "select format('%1$*2$s', 'x', 100000000)" << true << "long";
-    QTest::newRow("honest pads") << "select lpad(ch, 20, '0'), rpad(ch, 12, '123456789'), repeat('-', 40), format('%s-%10s', ch, pm) from t" << true << "";
-    QTest::newRow("width from the rows") << "select lpad(ch, length(pm) + 2, ' ') from t" << true << "width";
-    QTest::newRow("width from the rows, bounded by least") << "select lpad(ch, least(length(pm) + 2, 40), ' ') from t" << true << "";
-    QTest::newRow("width from a sub-select") << "select lpad('', (select max(n) from t), 'a')" << true << "width";
-    QTest::newRow("at the bound") << "select lpad('', 100000, ' ')" << true << "";
-    QTest::newRow("translate of long pads") << "select length(translate(lpad('', 30000, 'a'), lpad('', 30000, 'b'), 'c'))" << true << "work";
-    QTest::newRow("widths of power()") << "select length(translate(lpad('', power(10,5)::int, 'a'), lpad('', power(10,5)::int, 'b'), 'c'))" << true << "work";
-    QTest::newRow("lpad of power()") << "select length(lpad('x', power(10,8)::int))" << true << "long";
-    QTest::newRow("repeat of abs products") << "select length(repeat('x', abs(100000)*abs(100000)))" << true << "long";
-    QTest::newRow("character codes multiplied") << "select length(lpad('', ascii('z')*ascii('z')*ascii('z')*100))" << true << "long";
-    QTest::newRow("nested replace grows")
-        << "select length(replace(replace(replace(lpad('', 10000, 'a'), 'a', 'aaaa'), 'a', 'aaaa'), 'a', 'aaaa'))" << true << "long";
-    QTest::newRow("string_agg of repeats matched")
-        << "select length(translate(string_agg(repeat('a', 1000), ''), string_agg(repeat('b', 1000), ''), 'c')) from generate_series(1, 100)"
-        << true << "work";
-    QTest::newRow("a column sought in a column") << "select replace(bz, ch, '') from t" << true << "work";
-    QTest::newRow("honest matches")
-        << "select replace(bz, ',', '，'), translate(ch, 'ABC', 'abc'), position('-' in ch), split_part(bz, ',', 1), "
-           "trim(both ' ' from ch), btrim(ch, ' 0'), strpos(ch, '沪') from t"
-        << true << "";
-    QTest::newRow("printf width") << "select trim(printf('%100000000s', '') || 'x')" << false << "long";
-    QTest::newRow("printf precision") << "select printf('%.200000f', 1.0)" << false << "long";
-    QTest::newRow("printf format of pieces") << "select printf('%' || 100000000 || 's', '')" << false << "width";
-    QTest::newRow("printf precision from abs products") << "select length(printf('%.*c', abs(1000)*abs(1000)*abs(1000), 'x'))" << false << "long";
-    QTest::newRow("replace of printf by printf")
-        << "select length(replace(printf('%*s', unicode('d')*unicode('d')*5, ''), ' ', printf('%*s', unicode('d')*unicode('d')*5, '')))"
-        << false << "long";
-    QTest::newRow("honest printf") << "select printf('%08.2f', mz), format('%d', 123456789), printf('%*d', min(length(ch), 12), 5) from t" << false << "";
-    QTest::newRow("honest SQLite matches") << "select replace(bz, ',', ' '), instr(ch, '-'), trim(ch, ' 0') from t" << false << "";
-  }
-  void builtText() {
-    QFETCH(QString, sql);
-    QFETCH(bool, postgres);
-    QFETCH(QString, refusal);
-    const QString reason = refusal == "long"    ? "会生成过长的文字（超过 100000 个字符）"
-                           : refusal == "width" ? "的宽度无法由语句中写出的数字算出"
-                                                : "要比较的文字过长（两段文字的长度相乘约";
-    try {
-      RequireReportFunctions(sql, postgres ? DbEngine::Postgres : DbEngine::Sqlite);
-      QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
-    } catch (const DbError& e) {
-      QVERIFY2(!refusal.isEmpty() && e.Message().contains(reason), qPrintable(e.Message()));
-    }
-  }
-
-  // The clauses of the statement itself; literals, quoted names, comments and sub-selects
-  // hold none. Upper-casing touches the words only.
-  void statementClauses() {
-    const QString sql = "select 'where' as w, \"order by\" /* where */, (select 1 from u where x group by y order by z) "
-                        "from t where a = 1 group by b order by c";
-    const StatementBranches c = FindStatementBranches(sql);
-    QCOMPARE(int(c.branches.size()), 1);
-    QCOMPARE(c.branches[0].where, sql.indexOf("where a"));
-    QCOMPARE(c.branches[0].insert, sql.indexOf("group by b"));
-    QCOMPARE(c.order, sql.indexOf("order by c"));
-    QCOMPARE(FindStatementBranches("select percentile_cont(0.5) within group (order by a) from t").order, -1);
-    QCOMPARE(UpperSqlWords("select 'where' as 说明, \"ch\", E'a' from t -- where"),
-             QString("SELECT 'where' AS 说明, \"ch\", E'a' FROM T -- where"));
   }
 
   void shape_data() {

@@ -998,6 +998,8 @@ class TstReports : public QObject {
     ThroughEveryReportPath(sql);
     if (QTest::currentTestFailed()) return;
     for (const MessageBoxRecord& r : fx.Boxes().Records()) {
+      // A dialog refuses a statement that reads no records table before it goes further.
+      if (r.text == UnfilterableReportText()) continue;
       QCOMPARE(r.icon, MsgIcon::Error);
       QVERIFY2(r.text.contains(reason), qPrintable(r.text));
     }
@@ -1159,6 +1161,19 @@ class TstReports : public QObject {
         << "select ch as a from dict_czjl where (cast(czrq as date), cast(czrq as date) + 1) overlaps "
            "(date '2026-12-13', date '2026-12-14') group by ch order by ch"
         << true << false << "a" << "沪A1" << 2;
+    QTest::newRow("columns matched and padded")
+        << "select strpos(bz, ch) as a, position(ch in bz) as b, split_part(bz, ch, 1) as c, replace(pm, gg, '') as d, "
+           "rpad(ch, length(ch) + 2, '*') as e from dict_czjl order by lsh"
+        << true << false << "e" << "沪A1**" << 3;
+    QTest::newRow("columns matched, SQLite")
+        << "select instr(bz, ch) as a, replace(pm, gg, '') as b, ch || '-' || substr(bdh, 1, length(ch)) as e from dict_czjl order by lsh"
+        << false << false << "e" << "沪A1-B1" << 3;
+    QTest::newRow("tickets gathered per vehicle")
+        << "select ch as 车号, string_agg(bdh, ',' order by bdh) as 磅单 from dict_czjl group by ch order by ch" << true
+        << false << "磅单" << "B1,B2" << 2;
+    QTest::newRow("tickets gathered per vehicle, SQLite")
+        << "select ch as 车号, group_concat(bdh, ',') as 磅单 from (select ch, bdh from dict_czjl order by bdh) t group by ch order by ch"
+        << false << false << "磅单" << "B1,B2" << 2;
     QTest::newRow("with query with column names")
         << "with t(a, b) as (select ch, bdh from dict_czjl) select a as 车号, count(b) as 次数 from t group by a order by a"
         << false << true << "次数" << "2" << 2;
@@ -1219,6 +1234,73 @@ class TstReports : public QObject {
     return q.Fields(0).AsString();
   }
 
+  // The texts that kept the server busy, or the station's or the server's memory and disk
+  // growing, after the client gave up: refused before they run, on both engines.
+  void refusedBeforeRunning_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("server");  // runs on the server only (else on SQLite only, or "both")
+    QTest::addColumn<bool>("both");
+    QTest::addColumn<QString>("reason");  // in the box
+    const QString longText = "会生成过长的文字", gathered = "汇集的文字", copies = "会把存储的文字重复",
+                  rows = "在它自己生成的", recursive = "的递归查询", perRow = "汇集的行数无从得知";
+    QTest::newRow("json of a gathered text")
+        << "select length(json_build_array(s, s, s, s, s, s, s, s)::text) as a from (select string_agg(repeat('x', 100000), '') s "
+           "from generate_series(1, 1000)) t" << true << false << longText;
+    QTest::newRow("a gathered text concatenated")
+        << "select length(s || s || s || s || s || s) as a from (select string_agg(repeat('x', 100000), '') s from generate_series(1, 1500)) t"
+        << true << false << longText;
+    QTest::newRow("regexp_replace of a gathered text")
+        << "select length(regexp_replace(s, 'x', 'yy', 'g')) as a from (select string_agg(bz, '') s from dict_czjl) t" << true
+        << false << gathered;
+    QTest::newRow("regexp_split_to_array of a gathered text")
+        << "select cardinality(regexp_split_to_array(s, 'x')) as a from (select string_agg(repeat('x', 100000), '') s "
+           "from generate_series(1, 1000)) t" << true << false << longText;
+    QTest::newRow("array_cat in a recursive query")
+        << "with recursive r(a, n) as (select array['x'], 1 union all select array_cat(a, a), n + 1 from r where n < 40) "
+           "select max(cardinality(a)) as a from r" << true << false << recursive;
+    QTest::newRow("jsonb_agg of repeats") << "select length(jsonb_agg(repeat('x', 100000))::text) as a from dict_czjl" << true
+                                         << false << perRow;
+    QTest::newRow("array_agg over a million rows")
+        << "select cardinality(array_agg(repeat('x', 10000))) as a from generate_series(1, 1000000)" << true << false << longText;
+    QTest::newRow("format of a gathered text with itself")
+        << "select length(format('%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s', s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s)) as a "
+           "from (select string_agg(bz, '') s from dict_czjl) t" << true << false << gathered;
+    QTest::newRow("repeats over generated rows") << "select repeat('x', 100000) as a from generate_series(1, 100000)" << true
+                                                << false << rows;
+    QTest::newRow("power of a half") << "select length(repeat('x', power(0.5, -29)::int)) as a" << true << false << longText;
+    QTest::newRow("replaces with unknown search texts")
+        << "select length(replace(replace(replace(replace(repeat('x', 1000), ch, 'xxxxxxxxxx'), ch, 'xxxxxxxxxx'), ch, "
+           "'xxxxxxxxxx'), ch, 'xxxxxxxxxx')) as a from dict_czjl" << true << false << longText;
+    QTest::newRow("repeat of a column") << "select length(repeat(bz, 100000)) as a from dict_czjl" << true << false << copies;
+    QTest::newRow("json of a gathered text, SQLite")
+        << "select length(json_array(s, s, s, s, s, s, s, s)) as a from (select group_concat(bz, '') s from dict_czjl) t"
+        << false << false << gathered;
+    QTest::newRow("group_concat of long texts over VALUES rows")
+        << "select length(group_concat(printf('%.*c', 50000, 'x'), '')) as a from (values (1), (2), (3))" << false
+        << false << longText;
+    QTest::newRow("printf over a recursive query's rows")
+        << "with recursive c(x) as (select 1 union all select x + 1 from c where x < 100000) "
+           "select printf('%.*c', 50000, 'x') as a from c" << false << false << rows;
+    QTest::newRow("replaces of a column") << "select replace(replace(replace(bz, ch, 'xxxxxxxxxx'), ch, 'xxxxxxxxxx'), ch, "
+                                            "'xxxxxxxxxx') as a from dict_czjl" << false << true << copies;
+    QTest::newRow("text doubled in a recursive query")
+        << "with recursive r(s) as (select 'a' union all select s || s from r) select max(length(s)) as a from r" << false
+        << true << recursive;
+  }
+  void refusedBeforeRunning() {
+    QFETCH(QString, sql);
+    QFETCH(bool, server);
+    QFETCH(bool, both);
+    QFETCH(QString, reason);
+    if (!both && server != TestFixture::IsPostgres()) QSKIP("the other engine's functions");
+    Record("2026-12-13", "沪A1", 30, true, "B1");
+    QVERIFY(!OpenReportStatement(DM->adqreport, sql));
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY2(fx.Boxes().Texts().first().contains(reason) && fx.Boxes().Texts().first().contains("未执行"),
+             qPrintable(fx.Boxes().Texts().first()));
+    QVERIFY(OpenReportStatement(DM->adqreport, "select count(*) as a from dict_czjl"));
+  }
+
   // The trial's texts that outlived a time limit (1 s here) end within it and a second, on
   // both engines: refused before they start, stopped at the limit, or failed at once at the
   // file engine's length limit. The weighing session's connection is never closed or
@@ -1229,14 +1311,14 @@ class TstReports : public QObject {
     QTest::addColumn<bool>("both");
     QTest::addColumn<QString>("reason");  // in the box
     const QString longText = "会生成过长的文字", width = "宽度无法由语句中写出的数字算出",
-                  work = "要比较的文字过长", limit = "超过 1 秒", tooBig = "超过 4 MB 的限制";
+                  work = "要比较的文字过长", limit = "超过 1 秒", recursive = "的递归查询";
     QTest::newRow("translate of pads")
         << "select length(translate(lpad('', 30000, 'a'), lpad('', 30000, 'b'), 'c')) as a" << true << false << work;
     QTest::newRow("translate of pads of power()")
         << "select length(translate(lpad('', power(10,5)::int, 'a'), lpad('', power(10,5)::int, 'b'), 'c')) as a"
         << true << false << work;
     QTest::newRow("pads of sub-selects")
-        << "select length(lpad('', (select 30000), 'a')) as a" << true << false << width;
+        << "select length(lpad('', (select 30000 + count(*) from InforCode), 'a')) as a" << true << false << width;
     QTest::newRow("lpad of power()") << "select length(lpad('x', power(10,8)::int)) as a" << true << false << longText;
     QTest::newRow("repeat of abs products") << "select length(repeat('x', abs(100000)*abs(100000))) as a" << true << false << longText;
     QTest::newRow("character codes multiplied")
@@ -1250,11 +1332,14 @@ class TstReports : public QObject {
         << true << false << work;
     QTest::newRow("doubling text")
         << "with recursive r(s) as (select 'a' union all select s||s from r) select max(length(s)) as a from r" << false
-        << false << tooBig;
+        << false << recursive;
     QTest::newRow("doubling text, limited, replaced")
         << "with recursive r(s) as (select 'a' union all select s||s from r limit 27) "
            "select length(replace(max(s), 'a', 'bb')) as a from r"
-        << false << false << tooBig;
+        << false << false << recursive;
+    QTest::newRow("text past the file engine's length limit")
+        << "select length(replace(replace(replace(printf('%.*c', 30000, 'x'), 'x', 'xxxxxx'), 'x', 'xxxxxx'), 'x', 'xx')) as a"
+        << false << false << longText;
     QTest::newRow("replace of widths from character codes")
         << "select length(replace(printf('%*s', unicode('d')*unicode('d')*5, ''), ' ', "
            "printf('%*s', unicode('d')*unicode('d')*5, ''))) as a"
@@ -1264,7 +1349,7 @@ class TstReports : public QObject {
     QTest::newRow("search of a long text in itself")
         << "with recursive r(s) as (select 'ab' union all select s||s from r where length(s) < 2000000) "
            "select instr(max(s), substr(max(s), 2)) as a from r"
-        << false << false << work;
+        << false << false << recursive;
     QTest::newRow("rows past the limit")
         << "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000000) select max(x) as a from c"
         << false << true << limit;
@@ -1460,6 +1545,31 @@ class TstReports : public QObject {
          "磅单号", "B2,B3", true},
         {"offset fetch", "select bdh as 磅单号 from dict_czjl order by bdh desc offset 1 rows fetch first 1 rows only",
          "磅单号", "B2", true},
+        // An except's rows are its first side's: the vehicles of the filtered records without a
+        // plan (沪A2 has one, not yet complete).
+        {"except a plan", "select ch as 车号 from dict_czjl except select ch from dict_jhgl order by 1", "车号", "沪A1", false},
+        // Derived tables and with queries: the condition where the records are read.
+        {"rank of vehicles by trips",
+         "select ch as 车号, cs as 次数, rank() over (order by cs desc) as 名次 from (select ch, count(*) as cs from "
+         "dict_czjl group by ch) t order by cs desc, ch",
+         "次数", "2,1", false},
+        {"percent of total per vehicle",
+         "select ch as 车号, jz * 100 / sum(jz) over () as 百分比 from (select ch, sum(jz) as jz from dict_czjl group by "
+         "ch) t order by ch",
+         "百分比", "60,40", false},
+        {"top one per vehicle",
+         "select 磅单号 from (select bdh as 磅单号, row_number() over (partition by ch order by jz desc) as rn from "
+         "dict_czjl) t where rn <= 1 order by 1",
+         "磅单号", "B2,B3", false},
+        {"monthly totals from a with query",
+         "with m as (select left(czrq, 7) as 月份, sum(jz) as 净重 from dict_czjl group by left(czrq, 7)) select 月份, 净重 "
+         "from m order by 月份",
+         "净重", "75", false},
+        {"with query before sides in parentheses",
+         "with x as (select 1 as n) (select bdh as 磅单号 from dict_czjl where ch = '沪A1') union (select bdh from "
+         "dict_czjl where ch = '沪A2') order by 1",
+         "磅单号", "B1,B2,B3", true},
+        {"column named offset", "select bdh as offset from dict_czjl order by 1", "offset", "B1,B2,B3", false},
     };
     for (const char* dialog : {"Tfmlj_ybcx", "Tfmzhacx_fz"})
       for (const auto& c : cases)
@@ -1473,6 +1583,7 @@ class TstReports : public QObject {
     QFETCH(QString, values);
     QFETCH(bool, serverOnly);
     if (serverOnly && !TestFixture::IsPostgres()) QSKIP("the server's syntax");
+    fx.Exec("insert into dict_jhgl (ch, sfwc) values ('沪A2', '否')");
     TF_Main f;
     Query* q = RunThroughDialog(f, sql, dialog);
     QVERIFY(q);
@@ -1482,6 +1593,27 @@ class TstReports : public QObject {
     for (q->First(); !q->Eof(); q->Next()) got << q->FieldByName(field).AsString();
     if (!sql.contains("order by")) got.sort();
     QCOMPARE(got.join(','), values);
+  }
+
+  // A report whose rows come from a derived table or with query that reads no records table
+  // (or reads it in two places) has no place for the dialogs' condition: the dialog says so
+  // and runs nothing.
+  void unfilterableReport_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("dialog");
+    for (const char* dialog : {"Tfmlj_ybcx", "Tfmzhacx_fz"}) {
+      QTest::addRow("%s no records", dialog) << "select n as 数 from (select 1 as n) t" << dialog;
+      QTest::addRow("%s records twice", dialog)
+          << "select a.ch as 车号 from (select ch from dict_czjl) a join (select ch from dict_czjl) b on a.ch = b.ch" << dialog;
+    }
+  }
+  void unfilterableReport() {
+    QFETCH(QString, sql);
+    QFETCH(QString, dialog);
+    TF_Main f;
+    QVERIFY(RunThroughDialog(f, sql, dialog));
+    QCOMPARE(fx.Boxes().Texts(), QStringList{UnfilterableReportText()});
+    QVERIFY(previews_.isEmpty());
   }
 
   // A statement that runs past the time limit (InforCode 0044, here 0.2 s) is stopped with a

@@ -182,7 +182,7 @@ class TstReportSql : public QObject {
         << "SELECT CH, SUM(JZ) FROM A wGROUP BY CH UNION ALL SELECT '合计', SUM(JZ) FROM A w ORDER BY 1";
     QTest::newRow("intersect and except all")
         << "SELECT CH FROM A INTERSECT SELECT CH FROM B EXCEPT ALL SELECT CH FROM C LIMIT 5"
-        << "SELECT CH FROM A w INTERSECT SELECT CH FROM B w EXCEPT ALL SELECT CH FROM C w LIMIT 5";
+        << "SELECT CH FROM A w INTERSECT SELECT CH FROM B w EXCEPT ALL SELECT CH FROM C LIMIT 5";
     QTest::newRow("limit") << "SELECT CH FROM A LIMIT 50" << "SELECT CH FROM A w LIMIT 50";
     QTest::newRow("limit offset") << "SELECT CH FROM A LIMIT 50 OFFSET 2" << "SELECT CH FROM A w LIMIT 50 OFFSET 2";
     QTest::newRow("offset fetch") << "SELECT CH FROM A WHERE X=1 OFFSET 2 ROWS FETCH FIRST 5 ROWS ONLY"
@@ -200,13 +200,32 @@ class TstReportSql : public QObject {
         << "( SELECT CH FROM A wORDER BY CH LIMIT 3) UNION ALL ( SELECT CH FROM B WHERE (X=1) a) ORDER BY 1";
     QTest::newRow("compound in parentheses")
         << "SELECT CH FROM A UNION (SELECT CH FROM B EXCEPT SELECT CH FROM C)"
-        << "SELECT CH FROM A w UNION ( SELECT CH FROM B w EXCEPT SELECT CH FROM C w) ";
-    // A union in a with query, a sub-select, a literal or a name is no side of the statement.
+        << "SELECT CH FROM A w UNION ( SELECT CH FROM B w EXCEPT SELECT CH FROM C ) ";
+    // An except's rows are its first side's: the sides it takes away are kept as written, with
+    // what an intersect (which binds first) joins to them.
+    QTest::newRow("except") << "SELECT CH FROM DICT_CZJL EXCEPT SELECT CH FROM DICT_JHGL"
+                            << "SELECT CH FROM DICT_CZJL w EXCEPT SELECT CH FROM DICT_JHGL ";
+    QTest::newRow("except, then union") << "SELECT CH FROM A EXCEPT SELECT CH FROM B INTERSECT SELECT CH FROM C UNION SELECT CH FROM D"
+                                        << "SELECT CH FROM A w EXCEPT SELECT CH FROM B INTERSECT SELECT CH FROM C UNION SELECT CH FROM D w ";
+    // A union in a with query, a sub-select, a literal or a name is no side of the statement. A
+    // select over a with query or a derived table takes the condition where the records table is
+    // read, once; with no place for it, the report cannot be filtered.
     QTest::newRow("union in a with query")
-        << "WITH X AS (SELECT CH FROM A UNION SELECT CH FROM B) SELECT CH FROM X ORDER BY CH"
-        << "WITH X AS (SELECT CH FROM A UNION SELECT CH FROM B) SELECT CH FROM X w ORDER BY CH";
-    QTest::newRow("union in a sub-select") << "SELECT CH FROM (SELECT CH FROM A UNION SELECT CH FROM B) S"
-                                           << "SELECT CH FROM (SELECT CH FROM A UNION SELECT CH FROM B) S w ";
+        << "WITH X AS (SELECT CH FROM DICT_CZJL UNION SELECT CH FROM B) SELECT CH FROM X ORDER BY CH"
+        << "WITH X AS ( SELECT CH FROM DICT_CZJL wUNION SELECT CH FROM B) SELECT CH FROM X ORDER BY CH";
+    QTest::newRow("union in a sub-select") << "SELECT CH FROM (SELECT CH FROM A UNION SELECT CH FROM DICT_CZJL) S"
+                                           << "SELECT CH FROM (SELECT CH FROM A UNION SELECT CH FROM DICT_CZJL w) S ";
+    QTest::newRow("with query read by two sides")
+        << "WITH X AS (SELECT CH, SFWC FROM DICT_CZJL WHERE JZ > 0) SELECT CH FROM X UNION SELECT SFWC FROM X"
+        << "WITH X AS ( SELECT CH, SFWC FROM DICT_CZJL WHERE (JZ > 0) a) SELECT CH FROM X UNION SELECT SFWC FROM X ";
+    QTest::newRow("derived tables that read no records") << "SELECT CH FROM (SELECT CH FROM A UNION SELECT CH FROM B) S" << "";
+    QTest::newRow("records read by two derived tables")
+        << "SELECT A.CH FROM (SELECT CH FROM DICT_CZJL) A JOIN (SELECT CH FROM DICT_CZJL) B ON A.CH = B.CH" << "";
+    QTest::newRow("with query followed by sides in parentheses")
+        << "WITH X AS (SELECT 1 AS N) (SELECT CH FROM DICT_CZJL) UNION (SELECT CH FROM DICT_CZJL WHERE JZ > 0)"
+        << "WITH X AS (SELECT 1 AS N) ( SELECT CH FROM DICT_CZJL w) UNION ( SELECT CH FROM DICT_CZJL WHERE (JZ > 0) a) ";
+    QTest::newRow("column named offset") << "SELECT CH AS OFFSET, JZ AS LIMIT FROM DICT_CZJL ORDER BY CH"
+                                         << "SELECT CH AS OFFSET, JZ AS LIMIT FROM DICT_CZJL w ORDER BY CH";
     QTest::newRow("union in a literal, a name and a comment")
         << "SELECT 'UNION' AS \"UNION\" /* UNION */ FROM A" << "SELECT 'UNION' AS \"UNION\" /* UNION */ FROM A w ";
   }
@@ -214,6 +233,22 @@ class TstReportSql : public QObject {
     QFETCH(QString, stmt);
     const auto condition = [](bool hasWhere) { return hasWhere ? QStringLiteral(" a") : QStringLiteral(" w"); };
     QTEST(PeriodStatement(SpliceReportWhere(stmt), condition), "spliced");
+  }
+
+  // Comments as each engine reads them: SQLite ends a block comment at its first "*/", so the
+  // stored condition after it stays a condition.
+  void spliceByEngine_data() {
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("spliced");
+    QTest::newRow("SQLite") << int(DbEngine::Sqlite) << "SELECT CH FROM DICT_CZJL /* 注 /* */ WHERE (JZ > 0) a ";
+    // To the server the comment runs to the end (it refuses such a text itself).
+    QTest::newRow("PostgreSQL") << int(DbEngine::Postgres) << "SELECT CH FROM DICT_CZJL w ";
+  }
+  void spliceByEngine() {
+    QFETCH(int, engine);
+    const QString stmt = "SELECT CH FROM DICT_CZJL /* 注 /* */ WHERE JZ > 0";
+    const auto condition = [](bool hasWhere) { return hasWhere ? QStringLiteral(" a") : QStringLiteral(" w"); };
+    QTEST(PeriodStatement(SpliceReportWhere(stmt, DbEngine(engine)), condition), "spliced");
   }
 
   // The criteria dialog: conditions between FROM and GROUP BY, the heading from the range in force.
