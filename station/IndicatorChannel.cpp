@@ -47,7 +47,7 @@ bool IndicatorChannel::FallsSilent(const QDateTime& now) {
   LiveWeight.unlogged = false;
   LiveWeight.garbled = false;
   LiveWeight.unread = QDateTime();
-  reader_.Clear();
+  reader_.Silence();
   NoReading();
   return true;
 }

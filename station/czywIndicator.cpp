@@ -160,11 +160,28 @@ bool IndicatorFrameReader::MarkerMayBeData(const TPortBlock& block) {
 
 void IndicatorFrameReader::Clear() { *this = IndicatorFrameReader(); }
 
-void IndicatorFrameReader::Fail(const TPortBlock& block, qsizetype start, qsizetype end, bool ambiguous) {
-  previous_ = Shape();  // a tail is learned from frames in a row
+void IndicatorFrameReader::Silence() {
+  pending_.clear();
+  searched_ = 0;
+  afterQuiet_ = false;
+  quietSeen_ = true;
+  quietSinceFailure_ = true;
   otherShape_ = Shape();
   otherInRow_ = 0;
-  ambiguous_ = ambiguous;
+  failures_ = 0;
+  ambiguous_ = false;
+  mayTeach_ = true;
+}
+
+void IndicatorFrameReader::Fail(const TPortBlock& block, qsizetype start, qsizetype end, Damage damage) {
+  otherShape_ = Shape();  // a shape is taught by frames in a row
+  otherInRow_ = 0;
+  ambiguous_ = damage == Damage::Ambiguous;
+  damage_ = damage;
+  ++failedFrames_;
+  // Frames that cannot be told apart are not damaged: the indicator sends well (its digits
+  // hold the marker), so they are not counted in the run of damaged frames.
+  if (ambiguous_) return;
   // A byte lost leaves a frame one byte short, or two frames as one less a byte, or (where
   // the marker may be data) a frame that runs from the damaged one's marker over the next
   // one's to a digit of the marker's value; the reader may then read a frame from inside the
@@ -186,30 +203,55 @@ void IndicatorFrameReader::Fail(const TPortBlock& block, qsizetype start, qsizet
   quietSinceFailure_ = false;
 }
 
-IndicatorFrameReader::Verdict IndicatorFrameReader::Relearn(const TPortBlock& block, qsizetype start, qsizetype end,
-                                                            bool sure) {
-  if (!sure) return Fail(block, start, end), Verdict::Failed;
+IndicatorFrameReader::Verdict IndicatorFrameReader::Teach(const TPortBlock& block, qsizetype start, qsizetype end,
+                                                          bool sure) {
   const Shape shape = ShapeOf(pending_.constData() + start, end - start, block);
+  const bool known = learnedShape_.tail >= 0;
+  // At the opening every shape may be learned; after a silence another one, but where check
+  // characters have matched only one whose check characters match; without a silence only
+  // that, on a port whose check characters never matched. Anything else is damage.
+  const bool may = !known || (mayTeach_ ? !checkedPort_ || shape.checked : !checkedPort_ && shape.checked);
+  const Damage damage = checkedPort_ && !shape.checked && shape.tail == learnedShape_.tail ? Damage::CheckMismatch
+                                                                                          : Damage::OtherShape;
+  if (!sure) {
+    // Where the boundary is not sure the frame teaches nothing and breaks the run.
+    if (known) return Fail(block, start, end, damage), Verdict::Failed;
+    otherShape_ = Shape();
+    otherInRow_ = 0;
+    ambiguous_ = true;
+    return Verdict::Learning;
+  }
+  if (!may) return Fail(block, start, end, damage), Verdict::Failed;
   const int inRow = shape == otherShape_ ? otherInRow_ + 1 : 1;
-  // One byte shorter is also what a byte lost at the same place of frame after frame looks
-  // like (a receiver that overruns at a fixed point), and a byte lost among the weight bytes
-  // pulls a tail byte into the weight; one byte longer is a stray byte after each (a tail of
-  // one byte more would also let a start byte doubled before a frame alone between quiets
-  // read as a frame); the learned length is what a byte changed, or one lost and another
-  // added, leaves; a tail without the check characters or the fixed end the line has shown
-  // is damaged. Such frames fail until many in a row say the frame has changed; the clean
-  // frames after a few of them are read at once. Otherwise the first may be one damaged
-  // frame (a failure), the second with the same tail is learning and the third teaches it.
-  const bool keepsShown =
-      (!learnedShape_.checked || shape.checked) && shape.fixed.endsWith(FixedEnd(learnedShape_.fixed));
-  const bool damageShape = std::abs(shape.tail - learnedShape_.tail) <= 1 || !keepsShown;
-  const int needed = damageShape ? kRelearnDamageShape : kRelearn;
-  if (inRow == 1 || (damageShape && inRow < needed)) Fail(block, start, end);
-  otherShape_ = shape;
-  otherInRow_ = inRow;
-  if (inRow < needed) return inRow == 1 || damageShape ? Verdict::Failed : Verdict::Learning;
+  // A shape whose check characters match, on a port where none ever did, is taught without a
+  // silence by as many frames as at the opening.
+  const int needed = known ? (mayTeach_ ? kRelearn : kLearn)
+                           : shape.checkAt >= 0 && !shape.checked ? kLearnUnchecked : kLearn;
+  if (inRow < needed) {
+    // At the opening nothing is known to fail; after that a frame of another shape is a
+    // failure until its run has taught it.
+    if (known) Fail(block, start, end, damage);
+    otherShape_ = shape;
+    otherInRow_ = inRow;
+    return known ? Verdict::Failed : Verdict::Learning;
+  }
   learnedShape_ = shape;
+  checkedPort_ = checkedPort_ || shape.checked;
   return Verdict::Reading;
+}
+
+IndicatorFrameReader::Others IndicatorFrameReader::NoMarkerNear(qsizetype start, const TPortBlock& block,
+                                                                 bool atQuiet) const {
+  const char* bytes = pending_.constData();
+  const qsizetype size = pending_.size();
+  const qsizetype head = HeadLength(block);
+  if (MarkerInHead(bytes + start, block)) return Others::Fit;
+  const qsizetype next = start + head + learnedShape_.tail;
+  if (next >= size) return Others::None;  // it ends at the quiet
+  const qsizetype there = std::min(size, next + head) - next - 1;
+  if (there > 0 && std::memchr(bytes + next + 1, block.StartTag, size_t(there))) return Others::Fit;
+  if (next + head <= size) return Others::None;
+  return atQuiet ? Others::Fit : Others::Wait;
 }
 
 IndicatorFrameReader::Others IndicatorFrameReader::OtherBoundary(qsizetype start, const TPortBlock& block,
@@ -267,57 +309,48 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   const qsizetype head = HeadLength(block);
   const qsizetype size = end - start;
   // Cut short by the next marker or a quiet, or longer than any tail.
-  if (size < head || size - head > kMaxTail) return Fail(block, start, end), Verdict::Failed;
-  const std::optional<QString> text = FrameWeight(pending_.constData() + start, block, decimals);
-  if (!text) return Fail(block, start, end), Verdict::Failed;
-  // A frame teaches a length only where its boundary is sure: where the marker may be data,
-  // with no marker among its skipped and weight bytes, or alone between quiets with none
-  // there that begins a frame of its own (02 02 21 51 11 0D alone: a start byte doubled
-  // before 1151.21 and CR, or 5121.02 with two tail bytes?). A frame read from the wrong
-  // boundary holds the true marker there, or ends at it with a shorter tail, and the frame
-  // after it is on the true boundary: two such frames with one tail never come in a row.
-  const char* marker = MarkerInHead(pending_.constData() + start, block);
-  bool sure = !MarkerMayBeData(block) || !marker;
-  if (!sure && alone) {
-    sure = true;
-    for (const char* m = marker; m && m < pending_.constData() + start + head; ++m)
-      if (*m == char(block.StartTag) && pending_.constData() + end - m >= head && FrameWeight(m, block, decimals))
-        sure = false;
-  }
+  if (size < head || size - head > kMaxTail) return Fail(block, start, end, Damage::CutShort), Verdict::Failed;
   const char* frame = pending_.constData() + start;
-  if (learnedShape_.tail < 0) {
-    // Learning: a frame proves its tail only with the one before it.
-    if (!sure) {
-      previous_ = Shape();
-      ambiguous_ = true;
-      return Verdict::Learning;
+  const std::optional<QString> text = FrameWeight(frame, block, decimals);
+  if (!text) return Fail(block, start, end, Damage::NoNumber), Verdict::Failed;
+  if (learnedShape_.tail < 0 || !Carries(frame, size, block)) {
+    // A frame teaches a shape only where its boundary is sure: where the marker may be data,
+    // with no marker among its skipped and weight bytes, or, while nothing is known yet,
+    // alone between quiets with none there that begins a frame of its own (02 02 21 51 11 0D
+    // alone: a start byte doubled before 1151.21 and CR, or 5121.02 with two tail bytes?).
+    // A frame read from the wrong boundary holds the true marker there, or ends at it with a
+    // shorter tail, and the frame after it is on the true boundary: two such frames with one
+    // tail never come in a row. Once a shape is known, a frame teaches another only without
+    // a marker there, alone between quiets or not: a start byte doubled before the frame looks
+    // the same as a stray byte after a frame of digits that begin with the marker
+    // (02 02 21 43 00).
+    const char* marker = MarkerInHead(frame, block);
+    bool sure = !MarkerMayBeData(block) || !marker;
+    if (!sure && alone && learnedShape_.tail < 0) {
+      sure = true;
+      for (const char* m = marker; m && m < frame + head; ++m)
+        if (*m == char(block.StartTag) && pending_.constData() + end - m >= head && FrameWeight(m, block, decimals))
+          sure = false;
     }
-    const Shape shape = ShapeOf(frame, size, block);
-    if (shape != previous_) {
-      previous_ = shape;
-      return Verdict::Learning;
-    }
-    learnedShape_ = shape;
-  } else if (!Carries(frame, size, block)) {
-    // A frame teaches anew only where no marker stands among its skipped and weight bytes,
-    // alone between quiets or not: a start byte doubled before the frame looks the same as
-    // a stray byte after a frame of digits that begin with the marker (02 02 21 43 00).
-    const Verdict verdict =
-        Relearn(block, start, end, !MarkerMayBeData(block) || !MarkerInHead(frame, block));
+    const Verdict verdict = Teach(block, start, end, sure);
     if (verdict != Verdict::Reading) return verdict;
   }
   // Where the marker may be data, a frame alone between quiets is on its boundary; any
-  // other is a reading only when no other boundary fits.
+  // other is a reading only when no other boundary fits and, where only the marker marks the
+  // boundary, no marker stands among its digits or those of the frame after it.
   if (!alone && MarkerMayBeData(block)) {
-    switch (OtherBoundary(start, block, decimals, atQuiet, true)) {
+    Others others = OtherBoundary(start, block, decimals, atQuiet, true);
+    if (others == Others::None && FixedEnd(learnedShape_.fixed).isEmpty()) others = NoMarkerNear(start, block, atQuiet);
+    switch (others) {
       case Others::Wait: return Verdict::Wait;
-      case Others::Fit: return Fail(block, start, end, true), Verdict::Failed;
+      case Others::Fit: return Fail(block, start, end, Damage::Ambiguous), Verdict::Failed;
       case Others::None: break;
     }
   }
   failures_ = 0;
   otherShape_ = Shape();
   otherInRow_ = 0;
+  mayTeach_ = false;
   out << *text;
   return Verdict::Reading;
 }
@@ -340,10 +373,10 @@ void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool a
         // it is kept to its end: it may teach a new length.
         const qsizetype tail = pending_.size() - start - head;
         if (tail > kMaxTail) {
-          Fail(block, start, pending_.size());
+          Fail(block, start, pending_.size(), Damage::CutShort);
           start = pending_.size();
         } else if (learnedShape_.tail >= 0 && tail > learnedShape_.tail && tail > otherShape_.tail) {
-          Fail(block, start, pending_.size());
+          Fail(block, start, pending_.size(), Damage::OtherShape);
         }
         break;
       }
@@ -377,6 +410,8 @@ QStringList IndicatorFrameReader::Add(const char* data, qsizetype size, const TP
     afterQuiet_ = false;
     quietSeen_ = true;
     quietSinceFailure_ = true;
+    // A pause as long as a silence is one: the next frames may teach another shape.
+    if (pauseMs >= kIndicatorSilenceMs) Silence();
   }
   if (size <= 0) return out;
 

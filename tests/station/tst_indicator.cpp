@@ -239,19 +239,20 @@ class TestIndicator : public QObject {
     QTest::newRow("frames without a tail") << QList<QByteArray>{"\x02+001560", "\x02+001570" "\x02+027300"}
                                            << ascii << QStringList{"   15.70", "  273.00"};
     // Packed-BCD digits may hold the marker's value: the frame ends at a marker after its
-    // weight bytes, so they are read as digits where no other boundary fits. The length is
-    // learned from frames without the marker among their digits; the last frame before the
-    // pause could also begin at one of its digits (the bytes after the pause would tell).
+    // weight bytes. Back to back, with only the marker to mark the boundary, a frame whose
+    // digits hold it, or the frame before one, is no reading (a stray byte before a digit 02
+    // leaves bytes where every boundary fits); the frames after them are read again.
     QTest::newRow("BCD, the marker among the digits")
         << QList<QByteArray>{BcdFrame(1234).repeated(2) + BcdFrame(21202) + BcdFrame(1234) + BcdFrame(20202) +
-                             BcdFrame(1234) + BcdFrame(20202)}
-        << Bcd() << QStringList{"   12.34", "  212.02", "   12.34", "  202.02", "   12.34"};
+                             BcdFrame(1234).repeated(3)}
+        << Bcd() << QStringList(3, "   12.34");
     QTest::newRow("BCD with a tail") << QList<QByteArray>{(BcdFrame(0) + "\x0d").repeated(2) +
                                                           (BcdFrame(1202) + "\x0d").repeated(3)}
                                      << Bcd() << QStringList{"    0.00", "   12.02", "   12.02", "   12.02"};
-    // Where every boundary fits (02 02 12 00 02 02 12 00 …: 12.02 or 200.12), no reading.
+    // Where every boundary fits (02 02 12 00 02 02 12 00 …: 12.02 or 200.12), no reading,
+    // nor of the frame before them.
     QTest::newRow("BCD, 12.02 back to back") << QList<QByteArray>{BcdFrame(0).repeated(2) + BcdFrame(1202).repeated(6)}
-                                             << Bcd() << QStringList{"    0.00"};
+                                             << Bcd() << QStringList();
   }
 
   void readFrames() {
@@ -287,12 +288,13 @@ class TestIndicator : public QObject {
           << line << Bcd() << QStringList(5, QStringLiteral("   12.02"));
     }
     // BCD frames back to back whose digits do not hold the marker's value: 12.34 damaged
-    // among 35.50; the frame after it is lost too.
+    // among 35.50; the frame after it is lost too, and the one before it where the loss leaves
+    // a marker among the damaged frame's digits (only the marker marks their boundary).
     const QByteArray other = BcdFrame(3550), bcdDamaged = BcdFrame(1234);
     for (int at = 0; at < bcdDamaged.size(); ++at) {
       QTest::newRow(qPrintable(QStringLiteral("BCD back to back, byte %1").arg(at)))
           << QList<QByteArray>{other.repeated(3) + Without(bcdDamaged, at) + other.repeated(3)} << Bcd()
-          << QStringList(4, QStringLiteral("   35.50"));
+          << QStringList(at == 0 ? 4 : 3, QStringLiteral("   35.50"));
     }
   }
 
@@ -393,16 +395,19 @@ class TestIndicator : public QObject {
     czyw::IndicatorFrameReader reader;
     const QByteArray empty = BcdFrame(0).repeated(3), steady = BcdFrame(1202).repeated(4);
     QCOMPARE(reader.Add(empty.constData(), empty.size(), block, 2), QStringList{"    0.00"});
-    QCOMPARE(reader.Add(steady.constData(), steady.size(), block, 2), QStringList{"    0.00"});
-    QVERIFY(reader.FailuresInRow() >= 2);
+    QCOMPARE(reader.Add(steady.constData(), steady.size(), block, 2), QStringList());
+    QCOMPARE(reader.FailuresInRow(), 0);
+    QVERIFY(reader.FailedFrames() >= 2);
     QVERIFY(reader.LastFailureAmbiguous());
+    QCOMPARE(reader.LastDamage(), czyw::IndicatorFrameReader::Damage::Ambiguous);
     const QByteArray damaged = Without(BcdFrame(3550), 2).repeated(3);
     reader.Add(damaged.constData(), damaged.size(), block, 2);
     QVERIFY(!reader.LastFailureAmbiguous());
   }
 
   // Bytes held from before a silence never join the frame after it (02 50 | 02 50 35 =
-  // 5002.50): the screen clears the reader at a silence, and a pause ends them anyway.
+  // 5002.50): the screen drops them at a silence, and a pause ends them anyway; the shape
+  // learned stays, so the first frame after it is read.
   void bytesBeforeSilence_data() {
     QTest::addColumn<bool>("cleared");
     QTest::newRow("cleared at the silence") << true;
@@ -419,16 +424,16 @@ class TestIndicator : public QObject {
     QCOMPARE(reader.Add(frame.constData(), 2, block, 2), QStringList());
     QCOMPARE(reader.Pending(), 6);
     if (cleared) {
-      reader.Clear();
+      reader.Silence();
       QCOMPARE(reader.Pending(), 0);
-      QCOMPARE(reader.TailLength(), -1);
+      QCOMPARE(reader.TailLength(), 0);
     }
     // The indicator comes back after the silence.
     QStringList readings;
     for (int i = 0; i < 5; ++i)
       readings += reader.Add(frame.constData(), frame.size(), block, 2, i == 0 ? kPauseMs : 0);
     readings += reader.Add(nullptr, 0, block, 2);
-    QCOMPARE(readings, QStringList(cleared ? 4 : 5, QStringLiteral("   35.50")));
+    QCOMPARE(readings, QStringList(5, QStringLiteral("   35.50")));
   }
 
   // Noise on the line that looks like a frame without its tail (the marker and seven
@@ -535,30 +540,33 @@ class TestIndicator : public QObject {
     }
   }
 
-  // A frame length learned while noise followed every frame (43.29 and then 2b 30 31: the
-  // frames seem to have a longer tail) gives way to the clean frames after it: the clean
-  // weight is read from the third clean frame on at the latest, never two failures in a row
-  // on the way (the display keeps its weight), and every reading is a weight that was sent.
+  // A shape learned while noise followed every frame from the opening (43.29 and then
+  // 2b 30 31: the frames seem to have a longer tail). Frames whose check characters match
+  // carry more than it: the clean frames after it are read from the second on, never two
+  // failures in a row on the way. Frames that carry no more are damage until a silence; after
+  // it they teach their shape (kRelearn in a row). Every reading is a weight that was sent.
   void noiseLearnedThenClean_data() {
     QTest::addColumn<Format>("format");
     QTest::addColumn<QByteArray>("noisy");  // a frame with the noise after it
     QTest::addColumn<QByteArray>("clean");
     QTest::addColumn<int>("quietEvery");    // a quiet after every n-th frame; 0: none
+    QTest::addColumn<bool>("checked");      // the clean frames' check characters match
     const QByteArray noise = QByteArray::fromHex("2b3031");
     const QByteArray stx = StxFrame("+004329") + noise, bcd = BcdFrame(4329) + noise;
-    QTest::newRow("STX back to back") << Format() << stx << StxFrame("+004333") << 0;
-    QTest::newRow("STX, a pause after each") << Format() << stx << StxFrame("+004333") << 1;
+    QTest::newRow("STX back to back") << Format() << stx << StxFrame("+004333") << 0 << true;
+    QTest::newRow("STX, a pause after each") << Format() << stx << StxFrame("+004333") << 1 << true;
     QTest::newRow("no tail, a pause after each")
-        << Format() << QByteArray("\x02+004329") + noise << QByteArray("\x02+004333") << 1;
-    QTest::newRow("BCD back to back") << Bcd() << bcd << BcdFrame(1234) << 0;
-    QTest::newRow("BCD, a quiet after each") << Bcd() << bcd << BcdFrame(4333) << 1;
-    QTest::newRow("BCD, a quiet after every third") << Bcd() << bcd << BcdFrame(1234) << 3;
+        << Format() << QByteArray("\x02+004329") + noise << QByteArray("\x02+004333") << 1 << false;
+    QTest::newRow("BCD back to back") << Bcd() << bcd << BcdFrame(1234) << 0 << false;
+    QTest::newRow("BCD, a quiet after each") << Bcd() << bcd << BcdFrame(4333) << 1 << false;
+    QTest::newRow("BCD, a quiet after every third") << Bcd() << bcd << BcdFrame(1234) << 3 << false;
   }
   void noiseLearnedThenClean() {
     QFETCH(Format, format);
     QFETCH(QByteArray, noisy);
     QFETCH(QByteArray, clean);
     QFETCH(int, quietEvery);
+    QFETCH(bool, checked);
     const TPortBlock block = Block(format);
     const int head = 1 + format.spaceNumber + format.validNumber;
     czyw::IndicatorFrameReader reader;
@@ -570,7 +578,7 @@ class TestIndicator : public QObject {
       worst = std::max(worst, reader.FailuresInRow());
       return got;
     };
-    // The port opened while the noise came: the length is learned from the noisy frames.
+    // The port opened while the noise came: the shape is learned from the noisy frames.
     QStringList noisyReadings = reader.Add(nullptr, 0, block, 2, kPauseMs);
     for (int i = 0; i < 6; ++i) noisyReadings += send(noisy);
     QCOMPARE(reader.TailLength(), int(noisy.size()) - head);
@@ -579,12 +587,22 @@ class TestIndicator : public QObject {
     QStringList readings;
     for (int i = 0; i < 10; ++i) readings += send(clean);
     readings += reader.Add(nullptr, 0, block, 2, kPauseMs);
-    // The last noisy frame may be read once its end is known; then the clean frames from
-    // the third on.
+    // The last noisy frame may be read once its end is known.
     readings.removeAll(before);
-    QCOMPARE(readings, QStringList(8, after));
+    if (checked) {
+      QCOMPARE(readings, QStringList(9, after));
+      QCOMPARE(reader.TailLength(), int(clean.size()) - head);
+      QVERIFY(worst < 2);
+      return;
+    }
+    QCOMPARE(readings, QStringList());
+    QCOMPARE(reader.TailLength(), int(noisy.size()) - head);
+    // A silence: the clean frames teach their shape.
+    readings = reader.Add(nullptr, 0, block, 2, czyw::kIndicatorSilenceMs);
+    for (int i = 0; i < 10; ++i) readings += send(clean);
+    readings += reader.Add(nullptr, 0, block, 2, kPauseMs);
+    QCOMPARE(readings, QStringList(10 - czyw::IndicatorFrameReader::kRelearn + 1, after));
     QCOMPARE(reader.TailLength(), int(clean.size()) - head);
-    QVERIFY(worst < 2);
   }
 
   // Damage that does more than lose one byte, among frames of one weight, then clean frames of
@@ -674,9 +692,8 @@ class TestIndicator : public QObject {
 
   // Lines whose frames carry no check characters, or ones that do not match, are read
   // without them (ReadsWithoutCheck where the tail has room for them). Check characters that
-  // match by chance while the reader learns the line (a steady weight whose frames end in the
-  // digits of its exclusive-or) give way once frames of the learned length keep failing
-  // only by them.
+  // have matched (here by chance while the reader learns the line: a steady weight whose
+  // frames end in the digits of its exclusive-or) stay required, however many frames fail.
   void withoutCheck_data() {
     QTest::addColumn<QList<QByteArray>>("frames");  // back to back
     QTest::addColumn<QStringList>("expected");
@@ -688,16 +705,16 @@ class TestIndicator : public QObject {
       for (const QByteArray& w : weights) frames << "\x02" + w + tail;
       return frames;
     };
-    QTest::newRow("check characters that never match") << line("200\x03") << read << true;
-    QTest::newRow("a unit and CR LF") << line(" kg\r\n") << read << true;
+    // Room for check characters that do not match: several frames in a row teach the line.
+    const QStringList fromFourth = read.mid(czyw::IndicatorFrameReader::kLearnUnchecked - 2);
+    QTest::newRow("check characters that never match") << line("200\x03") << fromFourth << true;
+    QTest::newRow("a unit and CR LF") << line(" kg\r\n") << fromFourth << true;
     QTest::newRow("CR LF only") << line("\r\n") << read << false;
     QTest::newRow("one byte") << line("2") << read << false;
     // The exclusive-or of "+001234" is 2Fh, that of "+001570" is not.
     QList<QByteArray> chance(3, "\x02+0012342F\x03");
     chance += QList<QByteArray>(10, "\x02+0015702F\x03");
-    QStringList readings(2, "   12.34");
-    readings += QStringList(10 - czyw::IndicatorFrameReader::kRelearnDamageShape + 1, "   15.70");
-    QTest::newRow("matching by chance at first") << chance << readings << true;
+    QTest::newRow("matching by chance at first") << chance << QStringList(2, "   12.34") << false;
   }
   void withoutCheck() {
     QFETCH(QList<QByteArray>, frames);
@@ -813,7 +830,7 @@ class TestIndicator : public QObject {
     QTest::newRow("BCD 12.02, opened in the middle of a frame, gaps watched")
         << midQuiet << Bcd() << QStringList(3, "   12.02") << true;
     QTest::newRow("BCD 12.02 back to back, gaps watched")
-        << QList<QByteArray>{BcdFrame(0).repeated(2) + bcd.repeated(6)} << Bcd() << QStringList{"    0.00"} << true;
+        << QList<QByteArray>{BcdFrame(0).repeated(2) + bcd.repeated(6)} << Bcd() << QStringList() << true;
     QTest::newRow("BCD 12.02 opened in the middle, back to back, gaps watched")
         << QList<QByteArray>{bcd.mid(1) + bcd.repeated(6)} << Bcd() << QStringList() << true;
     QList<QByteArray> lost{Without(bcd, 2)};
