@@ -146,12 +146,25 @@ IndicatorFrameReader::Shape IndicatorFrameReader::ShapeOf(const char* frame, qsi
   return shape;
 }
 
-bool IndicatorFrameReader::Carries(const char* frame, qsizetype size, const TPortBlock& block) const {
+bool IndicatorFrameReader::Carries(const Shape& shape, const char* frame, qsizetype size, const TPortBlock& block) {
   const qsizetype head = HeadLength(block);
-  if (size - head != learnedShape_.tail) return false;
-  for (int i = 0; i < learnedShape_.tail; ++i)
-    if (learnedShape_.fixed[i] != '\0' && frame[head + i] != learnedShape_.fixed[i]) return false;
-  return !learnedShape_.checked || CheckMatches(frame, head, learnedShape_.checkAt);
+  if (size - head != shape.tail) return false;
+  for (int i = 0; i < shape.tail; ++i)
+    if (shape.fixed[i] != '\0' && frame[head + i] != shape.fixed[i]) return false;
+  return !shape.checked || CheckMatches(frame, head, shape.checkAt);
+}
+
+bool IndicatorFrameReader::Carries(const char* frame, qsizetype size, const TPortBlock& block) const {
+  return Carries(learnedShape_, frame, size, block);
+}
+
+bool IndicatorFrameReader::KnownShape(const char* frame, qsizetype size, const TPortBlock& block) {
+  for (const Shape& shape : known_) {
+    if (shape == learnedShape_ || (checkedPort_ && !shape.checked) || !Carries(shape, frame, size, block)) continue;
+    learnedShape_ = shape;
+    return true;
+  }
+  return false;
 }
 
 bool IndicatorFrameReader::MarkerMayBeData(const TPortBlock& block) {
@@ -159,6 +172,12 @@ bool IndicatorFrameReader::MarkerMayBeData(const TPortBlock& block) {
 }
 
 void IndicatorFrameReader::Clear() { *this = IndicatorFrameReader(); }
+
+int IndicatorFrameReader::LongestKnownTail() const {
+  int longest = learnedShape_.tail;
+  for (const Shape& shape : known_) longest = std::max(longest, shape.tail);
+  return longest;
+}
 
 void IndicatorFrameReader::Silence() {
   pending_.clear();
@@ -237,6 +256,10 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Teach(const TPortBlock& bloc
   }
   learnedShape_ = shape;
   checkedPort_ = checkedPort_ || shape.checked;
+  if (!known_.contains(shape)) {
+    if (known_.size() == kKnownShapes) known_.removeFirst();
+    known_.append(shape);
+  }
   return Verdict::Reading;
 }
 
@@ -313,7 +336,7 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   const char* frame = pending_.constData() + start;
   const std::optional<QString> text = FrameWeight(frame, block, decimals);
   if (!text) return Fail(block, start, end, Damage::NoNumber), Verdict::Failed;
-  if (learnedShape_.tail < 0 || !Carries(frame, size, block)) {
+  if (learnedShape_.tail < 0 || (!Carries(frame, size, block) && !KnownShape(frame, size, block))) {
     // A frame teaches a shape only where its boundary is sure: where the marker may be data,
     // with no marker among its skipped and weight bytes, or, while nothing is known yet,
     // alone between quiets with none there that begins a frame of its own (02 02 21 51 11 0D
@@ -375,7 +398,7 @@ void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool a
         if (tail > kMaxTail) {
           Fail(block, start, pending_.size(), Damage::CutShort);
           start = pending_.size();
-        } else if (learnedShape_.tail >= 0 && tail > learnedShape_.tail && tail > otherShape_.tail) {
+        } else if (learnedShape_.tail >= 0 && tail > LongestKnownTail() && tail > otherShape_.tail) {
           Fail(block, start, pending_.size(), Damage::OtherShape);
         }
         break;

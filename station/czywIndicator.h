@@ -4,6 +4,7 @@
 // live weight's absence. Each indicator's state is an IndicatorChannel; the ports
 // (StationPorts.h) read them and the screen's WeightDisplays shows them.
 #include <QByteArray>
+#include <QList>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -45,7 +46,10 @@ constexpr int kGarbledMs = 300;
 // long). After a silence, frames of the known shape read at once; another shape is taught
 // only by kRelearn frames in a row that agree, each with a sure boundary, and on a port
 // whose check characters have matched only by frames whose check characters match; the
-// first reading after the silence ends the chance. Without a silence, a frame of another
+// first reading after the silence ends the chance. A shape taught stays known: frames of any
+// shape the port has shown since its opening read (where check characters have matched, of
+// one with them), so an indicator's frames read again at once when damage that looked like
+// a new shape after a silence ends. Without a silence, a frame of another
 // shape is damaged, with one exception, a shape that carries more: a port whose check
 // characters never matched takes a shape whose check characters match from kLearn frames in
 // a row, as at the opening (the first frames of the line had noise after them).
@@ -149,6 +153,11 @@ class IndicatorFrameReader {
   // The frame of `size` bytes at `frame` carries all the learned shape requires: its tail's
   // length, its fixed bytes, and its check characters where the line carries them.
   bool Carries(const char* frame, qsizetype size, const TPortBlock& block) const;
+  static bool Carries(const Shape& shape, const char* frame, qsizetype size, const TPortBlock& block);
+  // The frame has a shape the port has shown since its opening (on a port whose check
+  // characters have matched, one with them) other than the learned one: that one becomes it.
+  bool KnownShape(const char* frame, qsizetype size, const TPortBlock& block);
+  int LongestKnownTail() const;
   // Judges the frames held, in order, while their ends (and where needed the bytes that
   // decide their boundary) are there; `atQuiet`: no more bytes come before a quiet.
   void Process(const TPortBlock& block, int decimals, bool atQuiet, QStringList& out);
@@ -175,6 +184,8 @@ class IndicatorFrameReader {
   bool quietSeen_ = false;  // a quiet came and no bytes since
   bool afterQuiet_ = false;  // pending_'s first byte, a marker, was the first after a quiet
   Shape learnedShape_;      // the tail of a whole frame as learned (its length -1: none yet)
+  static constexpr int kKnownShapes = 4;
+  QList<Shape> known_;      // the shapes taught since the opening, the latest last
   Shape otherShape_;        // another shape than the learned one, of the frames just before
   int otherInRow_ = 0;      // frames in a row with that shape and a sure boundary
   bool checkedPort_ = false;  // check characters have matched since the opening
@@ -206,6 +217,10 @@ struct LiveWeightState {
   QDateTime bytes = ZeroDateTime();
   // The first bytes since the last reading (or the opening); null while none came.
   QDateTime unread;
+  // While a spell of damaged frames lasts: when it was last told (its beginning or its last
+  // line a minute later) and the reader's failed frames then.
+  QDateTime damageTold;
+  qint64 damageFrames = 0;
 };
 // A failure of the live weight that may come again and again (frames that keep failing, a
 // silence): a flickering line must not fill the error log. A spell is written when none was
