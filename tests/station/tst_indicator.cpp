@@ -83,6 +83,17 @@ QByteArray StxFrame(const QByteArray& signAndDigits, char pointPosition = '2') {
   return '\x02' + body + hex[x >> 4] + hex[x & 15] + '\x03';
 }
 
+// The same frame ended by CR LF instead of ETX.
+QByteArray CrLfFrame(const QByteArray& signAndDigits) { return StxFrame(signAndDigits).chopped(1) + "\r\n"; }
+
+// A frame with one digit changed (of sign and digits, `at` 1 to 7) and its check characters
+// as sent: a check that matched sees it.
+QByteArray ChangedDigit(const QByteArray& frame, int at) {
+  QByteArray damaged = frame;
+  damaged[at] = damaged[at] == '9' ? '1' : char(damaged[at] + 1);
+  return damaged;
+}
+
 // A packed-BCD frame without a tail: marker 02h, three weight bytes, least significant first.
 QByteArray BcdFrame(int hundredths) {
   QByteArray f("\x02");
@@ -103,24 +114,31 @@ QByteArray Without(const QByteArray& frame, int at) { return frame.left(at) + fr
 enum class PauseBy { Notice, NextBytes };
 
 // The weights a reader gives for a line: the segments in turn, each in pieces of `piece`
-// bytes (0: whole), a pause between two segments and after the last. The line has been
-// quiet before the first (the port tells the quiet after its opening).
+// bytes (0: whole), a pause between two segments and after the last; an empty segment makes
+// the pause before the next one a silence. The line has been quiet before the first (the
+// port tells the quiet after its opening).
 QStringList ReadLine(czyw::IndicatorFrameReader& reader, const QList<QByteArray>& segments, const TPortBlock& block,
                      int decimals, int piece = 0, PauseBy by = PauseBy::Notice) {
   QStringList out = reader.Add(nullptr, 0, block, decimals, kPauseMs);
+  int pause = kPauseMs;
   for (qsizetype s = 0; s < segments.size(); ++s) {
     const QByteArray& bytes = segments[s];
+    if (bytes.isEmpty()) {
+      pause = czyw::kIndicatorSilenceMs;
+      continue;
+    }
     bool paused = s > 0;
     if (paused && by == PauseBy::Notice) {
-      out += reader.Add(nullptr, 0, block, decimals, kPauseMs);
+      out += reader.Add(nullptr, 0, block, decimals, pause);
       paused = false;
     }
     for (qsizetype at = 0; at < bytes.size();) {
       const qsizetype length = piece > 0 ? std::min<qsizetype>(piece, bytes.size() - at) : bytes.size() - at;
-      out += reader.Add(bytes.constData() + at, length, block, decimals, paused ? kPauseMs : 0);
+      out += reader.Add(bytes.constData() + at, length, block, decimals, paused ? pause : 0);
       paused = false;
       at += length;
     }
+    pause = kPauseMs;
   }
   out += reader.Add(nullptr, 0, block, decimals, kPauseMs);
   return out;
@@ -249,6 +267,28 @@ class TestIndicator : public QObject {
     QTest::newRow("BCD with a tail") << QList<QByteArray>{(BcdFrame(0) + "\x0d").repeated(2) +
                                                           (BcdFrame(1202) + "\x0d").repeated(3)}
                                      << Bcd() << QStringList{"    0.00", "   12.02", "   12.02", "   12.02"};
+    // A stray byte before a digit of the marker's value (02 95 34 34 02 for 234.95 =
+    // 02 95 34 02) makes bytes where every boundary fits: back to back no frame of such a
+    // line is read (never 3434.95); with a quiet after each, every whole one.
+    const QByteArray b23495 = BcdFrame(23495), stray = Bytes({2, 0x95, 0x34, 0x34, 2});
+    QTest::newRow("BCD, a stray byte before a digit 02, back to back")
+        << QList<QByteArray>{b23495.repeated(6) + stray + b23495.repeated(4)} << Bcd() << QStringList();
+    QList<QByteArray> quietEach(6, b23495);
+    quietEach << stray;
+    quietEach += QList<QByteArray>(4, b23495);
+    QTest::newRow("BCD, a stray byte before a digit 02, a quiet after each")
+        << quietEach << Bcd() << QStringList(9, "  234.95");
+    // At the opening two damaged frames that agree teach nothing: a digit changed under the
+    // old check characters, a byte lost from each (room for check characters that do not
+    // match asks for several frames in a row); the clean frames after them are read from the
+    // second on.
+    const QByteArray f721429 = StxFrame("+721429");
+    QTest::newRow("two frames with a digit changed at the opening")
+        << QList<QByteArray>{ChangedDigit(f721429, 4) + ChangedDigit(StxFrame("+721430"), 4) + f721429.repeated(4)}
+        << ascii << QStringList(3, " 7214.29");
+    QTest::newRow("two frames without their third byte at the opening")
+        << QList<QByteArray>{Without(StxFrame("+714292"), 2) + Without(StxFrame("+714293"), 2) + f721429.repeated(4)}
+        << ascii << QStringList(3, " 7214.29");
     // Where every boundary fits (02 02 12 00 02 02 12 00 …: 12.02 or 200.12), no reading,
     // nor of the frame before them.
     QTest::newRow("BCD, 12.02 back to back") << QList<QByteArray>{BcdFrame(0).repeated(2) + BcdFrame(1202).repeated(6)}
@@ -615,11 +655,16 @@ class TestIndicator : public QObject {
     QTest::addColumn<QList<QByteArray>>("damage");    // the damaged frames
     QTest::addColumn<QByteArray>("after");            // a clean frame of the weight after it
     QTest::addColumn<bool>("quiets");                 // a quiet after every frame
+    QTest::addColumn<bool>("silence");                // a silence before the damage
     auto row = [](const QString& name, const Format& format, const QByteArray& before, const QList<QByteArray>& damage,
-                  const QByteArray& after) {
-      for (bool quiets : {false, true})
-        QTest::newRow(qPrintable(name + (quiets ? ", a quiet after each" : ", back to back")))
-            << format << before << damage << after << quiets;
+                  const QByteArray& after, bool silenceToo = false) {
+      for (bool silence : {false, true}) {
+        if (silence && !silenceToo) continue;
+        for (bool quiets : {false, true})
+          QTest::newRow(qPrintable(name + (silence ? ", after a silence" : "") +
+                                   (quiets ? ", a quiet after each" : ", back to back")))
+              << format << before << damage << after << quiets << silence;
+      }
     };
     auto hex = [](char c) { return QStringLiteral("%1h").arg(int(uchar(c)), 2, 16, QLatin1Char('0')); };
     // A byte lost and a stray one added in the same frame: the frame has the learned length;
@@ -658,6 +703,54 @@ class TestIndicator : public QObject {
     for (char extra : {'\x35', '\x00', '\x02', '\x43'})
       row("BCD, three frames each followed by " + hex(extra), Bcd(), b4321, QList<QByteArray>(3, b4321 + extra),
           BcdFrame(4322));
+
+    // Damage that lasts, after a silence and without: it never teaches the reader a shape
+    // (check characters that matched stay required; another shape needs a silence and then
+    // several frames that agree). Frames with a digit changed under the old check characters,
+    // 8 and 30 in a row, STX and CR LF, and two after a silence.
+    for (int times : {2, 8, 30}) {
+      for (int at : {3, 6}) {
+        QList<QByteArray> changed, changedCrLf;
+        for (int i = 0; i < times; ++i) {
+          changed << ChangedDigit(StxFrame("+" + QByteArray::number(120779 + i % 3)), at);
+          changedCrLf << ChangedDigit(CrLfFrame("+" + QByteArray::number(120779 + i % 3)), at);
+        }
+        row(QStringLiteral("STX, a digit changed at %1 in %2 frames").arg(at).arg(times), Format(),
+            StxFrame("+120779"), changed, StxFrame("+120780"), true);
+        row(QStringLiteral("CR LF, a digit changed at %1 in %2 frames").arg(at).arg(times), Format(),
+            CrLfFrame("+120779"), changedCrLf, CrLfFrame("+120780"), true);
+      }
+    }
+    // The same byte lost from every frame, and a byte lost with one added after the tail.
+    for (int times : {2, 8, 30}) {
+      for (int lost : {2, 5, 9, 11}) {
+        QList<QByteArray> without, moved;
+        for (int i = 0; i < times; ++i) {
+          const QByteArray frame = StxFrame("+" + QByteArray::number(185172 + i % 2));
+          without << Without(frame, lost);
+          moved << Without(frame, lost) + 'A';
+        }
+        row(QStringLiteral("STX, byte %1 lost in %2 frames").arg(lost).arg(times), Format(), StxFrame("+185172"),
+            without, StxFrame("+185180"), true);
+        row(QStringLiteral("STX, byte %1 lost and 41h after the tail in %2 frames").arg(lost).arg(times), Format(),
+            StxFrame("+185172"), moved, StxFrame("+185180"), true);
+      }
+      // Packed BCD with CR: the same byte lost from every frame (the CR too), or a byte put in
+      // among the digits.
+      for (int lost : {0, 2, 4}) {
+        QList<QByteArray> without;
+        for (int i = 0; i < times; ++i) without << Without(BcdFrame(385504 + i % 2) + '\r', lost);
+        row(QStringLiteral("BCD with CR, byte %1 lost in %2 frames").arg(lost).arg(times), Bcd(),
+            BcdFrame(385504) + '\r', without, BcdFrame(385510) + '\r', lost != 4);
+      }
+      QList<QByteArray> stray;
+      for (int i = 0; i < times; ++i) {
+        QByteArray frame = BcdFrame(695589 + i % 2) + '\r';
+        stray << frame.insert(2, '\x55');
+      }
+      row(QStringLiteral("BCD with CR, 55h put in at byte 2 in %1 frames").arg(times), Bcd(), BcdFrame(695589) + '\r',
+          stray, BcdFrame(695590) + '\r');
+    }
   }
   void damage() {
     QFETCH(Format, format);
@@ -665,6 +758,7 @@ class TestIndicator : public QObject {
     QFETCH(QList<QByteArray>, damage);
     QFETCH(QByteArray, after);
     QFETCH(bool, quiets);
+    QFETCH(bool, silence);
     const TPortBlock block = Block(format);
     auto weight = [&](const QByteArray& frame) {
       return *czyw::ParseIndicatorFrame(reinterpret_cast<const unsigned char*>(frame.constData()) + 1 +
@@ -673,10 +767,13 @@ class TestIndicator : public QObject {
     };
     const QString first = weight(before), second = weight(after);
     const int clean = 8;
-    QList<QByteArray> frames(6, before);
-    frames += damage;
-    frames += QList<QByteArray>(clean, after);
-    const QList<QByteArray> line = quiets ? frames : QList<QByteArray>{frames.join()};
+    const QList<QByteArray> lead(6, before);
+    QList<QByteArray> rest = damage;
+    rest += QList<QByteArray>(clean, after);
+    // An empty segment: the pause before the next one is a silence.
+    QList<QByteArray> line = quiets ? lead : QList<QByteArray>{lead.join()};
+    if (silence) line << QByteArray();
+    line += quiets ? rest : QList<QByteArray>{rest.join()};
     for (PauseBy by : {PauseBy::Notice, PauseBy::NextBytes}) {
       for (int piece : {0, 1, 3}) {
         czyw::IndicatorFrameReader reader;
