@@ -826,27 +826,37 @@ class TestIndicator : public QObject {
   }
 
   // Seeded lines of frames with bytes lost, stray, doubled and changed on the way, both
-  // formats, back to back or with quiets, read in pieces of random lengths with the pauses told
-  // either way: every reading is a weight that was sent, in the order sent.
+  // formats, back to back or with quiets, damage that lasts after a silence or not, read in
+  // pieces of random lengths with the pauses told either way: every reading is a weight that
+  // was sent, in the order sent, and the weight after damage that lasted is back.
   void framesProperty() {
     const quint32 seed = 20240613;
     std::mt19937 random(seed);
     auto draw = [&](quint32 below) { return quint32(random() % below); };
     const int lines = 3000;
     qsizetype readings = 0;
-    int damaged = 0;
+    int damaged = 0, lasting = 0;
     for (int n = 0; n < lines; ++n) {
       const damaged_frames::Line line = damaged_frames::Make(draw, 120);
       damaged += line.damaged;
+      lasting += int(line.back.size());
       const int piece = int(draw(20));
       const PauseBy by = draw(2) ? PauseBy::Notice : PauseBy::NextBytes;
       czyw::IndicatorFrameReader reader;
       const QStringList got = ReadLine(reader, line.segments, line.block, 2, piece, by);
       QString wrong;
-      if (!damaged_frames::InOrderSent(got, line.sent, &wrong)) {
+      const bool inOrder = damaged_frames::InOrderSent(got, line.sent, &wrong);
+      if (inOrder) {
+        for (const QString& back : line.back)
+          if (!got.contains(back)) wrong = back + QStringLiteral(" never read after damage that lasted");
+      } else {
+        wrong += QStringLiteral(" was not sent after the readings before it");
+      }
+      if (!inOrder || !wrong.isEmpty()) {
         QStringList bytes;
-        for (const QByteArray& segment : line.segments) bytes << QString::fromLatin1(segment.toHex(' '));
-        QFAIL(qPrintable(QStringLiteral("line %1 (format %2): %3 was not sent after the readings before it: %4\n%5")
+        for (const QByteArray& segment : line.segments)
+          bytes << (segment.isEmpty() ? QStringLiteral("silence") : QString::fromLatin1(segment.toHex(' ')));
+        QFAIL(qPrintable(QStringLiteral("line %1 (format %2): %3: %4\n%5")
                              .arg(n)
                              .arg(int(line.format))
                              .arg(wrong, got.join('|'), bytes.join(QStringLiteral(" | quiet | ")))));
@@ -854,10 +864,11 @@ class TestIndicator : public QObject {
       readings += got.size();
     }
     qInfo().noquote() << QStringLiteral("frame property, seed %1: %2 lines of 120 frames, %3 damaged frames, %4 "
-                                        "readings checked")
+                                        "spells of damage that lasted, %5 readings checked")
                              .arg(seed)
                              .arg(lines)
                              .arg(damaged)
+                             .arg(lasting)
                              .arg(readings);
   }
 
