@@ -45,8 +45,10 @@ bool ReadSingle(const QString& text, float& out) {
 }
 }  // namespace
 
-std::optional<QString> ParseIndicatorFrame(const unsigned char* weight, int count, const TPortBlock& block,
-                                           int decimals) {
+namespace {
+// The number of a frame's weight bytes before the decimals are applied, `*point` whether its
+// text holds "."; no result when they hold no number.
+std::optional<float> WeightNumber(const unsigned char* weight, int count, const TPortBlock& block, bool* point) {
   // The weight text by the storage format; any other format has none.
   QString text;
   if (block.StoreFormat == 0) {
@@ -63,6 +65,8 @@ std::optional<QString> ParseIndicatorFrame(const unsigned char* weight, int coun
       text += QLatin1Char(hex[weight[i] >> 4]);
       text += QLatin1Char(hex[weight[i] & 0x0F]);
     }
+  } else {
+    return std::nullopt;  // an empty text is no number
   }
   // Blanks off both ends; an ASCII weight sent backwards is turned round.
   text = Trim(text);
@@ -76,10 +80,25 @@ std::optional<QString> ParseIndicatorFrame(const unsigned char* weight, int coun
     packed.remove(QChar(0));
     if (!ReadSingle(packed, value)) return std::nullopt;
   }
+  if (point) *point = text.contains(QLatin1Char('.'));
+  return value;
+}
+
+// The weight text of a number read from weight bytes.
+QString WeightText(float value, bool point, int decimals) {
   // A text without a point carries the decimals in its digits.
   const int d = std::clamp(decimals, 0, 5);
-  if (!text.contains(QLatin1Char('.'))) value = float(double(value) / std::pow(10.0, d));
+  if (!point) value = float(double(value) / std::pow(10.0, d));
   return Format(QStringLiteral("%8.%1f").arg(d), {double(value)});
+}
+}  // namespace
+
+std::optional<QString> ParseIndicatorFrame(const unsigned char* weight, int count, const TPortBlock& block,
+                                           int decimals) {
+  bool point = false;
+  const std::optional<float> value = WeightNumber(weight, count, block, &point);
+  if (!value) return std::nullopt;
+  return WeightText(*value, point, decimals);
 }
 
 namespace {
@@ -98,6 +117,14 @@ const char* MarkerInHead(const char* frame, const TPortBlock& block) {
 std::optional<QString> FrameWeight(const char* frame, const TPortBlock& block, int decimals) {
   return ParseIndicatorFrame(reinterpret_cast<const unsigned char*>(frame) + 1 + block.SpaceNumber, block.ValidNumber,
                              block, decimals);
+}
+
+// The frame whose marker is at `frame` has a number for its weight (its text is formatted
+// only for a reading).
+bool FrameHasNumber(const char* frame, const TPortBlock& block) {
+  return WeightNumber(reinterpret_cast<const unsigned char*>(frame) + 1 + block.SpaceNumber, block.ValidNumber, block,
+                      nullptr)
+      .has_value();
 }
 
 // The bytes that end a frame and stay the same from frame to frame: ETX, CR, LF.
@@ -278,7 +305,7 @@ IndicatorFrameReader::Others IndicatorFrameReader::NoMarkerNear(qsizetype start,
 }
 
 IndicatorFrameReader::Others IndicatorFrameReader::OtherBoundary(qsizetype start, const TPortBlock& block,
-                                                                 int decimals, bool atQuiet, bool nextToo) const {
+                                                                 bool atQuiet, bool nextToo) const {
   const char marker = char(block.StartTag);
   const qsizetype head = HeadLength(block);
   const qsizetype length = head + learnedShape_.tail;
@@ -293,7 +320,7 @@ IndicatorFrameReader::Others IndicatorFrameReader::OtherBoundary(qsizetype start
     if (at + head < tailEnd && std::memchr(bytes + at + head, marker, size_t(tailEnd - at - head)))
       return Others::None;
     if (at + length < size && bytes[at + length] != marker) return Others::None;
-    if (at + head <= size && !FrameWeight(bytes + at, block, decimals)) return Others::None;
+    if (at + head <= size && !FrameHasNumber(bytes + at, block)) return Others::None;
     if (at + length <= size && !Carries(bytes + at, length, block)) return Others::None;
     return at + length >= size ? Others::Wait : Others::Fit;
   };
@@ -334,8 +361,7 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   // Cut short by the next marker or a quiet, or longer than any tail.
   if (size < head || size - head > kMaxTail) return Fail(block, start, end, Damage::CutShort), Verdict::Failed;
   const char* frame = pending_.constData() + start;
-  const std::optional<QString> text = FrameWeight(frame, block, decimals);
-  if (!text) return Fail(block, start, end, Damage::NoNumber), Verdict::Failed;
+  if (!FrameHasNumber(frame, block)) return Fail(block, start, end, Damage::NoNumber), Verdict::Failed;
   if (learnedShape_.tail < 0 || (!Carries(frame, size, block) && !KnownShape(frame, size, block))) {
     // A frame teaches a shape only where its boundary is sure: where the marker may be data,
     // with no marker among its skipped and weight bytes, or, while nothing is known yet,
@@ -352,7 +378,7 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
     if (!sure && alone && learnedShape_.tail < 0) {
       sure = true;
       for (const char* m = marker; m && m < frame + head; ++m)
-        if (*m == char(block.StartTag) && pending_.constData() + end - m >= head && FrameWeight(m, block, decimals))
+        if (*m == char(block.StartTag) && pending_.constData() + end - m >= head && FrameHasNumber(m, block))
           sure = false;
     }
     const Verdict verdict = Teach(block, start, end, sure);
@@ -362,7 +388,7 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   // other is a reading only when no other boundary fits and, where only the marker marks the
   // boundary, no marker stands among its digits or those of the frame after it.
   if (!alone && MarkerMayBeData(block)) {
-    Others others = OtherBoundary(start, block, decimals, atQuiet, true);
+    Others others = OtherBoundary(start, block, atQuiet, true);
     if (others == Others::None && FixedEnd(learnedShape_.fixed).isEmpty()) others = NoMarkerNear(start, block, atQuiet);
     switch (others) {
       case Others::Wait: return Verdict::Wait;
@@ -374,7 +400,7 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   otherShape_ = Shape();
   otherInRow_ = 0;
   mayTeach_ = false;
-  out << *text;
+  out << *FrameWeight(frame, block, decimals);
   return Verdict::Reading;
 }
 

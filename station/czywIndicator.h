@@ -167,7 +167,7 @@ class IndicatorFrameReader {
   // from a marker among its skipped and weight bytes (Fit), or, with `nextToo`, the frame
   // after it is not whole; Wait while the bytes cannot tell yet.
   enum class Others { None, Fit, Wait };
-  Others OtherBoundary(qsizetype start, const TPortBlock& block, int decimals, bool atQuiet, bool nextToo) const;
+  Others OtherBoundary(qsizetype start, const TPortBlock& block, bool atQuiet, bool nextToo) const;
   // The frame from `start` to `end` of pending_ failed.
   void Fail(const TPortBlock& block, qsizetype start, qsizetype end, Damage damage);
   // A whole frame of another shape than the one learned, or while none is: it fails, is
