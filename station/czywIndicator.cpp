@@ -224,10 +224,12 @@ void IndicatorFrameReader::Fail(const TPortBlock& block, qsizetype start, qsizet
   otherInRow_ = 0;
   ambiguous_ = damage == Damage::Ambiguous;
   damage_ = damage;
-  ++failedFrames_;
   // Frames that cannot be told apart are not damaged: the indicator sends well (its digits
   // hold the marker), so they are not counted in the run of damaged frames.
-  if (ambiguous_) return;
+  if (ambiguous_) {
+    ++failedFrames_;
+    return;
+  }
   // A byte lost leaves a frame one byte short, or two frames as one less a byte, or (where
   // the marker may be data) a frame that runs from the damaged one's marker over the next
   // one's to a digit of the marker's value; the reader may then read a frame from inside the
@@ -242,6 +244,7 @@ void IndicatorFrameReader::Fail(const TPortBlock& block, qsizetype start, qsizet
     lostByte_ = lostByte;  // counted already, before its end came (its tail outgrew the learned length)
     return;
   }
+  ++failedFrames_;
   if (failures_ > 0 && !quietSinceFailure_ && lostByte_ && begins - counted_ <= 2 * frame - 1) return;
   ++failures_;
   counted_ = begins;
@@ -257,8 +260,11 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Teach(const TPortBlock& bloc
   // characters have matched only one whose check characters match; without a silence only
   // that, on a port whose check characters never matched. Anything else is damage.
   const bool may = !known || (mayTeach_ ? !checkedPort_ || shape.checked : !checkedPort_ && shape.checked);
-  const Damage damage = checkedPort_ && !shape.checked && shape.tail == learnedShape_.tail ? Damage::CheckMismatch
-                                                                                          : Damage::OtherShape;
+  // Only the check characters differ from the learned shape: they do not match.
+  const Damage damage = learnedShape_.checked && !shape.checked && shape.tail == learnedShape_.tail &&
+                                shape.fixed == learnedShape_.fixed
+                            ? Damage::CheckMismatch
+                            : Damage::OtherShape;
   if (!sure) {
     // Where the boundary is not sure the frame teaches nothing and breaks the run.
     if (known) return Fail(block, start, end, damage), Verdict::Failed;

@@ -145,9 +145,9 @@ Line Make(Draw&& draw, int frames) {
       if (--lasting == 0) {
         // The weight after it: sent nowhere before, and where only quiets tell frames whose
         // digits hold the marker apart, without it.
-        do {
-          weight = int(draw(1000000));
-        } while (line.sent.contains(WeightText(line, weight)) || (bcd && quiets != Quiets::AfterEach && HoldsMarker(weight)));
+        weight = int(draw(1000000));
+        while (line.sent.contains(WeightText(line, weight)) || (bcd && quiets != Quiets::AfterEach && HoldsMarker(weight)))
+          weight = (weight + 1) % 1000000;
         backFrames = 4;
         clean = 4;
       }
