@@ -128,8 +128,8 @@ void CheckDamagedLine(const uint8_t* data, size_t size) {
   const QStringList readings = Read(segments, line.block, 2, true, [] { return qsizetype(4096); });
   QString wrong;
   FUZZ_CHECK(damaged_frames::InOrderSent(readings, line.sent, &wrong),
-             QStringLiteral("%1 was not sent after the readings before it: %2\n%3")
-                 .arg(wrong, readings.join('|'), shown()));
+             QStringLiteral("%1 was not sent after the readings before it: %2\nsent: %3\n%4")
+                 .arg(wrong, readings.join('|'), line.sent.join('|'), shown()));
   for (const QString& back : line.back)
     FUZZ_CHECK(readings.contains(back), QStringLiteral("%1 never read after damage that lasted: %2\n%3")
                                             .arg(back, readings.join('|'), shown()));

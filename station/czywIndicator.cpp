@@ -208,6 +208,7 @@ int IndicatorFrameReader::LongestKnownTail() const {
 
 void IndicatorFrameReader::Silence() {
   pending_.clear();
+  prior_.clear();
   searched_ = 0;
   afterQuiet_ = false;
   quietSeen_ = true;
@@ -310,6 +311,16 @@ IndicatorFrameReader::Others IndicatorFrameReader::NoMarkerNear(qsizetype start,
   return atQuiet ? Others::Fit : Others::Wait;
 }
 
+bool IndicatorFrameReader::EndsBefore(qsizetype start, const TPortBlock& block) const {
+  const qsizetype want = HeadLength(block) - 1;
+  QByteArray before = pending_.left(start).right(want);
+  if (before.size() < want) before.prepend(prior_.right(want - before.size()));
+  if (before.isEmpty()) return true;
+  const QByteArray end = FixedEnd(learnedShape_.fixed);
+  if (!end.isEmpty()) return before.endsWith(end.right(std::min(end.size(), before.size())));
+  return !before.contains(char(block.StartTag));
+}
+
 IndicatorFrameReader::Others IndicatorFrameReader::OtherBoundary(qsizetype start, const TPortBlock& block,
                                                                  bool atQuiet, bool nextToo) const {
   const char marker = char(block.StartTag);
@@ -396,6 +407,7 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   if (!alone && MarkerMayBeData(block)) {
     Others others = OtherBoundary(start, block, atQuiet, true);
     if (others == Others::None && FixedEnd(learnedShape_.fixed).isEmpty()) others = NoMarkerNear(start, block, atQuiet);
+    if (others == Others::None && !EndsBefore(start, block)) others = Others::Fit;
     switch (others) {
       case Others::Wait: return Verdict::Wait;
       case Others::Fit: return Fail(block, start, end, Damage::Ambiguous), Verdict::Failed;
@@ -444,7 +456,10 @@ void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool a
     start = end;
     searched_ = start;
   }
-  if (start > 0) afterQuiet_ = false;
+  if (start > 0) {
+    afterQuiet_ = false;
+    prior_ = (prior_ + pending_.left(start)).right(HeadLength(block));
+  }
   pending_.remove(0, start);
   offset_ += start;
   searched_ = std::max<qsizetype>(0, searched_ - start);
@@ -461,6 +476,7 @@ QStringList IndicatorFrameReader::Add(const char* data, qsizetype size, const TP
   if (size <= 0 || (pauseMs > 0 && pauseMs >= quietTime())) {
     if (!pending_.isEmpty()) Process(block, decimals, true, out);
     pending_.clear();
+    prior_.clear();
     searched_ = 0;
     afterQuiet_ = false;
     quietSeen_ = true;
@@ -477,8 +493,12 @@ QStringList IndicatorFrameReader::Add(const char* data, qsizetype size, const TP
     // Bytes before a marker belong to no frame.
     const void* first = std::memchr(data, block.StartTag, size_t(size));
     afterQuiet_ = quietBefore && first == data;
-    if (!first) return out;
+    if (!first) {
+      prior_ = (prior_ + QByteArray(data, size)).right(HeadLength(block));
+      return out;
+    }
     const qsizetype skipped = static_cast<const char*>(first) - data;
+    prior_ = (prior_ + QByteArray(data, skipped)).right(HeadLength(block));
     offset_ = at + skipped;
     size -= skipped;
     data = static_cast<const char*>(first);

@@ -73,10 +73,13 @@ constexpr int kGarbledMs = 300;
 // byte the last before the next: an indicator's frame arrives in one piece at the line
 // rate), or no other boundary fits the bytes, that is no marker among its skipped and
 // weight bytes begins a frame of the same length whose weight is a number and whose next
-// marker follows in its place, and the frame after it is whole. Where the tail has no fixed
-// byte, only the marker marks the boundary: a frame back to back is read only when neither
-// its digits nor those of the frame after it hold the marker's value (a stray byte before a
-// digit 02 makes 02 95 34 34 | 02 95 34 02 of 02 95 34 02: every boundary fits). That is
+// marker follows in its place, and the frame after it is whole, and the bytes before it end
+// as a frame ends (in the fixed end of the tail, such as CR: 02 02 16 16 13 0D, a digit
+// doubled in 1316.02, holds 02 16 16 13 0D = 1316.16 after its first byte). Where the tail has
+// no fixed byte, only the marker marks the boundary: a frame back to back is read only when
+// neither its digits nor those of the frames before and after it hold the marker's value (a
+// stray byte before a digit 02 makes 02 95 34 34 | 02 95 34 02 of 02 95 34 02: every
+// boundary fits). That is
 // judged on the bytes alone, as if there were no quiets (a buffered line may seem to pause
 // inside a frame), so it may wait for the next frame's bytes; at a quiet, a boundary the
 // bytes cannot rule out counts as fitting. A frame with more than one boundary is no reading
@@ -176,8 +179,13 @@ class IndicatorFrameReader {
   // Where the tail has no fixed byte: the frame at `start` and the frame after it hold no
   // marker among their skipped and weight bytes (Wait while the next one's are not there).
   Others NoMarkerNear(qsizetype start, const TPortBlock& block, bool atQuiet) const;
+  // The bytes before the frame at `start` (since the last quiet) end as a frame ends: in the
+  // fixed end of the learned tail where it has one, else without the marker's value among
+  // them; none at all after a quiet.
+  bool EndsBefore(qsizetype start, const TPortBlock& block) const;
 
   QByteArray pending_;      // from the marker of the frame being gathered, when any
+  QByteArray prior_;        // the last bytes before pending_ since the last quiet (a frame's head at most)
   qint64 offset_ = 0;       // the place of pending_'s first byte in the stream
   qint64 received_ = 0;     // the bytes of the stream so far
   qsizetype searched_ = 0;  // bytes of pending_ already searched for the marker that ends it

@@ -258,12 +258,12 @@ class TestIndicator : public QObject {
                                            << ascii << QStringList{"   15.70", "  273.00"};
     // Packed-BCD digits may hold the marker's value: the frame ends at a marker after its
     // weight bytes. Back to back, with only the marker to mark the boundary, a frame whose
-    // digits hold it, or the frame before one, is no reading (a stray byte before a digit 02
-    // leaves bytes where every boundary fits); the frames after them are read again.
+    // digits hold it, or the frame before or after one, is no reading (a stray byte before a
+    // digit 02 leaves bytes where every boundary fits); the frames after them are read again.
     QTest::newRow("BCD, the marker among the digits")
         << QList<QByteArray>{BcdFrame(1234).repeated(2) + BcdFrame(21202) + BcdFrame(1234) + BcdFrame(20202) +
                              BcdFrame(1234).repeated(3)}
-        << Bcd() << QStringList(3, "   12.34");
+        << Bcd() << QStringList(2, "   12.34");
     QTest::newRow("BCD with a tail") << QList<QByteArray>{(BcdFrame(0) + "\x0d").repeated(2) +
                                                           (BcdFrame(1202) + "\x0d").repeated(3)}
                                      << Bcd() << QStringList{"    0.00", "   12.02", "   12.02", "   12.02"};
@@ -552,13 +552,16 @@ class TestIndicator : public QObject {
       return bcd ? BcdFrame(weight) : StxFrame("+00" + QByteArray::number(weight));
     };
     const int frames = 30, damaged = 15;
-    for (int at = 0; at < frame(damaged).size(); ++at) {
+    // The last readings of the line without damage (back to back, a packed-BCD frame next to
+    // 43.02 is no reading either).
+    QStringList clean;
+    for (int at = -1; at < frame(damaged).size(); ++at) {
       for (int piece : {0, 1, 3}) {
         czyw::IndicatorFrameReader reader;
         QStringList got = reader.Add(nullptr, 0, block, 2, kPauseMs);
         int worst = 0;
         for (int i = 0; i < frames; ++i) {
-          const QByteArray bytes = i == damaged ? Without(frame(i), at) : frame(i);
+          const QByteArray bytes = i == damaged && at >= 0 ? Without(frame(i), at) : frame(i);
           for (qsizetype p = 0; p < bytes.size();) {
             const qsizetype length = piece > 0 ? std::min<qsizetype>(piece, bytes.size() - p) : bytes.size() - p;
             got += reader.Add(bytes.constData() + p, length, block, 2);
@@ -571,11 +574,11 @@ class TestIndicator : public QObject {
         got += reader.Add(nullptr, 0, block, 2, kPauseMs);
         const QString where = QStringLiteral("byte %1 lost, pieces of %2: %3").arg(at).arg(piece).arg(got.join('|'));
         QVERIFY2(worst <= 1, qPrintable(where));
-        QStringList last;
-        for (int i = frames - 2; i < frames; ++i)
-          last << *czyw::ParseIndicatorFrame(
-              reinterpret_cast<const unsigned char*>(frame(i).constData()) + 1, block.ValidNumber, block, 2);
-        QVERIFY2(got.mid(got.size() - 2) == last, qPrintable(where));
+        if (at < 0) {
+          QVERIFY2(got.size() >= frames / 3, qPrintable(where));
+          clean = got.mid(got.size() - 2);
+        }
+        QVERIFY2(got.mid(got.size() - 2) == clean, qPrintable(where));
       }
     }
   }
@@ -703,6 +706,13 @@ class TestIndicator : public QObject {
     for (char extra : {'\x35', '\x00', '\x02', '\x43'})
       row("BCD, three frames each followed by " + hex(extra), Bcd(), b4321, QList<QByteArray>(3, b4321 + extra),
           BcdFrame(4322));
+
+    // A digit doubled in a packed-BCD weight holding the marker's value, with CR, back to back:
+    // 02 02 16 16 13 0D holds 02 16 16 13 0D (1316.16) after its first byte, whose boundary
+    // the byte before it (02, not the CR) does not confirm.
+    const QByteArray b131602 = BcdFrame(131602) + '\r';
+    row("BCD with CR, a digit doubled after a digit 02", Bcd(), b131602, {Bytes({2, 2, 0x16, 0x16, 0x13, 0x0d})},
+        BcdFrame(131603) + '\r');
 
     // Damage that lasts, after a silence and without: it never teaches the reader a shape
     // (check characters that matched stay required; another shape needs a silence and then
