@@ -206,13 +206,17 @@ int IndicatorFrameReader::LongestKnownTail() const {
   return longest;
 }
 
-void IndicatorFrameReader::Silence() {
+void IndicatorFrameReader::Quiet() {
   pending_.clear();
   prior_.clear();
   searched_ = 0;
   afterQuiet_ = false;
   quietSeen_ = true;
   quietSinceFailure_ = true;
+}
+
+void IndicatorFrameReader::Silence() {
+  Quiet();
   otherShape_ = Shape();
   otherInRow_ = 0;
   failures_ = 0;
@@ -475,12 +479,7 @@ QStringList IndicatorFrameReader::Add(const char* data, qsizetype size, const TP
   };
   if (size <= 0 || (pauseMs > 0 && pauseMs >= quietTime())) {
     if (!pending_.isEmpty()) Process(block, decimals, true, out);
-    pending_.clear();
-    prior_.clear();
-    searched_ = 0;
-    afterQuiet_ = false;
-    quietSeen_ = true;
-    quietSinceFailure_ = true;
+    Quiet();
     // A pause as long as a silence is one: the next frames may teach another shape.
     if (pauseMs >= kIndicatorSilenceMs) Silence();
   }

@@ -141,6 +141,8 @@ class IndicatorFrameReader {
 
  private:
   enum class Verdict { Reading, Learning, Failed, Wait };
+  // A quiet: the bytes held belong to no frame after it.
+  void Quiet();
   // What a frame's tail shows: its length, its fixed bytes and its check characters.
   struct Shape {
     int tail = -1;
