@@ -311,8 +311,11 @@ IndicatorFrameReader::Others IndicatorFrameReader::NoMarkerNear(qsizetype start,
   if (next >= size) return Others::None;  // it ends at the quiet
   const qsizetype there = std::min(size, next + head) - next - 1;
   if (there > 0 && std::memchr(bytes + next + 1, block.StartTag, size_t(there))) return Others::Fit;
-  if (next + head <= size) return Others::None;
-  return atQuiet ? Others::Fit : Others::Wait;
+  // The frame after it whole: the marker after it in its place, or the quiet.
+  const qsizetype after = next + head + learnedShape_.tail;
+  if (after < size) return bytes[after] == char(block.StartTag) ? Others::None : Others::Fit;
+  if (!atQuiet) return Others::Wait;
+  return after == size ? Others::None : Others::Fit;
 }
 
 bool IndicatorFrameReader::EndsBefore(qsizetype start, const TPortBlock& block) const {
@@ -382,7 +385,8 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   // Cut short by the next marker or a quiet, or longer than any tail.
   if (size < head || size - head > kMaxTail) return Fail(block, start, end, Damage::CutShort), Verdict::Failed;
   const char* frame = pending_.constData() + start;
-  if (!FrameHasNumber(frame, block)) return Fail(block, start, end, Damage::NoNumber), Verdict::Failed;
+  const bool sameAsLast = SameAsLastReading(frame, block, decimals);
+  if (!sameAsLast && !FrameHasNumber(frame, block)) return Fail(block, start, end, Damage::NoNumber), Verdict::Failed;
   if (learnedShape_.tail < 0 || (!Carries(frame, size, block) && !KnownShape(frame, size, block))) {
     // A frame teaches a shape only where its boundary is sure: where the marker may be data,
     // with no marker among its skipped and weight bytes, or, while nothing is known yet,
@@ -422,8 +426,20 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   otherShape_ = Shape();
   otherInRow_ = 0;
   mayTeach_ = false;
-  out << *FrameWeight(frame, block, decimals);
+  if (!sameAsLast) {
+    lastText_ = *FrameWeight(frame, block, decimals);
+    lastWeightBytes_ = QByteArray(frame + 1 + block.SpaceNumber, block.ValidNumber);
+    lastDecimals_ = decimals;
+    lastFormat_ = block.StoreFormat << 1 | int(block.Serial);
+  }
+  out << lastText_;
   return Verdict::Reading;
+}
+
+bool IndicatorFrameReader::SameAsLastReading(const char* frame, const TPortBlock& block, int decimals) const {
+  return lastDecimals_ == decimals && lastFormat_ == (block.StoreFormat << 1 | int(block.Serial)) &&
+         lastWeightBytes_.size() == block.ValidNumber &&
+         std::memcmp(lastWeightBytes_.constData(), frame + 1 + block.SpaceNumber, size_t(block.ValidNumber)) == 0;
 }
 
 void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool atQuiet, QStringList& out) {

@@ -179,12 +179,21 @@ class IndicatorFrameReader {
   // learning, or has taught its shape (Reading: it is judged as any frame of that shape).
   Verdict Teach(const TPortBlock& block, qsizetype start, qsizetype end, bool sure);
   // Where the tail has no fixed byte: the frame at `start` and the frame after it hold no
-  // marker among their skipped and weight bytes (Wait while the next one's are not there).
+  // marker among their skipped and weight bytes, and the frame after it is whole (Wait while
+  // its bytes are not there).
   Others NoMarkerNear(qsizetype start, const TPortBlock& block, bool atQuiet) const;
   // The bytes before the frame at `start` (since the last quiet) end as a frame ends: in the
   // fixed end of the learned tail where it has one, else without the marker's value among
   // them; none at all after a quiet.
   bool EndsBefore(qsizetype start, const TPortBlock& block) const;
+
+  // The weight bytes of the last reading and its text: a steady weight comes frame after
+  // frame, and is parsed and formatted once (with the format and decimals it was read with).
+  bool SameAsLastReading(const char* frame, const TPortBlock& block, int decimals) const;
+  QByteArray lastWeightBytes_;
+  QString lastText_;
+  int lastDecimals_ = -1;
+  int lastFormat_ = -1;
 
   QByteArray pending_;      // from the marker of the frame being gathered, when any
   QByteArray prior_;        // the last bytes before pending_ since the last quiet (a frame's head at most)

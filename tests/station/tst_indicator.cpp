@@ -328,13 +328,13 @@ class TestIndicator : public QObject {
           << line << Bcd() << QStringList(5, QStringLiteral("   12.02"));
     }
     // BCD frames back to back whose digits do not hold the marker's value: 12.34 damaged
-    // among 35.50; the frame after it is lost too, and the one before it where the loss leaves
-    // a marker among the damaged frame's digits (only the marker marks their boundary).
+    // among 35.50; the frame after it is lost too, and the one before it (only the marker
+    // marks their boundary, and the frame after it is not whole).
     const QByteArray other = BcdFrame(3550), bcdDamaged = BcdFrame(1234);
     for (int at = 0; at < bcdDamaged.size(); ++at) {
       QTest::newRow(qPrintable(QStringLiteral("BCD back to back, byte %1").arg(at)))
           << QList<QByteArray>{other.repeated(3) + Without(bcdDamaged, at) + other.repeated(3)} << Bcd()
-          << QStringList(at == 0 ? 4 : 3, QStringLiteral("   35.50"));
+          << QStringList(3, QStringLiteral("   35.50"));
     }
   }
 
@@ -434,8 +434,8 @@ class TestIndicator : public QObject {
     const TPortBlock block = Block(Bcd());
     czyw::IndicatorFrameReader reader;
     const QByteArray empty = BcdFrame(0).repeated(3), steady = BcdFrame(1202).repeated(4);
-    QCOMPARE(reader.Add(empty.constData(), empty.size(), block, 2), QStringList{"    0.00"});
-    QCOMPARE(reader.Add(steady.constData(), steady.size(), block, 2), QStringList());
+    QCOMPARE(reader.Add(empty.constData(), empty.size(), block, 2), QStringList());
+    QCOMPARE(reader.Add(steady.constData(), steady.size(), block, 2), QStringList{"    0.00"});
     QCOMPARE(reader.FailuresInRow(), 0);
     QVERIFY(reader.FailedFrames() >= 2);
     QVERIFY(reader.LastFailureAmbiguous());
@@ -458,10 +458,11 @@ class TestIndicator : public QObject {
     const TPortBlock block = Block(Bcd());
     const QByteArray frame = BcdFrame(3550);
     czyw::IndicatorFrameReader reader;
-    QCOMPARE(reader.Add(frame.repeated(3).constData(), frame.size() * 3, block, 2), QStringList{"   35.50"});
-    // The third waits for the next frame's weight bytes (its marker may be a digit of the
-    // third's), which do not come.
-    QCOMPARE(reader.Add(frame.constData(), 2, block, 2), QStringList());
+    // Back to back a frame waits for the frame after it to be whole (its marker may be a
+    // digit of the frame's): the second is read once the fourth begins; the third waits for
+    // the fourth frame's bytes, which do not come.
+    QCOMPARE(reader.Add(frame.repeated(3).constData(), frame.size() * 3, block, 2), QStringList());
+    QCOMPARE(reader.Add(frame.constData(), 2, block, 2), QStringList{"   35.50"});
     QCOMPARE(reader.Pending(), 6);
     if (cleared) {
       reader.Silence();

@@ -15,7 +15,10 @@
 // - damage that lasts (8 to 20 frames in a row, after a silence or not): the same byte lost
 //   from every frame, a digit changed under the old check characters (the tail changed in
 //   packed BCD), a byte lost and one added after the tail. Four clean frames of a weight sent
-//   nowhere else follow it: at least one of them must be read.
+//   nowhere else follow it: at least one of them must be read. Packed BCD without a tail loses
+//   only digits so: without their markers, weights whose digits hold the marker's value leave
+//   nothing but digits 02 to mark frames, and those may line up as whole frames of another
+//   weight.
 // Packed-BCD weights may hold the marker's value, back to back too: such frames are no
 // reading there, never a guess.
 #include <QByteArray>
@@ -107,6 +110,8 @@ Line Make(Draw&& draw, int frames) {
   int lastingAt = 0;           // the byte it hits
   char lastingByte = 0;        // the byte added
   int backFrames = 0;          // clean frames of the weight that must be back still to come
+  int sentWeight = -1;
+  QString sentText;
   const bool bcd = line.format != Format::Stx;
   const int frameSize = bcd ? (line.format == Format::BcdWithCr ? 5 : 4) : 12;
   auto lastingDamage = [&](QByteArray& frame) {
@@ -136,8 +141,13 @@ Line Make(Draw&& draw, int frames) {
     while (i < kCleanFirst && bcd && quiets != Quiets::AfterEach && HoldsMarker(weight)) weight = (weight + 1) % 1000000;
     QByteArray frame = line.format == Format::Stx ? StxFrame(weight) : BcdFrame(weight);
     if (line.format == Format::BcdWithCr) frame += '\r';
-    line.sent << *czyw::ParseIndicatorFrame(reinterpret_cast<const unsigned char*>(frame.constData()) + 1,
-                                            line.block.ValidNumber, line.block, decimals);
+    // A steady weight's text is worked out once.
+    if (weight != sentWeight || sentText.isNull()) {
+      sentWeight = weight;
+      sentText = *czyw::ParseIndicatorFrame(reinterpret_cast<const unsigned char*>(frame.constData()) + 1,
+                                           line.block.ValidNumber, line.block, decimals);
+    }
+    line.sent << sentText;
     bool damaged = false;
     if (lasting > 0) {
       damaged = true;
@@ -194,6 +204,8 @@ Line Make(Draw&& draw, int frames) {
           if (line.format == Format::Bcd && lastingKind != 0) lastingKind = 0;
           if (lastingKind == 1)
             lastingAt = bcd ? 4 : 2 + int(draw(6));
+          else if (line.format == Format::Bcd)
+            lastingAt = 1 + int(draw(3));  // its marker lost from every frame: the digits 02 are all that is left
           else if (lastingKind == 2 && line.format == Format::BcdWithCr)
             lastingAt = 4;  // the CR: any other byte lost with one added makes a whole frame
           else
