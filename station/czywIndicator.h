@@ -49,8 +49,8 @@ constexpr int kGarbledMs = 300;
 // first reading after the silence ends the chance. A shape taught stays known: frames of any
 // shape the port has shown since its opening read (where check characters have matched, of
 // one with them), so an indicator's frames read again at once when damage that looked like
-// a new shape after a silence ends. Without a silence, a frame of another
-// shape is damaged, with one exception, a shape that carries more: a port whose check
+// a new shape after a silence ends. Without a silence, a frame of another shape is
+// damaged, with one exception, a shape that carries more: a port whose check
 // characters never matched takes a shape whose check characters match from kLearn frames in
 // a row, as at the opening (the first frames of the line had noise after them).
 //
@@ -79,10 +79,9 @@ constexpr int kGarbledMs = 300;
 // no fixed byte, only the marker marks the boundary: a frame back to back is read only when
 // neither its digits nor those of the frames before and after it hold the marker's value (a
 // stray byte before a digit 02 makes 02 95 34 34 | 02 95 34 02 of 02 95 34 02: every
-// boundary fits). That is
-// judged on the bytes alone, as if there were no quiets (a buffered line may seem to pause
-// inside a frame), so it may wait for the next frame's bytes; at a quiet, a boundary the
-// bytes cannot rule out counts as fitting. A frame with more than one boundary is no reading
+// boundary fits), and the frame after it has ended. That is judged on the bytes alone, as if
+// there were no quiets (a buffered line may seem to pause inside a frame), so it may wait for
+// the next frame's bytes; at a quiet, a boundary the bytes cannot rule out counts as fitting. A frame with more than one boundary is no reading
 // and fails as ambiguous.
 class IndicatorFrameReader {
  public:
