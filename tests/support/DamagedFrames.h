@@ -25,6 +25,7 @@
 #include <QList>
 #include <QStringList>
 #include <algorithm>
+#include <set>
 
 #include "platform/serial/PortBlock.h"
 #include "station/czywIndicator.h"
@@ -112,6 +113,7 @@ Line Make(Draw&& draw, int frames) {
   int backFrames = 0;          // clean frames of the weight that must be back still to come
   int sentWeight = -1;
   QString sentText;
+  std::set<int> sentWeights;  // in hundredths: one text each
   const bool bcd = line.format != Format::Stx;
   const int frameSize = bcd ? (line.format == Format::BcdWithCr ? 5 : 4) : 12;
   auto lastingDamage = [&](QByteArray& frame) {
@@ -148,6 +150,7 @@ Line Make(Draw&& draw, int frames) {
                                            line.block.ValidNumber, line.block, decimals);
     }
     line.sent << sentText;
+    sentWeights.insert(weight);
     bool damaged = false;
     if (lasting > 0) {
       damaged = true;
@@ -156,7 +159,7 @@ Line Make(Draw&& draw, int frames) {
         // The weight after it: sent nowhere before, and where only quiets tell frames whose
         // digits hold the marker apart, without it.
         weight = int(draw(1000000));
-        while (line.sent.contains(WeightText(line, weight)) || (bcd && quiets != Quiets::AfterEach && HoldsMarker(weight)))
+        while (sentWeights.count(weight) || (bcd && quiets != Quiets::AfterEach && HoldsMarker(weight)))
           weight = (weight + 1) % 1000000;
         backFrames = 4;
         clean = 4;
