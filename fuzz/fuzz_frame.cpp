@@ -10,8 +10,9 @@
 // the same input.
 //
 // The same input also chooses a line of frames damaged on the way (bytes lost, stray, doubled
-// and changed, both formats, tests/support/DamagedFrames.h): every reading is a weight that
-// was sent, in the order sent.
+// and changed, damage that lasts after a silence or not, both formats,
+// tests/support/DamagedFrames.h): every reading is a weight that was sent, in the order sent,
+// and the weight after damage that lasted is read.
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -50,8 +51,9 @@ void CheckText(const QString& text, int decimals) {
 }
 
 // The weights of the line read a segment at a time, each in pieces of the lengths `next`
-// gives (at least 1); a pause before every segment after the first and after the last.
-// `tails`: the tail lengths the reader learned.
+// gives (at least 1); a pause before every segment after the first and after the last (an
+// empty segment makes the pause before the next one a silence). `tails`: the tail lengths the
+// reader learned.
 template <typename NextLength>
 QStringList Read(const std::vector<QByteArray>& segments, const TPortBlock& block, int decimals, bool pauseWithBytes,
                  NextLength next, std::set<int>* tails = nullptr) {
@@ -66,21 +68,27 @@ QStringList Read(const std::vector<QByteArray>& segments, const TPortBlock& bloc
     FUZZ_CHECK(reader.TailLength() <= czyw::IndicatorFrameReader::kMaxTail, QStringLiteral("learned a longer tail"));
     if (tails && reader.TailLength() >= 0) tails->insert(reader.TailLength());
   };
+  int pause = kPauseMs;
   for (size_t s = 0; s < segments.size(); ++s) {
+    const QByteArray& bytes = segments[s];
+    if (bytes.isEmpty()) {
+      pause = czyw::kIndicatorSilenceMs;
+      continue;
+    }
     bool paused = s > 0;
     if (paused && !pauseWithBytes) {
-      out += reader.Add(nullptr, 0, block, decimals, kPauseMs);
+      out += reader.Add(nullptr, 0, block, decimals, pause);
       paused = false;
     }
-    const QByteArray& bytes = segments[s];
     qsizetype pos = 0;
     while (pos < bytes.size()) {
       const qsizetype length = qMin<qsizetype>(qMax<qsizetype>(next(), 1), bytes.size() - pos);
-      out += reader.Add(bytes.constData() + pos, length, block, decimals, paused ? kPauseMs : 0);
+      out += reader.Add(bytes.constData() + pos, length, block, decimals, paused ? pause : 0);
       check();
       paused = false;
       pos += length;
     }
+    pause = kPauseMs;
   }
   out += reader.Add(nullptr, 0, block, decimals, kPauseMs);
   check();
@@ -112,15 +120,19 @@ void CheckDamagedLine(const uint8_t* data, size_t size) {
   const std::vector<QByteArray> segments(line.segments.begin(), line.segments.end());
   auto shown = [&] {
     QStringList bytes;
-    for (const QByteArray& segment : line.segments) bytes << QString::fromLatin1(segment.toHex(' '));
+    for (const QByteArray& segment : line.segments)
+      bytes << (segment.isEmpty() ? QStringLiteral("silence") : QString::fromLatin1(segment.toHex(' ')));
     return bytes.join(QStringLiteral(" | quiet | "));
   };
   // Read a segment at a time (any split gives the same weights: the checks on the raw bytes).
   const QStringList readings = Read(segments, line.block, 2, true, [] { return qsizetype(4096); });
   QString wrong;
   FUZZ_CHECK(damaged_frames::InOrderSent(readings, line.sent, &wrong),
-             QStringLiteral("%1 was not sent after the readings before it: %2\n%3")
-                 .arg(wrong, readings.join('|'), shown()));
+             QStringLiteral("%1 was not sent after the readings before it: %2\nsent: %3\n%4")
+                 .arg(wrong, readings.join('|'), line.sent.join('|'), shown()));
+  for (const QString& back : line.back)
+    FUZZ_CHECK(readings.contains(back), QStringLiteral("%1 never read after damage that lasted: %2\n%3")
+                                            .arg(back, readings.join('|'), shown()));
 }
 
 }  // namespace

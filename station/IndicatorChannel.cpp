@@ -47,7 +47,7 @@ bool IndicatorChannel::FallsSilent(const QDateTime& now) {
   LiveWeight.unlogged = false;
   LiveWeight.garbled = false;
   LiveWeight.unread = QDateTime();
-  reader_.Clear();
+  reader_.Silence();
   NoReading();
   return true;
 }
@@ -69,8 +69,21 @@ IndicatorChannel::Garbled IndicatorChannel::ChunkTaken(const QDateTime& now, boo
   LiveWeight.logged = true;
   LiveWeight.unlogged = false;
   LiveWeight.garbled = true;
+  LiveWeight.damageTold = now;
+  LiveWeight.damageFrames = reader_.FailedFrames();
   NoReading();
   return reader_.LastFailureAmbiguous() ? Garbled::Ambiguous : Garbled::Damaged;
+}
+
+bool IndicatorChannel::DamageGoesOn(const QDateTime& now, qint64* frames, IndicatorFrameReader::Damage* damage) {
+  if (!LiveWeight.garbled || qAbs(LiveWeight.damageTold.msecsTo(now)) < RepeatedFailureLog::kIntervalMs) return false;
+  const qint64 failed = reader_.FailedFrames() - LiveWeight.damageFrames;
+  if (failed <= 0) return false;
+  LiveWeight.damageTold = now;
+  LiveWeight.damageFrames = reader_.FailedFrames();
+  if (frames) *frames = failed;
+  if (damage) *damage = reader_.LastDamage();
+  return true;
 }
 
 bool IndicatorChannel::LogSpell(Failure failure, const QDateTime& now, int* since) {

@@ -55,6 +55,10 @@ class IndicatorChannel {
   // spell counts as told.
   enum class Garbled { No, Damaged, Ambiguous };
   Garbled ChunkTaken(const QDateTime& now, bool bytes, bool gaveReading);
+  // While a spell of damaged frames (or of frames that cannot be told apart) lasts, once a
+  // minute after it was last told (a clock set back counts as time gone by): true when frames
+  // failed since, `*frames` their number and `*damage` why the last one did.
+  bool DamageGoesOn(const QDateTime& now, qint64* frames, IndicatorFrameReader::Damage* damage);
 
   // --- the error log ---
   // The failures a spell without a reading is logged as, each with its own minute.

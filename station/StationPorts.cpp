@@ -43,6 +43,20 @@ QString FailureText(int n, Failure failure) {
   return QString();
 }
 
+// Why a frame was no reading, as the error log says it.
+QString DamageText(IndicatorFrameReader::Damage damage) {
+  using Damage = IndicatorFrameReader::Damage;
+  switch (damage) {
+    case Damage::CutShort: return QStringLiteral("帧不完整");
+    case Damage::NoNumber: return QStringLiteral("重量不是数字");
+    case Damage::OtherShape: return QStringLiteral("帧的长度或结尾与之前不同");
+    case Damage::CheckMismatch: return QStringLiteral("校验字符不符");
+    case Damage::Ambiguous: return QStringLiteral("帧的边界无法确定，仪表需在帧间停顿");
+    case Damage::None: break;
+  }
+  return QString();
+}
+
 // Said after a failure's line: how often it came since the last line without being written.
 QString SinceText(int since) {
   return since > 0 ? QStringLiteral("（上次记录后又发生 %1 次，同一故障一分钟内只记录一次）").arg(since) : QString();
@@ -235,7 +249,8 @@ void StationPorts::Receive(int n, const QByteArray& chunk) {
   int since = 0;
   if (indicator.LogSpell(failure, Now(), &since))
     WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>Comm%1ReceiveData").arg(n),
-                  FailureText(n, failure) + QStringLiteral("，不作为读数") + SinceText(since));
+                  FailureText(n, failure) + QStringLiteral("（%1），不作为读数").arg(DamageText(indicator.Reader().LastDamage())) +
+                      SinceText(since));
 }
 
 void StationPorts::Reading(int n) {
@@ -263,6 +278,15 @@ void StationPorts::WatchIndicators() {
       if (indicator.FailureLog(failure).Due(Now(), &count))
         WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>WatchIndicators"),
                       FailureText(n, failure) + QStringLiteral("：上次记录后又发生 %1 次（同一故障一分钟内只记录一次）").arg(count));
+    }
+    // Damage that lasts: a line a minute with the frames it cost.
+    qint64 frames = 0;
+    IndicatorFrameReader::Damage damage = IndicatorFrameReader::Damage::None;
+    if (indicator.DamageGoesOn(Now(), &frames, &damage)) {
+      const Failure failure = damage == IndicatorFrameReader::Damage::Ambiguous ? Failure::Ambiguous : Failure::Damaged;
+      WriteErrorLog(nullptr, QStringLiteral("Tfwczyw=>WatchIndicators"),
+                    FailureText(n, failure) +
+                        QStringLiteral("：仍未恢复，一分钟内又有 %1 帧不作为读数（最近一帧：%2）").arg(frames).arg(DamageText(damage)));
     }
     if (!Comm(n)->IsOpen() || !indicator.FallsSilent(Now())) continue;
     NoReading(n, QStringLiteral("%1号").arg(n) + kNoReadingMessage);

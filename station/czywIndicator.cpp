@@ -45,8 +45,10 @@ bool ReadSingle(const QString& text, float& out) {
 }
 }  // namespace
 
-std::optional<QString> ParseIndicatorFrame(const unsigned char* weight, int count, const TPortBlock& block,
-                                           int decimals) {
+namespace {
+// The number of a frame's weight bytes before the decimals are applied, `*point` whether its
+// text holds "."; no result when they hold no number.
+std::optional<float> WeightNumber(const unsigned char* weight, int count, const TPortBlock& block, bool* point) {
   // The weight text by the storage format; any other format has none.
   QString text;
   if (block.StoreFormat == 0) {
@@ -63,6 +65,8 @@ std::optional<QString> ParseIndicatorFrame(const unsigned char* weight, int coun
       text += QLatin1Char(hex[weight[i] >> 4]);
       text += QLatin1Char(hex[weight[i] & 0x0F]);
     }
+  } else {
+    return std::nullopt;  // an empty text is no number
   }
   // Blanks off both ends; an ASCII weight sent backwards is turned round.
   text = Trim(text);
@@ -76,10 +80,25 @@ std::optional<QString> ParseIndicatorFrame(const unsigned char* weight, int coun
     packed.remove(QChar(0));
     if (!ReadSingle(packed, value)) return std::nullopt;
   }
+  if (point) *point = text.contains(QLatin1Char('.'));
+  return value;
+}
+
+// The weight text of a number read from weight bytes.
+QString WeightText(float value, bool point, int decimals) {
   // A text without a point carries the decimals in its digits.
   const int d = std::clamp(decimals, 0, 5);
-  if (!text.contains(QLatin1Char('.'))) value = float(double(value) / std::pow(10.0, d));
+  if (!point) value = float(double(value) / std::pow(10.0, d));
   return Format(QStringLiteral("%8.%1f").arg(d), {double(value)});
+}
+}  // namespace
+
+std::optional<QString> ParseIndicatorFrame(const unsigned char* weight, int count, const TPortBlock& block,
+                                           int decimals) {
+  bool point = false;
+  const std::optional<float> value = WeightNumber(weight, count, block, &point);
+  if (!value) return std::nullopt;
+  return WeightText(*value, point, decimals);
 }
 
 namespace {
@@ -98,6 +117,14 @@ const char* MarkerInHead(const char* frame, const TPortBlock& block) {
 std::optional<QString> FrameWeight(const char* frame, const TPortBlock& block, int decimals) {
   return ParseIndicatorFrame(reinterpret_cast<const unsigned char*>(frame) + 1 + block.SpaceNumber, block.ValidNumber,
                              block, decimals);
+}
+
+// The frame whose marker is at `frame` has a number for its weight (its text is formatted
+// only for a reading).
+bool FrameHasNumber(const char* frame, const TPortBlock& block) {
+  return WeightNumber(reinterpret_cast<const unsigned char*>(frame) + 1 + block.SpaceNumber, block.ValidNumber, block,
+                      nullptr)
+      .has_value();
 }
 
 // The bytes that end a frame and stay the same from frame to frame: ETX, CR, LF.
@@ -146,12 +173,25 @@ IndicatorFrameReader::Shape IndicatorFrameReader::ShapeOf(const char* frame, qsi
   return shape;
 }
 
-bool IndicatorFrameReader::Carries(const char* frame, qsizetype size, const TPortBlock& block) const {
+bool IndicatorFrameReader::Carries(const Shape& shape, const char* frame, qsizetype size, const TPortBlock& block) {
   const qsizetype head = HeadLength(block);
-  if (size - head != learnedShape_.tail) return false;
-  for (int i = 0; i < learnedShape_.tail; ++i)
-    if (learnedShape_.fixed[i] != '\0' && frame[head + i] != learnedShape_.fixed[i]) return false;
-  return !learnedShape_.checked || CheckMatches(frame, head, learnedShape_.checkAt);
+  if (size - head != shape.tail) return false;
+  for (int i = 0; i < shape.tail; ++i)
+    if (shape.fixed[i] != '\0' && frame[head + i] != shape.fixed[i]) return false;
+  return !shape.checked || CheckMatches(frame, head, shape.checkAt);
+}
+
+bool IndicatorFrameReader::Carries(const char* frame, qsizetype size, const TPortBlock& block) const {
+  return Carries(learnedShape_, frame, size, block);
+}
+
+bool IndicatorFrameReader::KnownShape(const char* frame, qsizetype size, const TPortBlock& block) {
+  for (const Shape& shape : known_) {
+    if (shape == learnedShape_ || (checkedPort_ && !shape.checked) || !Carries(shape, frame, size, block)) continue;
+    learnedShape_ = shape;
+    return true;
+  }
+  return false;
 }
 
 bool IndicatorFrameReader::MarkerMayBeData(const TPortBlock& block) {
@@ -160,11 +200,41 @@ bool IndicatorFrameReader::MarkerMayBeData(const TPortBlock& block) {
 
 void IndicatorFrameReader::Clear() { *this = IndicatorFrameReader(); }
 
-void IndicatorFrameReader::Fail(const TPortBlock& block, qsizetype start, qsizetype end, bool ambiguous) {
-  previous_ = Shape();  // a tail is learned from frames in a row
+int IndicatorFrameReader::LongestKnownTail() const {
+  int longest = learnedShape_.tail;
+  for (const Shape& shape : known_) longest = std::max(longest, shape.tail);
+  return longest;
+}
+
+void IndicatorFrameReader::Quiet() {
+  pending_.clear();
+  prior_.clear();
+  searched_ = 0;
+  afterQuiet_ = false;
+  quietSeen_ = true;
+  quietSinceFailure_ = true;
+}
+
+void IndicatorFrameReader::Silence() {
+  Quiet();
   otherShape_ = Shape();
   otherInRow_ = 0;
-  ambiguous_ = ambiguous;
+  failures_ = 0;
+  ambiguous_ = false;
+  mayTeach_ = true;
+}
+
+void IndicatorFrameReader::Fail(const TPortBlock& block, qsizetype start, qsizetype end, Damage damage) {
+  otherShape_ = Shape();  // a shape is taught by frames in a row
+  otherInRow_ = 0;
+  ambiguous_ = damage == Damage::Ambiguous;
+  damage_ = damage;
+  // Frames that cannot be told apart are not damaged: the indicator sends well (its digits
+  // hold the marker), so they are not counted in the run of damaged frames.
+  if (ambiguous_) {
+    ++failedFrames_;
+    return;
+  }
   // A byte lost leaves a frame one byte short, or two frames as one less a byte, or (where
   // the marker may be data) a frame that runs from the damaged one's marker over the next
   // one's to a digit of the marker's value; the reader may then read a frame from inside the
@@ -179,6 +249,7 @@ void IndicatorFrameReader::Fail(const TPortBlock& block, qsizetype start, qsizet
     lostByte_ = lostByte;  // counted already, before its end came (its tail outgrew the learned length)
     return;
   }
+  ++failedFrames_;
   if (failures_ > 0 && !quietSinceFailure_ && lostByte_ && begins - counted_ <= 2 * frame - 1) return;
   ++failures_;
   counted_ = begins;
@@ -186,34 +257,79 @@ void IndicatorFrameReader::Fail(const TPortBlock& block, qsizetype start, qsizet
   quietSinceFailure_ = false;
 }
 
-IndicatorFrameReader::Verdict IndicatorFrameReader::Relearn(const TPortBlock& block, qsizetype start, qsizetype end,
-                                                            bool sure) {
-  if (!sure) return Fail(block, start, end), Verdict::Failed;
+IndicatorFrameReader::Verdict IndicatorFrameReader::Teach(const TPortBlock& block, qsizetype start, qsizetype end,
+                                                          bool sure) {
   const Shape shape = ShapeOf(pending_.constData() + start, end - start, block);
+  const bool known = learnedShape_.tail >= 0;
+  // At the opening every shape may be learned; after a silence another one, but where check
+  // characters have matched only one whose check characters match; without a silence only
+  // that, on a port whose check characters never matched. Anything else is damage.
+  const bool may = !known || (mayTeach_ ? !checkedPort_ || shape.checked : !checkedPort_ && shape.checked);
+  // Only the check characters differ from the learned shape: they do not match.
+  const Damage damage = learnedShape_.checked && !shape.checked && shape.tail == learnedShape_.tail &&
+                                shape.fixed == learnedShape_.fixed
+                            ? Damage::CheckMismatch
+                            : Damage::OtherShape;
+  if (!sure) {
+    // Where the boundary is not sure the frame teaches nothing and breaks the run.
+    if (known) return Fail(block, start, end, damage), Verdict::Failed;
+    otherShape_ = Shape();
+    otherInRow_ = 0;
+    ambiguous_ = true;
+    return Verdict::Learning;
+  }
+  if (!may) return Fail(block, start, end, damage), Verdict::Failed;
   const int inRow = shape == otherShape_ ? otherInRow_ + 1 : 1;
-  // One byte shorter is also what a byte lost at the same place of frame after frame looks
-  // like (a receiver that overruns at a fixed point), and a byte lost among the weight bytes
-  // pulls a tail byte into the weight; one byte longer is a stray byte after each (a tail of
-  // one byte more would also let a start byte doubled before a frame alone between quiets
-  // read as a frame); the learned length is what a byte changed, or one lost and another
-  // added, leaves; a tail without the check characters or the fixed end the line has shown
-  // is damaged. Such frames fail until many in a row say the frame has changed; the clean
-  // frames after a few of them are read at once. Otherwise the first may be one damaged
-  // frame (a failure), the second with the same tail is learning and the third teaches it.
-  const bool keepsShown =
-      (!learnedShape_.checked || shape.checked) && shape.fixed.endsWith(FixedEnd(learnedShape_.fixed));
-  const bool damageShape = std::abs(shape.tail - learnedShape_.tail) <= 1 || !keepsShown;
-  const int needed = damageShape ? kRelearnDamageShape : kRelearn;
-  if (inRow == 1 || (damageShape && inRow < needed)) Fail(block, start, end);
-  otherShape_ = shape;
-  otherInRow_ = inRow;
-  if (inRow < needed) return inRow == 1 || damageShape ? Verdict::Failed : Verdict::Learning;
+  // A shape whose check characters match, on a port where none ever did, is taught without a
+  // silence by as many frames as at the opening.
+  const int needed = known ? (mayTeach_ ? kRelearn : kLearn)
+                           : shape.checkAt >= 0 && !shape.checked ? kLearnUnchecked : kLearn;
+  if (inRow < needed) {
+    // At the opening nothing is known to fail; after that a frame of another shape is a
+    // failure until its run has taught it.
+    if (known) Fail(block, start, end, damage);
+    otherShape_ = shape;
+    otherInRow_ = inRow;
+    return known ? Verdict::Failed : Verdict::Learning;
+  }
   learnedShape_ = shape;
+  checkedPort_ = checkedPort_ || shape.checked;
+  if (!known_.contains(shape)) {
+    if (known_.size() == kKnownShapes) known_.removeFirst();
+    known_.append(shape);
+  }
   return Verdict::Reading;
 }
 
+IndicatorFrameReader::Others IndicatorFrameReader::NoMarkerNear(qsizetype start, const TPortBlock& block,
+                                                                 bool atQuiet) const {
+  const char* bytes = pending_.constData();
+  const qsizetype size = pending_.size();
+  const qsizetype head = HeadLength(block);
+  if (MarkerInHead(bytes + start, block)) return Others::Fit;
+  const qsizetype next = start + head + learnedShape_.tail;
+  if (next >= size) return Others::None;  // it ends at the quiet
+  const qsizetype there = std::min(size, next + head) - next - 1;
+  if (there > 0 && std::memchr(bytes + next + 1, block.StartTag, size_t(there))) return Others::Fit;
+  // The frame after it whole: the marker after it in its place, or the quiet.
+  const qsizetype after = next + head + learnedShape_.tail;
+  if (after < size) return bytes[after] == char(block.StartTag) ? Others::None : Others::Fit;
+  if (!atQuiet) return Others::Wait;
+  return after == size ? Others::None : Others::Fit;
+}
+
+bool IndicatorFrameReader::EndsBefore(qsizetype start, const TPortBlock& block) const {
+  const qsizetype want = HeadLength(block) - 1;
+  QByteArray before = pending_.left(start).right(want);
+  if (before.size() < want) before.prepend(prior_.right(want - before.size()));
+  if (before.isEmpty()) return true;
+  const QByteArray end = FixedEnd(learnedShape_.fixed);
+  if (!end.isEmpty()) return before.endsWith(end.right(std::min(end.size(), before.size())));
+  return !before.contains(char(block.StartTag));
+}
+
 IndicatorFrameReader::Others IndicatorFrameReader::OtherBoundary(qsizetype start, const TPortBlock& block,
-                                                                 int decimals, bool atQuiet, bool nextToo) const {
+                                                                 bool atQuiet, bool nextToo) const {
   const char marker = char(block.StartTag);
   const qsizetype head = HeadLength(block);
   const qsizetype length = head + learnedShape_.tail;
@@ -228,7 +344,7 @@ IndicatorFrameReader::Others IndicatorFrameReader::OtherBoundary(qsizetype start
     if (at + head < tailEnd && std::memchr(bytes + at + head, marker, size_t(tailEnd - at - head)))
       return Others::None;
     if (at + length < size && bytes[at + length] != marker) return Others::None;
-    if (at + head <= size && !FrameWeight(bytes + at, block, decimals)) return Others::None;
+    if (at + head <= size && !FrameHasNumber(bytes + at, block)) return Others::None;
     if (at + length <= size && !Carries(bytes + at, length, block)) return Others::None;
     return at + length >= size ? Others::Wait : Others::Fit;
   };
@@ -267,59 +383,63 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   const qsizetype head = HeadLength(block);
   const qsizetype size = end - start;
   // Cut short by the next marker or a quiet, or longer than any tail.
-  if (size < head || size - head > kMaxTail) return Fail(block, start, end), Verdict::Failed;
-  const std::optional<QString> text = FrameWeight(pending_.constData() + start, block, decimals);
-  if (!text) return Fail(block, start, end), Verdict::Failed;
-  // A frame teaches a length only where its boundary is sure: where the marker may be data,
-  // with no marker among its skipped and weight bytes, or alone between quiets with none
-  // there that begins a frame of its own (02 02 21 51 11 0D alone: a start byte doubled
-  // before 1151.21 and CR, or 5121.02 with two tail bytes?). A frame read from the wrong
-  // boundary holds the true marker there, or ends at it with a shorter tail, and the frame
-  // after it is on the true boundary: two such frames with one tail never come in a row.
-  const char* marker = MarkerInHead(pending_.constData() + start, block);
-  bool sure = !MarkerMayBeData(block) || !marker;
-  if (!sure && alone) {
-    sure = true;
-    for (const char* m = marker; m && m < pending_.constData() + start + head; ++m)
-      if (*m == char(block.StartTag) && pending_.constData() + end - m >= head && FrameWeight(m, block, decimals))
-        sure = false;
-  }
+  if (size < head || size - head > kMaxTail) return Fail(block, start, end, Damage::CutShort), Verdict::Failed;
   const char* frame = pending_.constData() + start;
-  if (learnedShape_.tail < 0) {
-    // Learning: a frame proves its tail only with the one before it.
-    if (!sure) {
-      previous_ = Shape();
-      ambiguous_ = true;
-      return Verdict::Learning;
+  const bool sameAsLast = SameAsLastReading(frame, block, decimals);
+  if (!sameAsLast && !FrameHasNumber(frame, block)) return Fail(block, start, end, Damage::NoNumber), Verdict::Failed;
+  if (learnedShape_.tail < 0 || (!Carries(frame, size, block) && !KnownShape(frame, size, block))) {
+    // A frame teaches a shape only where its boundary is sure: where the marker may be data,
+    // with no marker among its skipped and weight bytes, or, while nothing is known yet,
+    // alone between quiets with none there that begins a frame of its own (02 02 21 51 11 0D
+    // alone: a start byte doubled before 1151.21 and CR, or 5121.02 with two tail bytes?).
+    // A frame read from the wrong boundary holds the true marker there, or ends at it with a
+    // shorter tail, and the frame after it is on the true boundary: two such frames with one
+    // tail never come in a row. Once a shape is known, a frame teaches another only without
+    // a marker there, alone between quiets or not: a start byte doubled before the frame looks
+    // the same as a stray byte after a frame of digits that begin with the marker
+    // (02 02 21 43 00).
+    const char* marker = MarkerInHead(frame, block);
+    bool sure = !MarkerMayBeData(block) || !marker;
+    if (!sure && alone && learnedShape_.tail < 0) {
+      sure = true;
+      for (const char* m = marker; m && m < frame + head; ++m)
+        if (*m == char(block.StartTag) && pending_.constData() + end - m >= head && FrameHasNumber(m, block))
+          sure = false;
     }
-    const Shape shape = ShapeOf(frame, size, block);
-    if (shape != previous_) {
-      previous_ = shape;
-      return Verdict::Learning;
-    }
-    learnedShape_ = shape;
-  } else if (!Carries(frame, size, block)) {
-    // A frame teaches anew only where no marker stands among its skipped and weight bytes,
-    // alone between quiets or not: a start byte doubled before the frame looks the same as
-    // a stray byte after a frame of digits that begin with the marker (02 02 21 43 00).
-    const Verdict verdict =
-        Relearn(block, start, end, !MarkerMayBeData(block) || !MarkerInHead(frame, block));
+    const Verdict verdict = Teach(block, start, end, sure);
     if (verdict != Verdict::Reading) return verdict;
   }
   // Where the marker may be data, a frame alone between quiets is on its boundary; any
-  // other is a reading only when no other boundary fits.
+  // other is a reading only when no other boundary fits and, where only the marker marks the
+  // boundary, no marker stands among its digits or those of the frame after it.
   if (!alone && MarkerMayBeData(block)) {
-    switch (OtherBoundary(start, block, decimals, atQuiet, true)) {
+    Others others = OtherBoundary(start, block, atQuiet, true);
+    if (others == Others::None && FixedEnd(learnedShape_.fixed).isEmpty()) others = NoMarkerNear(start, block, atQuiet);
+    if (others == Others::None && !EndsBefore(start, block)) others = Others::Fit;
+    switch (others) {
       case Others::Wait: return Verdict::Wait;
-      case Others::Fit: return Fail(block, start, end, true), Verdict::Failed;
+      case Others::Fit: return Fail(block, start, end, Damage::Ambiguous), Verdict::Failed;
       case Others::None: break;
     }
   }
   failures_ = 0;
   otherShape_ = Shape();
   otherInRow_ = 0;
-  out << *text;
+  mayTeach_ = false;
+  if (!sameAsLast) {
+    lastText_ = *FrameWeight(frame, block, decimals);
+    lastWeightBytes_ = QByteArray(frame + 1 + block.SpaceNumber, block.ValidNumber);
+    lastDecimals_ = decimals;
+    lastFormat_ = block.StoreFormat << 1 | int(block.Serial);
+  }
+  out << lastText_;
   return Verdict::Reading;
+}
+
+bool IndicatorFrameReader::SameAsLastReading(const char* frame, const TPortBlock& block, int decimals) const {
+  return lastDecimals_ == decimals && lastFormat_ == (block.StoreFormat << 1 | int(block.Serial)) &&
+         lastWeightBytes_.size() == block.ValidNumber &&
+         std::memcmp(lastWeightBytes_.constData(), frame + 1 + block.SpaceNumber, size_t(block.ValidNumber)) == 0;
 }
 
 void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool atQuiet, QStringList& out) {
@@ -340,10 +460,10 @@ void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool a
         // it is kept to its end: it may teach a new length.
         const qsizetype tail = pending_.size() - start - head;
         if (tail > kMaxTail) {
-          Fail(block, start, pending_.size());
+          Fail(block, start, pending_.size(), Damage::CutShort);
           start = pending_.size();
-        } else if (learnedShape_.tail >= 0 && tail > learnedShape_.tail && tail > otherShape_.tail) {
-          Fail(block, start, pending_.size());
+        } else if (learnedShape_.tail >= 0 && tail > LongestKnownTail() && tail > otherShape_.tail) {
+          Fail(block, start, pending_.size(), Damage::OtherShape);
         }
         break;
       }
@@ -356,7 +476,10 @@ void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool a
     start = end;
     searched_ = start;
   }
-  if (start > 0) afterQuiet_ = false;
+  if (start > 0) {
+    afterQuiet_ = false;
+    prior_ = (prior_ + pending_.left(start)).right(HeadLength(block));
+  }
   pending_.remove(0, start);
   offset_ += start;
   searched_ = std::max<qsizetype>(0, searched_ - start);
@@ -372,11 +495,9 @@ QStringList IndicatorFrameReader::Add(const char* data, qsizetype size, const TP
   };
   if (size <= 0 || (pauseMs > 0 && pauseMs >= quietTime())) {
     if (!pending_.isEmpty()) Process(block, decimals, true, out);
-    pending_.clear();
-    searched_ = 0;
-    afterQuiet_ = false;
-    quietSeen_ = true;
-    quietSinceFailure_ = true;
+    Quiet();
+    // A pause as long as a silence is one: the next frames may teach another shape.
+    if (pauseMs >= kIndicatorSilenceMs) Silence();
   }
   if (size <= 0) return out;
 
@@ -387,8 +508,12 @@ QStringList IndicatorFrameReader::Add(const char* data, qsizetype size, const TP
     // Bytes before a marker belong to no frame.
     const void* first = std::memchr(data, block.StartTag, size_t(size));
     afterQuiet_ = quietBefore && first == data;
-    if (!first) return out;
+    if (!first) {
+      prior_ = (prior_ + QByteArray(data, size)).right(HeadLength(block));
+      return out;
+    }
     const qsizetype skipped = static_cast<const char*>(first) - data;
+    prior_ = (prior_ + QByteArray(data, skipped)).right(HeadLength(block));
     offset_ = at + skipped;
     size -= skipped;
     data = static_cast<const char*>(first);

@@ -4,6 +4,7 @@
 // live weight's absence. Each indicator's state is an IndicatorChannel; the ports
 // (StationPorts.h) read them and the screen's WeightDisplays shows them.
 #include <QByteArray>
+#include <QList>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -27,16 +28,31 @@ constexpr int kGarbledMs = 300;
 // in any split. A frame is the start marker (StartTag), SpaceNumber skipped bytes,
 // ValidNumber weight bytes and a tail: the bytes after the weight bytes up to the next
 // marker, or up to a quiet on the line. A frame counts only with everything the indicator's
-// other frames have shown it carries; when unsure, no reading. The reader learns from the
-// stream, from two frames in a row with the same tail (until then no frame is a reading):
+// frames have shown it carries (its Shape); when unsure, no reading:
 // - the tail's length: a byte lost or added on the line changes it;
 // - the tail's fixed bytes (ETX, CR, LF) at their places;
 // - in ASCII frames whose tail ends in fixed bytes, whether the two characters before them
 //   are check characters: the exclusive-or of the frame's bytes between the marker and them,
-//   as two hexadecimal digits. Where they match they are required from then on, so a frame
-//   with a changed byte is damaged; a line whose check characters do not match is read
-//   without them (ReadsWithoutCheck).
+//   as two hexadecimal digits. Once they have matched they are required on this port until
+//   it is opened again (Clear): a frame with a changed byte is damaged, however many come.
+//   A port whose check characters have never matched reads without them (ReadsWithoutCheck).
 // A frame that fails any of these is no reading. Bytes before a marker are dropped.
+//
+// The shape is learned from frames in a row that agree: at the opening two (kLearn), or
+// kLearnUnchecked where the tail has room for check characters that do not match (such a
+// line is more likely a checked one whose frames are damaged). Damage never teaches: what
+// has been learned changes only after a silence, the line quiet for kIndicatorSilenceMs (an
+// indicator replaced or set to another frame goes quiet first; Silence, or a pause that
+// long). After a silence, frames of the known shape read at once; another shape is taught
+// only by kRelearn frames in a row that agree, each with a sure boundary, and on a port
+// whose check characters have matched only by frames whose check characters match; the
+// first reading after the silence ends the chance. A shape taught stays known: frames of any
+// shape the port has shown since its opening read (where check characters have matched, of
+// one with them), so an indicator's frames read again at once when damage that looked like
+// a new shape after a silence ends. Without a silence, a frame of another shape is
+// damaged, with one exception, a shape that carries more: a port whose check
+// characters never matched takes a shape whose check characters match from kLearn frames in
+// a row, as at the opening (the first frames of the line had noise after them).
 //
 // A marker inside the skipped and weight bytes: of an ASCII frame (unless the marker is a
 // character a weight is written with) it cuts the frame short and begins the next one; in
@@ -44,48 +60,44 @@ constexpr int kGarbledMs = 300;
 // A frame that fails (cut short, too short before a quiet, no number, a tail of another
 // shape) is no reading; the next frame begins at the marker that ended it.
 //
-// What is learned is not for good: frames that fail only by their tail, all with one other
-// tail, kRelearn in a row and each with a sure boundary (where the marker may be data, no
-// marker among its skipped and weight bytes, even alone between quiets: a start byte doubled,
-// 02 02 21 43 00, must not teach a tail of one byte that reads 4321.02), teach the new tail
-// (the last of them is a reading): a tail learned from damaged input (noise
-// after every frame) gives way to the clean frames after it, and an indicator set to
-// another frame is followed. The first of them is a failure, the second is not counted (it
-// is learning). A tail that looks like damage needs kRelearnDamageShape in a row, and those
-// frames all fail: one byte shorter or longer than the learned one (a byte lost at the same
-// place of each frame, a stray byte after each), of the learned length (a byte changed, or
-// one lost and another added), or
-// one without what the line has shown it carries (its check characters, the fixed bytes
-// that end its tail): the clean frames after a few frames each followed by an extra byte
-// are read at once.
-//
 // Failures are counted in frames, but a lost byte counts once: it leaves its frame a byte
 // short (or two frames as one less a byte), and the reader may then read a frame from inside
-// the next one while it finds its way back; failed frames that begin within two frames'
-// length less one byte of the start of such a failure, with no quiet between, count with it.
+// the next one while it finds its way back; failed frames that begin within two frames' length
+// less one byte of the start of such a failure, with no quiet between, count with it.
 //
 // A quiet on the line (a pause of at least the quiet time) ends the frame held: a frame
 // never spans a quiet. Where the marker's value may be data (packed BCD), a whole frame can
 // still stand on the wrong boundary (12.02 = 02 02 12 00 read from its second byte is
-// 02 12 00 02 = 200.12), so such a frame is a reading only when its boundary is known:
+// 02 12 00 02 = 200.12), so such a frame is a reading only when its boundary is sure:
 // either it stands alone between two quiets (its marker the first byte after one, its last
 // byte the last before the next: an indicator's frame arrives in one piece at the line
 // rate), or no other boundary fits the bytes, that is no marker among its skipped and
 // weight bytes begins a frame of the same length whose weight is a number and whose next
-// marker follows in its place. That is judged on the bytes alone, as if there were no
-// quiets (a buffered line may seem to pause inside a frame), so it may wait for the next
-// frame's bytes; at a quiet, a boundary the bytes cannot rule out counts as fitting. A frame
-// with more than one boundary is no reading and fails as ambiguous.
+// marker follows in its place, and the frame after it is whole, and the bytes before it end
+// as a frame ends (in the fixed end of the tail, such as CR: 02 02 16 16 13 0D, a digit
+// doubled in 1316.02, holds 02 16 16 13 0D = 1316.16 after its first byte). Where the tail has
+// no fixed byte, only the marker marks the boundary: a frame back to back is read only when
+// neither its digits nor those of the frames before and after it hold the marker's value (a
+// stray byte before a digit 02 makes 02 95 34 34 | 02 95 34 02 of 02 95 34 02: every
+// boundary fits), and the frame after it has ended. That is judged on the bytes alone, as if
+// there were no quiets (a buffered line may seem to pause inside a frame), so it may wait for
+// the next frame's bytes; at a quiet, a boundary the bytes cannot rule out counts as fitting. A frame with more than one boundary is no reading
+// and fails as ambiguous.
 class IndicatorFrameReader {
  public:
   // The shortest pause on the line that ends a frame, when the caller gives no quiet time.
   static constexpr int kMinPauseMs = 20;
   // The longest tail.
   static constexpr int kMaxTail = 256;
-  // Whole frames in a row, all with one tail other than the learned one, that teach it
-  // anew; where that tail looks like damage (see above), more.
-  static constexpr int kRelearn = 3;
-  static constexpr int kRelearnDamageShape = 8;
+  // Frames in a row that agree and teach a shape: at the opening; at the opening where the
+  // tail has room for check characters that do not match; after a silence (or, on a port
+  // whose check characters never matched, a shape whose check characters match).
+  static constexpr int kLearn = 2;
+  static constexpr int kLearnUnchecked = 4;
+  static constexpr int kRelearn = 4;
+
+  // Why the last frame that failed is no reading.
+  enum class Damage { None, CutShort, NoNumber, OtherShape, CheckMismatch, Ambiguous };
 
   // True where the marker's value may stand among a frame's skipped or weight bytes (packed
   // BCD, or a marker that is a character a weight is written with): such frames need the
@@ -99,8 +111,11 @@ class IndicatorFrameReader {
   // before the bytes are added. No bytes at all says the line has gone quiet.
   QStringList Add(const char* data, qsizetype size, const TPortBlock& block, int decimals, int pauseMs = 0,
                   int quietMs = -1);
-  // Forgets the bytes held and the learned length: the next frames are learned anew.
+  // Forgets everything, as at the port's opening: the next frames are learned anew.
   void Clear();
+  // The line has been quiet for kIndicatorSilenceMs (a pause that long before bytes says the
+  // same): the bytes held are dropped, and the next frames may teach another shape.
+  void Silence();
   // Bytes held for a frame not yet ended.
   qsizetype Pending() const { return pending_.size(); }
   // The tail length learned, -1 while it is not.
@@ -110,14 +125,23 @@ class IndicatorFrameReader {
   bool ReadsWithoutCheck() const {
     return learnedShape_.tail >= 0 && learnedShape_.checkAt >= 0 && !learnedShape_.checked;
   }
-  // Frames that failed since the last reading (a lost byte counts once, see above).
+  // Damaged frames since the last reading (a lost byte counts once, see above; frames that
+  // cannot be told apart are not damaged and not counted).
   int FailuresInRow() const { return failures_; }
+  // Frames that failed since the opening, of any kind.
+  qint64 FailedFrames() const { return failedFrames_; }
+  // Why the last one failed.
+  Damage LastDamage() const { return damage_; }
+  // Check characters have matched on this port since its opening: they are required.
+  bool Checked() const { return checkedPort_; }
   // The last frame that failed, or that could not teach the length, stood where more than
   // one boundary may fit the bytes.
   bool LastFailureAmbiguous() const { return ambiguous_; }
 
  private:
   enum class Verdict { Reading, Learning, Failed, Wait };
+  // A quiet: the bytes held belong to no frame after it.
+  void Quiet();
   // What a frame's tail shows: its length, its fixed bytes and its check characters.
   struct Shape {
     int tail = -1;
@@ -133,6 +157,11 @@ class IndicatorFrameReader {
   // The frame of `size` bytes at `frame` carries all the learned shape requires: its tail's
   // length, its fixed bytes, and its check characters where the line carries them.
   bool Carries(const char* frame, qsizetype size, const TPortBlock& block) const;
+  static bool Carries(const Shape& shape, const char* frame, qsizetype size, const TPortBlock& block);
+  // The frame has a shape the port has shown since its opening (on a port whose check
+  // characters have matched, one with them) other than the learned one: that one becomes it.
+  bool KnownShape(const char* frame, qsizetype size, const TPortBlock& block);
+  int LongestKnownTail() const;
   // Judges the frames held, in order, while their ends (and where needed the bytes that
   // decide their boundary) are there; `atQuiet`: no more bytes come before a quiet.
   void Process(const TPortBlock& block, int decimals, bool atQuiet, QStringList& out);
@@ -142,24 +171,46 @@ class IndicatorFrameReader {
   // from a marker among its skipped and weight bytes (Fit), or, with `nextToo`, the frame
   // after it is not whole; Wait while the bytes cannot tell yet.
   enum class Others { None, Fit, Wait };
-  Others OtherBoundary(qsizetype start, const TPortBlock& block, int decimals, bool atQuiet, bool nextToo) const;
+  Others OtherBoundary(qsizetype start, const TPortBlock& block, bool atQuiet, bool nextToo) const;
   // The frame from `start` to `end` of pending_ failed.
-  void Fail(const TPortBlock& block, qsizetype start, qsizetype end, bool ambiguous = false);
-  // A whole frame with a tail of another length than the one learned: it fails, teaches
-  // the length (Learning) or has taught it (Reading: it is judged as any frame of that length).
-  Verdict Relearn(const TPortBlock& block, qsizetype start, qsizetype end, bool sure);
+  void Fail(const TPortBlock& block, qsizetype start, qsizetype end, Damage damage);
+  // A whole frame of another shape than the one learned, or while none is: it fails, is
+  // learning, or has taught its shape (Reading: it is judged as any frame of that shape).
+  Verdict Teach(const TPortBlock& block, qsizetype start, qsizetype end, bool sure);
+  // Where the tail has no fixed byte: the frame at `start` and the frame after it hold no
+  // marker among their skipped and weight bytes, and the frame after it is whole (Wait while
+  // its bytes are not there).
+  Others NoMarkerNear(qsizetype start, const TPortBlock& block, bool atQuiet) const;
+  // The bytes before the frame at `start` (since the last quiet) end as a frame ends: in the
+  // fixed end of the learned tail where it has one, else without the marker's value among
+  // them; none at all after a quiet.
+  bool EndsBefore(qsizetype start, const TPortBlock& block) const;
+
+  // The weight bytes of the last reading and its text: a steady weight comes frame after
+  // frame, and is parsed and formatted once (with the format and decimals it was read with).
+  bool SameAsLastReading(const char* frame, const TPortBlock& block, int decimals) const;
+  QByteArray lastWeightBytes_;
+  QString lastText_;
+  int lastDecimals_ = -1;
+  int lastFormat_ = -1;
 
   QByteArray pending_;      // from the marker of the frame being gathered, when any
+  QByteArray prior_;        // the last bytes before pending_ since the last quiet (a frame's head at most)
   qint64 offset_ = 0;       // the place of pending_'s first byte in the stream
   qint64 received_ = 0;     // the bytes of the stream so far
   qsizetype searched_ = 0;  // bytes of pending_ already searched for the marker that ends it
   bool quietSeen_ = false;  // a quiet came and no bytes since
   bool afterQuiet_ = false;  // pending_'s first byte, a marker, was the first after a quiet
   Shape learnedShape_;      // the tail of a whole frame as learned (its length -1: none yet)
-  Shape previous_;          // while learning: the tail of the frame before
-  Shape otherShape_;        // another tail than the learned one, of the frames just failed
-  int otherInRow_ = 0;      // frames in a row with that tail and a sure boundary
+  static constexpr int kKnownShapes = 4;
+  QList<Shape> known_;      // the shapes taught since the opening, the latest last
+  Shape otherShape_;        // another shape than the learned one, of the frames just before
+  int otherInRow_ = 0;      // frames in a row with that shape and a sure boundary
+  bool checkedPort_ = false;  // check characters have matched since the opening
+  bool mayTeach_ = true;    // since the opening or a silence, no reading yet
   int failures_ = 0;
+  qint64 failedFrames_ = 0;
+  Damage damage_ = Damage::None;
   qint64 counted_ = 0;      // where the failed frame last counted began, in the stream
   bool lostByte_ = false;   // it had the length a lost byte leaves
   bool quietSinceFailure_ = false;
@@ -184,6 +235,10 @@ struct LiveWeightState {
   QDateTime bytes = ZeroDateTime();
   // The first bytes since the last reading (or the opening); null while none came.
   QDateTime unread;
+  // While a spell of damaged frames lasts: when it was last told (its beginning or its last
+  // line a minute later) and the reader's failed frames then.
+  QDateTime damageTold;
+  qint64 damageFrames = 0;
 };
 // A failure of the live weight that may come again and again (frames that keep failing, a
 // silence): a flickering line must not fill the error log. A spell is written when none was

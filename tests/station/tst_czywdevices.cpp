@@ -360,8 +360,9 @@ class TestCzywDevices : public QObject {
     const QString logBefore = ErrorLog();
     for (int round = 0; round < 2; ++round) {
       Indicator(1).ClearReader();
-      for (const char* weight : {"+001560", "+001570", "+001580"}) Feed1(Frame(weight) + "00\x03");
-      QCOMPARE(Display(1)->text(), QStringLiteral("15.80"));
+      // Several frames in a row teach such a line.
+      for (const char* weight : {"+001560", "+001570", "+001580", "+001590"}) Feed1(Frame(weight) + "00\x03");
+      QCOMPARE(Display(1)->text(), QStringLiteral("15.90"));
     }
     QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表的数据帧不带校验字符")), 1);
   }
@@ -570,38 +571,44 @@ class TestCzywDevices : public QObject {
     QCOMPARE(Logged(logBefore, back), 2);
   }
 
-  // A frame length learned while noise followed every frame (43.29 and then 2b 30 31) gives
-  // way to the clean frames after it: the screen shows the clean weight by the time the
-  // fourth clean frame has begun (the third has ended), never "---" on the way, and nothing
-  // goes to the error log; with a pause after each frame, back to back, packed BCD with a
-  // quiet after each or now and then.
+  // A shape learned while noise followed every frame from the opening (43.29 and then
+  // 2b 30 31). Clean frames whose check characters match carry more than it: the screen shows
+  // the clean weight from the second on, never "---", nothing in the error log. Clean frames
+  // that carry no more are damage until a silence: "---", never another weight, one line in
+  // the error log naming the damage; after the silence they teach their shape. With a pause
+  // after each frame, back to back, packed BCD with a quiet after each or now and then.
   void noiseLearnedThenClean_data() {
-    QTest::addColumn<bool>("bcd");
+    QTest::addColumn<QString>("format");  // "stx" (check characters and ETX), "ascii" (no tail) or "bcd"
     QTest::addColumn<QString>("quiets");
-    QTest::newRow("ASCII, a pause after each") << false << "q";
-    QTest::newRow("ASCII back to back") << false << "-";
-    QTest::newRow("BCD, a quiet after each") << true << "q";
-    QTest::newRow("BCD, a quiet now and then") << true << "q--qq--q--";
+    QTest::newRow("STX, a pause after each") << "stx" << "q";
+    QTest::newRow("STX back to back") << "stx" << "-";
+    QTest::newRow("ASCII, a pause after each") << "ascii" << "q";
+    QTest::newRow("ASCII back to back") << "ascii" << "-";
+    QTest::newRow("BCD, a quiet after each") << "bcd" << "q";
+    QTest::newRow("BCD, a quiet now and then") << "bcd" << "q--qq--q--";
   }
   void noiseLearnedThenClean() {
-    QFETCH(bool, bcd);
+    QFETCH(QString, format);
     QFETCH(QString, quiets);
     EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
+    const bool bcd = format == "bcd";
     if (bcd) {
       TPortBlock& b = PortSettings.Block(1);
       b.StoreFormat = 1;
       b.ValidNumber = 3;
     }
-    const QByteArray noise = QByteArray::fromHex("2b3031");
-    const QByteArray noisy = (bcd ? QByteArray::fromHex("02294300") : Frame("+004329")) + noise;
-    const QByteArray clean = bcd ? QByteArray::fromHex("02334300") : Frame("+004333");
-    // The reader learns anew (as after a silence or the screen's opening) while the noise comes.
+    auto frame = [&](int hundredths) {
+      if (format == "stx") return damaged_frames::StxFrame(hundredths);
+      return bcd ? damaged_frames::BcdFrame(hundredths) : WeightFrame(hundredths / 100.0);
+    };
+    const QByteArray noisy = frame(4329) + QByteArray::fromHex("2b3031"), clean = frame(4333);
+    // The reader starts afresh (as at the port's opening) while the noise comes.
     Indicator(1).ClearReader();
     const QString logBefore = ErrorLog();
     int sent = 0;
-    auto send = [&](const QByteArray& frame) {
+    auto send = [&](const QByteArray& bytes) {
       TestClock::Advance(13);
-      form->Ports().Receive(1, frame);
+      form->Ports().Receive(1, bytes);
       if (quiets[sent++ % quiets.size()] == QLatin1Char('q')) form->Ports().Receive(1, QByteArray());
       return ui()->Edit14->text();
     };
@@ -610,10 +617,86 @@ class TestCzywDevices : public QObject {
     QCOMPARE(shown.last(), QStringLiteral("43.29"));
     shown.clear();
     for (int i = 0; i < 10; ++i) shown << send(clean);
-    QVERIFY2(!shown.contains(kNoReadingText), qPrintable(shown.join('|')));
-    QVERIFY2(shown.indexOf(QStringLiteral("43.33")) <= 3, qPrintable(shown.join('|')));
+    if (format == "stx") {
+      QVERIFY2(!shown.contains(kNoReadingText), qPrintable(shown.join('|')));
+      QVERIFY2(shown.indexOf(QStringLiteral("43.33")) <= 2, qPrintable(shown.join('|')));
+      QCOMPARE(shown.last(), QStringLiteral("43.33"));
+      QCOMPARE(ErrorLog().mid(logBefore.size()), QString());
+      return;
+    }
+    QVERIFY2(!shown.contains(QStringLiteral("43.33")), qPrintable(shown.join('|')));
+    QCOMPARE(shown.last(), kNoReadingText);
+    QCOMPARE(Logged(logBefore, QStringLiteral("1号仪表连续收到不完整或有误的数据帧（帧的长度或结尾与之前不同）")), 1);
+    // The line quiet for the silence time: the clean frames after it teach their shape.
+    TestClock::Advance(kIndicatorSilenceMs);
+    QVERIFY(Indicator(1).FallsSilent(Now()));
+    shown.clear();
+    for (int i = 0; i < 8; ++i) shown << send(clean);
+    QVERIFY2(shown.indexOf(QStringLiteral("43.33")) <= IndicatorFrameReader::kRelearn, qPrintable(shown.join('|')));
     QCOMPARE(shown.last(), QStringLiteral("43.33"));
-    QCOMPARE(ErrorLog().mid(logBefore.size()), QString());
+  }
+
+  // Damage that lasts, a frame every 100 ms for two and a half minutes: no weight that was
+  // never sent, "---", one line in the error log when it begins naming the damage and one a
+  // minute after with the frames it cost; the weight back within three clean frames after it.
+  void lastingDamageLogged_data() {
+    QTest::addColumn<bool>("bcd");
+    QTest::addColumn<QByteArray>("clean");     // a clean frame, a quiet after it
+    QTest::addColumn<QByteArray>("damaged");   // a damaged frame, back to back
+    QTest::addColumn<QString>("why");          // the damage as the log names it
+    const QByteArray stx = damaged_frames::StxFrame(120779);
+    QByteArray changed = stx;
+    changed[5] = '8';  // 12077.9 → 12087.79 under the old check characters
+    QTest::newRow("STX, a digit changed") << false << stx << changed << QStringLiteral("校验字符不符");
+    const QByteArray moved = stx.left(2) + stx.mid(3) + 'A';
+    QTest::newRow("STX, third byte lost and 41h after ETX") << false << stx << moved << QStringLiteral("帧的长度或结尾与之前不同");
+    const QByteArray bcd = damaged_frames::BcdFrame(695589) + '\r';
+    QByteArray stray = bcd;
+    stray.insert(2, '\x55');
+    QTest::newRow("BCD with CR, 55h put in") << true << bcd << stray << QStringLiteral("帧的长度或结尾与之前不同");
+    // 234.95 holds the marker among its digits: back to back no frame can be told apart,
+    // and the log says the indicator needs pauses between its frames.
+    const QByteArray b23495 = damaged_frames::BcdFrame(23495);
+    QTest::newRow("BCD 234.95 back to back") << true << b23495 << b23495.repeated(4)
+                                             << QStringLiteral("帧的边界无法确定，仪表需在帧间停顿");
+  }
+  void lastingDamageLogged() {
+    QFETCH(bool, bcd);
+    QFETCH(QByteArray, clean);
+    QFETCH(QByteArray, damaged);
+    QFETCH(QString, why);
+    EditSettings([](StationSettings& s) { s.weighMode = StationSettings::WeighMode::Normal; });
+    if (bcd) {
+      TPortBlock& b = PortSettings.Block(1);
+      b.StoreFormat = 1;
+      b.ValidNumber = 3;
+    }
+    // As at the port's opening: the reader learns the line from the clean frames.
+    Indicator(1).Opened(Now());
+    auto frame = [&](const QByteArray& bytes, bool quiet) {
+      TestClock::Advance(100);
+      form->Ports().Receive(1, bytes);
+      if (quiet) form->Ports().Receive(1, QByteArray());
+      form->Ports().WatchIndicators();
+      return ui()->Edit14->text();
+    };
+    for (int i = 0; i < 3; ++i) frame(clean, true);
+    const QString weight = ui()->Edit14->text();
+    QVERIFY(weight != kNoReadingText && weight != QStringLiteral("0"));
+    const QString logBefore = ErrorLog();
+    QStringList shown;
+    for (int i = 0; i < 1500; ++i) shown << frame(damaged, false);
+    shown.removeAll(weight);
+    shown.removeAll(kNoReadingText);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
+    QCOMPARE(ui()->Edit14->text(), kNoReadingText);
+    QCOMPARE(Logged(logBefore, QStringLiteral("Comm1ReceiveData")), 1);
+    QCOMPARE(Logged(logBefore, why), 3);
+    QCOMPARE(Logged(logBefore, QStringLiteral("仍未恢复，一分钟内又有")), 2);
+    // Clean frames again: the weight within three.
+    shown.clear();
+    for (int i = 0; i < 3; ++i) shown << frame(clean, true);
+    QCOMPARE(shown.last(), weight);
   }
 
   // Several frames in one read: each is a reading of the run, and the display is laid out

@@ -83,6 +83,17 @@ QByteArray StxFrame(const QByteArray& signAndDigits, char pointPosition = '2') {
   return '\x02' + body + hex[x >> 4] + hex[x & 15] + '\x03';
 }
 
+// The same frame ended by CR LF instead of ETX.
+QByteArray CrLfFrame(const QByteArray& signAndDigits) { return StxFrame(signAndDigits).chopped(1) + "\r\n"; }
+
+// A frame with one digit changed (of sign and digits, `at` 1 to 7) and its check characters
+// as sent: a check that matched sees it.
+QByteArray ChangedDigit(const QByteArray& frame, int at) {
+  QByteArray damaged = frame;
+  damaged[at] = damaged[at] == '9' ? '1' : char(damaged[at] + 1);
+  return damaged;
+}
+
 // A packed-BCD frame without a tail: marker 02h, three weight bytes, least significant first.
 QByteArray BcdFrame(int hundredths) {
   QByteArray f("\x02");
@@ -103,24 +114,31 @@ QByteArray Without(const QByteArray& frame, int at) { return frame.left(at) + fr
 enum class PauseBy { Notice, NextBytes };
 
 // The weights a reader gives for a line: the segments in turn, each in pieces of `piece`
-// bytes (0: whole), a pause between two segments and after the last. The line has been
-// quiet before the first (the port tells the quiet after its opening).
+// bytes (0: whole), a pause between two segments and after the last; an empty segment makes
+// the pause before the next one a silence. The line has been quiet before the first (the
+// port tells the quiet after its opening).
 QStringList ReadLine(czyw::IndicatorFrameReader& reader, const QList<QByteArray>& segments, const TPortBlock& block,
                      int decimals, int piece = 0, PauseBy by = PauseBy::Notice) {
   QStringList out = reader.Add(nullptr, 0, block, decimals, kPauseMs);
+  int pause = kPauseMs;
   for (qsizetype s = 0; s < segments.size(); ++s) {
     const QByteArray& bytes = segments[s];
+    if (bytes.isEmpty()) {
+      pause = czyw::kIndicatorSilenceMs;
+      continue;
+    }
     bool paused = s > 0;
     if (paused && by == PauseBy::Notice) {
-      out += reader.Add(nullptr, 0, block, decimals, kPauseMs);
+      out += reader.Add(nullptr, 0, block, decimals, pause);
       paused = false;
     }
     for (qsizetype at = 0; at < bytes.size();) {
       const qsizetype length = piece > 0 ? std::min<qsizetype>(piece, bytes.size() - at) : bytes.size() - at;
-      out += reader.Add(bytes.constData() + at, length, block, decimals, paused ? kPauseMs : 0);
+      out += reader.Add(bytes.constData() + at, length, block, decimals, paused ? pause : 0);
       paused = false;
       at += length;
     }
+    pause = kPauseMs;
   }
   out += reader.Add(nullptr, 0, block, decimals, kPauseMs);
   return out;
@@ -239,19 +257,42 @@ class TestIndicator : public QObject {
     QTest::newRow("frames without a tail") << QList<QByteArray>{"\x02+001560", "\x02+001570" "\x02+027300"}
                                            << ascii << QStringList{"   15.70", "  273.00"};
     // Packed-BCD digits may hold the marker's value: the frame ends at a marker after its
-    // weight bytes, so they are read as digits where no other boundary fits. The length is
-    // learned from frames without the marker among their digits; the last frame before the
-    // pause could also begin at one of its digits (the bytes after the pause would tell).
+    // weight bytes. Back to back, with only the marker to mark the boundary, a frame whose
+    // digits hold it, or the frame before or after one, is no reading (a stray byte before a
+    // digit 02 leaves bytes where every boundary fits); the frames after them are read again.
     QTest::newRow("BCD, the marker among the digits")
         << QList<QByteArray>{BcdFrame(1234).repeated(2) + BcdFrame(21202) + BcdFrame(1234) + BcdFrame(20202) +
-                             BcdFrame(1234) + BcdFrame(20202)}
-        << Bcd() << QStringList{"   12.34", "  212.02", "   12.34", "  202.02", "   12.34"};
+                             BcdFrame(1234).repeated(3)}
+        << Bcd() << QStringList(2, "   12.34");
     QTest::newRow("BCD with a tail") << QList<QByteArray>{(BcdFrame(0) + "\x0d").repeated(2) +
                                                           (BcdFrame(1202) + "\x0d").repeated(3)}
                                      << Bcd() << QStringList{"    0.00", "   12.02", "   12.02", "   12.02"};
-    // Where every boundary fits (02 02 12 00 02 02 12 00 …: 12.02 or 200.12), no reading.
+    // A stray byte before a digit of the marker's value (02 95 34 34 02 for 234.95 =
+    // 02 95 34 02) makes bytes where every boundary fits: back to back no frame of such a
+    // line is read (never 3434.95); with a quiet after each, every whole one.
+    const QByteArray b23495 = BcdFrame(23495), stray = Bytes({2, 0x95, 0x34, 0x34, 2});
+    QTest::newRow("BCD, a stray byte before a digit 02, back to back")
+        << QList<QByteArray>{b23495.repeated(6) + stray + b23495.repeated(4)} << Bcd() << QStringList();
+    QList<QByteArray> quietEach(6, b23495);
+    quietEach << stray;
+    quietEach += QList<QByteArray>(4, b23495);
+    QTest::newRow("BCD, a stray byte before a digit 02, a quiet after each")
+        << quietEach << Bcd() << QStringList(9, "  234.95");
+    // At the opening two damaged frames that agree teach nothing: a digit changed under the
+    // old check characters, a byte lost from each (room for check characters that do not
+    // match asks for several frames in a row); the clean frames after them are read from the
+    // second on.
+    const QByteArray f721429 = StxFrame("+721429");
+    QTest::newRow("two frames with a digit changed at the opening")
+        << QList<QByteArray>{ChangedDigit(f721429, 4) + ChangedDigit(StxFrame("+721430"), 4) + f721429.repeated(4)}
+        << ascii << QStringList(3, " 7214.29");
+    QTest::newRow("two frames without their third byte at the opening")
+        << QList<QByteArray>{Without(StxFrame("+714292"), 2) + Without(StxFrame("+714293"), 2) + f721429.repeated(4)}
+        << ascii << QStringList(3, " 7214.29");
+    // Where every boundary fits (02 02 12 00 02 02 12 00 …: 12.02 or 200.12), no reading,
+    // nor of the frame before them.
     QTest::newRow("BCD, 12.02 back to back") << QList<QByteArray>{BcdFrame(0).repeated(2) + BcdFrame(1202).repeated(6)}
-                                             << Bcd() << QStringList{"    0.00"};
+                                             << Bcd() << QStringList();
   }
 
   void readFrames() {
@@ -287,12 +328,13 @@ class TestIndicator : public QObject {
           << line << Bcd() << QStringList(5, QStringLiteral("   12.02"));
     }
     // BCD frames back to back whose digits do not hold the marker's value: 12.34 damaged
-    // among 35.50; the frame after it is lost too.
+    // among 35.50; the frame after it is lost too, and the one before it (only the marker
+    // marks their boundary, and the frame after it is not whole).
     const QByteArray other = BcdFrame(3550), bcdDamaged = BcdFrame(1234);
     for (int at = 0; at < bcdDamaged.size(); ++at) {
       QTest::newRow(qPrintable(QStringLiteral("BCD back to back, byte %1").arg(at)))
           << QList<QByteArray>{other.repeated(3) + Without(bcdDamaged, at) + other.repeated(3)} << Bcd()
-          << QStringList(4, QStringLiteral("   35.50"));
+          << QStringList(3, QStringLiteral("   35.50"));
     }
   }
 
@@ -392,17 +434,20 @@ class TestIndicator : public QObject {
     const TPortBlock block = Block(Bcd());
     czyw::IndicatorFrameReader reader;
     const QByteArray empty = BcdFrame(0).repeated(3), steady = BcdFrame(1202).repeated(4);
-    QCOMPARE(reader.Add(empty.constData(), empty.size(), block, 2), QStringList{"    0.00"});
+    QCOMPARE(reader.Add(empty.constData(), empty.size(), block, 2), QStringList());
     QCOMPARE(reader.Add(steady.constData(), steady.size(), block, 2), QStringList{"    0.00"});
-    QVERIFY(reader.FailuresInRow() >= 2);
+    QCOMPARE(reader.FailuresInRow(), 0);
+    QVERIFY(reader.FailedFrames() >= 2);
     QVERIFY(reader.LastFailureAmbiguous());
+    QCOMPARE(reader.LastDamage(), czyw::IndicatorFrameReader::Damage::Ambiguous);
     const QByteArray damaged = Without(BcdFrame(3550), 2).repeated(3);
     reader.Add(damaged.constData(), damaged.size(), block, 2);
     QVERIFY(!reader.LastFailureAmbiguous());
   }
 
   // Bytes held from before a silence never join the frame after it (02 50 | 02 50 35 =
-  // 5002.50): the screen clears the reader at a silence, and a pause ends them anyway.
+  // 5002.50): the screen drops them at a silence, and a pause ends them anyway; the shape
+  // learned stays, so the first frame after it is read.
   void bytesBeforeSilence_data() {
     QTest::addColumn<bool>("cleared");
     QTest::newRow("cleared at the silence") << true;
@@ -413,22 +458,23 @@ class TestIndicator : public QObject {
     const TPortBlock block = Block(Bcd());
     const QByteArray frame = BcdFrame(3550);
     czyw::IndicatorFrameReader reader;
-    QCOMPARE(reader.Add(frame.repeated(3).constData(), frame.size() * 3, block, 2), QStringList{"   35.50"});
-    // The third waits for the next frame's weight bytes (its marker may be a digit of the
-    // third's), which do not come.
-    QCOMPARE(reader.Add(frame.constData(), 2, block, 2), QStringList());
+    // Back to back a frame waits for the frame after it to be whole (its marker may be a
+    // digit of the frame's): the second is read once the fourth begins; the third waits for
+    // the fourth frame's bytes, which do not come.
+    QCOMPARE(reader.Add(frame.repeated(3).constData(), frame.size() * 3, block, 2), QStringList());
+    QCOMPARE(reader.Add(frame.constData(), 2, block, 2), QStringList{"   35.50"});
     QCOMPARE(reader.Pending(), 6);
     if (cleared) {
-      reader.Clear();
+      reader.Silence();
       QCOMPARE(reader.Pending(), 0);
-      QCOMPARE(reader.TailLength(), -1);
+      QCOMPARE(reader.TailLength(), 0);
     }
     // The indicator comes back after the silence.
     QStringList readings;
     for (int i = 0; i < 5; ++i)
       readings += reader.Add(frame.constData(), frame.size(), block, 2, i == 0 ? kPauseMs : 0);
     readings += reader.Add(nullptr, 0, block, 2);
-    QCOMPARE(readings, QStringList(cleared ? 4 : 5, QStringLiteral("   35.50")));
+    QCOMPARE(readings, QStringList(5, QStringLiteral("   35.50")));
   }
 
   // Noise on the line that looks like a frame without its tail (the marker and seven
@@ -507,13 +553,16 @@ class TestIndicator : public QObject {
       return bcd ? BcdFrame(weight) : StxFrame("+00" + QByteArray::number(weight));
     };
     const int frames = 30, damaged = 15;
-    for (int at = 0; at < frame(damaged).size(); ++at) {
+    // The last readings of the line without damage (back to back, a packed-BCD frame next to
+    // 43.02 is no reading either).
+    QStringList clean;
+    for (int at = -1; at < frame(damaged).size(); ++at) {
       for (int piece : {0, 1, 3}) {
         czyw::IndicatorFrameReader reader;
         QStringList got = reader.Add(nullptr, 0, block, 2, kPauseMs);
         int worst = 0;
         for (int i = 0; i < frames; ++i) {
-          const QByteArray bytes = i == damaged ? Without(frame(i), at) : frame(i);
+          const QByteArray bytes = i == damaged && at >= 0 ? Without(frame(i), at) : frame(i);
           for (qsizetype p = 0; p < bytes.size();) {
             const qsizetype length = piece > 0 ? std::min<qsizetype>(piece, bytes.size() - p) : bytes.size() - p;
             got += reader.Add(bytes.constData() + p, length, block, 2);
@@ -526,39 +575,42 @@ class TestIndicator : public QObject {
         got += reader.Add(nullptr, 0, block, 2, kPauseMs);
         const QString where = QStringLiteral("byte %1 lost, pieces of %2: %3").arg(at).arg(piece).arg(got.join('|'));
         QVERIFY2(worst <= 1, qPrintable(where));
-        QStringList last;
-        for (int i = frames - 2; i < frames; ++i)
-          last << *czyw::ParseIndicatorFrame(
-              reinterpret_cast<const unsigned char*>(frame(i).constData()) + 1, block.ValidNumber, block, 2);
-        QVERIFY2(got.mid(got.size() - 2) == last, qPrintable(where));
+        if (at < 0) {
+          QVERIFY2(got.size() >= frames / 3, qPrintable(where));
+          clean = got.mid(got.size() - 2);
+        }
+        QVERIFY2(got.mid(got.size() - 2) == clean, qPrintable(where));
       }
     }
   }
 
-  // A frame length learned while noise followed every frame (43.29 and then 2b 30 31: the
-  // frames seem to have a longer tail) gives way to the clean frames after it: the clean
-  // weight is read from the third clean frame on at the latest, never two failures in a row
-  // on the way (the display keeps its weight), and every reading is a weight that was sent.
+  // A shape learned while noise followed every frame from the opening (43.29 and then
+  // 2b 30 31: the frames seem to have a longer tail). Frames whose check characters match
+  // carry more than it: the clean frames after it are read from the second on, never two
+  // failures in a row on the way. Frames that carry no more are damage until a silence; after
+  // it they teach their shape (kRelearn in a row). Every reading is a weight that was sent.
   void noiseLearnedThenClean_data() {
     QTest::addColumn<Format>("format");
     QTest::addColumn<QByteArray>("noisy");  // a frame with the noise after it
     QTest::addColumn<QByteArray>("clean");
     QTest::addColumn<int>("quietEvery");    // a quiet after every n-th frame; 0: none
+    QTest::addColumn<bool>("checked");      // the clean frames' check characters match
     const QByteArray noise = QByteArray::fromHex("2b3031");
     const QByteArray stx = StxFrame("+004329") + noise, bcd = BcdFrame(4329) + noise;
-    QTest::newRow("STX back to back") << Format() << stx << StxFrame("+004333") << 0;
-    QTest::newRow("STX, a pause after each") << Format() << stx << StxFrame("+004333") << 1;
+    QTest::newRow("STX back to back") << Format() << stx << StxFrame("+004333") << 0 << true;
+    QTest::newRow("STX, a pause after each") << Format() << stx << StxFrame("+004333") << 1 << true;
     QTest::newRow("no tail, a pause after each")
-        << Format() << QByteArray("\x02+004329") + noise << QByteArray("\x02+004333") << 1;
-    QTest::newRow("BCD back to back") << Bcd() << bcd << BcdFrame(1234) << 0;
-    QTest::newRow("BCD, a quiet after each") << Bcd() << bcd << BcdFrame(4333) << 1;
-    QTest::newRow("BCD, a quiet after every third") << Bcd() << bcd << BcdFrame(1234) << 3;
+        << Format() << QByteArray("\x02+004329") + noise << QByteArray("\x02+004333") << 1 << false;
+    QTest::newRow("BCD back to back") << Bcd() << bcd << BcdFrame(1234) << 0 << false;
+    QTest::newRow("BCD, a quiet after each") << Bcd() << bcd << BcdFrame(4333) << 1 << false;
+    QTest::newRow("BCD, a quiet after every third") << Bcd() << bcd << BcdFrame(1234) << 3 << false;
   }
   void noiseLearnedThenClean() {
     QFETCH(Format, format);
     QFETCH(QByteArray, noisy);
     QFETCH(QByteArray, clean);
     QFETCH(int, quietEvery);
+    QFETCH(bool, checked);
     const TPortBlock block = Block(format);
     const int head = 1 + format.spaceNumber + format.validNumber;
     czyw::IndicatorFrameReader reader;
@@ -570,7 +622,7 @@ class TestIndicator : public QObject {
       worst = std::max(worst, reader.FailuresInRow());
       return got;
     };
-    // The port opened while the noise came: the length is learned from the noisy frames.
+    // The port opened while the noise came: the shape is learned from the noisy frames.
     QStringList noisyReadings = reader.Add(nullptr, 0, block, 2, kPauseMs);
     for (int i = 0; i < 6; ++i) noisyReadings += send(noisy);
     QCOMPARE(reader.TailLength(), int(noisy.size()) - head);
@@ -579,12 +631,22 @@ class TestIndicator : public QObject {
     QStringList readings;
     for (int i = 0; i < 10; ++i) readings += send(clean);
     readings += reader.Add(nullptr, 0, block, 2, kPauseMs);
-    // The last noisy frame may be read once its end is known; then the clean frames from
-    // the third on.
+    // The last noisy frame may be read once its end is known.
     readings.removeAll(before);
-    QCOMPARE(readings, QStringList(8, after));
+    if (checked) {
+      QCOMPARE(readings, QStringList(9, after));
+      QCOMPARE(reader.TailLength(), int(clean.size()) - head);
+      QVERIFY(worst < 2);
+      return;
+    }
+    QCOMPARE(readings, QStringList());
+    QCOMPARE(reader.TailLength(), int(noisy.size()) - head);
+    // A silence: the clean frames teach their shape.
+    readings = reader.Add(nullptr, 0, block, 2, czyw::kIndicatorSilenceMs);
+    for (int i = 0; i < 10; ++i) readings += send(clean);
+    readings += reader.Add(nullptr, 0, block, 2, kPauseMs);
+    QCOMPARE(readings, QStringList(10 - czyw::IndicatorFrameReader::kRelearn + 1, after));
     QCOMPARE(reader.TailLength(), int(clean.size()) - head);
-    QVERIFY(worst < 2);
   }
 
   // Damage that does more than lose one byte, among frames of one weight, then clean frames of
@@ -597,11 +659,16 @@ class TestIndicator : public QObject {
     QTest::addColumn<QList<QByteArray>>("damage");    // the damaged frames
     QTest::addColumn<QByteArray>("after");            // a clean frame of the weight after it
     QTest::addColumn<bool>("quiets");                 // a quiet after every frame
+    QTest::addColumn<bool>("silence");                // a silence before the damage
     auto row = [](const QString& name, const Format& format, const QByteArray& before, const QList<QByteArray>& damage,
-                  const QByteArray& after) {
-      for (bool quiets : {false, true})
-        QTest::newRow(qPrintable(name + (quiets ? ", a quiet after each" : ", back to back")))
-            << format << before << damage << after << quiets;
+                  const QByteArray& after, bool silenceToo = false) {
+      for (bool silence : {false, true}) {
+        if (silence && !silenceToo) continue;
+        for (bool quiets : {false, true})
+          QTest::newRow(qPrintable(name + (silence ? ", after a silence" : "") +
+                                   (quiets ? ", a quiet after each" : ", back to back")))
+              << format << before << damage << after << quiets << silence;
+      }
     };
     auto hex = [](char c) { return QStringLiteral("%1h").arg(int(uchar(c)), 2, 16, QLatin1Char('0')); };
     // A byte lost and a stray one added in the same frame: the frame has the learned length;
@@ -640,6 +707,61 @@ class TestIndicator : public QObject {
     for (char extra : {'\x35', '\x00', '\x02', '\x43'})
       row("BCD, three frames each followed by " + hex(extra), Bcd(), b4321, QList<QByteArray>(3, b4321 + extra),
           BcdFrame(4322));
+
+    // A digit doubled in a packed-BCD weight holding the marker's value, with CR, back to back:
+    // 02 02 16 16 13 0D holds 02 16 16 13 0D (1316.16) after its first byte, whose boundary
+    // the byte before it (02, not the CR) does not confirm.
+    const QByteArray b131602 = BcdFrame(131602) + '\r';
+    row("BCD with CR, a digit doubled after a digit 02", Bcd(), b131602, {Bytes({2, 2, 0x16, 0x16, 0x13, 0x0d})},
+        BcdFrame(131603) + '\r');
+
+    // Damage that lasts, after a silence and without: it never teaches the reader a shape
+    // (check characters that matched stay required; another shape needs a silence and then
+    // several frames that agree). Frames with a digit changed under the old check characters,
+    // 8 and 30 in a row, STX and CR LF, and two after a silence.
+    for (int times : {2, 8, 30}) {
+      for (int at : {3, 6}) {
+        QList<QByteArray> changed, changedCrLf;
+        for (int i = 0; i < times; ++i) {
+          changed << ChangedDigit(StxFrame("+" + QByteArray::number(120779 + i % 3)), at);
+          changedCrLf << ChangedDigit(CrLfFrame("+" + QByteArray::number(120779 + i % 3)), at);
+        }
+        row(QStringLiteral("STX, a digit changed at %1 in %2 frames").arg(at).arg(times), Format(),
+            StxFrame("+120779"), changed, StxFrame("+120780"), true);
+        row(QStringLiteral("CR LF, a digit changed at %1 in %2 frames").arg(at).arg(times), Format(),
+            CrLfFrame("+120779"), changedCrLf, CrLfFrame("+120780"), true);
+      }
+    }
+    // The same byte lost from every frame, and a byte lost with one added after the tail.
+    for (int times : {2, 8, 30}) {
+      for (int lost : {2, 5, 9, 11}) {
+        QList<QByteArray> without, moved;
+        for (int i = 0; i < times; ++i) {
+          const QByteArray frame = StxFrame("+" + QByteArray::number(185172 + i % 2));
+          without << Without(frame, lost);
+          moved << Without(frame, lost) + 'A';
+        }
+        row(QStringLiteral("STX, byte %1 lost in %2 frames").arg(lost).arg(times), Format(), StxFrame("+185172"),
+            without, StxFrame("+185180"), true);
+        row(QStringLiteral("STX, byte %1 lost and 41h after the tail in %2 frames").arg(lost).arg(times), Format(),
+            StxFrame("+185172"), moved, StxFrame("+185180"), true);
+      }
+      // Packed BCD with CR: the same byte lost from every frame (the CR too), or a byte put in
+      // among the digits.
+      for (int lost : {0, 2, 4}) {
+        QList<QByteArray> without;
+        for (int i = 0; i < times; ++i) without << Without(BcdFrame(385504 + i % 2) + '\r', lost);
+        row(QStringLiteral("BCD with CR, byte %1 lost in %2 frames").arg(lost).arg(times), Bcd(),
+            BcdFrame(385504) + '\r', without, BcdFrame(385510) + '\r', lost != 4);
+      }
+      QList<QByteArray> stray;
+      for (int i = 0; i < times; ++i) {
+        QByteArray frame = BcdFrame(695589 + i % 2) + '\r';
+        stray << frame.insert(2, '\x55');
+      }
+      row(QStringLiteral("BCD with CR, 55h put in at byte 2 in %1 frames").arg(times), Bcd(), BcdFrame(695589) + '\r',
+          stray, BcdFrame(695590) + '\r');
+    }
   }
   void damage() {
     QFETCH(Format, format);
@@ -647,6 +769,7 @@ class TestIndicator : public QObject {
     QFETCH(QList<QByteArray>, damage);
     QFETCH(QByteArray, after);
     QFETCH(bool, quiets);
+    QFETCH(bool, silence);
     const TPortBlock block = Block(format);
     auto weight = [&](const QByteArray& frame) {
       return *czyw::ParseIndicatorFrame(reinterpret_cast<const unsigned char*>(frame.constData()) + 1 +
@@ -655,10 +778,13 @@ class TestIndicator : public QObject {
     };
     const QString first = weight(before), second = weight(after);
     const int clean = 8;
-    QList<QByteArray> frames(6, before);
-    frames += damage;
-    frames += QList<QByteArray>(clean, after);
-    const QList<QByteArray> line = quiets ? frames : QList<QByteArray>{frames.join()};
+    const QList<QByteArray> lead(6, before);
+    QList<QByteArray> rest = damage;
+    rest += QList<QByteArray>(clean, after);
+    // An empty segment: the pause before the next one is a silence.
+    QList<QByteArray> line = quiets ? lead : QList<QByteArray>{lead.join()};
+    if (silence) line << QByteArray();
+    line += quiets ? rest : QList<QByteArray>{rest.join()};
     for (PauseBy by : {PauseBy::Notice, PauseBy::NextBytes}) {
       for (int piece : {0, 1, 3}) {
         czyw::IndicatorFrameReader reader;
@@ -674,9 +800,8 @@ class TestIndicator : public QObject {
 
   // Lines whose frames carry no check characters, or ones that do not match, are read
   // without them (ReadsWithoutCheck where the tail has room for them). Check characters that
-  // match by chance while the reader learns the line (a steady weight whose frames end in the
-  // digits of its exclusive-or) give way once frames of the learned length keep failing
-  // only by them.
+  // have matched (here by chance while the reader learns the line: a steady weight whose
+  // frames end in the digits of its exclusive-or) stay required, however many frames fail.
   void withoutCheck_data() {
     QTest::addColumn<QList<QByteArray>>("frames");  // back to back
     QTest::addColumn<QStringList>("expected");
@@ -688,16 +813,16 @@ class TestIndicator : public QObject {
       for (const QByteArray& w : weights) frames << "\x02" + w + tail;
       return frames;
     };
-    QTest::newRow("check characters that never match") << line("200\x03") << read << true;
-    QTest::newRow("a unit and CR LF") << line(" kg\r\n") << read << true;
+    // Room for check characters that do not match: several frames in a row teach the line.
+    const QStringList fromFourth = read.mid(czyw::IndicatorFrameReader::kLearnUnchecked - 2);
+    QTest::newRow("check characters that never match") << line("200\x03") << fromFourth << true;
+    QTest::newRow("a unit and CR LF") << line(" kg\r\n") << fromFourth << true;
     QTest::newRow("CR LF only") << line("\r\n") << read << false;
     QTest::newRow("one byte") << line("2") << read << false;
     // The exclusive-or of "+001234" is 2Fh, that of "+001570" is not.
     QList<QByteArray> chance(3, "\x02+0012342F\x03");
     chance += QList<QByteArray>(10, "\x02+0015702F\x03");
-    QStringList readings(2, "   12.34");
-    readings += QStringList(10 - czyw::IndicatorFrameReader::kRelearnDamageShape + 1, "   15.70");
-    QTest::newRow("matching by chance at first") << chance << readings << true;
+    QTest::newRow("matching by chance at first") << chance << QStringList(2, "   12.34") << false;
   }
   void withoutCheck() {
     QFETCH(QList<QByteArray>, frames);
@@ -712,27 +837,37 @@ class TestIndicator : public QObject {
   }
 
   // Seeded lines of frames with bytes lost, stray, doubled and changed on the way, both
-  // formats, back to back or with quiets, read in pieces of random lengths with the pauses told
-  // either way: every reading is a weight that was sent, in the order sent.
+  // formats, back to back or with quiets, damage that lasts after a silence or not, read in
+  // pieces of random lengths with the pauses told either way: every reading is a weight that
+  // was sent, in the order sent, and the weight after damage that lasted is back.
   void framesProperty() {
     const quint32 seed = 20240613;
     std::mt19937 random(seed);
     auto draw = [&](quint32 below) { return quint32(random() % below); };
     const int lines = 3000;
     qsizetype readings = 0;
-    int damaged = 0;
+    int damaged = 0, lasting = 0;
     for (int n = 0; n < lines; ++n) {
       const damaged_frames::Line line = damaged_frames::Make(draw, 120);
       damaged += line.damaged;
+      lasting += int(line.back.size());
       const int piece = int(draw(20));
       const PauseBy by = draw(2) ? PauseBy::Notice : PauseBy::NextBytes;
       czyw::IndicatorFrameReader reader;
       const QStringList got = ReadLine(reader, line.segments, line.block, 2, piece, by);
       QString wrong;
-      if (!damaged_frames::InOrderSent(got, line.sent, &wrong)) {
+      const bool inOrder = damaged_frames::InOrderSent(got, line.sent, &wrong);
+      if (inOrder) {
+        for (const QString& back : line.back)
+          if (!got.contains(back)) wrong = back + QStringLiteral(" never read after damage that lasted");
+      } else {
+        wrong += QStringLiteral(" was not sent after the readings before it");
+      }
+      if (!inOrder || !wrong.isEmpty()) {
         QStringList bytes;
-        for (const QByteArray& segment : line.segments) bytes << QString::fromLatin1(segment.toHex(' '));
-        QFAIL(qPrintable(QStringLiteral("line %1 (format %2): %3 was not sent after the readings before it: %4\n%5")
+        for (const QByteArray& segment : line.segments)
+          bytes << (segment.isEmpty() ? QStringLiteral("silence") : QString::fromLatin1(segment.toHex(' ')));
+        QFAIL(qPrintable(QStringLiteral("line %1 (format %2): %3: %4\n%5")
                              .arg(n)
                              .arg(int(line.format))
                              .arg(wrong, got.join('|'), bytes.join(QStringLiteral(" | quiet | ")))));
@@ -740,10 +875,11 @@ class TestIndicator : public QObject {
       readings += got.size();
     }
     qInfo().noquote() << QStringLiteral("frame property, seed %1: %2 lines of 120 frames, %3 damaged frames, %4 "
-                                        "readings checked")
+                                        "spells of damage that lasted, %5 readings checked")
                              .arg(seed)
                              .arg(lines)
                              .arg(damaged)
+                             .arg(lasting)
                              .arg(readings);
   }
 
@@ -813,7 +949,7 @@ class TestIndicator : public QObject {
     QTest::newRow("BCD 12.02, opened in the middle of a frame, gaps watched")
         << midQuiet << Bcd() << QStringList(3, "   12.02") << true;
     QTest::newRow("BCD 12.02 back to back, gaps watched")
-        << QList<QByteArray>{BcdFrame(0).repeated(2) + bcd.repeated(6)} << Bcd() << QStringList{"    0.00"} << true;
+        << QList<QByteArray>{BcdFrame(0).repeated(2) + bcd.repeated(6)} << Bcd() << QStringList() << true;
     QTest::newRow("BCD 12.02 opened in the middle, back to back, gaps watched")
         << QList<QByteArray>{bcd.mid(1) + bcd.repeated(6)} << Bcd() << QStringList() << true;
     QList<QByteArray> lost{Without(bcd, 2)};
