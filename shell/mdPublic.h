@@ -170,8 +170,14 @@ QString CaptionSelectList(const QStringList& codes, const QStringList& captions)
 // lists sort 2 before 10 ("order by xh" sorts the text). No number, or one too large
 // for 64 bits, sorts last.
 qint64 DictListPosition(const QString& xh);
+// What follows a list's "order by <orderBy><orderDir>" so that its order is total, the same on
+// every engine: ",<column><orderDir>" for each column of the table's own key (its primary key,
+// else its identity column) not already ordered by; a table without a key is ordered further
+// by the shown columns (codes), so rows left tied show the same. Empty when the table cannot
+// be read.
+QString TieBreakOrder(const QString& table, const QString& orderBy, const QString& orderDir, const QStringList& codes);
 // Builds "select <code> as <caption>,... from <table> order by <keyField><orderExtra>
-// <orderDir>" of the list into its selectSql and opens it on the query (OpenQueryOn);
+// <orderDir>" and the TieBreakOrder of the list into its selectSql and opens it on the query (OpenQueryOn);
 // anything else that fails is swallowed and leaves the query closed.
 void BuildCaptionSelect(ListQuery* list, Query* query);
 // The same with the list's where after the table and without its orderExtra.
