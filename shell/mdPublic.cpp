@@ -201,7 +201,7 @@ QString FailureCauseText(const std::exception& e, bool logged) {
   return logged ? QString() : MaskSecrets(ExceptionMessage(e));
 }
 
-bool ConnectDB(const QString& connectionString) {
+bool ConnectDB(const QString& connectionString, QString* cause) {
   try {
     if (!DM->mainConnect->Connected()) {
       DM->mainConnect->SetConnectionString(connectionString);
@@ -210,6 +210,7 @@ bool ConnectDB(const QString& connectionString) {
     return DM->mainConnect->Connected();
   } catch (const std::exception& e) {
     WriteErrorLog(&e, QStringLiteral("mdPublic=>ConnectDB"), QStringLiteral("无法连接服务器"));
+    if (cause) *cause = FailureCauseText(e, false);
     return false;
   }
 }

@@ -108,7 +108,8 @@ QString FailureCauseText(const std::exception& e, bool logged);
 
 // Opens the central connection with the string unless it is open already.
 // A failure is logged ("mdPublic=>ConnectDB") and gives false.
-[[nodiscard]] bool ConnectDB(const QString& connectionString);
+// *cause (when given) gets why it failed, in Chinese, for the user.
+[[nodiscard]] bool ConnectDB(const QString& connectionString, QString* cause = nullptr);
 
 // The one way to run a statement that returns no rows and log its failure: runs it on
 // DM->qryExec and returns the rows it changed, or -1 when it failed. The failure's error-log
