@@ -221,19 +221,9 @@ void TF_Main::ToolButton4Click() {
     return;
   }
   if (!OpenReportStatement(DM->ADOQuery_cx, CurrentText("bbsql"))) return;
-  try {
-    if (!RMReport1->LoadFromFile(path)) {
-      if (MessageBox(QStringLiteral("磅單格式檔未找到或已被損壞 ！\r是否重新創建?"), QStringLiteral("資訊提示"),
-                     MsgButtons::OkCancel, MsgIcon::None) != IDOK)
-        return;
-      RMReport1->Clear();
-      RMReport1->Template().kind = TemplateKind::Grid;
-      RMReport1->SetFileName(path);
-    }
-  } catch (const ReportError& e) {
-    ShowErrorMessage(e.Message());
+  if (!LoadOrCreateLayout(RMReport1, path, QStringLiteral("磅單格式檔未找到或已被損壞 ！\r是否重新創建?"),
+                          QStringLiteral("資訊提示")))
     return;
-  }
   RMDBDataSet1->SetDataSet(DM->ADOQuery_cx);
   RMReport1->SetDataSet(RMDBDataSet1->DataSet());
   RMReport1->SetVariableNames({QStringLiteral("車號"), QStringLiteral("司機"), QStringLiteral("日期"),

@@ -1,6 +1,8 @@
 #include "records/ReportRun.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <cmath>
 #include <limits>
 
@@ -81,22 +83,29 @@ QString ReportStatementRefusal(const QString& sql) {
   }
 }
 
-bool RunReportTemplate(QDialog* dialog, Query* query, const ReportRunOptions& options) {
-  if (!F_Main) return false;
-  Report* report = F_Main->RMReport1;
-  const QString path = RunningReport().templatePath;
+bool LoadOrCreateLayout(Report* report, const QString& path, const QString& text, const QString& caption) {
   try {
-    if (!report->LoadFromFile(path)) {
-      if (MessageBox(options.missingText, options.missingCaption, MsgButtons::OkCancel, MsgIcon::None) != IDOK)
-        return false;
-      report->Clear();
-      report->Template().kind = TemplateKind::Grid;
-      report->SetFileName(path);
-    }
+    if (report->LoadFromFile(path)) return true;
   } catch (const ReportError& e) {
     ShowErrorMessage(e.Message());
     return false;
   }
+  if (MessageBox(text, caption, MsgButtons::OkCancel, MsgIcon::None) != IDOK) return false;
+  report->Clear();
+  report->Template().kind = TemplateKind::Grid;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  if (!report->SaveToFile(path))
+    MessageBox(QStringLiteral("报表格式没有保存，下次还会询问。\n") + report->ErrorString(), caption, MsgButtons::Ok,
+               MsgIcon::Warning);
+  report->SetFileName(path);
+  return true;
+}
+
+bool RunReportTemplate(QDialog* dialog, Query* query, const ReportRunOptions& options) {
+  if (!F_Main) return false;
+  Report* report = F_Main->RMReport1;
+  if (!LoadOrCreateLayout(report, RunningReport().templatePath, options.missingText, options.missingCaption))
+    return false;
   F_Main->RMDBDataSet1->SetDataSet(query);
   report->SetDataSet(F_Main->RMDBDataSet1->DataSet());
   // A layout without the heading object runs without heading.

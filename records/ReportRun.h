@@ -8,6 +8,7 @@
 
 class QDialog;
 class Query;
+class Report;
 
 // The layout file of a report named name: Report/<name>.rls in the program folder. An empty
 // name, or one that would leave Report/ ("/", "\", "..", ":"), gives an empty path.
@@ -55,6 +56,11 @@ struct ReportRunOptions {
   bool heading = false;
   QString headingText;
 };
+// Loads the layout at path into the report. A missing layout is asked about (text, caption,
+// 确定/取消); 确定 makes the default grid layout and saves it at path, so the next run finds it
+// (a save that fails is said, and the run goes on with the new layout). False when the user
+// declines or the layout cannot be read (shown in the default error box).
+bool LoadOrCreateLayout(Report* report, const QString& path, const QString& text, const QString& caption);
 // Loads the running report's layout (RunningReport().templatePath) into F_Main's report, binds the query, writes the heading,
 // prepares and previews; then closes the dialog. False, with the dialog left open, when the
 // user declines to re-create a missing layout, the layout cannot be read (shown in the

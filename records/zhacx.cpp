@@ -273,7 +273,10 @@ void Tfmzhacx::LookupClick(const QString& field) {
 
 void Tfmzhacx::BitBtn2Click() {
   const ListQuery list = property(kListQueryProperty).value<ListQuery>();
-  const QString sql = BuildConditionQuery(list.codes, list.captions, list.table, Inputs(), list.keyField, list.orderDir);
+  const QString sql =
+      BuildConditionQuery(list.codes, list.captions, list.table, Inputs(), list.keyField, list.orderDir) +
+      TieBreakOrder(list.table, list.keyField.isEmpty() ? QStringLiteral("lsh") : list.keyField, list.orderDir,
+                    list.codes);
   try {
     OpenQueryOn(DM->qryOpenDs, sql);
   } catch (const std::exception& e) {

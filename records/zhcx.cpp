@@ -242,7 +242,8 @@ void Tfmzhcx::ToolButton5Click() {
     return;
   }
   try {
-    OpenQueryOn(DM->qryOpenDs, result.sql);
+    OpenQueryOn(DM->qryOpenDs,
+                result.sql + TieBreakOrder(list_.table, list_.keyField, list_.orderDir, list_.codes));
   } catch (const std::exception& e) {
     ShowErrorMessage(ErrorBoxText(e));
     return;

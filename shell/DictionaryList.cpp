@@ -94,7 +94,7 @@ void DictionaryList::Export(const QString& filter) {
   int index = 1;
   const QString chosen = GetSaveFileName(form_, QString(), QString(), filter, &index);
   if (chosen.isEmpty()) return;
-  const std::optional<ExportFormat> format = ExportFormatFromFilterIndex(index);
+  const std::optional<ExportFormat> format = ExportFormatOf(chosen, index);
   if (!format) {
     MessageDlg(NoExportFormatText(), MsgDlgType::Warning, MsgButtons::Ok);
     return;

@@ -46,13 +46,17 @@ void TFrmConnect::Button1Click() {
   }
   // The test always uses the server engine, whatever [DB] dbtype says; the connection
   // globals stay as they are.
-  if (mdPublic::ConnectDB(ServerConnectionString(server, database, user, password))) {
+  QString cause;
+  if (mdPublic::ConnectDB(ServerConnectionString(server, database, user, password), &cause)) {
     mdPublic::CentralDb.CenterConnected = true;
     if (StoreSettings(server, database, user, password, QStringLiteral("UnitFrmConnect=>Button1Click"),
                       QStringLiteral("数据库已连接，但连接设置没有保存：")))
       MessageBox(QStringLiteral("连接成功!"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
   } else {
-    MessageBox(QStringLiteral("连接失败!"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
+    // Why, beside it: the operator can act on a wrong password or address without the log.
+    QString text = QStringLiteral("连接失败!");
+    if (!cause.isEmpty()) text += QLatin1Char('\n') + cause;
+    MessageBox(text, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Error);
   }
 }
 

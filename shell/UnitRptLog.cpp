@@ -108,7 +108,9 @@ void TrptLog::btnSearchClick() {
         QStringLiteral(
             "select OpNo as 操作员,  DealTime as 登录时间 ,TypeNo as 说明,AccountNo as 磅单号   from  "
             "OperateLog   ") +
-        condition + QStringLiteral(" order by DealTime"));
+        condition + QStringLiteral(" order by DealTime") +
+        mdPublic::TieBreakOrder(QStringLiteral("OperateLog"), QStringLiteral("DealTime"), QString(),
+                                {QStringLiteral("OpNo"), QStringLiteral("TypeNo"), QStringLiteral("AccountNo")}));
     if (!ds) {
       // SelectInfoDS has logged why and left the shared dataset closed: the grid shows no rows.
       mdPublic::ShowDatabaseReadError(QStringLiteral("TrptLog=>btnSearchClick"), nullptr,

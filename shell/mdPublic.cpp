@@ -201,7 +201,7 @@ QString FailureCauseText(const std::exception& e, bool logged) {
   return logged ? QString() : MaskSecrets(ExceptionMessage(e));
 }
 
-bool ConnectDB(const QString& connectionString) {
+bool ConnectDB(const QString& connectionString, QString* cause) {
   try {
     if (!DM->mainConnect->Connected()) {
       DM->mainConnect->SetConnectionString(connectionString);
@@ -210,6 +210,7 @@ bool ConnectDB(const QString& connectionString) {
     return DM->mainConnect->Connected();
   } catch (const std::exception& e) {
     WriteErrorLog(&e, QStringLiteral("mdPublic=>ConnectDB"), QStringLiteral("无法连接服务器"));
+    if (cause) *cause = FailureCauseText(e, false);
     return false;
   }
 }
@@ -428,17 +429,41 @@ void OpenCaptionSelect(const ListQuery& list, Query* query) {
 }
 }  // namespace
 
+QString TieBreakOrder(const QString& table, const QString& orderBy, const QString& orderDir, const QStringList& codes) {
+  TableInfo info;
+  try {
+    info = DM->mainConnect->GetTableInfo(table.trimmed());
+  } catch (const DbError&) {
+    return QString();  // the list's own select says what is wrong with the table
+  }
+  if (!info.exists) return QString();
+  QStringList ties = info.keyColumns;
+  if (ties.isEmpty() && !info.identityColumn.isEmpty()) ties << info.identityColumn;
+  if (ties.isEmpty()) ties = codes;
+  QStringList ordered;
+  for (const QString& part : orderBy.split(QLatin1Char(','))) ordered << part.trimmed().section(QLatin1Char(' '), 0, 0);
+  QString tail;
+  for (const QString& column : ties) {
+    if (ordered.contains(column, Qt::CaseInsensitive)) continue;
+    ordered << column;
+    tail += QLatin1Char(',') + column + orderDir;
+  }
+  return tail;
+}
+
 void BuildCaptionSelect(ListQuery* list, Query* query) {
+  const QString order = list->keyField + list->orderExtra;
   list->selectSql = QStringLiteral("select ") + CaptionSelectList(list->codes, list->captions) +
-                    QStringLiteral(" from ") + list->table + QStringLiteral(" order by ") + list->keyField +
-                    list->orderExtra + list->orderDir;
+                    QStringLiteral(" from ") + list->table + QStringLiteral(" order by ") + order + list->orderDir +
+                    TieBreakOrder(list->table, order, list->orderDir, list->codes);
   OpenCaptionSelect(*list, query);
 }
 
 void BuildCaptionSelectWhere(ListQuery* list, Query* query) {
   list->selectSql = QStringLiteral("select ") + CaptionSelectList(list->codes, list->captions) +
                     QStringLiteral(" from ") + list->table + QLatin1Char(' ') + list->where +
-                    QStringLiteral(" order by ") + list->keyField + list->orderDir;
+                    QStringLiteral(" order by ") + list->keyField + list->orderDir +
+                    TieBreakOrder(list->table, list->keyField, list->orderDir, list->codes);
   OpenCaptionSelect(*list, query);
 }
 

@@ -108,7 +108,8 @@ QString FailureCauseText(const std::exception& e, bool logged);
 
 // Opens the central connection with the string unless it is open already.
 // A failure is logged ("mdPublic=>ConnectDB") and gives false.
-[[nodiscard]] bool ConnectDB(const QString& connectionString);
+// *cause (when given) gets why it failed, in Chinese, for the user.
+[[nodiscard]] bool ConnectDB(const QString& connectionString, QString* cause = nullptr);
 
 // The one way to run a statement that returns no rows and log its failure: runs it on
 // DM->qryExec and returns the rows it changed, or -1 when it failed. The failure's error-log
@@ -170,8 +171,14 @@ QString CaptionSelectList(const QStringList& codes, const QStringList& captions)
 // lists sort 2 before 10 ("order by xh" sorts the text). No number, or one too large
 // for 64 bits, sorts last.
 qint64 DictListPosition(const QString& xh);
+// What follows a list's "order by <orderBy><orderDir>" so that its order is total, the same on
+// every engine: ",<column><orderDir>" for each column of the table's own key (its primary key,
+// else its identity column) not already ordered by; a table without a key is ordered further
+// by the shown columns (codes), so rows left tied show the same. Empty when the table cannot
+// be read.
+QString TieBreakOrder(const QString& table, const QString& orderBy, const QString& orderDir, const QStringList& codes);
 // Builds "select <code> as <caption>,... from <table> order by <keyField><orderExtra>
-// <orderDir>" of the list into its selectSql and opens it on the query (OpenQueryOn);
+// <orderDir>" and the TieBreakOrder of the list into its selectSql and opens it on the query (OpenQueryOn);
 // anything else that fails is swallowed and leaves the query closed.
 void BuildCaptionSelect(ListQuery* list, Query* query);
 // The same with the list's where after the table and without its orderExtra.

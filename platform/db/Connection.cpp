@@ -60,6 +60,31 @@ QString DbFailureCause(DbFailure failure) {
   return QString();
 }
 
+QString ServerConnectFailureCause(const QString& engineText) {
+  const QString t = engineText.toLower();
+  struct Reason {
+    QStringList words;  // all of them in the text
+    const char* cause;
+  };
+  static const QList<Reason> reasons = {
+      {{"password authentication failed"}, "用户名或密码错误：服务器拒绝登录"},
+      {{"role \"", "does not exist"}, "服务器上没有这个用户名"},
+      {{"database \"", "does not exist"}, "服务器上没有这个数据库：请检查数据库名"},
+      {{"connection refused"}, "这个地址和端口上没有数据库服务器（连接被拒绝）：请检查服务器地址和端口"},
+      {{"could not translate host name"}, "找不到这个服务器名称：请检查服务器地址"},
+      {{"timeout expired"}, "服务器没有应答：请检查服务器地址、网络和防火墙"},
+      {{"no route to host"}, "服务器没有应答：请检查服务器地址、网络和防火墙"},
+      {{"network is unreachable"}, "服务器没有应答：请检查服务器地址、网络和防火墙"},
+      {{"no pg_hba.conf entry"}, "服务器不允许本机以这个用户连接：请在服务器的 pg_hba.conf 中允许"},
+  };
+  for (const Reason& r : reasons) {
+    bool all = true;
+    for (const QString& w : r.words) all = all && t.contains(w);
+    if (all) return QString::fromUtf8(r.cause);
+  }
+  return DbFailureCause(DbFailure::Disconnected);
+}
+
 DbError DbError::FromEngine(const QString& detail, DbFailure failure, const QString& cause) {
   QString shown = cause.isEmpty() ? DbFailureCause(failure) : cause;
   if (shown.isEmpty()) shown = QStringLiteral("数据库拒绝执行（原因见错误日志）");
@@ -532,6 +557,7 @@ void Connection::Open() {
   if (!db.open()) {
     const QString err = db.lastError().text();
     const bool late = deadlineDriver && deadlineDriver->TimedOut();
+    const QString file = db.databaseName();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
     if (late)
@@ -539,8 +565,8 @@ void Connection::Open() {
                                 QStringLiteral("在时间限制内没有连上数据库服务器，已放弃"));
     throw DbError::FromEngine(err, DbFailure::Disconnected,
                               engine == DbEngine::Sqlite
-                                  ? QStringLiteral("无法打开数据库文件“%1”").arg(db.databaseName())
-                                  : DbFailureCause(DbFailure::Disconnected));
+                                  ? QStringLiteral("无法打开数据库文件“%1”").arg(file)
+                                  : ServerConnectFailureCause(err));
   }
   engine_ = engine;
   tableInfo_.clear();

@@ -60,6 +60,13 @@ struct ServerAddress {
   static ServerAddress Parse(const QString& dataSource);
 };
 
+// Why the server could not be reached or refused the login, in Chinese, from the client
+// library's text of a failed connect (its own words in English; the server's, in the language
+// the server speaks, when it refused): a wrong password, an unknown user, a database missing,
+// no server at the address, a name that does not resolve, no answer, a refusal of this
+// client. The general cause of a lost connection when the text names none of these.
+QString ServerConnectFailureCause(const QString& engineText);
+
 // The result of one statement run through the connection.
 struct StatementResult {
   int rowsAffected = -1;

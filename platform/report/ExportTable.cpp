@@ -7,6 +7,38 @@
 #include "platform/text/Format.h"
 #include "platform/ui/DBGrid.h"
 
+void SetNumber(ExportCell& cell, double value) {
+  QString plain = cell.text.trimmed();
+  if (plain.isEmpty()) return;
+  const bool grouped = plain.contains(QLatin1Char(','));
+  plain.remove(QLatin1Char(','));
+  double shown = 0;
+  const bool plainDigits = !plain.contains(QLatin1Char('e'), Qt::CaseInsensitive) && TryStrToFloat(plain, shown);
+  if (plainDigits) {
+    int significant = 0;
+    bool leading = true;
+    for (const QChar c : plain) {
+      if (!c.isDigit()) continue;
+      if (leading && c == QLatin1Char('0')) continue;
+      leading = false;
+      ++significant;
+    }
+    if (significant > 15) return;
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    cell.number = shown;
+    cell.decimals = point < 0 ? 0 : int(plain.size() - point - 1);
+    cell.grouped = grouped;
+    cell.plainNumber = plain;
+  } else {
+    if (!qIsFinite(value)) return;
+    cell.number = value;
+    cell.decimals = -1;
+    cell.grouped = false;
+    cell.plainNumber = FloatToStr(value);
+  }
+  cell.isNumber = true;
+}
+
 QueryExportTable::QueryExportTable(const Query* query, QList<Field> fields)
     : query_(query), fields_(std::move(fields)) {}
 
@@ -40,12 +72,12 @@ ExportCell QueryExportTable::Cell(int row, int column) const {
       cell.text = QStringLiteral("(BLOB)");
       break;
     case FieldKind::Integer:
-    case FieldKind::Float:
+    case FieldKind::Float: {
       cell.text = query_->CellText(row, field);
-      // A number is a number cell only when its shown text is what the number reads
-      // as, so a spreadsheet shows the same (a 19-digit card number stays text).
-      cell.isNumber = TryStrToFloat(cell.text, cell.number) && FloatToStr(cell.number) == cell.text;
+      double value = 0;
+      if (TryStrToFloat(query_->CellText(row, field, NumberForm::AsStored), value)) SetNumber(cell, value);
       break;
+    }
     default:
       cell.text = query_->CellText(row, field);
   }

@@ -17,14 +17,24 @@ struct ExportColumn {
 };
 
 struct ExportCell {
-  QString text;         // as the grid shows it
-  bool isNumber = false;  // text is a number that `number` holds exactly as shown
-  double number = 0;
+  QString text;           // as the grid or the page shows it
+  bool isNumber = false;  // a number field's value: written as a number (SetNumber)
+  double number = 0;      // the number as shown
+  int decimals = -1;      // the decimals shown; -1: as the number reads
+  bool grouped = false;   // shown with thousands separators
+  QString plainNumber;    // the number as a file without number cells writes it ("1234.50")
   // A picture in the cell (a report page's picture), for the formats that hold pictures
   // (HTML, RTF); shown at imageSize pixels (96 to the inch), or its own size when empty.
   QImage image;
   QSize imageSize;
 };
+
+// Makes cell, whose text shows value of a number field, a number cell: the number is the
+// one shown (read without its thousands separators), so a spreadsheet's sum equals the
+// printed total; value when the text does not read as a number (a pattern with words).
+// A number a double cannot hold to the digit (more than 15 significant digits: a long card
+// number) stays text, so no digit is lost.
+void SetNumber(ExportCell& cell, double value);
 
 class ExportTable {
  public:

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QPair>
 #include <QTemporaryFile>
 #include <cstdio>
 
@@ -64,6 +66,21 @@ bool WriteXlsxWorkbook(const ExportTable& table, const QString& sheetName, Expor
   if (!sheet) sheet = workbook_add_worksheet(book, nullptr);
   lxw_format* bold = workbook_add_format(book);
   format_set_bold(bold);
+  // A number shows as printed: its decimals, its thousands separators.
+  QHash<QPair<int, bool>, lxw_format*> numberFormats;
+  auto numberFormat = [&](const ExportCell& cell) -> lxw_format* {
+    if (cell.decimals < 0 || (cell.decimals == 0 && !cell.grouped)) return nullptr;
+    const auto key = qMakePair(cell.decimals, cell.grouped);
+    auto it = numberFormats.find(key);
+    if (it == numberFormats.end()) {
+      QByteArray pattern = cell.grouped ? "#,##0" : "0";
+      if (cell.decimals > 0) pattern += '.' + QByteArray(cell.decimals, '0');
+      lxw_format* f = workbook_add_format(book);
+      format_set_num_format(f, pattern.constData());
+      it = numberFormats.insert(key, f);
+    }
+    return *it;
+  };
 
   lxw_error failed = LXW_NO_ERROR;
   for (int c = 0; c < columns.size() && !failed; ++c) {
@@ -77,7 +94,7 @@ bool WriteXlsxWorkbook(const ExportTable& table, const QString& sheetName, Expor
     for (int c = 0; c < columns.size() && !failed; ++c) {
       const ExportCell cell = table.Cell(r, c);
       if (cell.isNumber)
-        failed = worksheet_write_number(sheet, lxw_row_t(r + first), lxw_col_t(c), cell.number, nullptr);
+        failed = worksheet_write_number(sheet, lxw_row_t(r + first), lxw_col_t(c), cell.number, numberFormat(cell));
       else if (!cell.text.isEmpty())
         failed = worksheet_write_string(sheet, lxw_row_t(r + first), lxw_col_t(c), cell.text.toUtf8().constData(), nullptr);
     }

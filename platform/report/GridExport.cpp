@@ -118,7 +118,9 @@ bool WriteDelimited(const ExportTable& table, const QString& path, bool csv, Exp
     line.clear();
     for (int c = 0; c < columns.size(); ++c) {
       if (c) line += sep;
-      line += field(table.Cell(r, c).text);
+      const ExportCell cell = table.Cell(r, c);
+      // A number without its thousands separators, which a spreadsheet would read as text.
+      line += field(csv && cell.isNumber ? cell.plainNumber : cell.text);
     }
     out.Write(line + QLatin1String("\r\n"));
     if (!ExportGoesOn(progress, r + 1, error)) return false;
@@ -379,6 +381,15 @@ std::optional<ExportFormat> ExportFormatFromFilterIndex(int index) {
     case 5: return ExportFormat::Rtf;
     default: return std::nullopt;
   }
+}
+
+std::optional<ExportFormat> ExportFormatOf(const QString& chosen, int filterIndex) {
+  const QString suffix = QFileInfo(chosen).suffix();
+  for (const ExportFormat f :
+       {ExportFormat::Xlsx, ExportFormat::Text, ExportFormat::Csv, ExportFormat::Html, ExportFormat::Rtf})
+    if (suffix.compare(ExportExtension(f), Qt::CaseInsensitive) == 0) return f;
+  if (suffix.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0) return ExportFormat::Html;
+  return ExportFormatFromFilterIndex(filterIndex);
 }
 
 QString NoExportFormatText() { return QStringLiteral("没有选定导出的文件类型，没有导出。"); }

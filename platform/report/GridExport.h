@@ -51,6 +51,9 @@ bool ExportGridToFile(const TDBGrid* grid, ExportFormat format, const QString& p
 // The list forms' export choice: the save dialog's filter index (1 to 5, in the order
 // Excel, text, CSV, HTML, RTF) to a format; any other index chooses none.
 std::optional<ExportFormat> ExportFormatFromFilterIndex(int index);
+// The format of a chosen file: its extension when it names one of the five (any letter
+// case; also ".html"), as the preview's export takes it, else the filter index's.
+std::optional<ExportFormat> ExportFormatOf(const QString& chosen, int filterIndex);
 // What an export says when its dialog gave a name but no file type to write it as.
 QString NoExportFormatText();
 // "xlsx", "txt", "csv", "htm", "rtf".

@@ -110,6 +110,8 @@ PageExportTable::PageExportTable(const PreparedPages& pages) {
     return after == starts.begin() ? 0 : int(after - starts.begin()) - 1;
   };
   std::vector<double> rights(starts.size(), 0);
+  // The number each cell's one text shows, when it came from a number field.
+  std::vector<std::vector<std::optional<double>>> numbers;
 
   for (const PreparedPage& page : pages) {
     pageStarts_ << int(rows_.size());
@@ -119,6 +121,7 @@ PageExportTable::PageExportTable(const PreparedPages& pages) {
       const QRectF& r = item.rect;
       if (!open || r.top() > rowTop + qMax(kMinRowTolerance, 0.5 * qMin(rowHeight, r.height()))) {
         rows_.emplace_back(starts.size());
+        numbers.emplace_back(starts.size());
         rowTop = r.top();
         rowHeight = r.height();
         open = true;
@@ -127,27 +130,21 @@ PageExportTable::PageExportTable(const PreparedPages& pages) {
       rights[column] = qMax(rights[column], r.right());
       ExportCell& cell = rows_.back()[column];
       if (item.text) {
-        // Two texts in one place are read left to right as one.
-        cell.text = cell.text.isEmpty() ? item.text->text : cell.text + QLatin1Char(' ') + item.text->text;
+        // Two texts in one place are read left to right as one, a text then.
+        const bool alone = cell.text.isEmpty();
+        cell.text = alone ? item.text->text : cell.text + QLatin1Char(' ') + item.text->text;
+        numbers[rows_.size() - 1][size_t(column)] = alone ? item.text->number : std::nullopt;
       } else if (cell.image.isNull()) {
         cell.image = item.image->image;
         cell.imageSize = QSize(Px(r.width()), Px(r.height()));
       }
     }
   }
-  // A number cell only where the text reads back as the number (as the grid export does):
-  // "35.50" printed with two decimals stays the text that was printed. A text of digits alone
-  // is a ticket or card number, as a text column of the grid export: a spreadsheet would show
-  // a long one in scientific notation.
-  auto digitsOnly = [](const QString& text) {
-    for (const QChar c : text)
-      if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return true;
-  };
-  for (auto& row : rows_)
-    for (ExportCell& cell : row)
-      cell.isNumber = !cell.text.isEmpty() && !digitsOnly(cell.text) && TryStrToFloat(cell.text, cell.number) &&
-                      FloatToStr(cell.number) == cell.text;
+  // The kind comes with the text: a text of digits that no number field printed (a ticket
+  // number, a label) stays text.
+  for (size_t r = 0; r < rows_.size(); ++r)
+    for (size_t c = 0; c < starts.size(); ++c)
+      if (numbers[r][c]) SetNumber(rows_[r][c], *numbers[r][c]);
   for (size_t c = 0; c < starts.size(); ++c) {
     const double right = c + 1 < starts.size() ? starts[c + 1] : rights[c];
     columns_.append({QString(), false, Px(right - starts[c])});

@@ -25,8 +25,9 @@ enum class PageExportFormat { Pdf, Xlsx, Csv, Text, Html, Rtf, Bmp, Png, Jpeg };
 constexpr double kPageImageDpi = 96;
 
 // The pages as a table for the grid export's writers: no title row; rows page by page, the
-// rows of a page from its top down; a number cell where the text is a number that reads
-// back as shown. PageStarts gives each page's first row (the HTML export's pages).
+// rows of a page from its top down; a number cell where the text shows a number field's
+// value (PageText::number), whatever it looks like. PageStarts gives each page's first row
+// (the HTML export's pages).
 class PageExportTable : public ExportTable {
  public:
   explicit PageExportTable(const PreparedPages& pages);

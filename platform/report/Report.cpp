@@ -317,7 +317,7 @@ class ReportPreparer {
         case ObjectType::Memo: {
           PageText text;
           text.rect = rect;
-          text.text = Expand(o);
+          text.text = Expand(o, &text.number);
           text.fontFamily = o.fontFamily;
           text.fontSize = o.fontSize;
           text.bold = o.bold;
@@ -421,8 +421,9 @@ class ReportPreparer {
     return r_.VariableValue(name);
   }
 
-  // The memo's text with every bracket replaced by its value.
-  QString Expand(const ReportObject& o) {
+  // The memo's text with every bracket replaced by its value; *number the value when the memo
+  // is one bracket that gives a number.
+  QString Expand(const ReportObject& o, std::optional<double>* number) {
     const QString& s = o.text;
     QString out;
     out.reserve(s.size());
@@ -448,9 +449,12 @@ class ReportPreparer {
       ++brackets;
       i = j;
     }
+    const QString whole = s.trimmed();
+    const bool oneNumber = brackets == 1 && lastNumber && whole.startsWith(QLatin1Char('[')) &&
+                           whole.endsWith(QLatin1Char(']'));
+    if (oneNumber) *number = lastValue;
     // A memo that is one number and has a pattern shows the number in it.
-    if (!o.format.isEmpty() && brackets == 1 && lastNumber && s.trimmed().startsWith(QLatin1Char('[')) &&
-        s.trimmed().endsWith(QLatin1Char(']')))
+    if (!o.format.isEmpty() && oneNumber)
       return lastExact ? FormatFloat(o.format, *lastExact) : FormatFloat(o.format, lastValue);
     return out;
   }

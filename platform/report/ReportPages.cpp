@@ -64,6 +64,12 @@ class PagesReader {
           t.align = TextAlign(qBound(0, a.value(QLatin1String("align")).toInt(), 2));
           t.wordWrap = a.value(QLatin1String("wrap")) != QLatin1String("0");
           t.text = a.value(QLatin1String("text")).toString();
+          if (a.hasAttribute(QLatin1String("number"))) {
+            bool ok = false;
+            const double v = a.value(QLatin1String("number")).toDouble(&ok);
+            if (!ok || !qIsFinite(v)) Fail(QStringLiteral("第 %1 行的属性 number 不是有效的数值").arg(xml_.lineNumber()));
+            t.number = v;
+          }
           xml_.skipCurrentElement();
           page.texts.push_back(std::move(t));
         } else if (name == QLatin1String("Line")) {
@@ -115,6 +121,7 @@ QByteArray PreparedPagesToXml(const PreparedPages& pages) {
       w.writeAttribute(QStringLiteral("align"), QString::number(int(t.align)));
       if (!t.wordWrap) w.writeAttribute(QStringLiteral("wrap"), QStringLiteral("0"));
       w.writeAttribute(QStringLiteral("text"), XmlSafeText(t.text));
+      if (t.number) w.writeAttribute(QStringLiteral("number"), QString::number(*t.number, 'g', 17));
       w.writeEndElement();
     }
     for (const PageLine& l : p.lines) {

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "platform/report/ReportTemplate.h"
@@ -17,6 +18,10 @@ struct PageText {
   bool bold = false;
   TextAlign align = TextAlign::Left;
   bool wordWrap = true;
+  // The value when the text shows a number from a number field (a field, its sum, a count):
+  // an export writes it as a number. A text that only looks like one (a ticket number, a
+  // label) has none.
+  std::optional<double> number;
 };
 
 struct PageLine {

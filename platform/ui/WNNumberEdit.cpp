@@ -381,7 +381,9 @@ void TWNNumberEdit::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     setValue(entryValue_);
     selectAll();
-    QLineEdit::keyPressEvent(event);  // unhandled by the line edit: goes on to the dialog
+    // The key took the entry back and stops here: going on, it would close the dialog and
+    // lose whatever else the form holds unsaved.
+    event->accept();
     return;
   }
   // Only keys that would put a printable character into the text are judged; control keys,

@@ -725,11 +725,13 @@ void TstDictionary::exportNames_data() {
   QTest::addColumn<int>("filter");
   QTest::addColumn<QString>("written");
   QTest::newRow("carriers csv") << "carriers" << 3 << "carriers.csv";
-  QTest::newRow("list.txt excel") << "list.txt" << 1 << "list.txt.xlsx";
+  QTest::newRow("list excel") << "list" << 1 << "list.xlsx";
+  QTest::newRow("list.csv typed, excel chosen") << "list.csv" << 1 << "list.csv";
   QTest::newRow("X.CSV csv") << "X.CSV" << 3 << "X.CSV";
 }
 
-// 导出: the chosen kind's extension unless the name ends in it; the list as shown read back.
+// 导出: a typed extension names the kind, else the chosen kind's extension is appended; the
+// list as shown read back.
 void TstDictionary::exportNames() {
   QFETCH(QString, typed);
   QFETCH(int, filter);
@@ -748,7 +750,7 @@ void TstDictionary::exportNames() {
   QVERIFY2(QFile::exists(fx.Path(written)), qPrintable(written));
   QVERIFY(fx.Boxes().Texts().isEmpty());
   QByteArray content;
-  if (filter == 3) {
+  if (written.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
     QFile file(fx.Path(written));
     QVERIFY(file.open(QIODevice::ReadOnly));
     content = file.readAll();

@@ -321,6 +321,25 @@ class TestSettingsTable : public QObject {
     QCOMPARE(Rows("t_dict_tscpwc_t"), 1);
   }
 
+  // Escape in 准许误差 takes the entry back and nothing more: the form stays open with its new,
+  // unsaved row, which then saves.
+  void escapeKeepsUnsavedRow() {
+    fx.Exec("insert into t_base_pd_t values ('P01', '苹果', '690', '甲')");
+    Tfmtscpwcsz f;
+    f.show();
+    f.ToolButton4Click();
+    f.suiEdit1->setText("P01");
+    f.WNNumberEdit1->setFocus();
+    f.WNNumberEdit1->setText("2.5");
+    QTest::keyClick(f.WNNumberEdit1, Qt::Key_Escape);
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.suiEdit1->text(), QStringLiteral("P01"));
+    f.WNNumberEdit1->setText("2.5");
+    f.ToolButton8Click();
+    QCOMPARE(fx.Boxes().Texts(), QStringList());
+    QCOMPARE(ListColumn("特殊产品名称"), QStringList{"苹果"});
+  }
+
   void lowerCaseTypeLoadsAsPercentage() {
     fx.Exec("insert into t_dict_tscpwc_t values ('P02', 3.25, 'w')");
     Tfmtscpwcsz f;

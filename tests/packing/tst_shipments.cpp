@@ -334,6 +334,29 @@ class TestShipments : public QObject {
     QVERIFY(f.suiEdit7->text().isEmpty());
   }
 
+  // Lines of one delivery order list in one order on every engine, in the list's direction
+  // (the list's order by the order number alone leaves them tied).
+  void linesOfAnOrderListInOneOrder_data() {
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("ascending") << "" << QStringList{"A-1 P1", "A-1 P11", "A-1 P21", "B-2 P12", "B-2 P2"};
+    QTest::newRow("descending") << "  DESC" << QStringList{"B-2 P2", "B-2 P12", "A-1 P21", "A-1 P11", "A-1 P1"};
+  }
+  void linesOfAnOrderListInOneOrder() {
+    QFETCH(QString, dir);
+    QFETCH(QStringList, listed);
+    LeaveListOrder(dir);
+    for (const char* line : {"'A-1','P1'", "'B-2','P12'", "'A-1','P21'", "'B-2','P2'", "'A-1','P11'"})
+      fx.Exec(QStringLiteral("insert into t_pd_packing_check_t (发货单号, 产品编号) values (%1)").arg(QLatin1String(line)));
+    Tfmfhdxx f;
+    f.FormShow();
+    QStringList shown;
+    for (DM->qryOpenDs->First(); !DM->qryOpenDs->Eof(); DM->qryOpenDs->Next())
+      shown << DM->qryOpenDs->FieldByName("发货单号").AsString() + ' ' + DM->qryOpenDs->FieldByName("产品编号").AsString();
+    LeaveListOrder(QString());
+    QCOMPARE(shown, listed);
+  }
+
   void splitAsTyped_data() {
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("order");

@@ -160,13 +160,15 @@ PageText At(double left, double top, double width, const QString& text) {
 }
 
 // Two pages of a report: a title, headings, records whose cells stand a little off their
-// heading's left edge, a picture beside a record, a number printed with two decimals, a
-// page footer. The second page lies on its side.
+// heading's left edge, a picture beside a record, a number field's value printed with two
+// decimals, a page footer. The second page lies on its side.
 PreparedPages TwoPages() {
   PreparedPage p1;
   p1.texts = {At(10, 10, 190, "称重记录"), At(10, 20, 40, "车号"), At(50, 20, 40, "品名"), At(90, 20, 30, "毛重"),
               At(10, 28, 40, "京A1"), At(50.6, 28, 40, "煤, \"优\""), At(90, 28, 30, "35.5"),
               At(10, 36, 40, "沪B2"), At(50, 36, 40, "多行\n文字"), At(90.5, 36, 30, "35.50")};
+  p1.texts[6].number = 35.5;
+  p1.texts[9].number = 35.5;
   QImage picture(40, 20, QImage::Format_RGB32);
   picture.fill(Qt::blue);
   p1.images.push_back({QRectF(130, 28, 20, 10), picture});
@@ -176,6 +178,7 @@ PreparedPages TwoPages() {
   p2.height = 210;
   p2.texts = {At(10, 20, 40, "车号"), At(50, 20, 40, "品名"), At(90, 20, 30, "毛重"), At(10, 28, 40, "粤C3"),
               At(50, 28, 40, "砂"), At(90, 28, 30, "-2"), At(10, 190, 100, "第2页 共2页")};
+  p2.texts[5].number = -2;
   return {p1, p2};
 }
 
@@ -460,7 +463,11 @@ class TestExport : public QObject {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("written");
     QTest::newRow("no extension") << 3 << "carriers" << "carriers.csv";
-    QTest::newRow("another extension") << 1 << "list.txt" << "list.txt.xlsx";
+    QTest::newRow("typed extension over the type") << 1 << "/tmp/list.csv" << "/tmp/list.csv";
+    QTest::newRow("typed text extension") << 1 << "list.TXT" << "list.TXT";
+    QTest::newRow("typed .html") << 3 << "a.html" << "a.html";
+    QTest::newRow("unknown extension") << 1 << "list.doc" << "list.doc.xlsx";
+    QTest::newRow("typed extension, no type") << 0 << "a.rtf" << "a.rtf";
     QTest::newRow("own extension, any case") << 3 << "LIST.CSV" << "LIST.CSV";
     QTest::newRow("xlsx") << 1 << "a.XLSX" << "a.XLSX";
     QTest::newRow("text") << 2 << "a" << "a.txt";
@@ -475,7 +482,7 @@ class TestExport : public QObject {
     QFETCH(int, filterIndex);
     QFETCH(QString, chosen);
     QFETCH(QString, written);
-    const std::optional<ExportFormat> format = ExportFormatFromFilterIndex(filterIndex);
+    const std::optional<ExportFormat> format = ExportFormatOf(chosen, filterIndex);
     QCOMPARE(format.has_value(), !written.isEmpty());
     if (format) QCOMPARE(ExportFileName(chosen, *format), written);
   }
@@ -527,6 +534,100 @@ class TestExport : public QObject {
     QCOMPARE(QDir(fx.Dir()).entryList({"keep.xlsx*"}, QDir::Files | QDir::Hidden), QStringList{"keep.xlsx"});
   }
 
+  // A report of many records exported: what a number field printed is a number cell
+  // whatever it looks like ("100" of 100.00, "12,345.60" in a pattern), a ticket number of
+  // digits stays text, and a spreadsheet's sum of each number column is the printed total,
+  // to the cent.
+  void reportNumbersAddUp_data() {
+    QTest::addColumn<PageExportFormat>("format");
+    QTest::newRow("xlsx") << PageExportFormat::Xlsx;
+    QTest::newRow("csv") << PageExportFormat::Csv;
+  }
+  void reportNumbersAddUp() {
+    QFETCH(PageExportFormat, format);
+    constexpr int kRecords = 3000;
+    // A whole 净重 every fourth record; 毛重 in the thousands.
+    fx.Exec(QStringLiteral("insert into DICT_CZJL (bdh, ch, jz, mz) with recursive n(i) as (select 1 union all "
+                           "select i + 1 from n where i < %1) select '202612140' || (10000 + i), 'A', "
+                           "case when i %% 4 = 0 then i %% 500 else (i * 37) %% 99991 / 100.0 end, "
+                           "(100000 + (i * 16807) %% 7000003) / 100.0 from n")
+                .arg(kRecords)
+                .replace("%%", "%"));
+    qint64 expected[2] = {0, 0};
+    for (qint64 i = 1; i <= kRecords; ++i) {
+      expected[0] += i % 4 == 0 ? (i % 500) * 100 : (i * 37) % 99991;
+      expected[1] += 100000 + (i * 16807) % 7000003;
+    }
+    Query records(DM->mainConnect);
+    records.SetSQL("select bdh as 磅单号, jz as 净重, mz as 毛重 from DICT_CZJL order by bdh");
+    records.Open();
+    Report r;
+    ReportBand detail{BandType::MasterData, "Band1", 6, {}, {}};
+    ReportBand summary{BandType::Summary, "Band2", 6, {}, {}};
+    int memos = 0;
+    auto memo = [&memos](const QString& text, double left, const QString& pattern = QString()) {
+      ReportObject o;
+      o.name = "Memo" + QString::number(++memos);
+      o.left = left;
+      o.width = 39;
+      o.height = 5;
+      o.text = text;
+      o.format = pattern;
+      return o;
+    };
+    detail.objects = {memo("[磅单号]", 0), memo("[净重]", 40), memo("[毛重]", 80, "#,##0.00")};
+    summary.objects = {memo("合计", 0), memo("[SUM(净重)]", 40), memo("[SUM(毛重)]", 80, "#,##0.00")};
+    r.Template().bands = {detail, summary};
+    r.SetDataSet(&records);
+    r.PrepareReport();
+    QVERIFY(r.Pages().size() > 50);
+    const QString path = fx.Dir() + "记录." + PageExportExtension(format);
+    QString error;
+    QVERIFY2(ExportPages(r.Pages(), format, path, &error), qPrintable(error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // A cell's value in cents: a number cell of the workbook ("#..."), a CSV field as written.
+    auto cents = [&](const QString& cell, qint64* out) {
+      QString number = cell;
+      if (format == PageExportFormat::Xlsx) {
+        if (!number.startsWith('#')) return false;
+        number.remove(0, 1);
+      }
+      bool ok = false;
+      const double value = number.toDouble(&ok);
+      *out = qRound64(value * 100);
+      return ok;
+    };
+    const Rows rows = format == PageExportFormat::Xlsx ? ParseXlsx(path, &error)
+                                                       : ParseCsv(QString::fromUtf8(ReadAll(path).mid(3)));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(rows.size(), kRecords + 1);
+    qint64 sums[2] = {0, 0}, printed[2] = {-1, -1};
+    int whole = 0;
+    for (const QStringList& row : rows) {
+      QCOMPARE(row.size(), 3);
+      const bool total = row.at(0) == "合计";
+      if (!total) {
+        QVERIFY2(row.at(0).startsWith("2026121401") && !row.at(0).startsWith('#'), qPrintable(row.join('|')));
+        if (!row.at(1).contains('.')) ++whole;
+      }
+      for (int c = 0; c < 2; ++c) {
+        qint64 value = 0;
+        QVERIFY2(cents(row.at(c + 1), &value), qPrintable(row.join('|')));
+        if (total) printed[c] = value;
+        else sums[c] += value;
+      }
+    }
+    QVERIFY(whole >= kRecords / 4);
+    for (int c = 0; c < 2; ++c) {
+      QCOMPARE(sums[c], expected[c]);
+      QCOMPARE(printed[c], expected[c]);
+    }
+    // And the totals are printed so.
+    const QStringList texts = r.Pages().back().Texts();
+    QVERIFY2(texts.contains(QString("%1.%2").arg(expected[0] / 100).arg(expected[0] % 100, 2, 10, QChar('0'))),
+             qPrintable(texts.join('|')));
+  }
+
   // A report's pages as a table: rows by the top of their texts, columns by left edges
   // (a little off is the same column), no title row, each page's rows in turn; numbers
   // that read back as printed are numbers; the picture goes where the format holds one.
@@ -550,7 +651,7 @@ class TestExport : public QObject {
     switch (format) {
       case PageExportFormat::Xlsx:
         got = ParseXlsx(path, &error);
-        expected = {{"称重记录"}, {"车号", "品名", "毛重"}, {"京A1", "煤, \"优\"", "#35.5"}, {"沪B2", "多行\n文字", "35.50"},
+        expected = {{"称重记录"}, {"车号", "品名", "毛重"}, {"京A1", "煤, \"优\"", "#35.5"}, {"沪B2", "多行\n文字", "#35.5"},
                     {"车号", "品名", "毛重"}, {"粤C3", "砂", "#-2"}, {"第2页 共2页"}};
         QVERIFY(Unzip(path, "xl/workbook.xml").contains("name=\"磅单\""));
         break;
@@ -604,25 +705,55 @@ class TestExport : public QObject {
     QCOMPARE(got, expected);
   }
 
-  // A ticket number (a text of digits) stays text in the workbook, as the grid export keeps a
-  // text column, where a spreadsheet would show it as 2.02612E+13; a decimal number in its
-  // shortest form is a number. In CSV a cell a spreadsheet would take as a formula gets an
-  // apostrophe unless it is a number.
+  // A cell's kind comes with its text: what a number field printed is a number cell, whole
+  // ("100" of 100.00), grouped or with its decimals, shown as printed; a text of digits that no
+  // number field printed (a ticket number, a label) stays text, where a spreadsheet would show
+  // it as 2.02612E+13. In CSV a number is written without its separators, and a cell a
+  // spreadsheet would take as a formula gets an apostrophe unless it is a number.
   void pageCellKinds() {
+    struct Printed {
+      QString text;
+      std::optional<double> number;
+    };
+    const QList<Printed> printed{{"20261214000017", {}},
+                                 {"007", {}},
+                                 {"35.5", {}},
+                                 {"100", 100.0},
+                                 {"35.50", 35.5},
+                                 {"4,999,999,500.00", 4999999500.0},
+                                 {"-2", -2.0},
+                                 {"12.3 吨", 12.3},
+                                 {"1234567890123456789", 1234567890123456789.0},
+                                 {"=HYPERLINK(\"http://x\",\"y\")", {}},
+                                 {"+1", {}},
+                                 {"-", {}},
+                                 {"@SUM(A1)", {}},
+                                 {"+86 138", {}},
+                                 {"a=b", {}}};
     PreparedPage page;
-    const QStringList texts{"20261214000017", "007", "35.5", "-2", "=HYPERLINK(\"http://x\",\"y\")", "+1",
-                            "-", "@SUM(A1)", "+86 138", "a=b"};
-    for (int i = 0; i < texts.size(); ++i) page.texts.push_back(At(10 + 18 * i, 10, 16, texts.at(i)));
+    for (int i = 0; i < printed.size(); ++i) {
+      page.texts.push_back(At(10 + 18 * i, 10, 16, printed.at(i).text));
+      page.texts.back().number = printed.at(i).number;
+    }
     QString error;
     const QString xlsx = fx.Dir() + "cells.xlsx", csv = fx.Dir() + "cells.csv";
     QVERIFY2(ExportPages({page}, PageExportFormat::Xlsx, xlsx, &error), qPrintable(error));
     QCOMPARE(ParseXlsx(xlsx, &error),
-             (Rows{{"20261214000017", "007", "#35.5", "#-2", "=HYPERLINK(\"http://x\",\"y\")", "+1", "-",
-                    "@SUM(A1)", "+86 138", "a=b"}}));
+             (Rows{{"20261214000017", "007", "35.5", "#100", "#35.5", "#4999999500", "#-2", "#12.3",
+                    "1234567890123456789", "=HYPERLINK(\"http://x\",\"y\")", "+1", "-", "@SUM(A1)", "+86 138",
+                    "a=b"}}));
+    // Shown as printed: the decimals, the separators.
+    const QByteArray styles = Unzip(xlsx, "xl/styles.xml");
+    QVERIFY2(styles.contains("formatCode=\"0.00\"") && styles.contains("formatCode=\"#,##0.00\""),
+             styles.constData());
     QVERIFY2(ExportPages({page}, PageExportFormat::Csv, csv, &error), qPrintable(error));
     QCOMPARE(ParseCsv(QString::fromUtf8(ReadAll(csv).mid(3))),
-             (Rows{{"20261214000017", "007", "35.5", "-2", "'=HYPERLINK(\"http://x\",\"y\")", "+1", "'-",
-                    "'@SUM(A1)", "'+86 138", "a=b"}}));
+             (Rows{{"20261214000017", "007", "35.5", "100", "35.50", "4999999500.00", "-2", "12.3",
+                    "1234567890123456789", "'=HYPERLINK(\"http://x\",\"y\")", "+1", "'-", "'@SUM(A1)", "'+86 138",
+                    "a=b"}}));
+    // The kind is kept when the preview saves the pages and opens them again.
+    const PreparedPages reopened = PreparedPagesFromXml(PreparedPagesToXml({page}), "t");
+    for (int i = 0; i < printed.size(); ++i) QCOMPARE(reopened[0].texts[size_t(i)].number, printed.at(i).number);
   }
 
   // A picture a page, at the page's own size, drawn from the page model.
@@ -808,7 +939,7 @@ class TestExport : public QObject {
     for (QStringList& row : pages) row.replaceInStrings("[图]", "");
     if (path.endsWith(".xlsx")) {
       const Rows cells = {{"称重记录"}, {"车号", "品名", "毛重"}, {"京A1", "煤, \"优\"", "#35.5"},
-                          {"沪B2", "多行\n文字", "35.50"}, {"车号", "品名", "毛重"}, {"粤C3", "砂", "#-2"},
+                          {"沪B2", "多行\n文字", "#35.5"}, {"车号", "品名", "毛重"}, {"粤C3", "砂", "#-2"},
                           {"第2页 共2页"}};
       QCOMPARE(ParseXlsx(path, &error), cells);
     } else if (path.endsWith(".csv")) {

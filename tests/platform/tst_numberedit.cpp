@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QDialog>
 #include <QtTest>
 #include <charconv>
 #include <memory>
@@ -413,6 +414,19 @@ void TestNumberEdit::escapeRestoresEntryValue() {
   edit_->setText(QStringLiteral("3"));
   QTest::keyClick(edit_, Qt::Key_Escape);
   QCOMPARE(edit_->text(), QStringLiteral("8.0"));
+  // The key stops at the edit: a dialog around it stays open with what else it holds.
+  QDialog dialog;
+  auto* inDialog = new TWNNumberEdit(&dialog);
+  dialog.show();
+  inDialog->setFocus();
+  inDialog->setValue(2);
+  inDialog->setText(QStringLiteral("7"));
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(inDialog, &escape);
+  QVERIFY(escape.isAccepted());
+  QTest::keyClick(inDialog, Qt::Key_Escape);
+  QVERIFY(dialog.isVisible());
+  QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
 void TestNumberEdit::paste_data() {

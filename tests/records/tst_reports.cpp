@@ -322,6 +322,35 @@ class TstReports : public QObject {
     QCOMPARE(fx.Boxes().Texts(), QStringList{"磅單格式檔未找到或已被損壞 ！\r是否重新創建?"});
     QCOMPARE(fx.Boxes().Records().first().caption, QString("資訊提示"));
     QCOMPARE(designed, answer == IDOK ? 1 : 0);
+    // 确定 saved the layout: the next design asks nothing; a cancel asks again.
+    QCOMPARE(QFile::exists(fx.Path("Report/月报.rls")), answer == IDOK);
+    fx.Boxes().Answer(IDCANCEL);
+    f.ToolButton4Click();
+    QCOMPARE(fx.Boxes().Texts().size(), answer == IDOK ? 1 : 2);
+    QCOMPARE(designed, answer == IDOK ? 2 : 0);
+  }
+
+  // A layout that cannot be saved is said; the design goes on with it and the next one asks
+  // again.
+  void missingLayoutNotSaved() {
+    Record("2026-12-13", "沪A1", 30, true, "B1");
+    Define("月报", "2", kMonthSql);
+    QDir(fx.Path("Report")).removeRecursively();
+    {
+      QFile blocker(fx.Path("Report"));  // a file where the folder belongs
+      QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    int designed = 0;
+    SetDesignerHook([&](Report&) { ++designed; });
+    fx.Boxes().Answer(IDOK);
+    TF_Main f;
+    f.FormShow();
+    f.ToolButton4Click();
+    QCOMPARE(fx.Boxes().Texts().size(), 2);
+    QVERIFY2(fx.Boxes().Texts().at(1).startsWith("报表格式没有保存，下次还会询问。\n报表文件"),
+             qPrintable(fx.Boxes().Texts().at(1)));
+    QCOMPARE(fx.Boxes().Records().at(1).icon, MsgIcon::Warning);
+    QCOMPARE(designed, 1);
   }
 
   // A layout that exists but cannot be read goes to the default error box; nothing opens.
@@ -688,6 +717,12 @@ class TstReports : public QObject {
     fx.Boxes().Answer(IDOK);
     p->RunQuery();
     QCOMPARE(fx.Boxes().Texts(), QStringList{"磅單格式檔未找到或已被損壞 ！\r是否重新創建?"});
+    QCOMPARE(previewRows_, rows);
+    // Saved: the next run asks nothing and shows the same.
+    QVERIFY(QFile::exists(fx.Path("Report/r.rls")));
+    previewRows_ = -1;
+    p->RunQuery();
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
     QCOMPARE(previewRows_, rows);
     QVERIFY(p->Statement().count("WHERE", Qt::CaseInsensitive) == 1 || (!where && rows == 0 && !span));
   }

@@ -50,7 +50,7 @@ class TstConnect : public QObject {
  private slots:
   void initTestCase() {
     fx_.ReadOnlyFunctions({"enterMovesToNextField", "chooseBackupFile", "restoreNeedsBothFields"});
-    fx_.FunctionsWithoutDatabase({"qtFileFilter", "restoreServiceRefusesBeforeRunning"});
+    fx_.FunctionsWithoutDatabase({"qtFileFilter", "restoreServiceRefusesBeforeRunning", "connectFailureCauses"});
   }
   void init() {
     if (!fx_.Init()) return;
@@ -63,7 +63,10 @@ class TstConnect : public QObject {
 
   void createShowsGlobals();
   void testWhileConnectedStoresTyped();
+  void failingTestReportsAndStoresNothing_data();
   void failingTestReportsAndStoresNothing();
+  void connectFailureCauses_data();
+  void connectFailureCauses();
   void badServerAddressRefusedBeforeStoring_data();
   void badServerAddressRefusedBeforeStoring();
   void keyFailureIsNoSuccess_data();
@@ -127,20 +130,47 @@ void TstConnect::testWhileConnectedStoresTyped() {
   QVERIFY(DM->mainConnect->Connected());
 }
 
+// The "host,port" of a connection string.
+QString ServerAddressOf(const QString& connectionString) {
+  return ConnectionParams::Parse(connectionString).Value(QStringLiteral("Data Source"));
+}
+
+// A failed test says why beside "连接失败!" (the log has the server's own words) and stores
+// nothing. On the server engine the test server is asked for a database and a user it lacks.
+void TstConnect::failingTestReportsAndStoresNothing_data() {
+  QTest::addColumn<bool>("server");  // against the test server (else a port nobody listens on)
+  QTest::addColumn<QString>("database");
+  QTest::addColumn<QString>("user");
+  QTest::addColumn<QString>("cause");
+  QTest::newRow("no server at the address") << false << "nodb" << "nobody"
+                                            << "这个地址和端口上没有数据库服务器（连接被拒绝）：请检查服务器地址和端口";
+  QTest::newRow("database missing") << true << "nodb_60" << "morvane" << "服务器上没有这个数据库：请检查数据库名";
+  QTest::newRow("user unknown") << true << "postgres" << "nobody_60" << "服务器上没有这个用户名";
+}
+
 void TstConnect::failingTestReportsAndStoresNothing() {
+  QFETCH(bool, server);
+  QFETCH(QString, database);
+  QFETCH(QString, user);
+  QFETCH(QString, cause);
+  QString address = QStringLiteral("127.0.0.1,1");
+  if (server) {
+    if (!TestFixture::IsPostgres()) QSKIP("the test server is asked on the server engine's run");
+    address = ServerAddressOf(qEnvironmentVariable("MORVANE_PG_CONN"));
+  }
   const QString serverBefore = LocParaDb(QStringLiteral("ServerName"));
   const QString passwordBefore = LocParaDb(QStringLiteral("Password"));
   DM->mainConnect->Close();
   TFrmConnect form;
-  Control<QLineEdit>(form, "edtServerName")->setText(QStringLiteral("127.0.0.1,1"));
-  Control<QLineEdit>(form, "edtDatabaseName")->setText(QStringLiteral("nodb"));
-  Control<QLineEdit>(form, "edtUserName")->setText(QStringLiteral("nobody"));
+  Control<QLineEdit>(form, "edtServerName")->setText(address);
+  Control<QLineEdit>(form, "edtDatabaseName")->setText(database);
+  Control<QLineEdit>(form, "edtUserName")->setText(user);
   Control<QLineEdit>(form, "edtPassword")->setText(QStringLiteral("pw-never-logged-42"));
   QTest::mouseClick(Control<QPushButton>(form, "Button1"), Qt::LeftButton);
 
-  QCOMPARE(fx_.Boxes().Texts(), QStringList{QStringLiteral("连接失败!")});
+  QCOMPARE(fx_.Boxes().Texts(), QStringList{QStringLiteral("连接失败!\n") + cause});
   QCOMPARE(fx_.Boxes().Records().first().caption, QStringLiteral("提示"));
-  QCOMPARE(fx_.Boxes().Records().first().icon, MsgIcon::Information);
+  QCOMPARE(fx_.Boxes().Records().first().icon, MsgIcon::Error);
   const QString log = ErrorLog();
   QVERIFY(log.contains(QStringLiteral("mdPublic=>ConnectDB")));
   QVERIFY(log.contains(QStringLiteral("无法连接服务器")));
@@ -148,6 +178,34 @@ void TstConnect::failingTestReportsAndStoresNothing() {
   QCOMPARE(LocParaDb(QStringLiteral("ServerName")), serverBefore);
   QCOMPARE(LocParaDb(QStringLiteral("Password")), passwordBefore);
   QVERIFY(!mdPublic::CentralDb.CenterConnected);
+}
+
+// The client library's texts of a failed connect (and the server's, in English) to the cause
+// the user reads.
+void TstConnect::connectFailureCauses_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("cause");
+  QTest::newRow("wrong password")
+      << "connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  password authentication failed for "
+         "user \"weigh\"\nQPSQL: Unable to connect"
+      << "用户名或密码错误：服务器拒绝登录";
+  QTest::newRow("refused") << "connection to server at \"10.0.0.5\", port 5433 failed: Connection refused\n\tIs the "
+                              "server running on that host and accepting TCP/IP connections?"
+                           << "这个地址和端口上没有数据库服务器（连接被拒绝）：请检查服务器地址和端口";
+  QTest::newRow("database missing") << "FATAL:  database \"weigh\" does not exist"
+                                    << "服务器上没有这个数据库：请检查数据库名";
+  QTest::newRow("unknown host") << "could not translate host name \"srv\" to address: Name or service not known"
+                                << "找不到这个服务器名称：请检查服务器地址";
+  QTest::newRow("no answer") << "timeout expired" << "服务器没有应答：请检查服务器地址、网络和防火墙";
+  QTest::newRow("not let in") << "FATAL:  no pg_hba.conf entry for host \"10.0.0.9\", user \"weigh\""
+                              << "服务器不允许本机以这个用户连接：请在服务器的 pg_hba.conf 中允许";
+  QTest::newRow("anything else") << "SSL SYSCALL error: EOF detected" << DbFailureCause(DbFailure::Disconnected);
+}
+
+void TstConnect::connectFailureCauses() {
+  QFETCH(QString, text);
+  QFETCH(QString, cause);
+  QCOMPARE(ServerConnectFailureCause(text), cause);
 }
 
 void TstConnect::badServerAddressRefusedBeforeStoring_data() {

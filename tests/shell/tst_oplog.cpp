@@ -195,6 +195,9 @@ void TstOpLog::SeedLogRows() {
       "('0001', '', '2024-06-01 00:00:00', '', 1, '')",
       "('0000', '登陆', '2024-05-01 00:00:00', '登陆IP：1.2.3.4', 1, '')",
       "('0000', '登陆', '2024-04-30 23:59:59', '登陆IP：1.2.3.4', 1, '')",
+      // Two at one time: listed by operator, whatever order they were written in.
+      "('0001', '登陆', '2024-05-20 10:00:00', '', 1, '')",
+      "('0000', '删除', '2024-05-20 10:00:00', '', 1, 'B002')",
   };
   for (const char* r : rows)
     fx.Exec(
@@ -209,10 +212,12 @@ void TstOpLog::search_data() {
   const QString may1 = QStringLiteral("0000|2024-05-01 00:00:00|登陆|");
   const QString may15 = QStringLiteral("0001|2024-05-15 12:00:00|删除|B001");
   const QString may31 = QStringLiteral("0000|2024-05-31 23:59:59||");
-  QTest::newRow("no operator: all of May by time") << "" << QStringList{may1, may15, may31};
-  QTest::newRow("chosen from the list") << "#1" << QStringList{may15};
-  QTest::newRow("name typed exactly") << "系统管理员" << QStringList{may1, may31};
-  QTest::newRow("typed name of nobody does not filter") << "王五" << QStringList{may1, may15, may31};
+  const QString may20a = QStringLiteral("0000|2024-05-20 10:00:00|删除|B002");
+  const QString may20b = QStringLiteral("0001|2024-05-20 10:00:00|登陆|");
+  QTest::newRow("no operator: all of May by time") << "" << QStringList{may1, may15, may20a, may20b, may31};
+  QTest::newRow("chosen from the list") << "#1" << QStringList{may15, may20b};
+  QTest::newRow("name typed exactly") << "系统管理员" << QStringList{may1, may20a, may31};
+  QTest::newRow("typed name of nobody does not filter") << "王五" << QStringList{may1, may15, may20a, may20b, may31};
   QTest::newRow("operator without rows") << "#2" << QStringList{};
 }
 
@@ -256,7 +261,7 @@ void TstOpLog::timeFitsItsColumn() {
   auto* grid = Child<QTableView>(&log, "DBGrid1");
   for (int pass = 0; pass < 2; ++pass) {  // and again after the next search reopens the rows
     QTest::mouseClick(Child<QPushButton>(&log, "btnSearch"), Qt::LeftButton);
-    QCOMPARE(GridRows(grid).size(), 3);
+    QCOMPARE(GridRows(grid).size(), 5);
     // The whole time shows: the cell's text is not cut ("2024-05-15 …").
     const QModelIndex time = grid->model()->index(1, 1);
     QCOMPARE(time.data().toString(), QStringLiteral("2024-05-15 12:00:00"));

@@ -419,8 +419,9 @@ class TstCzywSave : public QObject {
     QTest::addColumn<QString>("cause");  // what the box says after its first line ("%1" the file, "%2" one gone)
     const QString log = QStringLiteral("请检查数据库后再次保存（原因见错误日志）。");
     QTest::newRow("database gone") << "gone"
-                                   << (TestFixture::IsPostgres() ? DbFailureCause(DbFailure::Disconnected)
-                                                                 : QStringLiteral("找不到数据库文件“%2”"));
+                                   << (TestFixture::IsPostgres()
+                                           ? QStringLiteral("这个地址和端口上没有数据库服务器（连接被拒绝）：请检查服务器地址和端口")
+                                           : QStringLiteral("找不到数据库文件“%2”"));
     QTest::newRow("second statement refused") << "refused" << log;  // the picture table is gone
     QTest::newRow("read-only") << "read-only"
                                << (TestFixture::IsPostgres() ? QStringLiteral("数据库只读，无法写入")
