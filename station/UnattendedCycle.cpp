@@ -818,7 +818,7 @@ std::optional<bool> UnattendedCycle::Box2Replied(const QByteArray& chunk) {
 
 // --- cards ---
 
-void UnattendedCycle::CardRead(int side, const QByteArray& block, const TPortBlock& reader) {
+void UnattendedCycle::CardRead(int side, const QByteArray& block, const TPortBlock& reader, const SteadyTime& arrived) {
   const QString number = cardframe::CardFrame(block, reader);
   // Device input reaches the look-up only as a plain card number; anything else is a bad
   // frame and changes nothing.
@@ -829,7 +829,7 @@ void UnattendedCycle::CardRead(int side, const QByteArray& block, const TPortBlo
                                .arg(QString::fromLatin1(held.toHex(' ').toUpper())));
     return;
   }
-  OfferCard(side, number);
+  OfferCard(side, number, arrived.IsValid() ? arrived : SteadyTime::Now());
 }
 
 void UnattendedCycle::ManualCardRead() {
@@ -844,7 +844,7 @@ void UnattendedCycle::ManualCardRead() {
       SpeakUnknownCard();
       return;
     }
-    OfferCard(1, number);
+    OfferCard(1, number, SteadyTime::Now());
   });
 }
 
@@ -852,7 +852,7 @@ QString UnattendedCycle::WaitingCard(int side) const {
   return waiting_[side - 1] ? waiting_[side - 1]->number : QString();
 }
 
-void UnattendedCycle::OfferCard(int side, const QString& number) {
+void UnattendedCycle::OfferCard(int side, const QString& number, const SteadyTime& read) {
   if (closed_) return;
   const Settings s = screen_.settings();
   const QString label = QStringLiteral("%1号读卡器：卡号 %2 未处理：").arg(side).arg(number);
@@ -875,7 +875,7 @@ void UnattendedCycle::OfferCard(int side, const QString& number) {
   if (w && w->number != number)
     Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：同一读卡器又读到卡号 %3").arg(side).arg(w->number, number));
   // A card read again keeps its first read: its time-out counts from there.
-  if (!w || w->number != number) w = Waiting{number, SteadyTime::Now()};
+  if (!w || w->number != number) w = Waiting{number, read};
   ServeWaitingCards();
 }
 
@@ -915,11 +915,12 @@ void UnattendedCycle::ServeWaitingCards() {
     for (int side = 1; side <= 2; ++side) {
       std::optional<Waiting>& w = waiting_[side - 1];
       if (!w || double(SteadySecondsSince(w->read)) <= timeout) continue;
-      Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：等待 %3 秒车道仍未准备好（%4）")
-                                 .arg(side)
-                                 .arg(w->number)
-                                 .arg(timeout)
-                                 .arg(LaneNotReady(side)));
+      // A lane ready now refuses it all the same: its bytes waited (a busy screen) too long.
+      const QString notReady = LaneNotReady(side);
+      const QString why = notReady.isEmpty()
+                              ? QStringLiteral("读卡已超过 %1 秒，卡已过时").arg(timeout)
+                              : QStringLiteral("等待 %1 秒车道仍未准备好（%2）").arg(timeout).arg(notReady);
+      Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：").arg(side).arg(w->number) + why);
       w.reset();
     }
     // The card read first goes first; the other waits for the lane again.

@@ -240,8 +240,10 @@ class UnattendedCycle : public QObject {
 
   // --- cards ---
   // A reader's block at side 1 or 2, framed by that reader's port settings: the card waits
-  // for the lane, or is taken at once when it is ready.
-  void CardRead(int side, const QByteArray& block, const TPortBlock& reader);
+  // for the lane, or is taken at once when it is ready. `arrived`: when its bytes reached the
+  // port (never: now); its time-out counts from there, so a card that waited in a queue
+  // is not served late.
+  void CardRead(int side, const QByteArray& block, const TPortBlock& reader, const SteadyTime& arrived = SteadyTime());
   // 读卡: side 1 with the number typed into the card field.
   void ManualCardRead();
   // The card waiting at that side (empty: none).
@@ -263,7 +265,7 @@ class UnattendedCycle : public QObject {
   CardPlan LookUpCardPlan(int side);
   // A valid card number read at a side: it waits for the lane (a card already waiting there
   // is replaced, said in the log), or is refused at once when it never could be taken.
-  void OfferCard(int side, const QString& number);
+  void OfferCard(int side, const QString& number, const SteadyTime& read);
   // The waiting cards, the one read first first: one whose time-out passed is refused
   // (logged); one the lane is ready for is taken.
   void ServeWaitingCards();

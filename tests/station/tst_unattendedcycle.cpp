@@ -131,10 +131,12 @@ class TstUnattendedCycle : public QObject {
     port.after = [this](int, std::function<void()> step) { pauses << std::move(step); };
     return port;
   }
-  void ReadCard(int side, const QString& card) {
+  // A card's bytes handed over `waitedMs` after they reached the port.
+  void ReadCard(int side, const QString& card, qint64 waitedMs = -1) {
     TPortBlock reader;
     reader.ValidNumber = int(card.size()) + 1;
-    box->Run([&] { cycle->CardRead(side, Frame(card), reader); });
+    const SteadyTime arrived = waitedMs < 0 ? SteadyTime() : SteadyTime::Now().AddMs(-waitedMs);
+    box->Run([&] { cycle->CardRead(side, Frame(card), reader, arrived); });
     Settle();
   }
   // The position of an event in the screen's list (-1: not there).
@@ -700,6 +702,35 @@ class TstUnattendedCycle : public QObject {
     // The entry's time-out counts from the read.
     QVERIFY(cycle->State().CardReadTime1 == read);
     QCOMPARE(logs, QStringList());
+  }
+
+  // A card whose bytes waited before they were handed over (the screen busy) counts its
+  // time-out from their arrival: past it the card is refused and logged, never replayed, even
+  // on a ready lane; within it the card is taken, its entry's time-out counting from the
+  // arrival too.
+  void queuedCard_data() {
+    QTest::addColumn<int>("waitedSeconds");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("waited past its time-out") << 61 << false;
+    QTest::newRow("waited within it") << 30 << true;
+  }
+  void queuedCard() {
+    QFETCH(int, waitedSeconds);
+    QFETCH(bool, taken);
+    settings.barrierTimeoutSeconds = 60;
+    const SteadyTime arrived = SteadyTime::Now().AddMs(-qint64(waitedSeconds) * 1000);
+    ReadCard(1, QStringLiteral("C1"), qint64(waitedSeconds) * 1000);
+    QCOMPARE(cycle->WaitingCard(1), QString());
+    QCOMPARE(events.contains(QStringLiteral("card C1")), taken);
+    if (taken) {
+      QVERIFY(cycle->State().CardReadTime1 == arrived);
+      QCOMPARE(logs, QStringList());
+      return;
+    }
+    QCOMPARE(events, QStringList());
+    QCOMPARE(logs.size(), 1);
+    QVERIFY2(logs.first().contains(QStringLiteral("卡号 C1 未处理")) && logs.first().contains(QStringLiteral("卡已过时")),
+             qPrintable(logs.first()));
   }
 
   // Time-outs count the time that passed, not the wall clock: stepped 2 h forward or back
