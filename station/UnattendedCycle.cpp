@@ -132,8 +132,7 @@ void UnattendedCycle::ScreenShown() {
 void UnattendedCycle::ScreenClosing() {
   closed_ = true;
   for (int n = 1; n <= 2; ++n) {
-    Pass& pass = pass_[n - 1];
-    switch (pass.stage) {
+    switch (cycle_.PassOf(n).stage) {
       case Pass::Stage::RetryWaiting:
         StopSaveRetry(n, QStringLiteral("称重窗口已关闭"), nullptr, true);
         break;
@@ -142,11 +141,12 @@ void UnattendedCycle::ScreenClosing() {
         // drops: the weight taken is not saved, and the log says so.
         Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：称重窗口已关闭，已取的重量没有保存，称重记录（车号 %2）没有保存")
                              .arg(n)
-                             .arg(pass.vehicle));
-        pass = Pass();
+                             .arg(cycle_.PassClosed(n).vehicle));
         break;
       case Pass::Stage::Saving:
         // Its end comes later and is logged then; no barrier rises for it.
+        closedSaving_[n - 1] = cycle_.PassClosed(n).serial;
+        break;
       case Pass::Stage::None:
         break;
     }
@@ -237,7 +237,7 @@ void UnattendedCycle::AutoWeighCycle(double weight) {
   const Side entry = session_.EntrySide();
   if (entry != Side::None && !cycle_.CardWaiting(SideNumber(entry))) return;
   // The last weighing's save has not ended: this vehicle's pass is under way.
-  if (closed_ || closeQuestion_ || pass_[0].stage != Pass::Stage::None) return;
+  if (closed_ || closeQuestion_ || cycle_.PassOf(1).stage != Pass::Stage::None) return;
   const Settings s = screen_.settings();
   IndicatorChannel& indicator = indicator_[0];
   if (s.weighMode != WeighMode::Unattended) return;
@@ -273,8 +273,8 @@ void UnattendedCycle::AutoWeighCycle(double weight) {
   // nothing; the vehicle is weighed again once it has left the scale and come back.
   const QString weighed = Trim(screen_.vehicle());
   if (!TakeWeight(1)) return;
-  const quint64 serial = BeginPass(1, run, weighed);
-  if (entry != Side::None) cycle_.WeightTaken(SideNumber(entry));
+  const quint64 serial = BeginPass(1, SideNumber(entry), run, weighed);
+  if (serial == 0) return;
   LowerEntryBarrier();
   // The save starts once the entry's barrier and light have been sent: the light turns red
   // with its barrier, however long the save then waits for the database. The exit opens once
@@ -322,7 +322,7 @@ void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
     indicator.LastStableTime = SteadyTime::Now();
     screen_.showStability(2, true, true);
     if (double(SteadySecondsBetween(indicator.LastUnstableTime, indicator.LastStableTime)) > s.autoStableSeconds &&
-        weight > startWeight && indicator.AutoWeighState == AutoWeigh::Ready && pass_[1].stage == Pass::Stage::None &&
+        weight > startWeight && indicator.AutoWeighState == AutoWeigh::Ready && cycle_.PassOf(2).stage == Pass::Stage::None &&
         !closed_ && !closeQuestion_) {
       if (indicator.LiveWeight.noReading) {
         TellNotWeighed(2, QStringLiteral("2号") + kNoReadingMessage, kTakeFailedVoice);
@@ -333,7 +333,7 @@ void UnattendedCycle::Indicator2Reading(const QString& text, bool show) {
       const QString weighed = Trim(screen_.vehicle());
       const bool taken = TakeWeight(2);
       indicator.AutoWeighTime = SteadyTime::Now();
-      if (taken) UnattendedSave(2, BeginPass(2, run, weighed));
+      if (taken) UnattendedSave(2, BeginPass(2, 0, run, weighed));
     } else {
       WatchNotWeighed(2, weight, kUnsettledWhy, kUnsettledVoice);
     }
@@ -376,7 +376,7 @@ void UnattendedCycle::FollowOnScale(int indicator, bool onScale) {
   }
   // A save under way is not judged: its own end decides. A pass waiting to learn whether it
   // was stored is looked up on the retry timer, not at every reading.
-  if (pass_[indicator - 1].stage == Pass::Stage::RetryWaiting && !pass_[indicator - 1].unknownTold) {
+  if (cycle_.PassOf(indicator).stage == Pass::Stage::RetryWaiting && !cycle_.PassOf(indicator).unknownTold) {
     const QString broken = SaveRetryBroken(indicator);
     if (!broken.isEmpty()) StopSaveRetry(indicator, broken);
   }
@@ -403,13 +403,11 @@ void UnattendedCycle::TellNotWeighed(int indicator, const QString& why, const QS
 // --- the save and its retry ---
 
 bool UnattendedCycle::Saving() const {
-  for (const Pass& p : pass_)
-    if (p.stage == Pass::Stage::Taken || p.stage == Pass::Stage::Saving) return true;
+  for (int n = 1; n <= 2; ++n) {
+    const Pass::Stage stage = cycle_.PassOf(n).stage;
+    if (stage == Pass::Stage::Taken || stage == Pass::Stage::Saving || closedSaving_[n - 1] != 0) return true;
+  }
   return false;
-}
-
-bool UnattendedCycle::AnyPass() const {
-  return pass_[0].stage != Pass::Stage::None || pass_[1].stage != Pass::Stage::None;
 }
 
 QString UnattendedCycle::EndCause(const SaveEnd& end) {
@@ -420,35 +418,27 @@ QString UnattendedCycle::EndCause(const SaveEnd& end) {
   return reason;
 }
 
-quint64 UnattendedCycle::BeginPass(int indicator, quint64 run, const QString& vehicle) {
-  Pass& pass = pass_[indicator - 1];
-  pass = Pass();
-  pass.stage = Pass::Stage::Taken;
-  pass.serial = ++passSerial_;
-  pass.run = run;
-  pass.vehicle = vehicle;
-  pass.taken = std::make_shared<Taken>(session_.Fix());
-  return pass.serial;
+quint64 UnattendedCycle::BeginPass(int indicator, int entry, quint64 run, const QString& vehicle) {
+  return cycle_.WeightTaken(indicator, entry, run, vehicle, std::make_shared<Taken>(session_.Fix()));
 }
 
 void UnattendedCycle::UnattendedSave(int indicator, quint64 serial) {
-  Pass& pass = pass_[indicator - 1];
   // The pass ended meanwhile (the screen closed before its save could start).
-  if (pass.serial != serial || pass.stage == Pass::Stage::None || pass.stage == Pass::Stage::Saving) return;
-  pass.stage = Pass::Stage::Saving;
-  screen_.save(screen_.settings().printAfterWeighing, pass.taken,
+  if (!cycle_.SaveStarted(indicator, serial)) return;
+  screen_.save(screen_.settings().printAfterWeighing, cycle_.PassOf(indicator).taken,
                [this, indicator, serial](const SaveEnd& end) { UnattendedSaveEnded(indicator, serial, end); });
 }
 
 void UnattendedCycle::UnattendedSaveEnded(int indicator, quint64 serial, const SaveEnd& end) {
-  Pass& pass = pass_[indicator - 1];
-  // An end that is not this pass's save (it ended before): nothing of it is this pass's.
-  if (pass.serial != serial || pass.stage != Pass::Stage::Saving) return;
-  if (closed_) {
-    pass = Pass();
+  // A save the screen's close took out of the lane: only its end is logged.
+  if (closedSaving_[indicator - 1] == serial) {
+    closedSaving_[indicator - 1] = 0;
     SaveEndedAfterClose(indicator, end);
     return;
   }
+  const Pass& pass = cycle_.PassOf(indicator);
+  // An end that is not this pass's save (it ended before): nothing of it is this pass's.
+  if (pass.serial != serial || pass.stage != Pass::Stage::Saving) return;
   const QString label = QStringLiteral("%1号仪表无人值守称重：").arg(indicator);
   if (end.kind == SaveEnd::Stored) {
     PassStored(indicator, end);
@@ -461,9 +451,8 @@ void UnattendedCycle::UnattendedSaveEnded(int indicator, quint64 serial, const S
   // Without an answer the weighing may be stored: the next attempt looks for it first.
   if (end.kind == SaveEnd::Unknown && pass.taken) pass.taken->mayBeStored = true;
   // Failed: the save's own end decides whether the retry still holds.
-  pass.stage = Pass::Stage::RetryWaiting;
-  const bool first = !pass.retry;
-  pass.retry = true;
+  bool first = false;
+  if (!cycle_.SaveFailed(indicator, &first)) return;
   if (first && indicator == 1) {
     // A weighing that leaves the scale unstored is lost: the vehicle waits for its save.
     KeepExitClosed();
@@ -488,18 +477,18 @@ void UnattendedCycle::UnattendedSaveEnded(int indicator, quint64 serial, const S
 }
 
 void UnattendedCycle::PassStored(int indicator, const SaveEnd& end) {
-  Pass& pass = pass_[indicator - 1];
+  const Pass& pass = cycle_.PassOf(indicator);
   const bool retry = pass.retry;
   const QString ticket = pass.taken ? pass.taken->ticket : session_.LastTicketNo();
-  pass = Pass();
-  if (!AnyRetryWaiting()) saveRetryTimer_->stop();
+  // The pass ends and, for indicator 1, its passage's exit rises, in one move.
+  if (!cycle_.Stored(indicator)) return;
+  if (!cycle_.AnyRetryWaiting()) saveRetryTimer_->stop();
   const QString label = QStringLiteral("%1号仪表无人值守称重：").arg(indicator);
   if (end.found)
     Log(kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）保存时数据库的答复丢失，重试前查到它已经保存，没有再次保存").arg(ticket));
   else if (retry)
     Log(kCycleLabel, label + QStringLiteral("称重记录（磅单号 %1）已在重试时保存").arg(ticket));
   if (indicator != 1) return;
-  cycle_.Stored(SideNumber(session_.EntrySide()));
   box_.RedLightSends1 = box_.RedLightSends2 = 0;
   RaiseExitBarrier();
 }
@@ -523,14 +512,16 @@ void UnattendedCycle::SaveEndedAfterClose(int indicator, const SaveEnd& end) {
 }
 
 void UnattendedCycle::SaveRefused(int indicator, const SaveEnd& end) {
-  Pass& pass = pass_[indicator - 1];
+  const Pass& pass = cycle_.PassOf(indicator);
   const QString vehicle = pass.retry ? pass.vehicle : Trim(screen_.vehicle());
   const bool retry = pass.retry;
-  pass = Pass();
-  if (!AnyRetryWaiting()) saveRetryTimer_->stop();
+  const int entry = pass.entry;
+  const bool backOff = CanBackOff(indicator);
+  // The pass ends and, for indicator 1, its passage backs off (or ends), in one move.
+  if (!cycle_.PassUnweighed(indicator, backOff && !closed_)) return;
+  if (!cycle_.AnyRetryWaiting()) saveRetryTimer_->stop();
   QString reason = EndCause(end);
   if (reason.isEmpty()) reason = QStringLiteral("保存被拒绝");
-  const bool backOff = CanBackOff(indicator);
   Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：称重记录（车号 %2）无法保存：%3，不再重试")
                            .arg(indicator)
                            .arg(vehicle, reason) +
@@ -540,23 +531,20 @@ void UnattendedCycle::SaveRefused(int indicator, const SaveEnd& end) {
   screen_.speak(kSaveRefusedVoice);
   if (indicator != 1) return;
   if (!retry) KeepExitClosed();
-  EndPassageUnweighed(backOff);
+  OpenEntryToBackOff(entry, backOff);
 }
 
 bool UnattendedCycle::CanBackOff(int indicator) const {
   return indicator == 1 && session_.EntrySide() != Side::None && screen_.settings().useBox1;
 }
 
-void UnattendedCycle::EndPassageUnweighed(bool backOff) {
-  // The card's passage ends here: no card waits, no timer keeps its entry open.
-  const int side = SideNumber(session_.EntrySide());
-  cycle_.Unweighed(side, backOff && !closed_);
+void UnattendedCycle::OpenEntryToBackOff(int side, bool backOff) {
   if (!backOff || closed_) return;
   box_.Run([this, side] { box_.OpenEntryToBackOff(side); });
 }
 
 QString UnattendedCycle::SaveRetryBroken(int n) const {
-  const Pass& pass = pass_[n - 1];
+  const Pass& pass = cycle_.PassOf(n);
   const IndicatorChannel& indicator = indicator_[n - 1];
   const StableRun& run = indicator.Run();
   if (indicator.LiveWeight.noReading) return QStringLiteral("%1号").arg(n) + kNoReadingMessage;
@@ -565,8 +553,9 @@ QString UnattendedCycle::SaveRetryBroken(int n) const {
 }
 
 void UnattendedCycle::StopSaveRetry(int n, const QString& why, const SaveEnd* cause, bool screenClosing) {
-  Pass& pass = pass_[n - 1];
+  const Pass& pass = cycle_.PassOf(n);
   const QString vehicle = pass.vehicle;
+  const int entry = pass.entry;
   // A pass whose answer was lost may be stored: a stored weighing is never backed off.
   std::optional<bool> stored;
   try {
@@ -577,8 +566,8 @@ void UnattendedCycle::StopSaveRetry(int n, const QString& why, const SaveEnd* ca
   const QString ticket = pass.taken ? pass.taken->ticket : QString();
   if (stored && *stored) {
     if (screenClosing) {
-      pass = Pass();
-      if (!AnyRetryWaiting()) saveRetryTimer_->stop();
+      cycle_.PassClosed(n);
+      if (!cycle_.AnyRetryWaiting()) saveRetryTimer_->stop();
       Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：称重记录（磅单号 %2）保存时数据库的答复丢失，已查到它已经保存；称重窗口已关闭，出口道闸没有打开")
                                .arg(n)
                                .arg(ticket));
@@ -596,27 +585,31 @@ void UnattendedCycle::StopSaveRetry(int n, const QString& why, const SaveEnd* ca
                                .arg(n)
                                .arg(why, ticket)
                                .arg(kSaveRetryMs / 1000));
-    pass.unknownTold = true;
-    pass.stage = Pass::Stage::RetryWaiting;
+    cycle_.UnknownTold(n);
     saveRetryTimer_->start();
     return;
   }
   if (!stored && screenClosing) {
-    pass = Pass();
-    if (!AnyRetryWaiting()) saveRetryTimer_->stop();
+    cycle_.PassClosed(n);
+    if (!cycle_.AnyRetryWaiting()) saveRetryTimer_->stop();
     Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：称重窗口已关闭，称重记录（磅单号 %2）的保存没有得到数据库的答复，可能已经保存，请查看称重记录")
                              .arg(n)
                              .arg(ticket));
     return;
   }
-  pass = Pass();
-  if (!AnyRetryWaiting()) saveRetryTimer_->stop();
   // A vehicle still on the scale (or one the silent indicator cannot show gone) would stand
   // between two closed barriers: it backs off the way it came, as after a refused save.
   const IndicatorChannel& indicator = indicator_[0];
   const bool onScale = indicator.LiveWeight.noReading ||
                        StrToFloatDef(indicator.LastWeightText, 0) > screen_.settings().startWeight.value_or(0);
   const bool backOff = !screenClosing && onScale && CanBackOff(n);
+  // The pass ends and, for indicator 1, its passage backs off (or ends), in one move; a
+  // closing screen ends the passages itself.
+  if (screenClosing)
+    cycle_.PassClosed(n);
+  else if (!cycle_.PassUnweighed(n, backOff))
+    return;
+  if (!cycle_.AnyRetryWaiting()) saveRetryTimer_->stop();
   const QString failed = cause && !EndCause(*cause).isEmpty() ? QStringLiteral("保存失败（%1）；").arg(EndCause(*cause))
                                                                : QString();
   Log(kCycleLabel, QStringLiteral("%1号仪表无人值守称重：%2%3，停止重试保存，称重记录（车号 %4）没有保存")
@@ -627,23 +620,19 @@ void UnattendedCycle::StopSaveRetry(int n, const QString& why, const SaveEnd* ca
                                   : QStringLiteral("，出口道闸没有打开")));
   if (n != 1 || screenClosing) return;
   if (backOff) screen_.speak(kSaveRefusedVoice);
-  EndPassageUnweighed(backOff);
-}
-
-bool UnattendedCycle::AnyRetryWaiting() const {
-  return pass_[0].stage == Pass::Stage::RetryWaiting || pass_[1].stage == Pass::Stage::RetryWaiting;
+  OpenEntryToBackOff(entry, backOff);
 }
 
 void UnattendedCycle::RetryUnattendedSave() {
   if (closed_) return;
   for (int n = 1; n <= 2; ++n) {
-    if (pass_[n - 1].stage != Pass::Stage::RetryWaiting) continue;
+    if (cycle_.PassOf(n).stage != Pass::Stage::RetryWaiting) continue;
     const QString broken = SaveRetryBroken(n);
     if (!broken.isEmpty()) {
       StopSaveRetry(n, broken);
       continue;
     }
-    UnattendedSave(n, pass_[n - 1].serial);
+    UnattendedSave(n, cycle_.PassOf(n).serial);
   }
 }
 
@@ -829,7 +818,7 @@ std::optional<bool> UnattendedCycle::Box2Replied(const QByteArray& chunk) {
 
 // --- cards ---
 
-void UnattendedCycle::CardRead(int side, const QByteArray& block, const TPortBlock& reader) {
+void UnattendedCycle::CardRead(int side, const QByteArray& block, const TPortBlock& reader, const SteadyTime& arrived) {
   const QString number = cardframe::CardFrame(block, reader);
   // Device input reaches the look-up only as a plain card number; anything else is a bad
   // frame and changes nothing.
@@ -840,7 +829,7 @@ void UnattendedCycle::CardRead(int side, const QByteArray& block, const TPortBlo
                                .arg(QString::fromLatin1(held.toHex(' ').toUpper())));
     return;
   }
-  OfferCard(side, number);
+  OfferCard(side, number, arrived.IsValid() ? arrived : SteadyTime::Now());
 }
 
 void UnattendedCycle::ManualCardRead() {
@@ -855,7 +844,7 @@ void UnattendedCycle::ManualCardRead() {
       SpeakUnknownCard();
       return;
     }
-    OfferCard(1, number);
+    OfferCard(1, number, SteadyTime::Now());
   });
 }
 
@@ -863,7 +852,7 @@ QString UnattendedCycle::WaitingCard(int side) const {
   return waiting_[side - 1] ? waiting_[side - 1]->number : QString();
 }
 
-void UnattendedCycle::OfferCard(int side, const QString& number) {
+void UnattendedCycle::OfferCard(int side, const QString& number, const SteadyTime& read) {
   if (closed_) return;
   const Settings s = screen_.settings();
   const QString label = QStringLiteral("%1号读卡器：卡号 %2 未处理：").arg(side).arg(number);
@@ -873,7 +862,7 @@ void UnattendedCycle::OfferCard(int side, const QString& number) {
   }
   // The card of the vehicle on the scale, read again: its passage is under way.
   double live = 0;
-  const bool occupied = (ReadLiveWeight(s, &live) && live > *s.barrierDownWeight) || AnyPass() ||
+  const bool occupied = (ReadLiveWeight(s, &live) && live > *s.barrierDownWeight) || cycle_.AnyPass() ||
                         indicator_[0].AutoWeighState == AutoWeigh::Weighed;
   if (number == cardTaken_ && occupied) {
     if (repeatTold_ != number) {
@@ -886,14 +875,14 @@ void UnattendedCycle::OfferCard(int side, const QString& number) {
   if (w && w->number != number)
     Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：同一读卡器又读到卡号 %3").arg(side).arg(w->number, number));
   // A card read again keeps its first read: its time-out counts from there.
-  if (!w || w->number != number) w = Waiting{number, SteadyTime::Now()};
+  if (!w || w->number != number) w = Waiting{number, read};
   ServeWaitingCards();
 }
 
 QString UnattendedCycle::LaneNotReady(int side) const {
   const Settings s = screen_.settings();
   if (!s.barrierDownWeight) return QStringLiteral("落杆点（hwrg）不是数字");
-  if (AnyPass()) return QStringLiteral("上一辆车的称重记录正在保存");
+  if (cycle_.AnyPass()) return QStringLiteral("上一辆车的称重记录正在保存");
   double live = 0;
   if (!ReadLiveWeight(s, &live))
     return ShowsNoReading(Trim(screen_.liveWeight())) ? QStringLiteral("1号仪表暂时没有读数")
@@ -926,11 +915,12 @@ void UnattendedCycle::ServeWaitingCards() {
     for (int side = 1; side <= 2; ++side) {
       std::optional<Waiting>& w = waiting_[side - 1];
       if (!w || double(SteadySecondsSince(w->read)) <= timeout) continue;
-      Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：等待 %3 秒车道仍未准备好（%4）")
-                                 .arg(side)
-                                 .arg(w->number)
-                                 .arg(timeout)
-                                 .arg(LaneNotReady(side)));
+      // A lane ready now refuses it all the same: its bytes waited (a busy screen) too long.
+      const QString notReady = LaneNotReady(side);
+      const QString why = notReady.isEmpty()
+                              ? QStringLiteral("读卡已超过 %1 秒，卡已过时").arg(timeout)
+                              : QStringLiteral("等待 %1 秒车道仍未准备好（%2）").arg(timeout).arg(notReady);
+      Log(ReaderLabel(side), QStringLiteral("%1号读卡器：卡号 %2 未处理：").arg(side).arg(w->number) + why);
       w.reset();
     }
     // The card read first goes first; the other waits for the lane again.

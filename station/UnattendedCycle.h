@@ -34,6 +34,7 @@
 #include <utility>
 
 #include "platform/shell/Clock.h"
+#include "station/CycleState.h"
 #include "station/WeighingSession.h"
 
 class StationSettings;
@@ -44,7 +45,6 @@ struct TPortBlock;
 namespace czyw {
 
 class BoxSequencer;
-class CycleState;
 class IndicatorChannel;
 struct StationDevices;
 
@@ -240,8 +240,10 @@ class UnattendedCycle : public QObject {
 
   // --- cards ---
   // A reader's block at side 1 or 2, framed by that reader's port settings: the card waits
-  // for the lane, or is taken at once when it is ready.
-  void CardRead(int side, const QByteArray& block, const TPortBlock& reader);
+  // for the lane, or is taken at once when it is ready. `arrived`: when its bytes reached the
+  // port (never: now); its time-out counts from there, so a card that waited in a queue
+  // is not served late.
+  void CardRead(int side, const QByteArray& block, const TPortBlock& reader, const SteadyTime& arrived = SteadyTime());
   // 读卡: side 1 with the number typed into the card field.
   void ManualCardRead();
   // The card waiting at that side (empty: none).
@@ -263,7 +265,7 @@ class UnattendedCycle : public QObject {
   CardPlan LookUpCardPlan(int side);
   // A valid card number read at a side: it waits for the lane (a card already waiting there
   // is replaced, said in the log), or is refused at once when it never could be taken.
-  void OfferCard(int side, const QString& number);
+  void OfferCard(int side, const QString& number, const SteadyTime& read);
   // The waiting cards, the one read first first: one whose time-out passed is refused
   // (logged); one the lane is ready for is taken.
   void ServeWaitingCards();
@@ -295,35 +297,11 @@ class UnattendedCycle : public QObject {
   // spoken, and nothing is saved or opened for it.
   bool TakeWeight(int indicator);
 
-  // The weighing an indicator's vehicle is in, from its take to its save's end. A save's end
-  // is matched to its own pass by the pass's serial number: nothing else judges a save while
-  // it is under way.
-  struct Pass {
-    enum class Stage {
-      // No weighing of this indicator waits for its save.
-      None,
-      // The weight is taken; the save starts once the entry's bytes are sent.
-      Taken,
-      // The save is under way (its end not yet reported).
-      Saving,
-      // The save did not store the weighing: tried again every kSaveRetryMs.
-      RetryWaiting,
-    };
-    Stage stage = Stage::None;
-    quint64 serial = 0;
-    // The run of readings the weight was taken from, and the vehicle on the screen then.
-    quint64 run = 0;
-    QString vehicle;
-    // A save of this pass failed before: the one under way is a retry.
-    bool retry = false;
-    // What the pass took, fixed at the take: every attempt writes exactly this. Its ticket
-    // number is its identity; mayBeStored once an attempt lost its answer.
-    std::shared_ptr<Taken> taken;
-    // The log said that the pass waits for the database to tell whether it is stored.
-    bool unknownTold = false;
-  };
-  // A weight taken from the run, of the vehicle on the screen: its pass begins; its serial.
-  quint64 BeginPass(int indicator, quint64 run, const QString& vehicle);
+  // The pass of an indicator: the lane's record of the weighing under way (CycleState).
+  using Pass = CycleState::Pass;
+  // A weight taken from the run, of the vehicle on the screen that entered from `entry` (0:
+  // none): its pass begins with what the session fixed; its serial (0: refused, logged).
+  quint64 BeginPass(int indicator, int entry, quint64 run, const QString& vehicle);
   void UnattendedSave(int indicator, quint64 serial);
   void UnattendedSaveEnded(int indicator, quint64 serial, const SaveEnd& end);
   // The save's end after the screen closed: nothing moves any more; the log says how it ended.
@@ -347,13 +325,9 @@ class UnattendedCycle : public QObject {
   // Whether indicator 1's vehicle can leave the way it came: control box 1 drives the lane and
   // the record knows its entry.
   bool CanBackOff(int indicator) const;
-  // Ends indicator 1's passage unweighed: no card waits any more and, when backOff, the entry
-  // opens for the vehicle to leave (Timer4 closes it once the scale is empty).
-  void EndPassageUnweighed(bool backOff);
-  // A pass of either indicator is under way (taken, saving or waiting for its retry), or
-  // waits for its retry.
-  bool AnyPass() const;
-  bool AnyRetryWaiting() const;
+  // After indicator 1's passage ended unweighed with backOff: the entry of `side` opens for
+  // the vehicle to leave (Timer4 closes it once the scale is empty).
+  void OpenEntryToBackOff(int side, bool backOff);
   // The end's reason for the log: the why and its detail.
   static QString EndCause(const SaveEnd& end);
 
@@ -363,8 +337,8 @@ class UnattendedCycle : public QObject {
   IndicatorChannel (&indicator_)[2];
   Screen screen_;
   QTimer* saveRetryTimer_;
-  Pass pass_[2];
-  quint64 passSerial_ = 0;
+  // The serial of each indicator's save under way when the screen closed: its end is logged.
+  quint64 closedSaving_[2] = {0, 0};
   bool boxTimersTold_ = false;
   // The screen is closing or closed: no barrier rises, no light turns green any more.
   bool closed_ = false;

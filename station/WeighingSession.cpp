@@ -828,6 +828,9 @@ WeighingSession::SaveResult WeighingSession::SaveTaken(Connection* connection, T
 
   WriteRun run(connection);
   bool committing = false;
+  // The stored record as found, when the screen's entries changed since its write.
+  RecordGuard::Loaded storedRecord;
+  QString storedSfwc;
   try {
     // Rolled back when anything below fails, also a refused commit.
     Transaction save(connection, Transaction::Write);
@@ -835,6 +838,14 @@ WeighingSession::SaveResult WeighingSession::SaveTaken(Connection* connection, T
     if (taken.mayBeStored && run.Read(TakenRowSql(ticket)) &&
         WrittenBy(run.Row(), taken.lostAttempt ? *taken.lostAttempt : taken)) {
       result.found = true;
+      // What the screen holds now is not that write: it stays a change of the stored record,
+      // loaded as it is, for the next save to write as an update.
+      if (taken.lostAttempt) {
+        if (!run.Read(RecordGuard::LockSql(connection, QStringLiteral("bdh=") + QuotedStr(ticket)))) throw RecordGone{};
+        storedRecord = RecordGuard::Loaded::FromColumns(run.Row());
+        storedSfwc = Column(run.Row(), "sfwc");
+        result.unsavedEdit = true;
+      }
     } else {
       // The save counter counts saves that stored their record: it steps with them.
       StepSysInfoCounterIn(connection, QStringLiteral("5"), &result.log);
@@ -905,6 +916,20 @@ WeighingSession::SaveResult WeighingSession::SaveTaken(Connection* connection, T
   if (taken.insert) result.log.append(ReleaseTicket());
   result.status = SaveResult::Stored;
   result.complete = numbers.Complete();
+  if (result.unsavedEdit) {
+    const TakenWeighing& stored = *taken.lostAttempt;
+    result.complete = stored.numbers.Complete();
+    // The screen is the stored record with the operator's changes on it: nothing is cleared,
+    // and the next save updates that record (checked against it as found here); its weighing
+    // time moves only when a weight differs from the one stored.
+    SetText(QStringLiteral("Edit42"), ticket);
+    loadedTicket_ = Trim(ticket);
+    loadedSfwc_ = storedSfwc;
+    loadedRecord_ = storedRecord;
+    weightTakenForRecord_ = entries.mz != stored.entries.mz || entries.pz != stored.entries.pz;
+    held_.valid = false;
+    return result;
+  }
 
   // Ready for the next vehicle.
   SetLastWeight(LastTake::Tare);

@@ -264,6 +264,10 @@ class WeighingSession : public QObject {
     bool complete = false;  // Stored, Unchanged: both weighings are in the record
     // Stored by an earlier attempt whose answer was lost: found, nothing written again.
     bool found = false;
+    // Found, but the entries saved since differ from that earlier write: they are not
+    // stored. The screen keeps them as changes of the stored record, which the next save
+    // writes as its update.
+    bool unsavedEdit = false;
     // DatabaseFailure: the write may have been committed all the same (the connection was
     // lost or the time ran out while it waited for its answer).
     bool unknown = false;

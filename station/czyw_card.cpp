@@ -89,12 +89,16 @@ BoxSequencer::Port Tfwczyw::BoxPort() {
 
 // --- card readers ---
 
+// A card's time-out counts from when its bytes reached the port, not from when a busy screen
+// (or the box's queue) got round to them.
 void Tfwczyw::Comm3ReceiveData(const QByteArray& chunk) {
-  box_.Run([this, chunk] { unattendedCycle_->CardRead(1, chunk, PortSettings.Block(3)); });
+  const SteadyTime arrived = SteadyTime::Now().AddMs(-Comm3->WaitedMs());
+  box_.Run([this, chunk, arrived] { unattendedCycle_->CardRead(1, chunk, PortSettings.Block(3), arrived); });
 }
 
 void Tfwczyw::Comm4ReceiveData(const QByteArray& chunk) {
-  box_.Run([this, chunk] { unattendedCycle_->CardRead(2, chunk, PortSettings.Block(4)); });
+  const SteadyTime arrived = SteadyTime::Now().AddMs(-Comm4->WaitedMs());
+  box_.Run([this, chunk, arrived] { unattendedCycle_->CardRead(2, chunk, PortSettings.Block(4), arrived); });
 }
 
 // --- box replies ---

@@ -245,7 +245,15 @@ Tfwczyw::SaveOutcome Tfwczyw::SaveRecord() {
   // Unattended, the cycle's line says it.
   if (r.found && !unattended_)
     WriteErrorLog(nullptr, kSaveLabel,
-                  QStringLiteral("称重记录（磅单号 %1）上次保存时数据库的答复丢失，这次查到它已经保存，没有再次保存").arg(ticket));
+                  QStringLiteral("称重记录（磅单号 %1）上次保存时数据库的答复丢失，这次查到它已经保存，没有再次保存").arg(ticket) +
+                      (r.unsavedEdit ? QStringLiteral("；之后在屏幕上的修改没有保存，仍留在屏幕上") : QString()));
+  // The operator changed the entries after the answer was lost: the record stored is the
+  // earlier one, and nothing may pass for saved that was not.
+  if (r.unsavedEdit)
+    SaveMessageBox(QStringLiteral("磅单号 %1 的称重记录在上次保存时已经存入数据库（当时没有收到数据库的答复）。"
+                                  "之后在屏幕上所做的修改没有保存，仍留在屏幕上；请核对后再点“保存”，修改将写入这张磅单。")
+                       .arg(ticket),
+                   QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
 
   // The session is ready for the next vehicle; the screen follows.
   // The saved record is the one a ticket print shows.

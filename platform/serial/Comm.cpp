@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <deque>
@@ -271,6 +272,8 @@ struct Inbox {
     QByteArray bytes;
     quint64 generation = 0;
     int pauseMs = 0;
+    // When it was read (any thread reads this clock safely).
+    std::chrono::steady_clock::time_point read;
   };
   QMutex lock;
   std::deque<Chunk> chunks;
@@ -744,7 +747,7 @@ void TComm::PurgeIn() {
 void TComm::Enqueue(const QByteArray& chunk, quint64 generation, int pauseMs) {
   {
     QMutexLocker lock(&inbox_->lock);
-    inbox_->chunks.push_back({chunk, generation, pauseMs});
+    inbox_->chunks.push_back({chunk, generation, pauseMs, std::chrono::steady_clock::now()});
   }
   QMetaObject::invokeMethod(this, [this] { DeliverNext(); }, Qt::QueuedConnection);
 }
@@ -760,9 +763,13 @@ bool TComm::DeliverNext() {
   if (next.generation != generation_ || !IsOpen()) return true;
   // A handler may wait in a nested event loop that delivers the next chunks.
   const int outer = pauseMs_;
+  const qint64 outerWaited = waitedMs_;
   pauseMs_ = next.pauseMs;
+  waitedMs_ = std::max<qint64>(
+      0, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - next.read).count());
   emit ReceiveData(next.bytes);
   pauseMs_ = outer;
+  waitedMs_ = outerWaited;
   return true;
 }
 

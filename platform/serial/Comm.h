@@ -118,6 +118,10 @@ class TComm : public QObject {
   // the quiet so far. 0 for a chunk that followed the bytes before it within a batch
   // period, on a chunked port and outside a handler.
   int PauseMs() const { return pauseMs_; }
+  // While a ReceiveData handler runs: how long its chunk waited between its read and its
+  // delivery (the owner's thread busy, or a modal box open meanwhile), in milliseconds on
+  // the monotonic clock; 0 outside a handler.
+  qint64 WaitedMs() const { return waitedMs_; }
 
   // For a caller that blocks the owner's thread for a while (a database waiting for a
   // lock) and calls this now and then meanwhile: delivers at once, in order and to
@@ -153,6 +157,7 @@ class TComm : public QObject {
   quint64 opening_ = 0;     // StartComm calls so far
   std::unique_ptr<comm_detail::Inbox> inbox_;  // chunks read, in order, not yet delivered
   int pauseMs_ = 0;         // PauseMs() of the chunk being delivered
+  qint64 waitedMs_ = 0;     // WaitedMs() of the chunk being delivered
   QString error_;
   QString note_;
 };

@@ -15,6 +15,7 @@
 
 #include "platform/capture/RecordingCaptureCard.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Quote.h"
 #include "platform/db/Transaction.h"
@@ -523,6 +524,47 @@ class TstCzywSave : public QObject {
     QCOMPARE(Row("jz", ticket), QString("23.16"));
     QCOMPARE(Count("dict_czjl_tp", "bdh=" + QuotedStr(ticket)), QString("1"));
     QCOMPARE(Reserved(), QString("0"));
+  }
+
+  // 保存 whose commit reached the table but whose answer was lost (the connection went),
+  // then the remark changed: the next 保存 finds the earlier write and says plainly, in one
+  // box, that the change is not saved; the change stays on the screen, and a 保存 after that
+  // writes it into the same record.
+  void lostAnswerThenEdited() {
+    RecordingCaptureCard card;
+    Tfwczyw form;
+    NewRecord(form);
+    const QString ticket = form.Session().CurTicketNo();
+    Fill(form, {{"db_biahao", "沪A12345"}, {"db_maozhong", "30"}});
+    int commits = 0;
+    form.Session().SetCommitSeam([&](WeighingSession::CommitStep step) {
+      if (step == WeighingSession::CommitStep::After && commits++ == 0)
+        throw DbError(QStringLiteral("服务器连接已断开"), DbFailure::Disconnected);
+    });
+    fx.Boxes().Reset();
+    form.ToolButton8Click();
+    Settle();
+    QVERIFY(!form.LastSaveStored);
+    QCOMPARE(fx.Boxes().Texts().size(), 1);  // the failed save's
+    Fill(form, {{"db_beizu", "改过"}});
+    fx.Boxes().Reset();
+    form.ToolButton8Click();
+    Settle();
+    QCOMPARE(fx.Boxes().Texts().size(), 1);
+    QVERIFY2(fx.Boxes().Texts().first().startsWith(QStringLiteral("磅单号 %1 的称重记录在上次保存时已经存入数据库").arg(ticket)),
+             qPrintable(fx.Boxes().Texts().first()));
+    QVERIFY(fx.Boxes().Texts().first().contains(QStringLiteral("修改没有保存")));
+    QCOMPARE(Count("DICT_CZJL"), QString("1"));
+    QCOMPARE(Row("bz", ticket).trimmed(), QString());
+    QCOMPARE(form.ui->db_beizu->text(), QStringLiteral("改过"));
+    fx.Boxes().Reset();
+    form.ToolButton8Click();
+    Settle();
+    QVERIFY2(fx.Boxes().Texts().isEmpty(), qPrintable(fx.Boxes().Texts().join('|')));
+    QVERIFY(form.LastSaveStored);
+    QCOMPARE(Count("DICT_CZJL"), QString("1"));
+    QCOMPARE(Row("bz", ticket), QStringLiteral("改过"));
+    QCOMPARE(Row("mz", ticket).toDouble(), 30.0);
   }
 
   // Pieces, weights and plan quantities are numbers: anything else is said and nothing is

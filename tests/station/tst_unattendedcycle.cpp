@@ -131,10 +131,12 @@ class TstUnattendedCycle : public QObject {
     port.after = [this](int, std::function<void()> step) { pauses << std::move(step); };
     return port;
   }
-  void ReadCard(int side, const QString& card) {
+  // A card's bytes handed over `waitedMs` after they reached the port.
+  void ReadCard(int side, const QString& card, qint64 waitedMs = -1) {
     TPortBlock reader;
     reader.ValidNumber = int(card.size()) + 1;
-    box->Run([&] { cycle->CardRead(side, Frame(card), reader); });
+    const SteadyTime arrived = waitedMs < 0 ? SteadyTime() : SteadyTime::Now().AddMs(-waitedMs);
+    box->Run([&] { cycle->CardRead(side, Frame(card), reader, arrived); });
     Settle();
   }
   // The position of an event in the screen's list (-1: not there).
@@ -702,6 +704,35 @@ class TstUnattendedCycle : public QObject {
     QCOMPARE(logs, QStringList());
   }
 
+  // A card whose bytes waited before they were handed over (the screen busy) counts its
+  // time-out from their arrival: past it the card is refused and logged, never replayed, even
+  // on a ready lane; within it the card is taken, its entry's time-out counting from the
+  // arrival too.
+  void queuedCard_data() {
+    QTest::addColumn<int>("waitedSeconds");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("waited past its time-out") << 61 << false;
+    QTest::newRow("waited within it") << 30 << true;
+  }
+  void queuedCard() {
+    QFETCH(int, waitedSeconds);
+    QFETCH(bool, taken);
+    settings.barrierTimeoutSeconds = 60;
+    const SteadyTime arrived = SteadyTime::Now().AddMs(-qint64(waitedSeconds) * 1000);
+    ReadCard(1, QStringLiteral("C1"), qint64(waitedSeconds) * 1000);
+    QCOMPARE(cycle->WaitingCard(1), QString());
+    QCOMPARE(events.contains(QStringLiteral("card C1")), taken);
+    if (taken) {
+      QVERIFY(cycle->State().CardReadTime1 == arrived);
+      QCOMPARE(logs, QStringList());
+      return;
+    }
+    QCOMPARE(events, QStringList());
+    QCOMPARE(logs.size(), 1);
+    QVERIFY2(logs.first().contains(QStringLiteral("卡号 C1 未处理")) && logs.first().contains(QStringLiteral("卡已过时")),
+             qPrintable(logs.first()));
+  }
+
   // Time-outs count the time that passed, not the wall clock: stepped 2 h forward or back
   // (a time sync) while a card waits for the lane, while its entry stands open for its
   // vehicle, while a vehicle stands unweighed on the scale, or while a steady weight waits its
@@ -1021,6 +1052,58 @@ class TstUnattendedCycle : public QObject {
     QCOMPARE(events, (QStringList{"box 2", "box a"}));
     QCOMPARE(cycle->State().ExitPending(1), after);
     QCOMPARE(cycle->State().ExitPending(2), Exit::Done);  // the other side's is left alone
+  }
+
+  // A weighing under way is one record: its pass's events move the pass and side 1's passage
+  // together, and one the stage does not allow is refused and logged, changing nothing. Each
+  // row plays events on a lane whose side 1 expects a card ("idle": it does not): t<n> the
+  // weight taken at indicator n, s<n> its save started, f<n> failed, ok<n> stored, u<n>
+  // given up (backing off), x a save start of a pass that ended before.
+  void passEvents_data() {
+    QTest::addColumn<QString>("play");
+    QTest::addColumn<QString>("stage");  // indicator 1's pass after it
+    QTest::addColumn<QString>("side1");
+    QTest::addColumn<int>("refusals");
+    QTest::newRow("taken") << "t1" << "Taken" << "Weighing" << 0;
+    QTest::newRow("taken without a card") << "idle t1" << "None" << "Idle" << 1;
+    QTest::newRow("taken twice") << "t1 t1" << "Taken" << "Weighing" << 1;
+    QTest::newRow("stored before its save") << "t1 ok1" << "Taken" << "Weighing" << 1;
+    QTest::newRow("failed before its save") << "t1 f1" << "Taken" << "Weighing" << 1;
+    QTest::newRow("stored") << "t1 s1 ok1" << "None" << "ExitOpen" << 0;
+    QTest::newRow("stored twice") << "t1 s1 ok1 ok1" << "None" << "ExitOpen" << 1;
+    QTest::newRow("found by its retry") << "t1 s1 f1 ok1" << "None" << "ExitOpen" << 0;
+    QTest::newRow("retried") << "t1 s1 f1 s1" << "Saving" << "Weighing" << 0;
+    QTest::newRow("given up") << "t1 s1 f1 u1" << "None" << "BackingOff" << 0;
+    QTest::newRow("given up before its save") << "t1 u1" << "Taken" << "Weighing" << 1;
+    QTest::newRow("an ended pass's save") << "t1 s1 ok1 x" << "None" << "ExitOpen" << 0;
+    QTest::newRow("indicator 2 moves no side") << "t2 s2 ok2" << "None" << "Expected" << 0;
+    QTest::newRow("indicator 2 beside a weighing") << "t1 t2 s2 f2 u2" << "Taken" << "Weighing" << 0;
+  }
+  void passEvents() {
+    QFETCH(QString, play);
+    QFETCH(QString, stage);
+    QFETCH(QString, side1);
+    QFETCH(int, refusals);
+    czyw::CycleState& lane = cycle->State();
+    lane.SetPassage(1, czyw::CycleState::Passage::Expected);
+    quint64 serial[2] = {0, 0}, ended = 0;
+    for (const QString& e : play.split(' ')) {
+      const int n = e.right(1).toInt();
+      bool first = false;
+      if (e == "idle") lane.SetPassage(1, czyw::CycleState::Passage::Idle);
+      else if (e.startsWith('t')) {
+        const quint64 taken = lane.WeightTaken(n, n == 1 ? 1 : 0, 1, kVehicle, nullptr);
+        if (taken != 0) serial[n - 1] = taken;
+      } else if (e.startsWith('s')) QVERIFY(lane.SaveStarted(n, serial[n - 1]));
+      else if (e.startsWith('f')) lane.SaveFailed(n, &first);
+      else if (e.startsWith("ok")) {
+        if (lane.Stored(n)) ended = serial[n - 1];
+      } else if (e.startsWith('u')) lane.PassUnweighed(n, true);
+      else if (e == "x") QVERIFY(!lane.SaveStarted(1, ended));
+    }
+    QCOMPARE(QString::fromLatin1(czyw::CycleState::Name(lane.PassOf(1).stage)), stage);
+    QCOMPARE(QString::fromLatin1(czyw::CycleState::Name(lane.Side(1))), side1);
+    QCOMPARE(int(logs.filter(QStringLiteral("车道状态")).size()), refusals);
   }
 };
 

@@ -429,8 +429,10 @@ class TstWeighingSession : public QObject {
 
   // 保存 whose commit reached the table but whose answer was lost (the connection went): the
   // next 保存 of the record first looks for that write and, found, stores nothing again; one
-  // record, the plan credited once, the counter stepped once. Also when the operator changed
-  // an entry in between (the write found is the one the lost answer was for).
+  // record, the plan credited once, the counter stepped once. When the operator changed an
+  // entry in between, the write found is the one the lost answer was for: the change is not
+  // stored, the result says so, and the screen keeps it, so that the next 保存 writes it as an
+  // update of the stored record (still one record, the plan credited once).
   void lostAnswerSavedAgain_data() {
     QTest::addColumn<QString>("setup");  // new: a new record; open: the completion of an open one
     QTest::addColumn<bool>("edited");    // the remark changed between the two saves
@@ -438,6 +440,7 @@ class TstWeighingSession : public QObject {
     QTest::newRow("new record") << "new" << false << "ticket/30/0/否";
     QTest::newRow("new record, edited meanwhile") << "new" << true << "ticket/30/0/否";
     QTest::newRow("completing an open record") << "open" << false << "T1/30/10/是";
+    QTest::newRow("completing an open record, edited meanwhile") << "open" << true << "T1/30/10/是";
   }
   void lostAnswerSavedAgain() {
     QFETCH(QString, setup);
@@ -471,13 +474,29 @@ class TstWeighingSession : public QObject {
     const SaveResult again = s->Save(DM->mainConnect);
     QCOMPARE(int(again.status), int(SaveResult::Stored));
     QVERIFY(again.found);
-    QStringList rows;
-    for (const QStringList& row : QueryRows(&fx.Side(), "select bdh, mz, pz, sfwc from DICT_CZJL order by lsh"))
-      rows << row.join('/');
-    QCOMPARE(rows.join('|'), QString(records).replace("ticket", ticket));
+    QCOMPARE(again.unsavedEdit, edited);
+    const QString stored = setup == "open" ? QStringLiteral("T1") : ticket;
+    auto rows = [&] {
+      QStringList list;
+      for (const QStringList& row : QueryRows(&fx.Side(), "select bdh, mz, pz, sfwc from DICT_CZJL order by lsh"))
+        list << row.join('/');
+      return list.join('|');
+    };
+    const QString expected = QString(records).replace("ticket", ticket);
+    QCOMPARE(rows(), expected);
+    QCOMPARE(fx.Scalar("select bz from DICT_CZJL where bdh=" + QuotedStr(stored)).trimmed(), QString());
     QCOMPARE(fx.Scalar("select KEYVALUES from ZY_SYSINFO where VIEWKEY='5'"), QStringLiteral("1"));
-    QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R5'"), setup == "open" ? QStringLiteral("20") : QStringLiteral("0"));
-    QCOMPARE(s->Save(DM->mainConnect).status, SaveResult::Unchanged);
+    const QString credited = setup == "open" ? QStringLiteral("20") : QStringLiteral("0");
+    QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R5'"), credited);
+    // The next 保存: nothing left to write, or the change as the stored record's update.
+    const SaveResult next = s->Save(DM->mainConnect);
+    QCOMPARE(int(next.status), int(edited ? SaveResult::Stored : SaveResult::Unchanged));
+    QVERIFY(!next.found);
+    QCOMPARE(next.ticket, stored);
+    QCOMPARE(rows(), expected);
+    QCOMPARE(fx.Scalar("select bz from DICT_CZJL where bdh=" + QuotedStr(stored)).trimmed(),
+             edited ? QStringLiteral("改过") : QString());
+    QCOMPARE(fx.Scalar("select wcsl from dict_jhgl where rwh='R5'"), credited);
   }
 
   // A server that stops answering in the middle of a save (its process for the station's
