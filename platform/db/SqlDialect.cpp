@@ -340,14 +340,8 @@ void RequireReportFunctions(const QString& sql, DbEngine engine) {
   std::vector<Token> toks;
   for (const Token& t : Tokenize(sql, sqltext::RulesOf(engine)))
     if (IsSolid(t)) toks.push_back(t);
-  const int count = int(toks.size());
-  auto text = [&](int i) { return sql.mid(toks[i].start, toks[i].length); };
-  auto isPunct = [&](int i, char c) {
-    return i >= 0 && i < count && toks[i].kind == Token::Punct && sql[toks[i].start] == QLatin1Char(c);
-  };
-  auto isWord = [&](int i, const char* w) {
-    return i >= 0 && i < count && sqltext::IsWordToken(sql, toks[i], w);
-  };
+  const sqltext::SolidReader tr{sql, toks};
+  const int count = tr.Count();
   auto refuse = [](const QString& name) {
     throw DbError(QStringLiteral("报表语句不能调用函数 %1，未执行").arg(name.left(60)));
   };
@@ -360,36 +354,36 @@ void RequireReportFunctions(const QString& sql, DbEngine engine) {
     if (q.columns >= 0) withColumns[size_t(q.columns)] = true;
 
   for (int i = 1; i < count; ++i) {
-    if (!isPunct(i, '(')) continue;
+    if (!tr.IsPunct(i, '(')) continue;
     if (withColumns[size_t(i)]) continue;
     int j = i - 1;
     // A number is never called; one that runs into a name ("0pg_sleep") is refused by its text.
-    if (toks[j].kind == Token::Number) refuse(text(j));
+    if (toks[j].kind == Token::Number) refuse(tr.Text(j));
     // U&"name" UESCAPE 'c' (: the name before the escape clause.
     QChar escape = QLatin1Char('\\');
-    if (toks[j].kind == Token::Literal && isWord(j - 1, "uescape") && j >= 2 && toks[j - 2].kind == Token::Quoted) {
-      const QString lit = text(j);
+    if (toks[j].kind == Token::Literal && tr.IsWord(j - 1, "uescape") && j >= 2 && toks[j - 2].kind == Token::Quoted) {
+      const QString lit = tr.Text(j);
       if (lit.size() == 3) escape = lit[1];
       j -= 2;
     }
     if (toks[j].kind != Token::Word && toks[j].kind != Token::Quoted) continue;
     if (j > 0 && toks[j - 1].kind == Token::Number && toks[j - 1].start + toks[j - 1].length == toks[j].start)
-      refuse(text(j - 1) + text(j));
-    if (toks[j].kind == Token::Word && IsKeywordBeforeParenthesis(AsciiLower(text(j)))) continue;
+      refuse(tr.Text(j - 1) + tr.Text(j));
+    if (toks[j].kind == Token::Word && IsKeywordBeforeParenthesis(AsciiLower(tr.Text(j)))) continue;
     // The whole name: schema.name, catalog.schema.name.
     QStringList parts;
     int first = j;
     for (;;) {
       const bool quoted = toks[first].kind == Token::Quoted;
-      parts.prepend(quoted ? QuotedName(text(first), escape) : AsciiLower(text(first)));
-      if (!isPunct(first - 1, '.') || first < 2 ||
+      parts.prepend(quoted ? QuotedName(tr.Text(first), escape) : AsciiLower(tr.Text(first)));
+      if (!tr.IsPunct(first - 1, '.') || first < 2 ||
           (toks[first - 2].kind != Token::Word && toks[first - 2].kind != Token::Quoted))
         break;
       first -= 2;
     }
     // A type with its modifiers after "::" or "as" (cast(x as numeric(18,4))), and an alias with
     // its column names (from t as x(a, b)): no call.
-    if ((isPunct(first - 1, ':') && isPunct(first - 2, ':')) || isWord(first - 1, "as")) continue;
+    if ((tr.IsPunct(first - 1, ':') && tr.IsPunct(first - 2, ':')) || tr.IsWord(first - 1, "as")) continue;
     const QString name = parts.last();
     const QString lookup = server ? name : name.toLower();
     const bool qualifiedOk = parts.size() == 1 || (server && parts.size() == 2 && parts.first() == QLatin1String("pg_catalog"));

@@ -984,14 +984,8 @@ void RequireReportSizes(const QString& sql, DbEngine engine) {
 
 void RequireReportSizes(const QString& sql, const std::vector<sqltext::Token>& toks, DbEngine engine) {
   const bool server = engine == DbEngine::Postgres;
-  const int count = int(toks.size());
-  auto text = [&](int i) { return sql.mid(toks[i].start, toks[i].length); };
-  auto isPunct = [&](int i, char c) {
-    return i >= 0 && i < count && toks[i].kind == Token::Punct && sql[toks[i].start] == QLatin1Char(c);
-  };
-  auto isWord = [&](int i, const char* w) {
-    return i >= 0 && i < count && sqltext::IsWordToken(sql, toks[i], w);
-  };
+  const sqltext::SolidReader tr{sql, toks};
+  const int count = tr.Count();
 
   // The with queries: their column lists call nothing; the bodies of recursive ones run again
   // on their own rows until no new row comes.
@@ -1008,12 +1002,12 @@ void RequireReportSizes(const QString& sql, const std::vector<sqltext::Token>& t
 
   // The call whose parenthesis opens at i, by the name the engine looks up; empty for none.
   auto callAt = [&](int i) {
-    if (i < 1 || !isPunct(i, '(') || withColumns[size_t(i)]) return QString();
+    if (i < 1 || !tr.IsPunct(i, '(') || withColumns[size_t(i)]) return QString();
     int j = i - 1;
-    if (toks[j].kind == Token::Literal && isWord(j - 1, "uescape") && j >= 2 && toks[j - 2].kind == Token::Quoted) j -= 2;
+    if (toks[j].kind == Token::Literal && tr.IsWord(j - 1, "uescape") && j >= 2 && toks[j - 2].kind == Token::Quoted) j -= 2;
     if (toks[j].kind != Token::Word && toks[j].kind != Token::Quoted) return QString();
-    if ((isPunct(j - 1, ':') && isPunct(j - 2, ':')) || isWord(j - 1, "as")) return QString();
-    const QString name = toks[j].kind == Token::Quoted ? sqltext::QuotedName(text(j), QLatin1Char('\\')) : AsciiLower(text(j));
+    if ((tr.IsPunct(j - 1, ':') && tr.IsPunct(j - 2, ':')) || tr.IsWord(j - 1, "as")) return QString();
+    const QString name = toks[j].kind == Token::Quoted ? sqltext::QuotedName(tr.Text(j), QLatin1Char('\\')) : AsciiLower(tr.Text(j));
     return server ? name : name.toLower();
   };
 
@@ -1023,12 +1017,12 @@ void RequireReportSizes(const QString& sql, const std::vector<sqltext::Token>& t
     const int close = closing[size_t(open)];
     int k = open + 1;
     for (; k < close; ++k) {
-      if (isPunct(k, '(')) k = closing[size_t(k)];
-      else if (isWord(k, "union")) break;
+      if (tr.IsPunct(k, '(')) k = closing[size_t(k)];
+      else if (tr.IsWord(k, "union")) break;
     }
     for (; k < close; ++k) {
       const QString call = callAt(k);
-      if ((isPunct(k, '|') && isPunct(k + 1, '|')) || (!call.isEmpty() && IsBuilder(call)))
+      if ((tr.IsPunct(k, '|') && tr.IsPunct(k + 1, '|')) || (!call.isEmpty() && IsBuilder(call)))
         throw DbError(QStringLiteral("报表语句的递归查询 %1 每一轮都会加长文字或数组（%2），生成的长短无从检查，未执行")
                           .arg(name, call.isEmpty() ? QStringLiteral("||") : call));
     }

@@ -35,6 +35,19 @@ bool IsSolid(const Token& t);
 // reader that asks each token for many words pays little.
 bool IsWordToken(const QString& s, const Token& t, const char* w);
 
+// The questions every reader of a statement asks of its solid tokens by index: an index out of
+// range is no word and no punctuation.
+struct SolidReader {
+  const QString& s;
+  const std::vector<Token>& toks;
+  int Count() const { return int(toks.size()); }
+  QString Text(int i) const { return s.mid(toks[size_t(i)].start, toks[size_t(i)].length); }
+  bool IsPunct(int i, char c) const {
+    return i >= 0 && i < Count() && toks[size_t(i)].kind == Token::Punct && s[toks[size_t(i)].start] == QLatin1Char(c);
+  }
+  bool IsWord(int i, const char* w) const { return i >= 0 && i < Count() && IsWordToken(s, toks[size_t(i)], w); }
+};
+
 // Marks the semicolons that end a statement. The semicolons inside the body of
 // "create [temp] trigger ... begin ... end" end the body's own statements, not the trigger;
 // inside the body, "case ... end" nests.
