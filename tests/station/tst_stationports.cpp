@@ -150,6 +150,9 @@ class TstStationPorts : public QObject {
         QFile::remove(port);
         QVERIFY(QFile::link(device->SlavePath(), port));
       } else if (step == "gone") {
+        // The name leads nowhere before the terminal goes: a parallel test may get a new
+        // terminal of the same number, and the retry must not open that one for this device.
+        QFile::remove(port);
         device.reset();
         QTRY_VERIFY_WITH_TIMEOUT(events.size() > before, kWaitMs);
       } else if (step == "reading") {
