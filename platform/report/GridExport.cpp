@@ -383,12 +383,20 @@ std::optional<ExportFormat> ExportFormatFromFilterIndex(int index) {
   }
 }
 
+namespace {
+// Every extension a format's file goes by, the appended one first: a web page is as often
+// named .html. The one list for reading a chosen name's format and for naming its file.
+QStringList ExportExtensions(ExportFormat format) {
+  if (format == ExportFormat::Html) return {ExportExtension(format), QStringLiteral("html")};
+  return {ExportExtension(format)};
+}
+}  // namespace
+
 std::optional<ExportFormat> ExportFormatOf(const QString& chosen, int filterIndex) {
   const QString suffix = QFileInfo(chosen).suffix();
   for (const ExportFormat f :
        {ExportFormat::Xlsx, ExportFormat::Text, ExportFormat::Csv, ExportFormat::Html, ExportFormat::Rtf})
-    if (suffix.compare(ExportExtension(f), Qt::CaseInsensitive) == 0) return f;
-  if (suffix.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0) return ExportFormat::Html;
+    if (ExportExtensions(f).contains(suffix, Qt::CaseInsensitive)) return f;
   return ExportFormatFromFilterIndex(filterIndex);
 }
 
@@ -406,11 +414,8 @@ QString ExportExtension(ExportFormat format) {
 }
 
 QString ExportFileName(const QString& chosen, ExportFormat format) {
-  const QString ext = QLatin1Char('.') + ExportExtension(format);
-  if (chosen.endsWith(ext, Qt::CaseInsensitive)) return chosen;
-  // A web page is as often named .html.
-  if (format == ExportFormat::Html && chosen.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)) return chosen;
-  return chosen + ext;
+  if (ExportExtensions(format).contains(QFileInfo(chosen).suffix(), Qt::CaseInsensitive)) return chosen;
+  return chosen + QLatin1Char('.') + ExportExtension(format);
 }
 
 QStringList HtmlPageFileNames(const QString& path, int pageCount) {

@@ -87,13 +87,6 @@ inline bool HoldsMarker(int hundredths) {
   return false;
 }
 
-// The weight text of a clean frame of `hundredths` on the line.
-inline QString WeightText(const Line& line, int hundredths) {
-  const QByteArray frame = line.format == Format::Stx ? StxFrame(hundredths) : BcdFrame(hundredths);
-  return *czyw::ParseIndicatorFrame(reinterpret_cast<const unsigned char*>(frame.constData()) + 1,
-                                    line.block.ValidNumber, line.block, 2);
-}
-
 template <typename Draw>
 Line Make(Draw&& draw, int frames) {
   Line line;
@@ -233,8 +226,9 @@ Line Make(Draw&& draw, int frames) {
     }
     line.damaged += damaged ? 1 : 0;
     if (damaged && burst == 0 && lasting == 0 && backFrames == 0) clean = kCleanAfterDamage;
-    // The weight after damage that lasted must be read once all its frames were sent.
-    if (!damaged && backFrames > 0 && --backFrames == 0) line.back << WeightText(line, weight);
+    // The weight after damage that lasted must be read once all its frames were sent; this
+    // clean frame is the last of them, so its text is the one just sent.
+    if (!damaged && backFrames > 0 && --backFrames == 0) line.back << sentText;
     segment += frame;
     const bool quiet = quiets == Quiets::AfterEach || (quiets == Quiets::NowAndThen && draw(3) == 0);
     if (quiet) {
