@@ -442,6 +442,18 @@ bool IndicatorFrameReader::SameAsLastReading(const char* frame, const TPortBlock
          std::memcmp(lastWeightBytes_.constData(), frame + 1 + block.SpaceNumber, size_t(block.ValidNumber)) == 0;
 }
 
+void IndicatorFrameReader::KeepPrior(const char* data, qsizetype size, qsizetype keep) {
+  // This runs after every chunk and every frame read: of bytes that only pass by, just the
+  // few kept are copied.
+  keep = std::max<qsizetype>(0, keep);
+  if (size >= keep) {
+    prior_ = QByteArray(data + size - keep, keep);
+    return;
+  }
+  prior_.append(data, size);
+  if (prior_.size() > keep) prior_.remove(0, prior_.size() - keep);
+}
+
 void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool atQuiet, QStringList& out) {
   const char marker = char(block.StartTag);
   const qsizetype head = HeadLength(block);
@@ -478,7 +490,7 @@ void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool a
   }
   if (start > 0) {
     afterQuiet_ = false;
-    prior_ = (prior_ + pending_.left(start)).right(HeadLength(block));
+    KeepPrior(pending_.constData(), start, HeadLength(block));
   }
   pending_.remove(0, start);
   offset_ += start;
@@ -509,11 +521,11 @@ QStringList IndicatorFrameReader::Add(const char* data, qsizetype size, const TP
     const void* first = std::memchr(data, block.StartTag, size_t(size));
     afterQuiet_ = quietBefore && first == data;
     if (!first) {
-      prior_ = (prior_ + QByteArray(data, size)).right(HeadLength(block));
+      KeepPrior(data, size, HeadLength(block));
       return out;
     }
     const qsizetype skipped = static_cast<const char*>(first) - data;
-    prior_ = (prior_ + QByteArray(data, skipped)).right(HeadLength(block));
+    KeepPrior(data, skipped, HeadLength(block));
     offset_ = at + skipped;
     size -= skipped;
     data = static_cast<const char*>(first);
