@@ -107,6 +107,10 @@ bool MayBeInWeight(char c) { return c == 0 || std::strchr("0123456789 +-.", c) !
 // The marker, skipped and weight bytes of a frame.
 qsizetype HeadLength(const TPortBlock& block) { return 1 + qsizetype(block.SpaceNumber) + block.ValidNumber; }
 
+// What a reading's text depends on besides its weight bytes and decimals: the storage
+// format and whether the bytes come backwards.
+int ReadingFormat(const TPortBlock& block) { return block.StoreFormat << 1 | int(block.Serial); }
+
 // The first marker among the skipped and weight bytes of the frame whose marker is at
 // `frame`, or null.
 const char* MarkerInHead(const char* frame, const TPortBlock& block) {
@@ -430,14 +434,14 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
     lastText_ = *FrameWeight(frame, block, decimals);
     lastWeightBytes_ = QByteArray(frame + 1 + block.SpaceNumber, block.ValidNumber);
     lastDecimals_ = decimals;
-    lastFormat_ = block.StoreFormat << 1 | int(block.Serial);
+    lastFormat_ = ReadingFormat(block);
   }
   out << lastText_;
   return Verdict::Reading;
 }
 
 bool IndicatorFrameReader::SameAsLastReading(const char* frame, const TPortBlock& block, int decimals) const {
-  return lastDecimals_ == decimals && lastFormat_ == (block.StoreFormat << 1 | int(block.Serial)) &&
+  return lastDecimals_ == decimals && lastFormat_ == ReadingFormat(block) &&
          lastWeightBytes_.size() == block.ValidNumber &&
          std::memcmp(lastWeightBytes_.constData(), frame + 1 + block.SpaceNumber, size_t(block.ValidNumber)) == 0;
 }
