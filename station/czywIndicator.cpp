@@ -117,19 +117,15 @@ const char* MarkerInHead(const char* frame, const TPortBlock& block) {
   return static_cast<const char*>(std::memchr(frame + 1, block.StartTag, size_t(HeadLength(block) - 1)));
 }
 
-// The weight of the frame whose marker is at `frame`.
-std::optional<QString> FrameWeight(const char* frame, const TPortBlock& block, int decimals) {
-  return ParseIndicatorFrame(reinterpret_cast<const unsigned char*>(frame) + 1 + block.SpaceNumber, block.ValidNumber,
-                             block, decimals);
+// The number of the weight bytes of the frame whose marker is at `frame` (see WeightNumber).
+std::optional<float> FrameNumber(const char* frame, const TPortBlock& block, bool* point = nullptr) {
+  return WeightNumber(reinterpret_cast<const unsigned char*>(frame) + 1 + block.SpaceNumber, block.ValidNumber, block,
+                      point);
 }
 
 // The frame whose marker is at `frame` has a number for its weight (its text is formatted
 // only for a reading).
-bool FrameHasNumber(const char* frame, const TPortBlock& block) {
-  return WeightNumber(reinterpret_cast<const unsigned char*>(frame) + 1 + block.SpaceNumber, block.ValidNumber, block,
-                      nullptr)
-      .has_value();
-}
+bool FrameHasNumber(const char* frame, const TPortBlock& block) { return FrameNumber(frame, block).has_value(); }
 
 // The bytes that end a frame and stay the same from frame to frame: ETX, CR, LF.
 bool IsFixedByte(char c) { return c == '\x03' || c == '\r' || c == '\n'; }
@@ -390,7 +386,10 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   if (size < head || size - head > kMaxTail) return Fail(block, start, end, Damage::CutShort), Verdict::Failed;
   const char* frame = pending_.constData() + start;
   const bool sameAsLast = SameAsLastReading(frame, block, decimals);
-  if (!sameAsLast && !FrameHasNumber(frame, block)) return Fail(block, start, end, Damage::NoNumber), Verdict::Failed;
+  // A weight that changed is parsed once, here; its text is formatted only for a reading.
+  bool point = false;
+  const std::optional<float> number = sameAsLast ? std::nullopt : FrameNumber(frame, block, &point);
+  if (!sameAsLast && !number) return Fail(block, start, end, Damage::NoNumber), Verdict::Failed;
   if (learnedShape_.tail < 0 || (!Carries(frame, size, block) && !KnownShape(frame, size, block))) {
     // A frame teaches a shape only where its boundary is sure: where the marker may be data,
     // with no marker among its skipped and weight bytes, or, while nothing is known yet,
@@ -431,7 +430,7 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   otherInRow_ = 0;
   mayTeach_ = false;
   if (!sameAsLast) {
-    lastText_ = *FrameWeight(frame, block, decimals);
+    lastText_ = WeightText(*number, point, decimals);
     lastWeightBytes_ = QByteArray(frame + 1 + block.SpaceNumber, block.ValidNumber);
     lastDecimals_ = decimals;
     lastFormat_ = ReadingFormat(block);
