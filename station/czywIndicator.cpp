@@ -107,25 +107,25 @@ bool MayBeInWeight(char c) { return c == 0 || std::strchr("0123456789 +-.", c) !
 // The marker, skipped and weight bytes of a frame.
 qsizetype HeadLength(const TPortBlock& block) { return 1 + qsizetype(block.SpaceNumber) + block.ValidNumber; }
 
+// What a reading's text depends on besides its weight bytes and decimals: the storage
+// format and whether the bytes come backwards.
+int ReadingFormat(const TPortBlock& block) { return block.StoreFormat << 1 | int(block.Serial); }
+
 // The first marker among the skipped and weight bytes of the frame whose marker is at
 // `frame`, or null.
 const char* MarkerInHead(const char* frame, const TPortBlock& block) {
   return static_cast<const char*>(std::memchr(frame + 1, block.StartTag, size_t(HeadLength(block) - 1)));
 }
 
-// The weight of the frame whose marker is at `frame`.
-std::optional<QString> FrameWeight(const char* frame, const TPortBlock& block, int decimals) {
-  return ParseIndicatorFrame(reinterpret_cast<const unsigned char*>(frame) + 1 + block.SpaceNumber, block.ValidNumber,
-                             block, decimals);
+// The number of the weight bytes of the frame whose marker is at `frame` (see WeightNumber).
+std::optional<float> FrameNumber(const char* frame, const TPortBlock& block, bool* point = nullptr) {
+  return WeightNumber(reinterpret_cast<const unsigned char*>(frame) + 1 + block.SpaceNumber, block.ValidNumber, block,
+                      point);
 }
 
 // The frame whose marker is at `frame` has a number for its weight (its text is formatted
 // only for a reading).
-bool FrameHasNumber(const char* frame, const TPortBlock& block) {
-  return WeightNumber(reinterpret_cast<const unsigned char*>(frame) + 1 + block.SpaceNumber, block.ValidNumber, block,
-                      nullptr)
-      .has_value();
-}
+bool FrameHasNumber(const char* frame, const TPortBlock& block) { return FrameNumber(frame, block).has_value(); }
 
 // The bytes that end a frame and stay the same from frame to frame: ETX, CR, LF.
 bool IsFixedByte(char c) { return c == '\x03' || c == '\r' || c == '\n'; }
@@ -386,7 +386,10 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   if (size < head || size - head > kMaxTail) return Fail(block, start, end, Damage::CutShort), Verdict::Failed;
   const char* frame = pending_.constData() + start;
   const bool sameAsLast = SameAsLastReading(frame, block, decimals);
-  if (!sameAsLast && !FrameHasNumber(frame, block)) return Fail(block, start, end, Damage::NoNumber), Verdict::Failed;
+  // A weight that changed is parsed once, here; its text is formatted only for a reading.
+  bool point = false;
+  const std::optional<float> number = sameAsLast ? std::nullopt : FrameNumber(frame, block, &point);
+  if (!sameAsLast && !number) return Fail(block, start, end, Damage::NoNumber), Verdict::Failed;
   if (learnedShape_.tail < 0 || (!Carries(frame, size, block) && !KnownShape(frame, size, block))) {
     // A frame teaches a shape only where its boundary is sure: where the marker may be data,
     // with no marker among its skipped and weight bytes, or, while nothing is known yet,
@@ -427,19 +430,31 @@ IndicatorFrameReader::Verdict IndicatorFrameReader::Judge(qsizetype start, qsize
   otherInRow_ = 0;
   mayTeach_ = false;
   if (!sameAsLast) {
-    lastText_ = *FrameWeight(frame, block, decimals);
+    lastText_ = WeightText(*number, point, decimals);
     lastWeightBytes_ = QByteArray(frame + 1 + block.SpaceNumber, block.ValidNumber);
     lastDecimals_ = decimals;
-    lastFormat_ = block.StoreFormat << 1 | int(block.Serial);
+    lastFormat_ = ReadingFormat(block);
   }
   out << lastText_;
   return Verdict::Reading;
 }
 
 bool IndicatorFrameReader::SameAsLastReading(const char* frame, const TPortBlock& block, int decimals) const {
-  return lastDecimals_ == decimals && lastFormat_ == (block.StoreFormat << 1 | int(block.Serial)) &&
+  return lastDecimals_ == decimals && lastFormat_ == ReadingFormat(block) &&
          lastWeightBytes_.size() == block.ValidNumber &&
          std::memcmp(lastWeightBytes_.constData(), frame + 1 + block.SpaceNumber, size_t(block.ValidNumber)) == 0;
+}
+
+void IndicatorFrameReader::KeepPrior(const char* data, qsizetype size, qsizetype keep) {
+  // This runs after every chunk and every frame read: of bytes that only pass by, just the
+  // few kept are copied.
+  keep = std::max<qsizetype>(0, keep);
+  if (size >= keep) {
+    prior_ = QByteArray(data + size - keep, keep);
+    return;
+  }
+  prior_.append(data, size);
+  if (prior_.size() > keep) prior_.remove(0, prior_.size() - keep);
 }
 
 void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool atQuiet, QStringList& out) {
@@ -478,7 +493,7 @@ void IndicatorFrameReader::Process(const TPortBlock& block, int decimals, bool a
   }
   if (start > 0) {
     afterQuiet_ = false;
-    prior_ = (prior_ + pending_.left(start)).right(HeadLength(block));
+    KeepPrior(pending_.constData(), start, HeadLength(block));
   }
   pending_.remove(0, start);
   offset_ += start;
@@ -509,11 +524,11 @@ QStringList IndicatorFrameReader::Add(const char* data, qsizetype size, const TP
     const void* first = std::memchr(data, block.StartTag, size_t(size));
     afterQuiet_ = quietBefore && first == data;
     if (!first) {
-      prior_ = (prior_ + QByteArray(data, size)).right(HeadLength(block));
+      KeepPrior(data, size, HeadLength(block));
       return out;
     }
     const qsizetype skipped = static_cast<const char*>(first) - data;
-    prior_ = (prior_ + QByteArray(data, skipped)).right(HeadLength(block));
+    KeepPrior(data, skipped, HeadLength(block));
     offset_ = at + skipped;
     size -= skipped;
     data = static_cast<const char*>(first);

@@ -185,6 +185,8 @@ class IndicatorFrameReader {
   // fixed end of the learned tail where it has one, else without the marker's value among
   // them; none at all after a quiet.
   bool EndsBefore(qsizetype start, const TPortBlock& block) const;
+  // prior_ becomes the last `keep` bytes of itself followed by the `size` bytes at `data`.
+  void KeepPrior(const char* data, qsizetype size, qsizetype keep);
 
   // The weight bytes of the last reading and its text: a steady weight comes frame after
   // frame, and is parsed and formatted once (with the format and decimals it was read with).
