@@ -5,18 +5,15 @@
 #include <QSet>
 #include <algorithm>
 
-using sqltext::IsSolid;
 using sqltext::Token;
-using sqltext::Tokenize;
 
 namespace {
 // The reading of FindStatementBranches: the solid tokens of the text with their parentheses
 // matched, read as nested ranges of compound selects.
 class BranchReader {
  public:
-  BranchReader(const QString& sql, DbEngine engine) : sql_(sql) {
-    for (const Token& t : Tokenize(sql, sqltext::RulesOf(engine)))
-      if (IsSolid(t)) toks_.push_back(t);
+  BranchReader(const QString& sql, DbEngine engine)
+      : sql_(sql), toks_(sqltext::SolidTokens(sql, sqltext::RulesOf(engine))) {
     // A closing ";" ends the statement: a condition put after it would start a second one.
     if (!toks_.empty() && IsPunct(toks_.size() - 1, ';')) toks_.pop_back();
     result_.end = toks_.empty() ? 0 : toks_.back().start + toks_.back().length;

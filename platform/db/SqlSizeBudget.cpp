@@ -13,10 +13,8 @@
 #include <vector>
 
 using sqltext::AsciiLower;
-using sqltext::IsSolid;
 using sqltext::LiteralContent;
 using sqltext::Token;
-using sqltext::Tokenize;
 
 namespace {
 
@@ -976,10 +974,7 @@ class SizeReader {
 }  // namespace
 
 void RequireReportSizes(const QString& sql, DbEngine engine) {
-  std::vector<Token> toks;
-  for (const Token& t : Tokenize(sql, sqltext::RulesOf(engine)))
-    if (IsSolid(t)) toks.push_back(t);
-  RequireReportSizes(sql, toks, engine);
+  RequireReportSizes(sql, sqltext::SolidTokens(sql, sqltext::RulesOf(engine)), engine);
 }
 
 void RequireReportSizes(const QString& sql, const std::vector<sqltext::Token>& toks, DbEngine engine) {
