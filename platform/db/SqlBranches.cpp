@@ -5,39 +5,27 @@
 #include <QSet>
 #include <algorithm>
 
-using sqltext::IsSolid;
 using sqltext::Token;
-using sqltext::Tokenize;
 
 namespace {
 // The reading of FindStatementBranches: the solid tokens of the text with their parentheses
 // matched, read as nested ranges of compound selects.
 class BranchReader {
  public:
-  BranchReader(const QString& sql, DbEngine engine) : sql_(sql) {
-    for (const Token& t : Tokenize(sql, sqltext::RulesOf(engine)))
-      if (IsSolid(t)) toks_.push_back(t);
+  BranchReader(const QString& sql, DbEngine engine)
+      : sql_(sql), toks_(sqltext::SolidTokens(sql, sqltext::RulesOf(engine))) {
     // A closing ";" ends the statement: a condition put after it would start a second one.
     if (!toks_.empty() && IsPunct(toks_.size() - 1, ';')) toks_.pop_back();
     result_.end = toks_.empty() ? 0 : toks_.back().start + toks_.back().length;
     // An unmatched "(" reaches to the end, an unmatched ")" closes nothing: such a text is the
     // engine's to refuse, and is read here only as far as it goes.
-    match_.assign(toks_.size(), toks_.size());
-    std::vector<size_t> open;
-    for (size_t i = 0; i < toks_.size(); ++i) {
-      if (IsPunct(i, '(')) {
-        open.push_back(i);
-      } else if (IsPunct(i, ')') && !open.empty()) {
-        match_[open.back()] = i;
-        open.pop_back();
-      }
-    }
+    closing_ = sqltext::MatchParentheses(sql_, toks_);
     for (size_t i = 0; i + 2 < toks_.size(); ++i) {
       // name [(columns)] as [not] [materialized] ( after with, recursive or a with query's ")" ,
       if (!IsName(i) || !(IsWord(i - 1, "with") || IsWord(i - 1, "recursive") || (IsPunct(i - 1, ',') && i >= 2 && IsPunct(i - 2, ')'))))
         continue;
       size_t m = i + 1;
-      if (IsPunct(m, '(')) m = match_[m] + 1;
+      if (IsPunct(m, '(')) m = Close(m) + 1;
       if (IsWord(m, "as") && (IsPunct(m + 1, '(') || IsWord(m + 1, "not") || IsWord(m + 1, "materialized")))
         withNames_.insert(NameAt(i));
     }
@@ -70,8 +58,10 @@ class BranchReader {
   bool IsWord(size_t i, const char* w) const {
     return i < toks_.size() && sqltext::IsWordToken(sql_, toks_[i], w);
   }
+  // The ")" of the "(" at i, or the token count when it is never closed.
+  size_t Close(size_t i) const { return size_t(closing_[i]); }
   // The token after the parenthesis at i closes, or i + 1 for any other token.
-  size_t Skip(size_t i) const { return IsPunct(i, '(') ? match_[i] + 1 : i + 1; }
+  size_t Skip(size_t i) const { return IsPunct(i, '(') ? Close(i) + 1 : i + 1; }
   size_t StartOf(size_t i) const { return i < toks_.size() ? size_t(toks_[i].start) : size_t(result_.end); }
 
   // A word that stands as an alias ("as offset") is no clause.
@@ -118,13 +108,13 @@ class BranchReader {
     if (IsWord(k, "recursive")) ++k;
     while (k < e && IsName(k)) {
       size_t m = k + 1;
-      if (IsPunct(m, '(')) m = match_[m] + 1;
+      if (IsPunct(m, '(')) m = Close(m) + 1;
       if (!IsWord(m, "as")) return b;
       ++m;
       if (IsWord(m, "not")) ++m;
       if (IsWord(m, "materialized")) ++m;
       if (!IsPunct(m, '(')) return b;
-      k = match_[m] + 1;
+      k = Close(m) + 1;
       if (!IsPunct(k, ',')) return k;
       ++k;
     }
@@ -165,7 +155,7 @@ class BranchReader {
       const auto [ob, oe] = operands[k];
       if (ob >= oe) continue;  // an operator without its select: the engine's to refuse
       const bool side = filtered && !kept[k];
-      if (IsPunct(ob, '(') && match_[ob] == oe - 1) Range(ob + 1, oe - 1, false, side, withFrom);
+      if (IsPunct(ob, '(') && Close(ob) == oe - 1) Range(ob + 1, oe - 1, false, side, withFrom);
       else Select(ob, oe, side, withFrom);
     }
   }
@@ -183,13 +173,13 @@ class BranchReader {
     const auto look = [&](size_t from, size_t to) {
       std::vector<size_t> open;
       for (size_t i = from; i < to; ++i) {
-        while (!open.empty() && match_[open.back()] < i) open.pop_back();
+        while (!open.empty() && Close(open.back()) < i) open.pop_back();
         if (IsPunct(i, '(')) open.push_back(i);
         if (!IsWord(i, "select") || i == 0) continue;
         size_t before = i - 1;
         if (IsWord(before, "all") || IsWord(before, "distinct")) --before;
         if (!IsPunct(i - 1, '(') && !IsCompoundOperator(before)) continue;
-        const size_t close = open.empty() ? to : std::min(to, match_[open.back()]);
+        const size_t close = open.empty() ? to : std::min(to, Close(open.back()));
         size_t end = close;
         for (size_t k = i; k < close; k = Skip(k))
           if (IsCompoundOperator(k)) {
@@ -256,7 +246,7 @@ class BranchReader {
 
   const QString& sql_;
   std::vector<Token> toks_;
-  std::vector<size_t> match_;  // per "(": its ")", or the token count
+  std::vector<int> closing_;  // MatchParentheses of toks_
   QSet<QString> withNames_;  // the names of every with query of the text
   std::vector<StatementBranch> spots_;
   StatementBranches result_;

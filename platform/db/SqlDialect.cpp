@@ -337,9 +337,7 @@ bool IsReachingFunction(const QString& name) {
 
 void RequireReportFunctions(const QString& sql, DbEngine engine) {
   const bool server = engine == DbEngine::Postgres;
-  std::vector<Token> toks;
-  for (const Token& t : Tokenize(sql, sqltext::RulesOf(engine)))
-    if (IsSolid(t)) toks.push_back(t);
+  const std::vector<Token> toks = sqltext::SolidTokens(sql, sqltext::RulesOf(engine));
   const sqltext::SolidReader tr{sql, toks};
   const int count = tr.Count();
   auto refuse = [](const QString& name) {
@@ -412,9 +410,7 @@ QString UpperSqlWords(const QString& sql) {
 }
 
 std::optional<SelectShape> ParseSingleTableSelect(const QString& sql) {
-  std::vector<Token> toks;
-  for (const Token& t : Tokenize(sql))
-    if (t.kind != Token::Space && t.kind != Token::Comment) toks.push_back(t);
+  const std::vector<Token> toks = sqltext::SolidTokens(sql);
   auto text = [&](size_t i) { return i < toks.size() ? sql.mid(toks[i].start, toks[i].length) : QString(); };
   auto isWord = [&](size_t i, const char* w) {
     return i < toks.size() && sqltext::IsWordToken(sql, toks[i], w);

@@ -13,10 +13,8 @@
 #include <vector>
 
 using sqltext::AsciiLower;
-using sqltext::IsSolid;
 using sqltext::LiteralContent;
 using sqltext::Token;
-using sqltext::Tokenize;
 
 namespace {
 
@@ -155,8 +153,8 @@ class SizeReader {
   // recursive: the names of the recursive with queries, whose rows no number counts.
   SizeReader(const QString& sql, const std::vector<Token>& toks, const std::vector<int>& closing, bool server,
              const QSet<QString>& recursive)
-      : sql_(sql), toks_(toks), closing_(closing), server_(server), count_(int(toks.size())), commas_(toks.size()),
-        scope_(toks.size(), -1), recursive_(recursive) {
+      : sql_(sql), toks_(toks), tokens_{sql, toks}, closing_(closing), server_(server), count_(int(toks.size())),
+        commas_(toks.size()), scope_(toks.size(), -1), recursive_(recursive) {
     // The commas that part each parenthesis's arguments, found once (a call's arguments are
     // asked for at every level of the expressions around it).
     std::vector<int> open;
@@ -284,13 +282,9 @@ class SizeReader {
   }
 
  private:
-  QString TextAt(int i) const { return sql_.mid(toks_[size_t(i)].start, toks_[size_t(i)].length); }
-  bool IsPunct(int i, char c) const {
-    return i >= 0 && i < count_ && toks_[size_t(i)].kind == Token::Punct && sql_[toks_[size_t(i)].start] == QLatin1Char(c);
-  }
-  bool IsWord(int i, const char* w) const {
-    return i >= 0 && i < count_ && sqltext::IsWordToken(sql_, toks_[size_t(i)], w);
-  }
+  QString TextAt(int i) const { return tokens_.Text(i); }
+  bool IsPunct(int i, char c) const { return tokens_.IsPunct(i, c); }
+  bool IsWord(int i, const char* w) const { return tokens_.IsWord(i, w); }
   bool IsName(int i) const {
     return i >= 0 && i < count_ && (toks_[size_t(i)].kind == Token::Word || toks_[size_t(i)].kind == Token::Quoted);
   }
@@ -957,6 +951,7 @@ class SizeReader {
 
   const QString& sql_;
   const std::vector<Token>& toks_;
+  const sqltext::SolidReader tokens_;
   const std::vector<int>& closing_;
   bool server_;
   int count_;
@@ -976,10 +971,7 @@ class SizeReader {
 }  // namespace
 
 void RequireReportSizes(const QString& sql, DbEngine engine) {
-  std::vector<Token> toks;
-  for (const Token& t : Tokenize(sql, sqltext::RulesOf(engine)))
-    if (IsSolid(t)) toks.push_back(t);
-  RequireReportSizes(sql, toks, engine);
+  RequireReportSizes(sql, sqltext::SolidTokens(sql, sqltext::RulesOf(engine)), engine);
 }
 
 void RequireReportSizes(const QString& sql, const std::vector<sqltext::Token>& toks, DbEngine engine) {

@@ -1,5 +1,7 @@
 #include "platform/db/SqlTokens.h"
 
+#include <algorithm>
+
 namespace sqltext {
 
 namespace {
@@ -142,6 +144,12 @@ LexRules RulesOf(DbEngine engine) {
 }
 
 bool IsSolid(const Token& t) { return t.kind != Token::Space && t.kind != Token::Comment; }
+
+std::vector<Token> SolidTokens(const QString& s, LexRules rules) {
+  std::vector<Token> out = Tokenize(s, rules);
+  out.erase(std::remove_if(out.begin(), out.end(), [](const Token& t) { return !IsSolid(t); }), out.end());
+  return out;
+}
 
 bool IsWordToken(const QString& s, const Token& t, const char* w) {
   return t.kind == Token::Word && size_t(t.length) == qstrlen(w) &&

@@ -30,6 +30,9 @@ std::vector<Token> Tokenize(const QString& s, LexRules rules = LexRules::Both);
 LexRules RulesOf(DbEngine engine);
 
 bool IsSolid(const Token& t);
+// The tokens of the text with blanks and comments left out: what a reader of a statement's
+// shape walks.
+std::vector<Token> SolidTokens(const QString& s, LexRules rules = LexRules::Both);
 
 // Whether t is the word w (ASCII letters in any case); the length is compared first, so a
 // reader that asks each token for many words pays little.
